@@ -1,0 +1,24 @@
+# The two commands of the README: `make demo` and `make test`.
+.PHONY: demo test deps build fuzz bench
+
+deps:
+	bash scripts/install-deps
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+demo: build
+	bash scripts/demo
+
+test: build
+	ctest --preset release
+	$(MAKE) --no-print-directory fuzz
+
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	ctest --preset fuzz
+
+bench: build
+	bash scripts/bench

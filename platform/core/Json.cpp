@@ -1,0 +1,113 @@
+#include "platform/core/Json.h"
+
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+std::optional<Json> parseJsonLine(std::string_view line) {
+    Json value = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    if (!value.is_object() && !value.is_array()) return std::nullopt;
+    return value;
+}
+
+bool appendJsonString(std::string& out, std::string_view text) {
+    if (!isValidUtf8(text)) return false;
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xF]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    out.push_back('"');
+    return true;
+}
+
+namespace {
+
+bool appendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) return false;
+    char buffer[32];
+    std::to_chars_result result;
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    }
+    out.append(buffer, result.ptr);
+    return true;
+}
+
+bool append(std::string& out, const Json& value, KeyOrder order) {
+    switch (value.type()) {
+    case Json::value_t::null: out += "null"; return true;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return true;
+    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return true;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return true;
+    case Json::value_t::number_float: return appendDouble(out, value.get<double>());
+    case Json::value_t::string: return appendJsonString(out, value.get_ref<const std::string&>());
+    case Json::value_t::array: {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first) out.push_back(',');
+            first = false;
+            if (!append(out, element, order)) return false;
+        }
+        out.push_back(']');
+        return true;
+    }
+    case Json::value_t::object: {
+        std::vector<const Json::object_t::value_type*> members;
+        members.reserve(value.size());
+        for (const auto& member : value.get_ref<const Json::object_t&>()) members.push_back(&member);
+        if (order == KeyOrder::sorted) {
+            std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        }
+        out.push_back('{');
+        bool first = true;
+        for (const auto* member : members) {
+            if (!first) out.push_back(',');
+            first = false;
+            if (!appendJsonString(out, member->first)) return false;
+            out.push_back(':');
+            if (!append(out, member->second, order)) return false;
+        }
+        out.push_back('}');
+        return true;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded: return false;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> writeJson(const Json& value, KeyOrder order) {
+    std::string out;
+    if (!append(out, value, order)) return std::nullopt;
+    return out;
+}
+
+} // namespace platform

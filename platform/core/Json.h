@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A JSON value that keeps object keys in insertion order and keeps booleans,
+// integers and doubles apart.
+using Json = nlohmann::ordered_json;
+
+// Parses one line. Only an object or an array is accepted at the top level;
+// invalid JSON and invalid UTF-8 give nullopt.
+std::optional<Json> parseJsonLine(std::string_view line);
+
+enum class KeyOrder { insertion, sorted };
+
+// Writes `value` compactly on one line. A double with an integral value is written
+// without a fraction (32, not 32.0). A value that cannot be written whole (a
+// non-finite number, a string that is not UTF-8) gives nullopt: never half a line.
+std::optional<std::string> writeJson(const Json& value, KeyOrder order = KeyOrder::insertion);
+
+// Appends the JSON form of `text` (quoted and escaped); false when `text` is not UTF-8.
+bool appendJsonString(std::string& out, std::string_view text);
+
+} // namespace platform

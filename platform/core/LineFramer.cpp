@@ -1,0 +1,54 @@
+#include "platform/core/LineFramer.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace platform {
+
+void LineFramer::feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        auto newline = bytes.find('\n');
+        std::string_view piece = bytes.substr(0, newline);
+        bool ended = newline != std::string_view::npos;
+        bytes = ended ? bytes.substr(newline + 1) : std::string_view();
+
+        if (discarding_) {
+            if (ended) discarding_ = false;
+            continue;
+        }
+        if (buffer_.size() + piece.size() > maxLine_) {
+            buffer_.clear();
+            buffer_.shrink_to_fit();
+            discarding_ = !ended;
+            onOverlong_();
+            continue;
+        }
+        if (!ended) {
+            buffer_.append(piece);
+            continue;
+        }
+        if (buffer_.empty()) {
+            onLine_(piece);
+        } else {
+            buffer_.append(piece);
+            onLine_(buffer_);
+            buffer_.clear();
+        }
+    }
+}
+
+void readLines(int fd, LineFramer& framer) {
+    char chunk[65536];
+    for (;;) {
+        ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count > 0) {
+            framer.feed(std::string_view(chunk, static_cast<std::size_t>(count)));
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+} // namespace platform

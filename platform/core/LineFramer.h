@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Frames a byte stream into newline-terminated lines of at most `maxLine` bytes.
+// A longer line is dropped whole, up to its newline, and reported once. A line
+// still open at the end of input is not a line and is dropped.
+class LineFramer {
+public:
+    using OnLine = std::function<void(std::string_view line)>;
+    using OnOverlong = std::function<void()>;
+
+    LineFramer(std::size_t maxLine, OnLine onLine, OnOverlong onOverlong)
+        : maxLine_(maxLine), onLine_(std::move(onLine)), onOverlong_(std::move(onOverlong)) {}
+
+    void feed(std::string_view bytes);
+
+    // Bytes held for a line that has not ended yet.
+    std::size_t pending() const { return buffer_.size(); }
+
+private:
+    std::size_t maxLine_;
+    OnLine onLine_;
+    OnOverlong onOverlong_;
+    std::string buffer_;
+    bool discarding_ = false; // inside an overlong line, until its newline
+};
+
+// Reads `fd` until end of input, framing lines; returns when the input ends or fails.
+void readLines(int fd, LineFramer& framer);
+
+} // namespace platform

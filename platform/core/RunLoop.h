@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/core/Clock.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+// The event loop of one thread (in practice the main thread): posted tasks, timers
+// that follow the loop's Clock, file-descriptor watches, and run-loop modes.
+//
+// A timer scheduled in `defaultMode` fires only while the loop runs in that mode;
+// one in `commonModes` fires in every mode. Posted tasks run in every mode, in the
+// order they were posted, and never inline. With a ManualClock, timers fire only
+// when `advance` steps the clock.
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerId = std::uint64_t;
+    using WatchId = std::uint64_t;
+
+    static constexpr const char* defaultMode = "default";
+    static constexpr const char* commonModes = "common";
+
+    explicit RunLoop(Clock& clock);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    Clock& clock() const { return clock_; }
+
+    // Thread-safe.
+    void post(Task task);
+    TimerId postAfter(double delay, Task task, std::string mode = commonModes);
+    TimerId addTimer(double interval, Task task, std::string mode = commonModes);
+    void cancel(TimerId id);
+    bool isScheduled(TimerId id) const;
+
+    // Runs `work` on the loop's thread and returns its result. From the loop's
+    // own thread it runs at once; from another thread it waits for the loop.
+    template <class F>
+    auto sync(F&& work) -> std::invoke_result_t<F&> {
+        using Result = std::invoke_result_t<F&>;
+        if (onLoopThread()) return work();
+        std::packaged_task<Result()> task(std::forward<F>(work));
+        auto result = task.get_future();
+        post([&task] { task(); });
+        return result.get();
+    }
+
+    // Calls `onReadable` on the loop whenever `fd` has data or has closed.
+    WatchId watchReadable(int fd, Task onReadable);
+    void unwatch(WatchId id);
+
+    // Runs in the default mode until `stop()`.
+    void run();
+    // Runs a nested loop in `mode` until `stop()` or until `seconds` of clock time pass.
+    void runInMode(const std::string& mode, double seconds);
+    // Ends the innermost running loop. Thread-safe.
+    void stop();
+    // Runs what is ready now (posted tasks, due timers, ready watches) without waiting.
+    void runUntilIdle();
+    // Steps a ManualClock by `seconds`, stopping at each due timer to fire it.
+    void advance(double seconds);
+
+    bool onLoopThread() const { return std::this_thread::get_id() == thread_; }
+    const std::string& currentMode() const { return mode_; }
+
+private:
+    struct Timer {
+        double fireAt;
+        double interval; // 0: fires once
+        std::string mode;
+        std::shared_ptr<Task> task;
+    };
+    using Due = std::pair<double, TimerId>;
+
+    TimerId schedule(double delay, double interval, Task task, std::string mode);
+    bool eligible(const Timer& timer) const;
+    std::optional<double> nextFireTime() const;
+    void runPosted();
+    void fireDueTimers();
+    void waitForEvents(std::optional<double> deadline, bool block);
+    void iterate(std::optional<double> deadline, bool block);
+
+    Clock& clock_;
+    bool realTime_;
+    std::thread::id thread_;
+    std::string mode_ = defaultMode;
+    int epoll_ = -1;
+    int wake_ = -1;
+    int timerFd_ = -1;
+
+    mutable std::mutex mutex_;
+    std::deque<Task> posted_;
+    std::map<TimerId, Timer> timers_;
+    std::set<Due> due_;
+    std::map<WatchId, std::pair<int, std::shared_ptr<Task>>> watches_;
+    std::uint64_t nextId_ = 16;
+    int stopRequests_ = 0;
+};
+
+} // namespace platform

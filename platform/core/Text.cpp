@@ -1,0 +1,160 @@
+#include "platform/core/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// Decodes the code point at `i`, moving `i` past it; -1 for an invalid sequence.
+UChar32 next(std::string_view text, std::size_t& i) {
+    UChar32 c;
+    int32_t index = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
+    i = static_cast<std::size_t>(index);
+    return c;
+}
+
+// Creating a break iterator is costly; each thread keeps one.
+icu::BreakIterator& characterBreaks() {
+    thread_local std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return std::unique_ptr<icu::BreakIterator>(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    }();
+    return *breaks;
+}
+
+// Walks grapheme boundaries of UTF-8 text; calls `visit(byteOffset)` for each
+// boundary after the start until it returns false.
+template <class Visit>
+void forEachBoundary(std::string_view text, Visit visit) {
+    if (text.empty()) return;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_FAILURE(status)) return;
+    auto& breaks = characterBreaks();
+    breaks.setText(ut, status);
+    if (U_SUCCESS(status)) {
+        for (int32_t b = breaks.next(); b != icu::BreakIterator::DONE; b = breaks.next()) {
+            if (!visit(static_cast<std::size_t>(b))) break;
+        }
+    }
+    // Detach the iterator from the UText before closing it.
+    breaks.setText(icu::UnicodeString());
+    utext_close(ut);
+}
+
+bool isWhitespaceOrNewline(UChar32 c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR ||
+           u_charType(c) == U_LINE_SEPARATOR || u_charType(c) == U_PARAGRAPH_SEPARATOR;
+}
+
+bool isBlank(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
+
+template <class Pred>
+std::string_view trim(std::string_view text, Pred pred) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t i = start;
+        UChar32 c = next(text, i);
+        if (c < 0 || !pred(c)) break;
+        start = i;
+    }
+    std::size_t end = text.size();
+    while (end > start) {
+        int32_t index = static_cast<int32_t>(end);
+        UChar32 c;
+        U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(start), index, c);
+        if (c < 0 || !pred(c)) break;
+        end = static_cast<std::size_t>(index);
+    }
+    return text.substr(start, end - start);
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (next(text, i) < 0) return false;
+    }
+    return true;
+}
+
+std::string repairUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t start = i;
+        if (next(text, i) < 0) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    std::size_t count = 0;
+    forEachBoundary(text, [&](std::size_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::string_view graphemePrefix(std::string_view text, std::size_t count) {
+    if (count == 0) return text.substr(0, 0);
+    std::size_t end = text.size();
+    std::size_t seen = 0;
+    forEachBoundary(text, [&](std::size_t boundary) {
+        if (++seen < count) return true;
+        end = boundary;
+        return false;
+    });
+    return text.substr(0, end);
+}
+
+std::size_t utf16Length(std::string_view text) { return utf16OffsetFromUtf8(text, text.size()); }
+
+std::size_t utf16OffsetFromUtf8(std::string_view text, std::size_t byteOffset) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c = next(text, i);
+        if (i > byteOffset) break;
+        units += (c > 0xFFFF) ? 2 : 1;
+    }
+    return units;
+}
+
+std::size_t utf8OffsetFromUtf16(std::string_view text, std::size_t utf16Offset) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (units >= utf16Offset) return i;
+        std::size_t start = i;
+        UChar32 c = next(text, i);
+        units += (c > 0xFFFF) ? 2 : 1;
+        if (units > utf16Offset) return start;
+    }
+    return text.size();
+}
+
+std::string_view trimWhitespaceAndNewlines(std::string_view text) { return trim(text, isWhitespaceOrNewline); }
+
+std::string_view trimBlanks(std::string_view text) { return trim(text, isBlank); }
+
+std::string lowercased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+} // namespace platform

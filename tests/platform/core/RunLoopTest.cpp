@@ -1,0 +1,134 @@
+#include "platform/core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace platform;
+
+TEST(RunLoop, ManualClockFiresRepeatingTimerOncePerInterval) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    std::vector<double> fired;
+    loop.addTimer(5, [&] { fired.push_back(clock.uptime()); });
+    loop.advance(10);
+    EXPECT_EQ(fired, (std::vector<double>{5, 10}));
+    loop.advance(4.9);
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST(RunLoop, ManualClockNeverFiresTimersWithoutBeingStepped) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    int fired = 0;
+    loop.postAfter(0.5, [&] { ++fired; });
+    loop.runInMode(RunLoop::defaultMode, 60);
+    loop.runUntilIdle();
+    EXPECT_EQ(fired, 0);
+    loop.advance(0.5);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(RunLoop, DefaultModeTimerIsHeldWhileAnotherModeRuns) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    std::vector<std::string> fired;
+    loop.postAfter(1, [&] { fired.push_back("default"); }, RunLoop::defaultMode);
+    loop.postAfter(1, [&] { fired.push_back("common"); }, RunLoop::commonModes);
+    loop.postAfter(0, [&] {
+        // A tracking loop nested inside a task, as a drag would run one.
+        clock.advance(2);
+        loop.runInMode("eventTracking", 0.1);
+        fired.push_back("tracking done");
+    });
+    loop.advance(0);
+    // The common timer fired inside the tracking loop; the default one only after it.
+    EXPECT_EQ(fired, (std::vector<std::string>{"common", "tracking done", "default"}));
+}
+
+TEST(RunLoop, PostedTasksRunInOrderAndNeverInline) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    std::vector<int> order;
+    loop.post([&] {
+        order.push_back(1);
+        loop.post([&] { order.push_back(3); });
+        order.push_back(2);
+    });
+    loop.post([&] { order.push_back(4); });
+    EXPECT_TRUE(order.empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
+}
+
+TEST(RunLoop, CancelledTimerNeverFires) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    int fired = 0;
+    auto id = loop.postAfter(1, [&] { ++fired; });
+    EXPECT_TRUE(loop.isScheduled(id));
+    loop.cancel(id);
+    EXPECT_FALSE(loop.isScheduled(id));
+    loop.advance(5);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(RunLoop, SyncFromWorkerReturnsTheLoopsValue) {
+    RealClock clock;
+    RunLoop loop(clock);
+    const auto loopThread = std::this_thread::get_id();
+    int answer = 0;
+    bool ranOnLoop = false;
+    std::thread worker([&] {
+        answer = loop.sync([&] {
+            ranOnLoop = std::this_thread::get_id() == loopThread;
+            return 42;
+        });
+        loop.stop();
+    });
+    loop.run();
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_TRUE(ranOnLoop);
+}
+
+TEST(RunLoop, RealTimersFireAndStopEndsRun) {
+    RealClock clock;
+    RunLoop loop(clock);
+    int ticks = 0;
+    loop.addTimer(0.01, [&] {
+        if (++ticks == 3) loop.stop();
+    });
+    loop.run();
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(RunLoop, WatchCallsBackWhenDescriptorIsReadable) {
+    RealClock clock;
+    RunLoop loop(clock);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string received;
+    auto watch = loop.watchReadable(fds[0], [&] {
+        char c;
+        if (read(fds[0], &c, 1) == 1) received += c;
+        if (received == "ok") loop.stop();
+    });
+    std::thread writer([&] { ASSERT_EQ(write(fds[1], "ok", 2), 2); });
+    loop.run();
+    writer.join();
+    loop.unwatch(watch);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(received, "ok");
+}
+
+TEST(RunLoop, RunInModeReturnsAfterItsTime) {
+    RealClock clock;
+    RunLoop loop(clock);
+    double start = clock.uptime();
+    loop.runInMode("eventTracking", 0.05);
+    EXPECT_GE(clock.uptime() - start, 0.05);
+}

@@ -1,0 +1,64 @@
+#include "platform/core/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // man ZWJ woman ZWJ girl
+const std::string eAcute = "e\xCC\x81";                                                                 // e + combining acute
+const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";                                             // regional indicators F R
+} // namespace
+
+TEST(Text, CountsGraphemeClusters) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+    };
+    const Case cases[] = {{"", 0}, {"abc", 3}, {family, 1}, {eAcute + "x", 2}, {flag + flag, 2}, {"\r\n", 1}};
+    for (const auto& c : cases) EXPECT_EQ(graphemeCount(c.text), c.count) << c.text;
+}
+
+TEST(Text, CutsLogTextToExactlyTwoHundredCharacters) {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += (i % 3 == 0) ? family : (i % 3 == 1 ? eAcute : std::string("a"));
+    ASSERT_EQ(graphemeCount(text), 250u);
+    auto cut = graphemePrefix(text, 200);
+    EXPECT_EQ(graphemeCount(cut), 200u);
+    EXPECT_TRUE(isValidUtf8(cut));
+    EXPECT_EQ(text.substr(0, cut.size()), cut);
+    EXPECT_EQ(graphemePrefix("short", 200), "short");
+    EXPECT_EQ(graphemePrefix("abc", 0), "");
+}
+
+TEST(Text, Utf16OffsetsRoundTripOverEmojiAndCombiningMarks) {
+    const std::string text = "a" + family + eAcute + flag + "z";
+    EXPECT_EQ(utf16Length(text), 1u + 8u + 2u + 4u + 1u);
+    std::size_t units = 0;
+    for (std::size_t byte = 0; byte <= text.size(); ++byte) {
+        bool boundary = byte == text.size() || (static_cast<unsigned char>(text[byte]) & 0xC0) != 0x80;
+        if (!boundary) continue;
+        units = utf16OffsetFromUtf8(text, byte);
+        EXPECT_EQ(utf8OffsetFromUtf16(text, units), byte) << "byte " << byte;
+    }
+    EXPECT_EQ(units, utf16Length(text));
+    // Inside a surrogate pair or a multi-byte character, offsets round down.
+    EXPECT_EQ(utf8OffsetFromUtf16(text, 2), 1u);
+    EXPECT_EQ(utf16OffsetFromUtf8(text, 2), 1u);
+    EXPECT_EQ(utf8OffsetFromUtf16(text, 999), text.size());
+}
+
+TEST(Text, TrimsTheTwoKindsOfSpace) {
+    const std::string nbsp = "\xC2\xA0";
+    EXPECT_EQ(trimWhitespaceAndNewlines(" \t\n" + nbsp + "hi there\r\n "), "hi there");
+    EXPECT_EQ(trimBlanks(" \t" + nbsp + "hi\n"), "hi\n");
+    EXPECT_EQ(trimBlanks("\n hi \n"), "\n hi \n");
+    EXPECT_EQ(trimWhitespaceAndNewlines(" \n "), "");
+}
+
+TEST(Text, LowercasesAndRepairsUtf8) {
+    EXPECT_EQ(lowercased("ÉCOLE Straße"), "école straße");
+    EXPECT_EQ(repairUtf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_TRUE(isValidUtf8("é" + family));
+    EXPECT_FALSE(isValidUtf8("\xE2\x82"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace vesk::test {
+
+// The path of a program the build made, such as "notch-surface".
+std::string programPath(const std::string& name);
+
+// A built program run as a child with pipes on its standard input and output, as
+// the host runs it. Standard error goes to a file that `stderrText()` reads.
+class ChildProcess {
+public:
+    struct Options {
+        std::vector<std::string> env; // "NAME=value" entries added to (or replacing in) the environment
+        std::string cwd;
+    };
+
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);
+    ChildProcess(const std::string& program, const std::vector<std::string>& args = {}) : ChildProcess(program, args, Options{}) {}
+    ~ChildProcess(); // kills the child if it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // False once the child has closed its input.
+    bool write(std::string_view bytes);
+    bool writeLine(std::string_view line) { return write(std::string(line) + "\n"); }
+    void closeStdin();
+
+    // The next line of standard output without its newline; nullopt at end of
+    // output or when `seconds` pass first.
+    std::optional<std::string> readLine(double seconds = 10);
+    // Every line until end of output (or until `seconds` pass).
+    std::vector<std::string> readAllLines(double seconds = 10);
+
+    // The exit status, or 128 + signal number; nullopt when `seconds` pass first.
+    std::optional<int> wait(double seconds = 10);
+    void kill(int signal);
+
+    std::string stderrText() const;
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    std::string stderrPath_;
+    std::string buffer_;
+    bool outputEnded_ = false;
+    std::optional<int> status_;
+};
+
+} // namespace vesk::test
