@@ -17,7 +17,7 @@ test: build
 
 fuzz:
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
+	cmake --build --preset fuzz --target fuzzers
 	ctest --preset fuzz
 
 bench: build
