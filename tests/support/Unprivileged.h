@@ -16,7 +16,7 @@ inline constexpr gid_t unprivilegedGroup = 65534;
 
 // Runs `body` in a forked child that has dropped root for the unprivileged user
 // (an unprivileged run keeps its own user). Gives the body's answer, or -1 when
-// privileges could not be dropped or the child died otherwise.
+// privileges could not be dropped or the child died otherwise; 124 when the body threw.
 inline int runUnprivileged(const std::function<int()>& body) {
     pid_t child = fork();
     if (child < 0) return -1;
@@ -24,7 +24,14 @@ inline int runUnprivileged(const std::function<int()>& body) {
         if (getuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(unprivilegedGroup) != 0 || setuid(unprivilegedUser) != 0) _exit(125);
         }
-        _exit(body());
+        // Nothing may leave the child but its answer: an escaping exception would
+        // carry on running the rest of the test program as the unprivileged user.
+        int answer = 124;
+        try {
+            answer = body();
+        } catch (...) {
+        }
+        _exit(answer);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
