@@ -103,11 +103,15 @@ bool holdsWorkingFiles(const std::string& folder) {
 
 const char* steps[] = {"record-created", "record-written", "placeholder-made", "renamed", "ended"};
 
-class CrashTest : public ::testing::TestWithParam<std::tuple<Item, const char*, bool>> {};
+// Where the folders lie: the disk's temporary folder, and the shared-memory tmpfs,
+// each with its own way of keeping birth times.
+const char* volumes[] = {"", "/dev/shm"};
+
+class CrashTest : public ::testing::TestWithParam<std::tuple<Item, const char*, bool, const char*>> {};
 
 TEST_P(CrashTest, NextRunsSweepLeavesTheItemWholeAtExactlyOneName) {
-    auto [item, step, sameFolder] = GetParam();
-    TempDir root;
+    auto [item, step, sameFolder, volume] = GetParam();
+    TempDir root(volume);
     std::string from = root / "from";
     std::string to = sameFolder ? from : root / "to";
     mkdir(from.c_str(), 0755);
@@ -143,13 +147,15 @@ std::string caseName(const ::testing::TestParamInfo<CrashTest::ParamType>& info)
     std::string name = itemName(std::get<0>(info.param));
     for (const char* c = std::get<1>(info.param); *c; ++c)
         if (*c != '-') name += *c;
-    return name + (std::get<2>(info.param) ? "InItsFolder" : "ToAnotherFolder");
+    name += std::get<2>(info.param) ? "InItsFolder" : "ToAnotherFolder";
+    return name + (std::string(std::get<3>(info.param)).empty() ? "OnDisk" : "InMemory");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, CrashTest,
                          ::testing::Combine(::testing::Values(Item::file, Item::emptyFile, Item::folder,
                                                               Item::emptyFolder, Item::symbolicLink),
-                                            ::testing::ValuesIn(steps), ::testing::Bool()),
+                                            ::testing::ValuesIn(steps), ::testing::Bool(),
+                                            ::testing::ValuesIn(volumes)),
                          caseName);
 
 TEST(CrashTestLive, ARecordAnotherLiveProcessHoldsSurvivesTheSweep) {
