@@ -14,13 +14,14 @@ namespace hands {
 
 namespace {
 
-std::vector<std::string_view> splitAtSpaces(std::string_view line) {
+// The pieces between separators, empty ones dropped (a run of separators acts as one).
+std::vector<std::string_view> piecesBetween(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
-    while (start <= line.size()) {
-        auto end = line.find(' ', start);
-        if (end == std::string_view::npos) end = line.size();
-        if (end > start) pieces.push_back(line.substr(start, end - start));
+    while (start <= text.size()) {
+        auto end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) pieces.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return pieces;
@@ -90,7 +91,7 @@ void handsEndIntent(HandsIntent& intent) {
 
 std::optional<HandsIntentMoved> handsIntentMoved(std::optional<std::string_view> line) {
     if (!line) return std::nullopt;
-    auto pieces = splitAtSpaces(*line);
+    auto pieces = piecesBetween(*line, ' ');
     if (pieces.size() != 6 || pieces[0] != "moved") return std::nullopt;
     auto kind = readNumber<std::uint16_t>(pieces[1]);
     auto seconds = readNumber<std::int64_t>(pieces[2]);
@@ -98,6 +99,11 @@ std::optional<HandsIntentMoved> handsIntentMoved(std::optional<std::string_view>
     auto inode = readNumber<std::uint64_t>(pieces[5]);
     if (!kind || !seconds || !nanoseconds || !inode) return std::nullopt;
     return HandsIntentMoved{*kind, *seconds, *nanoseconds, pieces[4] == "1", *inode};
+}
+
+std::vector<std::string> handsIntentLines(std::string_view text) {
+    auto pieces = piecesBetween(text, '\n');
+    return {pieces.begin(), pieces.end()};
 }
 
 } // namespace hands

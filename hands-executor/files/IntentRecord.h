@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hands {
 
@@ -43,6 +44,8 @@ std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std
 void handsEndIntent(HandsIntent& intent);
 // The record's text: the destination name, "\n", the moved line.
 std::string handsIntentText(const std::string& name, const HandsIntentMoved& moved);
+// A record's text split into lines, empty lines dropped.
+std::vector<std::string> handsIntentLines(std::string_view text);
 // Reads a moved line: "moved" and five decimal numbers; none when malformed.
 std::optional<HandsIntentMoved> handsIntentMoved(std::optional<std::string_view> line);
 

@@ -21,18 +21,6 @@ namespace {
 using platform::FileStatus;
 using platform::TimeStamp;
 
-std::vector<std::string> nonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool isPlainName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
@@ -95,7 +83,7 @@ std::optional<std::string> sweepIntent(const std::string& folder, const std::vec
     auto held = platform::statusOf(record->get());
     auto text = platform::readAll(record->get());
     std::vector<std::string> lines;
-    if (text.ok() && platform::isValidUtf8(text.value())) lines = nonEmptyLines(text.value());
+    if (text.ok() && platform::isValidUtf8(text.value())) lines = handsIntentLines(text.value());
     std::optional<std::string> removed;
     if (held.ok()) removed = clearCandidate(folder, listed, held.value(), lines);
     platform::removeFile(recordPath);

@@ -300,6 +300,26 @@ TEST_F(NoClobberRename, ExclusiveVolumesNeverTakeTheReservationRoad) {
     EXPECT_EQ(steps, 0);
 }
 
+TEST_F(NoClobberRename, InvalidFromAVolumeThatCouldNotSayFallsBackToAReservation) {
+    // A folder moved into itself is the one EINVAL every file system gives; it
+    // stands for the EINVAL of a file system without exclusive renames.
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+    struct Case {
+        std::optional<bool> answer;
+        bool reserved;
+    } cases[] = {{std::nullopt, true}, {true, false}};
+    for (const auto& c : cases) {
+        renamesExclusively(c.answer);
+        int steps = 0;
+        StepWatch watch([&](HandsReservationStep) { ++steps; });
+        Failure refused = failureOf([&] { handsRenameOnVolumeOnly(dir / "folder", dir / "folder/inner"); });
+        EXPECT_EQ(refused.code, "action_failed");
+        EXPECT_EQ(refused.message, handsFileError(EINVAL));
+        EXPECT_EQ(steps > 0, c.reserved);
+        EXPECT_TRUE(sortedEntries(dir / "folder").empty());
+    }
+}
+
 TEST_F(NoClobberRename, TwoVolumesAnswerFalseAndChangeNothing) {
     vesk::test::TempDir memory("/dev/shm");
     if (status(dir.path()).device == status(memory.path()).device) GTEST_SKIP() << "/dev/shm is not another volume here";
