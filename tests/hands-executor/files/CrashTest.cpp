@@ -8,6 +8,7 @@
 
 #include "tests/hands-executor/files/FileEngineFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SharedMemory.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -111,6 +112,7 @@ class CrashTest : public ::testing::TestWithParam<std::tuple<Item, const char*, 
 
 TEST_P(CrashTest, NextRunsSweepLeavesTheItemWholeAtExactlyOneName) {
     auto [item, step, sameFolder, volume] = GetParam();
+    if (*volume && !vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm here";
     TempDir root(volume);
     std::string from = root / "from";
     std::string to = sameFolder ? from : root / "to";

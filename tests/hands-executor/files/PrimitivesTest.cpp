@@ -5,6 +5,7 @@
 #include "platform/fs/FileOperations.h"
 
 #include "tests/hands-executor/files/FileEngineFixture.h"
+#include "tests/support/SharedMemory.h"
 #include "tests/support/Unprivileged.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ TEST_F(Primitives, SameEntryNeedsOneLinkForFiles) {
 }
 
 TEST_F(Primitives, VolumeRootIsTheMountPointItself) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     EXPECT_EQ(handsVolumeRoot("/"), "/");
     EXPECT_EQ(handsVolumeRoot("/dev/shm"), "/dev/shm");
     writeFile(dir / "file", "");
@@ -87,6 +89,7 @@ TEST_F(Primitives, MetadataFoldersCountOnlyDirectlyInsideTheRoot) {
 }
 
 TEST_F(Primitives, CapabilityAnswersAreKeptPerVolumeUnknownIncluded) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     renamesExclusively(false);
     EXPECT_EQ(handsRenamesExclusively(dir.path()), HandsAnswer::no);
     platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,

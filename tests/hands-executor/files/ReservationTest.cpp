@@ -8,6 +8,7 @@
 #include "platform/fs/FileOperations.h"
 
 #include "tests/hands-executor/files/FileEngineFixture.h"
+#include "tests/support/SharedMemory.h"
 #include "tests/support/Unprivileged.h"
 
 #include <fcntl.h>
@@ -321,6 +322,7 @@ TEST_F(NoClobberRename, InvalidFromAVolumeThatCouldNotSayFallsBackToAReservation
 }
 
 TEST_F(NoClobberRename, TwoVolumesAnswerFalseAndChangeNothing) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     vesk::test::TempDir memory("/dev/shm");
     if (status(dir.path()).device == status(memory.path()).device) GTEST_SKIP() << "/dev/shm is not another volume here";
     for (std::optional<bool> answer : {std::optional<bool>(), std::optional<bool>(false)}) {

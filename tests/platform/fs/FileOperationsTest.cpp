@@ -2,6 +2,7 @@
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
 
+#include "tests/support/SharedMemory.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ TEST(ExclusiveRename, RefusesATakenNameAndLeavesBoth) {
 }
 
 TEST(ExclusiveRename, AnswersCrossDeviceBetweenVolumes) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     TempDir disk;
     TempDir memory("/dev/shm");
     if (statusOf(disk.path())->device == statusOf(memory.path())->device) {

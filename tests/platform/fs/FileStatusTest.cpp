@@ -1,5 +1,6 @@
 #include "platform/fs/FileStatus.h"
 
+#include "tests/support/SharedMemory.h"
 #include "tests/support/TempDir.h"
 
 #include <cerrno>
@@ -31,6 +32,7 @@ TEST(FileStatus, DescribesALinkItselfUnlessAskedToFollow) {
 }
 
 TEST(FileStatus, CarriesBirthTimeWhereTheFileSystemKeepsIt) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     // ext4 and tmpfs both record it; the engine's windows rest on it.
     for (const char* base : {"", "/dev/shm"}) {
         TempDir dir(base);

@@ -2,6 +2,7 @@
 #include "platform/fs/Volume.h"
 #include "platform/fs/VolumeCapabilities.h"
 
+#include "tests/support/SharedMemory.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ TEST(MountInfo, FindsTheLongestAndLatestMountHoldingAPath) {
 }
 
 TEST(Volume, TellsTheSharedMemoryVolumeFromTheDisk) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     TempDir disk;
     TempDir memory("/dev/shm");
     auto onDisk = volumeOf(disk.path());
