@@ -34,9 +34,9 @@ void Surface::applyMagnet(bool on) { magnetOn = on; }
 
 // Snapshots and layout.
 
-void Surface::applySnapshot(SurfaceState newState, const platform::Json& newPayload, bool, bool) {
+void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bool, bool) {
     state = newState;
-    payload = newPayload;
+    payload = std::move(newPayload);
 }
 
 bool Surface::patchWorkingLine(SurfaceState, const platform::Json&, bool) { return false; }

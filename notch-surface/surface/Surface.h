@@ -55,7 +55,7 @@ public:
     void applyMagnet(bool on);
 
     // Snapshots and layout.
-    void applySnapshot(SurfaceState newState, const platform::Json& newPayload, bool turnChanged, bool animated);
+    void applySnapshot(SurfaceState newState, platform::Json newPayload, bool turnChanged, bool animated);
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
     void rebuildControls();

@@ -102,7 +102,7 @@ void Surface::handleView(const platform::Json& message) {
         return;
     }
     const auto* given = memberOf(message, "payload");
-    const platform::Json newPayload = given && given->is_object() ? *given : platform::Json::object();
+    platform::Json newPayload = given && given->is_object() ? *given : platform::Json::object();
 
     bool pressWasPending = !pressAnswers.empty();
     auto queuedBefore = idsOf(localQueued);
@@ -114,7 +114,7 @@ void Surface::handleView(const platform::Json& message) {
         patchWorkingLine(*newState, newPayload, gate.turnChanged)) {
         return;
     }
-    applySnapshot(*newState, newPayload, gate.turnChanged, true);
+    applySnapshot(*newState, std::move(newPayload), gate.turnChanged, true);
 }
 
 void Surface::handleReplyDelta(const platform::Json& message) {
