@@ -1,0 +1,13 @@
+#pragma once
+
+namespace notch {
+
+// How the program runs: for the host, or in one of its offline modes.
+enum class RunMode { normal, selftest, probe, snapshot };
+
+// Set once by the entry point before any mode starts.
+extern RunMode runMode;
+// Payload keys beginning with "_" are honoured only when this is set (self-check and snapshot).
+extern bool labEnabled;
+
+} // namespace notch
