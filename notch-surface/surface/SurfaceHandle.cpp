@@ -13,7 +13,7 @@ namespace notch {
 namespace {
 
 std::string dropLine(const char* what, RenderGate::Verdict verdict) {
-    return std::string(what) + " " + std::string(RenderGate::raw(verdict));
+    return std::string(what) + " " + std::string(rawValue(verdict));
 }
 
 std::vector<std::string> idsOf(const std::vector<Surface::LocalQueued>& queued) {
@@ -96,7 +96,7 @@ void Surface::handleView(const platform::Json& message) {
         return;
     }
     auto rawState = stringOf(message, "state");
-    auto newState = rawState ? surfaceState::fromRaw(*rawState) : std::nullopt;
+    auto newState = rawState ? surfaceStateFromRaw(*rawState) : std::nullopt;
     if (!newState) {
         emitLog("view unknown state");
         return;

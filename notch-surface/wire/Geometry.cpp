@@ -29,7 +29,7 @@ std::int64_t displayIdOf(const platform::Json& message) {
     return static_cast<std::int64_t>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
-ScreenRect screenOf(const platform::Json& message) {
+platform::Rect screenOf(const platform::Json& message) {
     const auto* screen = memberOf(message, "screen");
     if (!screen || !screen->is_object()) return {};
     return {usable(*screen, "x", 0), usable(*screen, "y", 0), usable(*screen, "w", 0), usable(*screen, "h", 0)};
@@ -38,7 +38,7 @@ ScreenRect screenOf(const platform::Json& message) {
 } // namespace
 
 Geometry Geometry::fallback() {
-    return {0, 656, 200, 32, ScreenRect{0, 0, fallbackScreenWidth, fallbackScreenHeight}, false};
+    return {0, 656, 200, 32, platform::Rect{0, 0, fallbackScreenWidth, fallbackScreenHeight}, false};
 }
 
 Geometry Geometry::from(const platform::Json& message) {

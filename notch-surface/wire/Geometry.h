@@ -1,20 +1,11 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/gfx/Rect.h"
 
 #include <cstdint>
 
 namespace notch {
-
-// The screen's frame in points. The same members as the platform's rectangle, so
-// it can become that type without touching its users.
-struct ScreenRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const ScreenRect&) const = default;
-};
 
 // The screen and notch geometry the host pushes. Every value read from a message
 // is repaired by `sanitize()`, so layouts always start from a usable screen and notch.
@@ -23,7 +14,7 @@ struct Geometry {
     double notchX = 0;
     double notchWidth = 0;
     double notchHeight = 0;
-    ScreenRect screen;
+    platform::Rect screen;
     bool isVirtual = false; // no physical notch: the surface draws a virtual island
 
     // A 1512 by 982 point screen with a centred 200-point notch.

@@ -7,8 +7,6 @@
 
 namespace notch {
 
-bool labEnabled = false;
-
 std::optional<platform::Json> labKey(const platform::Json& payload, const char* key) {
     if (!labEnabled) return std::nullopt;
     const auto* value = memberOf(payload, key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/wire/RunMode.h"
 #include "platform/core/Json.h"
 
 #include <optional>
@@ -7,8 +8,8 @@
 namespace notch {
 
 // Payload keys beginning with an underscore force a layout or a look. They are
-// honoured only in the self-check and snapshot modes, so a host cannot use them.
-extern bool labEnabled;
+// honoured only while `labEnabled` is set (self-check and snapshot), so a host
+// cannot use them.
 
 // The payload's value for `key`, only while lab keys are honoured.
 std::optional<platform::Json> labKey(const platform::Json& payload, const char* key);

@@ -1,12 +1,25 @@
 #pragma once
 
+#include "platform/core/Json.h"
+
 #include <optional>
 #include <string_view>
 
 namespace notch {
 
-// The material the surface wears.
+// The material of the surface; `automatic` is the raw value "auto".
 enum class NotchMaterial { automatic, solid, paper, darkGlass, pearl, clear };
+
+std::string_view rawValue(NotchMaterial material);
+std::optional<NotchMaterial> notchMaterialFromRaw(std::string_view raw);
+// The reading rule of a "config" message: a raw value names its material,
+// anything else (absent, another type, an unknown name) gives solid.
+NotchMaterial notchMaterialFrom(const platform::Json& value);
+
+// Paper and pearl are light.
+bool isLight(NotchMaterial material);
+// Every material but solid and paper draws as glass.
+bool isGlass(NotchMaterial material);
 
 // A grey tint laid over the shape: white level and alpha.
 struct MaterialTint {
@@ -17,11 +30,6 @@ struct MaterialTint {
 
 enum class EffectAppearance { aqua, darkAqua };
 
-namespace notchMaterial {
-// "auto" is the raw value of `automatic` (auto is a C++ keyword).
-std::optional<NotchMaterial> fromRaw(std::string_view raw);
-std::string_view raw(NotchMaterial material);
-
 // None: the material draws with the tokens' solid surface colour instead.
 std::optional<MaterialTint> tint(NotchMaterial material);
 // Radius in points with which the snapshot renderer blurs the desktop behind it.
@@ -29,8 +37,7 @@ double snapshotBlur(NotchMaterial material);
 // The system visual-effect material behind the surface, by its platform number.
 int effectMaterial(NotchMaterial material);
 EffectAppearance effectAppearance(NotchMaterial material);
-// The name in lab output.
+// The material's name in lab output.
 std::string_view label(NotchMaterial material);
-} // namespace notchMaterial
 
 } // namespace notch

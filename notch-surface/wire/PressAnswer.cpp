@@ -27,8 +27,8 @@ constexpr RawNames<Kind, 17> names{{
 }};
 } // namespace
 
-std::optional<PressAnswer::Kind> PressAnswer::kindFromRaw(std::string_view raw) { return fromRawName(names, raw); }
-std::string_view PressAnswer::raw(Kind kind) { return rawNameOf(names, kind); }
+std::optional<PressAnswer::Kind> pressAnswerKindFromRaw(std::string_view raw) { return fromRawName(names, raw); }
+std::string_view rawValue(PressAnswer::Kind kind) { return rawNameOf(names, kind); }
 
 bool PressAnswer::rowScoped(Kind kind) {
     return kind == Kind::notifDismiss || kind == Kind::notifItem || kind == Kind::joinThread;

@@ -34,12 +34,13 @@ struct PressAnswer {
     std::string submittedText;
     std::string submittedId;
 
-    static std::optional<Kind> kindFromRaw(std::string_view raw);
-    static std::string_view raw(Kind kind);
     // The kinds whose answers may stand side by side.
     static bool rowScoped(Kind kind);
 
     bool operator==(const PressAnswer&) const = default;
 };
+
+std::string_view rawValue(PressAnswer::Kind kind);
+std::optional<PressAnswer::Kind> pressAnswerKindFromRaw(std::string_view raw);
 
 } // namespace notch

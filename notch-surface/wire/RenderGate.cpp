@@ -14,8 +14,8 @@ constexpr RawNames<Verdict, 4> names{{
 }};
 } // namespace
 
-std::optional<Verdict> RenderGate::verdictFromRaw(std::string_view raw) { return fromRawName(names, raw); }
-std::string_view RenderGate::raw(Verdict verdict) { return rawNameOf(names, verdict); }
+std::optional<Verdict> verdictFromRaw(std::string_view raw) { return fromRawName(names, raw); }
+std::string_view rawValue(Verdict verdict) { return rawNameOf(names, verdict); }
 
 Verdict RenderGate::admitView(std::optional<std::int64_t> newEpoch, const std::string& newTurn,
                               std::optional<std::int64_t> seq) {

@@ -15,9 +15,6 @@ class RenderGate {
 public:
     enum class Verdict { accept, dropEpoch, dropStale, dropMissing };
 
-    static std::optional<Verdict> verdictFromRaw(std::string_view raw);
-    static std::string_view raw(Verdict verdict);
-
     // A view may open a newer epoch or change the turn.
     Verdict admitView(std::optional<std::int64_t> epoch, const std::string& turnId, std::optional<std::int64_t> seq);
     // A delta or a wave must belong to exactly the current epoch and turn.
@@ -29,5 +26,8 @@ public:
     // Whether the last admitView admitted a view of another turn than before.
     bool turnChanged = false;
 };
+
+std::string_view rawValue(RenderGate::Verdict verdict);
+std::optional<RenderGate::Verdict> verdictFromRaw(std::string_view raw);
 
 } // namespace notch

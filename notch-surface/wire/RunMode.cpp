@@ -5,6 +5,7 @@
 namespace notch {
 
 RunMode runMode = RunMode::normal;
+bool labEnabled = false;
 
 RunMode chooseRunMode(const std::vector<std::string>& args) {
     auto has = [&args](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };

@@ -17,7 +17,7 @@ constexpr RawNames<SurfaceState, 8> names{{
 }};
 } // namespace
 
-std::optional<SurfaceState> surfaceState::fromRaw(std::string_view raw) { return fromRawName(names, raw); }
-std::string_view surfaceState::raw(SurfaceState state) { return rawNameOf(names, state); }
+std::optional<SurfaceState> surfaceStateFromRaw(std::string_view raw) { return fromRawName(names, raw); }
+std::string_view rawValue(SurfaceState state) { return rawNameOf(names, state); }
 
 } // namespace notch

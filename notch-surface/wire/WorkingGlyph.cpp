@@ -1,12 +1,11 @@
 #include "notch-surface/wire/WorkingGlyph.h"
 
-#include "notch-surface/wire/RawValues.h"
+#include <array>
 
 namespace notch {
 
 namespace {
-
-constexpr RawNames<WorkingGlyph, 12> names{{
+constexpr std::array<std::pair<WorkingGlyph, std::string_view>, 12> names{{
     {WorkingGlyph::corvane, "corvane"},
     {WorkingGlyph::orb, "orb"},
     {WorkingGlyph::siriWave, "siriWave"},
@@ -20,24 +19,35 @@ constexpr RawNames<WorkingGlyph, 12> names{{
     {WorkingGlyph::rubik, "rubik"},
     {WorkingGlyph::morph, "morph"},
 }};
-
 } // namespace
 
-const std::array<WorkingGlyph, 12> workingGlyph::allCases{
+std::string_view rawValue(WorkingGlyph glyph)
+{
+    for (const auto& [g, name] : names)
+        if (g == glyph) return name;
+    return "corvane";
+}
+
+std::optional<WorkingGlyph> workingGlyphFromRaw(std::string_view raw)
+{
+    for (const auto& [g, name] : names)
+        if (name == raw) return g;
+    return std::nullopt;
+}
+
+WorkingGlyph workingGlyphFrom(const platform::Json& value)
+{
+    if (!value.is_string()) return WorkingGlyph::corvane;
+    return workingGlyphFromRaw(value.get_ref<const std::string&>()).value_or(WorkingGlyph::corvane);
+}
+
+const std::array<WorkingGlyph, 12> allWorkingGlyphs{
     WorkingGlyph::corvane, WorkingGlyph::orb, WorkingGlyph::siriWave, WorkingGlyph::heartbeat,
     WorkingGlyph::ring,    WorkingGlyph::orbits, WorkingGlyph::globe, WorkingGlyph::wave,
     WorkingGlyph::web,     WorkingGlyph::braid, WorkingGlyph::rubik,  WorkingGlyph::morph,
 };
 
-std::optional<WorkingGlyph> workingGlyph::fromRaw(std::string_view raw) { return fromRawName(names, raw); }
-std::string_view workingGlyph::raw(WorkingGlyph glyph) { return rawNameOf(names, glyph); }
-
-WorkingGlyph workingGlyph::from(const platform::Json* value) {
-    if (!value || !value->is_string()) return WorkingGlyph::corvane;
-    return fromRaw(value->get_ref<const std::string&>()).value_or(WorkingGlyph::corvane);
-}
-
-double workingGlyph::orbSpeed(WorkingGlyph glyph) {
+double orbSpeed(WorkingGlyph glyph) {
     switch (glyph) {
     case WorkingGlyph::corvane: return 1.0;
     case WorkingGlyph::orb: return 2.34;
@@ -55,7 +65,7 @@ double workingGlyph::orbSpeed(WorkingGlyph glyph) {
     return 1.0;
 }
 
-bool workingGlyph::isOrb(WorkingGlyph glyph) { return glyph != WorkingGlyph::corvane; }
-bool workingGlyph::isHeartbeat(WorkingGlyph glyph) { return glyph == WorkingGlyph::heartbeat; }
+bool isOrb(WorkingGlyph glyph) { return glyph != WorkingGlyph::corvane; }
+bool isHeartbeat(WorkingGlyph glyph) { return glyph == WorkingGlyph::heartbeat; }
 
 } // namespace notch

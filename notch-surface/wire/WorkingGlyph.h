@@ -8,21 +8,20 @@
 
 namespace notch {
 
-// The animated glyph of the working state.
+// The glyph animated while the assistant works.
 enum class WorkingGlyph { corvane, orb, siriWave, heartbeat, ring, orbits, globe, wave, web, braid, rubik, morph };
 
-namespace workingGlyph {
-extern const std::array<WorkingGlyph, 12> allCases;
+std::string_view rawValue(WorkingGlyph glyph);
+std::optional<WorkingGlyph> workingGlyphFromRaw(std::string_view raw);
+// A raw value names its glyph; anything else gives corvane.
+WorkingGlyph workingGlyphFrom(const platform::Json& value);
 
-std::optional<WorkingGlyph> fromRaw(std::string_view raw);
-std::string_view raw(WorkingGlyph glyph);
-// A string naming a glyph gives it; anything else gives the logo glyph.
-WorkingGlyph from(const platform::Json* value);
-
+// The twelve glyphs in declaration order.
+extern const std::array<WorkingGlyph, 12> allWorkingGlyphs;
 // Multiplies the glyph's clock.
 double orbSpeed(WorkingGlyph glyph);
+// Every glyph but the logo.
 bool isOrb(WorkingGlyph glyph);
 bool isHeartbeat(WorkingGlyph glyph);
-} // namespace workingGlyph
 
 } // namespace notch

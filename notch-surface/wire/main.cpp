@@ -2,7 +2,6 @@
 // run links the one Surface to its host over standard input and output.
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/Emit.h"
-#include "notch-surface/wire/LabKeys.h"
 #include "notch-surface/wire/OfflineModes.h"
 #include "notch-surface/wire/RunMode.h"
 #include "notch-surface/wire/StdinReader.h"

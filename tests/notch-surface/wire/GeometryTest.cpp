@@ -68,13 +68,13 @@ TEST(Geometry, FallbackIsAlreadySane) {
     auto repaired = geometry;
     repaired.sanitize();
     EXPECT_EQ(geometry, repaired);
-    EXPECT_EQ(geometry.screen, (ScreenRect{0, 0, 1512, 982}));
+    EXPECT_EQ(geometry.screen, (platform::Rect{0, 0, 1512, 982}));
 }
 
 TEST(Geometry, NonFiniteFieldsAreRepaired) {
-    Geometry geometry{1, NAN, INFINITY, NAN, ScreenRect{NAN, INFINITY, NAN, -INFINITY}, false};
+    Geometry geometry{1, NAN, INFINITY, NAN, platform::Rect{NAN, INFINITY, NAN, -INFINITY}, false};
     geometry.sanitize();
-    EXPECT_EQ(geometry.screen, (ScreenRect{0, 0, 1512, 982}));
+    EXPECT_EQ(geometry.screen, (platform::Rect{0, 0, 1512, 982}));
     EXPECT_DOUBLE_EQ(geometry.notchWidth, 200);
     EXPECT_DOUBLE_EQ(geometry.notchHeight, 32);
     EXPECT_DOUBLE_EQ(geometry.notchX, 656);

@@ -26,7 +26,7 @@ void run(const std::vector<Step>& steps) {
         const auto& step = steps[i];
         auto verdict = step.view ? gate.admitView(step.epoch, step.turn, step.seq)
                                  : gate.admitDelta(step.epoch, step.turn, step.seq);
-        EXPECT_EQ(RenderGate::raw(verdict), RenderGate::raw(step.expected)) << "step " << i;
+        EXPECT_EQ(rawValue(verdict), rawValue(step.expected)) << "step " << i;
         EXPECT_EQ(gate.turnChanged, step.turnChangedAfter) << "step " << i;
     }
 }
@@ -79,9 +79,9 @@ TEST(RenderGate, DeltasMustMatchEpochAndTurnAndShareTheCounter) {
 
 TEST(RenderGate, VerdictRawValuesRoundTrip) {
     for (auto verdict : {Verdict::accept, Verdict::dropEpoch, Verdict::dropStale, Verdict::dropMissing}) {
-        EXPECT_EQ(RenderGate::verdictFromRaw(RenderGate::raw(verdict)), verdict);
+        EXPECT_EQ(verdictFromRaw(rawValue(verdict)), verdict);
     }
-    EXPECT_EQ(RenderGate::verdictFromRaw("DropStale"), std::nullopt);
+    EXPECT_EQ(verdictFromRaw("DropStale"), std::nullopt);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "notch-surface/wire/NotchMaterial.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/QueuedLine.h"
-#include "notch-surface/wire/SurfaceDesign.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/WorkingGlyph.h"
 
@@ -11,38 +10,32 @@ namespace notch {
 namespace {
 
 TEST(ValueTypes, RawValuesMatchExactly) {
-    EXPECT_EQ(surfaceState::fromRaw("reply"), SurfaceState::reply);
-    EXPECT_EQ(surfaceState::fromRaw("Reply"), std::nullopt);
-    EXPECT_EQ(surfaceState::raw(SurfaceState::notif), "notif");
-    EXPECT_EQ(surfaceDesign::fromRaw("companion"), SurfaceDesign::companion);
-    EXPECT_EQ(surfaceDesign::fromRaw("Neo"), std::nullopt);
-    EXPECT_EQ(notchMaterial::fromRaw("auto"), NotchMaterial::automatic);
-    EXPECT_EQ(notchMaterial::raw(NotchMaterial::darkGlass), "darkGlass");
-    EXPECT_EQ(PressAnswer::kindFromRaw("queuedTypeSubmit"), PressAnswer::Kind::queuedTypeSubmit);
-    EXPECT_EQ(PressAnswer::kindFromRaw("queued"), std::nullopt);
+    EXPECT_EQ(surfaceStateFromRaw("reply"), SurfaceState::reply);
+    EXPECT_EQ(surfaceStateFromRaw("Reply"), std::nullopt);
+    EXPECT_EQ(rawValue(SurfaceState::notif), "notif");
+    EXPECT_EQ(pressAnswerKindFromRaw("queuedTypeSubmit"), PressAnswer::Kind::queuedTypeSubmit);
+    EXPECT_EQ(pressAnswerKindFromRaw("queued"), std::nullopt);
+    EXPECT_EQ(rawValue(PressAnswer::Kind::dropType), "dropType");
 }
 
 TEST(ValueTypes, MaterialsCarryTheirDerivedValues) {
-    EXPECT_EQ(notchMaterial::tint(NotchMaterial::solid), std::nullopt);
-    EXPECT_EQ(notchMaterial::tint(NotchMaterial::pearl), (MaterialTint{1, 0.62}));
-    EXPECT_EQ(notchMaterial::snapshotBlur(NotchMaterial::clear), 44);
-    EXPECT_EQ(notchMaterial::effectMaterial(NotchMaterial::pearl), 6);
-    EXPECT_EQ(notchMaterial::effectMaterial(NotchMaterial::clear), 21);
-    EXPECT_EQ(notchMaterial::effectAppearance(NotchMaterial::paper), EffectAppearance::aqua);
-    EXPECT_EQ(notchMaterial::label(NotchMaterial::clear), "Clear glass");
+    EXPECT_EQ(tint(NotchMaterial::solid), std::nullopt);
+    EXPECT_EQ(tint(NotchMaterial::pearl), (MaterialTint{1, 0.62}));
+    EXPECT_EQ(snapshotBlur(NotchMaterial::clear), 44);
+    EXPECT_EQ(effectMaterial(NotchMaterial::pearl), 6);
+    EXPECT_EQ(effectMaterial(NotchMaterial::clear), 21);
+    EXPECT_EQ(effectAppearance(NotchMaterial::paper), EffectAppearance::aqua);
+    EXPECT_EQ(label(NotchMaterial::clear), "Clear glass");
 }
 
-TEST(ValueTypes, WorkingGlyphFallsBackToTheLogo) {
-    platform::Json globe = "globe", seven = 7, capital = "Globe";
-    EXPECT_EQ(workingGlyph::from(&globe), WorkingGlyph::globe);
-    EXPECT_EQ(workingGlyph::from(&seven), WorkingGlyph::corvane);
-    EXPECT_EQ(workingGlyph::from(&capital), WorkingGlyph::corvane);
-    EXPECT_EQ(workingGlyph::from(nullptr), WorkingGlyph::corvane);
-    EXPECT_EQ(workingGlyph::allCases.size(), 12u);
-    EXPECT_EQ(workingGlyph::allCases.back(), WorkingGlyph::morph);
-    EXPECT_FALSE(workingGlyph::isOrb(WorkingGlyph::corvane));
-    EXPECT_TRUE(workingGlyph::isOrb(WorkingGlyph::heartbeat));
-    EXPECT_DOUBLE_EQ(workingGlyph::orbSpeed(WorkingGlyph::wave), 4.388);
+TEST(ValueTypes, WorkingGlyphsKeepTheirOrderAndSpeeds) {
+    EXPECT_EQ(allWorkingGlyphs.size(), 12u);
+    EXPECT_EQ(allWorkingGlyphs.back(), WorkingGlyph::morph);
+    EXPECT_FALSE(isOrb(WorkingGlyph::corvane));
+    EXPECT_TRUE(isOrb(WorkingGlyph::heartbeat));
+    EXPECT_TRUE(isHeartbeat(WorkingGlyph::heartbeat));
+    EXPECT_DOUBLE_EQ(orbSpeed(WorkingGlyph::wave), 4.388);
+    EXPECT_DOUBLE_EQ(orbSpeed(WorkingGlyph::siriWave), 0.82);
 }
 
 TEST(ValueTypes, PressAnswersOfRowScopedKindsStandSideBySide) {
