@@ -65,11 +65,6 @@ std::vector<QueuedLine> QueuedLine::stack(const platform::Json& payload) {
     return lines;
 }
 
-double QueuedInkFade::alpha() const {
-    double progress = std::clamp(p, 0.0, 1.0);
-    return from + (to - from) * progress;
-}
-
 int historyRows(const platform::Json& payload) {
     const auto* history = member(payload, "history");
     if (!history || !history->is_array()) return 0;

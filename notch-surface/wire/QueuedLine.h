@@ -27,23 +27,6 @@ struct QueuedLine {
     bool operator==(const QueuedLine&) const = default;
 };
 
-// The fade of a queued line's ink.
-struct QueuedInkFade {
-    double from = 0;
-    double to = 0;
-    double p = 0;
-
-    double alpha() const;
-    bool operator==(const QueuedInkFade&) const = default;
-};
-
-// Text kept to recover a typed submit.
-struct ComposeRecoveryEntry {
-    std::string text;
-    std::string queuedSubmitId;
-    bool operator==(const ComposeRecoveryEntry&) const = default;
-};
-
 // The number of entries of a payload's "history" list.
 int historyRows(const platform::Json& payload);
 

@@ -1,5 +1,6 @@
 #include "notch-surface/wire/NotchMaterial.h"
 #include "notch-surface/wire/PressAnswer.h"
+#include "notch-surface/wire/QueuedInkFade.h"
 #include "notch-surface/wire/QueuedLine.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/WorkingGlyph.h"
