@@ -52,10 +52,8 @@ void Surface::handle(const platform::Json& message) {
         }
         break;
     case HostMessageType::composeLevel:
-        if (composeEpochMatches(message)) {
-            if (auto level = numberOf(message, "level"); level && !memberOf(message, "level")->is_boolean()) {
-                applyComposeLevel(*level, stringOf(message, "captureId").value_or(""));
-            }
+        if (const auto* level = memberOf(message, "level"); level && level->is_number() && composeEpochMatches(message)) {
+            applyComposeLevel(level->get<double>(), stringOf(message, "captureId").value_or(""));
         }
         break;
     case HostMessageType::composeInsert:
