@@ -6,6 +6,8 @@
 --segmentation PATH  a speaker segmentation model in the pyannote form sherpa-onnx
                      reads: one-second windows, and frames whose energy passes a
                      threshold are speech of one local speaker.
+--bare PATH          the segmentation model without any metadata: valid ONNX
+                     that sherpa-onnx cannot use.
 --embedding PATH     a speaker embedding model in the wespeaker form sherpa-onnx
                      reads: the balance of mel energy below 170 Hz against 200 to
                      300 Hz, turned into an angle, so that a low voice (espeak-ng
@@ -45,15 +47,17 @@ DIM = 8
 
 
 def save(graph, path, metadata):
+    """Writes the model; no metadata at all when `metadata` is None."""
     import onnx
     model = onnx.helper.make_model(graph, opset_imports=[onnx.helper.make_opsetid("", 13)], producer_name="vesk-test-models")
     model.ir_version = 7
-    onnx.helper.set_model_props(model, metadata)
+    if metadata is not None:
+        onnx.helper.set_model_props(model, metadata)
     onnx.checker.check_model(model)
     onnx.save(model, path)
 
 
-def write_segmentation(path):
+def write_segmentation(path, with_metadata=True):
     import numpy as np
     from onnx import TensorProto, helper, numpy_helper
     frames = WINDOW // HOP
@@ -80,7 +84,7 @@ def write_segmentation(path):
         [helper.make_tensor_value_info("x", TensorProto.FLOAT, ["N", 1, WINDOW])],
         [helper.make_tensor_value_info("y", TensorProto.FLOAT, ["N", frames, 2])],
         constants)
-    save(graph, path, {
+    save(graph, path, None if not with_metadata else {
         "model_type": "pyannote-segmentation-3.0", "version": "1", "model_author": "vesk tests",
         "sample_rate": "16000", "window_size": str(WINDOW), "receptive_field_size": str(FRAME),
         "receptive_field_shift": str(HOP), "num_speakers": "1", "powerset_max_classes": "1", "num_classes": "2",
@@ -143,6 +147,7 @@ def main():
     parser.add_argument("--ggml")
     parser.add_argument("--segmentation")
     parser.add_argument("--embedding")
+    parser.add_argument("--bare")
     args = parser.parse_args()
     if args.ggml:
         write_ggml(args.ggml)
@@ -150,6 +155,8 @@ def main():
         write_segmentation(args.segmentation)
     if args.embedding:
         write_embedding(args.embedding)
+    if args.bare:
+        write_segmentation(args.bare, with_metadata=False)
 
 
 if __name__ == "__main__":

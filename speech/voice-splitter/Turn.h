@@ -14,6 +14,8 @@ struct Turn {
     float start = 0; // seconds
     float end = 0;   // seconds
     std::int32_t speaker = 0;
+
+    bool operator==(const Turn&) const = default;
 };
 
 // Joins each piece to the turn before it when both have the same speaker and the
