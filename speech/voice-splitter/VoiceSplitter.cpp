@@ -5,6 +5,8 @@
 #include "speech/voice-splitter/OnnxModelFile.h"
 #include "speech/voice-splitter/SherpaOnnxApi.h"
 
+#include <string_view>
+
 namespace speech {
 
 namespace {
@@ -40,6 +42,9 @@ SherpaOnnxOfflineSpeakerDiarizationConfig diarizationConfig(const SplitterSettin
 } // namespace
 
 std::variant<std::unique_ptr<VoiceSplitter>, VoiceSplitter::LoadFailure> VoiceSplitter::load(const SplitterSettings& settings) {
+    // Our declarations match one version's layouts; another library in our folder
+    // would read our configuration wrongly.
+    if (std::string_view(SherpaOnnxGetVersionStr()) != sherpaOnnxVersion) return LoadFailure::diarization;
     // The library ends the whole process on a model whose metadata it cannot use,
     // so both models are checked before it sees them.
     bool segmentationUsable = modelPasses(settings.segmentationPath, isUsableSegmentationModel);

@@ -164,6 +164,20 @@ TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
     }
 }
 
+TEST(SpeechDecoderStartup, NamesTheModelFileInValidUtf8) {
+    TempDir dir;
+    writeFile(dir / "tiny \"q\" \xff.bin", readBytes(testData("tiny-whisper.bin")));
+    ChildProcess inFolder(decoder(), {"--model", dir / "tiny \"q\" \xff.bin"});
+    auto ready = inFolder.readLine(60);
+    ASSERT_TRUE(ready) << inFolder.stderrText();
+    EXPECT_EQ(ready->rfind("{\"t\":\"ready\",\"proto\":1,\"model\":\"tiny \\\"q\\\" \xef\xbf\xbd.bin\",\"loadMs\":", 0), 0u) << *ready;
+
+    ChildProcess bare(decoder(), {"--model", "tiny-whisper.bin"}, {{}, SPEECH_TEST_DATA});
+    ready = bare.readLine(60);
+    ASSERT_TRUE(ready) << bare.stderrText();
+    EXPECT_EQ(platform::parseJsonLine(*ready)->value("model", ""), "tiny-whisper.bin");
+}
+
 TEST(SpeechDecoderStartup, AcceptsALanguageAndThreads) {
     ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin"), "--language", "auto", "--threads", "0"});
     ASSERT_TRUE(child.readLine(60));
