@@ -134,6 +134,31 @@ TEST_F(SpeechDecoder, EndsAfterThirtySilentSeconds) {
     EXPECT_LE(waited, 45.0);
 }
 
+// The tiny model without the vocabulary entry for a space: it loads, and then
+// whisper.cpp throws from inside every decode.
+std::string modelWithoutSpaceToken() {
+    std::string model = readBytes(testData("tiny-whisper.bin"));
+    const std::size_t vocabulary = 48 + 8 + 80 * 201 * 4; // header, then mel filters
+    std::string tokens;
+    for (std::size_t at = vocabulary + 4; at + 5 <= model.size(); at += 5) {
+        if (model[at + 4] != ' ') tokens += model.substr(at, 5);
+    }
+    std::int32_t count = static_cast<std::int32_t>(tokens.size() / 5);
+    return model.substr(0, vocabulary) + std::string(reinterpret_cast<const char*>(&count), 4) + tokens;
+}
+
+TEST(SpeechDecoderFailure, AnswersDecodeFailedAndServesOn) {
+    TempDir dir;
+    writeFile(dir / "no-space.bin", modelWithoutSpaceToken());
+    ChildProcess child(decoder(), {"--model", dir / "no-space.bin"});
+    ASSERT_TRUE(child.readLine(60)) << child.stderrText();
+    child.write(segment(3, silence(16000)) + segment(4, silence(100)));
+    EXPECT_EQ(child.readLine(60), R"({"t":"error","id":3,"msg":"decode_failed"})");
+    EXPECT_EQ(child.readLine(60), R"({"t":"error","id":4,"msg":"decode_failed"})");
+    child.closeStdin();
+    EXPECT_EQ(child.wait(60), 0);
+}
+
 struct StartupCase {
     std::vector<std::string> args;
     std::string message; // "PATH" stands for the model path
