@@ -126,12 +126,16 @@ TEST_F(SpeechDecoder, EndsAtTheEndOfInput) {
     expectEndsCleanly();
 }
 
-TEST_F(SpeechDecoder, EndsAfterThirtySilentSeconds) {
+// Any complete line, even one of no known kind, restarts the 30-second silence
+// clock; the watchdog looks every 5 seconds.
+TEST_F(SpeechDecoder, EndsThirtySecondsAfterTheLastLine) {
     auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(child_.wait(20), std::nullopt);
+    child_.writeLine(R"({"t": "ping"})");
     EXPECT_EQ(child_.wait(60), 0);
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(waited, 29.0);
-    EXPECT_LE(waited, 45.0);
+    EXPECT_GE(waited, 49.0);
+    EXPECT_LE(waited, 65.0);
 }
 
 // The tiny model without the vocabulary entry for a space: it loads, and then
