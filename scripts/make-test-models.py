@@ -3,6 +3,9 @@
 
 --ggml PATH          a Whisper model without tensors: whisper.cpp loads it as an
                      empty model and decodes silence to no text.
+--ggml-base PATH     the same with the layer sizes of Whisper "base": its weights
+                     are all zero, but each decode costs about what base's does,
+                     which is what the benchmarks need.
 --segmentation PATH  a speaker segmentation model in the pyannote form sherpa-onnx
                      reads: one-second windows, and frames whose energy passes a
                      threshold are speech of one local speaker.
@@ -25,8 +28,8 @@ def gpt2_byte_order():
     return first + [b for b in range(256) if b not in first]
 
 
-def write_ggml(path):
-    hparams = [51865, 1500, 64, 1, 1, 448, 64, 1, 1, 80, 1]  # vocab, audio ctx/state/head/layer, text ctx/state/head/layer, mels, ftype
+def write_ggml(path, state=64, heads=1, layers=1):
+    hparams = [51865, 1500, state, heads, layers, 448, state, heads, layers, 80, 1]  # vocab, audio ctx/state/head/layer, text ctx/state/head/layer, mels, ftype
     with open(path, "wb") as out:
         out.write(struct.pack("<I", 0x67676D6C))
         out.write(struct.pack("<11i", *hparams))
@@ -145,12 +148,15 @@ def write_embedding(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--ggml")
+    parser.add_argument("--ggml-base")
     parser.add_argument("--segmentation")
     parser.add_argument("--embedding")
     parser.add_argument("--bare")
     args = parser.parse_args()
     if args.ggml:
         write_ggml(args.ggml)
+    if args.ggml_base:
+        write_ggml(args.ggml_base, state=512, heads=8, layers=6)
     if args.segmentation:
         write_segmentation(args.segmentation)
     if args.embedding:

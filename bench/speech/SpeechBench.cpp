@@ -122,6 +122,15 @@ void BM_DecoderServerTinyModel(benchmark::State& state) {
 BENCHMARK(BM_DecoderLibraryTinyModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecoderServerTinyModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A stub with the layer sizes of Whisper "base" and zero weights: the compute of a
+// real decode of 10 s, without a real model.
+void BM_DecoderLibraryBaseStub(benchmark::State& state) { libraryDecode(state, testData("whisper-base-stub.bin"), speechSamples(tenSeconds)); }
+void BM_DecoderServerBaseStub(benchmark::State& state) {
+    serverRoundTrip(state, "speech-decoder", {"--model", testData("whisper-base-stub.bin"), "--threads", "4"}, speechSamples(tenSeconds));
+}
+BENCHMARK(BM_DecoderLibraryBaseStub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_DecoderServerBaseStub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 std::optional<std::string> realWhisper(benchmark::State& state) {
     auto model = modelFromEnvironment("VESK_WHISPER_MODEL");
     if (!model) state.SkipWithError("set VESK_WHISPER_MODEL to a ggml Whisper model to measure it");
