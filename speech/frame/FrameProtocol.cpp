@@ -1,8 +1,8 @@
 #include "speech/frame/FrameProtocol.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Text.h"
 
-#include <cstdio>
 
 namespace speech {
 
@@ -34,34 +34,15 @@ std::int64_t jsonInt(std::string_view line, std::string_view key, std::int64_t f
     return negative ? -value : value;
 }
 
-std::string jsonEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += code;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out;
+std::string jsonString(std::string_view text) {
+    std::string quoted;
+    if (!platform::appendJsonString(quoted, text)) platform::appendJsonString(quoted, platform::repairUtf8(text));
+    return quoted;
 }
 
-std::string jsonString(std::string_view text) {
-    std::string escaped = platform::isValidUtf8(text) ? jsonEscape(text) : jsonEscape(platform::repairUtf8(text));
-    return "\"" + escaped + "\"";
+std::string jsonEscape(std::string_view text) {
+    std::string quoted = jsonString(text);
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 std::string errorLine(std::int64_t id, std::string_view code) {

@@ -20,12 +20,12 @@ bool frameIs(std::string_view line, std::string_view name);
 // none, it is not a number, or it grows beyond 2^40.
 std::int64_t jsonInt(std::string_view line, std::string_view key, std::int64_t fallback);
 
-// Escapes the text byte by byte for use inside a JSON string; bytes from 0x20 up
-// pass unchanged.
+// The text made safe inside a JSON string: control bytes, quotes and backslashes
+// escaped, everything else unchanged, except that invalid UTF-8 is replaced
+// first (U+FFFD) so that every line the servers write is valid UTF-8.
 std::string jsonEscape(std::string_view text);
 
-// A quoted JSON string of the text, with invalid UTF-8 replaced first so that
-// every line the servers write is valid UTF-8.
+// jsonEscape's result in double quotes.
 std::string jsonString(std::string_view text);
 
 // {"t":"error","id":ID,"msg":"CODE"}

@@ -45,6 +45,7 @@ TEST(JsonEscape, EscapesControlBytesQuotesAndBackslashesOnly) {
     EXPECT_EQ(jsonEscape("a\"b\\c\td\x01" "e\b\f\n\r\x1f"), "a\\\"b\\\\c\\td\\u0001e\\b\\f\\n\\r\\u001f");
     EXPECT_EQ(jsonEscape("caf\xc3\xa9 \xe2\x9c\x93 /"), "caf\xc3\xa9 \xe2\x9c\x93 /");
     EXPECT_EQ(jsonEscape(std::string("a\0b", 3)), "a\\u0000b");
+    EXPECT_EQ(jsonEscape("cut \xe2\x9c"), "cut \xef\xbf\xbd");
 }
 
 TEST(JsonString, ReplacesInvalidUtf8SoEveryLineIsValid) {
