@@ -26,6 +26,8 @@ double TimingFunction::progress(double fraction) const
 {
     if (!(fraction > 0)) return 0;
     if (fraction >= 1) return 1;
+    // A curve whose control points lie on the diagonal is the identity.
+    if (x1 == y1 && x2 == y2) return fraction;
     // Newton's method finds the parameter whose x is the fraction; bisection
     // takes over where the slope is too flat for it.
     double t = fraction;
