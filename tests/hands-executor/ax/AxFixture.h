@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tests/platform/desktop/DesktopFixture.h"
+
+#include <string>
+
+namespace vesk::test {
+
+// A trusted desktop with one application (pid 9) whose one window holds `children`,
+// a JSON array of element descriptions.
+inline std::unique_ptr<platform::desktop::Desktop> windowWith(const std::string& children, platform::ManualClock& clock) {
+    return desktopFrom(R"({"permissions": {"accessibility": true}, "apps": [{"pid": 9, "name": "App", "frontmost": true,
+      "windows": [{"number": 1, "bounds": {"x": 0, "y": 0, "width": 500, "height": 400}, "element": {"id": "window", "children": )" +
+                           children + "}}]}]}",
+                       clock);
+}
+
+} // namespace vesk::test
