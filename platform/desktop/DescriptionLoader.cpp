@@ -33,9 +33,11 @@ class Obj {
 public:
     Obj(const Json& value, std::string path, std::initializer_list<const char*> allowed) : value_(value), path_(std::move(path)) {
         if (!value.is_object()) fail(path_, "expected an object");
-        for (const auto& [key, member] : value.items())
+        for (auto entry = value.begin(); entry != value.end(); ++entry) {
+            const std::string key = entry.key();
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; }))
                 fail(join(path_, key), "unknown key \"" + key + "\"");
+        }
     }
 
     const std::string& path() const { return path_; }
@@ -112,7 +114,9 @@ public:
         if (!has(key)) return out;
         const Json& v = value_.at(key);
         if (!v.is_object()) fail(join(path_, key), "expected an object");
-        for (const auto& [name, member] : v.items()) {
+        for (auto entry = v.begin(); entry != v.end(); ++entry) {
+            const std::string name = entry.key();
+            const Json& member = entry.value();
             if (!member.is_string()) fail(join(join(path_, key), name), "expected a string");
             out[name] = member.get<std::string>();
         }
@@ -124,7 +128,9 @@ public:
         if (!has(key)) return out;
         const Json& v = value_.at(key);
         if (!v.is_object()) fail(join(path_, key), "expected an object of result codes");
-        for (const auto& [name, member] : v.items()) {
+        for (auto entry = v.begin(); entry != v.end(); ++entry) {
+            const std::string name = entry.key();
+            const Json& member = entry.value();
             if (!member.is_number_integer()) fail(join(join(path_, key), name), "expected a whole-number result code");
             long long code = member.get<long long>();
             if (code < std::numeric_limits<std::int32_t>::min() || code > std::numeric_limits<std::int32_t>::max())
@@ -259,7 +265,8 @@ std::uint64_t AppElements::build(const Json& value, const std::string& path, std
     if (o.has("attributes")) {
         Item item = o.item("attributes");
         if (!item.value.is_object()) fail(item.path, "expected an object of attribute values");
-        for (const auto& [name, member] : item.value.items()) deferred_.push_back({node.id, name, &member, join(item.path, name)});
+        for (auto entry = item.value.begin(); entry != item.value.end(); ++entry)
+            deferred_.push_back({node.id, entry.key(), &entry.value(), join(item.path, entry.key())});
     }
     node.actions = o.strings("actions");
     for (auto& name : o.strings("settable")) node.settable.insert(name);
@@ -688,6 +695,27 @@ DesktopModel loadModel(const Json& root, const std::string& folder) {
     return model;
 }
 
+// Where the text first nests deeper than `limit` arrays and objects, if it does. The
+// readers below recurse once a level, so a deeper text is refused before they run.
+std::optional<std::size_t> tooDeep(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -708,6 +736,10 @@ std::variant<DesktopModel, DescriptionError> loadDescriptionText(const std::stri
         return DescriptionError{fileName, JsonLocations::lineOfOffset(text, error.byte > 0 ? error.byte - 1 : 0),
                                 "not valid JSON: " + what};
     }
+    constexpr int depthLimit = 256;
+    if (auto at = tooDeep(text, depthLimit))
+        return DescriptionError{fileName, JsonLocations::lineOfOffset(text, *at),
+                                "the description nests deeper than " + std::to_string(depthLimit) + " levels"};
     try {
         return loadModel(root, folder);
     } catch (const Fault& fault) {

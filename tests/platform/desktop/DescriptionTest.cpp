@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"TopLevelArray", "[1, 2]", 1, "expected an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DesktopDescription, DeepNestingIsRefusedBeforeItIsRead) {
+    std::string text = "{\"screens\":\n" + std::string(300, '[') + std::string(300, ']') + "}";
+    auto loaded = loadDescriptionText(text, "deep.json", ".");
+    auto* error = std::get_if<DescriptionError>(&loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message(), "deep.json:2: the description nests deeper than 256 levels");
+}
+
 TEST(DesktopDescription, UnreadableFileNamesThePath) {
     auto loaded = loadDescriptionFile("/nonexistent/desk.json");
     auto* error = std::get_if<DescriptionError>(&loaded);
