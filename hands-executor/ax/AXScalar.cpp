@@ -1,5 +1,7 @@
 #include "hands-executor/ax/AXScalar.h"
 
+#include <cmath>
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -18,6 +20,18 @@ bool canonicallyEquivalent(const std::string& a, const std::string& b) {
 }
 
 } // namespace
+
+std::optional<AXScalar> AXScalar::of(const std::optional<platform::desktop::AXValue>& value) {
+    if (!value) return std::nullopt;
+    // The boolean test comes first: the system's booleans are numbers too.
+    if (auto flag = value->asBoolean()) return boolean(*flag);
+    if (auto n = value->asNumber()) {
+        if (!std::isfinite(*n)) return std::nullopt;
+        return number(*n);
+    }
+    if (auto text = value->asString()) return string(*text);
+    return std::nullopt;
+}
 
 bool AXScalar::operator==(const AXScalar& other) const {
     if (payload_.index() != other.payload_.index()) return false;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/desktop/AXValue.h"
+
+#include <optional>
 
 #include <string>
 #include <variant>
@@ -14,6 +17,9 @@ public:
     static AXScalar string(std::string text) { return AXScalar(Payload(std::in_place_index<0>, std::move(text))); }
     static AXScalar number(double value) { return AXScalar(Payload(std::in_place_index<1>, value)); }
     static AXScalar boolean(bool value) { return AXScalar(Payload(std::in_place_index<2>, value)); }
+    // An attribute value as a scalar: a boolean, a finite number or a string (also an
+    // empty one); anything else, and no value, gives none.
+    static std::optional<AXScalar> of(const std::optional<platform::desktop::AXValue>& value);
 
     bool isString() const { return payload_.index() == 0; }
     bool isNumber() const { return payload_.index() == 1; }

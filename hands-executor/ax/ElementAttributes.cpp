@@ -65,15 +65,7 @@ std::string axLabel(platform::desktop::Desktop& desktop, Element element) {
 
 std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element) {
     if (axSecure(desktop, element)) return std::nullopt;
-    auto value = attribute(desktop, element, "AXValue");
-    if (!value) return std::nullopt;
-    if (auto flag = value->asBoolean()) return AXScalar::boolean(*flag);
-    if (auto number = value->asNumber()) {
-        if (!std::isfinite(*number)) return std::nullopt;
-        return AXScalar::number(*number);
-    }
-    if (auto text = value->asString()) return AXScalar::string(*text);
-    return std::nullopt;
+    return AXScalar::of(attribute(desktop, element, "AXValue"));
 }
 
 std::optional<bool> axBoolean(platform::desktop::Desktop& desktop, Element element, const std::string& name) {

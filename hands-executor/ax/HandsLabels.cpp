@@ -31,16 +31,7 @@ std::optional<std::string> handsCellText(const std::optional<AXValue>& value) {
     return text;
 }
 
-std::optional<AXScalar> handsScalar(const std::optional<AXValue>& value) {
-    if (!value) return std::nullopt;
-    if (auto flag = value->asBoolean()) return AXScalar::boolean(*flag);
-    if (auto number = value->asNumber()) {
-        if (!std::isfinite(*number)) return std::nullopt;
-        return AXScalar::number(*number);
-    }
-    if (auto text = value->asString()) return AXScalar::string(*text);
-    return std::nullopt;
-}
+std::optional<AXScalar> handsScalar(const std::optional<AXValue>& value) { return AXScalar::of(value); }
 
 std::string handsLabel(HandsReader& reader, Element element, const std::string& role) {
     for (const char* name : {"AXTitle", "AXDescription", "AXLabel", "AXPlaceholderValue", "AXHelp"}) {

@@ -1,5 +1,6 @@
 #include "platform/desktop/Accessibility.h"
 
+#include "platform/desktop/AttributeKeys.h"
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@ namespace platform::desktop {
 
 namespace {
 
-// How an element without an id of its own is named in records: "#" and its number.
-std::string unnamed(std::uint64_t id) {
-    std::string name(1, '#');
-    name.append(std::to_string(id));
-    return name;
-}
 
 struct Reach {
     std::int32_t result = AXError::success;
@@ -185,7 +180,7 @@ AXRead readLocked(const DesktopModel& model, Element element, std::string_view n
     return node ? readNode(model, *node, name, now) : AXRead{AXError::invalidElement};
 }
 
-std::string describe(const ElementNode& node) { return node.name.empty() ? unnamed(node.id) : node.name; }
+std::string describe(const ElementNode& node) { return node.name.empty() ? unnamedElement(node.id) : node.name; }
 
 std::string roleOf(const ElementNode& node) {
     auto role = node.attributes.find("AXRole");
@@ -405,7 +400,7 @@ std::int32_t writeApplication(DesktopModel& model, AppRecord& app, std::string_v
 }
 
 void record(DesktopModel& model, Element element, std::string effect, std::optional<AXValue> value, std::int32_t result) {
-    std::string name = element.isApplication() ? "" : unnamed(element.node);
+    std::string name = element.isApplication() ? "" : unnamedElement(element.node);
     if (const ElementNode* node = model.element(element.node)) name = describe(*node);
     model.effects.push_back({element.pid, name, std::move(effect), std::move(value), result});
 }

@@ -1,5 +1,6 @@
 #include "platform/desktop/DescriptionLoader.h"
 
+#include "platform/desktop/AttributeKeys.h"
 #include "platform/desktop/JsonLocations.h"
 
 #include <algorithm>
@@ -216,19 +217,6 @@ private:
     std::vector<Deferred> deferred_;
 };
 
-struct Friendly {
-    const char* key;
-    const char* attribute;
-};
-
-// Keys of an element description that stand for one attribute each.
-constexpr Friendly friendlyKeys[] = {
-    {"title", "AXTitle"},       {"value", "AXValue"},          {"description", "AXDescription"},
-    {"help", "AXHelp"},         {"placeholder", "AXPlaceholderValue"}, {"label", "AXLabel"},
-    {"identifier", "AXIdentifier"}, {"roleDescription", "AXRoleDescription"}, {"enabled", "AXEnabled"},
-    {"focused", "AXFocused"},   {"selected", "AXSelected"},    {"expanded", "AXExpanded"},
-};
-
 std::uint64_t AppElements::build(const Json& value, const std::string& path, std::uint64_t parent, const char* defaultRole,
                                  int windowNumber) {
     Obj o(value, path,
@@ -257,7 +245,7 @@ std::uint64_t AppElements::build(const Json& value, const std::string& path, std
         node.attributes.insert_or_assign("AXPosition", AXValue::point(frame->origin()));
         node.attributes.insert_or_assign("AXSize", AXValue::size(frame->size()));
     }
-    for (const auto& friendly : friendlyKeys)
+    for (const auto& friendly : attributeKeys)
         if (o.has(friendly.key)) {
             Item item = o.item(friendly.key);
             deferred_.push_back({node.id, friendly.attribute, &item.value, item.path});

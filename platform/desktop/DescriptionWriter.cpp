@@ -1,24 +1,20 @@
 #include "platform/desktop/DescriptionWriter.h"
 
+#include "platform/desktop/AttributeKeys.h"
+
 #include <algorithm>
 
 namespace platform::desktop {
 
 namespace {
 
-// How an element without an id of its own is named in records: "#" and its number.
-std::string unnamed(std::uint64_t id) {
-    std::string name(1, '#');
-    name.append(std::to_string(id));
-    return name;
-}
 
 Json rectJson(const Rect& r) { return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
 
 std::string nameOf(const DesktopModel& model, std::uint64_t id) {
     const ElementNode* node = model.element(id);
     if (node && !node->name.empty()) return node->name;
-    return unnamed(id);
+    return unnamedElement(id);
 }
 
 Json valueJson(const DesktopModel& model, const AXValue& value) {
@@ -40,18 +36,6 @@ Json valueJson(const DesktopModel& model, const AXValue& value) {
     }
     return nullptr;
 }
-
-struct Friendly {
-    const char* key;
-    const char* attribute;
-};
-
-constexpr Friendly friendlyKeys[] = {
-    {"title", "AXTitle"},       {"value", "AXValue"},          {"description", "AXDescription"},
-    {"help", "AXHelp"},         {"placeholder", "AXPlaceholderValue"}, {"label", "AXLabel"},
-    {"identifier", "AXIdentifier"}, {"roleDescription", "AXRoleDescription"}, {"enabled", "AXEnabled"},
-    {"focused", "AXFocused"},   {"selected", "AXSelected"},    {"expanded", "AXExpanded"},
-};
 
 Json codesJson(const std::map<std::string, std::int32_t>& codes) {
     Json out = Json::object();
@@ -91,7 +75,7 @@ Json elementJson(const DesktopModel& model, const ElementNode& node) {
         rest.erase("AXPosition");
         rest.erase("AXSize");
     }
-    for (const auto& friendly : friendlyKeys)
+    for (const auto& friendly : attributeKeys)
         if (auto value = take(friendly.attribute)) out[friendly.key] = valueJson(model, *value);
     if (!rest.empty()) {
         Json attributes = Json::object();
