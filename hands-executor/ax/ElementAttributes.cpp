@@ -15,6 +15,9 @@ std::optional<std::string> stringAttribute(platform::desktop::Desktop& desktop, 
     return *value->asString();
 }
 
+// Half-open: the left and top edges are inside, the right and bottom edges outside.
+bool inside(const Point& p, const Rect& r) { return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height; }
+
 } // namespace
 
 std::optional<AXValue> attribute(platform::desktop::Desktop& desktop, Element element, const std::string& name) {
@@ -79,8 +82,9 @@ std::optional<Point> axActivationPoint(platform::desktop::Desktop& desktop, Elem
     if (!value) return std::nullopt;
     auto point = value->asPoint();
     if (!point || !std::isfinite(point->x) || !std::isfinite(point->y)) return std::nullopt;
-    if (!bounds.contains(*point)) return std::nullopt;
-    return point;
+    Point found{point->x, point->y};
+    if (!inside(found, bounds)) return std::nullopt;
+    return found;
 }
 
 bool axEnabled(platform::desktop::Desktop& desktop, Element element) {

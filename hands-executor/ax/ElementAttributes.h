@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hands-executor/ax/AXScalar.h"
+#include "hands-executor/protocol/Geometry.h"
 #include "platform/desktop/Desktop.h"
 
 #include <optional>
@@ -14,8 +15,6 @@ namespace hands {
 
 using platform::desktop::AXValue;
 using platform::desktop::Element;
-using platform::desktop::Point;
-using platform::desktop::Rect;
 
 // The attribute's value when the read succeeds, else none.
 std::optional<AXValue> attribute(platform::desktop::Desktop& desktop, Element element, const std::string& name);

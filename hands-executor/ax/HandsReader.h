@@ -2,6 +2,7 @@
 
 #include "hands-executor/ax/HandsConstants.h"
 #include "hands-executor/protocol/Failure.h"
+#include "hands-executor/protocol/Geometry.h"
 #include "platform/desktop/Desktop.h"
 
 #include <optional>
@@ -12,7 +13,6 @@ namespace hands {
 
 using platform::desktop::AXValue;
 using platform::desktop::Element;
-using platform::desktop::Rect;
 
 // Now in milliseconds on the desktop's uptime clock; every deadline of the hands is
 // measured on it.

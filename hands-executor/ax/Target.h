@@ -1,8 +1,8 @@
 #pragma once
 
 #include "hands-executor/ax/AXScalar.h"
+#include "hands-executor/protocol/Geometry.h"
 #include "platform/desktop/Element.h"
-#include "platform/desktop/Geometry.h"
 
 #include <optional>
 #include <string>
@@ -13,12 +13,12 @@ namespace hands {
 // find it again by its id and check that it is still the same element.
 struct Target {
     platform::desktop::Element element;
-    platform::desktop::Rect bounds;
+    Rect bounds;
     std::string label;
     std::string role;
     std::optional<AXScalar> value;
     std::optional<bool> selected;
-    std::optional<platform::desktop::Point> activationPoint;
+    std::optional<Point> activationPoint;
 };
 
 } // namespace hands

@@ -10,6 +10,7 @@ namespace {
 using namespace hands;
 using platform::desktop::AXValue;
 using vesk::test::named;
+using vesk::test::numbers;
 
 const char* const kElements = R"([
   {"id": "password", "role": "AXTextField", "subrole": "AXSecureTextField", "title": "Password", "placeholder": "Required", "value": "hunter2"},
@@ -60,12 +61,12 @@ TEST_F(ElementAttributes, BooleansAndEnabled) {
 }
 
 TEST_F(ElementAttributes, ActivationPointMustLieInsideTheBounds) {
-    platform::desktop::Rect bounds{10, 10, 30, 20};
-    EXPECT_EQ(axActivationPoint(*desktop, element("pointed"), bounds), (platform::desktop::Point{20, 20}));
+    Rect bounds{10, 10, 30, 20};
+    EXPECT_EQ(numbers(axActivationPoint(*desktop, element("pointed"), bounds)), numbers(Point{20, 20}));
     EXPECT_FALSE(axActivationPoint(*desktop, element("edge"), bounds)); // on the right edge
-    EXPECT_FALSE(axActivationPoint(*desktop, element("pointed"), {30, 10, 30, 20}));
+    EXPECT_FALSE(axActivationPoint(*desktop, element("pointed"), Rect{30, 10, 30, 20}));
     EXPECT_FALSE(axActivationPoint(*desktop, element("textual"), bounds));
-    EXPECT_EQ(axBounds(*desktop, element("framed")), bounds);
+    EXPECT_EQ(numbers(axBounds(*desktop, element("framed"))), numbers(bounds));
     EXPECT_FALSE(axBounds(*desktop, element("echo")));
 }
 
@@ -88,7 +89,7 @@ TEST(TargetRecord, DescribesAnObservedElementTheWayActWillReadItAgain) {
                   axBoolean(*desktop, save, "AXSelected"), axActivationPoint(*desktop, save, *bounds)};
     EXPECT_EQ(target.label, "Save");
     EXPECT_FALSE(target.value);
-    EXPECT_EQ(target.activationPoint, (platform::desktop::Point{840, 662}));
+    EXPECT_EQ(numbers(target.activationPoint), numbers(Point{840, 662}));
     EXPECT_EQ(axLabel(*desktop, named(*desktop, 502, "password")), "Password \u00B7 Required");
 }
 

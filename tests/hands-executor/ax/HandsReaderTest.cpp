@@ -123,7 +123,7 @@ struct FrameCase {
     const char* name;
     std::optional<platform::desktop::AXValue> position;
     std::optional<platform::desktop::AXValue> size;
-    std::optional<platform::desktop::Rect> frame;
+    std::optional<hands::Rect> frame;
 };
 
 class HandsReaderFrame : public ::testing::TestWithParam<FrameCase> {};
@@ -139,7 +139,7 @@ TEST_P(HandsReaderFrame, NeedsAFiniteOriginAndAPositiveSize) {
         if (c.size) attributes.insert_or_assign("AXSize", *c.size);
     });
     HandsReader reader(*desktop, handsMessagingTimeout, std::nullopt);
-    EXPECT_EQ(reader.frame(element), c.frame);
+    EXPECT_EQ(vesk::test::numbers(reader.frame(element)), vesk::test::numbers(c.frame));
 }
 
 using platform::desktop::AXValue;
@@ -149,8 +149,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Frames, HandsReaderFrame,
     ::testing::Values(
-        FrameCase{"Plain", AXValue::point({10, 20}), AXValue::size({30, 40}), platform::desktop::Rect{10, 20, 30, 40}},
-        FrameCase{"NegativeOriginKept", AXValue::point({-1512, -5}), AXValue::size({30, 40}), platform::desktop::Rect{-1512, -5, 30, 40}},
+        FrameCase{"Plain", AXValue::point({10, 20}), AXValue::size({30, 40}), hands::Rect{10, 20, 30, 40}},
+        FrameCase{"NegativeOriginKept", AXValue::point({-1512, -5}), AXValue::size({30, 40}), hands::Rect{-1512, -5, 30, 40}},
         FrameCase{"ZeroWidth", AXValue::point({10, 20}), AXValue::size({0, 40}), std::nullopt},
         FrameCase{"NegativeHeight", AXValue::point({10, 20}), AXValue::size({30, -1}), std::nullopt},
         FrameCase{"NaNSize", AXValue::point({10, 20}), AXValue::size({nan, 40}), std::nullopt},
