@@ -40,10 +40,11 @@ Reach reach(const DesktopModel& model, Element element) {
 
 // Waits as long as the element takes to answer. Gives the failure when the message
 // does not get through; none when its body may run.
-std::optional<std::int32_t> deliver(Desktop& desktop, Element element) {
+// The time-out is that of `timeoutOf`, the element the message was sent to.
+std::optional<std::int32_t> deliver(Desktop& desktop, Element element, std::optional<Element> timeoutOf = std::nullopt) {
     Reach r = desktop.read([&](const DesktopModel& model) { return reach(model, element); });
     if (r.result != AXError::success) return r.result;
-    double timeout = desktop.messagingTimeout(element);
+    double timeout = desktop.messagingTimeout(timeoutOf.value_or(element));
     if (r.silent || r.latency > timeout) {
         desktop.time().wait(timeout);
         return AXError::cannotComplete;
@@ -93,6 +94,13 @@ std::optional<Element> windowAncestor(const DesktopModel& model, const ElementNo
     for (const ElementNode* at = model.element(node.parent); at; at = model.element(at->parent))
         if (at->windowNumber) return handle(*at);
     return std::nullopt;
+}
+
+bool asleep(const DesktopModel& model, std::int32_t pid) {
+    const AppRecord* app = model.app(pid);
+    if (!app || !app->treeNeedsWake) return false;
+    auto woken = app->attributes.find("AXEnhancedUserInterface");
+    return woken == app->attributes.end() || woken->second.asBoolean() != true;
 }
 
 AXRead answer(AXValue value) { return {AXError::success, std::move(value)}; }
@@ -156,7 +164,10 @@ std::optional<AXValue> windowAttribute(const DesktopModel& model, const ElementN
 AXRead readNode(const DesktopModel& model, const ElementNode& node, std::string_view name, double now) {
     if (auto injected = node.readResults.find(std::string(name)); injected != node.readResults.end())
         return {injected->second};
-    if (name == "AXChildren") return answer(AXValue::elements(childrenOf(model, node, now)));
+    if (name == "AXChildren") {
+        if (node.windowNumber && asleep(model, node.pid)) return answer(AXValue::elements({}));
+        return answer(AXValue::elements(childrenOf(model, node, now)));
+    }
     if (name == "AXParent") {
         if (!node.parent) return answer(AXValue::element(Element::application(node.pid)));
         return answer(Element{node.pid, node.parent});
@@ -530,6 +541,12 @@ std::int32_t Accessibility::performAction(Element element, std::string_view acti
 
 std::pair<std::int32_t, std::optional<Element>> Accessibility::elementAtPosition(Element root, Point point) {
     if (auto failed = deliver(desktop_, root)) return {*failed, std::nullopt};
+    if (root.isSystemWide()) {
+        // The system-wide element asks the application under the point, which may be slow to answer.
+        auto owner = desktop_.read([&](const DesktopModel& model) { return hitLocked(model, root, point, desktop_.time().uptime()); });
+        if (owner.second)
+            if (auto failed = deliver(desktop_, Element::application(owner.second->pid), root)) return {*failed, std::nullopt};
+    }
     double now = desktop_.time().uptime();
     return desktop_.read([&](const DesktopModel& model) { return hitLocked(model, root, point, now); });
 }

@@ -426,7 +426,8 @@ void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, cons
 void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
     Obj o(item.value, item.path,
           {"pid", "name", "bundleId", "path", "executable", "policy", "launchDate", "terminated", "hidden", "frontmost",
-           "focusedWindow", "mainWindow", "focusedElement", "latency", "silent", "readResults", "attributes", "menuBar", "windows"});
+           "focusedWindow", "mainWindow", "focusedElement", "latency", "silent", "readResults", "attributes", "menuBar", "windows",
+           "treeNeedsWake"});
     AppRecord app;
     app.pid = static_cast<std::int32_t>(o.requiredInteger("pid", 1, std::numeric_limits<std::int32_t>::max()));
     if (model.app(app.pid)) fail(join(item.path, "pid"), "the pid " + std::to_string(app.pid) + " is used twice");
@@ -441,8 +442,19 @@ void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
     app.latency = finite(o, "latency", 0);
     if (app.latency < 0) fail(join(item.path, "latency"), "a latency cannot be negative");
     app.silent = o.boolean("silent", false);
+    app.treeNeedsWake = o.boolean("treeNeedsWake", false);
     app.readResults = o.codes("readResults");
-    for (const auto& [name, value] : o.stringMap("attributes")) app.attributes.insert_or_assign(name, AXValue::string(value));
+    if (o.has("attributes")) {
+        Item attributes = o.item("attributes");
+        if (!attributes.value.is_object()) fail(attributes.path, "expected an object of attribute values");
+        for (auto entry = attributes.value.begin(); entry != attributes.value.end(); ++entry) {
+            const Json& v = entry.value();
+            std::string at = join(attributes.path, entry.key());
+            if (v.is_string()) app.attributes.insert_or_assign(entry.key(), AXValue::string(v.get<std::string>()));
+            else if (v.is_boolean()) app.attributes.insert_or_assign(entry.key(), AXValue::boolean(v.get<bool>()));
+            else fail(at, "an application's attributes are strings or booleans");
+        }
+    }
     if (o.boolean("frontmost", false)) {
         if (model.frontmost) fail(join(item.path, "frontmost"), "only one application can be frontmost");
         model.frontmost = app.pid;

@@ -144,10 +144,12 @@ Json appJson(const DesktopModel& model, const AppRecord& app) {
         out["focusedElement"] = nameOf(model, app.focusedElement);
     if (app.latency > 0) out["latency"] = app.latency;
     if (app.silent) out["silent"] = true;
+    if (app.treeNeedsWake) out["treeNeedsWake"] = true;
     if (!app.readResults.empty()) out["readResults"] = codesJson(app.readResults);
     Json attributes = Json::object();
     for (const auto& [name, value] : app.attributes)
         if (value.asString()) attributes[name] = *value.asString();
+        else if (value.asBoolean()) attributes[name] = *value.asBoolean();
     if (!attributes.empty()) out["attributes"] = attributes;
     if (const ElementNode* bar = model.element(app.menuBar)) out["menuBar"] = elementJson(model, *bar);
     Json windows = Json::array();

@@ -114,6 +114,9 @@ struct AppRecord {
     std::map<std::string, std::int32_t> readResults;
     double latency = 0;
     bool silent = false;
+    // Its windows show no children until a program sets AXEnhancedUserInterface on it,
+    // as browsers that build their accessibility tree only when asked.
+    bool treeNeedsWake = false;
 };
 
 struct InstalledApp {

@@ -231,6 +231,32 @@ TEST(Accessibility, ElementAtPositionFindsTheDeepestElementOfTheTopWindow) {
     EXPECT_EQ(ax.pid(named(*desktop, 502, "password")).second, 502);
 }
 
+TEST(Accessibility, AHitTestOverAHungApplicationTimesOut) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(R"({"permissions": {"accessibility": true},
+      "apps": [{"pid": 3, "silent": true, "windows": [{"number": 1, "bounds": {"x": 0, "y": 0, "width": 100, "height": 100}}]}]})",
+                                           clock);
+    auto ax = desktop->accessibility();
+    ax.setMessagingTimeout(Element::systemWide(), 0.2f);
+    double start = clock.uptime();
+    EXPECT_EQ(ax.elementAtPosition(Element::systemWide(), {50, 50}).first, AXError::cannotComplete);
+    EXPECT_NEAR(clock.uptime() - start, 0.2, 1e-6);
+    EXPECT_EQ(ax.elementAtPosition(Element::systemWide(), {150, 50}).first, AXError::noValue); // nobody to ask
+}
+
+TEST(Accessibility, ABrowserThatBuildsItsTreeWhenAskedShowsItAfterTheWake) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(R"({"permissions": {"accessibility": true},
+      "apps": [{"pid": 3, "treeNeedsWake": true, "windows": [{"number": 1, "bounds": {"x": 0, "y": 0, "width": 100, "height": 100},
+        "element": {"id": "w", "children": [{"role": "AXWebArea", "url": "https://example.com/"}]}}]}]})",
+                                           clock);
+    auto ax = desktop->accessibility();
+    Element window = named(*desktop, 3, "w");
+    EXPECT_TRUE(ax.copyAttribute(window, "AXChildren").value->asElementList()->empty());
+    EXPECT_EQ(ax.setAttribute(Element::application(3), "AXEnhancedUserInterface", AXValue::boolean(true)), AXError::success);
+    EXPECT_EQ(ax.copyAttribute(window, "AXChildren").value->asElementList()->size(), 1u);
+}
+
 TEST(Accessibility, TrustIsGrantedOnlyByThePersonsAnswer) {
     platform::ManualClock clock;
     auto refusing = vesk::test::desktopFrom("{}", clock);
