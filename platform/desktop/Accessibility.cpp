@@ -53,6 +53,12 @@ std::optional<std::int32_t> deliver(Desktop& desktop, Element element, std::opti
     return std::nullopt;
 }
 
+// Whether an effect whose message timed out still happens: an application that is
+// only slow carries it out after the caller stopped waiting; a hung one never does.
+bool happensLate(Desktop& desktop, Element element) {
+    return !desktop.read([&](const DesktopModel& model) { return reach(model, element); }).silent;
+}
+
 Element handle(const ElementNode& node) { return {node.pid, node.id}; }
 
 std::optional<Element> windowElement(const DesktopModel& model, std::optional<int> number) {
@@ -510,7 +516,8 @@ std::pair<std::int32_t, std::vector<std::string>> Accessibility::actionNames(Ele
 }
 
 std::int32_t Accessibility::setAttribute(Element element, std::string_view attribute, const AXValue& value) {
-    if (auto failed = deliver(desktop_, element)) return *failed;
+    auto failed = deliver(desktop_, element);
+    if (failed && !(*failed == AXError::cannotComplete && happensLate(desktop_, element))) return *failed;
     return desktop_.change([&](DesktopModel& model) {
         std::int32_t result = AXError::attributeUnsupported;
         if (element.isApplication()) {
@@ -520,13 +527,15 @@ std::int32_t Accessibility::setAttribute(Element element, std::string_view attri
             ElementNode* node = liveNode(model, element) ? model.element(element.node) : nullptr;
             result = node ? write(model, *node, attribute, value) : AXError::invalidElement;
         }
+        if (failed) result = *failed;
         record(model, element, "set " + std::string(attribute), value, result);
         return result;
     });
 }
 
 std::int32_t Accessibility::performAction(Element element, std::string_view action) {
-    if (auto failed = deliver(desktop_, element)) return *failed;
+    auto failed = deliver(desktop_, element);
+    if (failed && !(*failed == AXError::cannotComplete && happensLate(desktop_, element))) return *failed;
     double now = desktop_.time().uptime();
     return desktop_.change([&](DesktopModel& model) {
         std::int32_t result = AXError::actionUnsupported;
@@ -534,6 +543,7 @@ std::int32_t Accessibility::performAction(Element element, std::string_view acti
             ElementNode* node = liveNode(model, element) ? model.element(element.node) : nullptr;
             result = node ? perform(model, *node, action, now) : AXError::invalidElement;
         }
+        if (failed) result = *failed;
         record(model, element, std::string(action), std::nullopt, result);
         return result;
     });

@@ -384,6 +384,17 @@ void loadPermissions(DesktopModel& model, const Obj& top) {
     checkWord(p.reminders, {"full", "writeOnly", "denied", "restricted", "notDetermined"}, join(item.path, "reminders"));
     checkWord(p.contacts, {"authorized", "denied", "restricted", "notDetermined"}, join(item.path, "contacts"));
     p.answers = o.stringMap("answers");
+    for (const auto& [key, answer] : p.answers) {
+        std::string at = join(join(item.path, "answers"), key);
+        if (key == "accessibility" || key == "screenRecording" || key == "inputMonitoring" || key.rfind("automation:", 0) == 0)
+            checkWord(answer, {"granted", "denied"}, at);
+        else if (key == "calendars" || key == "reminders")
+            checkWord(answer, {"full", "writeOnly", "denied", "restricted"}, at);
+        else if (key == "contacts")
+            checkWord(answer, {"authorized", "denied", "restricted"}, at);
+        else
+            fail(at, "no permission is called \"" + key + "\"");
+    }
 }
 
 std::optional<int> optWindowRef(const Obj& o, const char* key, const AppRecord& app, bool& given) {

@@ -79,7 +79,7 @@ OpenResult Workspace::openApplication(const std::string& bundleId, bool activate
             return {std::nullopt, "The application with the bundle identifier " + bundleId + " could not be found."};
         if (installed->launchError) return {std::nullopt, *installed->launchError};
         AppRecord app;
-        app.pid = installed->pid ? installed->pid : freePid(model);
+        app.pid = installed->pid && !model.app(installed->pid) ? installed->pid : freePid(model);
         app.name = installed->name;
         app.bundleId = installed->bundleId;
         app.path = installed->path;

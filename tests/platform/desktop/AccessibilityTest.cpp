@@ -48,6 +48,28 @@ TEST(Accessibility, MessagesTimeOutInVirtualTimeOnTheElementsTimeout) {
     EXPECT_NEAR(clock.uptime() - start, 1.0, 1e-6);
 }
 
+TEST(Accessibility, ATimedOutPressHappensLateOnASlowElementAndNeverOnAHungOne) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(R"({"permissions": {"accessibility": true},
+      "apps": [{"pid": 3, "windows": [{"number": 1, "bounds": {"x": 0, "y": 0, "width": 100, "height": 100},
+        "element": {"children": [
+          {"id": "slow", "role": "AXCheckBox", "value": 0, "actions": ["AXPress"], "latency": 5},
+          {"id": "hung", "role": "AXCheckBox", "value": 0, "actions": ["AXPress"], "silent": true}]}}]}]})",
+                                           clock);
+    auto ax = desktop->accessibility();
+    for (const char* name : {"slow", "hung"}) {
+        Element box = named(*desktop, 3, name);
+        ax.setMessagingTimeout(box, 4.0f);
+        EXPECT_EQ(ax.performAction(box, "AXPress"), AXError::cannotComplete) << name;
+    }
+    auto model = desktop->snapshot();
+    EXPECT_EQ(model.element(model.elementNamed(3, "slow"))->attributes.at("AXValue"), AXValue::number(1));
+    EXPECT_EQ(model.element(model.elementNamed(3, "hung"))->attributes.at("AXValue"), AXValue::number(0));
+    ASSERT_EQ(model.effects.size(), 1u);
+    EXPECT_EQ(model.effects[0].element, "slow");
+    EXPECT_EQ(model.effects[0].result, AXError::cannotComplete);
+}
+
 TEST(Accessibility, ResultCodesOfReads) {
     platform::ManualClock clock;
     auto desktop = vesk::test::desktopFrom(kSlowApp, clock);

@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                   3, "exactly one of"},
         Malformed{"TwoFrontmostApps", "{\"apps\": [{\"pid\": 5, \"frontmost\": true},\n {\"pid\": 6, \"frontmost\": true}]}", 2,
                   "only one application can be frontmost"},
-        Malformed{"TopLevelArray", "[1, 2]", 1, "expected an object"}),
+        Malformed{"TopLevelArray", "[1, 2]", 1, "expected an object"},
+        Malformed{"UnknownQuestion", "{\"permissions\": {\"answers\": {\n  \"camera\": \"granted\"}}}", 2,
+                  "permissions.answers.camera: no permission is called \"camera\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopDescription, DeepNestingIsRefusedBeforeItIsRead) {
