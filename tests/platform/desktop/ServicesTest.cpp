@@ -1,6 +1,10 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -65,6 +69,27 @@ TEST(ScreenCapture, RendersTheWindowModelAndLeavesOutExcludedProcesses) {
     EXPECT_EQ(png->substr(1, 3), "PNG");
 }
 
+TEST(ScreenCapture, AWindowShowsThePictureOfItsContent) {
+    vesk::test::TempDir dir;
+    CapturedImage green{4, 2, std::vector<std::uint32_t>(8, opaque(0, 255, 0))};
+    auto png = ScreenCapture::encodePng(green);
+    ASSERT_TRUE(png);
+    vesk::test::writeFile(dir / "content.png", *png);
+    auto loaded = loadDescriptionText(R"({"screens": [{"id": 1, "frame": {"x": 0, "y": 0, "width": 100, "height": 100}}],
+      "apps": [{"pid": 5, "windows": [{"number": 1, "bounds": {"x": 10, "y": 10, "width": 40, "height": 20}, "color": "#ff0000",
+        "image": "content.png"}]}]})",
+                                      "desk.json", dir.path());
+    ASSERT_TRUE(std::holds_alternative<DesktopModel>(loaded)) << std::get<DescriptionError>(loaded).message();
+    platform::ManualClock clock;
+    Desktop desktop(std::get<DesktopModel>(loaded), DesktopTime::manual(clock));
+    auto window = desktop.capture().captureWindow(1, 1);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->pixel(20, 10), opaque(0, 255, 0));
+    auto screen = desktop.capture().captureDisplay(1, 100, 100, {}, false);
+    EXPECT_EQ(screen->pixel(30, 20), opaque(0, 255, 0));
+    EXPECT_NE(screen->pixel(5, 5), opaque(0, 255, 0));
+}
+
 TEST(Workspace, OpensInstalledApplicationsAndReportsWhatIsMissing) {
     platform::ManualClock clock;
     auto desktop = vesk::test::sampleDesktop(clock);
@@ -109,6 +134,27 @@ TEST(SyntheticInput, KeepsEveryEventInOrderAndMouseEventsMoveThePointer) {
     EXPECT_EQ(events[1].type, EventType::leftMouseDown);
     EXPECT_EQ(events[1].clickState, 1);
     EXPECT_EQ(events[2].text, "é");
+}
+
+TEST(Desktop, ServesSeveralThreadsAtOnce) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+    Element bold = vesk::test::named(*desktop, 501, "bold");
+    std::thread presser([&] {
+        for (int i = 0; i < 200; ++i) desktop->accessibility().performAction(bold, "AXPress");
+    });
+    std::thread mover([&] {
+        for (int i = 0; i < 200; ++i) desktop->input().post({EventType::mouseMoved, {double(i), 1}});
+    });
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(desktop->windowServer().windowList().size(), 2u);
+        EXPECT_EQ(desktop->accessibility().copyAttribute(bold, "AXRole").result, AXError::success);
+    }
+    presser.join();
+    mover.join();
+    EXPECT_EQ(desktop->accessibility().copyAttribute(bold, "AXValue").value, AXValue::number(0)); // pressed an even number of times
+    EXPECT_EQ(desktop->input().events().size(), 200u);
+    EXPECT_EQ(desktop->windowServer().pointer(), (Point{199, 1}));
 }
 
 TEST(Privacy, QuestionsTakeTheDescriptionsAnswerOrStayOpen) {
