@@ -158,6 +158,7 @@ struct DesktopModel {
     Permissions permissions;
     Point pointer;
     std::vector<AppRecord> apps;
+    std::int32_t frontmost = 0; // pid of the frontmost application, 0 for none
     std::vector<WindowRecord> windows;
     std::vector<int> windowOrder; // every window number, front to back
     std::unordered_map<std::uint64_t, ElementNode> elements;
@@ -179,8 +180,7 @@ struct DesktopModel {
     const ElementNode* element(std::uint64_t id) const;
     // The node the application calls `name`, or 0.
     std::uint64_t elementNamed(std::int32_t pid, const std::string& name) const;
-    std::int32_t frontmostPid() const; // 0 when no application is frontmost
-    std::int32_t frontmost = 0;
+    std::int32_t frontmostPid() const; // 0 when no application is frontmost, or it has ended
 };
 
 } // namespace platform::desktop
