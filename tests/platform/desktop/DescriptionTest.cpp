@@ -1,6 +1,7 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
 #include "platform/desktop/DescriptionWriter.h"
+#include "platform/desktop/SystemDesktop.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,14 @@ TEST_F(DesktopEnvironment, MalformedDescriptionGivesTheErrorAndAnEmptyDesktop) {
     EXPECT_EQ(*loaded.error, dir / "desk.json" + ":2: pointer: a point needs \"x\" and \"y\"");
     ASSERT_TRUE(loaded.desktop);
     EXPECT_FALSE(loaded.desktop->accessibility().isProcessTrusted());
+}
+
+TEST_F(DesktopEnvironment, TheSystemDesktopIsLoadedOnceOnFirstUse) {
+    setenv("VESK_DESKTOP", vesk::test::sampleDescriptionPath().c_str(), 1);
+    Desktop& desktop = systemDesktop();
+    EXPECT_FALSE(systemDesktopError());
+    EXPECT_EQ(&systemDesktop(), &desktop);
+    EXPECT_EQ(desktop.workspace().frontmostApplication()->name, "TextEdit");
 }
 
 TEST_F(DesktopEnvironment, ChangesAreWrittenBackAndTheStateLoadsAgain) {
