@@ -62,6 +62,12 @@ std::optional<std::string> handsFinderInfo(const std::string& path) {
     return value.value();
 }
 
+std::optional<std::string> handsFinderInfo(const HandsAttributeSnapshot& snapshot) {
+    auto found = snapshot.find(handsFinderInfoName);
+    if (found == snapshot.end() || found->second.size() != 32) return std::nullopt;
+    return found->second;
+}
+
 bool handsHasInvisibleMark(const std::string& finderInfo) {
     return finderInfo.size() > invisibleByte && (finderInfo[invisibleByte] & invisibleBit) != 0;
 }

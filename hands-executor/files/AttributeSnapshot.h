@@ -17,6 +17,8 @@ inline constexpr const char* handsFinderInfoName = "com.apple.FinderInfo";
 std::optional<HandsAttributeSnapshot> handsAttributes(const std::string& path);
 // The item's 32-byte Finder information; none when missing or of another size.
 std::optional<std::string> handsFinderInfo(const std::string& path);
+// The same, from a snapshot of the item's attributes.
+std::optional<std::string> handsFinderInfo(const HandsAttributeSnapshot& snapshot);
 
 // The snapshot with the Finder's invisible mark cleared (the attribute dropped
 // when nothing else is left in it).

@@ -90,8 +90,11 @@ private:
         platform::TimeStamp started = realTimeNow();
         auto before = handsFreshStatus(event.source);
         if (!before) return;
-        record_.items.push_back({event.source, event.copy, *before, started, handsFinderInfo(event.source),
-                                 handsFingerprint(event.source, *before)});
+        // One reading of the attributes serves the Finder information and the fingerprint.
+        auto attributes = handsAttributes(event.source);
+        auto finderInfo = attributes ? handsFinderInfo(*attributes) : handsFinderInfo(event.source);
+        record_.items.push_back({event.source, event.copy, *before, started, std::move(finderInfo),
+                                 handsFingerprint(event.source, *before, attributes)});
         if (event.kind == CopyKind::folder) record_.copyingFolders[event.source] = record_.items.size() - 1;
     }
 

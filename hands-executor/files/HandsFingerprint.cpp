@@ -56,10 +56,14 @@ std::array<std::int64_t, 2> pair(const platform::TimeStamp& time) {
 } // namespace
 
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status) {
+    return handsFingerprint(path, status, handsAttributes(path));
+}
+
+std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status,
+                                                 const std::optional<HandsAttributeSnapshot>& attributes) {
+    if (!attributes) return std::nullopt;
     auto accessList = handsAccessList(path);
     if (!accessList) return std::nullopt;
-    auto attributes = handsAttributes(path);
-    if (!attributes) return std::nullopt;
     HandsFingerprint fingerprint;
     fingerprint.mode = static_cast<std::uint16_t>(status.mode);
     fingerprint.owner = status.uid;

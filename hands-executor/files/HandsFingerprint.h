@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hands-executor/files/AttributeSnapshot.h"
 #include "platform/fs/FileStatus.h"
 
 #include <array>
@@ -39,5 +40,8 @@ std::optional<std::string> handsAccessList(const std::string& path);
 // The fingerprint of the item at `path` whose status the caller read; none when
 // its access list or attributes cannot be read.
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status);
+// The same from the item's attributes as the caller read them (none: unreadable).
+std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status,
+                                                 const std::optional<HandsAttributeSnapshot>& attributes);
 
 } // namespace hands

@@ -40,15 +40,25 @@ int writeCopyAttribute(const std::string& copy, int descriptor, const std::strin
     return ::fsetxattr(descriptor, kernelName.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
-MetadataRefusal copyAttributes(const std::string& source, const FileStatus& status, const std::string& copy,
-                               int descriptor) {
-    if (status.isSymbolicLink()) return {}; // Linux keeps no user attributes on links
-    auto names = attributeNames(source);
-    if (!names.ok()) {
-        if (names.error() == ENOTSUP || names.error() == EOPNOTSUPP) return {};
-        return {names.error(), ""};
-    }
-    for (const auto& name : names.value()) {
+// The source's attribute names of every namespace; none listed where the volume keeps none.
+SysResult<std::vector<std::string>> listedNames(const std::string& source) {
+    auto names = kernelAttributeNames(source);
+    if (!names.ok() && (names.error() == ENOTSUP || names.error() == EOPNOTSUPP)) return std::vector<std::string>();
+    return names;
+}
+
+bool listsAccessControl(const std::vector<std::string>& kernelNames) {
+    for (const auto& name : kernelNames)
+        if (name == "system.posix_acl_access" || name == "system.posix_acl_default") return true;
+    return false;
+}
+
+MetadataRefusal copyAttributes(const std::string& source, const std::vector<std::string>& kernelNames,
+                               const std::string& copy, int descriptor) {
+    for (const auto& kernelName : kernelNames) {
+        auto userName = attributeNameFromKernel(kernelName);
+        if (!userName) continue;
+        const std::string& name = *userName;
         auto value = readAttribute(source, name);
         if (!value.ok()) {
             if (value.error() == attributeMissing) continue; // removed while we looked
@@ -68,7 +78,6 @@ struct AclList {
 };
 
 int copyAccessList(const std::string& source, const FileStatus& status, const std::string& copy, int descriptor) {
-    if (status.isSymbolicLink()) return 0;
     int extended = acl_extended_file_nofollow(source.c_str());
     if (extended < 0) return (errno == ENOTSUP || errno == ENOSYS) ? 0 : errno;
     if (extended == 0) return 0; // the permission bits say it all
@@ -99,8 +108,16 @@ MetadataRefusal copyMetadata(const std::string& source, const FileStatus& status
     // Attributes and the access list before the permission bits, which may take
     // away the write permission their writing needs.
     copyOwner(copy, status, copyDescriptor);
-    if (auto refusal = copyAttributes(source, status, copy, copyDescriptor)) return refusal;
-    if (int error = copyAccessList(source, status, copy, copyDescriptor)) return {error, ""};
+    // Linux keeps no user attributes and no access lists on symbolic links.
+    if (!status.isSymbolicLink()) {
+        auto names = listedNames(source);
+        if (!names.ok()) return {names.error(), ""};
+        if (auto refusal = copyAttributes(source, names.value(), copy, copyDescriptor)) return refusal;
+        // The list shows an access list beyond the permission bits without asking for it.
+        if (listsAccessControl(names.value())) {
+            if (int error = copyAccessList(source, status, copy, copyDescriptor)) return {error, ""};
+        }
+    }
     if (int error = copyMode(copy, status, copyDescriptor)) return {error, ""};
     copyTimes(copy, status, copyDescriptor);
     return {};

@@ -99,7 +99,7 @@ private:
         return goOn;
     }
 
-    static StepFailure copyOne(const std::string& source, const std::string& copy, const FileStatus& status) {
+    StepFailure copyOne(const std::string& source, const std::string& copy, const FileStatus& status) {
         if (status.isRegular()) return copyRegular(source, copy, status);
         if (status.isSymbolicLink()) return copyLink(source, copy, status);
         if (::mknod(copy.c_str(), status.kind() | S_IRUSR | S_IWUSR, static_cast<dev_t>(0)) != 0) {
@@ -110,12 +110,12 @@ private:
         return {refusal.error, refusal.attribute};
     }
 
-    static StepFailure copyRegular(const std::string& source, const std::string& copy, const FileStatus& status) {
+    StepFailure copyRegular(const std::string& source, const std::string& copy, const FileStatus& status) {
         auto from = openFile(source, O_RDONLY | O_NOFOLLOW | O_NOCTTY);
         if (!from.ok()) return {from.error(), ""};
         auto to = createExclusive(copy, O_WRONLY | O_NOFOLLOW, S_IRUSR | S_IWUSR);
         if (!to.ok()) return {to.error(), ""};
-        if (int error = copyFileData(from->get(), to->get())) return {error, ""};
+        if (int error = data_.copy(from->get(), to->get())) return {error, ""};
         auto refusal = copyMetadata(source, status, copy, to->get());
         if (refusal) return {refusal.error, refusal.attribute};
         if (::close(to->release()) != 0 && errno != EINTR) return {errno, ""};
@@ -140,6 +140,7 @@ private:
     }
 
     const CopyStatusCallback& callback_;
+    DataCopier data_;
 };
 
 } // namespace
