@@ -12,6 +12,7 @@
 #include "tests/hands-executor/files/CopyFixture.h"
 
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,19 @@ TEST_F(HandsCopyTest, CopiesASymbolicLinkAsALink) {
     char target[32] = {};
     readlink((dir / "dest/src/sub/link").c_str(), target, sizeof target - 1);
     EXPECT_STREQ(target, "../../outside");
+
+    auto record = handsCopy(dir / "src/sub/link", dir / "dest/link", generation(), std::nullopt);
+    ASSERT_EQ(record->items.size(), 1u) << "a link on its own is one item";
+    EXPECT_TRUE(record->items[0].before.isSymbolicLink());
+    EXPECT_TRUE(status(dir / "dest/link").isSymbolicLink());
+}
+
+TEST_F(HandsCopyTest, CopiesASingleFileAsOneItem) {
+    auto record = handsCopy(dir / "src/sub/a", dir / "dest/a", generation(), std::nullopt);
+    ASSERT_EQ(record->items.size(), 1u);
+    EXPECT_EQ(record->items[0].copy, dir / "dest/a");
+    EXPECT_TRUE(record->copyingFolders.empty());
+    EXPECT_EQ(readFile(dir / "dest/a"), "alpha");
 }
 
 TEST_F(HandsCopyTest, RefusesAnExistingDestinationAndChangesNothing) {
@@ -93,15 +107,54 @@ TEST_F(HandsCopyTest, CancelMidTreeStopsWithinOneItem) {
     EXPECT_EQ(sortedEntries(dir / "src").size(), 21u);
 }
 
-TEST_F(HandsCopyTest, AFolderThatChangesWhileItsMetadataIsCopiedStopsTheCopy) {
-    handsCopySeam() = [&](const platform::CopyEvent& event) {
-        if (event.kind == platform::CopyKind::folderCleanup && event.stage == platform::CopyStage::finish &&
-            event.source == dir / "src/sub")
-            writeFile(dir / "src/sub/late", "arrived");
+TEST_F(HandsCopyTest, AFolderThatChangesWhileItIsCopiedStopsTheCopy) {
+    using platform::CopyKind;
+    using platform::CopyStage;
+    struct Case {
+        const char* name;
+        CopyKind kind;
+        CopyStage stage;
+        std::function<void(const std::string&)> change;
     };
-    auto failure = failureOf([&] { copy(dir / "dest/src"); });
-    EXPECT_EQ(failure.code, "action_failed");
-    EXPECT_EQ(failure.message, (dir / "src/sub") + " changed while the copy was being made; no original was removed by Vesk");
+    const Case cases[] = {
+        // While its copy is made (the watch), and around its metadata (the watch and the check).
+        {"entry added as its copy is made", CopyKind::folder, CopyStage::finish,
+         [](const std::string& folder) { writeFile(folder + "/late", "arrived"); }},
+        {"entry added before its metadata", CopyKind::folderCleanup, CopyStage::start,
+         [](const std::string& folder) { writeFile(folder + "/late", "arrived"); }},
+        {"entry renamed as its metadata is copied", CopyKind::folderCleanup, CopyStage::finish,
+         [](const std::string& folder) { rename((folder + "/a").c_str(), (folder + "/b").c_str()); }},
+        {"mode changed as its metadata is copied", CopyKind::folderCleanup, CopyStage::finish,
+         [](const std::string& folder) { chmod(folder.c_str(), 0700); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::removeFile(dir / "src/sub/late");
+        rename((dir / "src/sub/b").c_str(), (dir / "src/sub/a").c_str());
+        chmod((dir / "src/sub").c_str(), 0755);
+        handsRemoveStaging(dir / "dest/src", std::nullopt);
+        bool changed = false;
+        handsCopySeam() = [&](const platform::CopyEvent& event) {
+            if (changed || event.kind != c.kind || event.stage != c.stage || event.source != dir / "src/sub") return;
+            changed = true;
+            c.change(event.source);
+        };
+        auto failure = failureOf([&] { copy(dir / "dest/src"); });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(failure.code, "action_failed");
+        EXPECT_EQ(failure.message,
+                  (dir / "src/sub") + " changed while the copy was being made; no original was removed by Vesk");
+    }
+}
+
+TEST_F(HandsCopyTest, AVolumeCopyLeavesOutTheVolumesOwnFoldersAtItsRootOnly) {
+    for (const char* name : {".Spotlight-V100", ".fseventsd", ".Trashes", "sub/.Trashes"})
+        mkdir((dir / "src/" + name).c_str(), 0755);
+    writeFile(dir / "src/.TemporaryItems", "a file, not a folder");
+    auto record = handsCopy(dir / "src", dir / "dest/src", generation(), dir / "src");
+    EXPECT_EQ(record->skippedVolumeMetadata, (std::set<std::string>{".Spotlight-V100", ".Trashes", ".fseventsd"}));
+    EXPECT_EQ(sortedEntries(dir / "dest/src"), (std::vector<std::string>{".TemporaryItems", "sub"}));
+    EXPECT_EQ(sortedEntries(dir / "dest/src/sub"), (std::vector<std::string>{".Trashes", "a"}));
 }
 
 TEST_F(HandsCopyTest, AFileGrownDuringItsCopyIsCaughtByItsFingerprintAndCheck) {
@@ -142,6 +195,18 @@ TEST_F(HandsCopyTest, NamesTwoSpellingsTheDestinationTakesAsOne) {
                                     handsVolumeName(dir / "dest") + ", which does not tell upper and lower case apart; nothing was changed");
     error.code = EACCES;
     EXPECT_FALSE(handsNameCollision(error)) << "only a taken name can be a collision";
+}
+
+TEST_F(HandsCopyTest, NamesTwoCompositionsTheDestinationTakesAsOne) {
+    const std::string composed = "caf\u00e9.txt";
+    const std::string decomposed = "cafe\u0301.txt";
+    mkdir((dir / "dest/docs").c_str(), 0755);
+    writeFile(dir / "dest/docs" + "/" + composed, "first");
+    ASSERT_EQ(link((dir / "dest/docs/" + composed).c_str(), (dir / "dest/docs/" + decomposed).c_str()), 0);
+    auto failure = handsNameCollision({EEXIST, dir / "src/docs/" + decomposed, dir / "dest/docs/" + decomposed, ""});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, composed + " and " + decomposed + " in " + (dir / "src/docs") + " would be one name on " +
+                                    handsVolumeName(dir / "dest") + ", which takes the two spellings as one name; nothing was changed");
 }
 
 TEST_F(HandsCopyTest, ASidecarClashIsFoundBeforeAnythingIsCopied) {

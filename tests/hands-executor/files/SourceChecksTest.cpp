@@ -129,6 +129,23 @@ TEST_F(SourceChecksTest, ASourceModifiedAfterItsStatusWasRecordedHasChanged) {
               HandsCheck::changed());
 }
 
+TEST_F(SourceChecksTest, AnInvisibleMarkTheCopyLacksIsALossOnlyWhenTheSourceHadItAtTheStart) {
+    std::string hidden(32, '\0');
+    hidden[8] = 0x40;
+    writeFile(dir / "source", "bytes");
+    writeFile(dir / "copy", "bytes");
+    if (platform::writeAttribute(dir / "source", handsFinderInfoName, hidden) != 0) GTEST_SKIP() << "no user attributes here";
+    FileStatus before = status(dir / "source");
+    EXPECT_EQ(handsCheckOriginal(dir / "source", before, dir / "copy", HandsHiddenLoss::refused, true, generation()),
+              HandsCheck::unhidden(HandsHiddenLoss::refused));
+    EXPECT_EQ(handsCheckOriginal(dir / "source", before, dir / "copy", HandsHiddenLoss::refused, false, generation()),
+              HandsCheck::changed())
+        << "the mark came after the copy started";
+    platform::writeAttribute(dir / "copy", "com.example.other", "x");
+    EXPECT_EQ(handsCheckOriginal(dir / "source", before, dir / "copy", HandsHiddenLoss::refused, true, generation()),
+              HandsCheck::differs());
+}
+
 TEST_F(SourceChecksTest, AWatchFiresOnAppend) {
     writeFile(dir / "f", "start");
     auto watch = HandsWatch::create(dir / "f");
