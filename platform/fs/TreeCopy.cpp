@@ -102,16 +102,22 @@ private:
     StepFailure copyOne(const std::string& source, const std::string& copy, const FileStatus& status) {
         if (status.isRegular()) return copyRegular(source, copy, status);
         if (status.isSymbolicLink()) return copyLink(source, copy, status);
-        if (::mknod(copy.c_str(), status.kind() | S_IRUSR | S_IWUSR, static_cast<dev_t>(0)) != 0) {
-            // Devices keep their numbers; a plain mknod of one needs them.
-            return {errno, ""};
-        }
+        return copySpecial(source, copy, status);
+    }
+
+    // A pipe, socket or device node: made anew, a device with its own numbers.
+    static StepFailure copySpecial(const std::string& source, const std::string& copy, const FileStatus& status) {
+        struct stat numbers {};
+        if (::lstat(source.c_str(), &numbers) != 0) return {errno, ""};
+        if ((numbers.st_mode & S_IFMT) != status.kind()) return {EAGAIN, ""}; // replaced meanwhile
+        if (::mknod(copy.c_str(), status.kind() | S_IRUSR | S_IWUSR, numbers.st_rdev) != 0) return {errno, ""};
         auto refusal = copyMetadata(source, status, copy, -1);
         return {refusal.error, refusal.attribute};
     }
 
     StepFailure copyRegular(const std::string& source, const std::string& copy, const FileStatus& status) {
-        auto from = openFile(source, O_RDONLY | O_NOFOLLOW | O_NOCTTY);
+        // Never waits: a name swapped for a pipe since its status was read opens at once.
+        auto from = openFile(source, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
         if (!from.ok()) return {from.error(), ""};
         auto to = createExclusive(copy, O_WRONLY | O_NOFOLLOW, S_IRUSR | S_IWUSR);
         if (!to.ok()) return {to.error(), ""};

@@ -91,11 +91,20 @@ TEST_F(TreeCopyTest, QuitEndsTheCopyAtOnce) {
 
 TEST_F(TreeCopyTest, NeverReplacesAnExistingCopy) {
     writeFile(dir / "copy", "someone else's");
-    recorder.answer = [](const CopyEvent& event) {
-        return event.stage == CopyStage::error ? CopyAnswer::quit : CopyAnswer::proceed;
+    std::string errorSource, errorCopy;
+    int error = 0;
+    recorder.answer = [&](const CopyEvent& event) {
+        if (event.stage != CopyStage::error) return CopyAnswer::proceed;
+        errorSource = event.source;
+        errorCopy = event.copy;
+        error = event.error;
+        return CopyAnswer::quit;
     };
     EXPECT_EQ(recorder.copy(dir / "src", dir / "copy"), EEXIST);
     EXPECT_EQ(recorder.events.back(), "folder error .");
+    EXPECT_EQ(errorSource, dir / "src");
+    EXPECT_EQ(errorCopy, dir / "copy");
+    EXPECT_EQ(error, EEXIST);
     EXPECT_EQ(readFile(dir / "copy"), "someone else's");
 }
 
@@ -120,6 +129,14 @@ TEST_F(TreeCopyTest, CopiesSymbolicLinksAsLinks) {
     EXPECT_STREQ(target, "inner/a");
     EXPECT_TRUE(statusOf(dir / "copy/link")->isSymbolicLink());
     EXPECT_TRUE(statusOf(dir / "copy/dangling")->isSymbolicLink());
+}
+
+TEST_F(TreeCopyTest, MakesPipesAnewWithoutOpeningThem) {
+    ASSERT_EQ(mkfifo((dir / "src/pipe").c_str(), 0640), 0);
+    ASSERT_EQ(recorder.copy(dir / "src", dir / "copy"), 0); // would hang if the pipe were opened
+    auto pipe = statusOf(dir / "copy/pipe");
+    EXPECT_EQ(pipe->kind(), static_cast<std::uint32_t>(S_IFIFO));
+    EXPECT_EQ(pipe->mode & 07777, 0640u);
 }
 
 TEST_F(TreeCopyTest, KeepsModeTimesAttributesAndAccessLists) {
