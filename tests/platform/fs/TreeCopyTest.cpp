@@ -165,6 +165,31 @@ TEST_F(TreeCopyTest, KeepsModeTimesAttributesAndAccessLists) {
     chmod((dir / "copy/inner").c_str(), 0750);
 }
 
+TEST(TreeCopy, AnUnprivilegedCopyOfReadOnlyItemsKeepsEverything) {
+    // Without privileges a read-only copy takes no more attributes and no more
+    // entries: its permission bits must come last.
+    TempDir dir;
+    vesk::test::openToEveryone(dir.path());
+    int answer = vesk::test::runUnprivileged([&] {
+        mkdir((dir / "src").c_str(), 0700);
+        writeFile(dir / "src/read-only", "kept");
+        bool attributes = writeAttribute(dir / "src/read-only", "com.example.tag", "v") == 0;
+        chmod((dir / "src/read-only").c_str(), 0444);
+        chmod((dir / "src").c_str(), 0500);
+        int copied = copyTree(dir / "src", dir / "copy", [](const CopyEvent& event) {
+            return event.stage == CopyStage::error ? CopyAnswer::quit : CopyAnswer::proceed;
+        });
+        chmod((dir / "src").c_str(), 0700);
+        if (copied != 0) return 1;
+        if ((statusOf(dir / "copy")->mode & 07777) != 0500 || (statusOf(dir / "copy/read-only")->mode & 07777) != 0444) return 2;
+        if (attributes && readAttribute(dir / "copy/read-only", "com.example.tag").value() != "v") return 3;
+        chmod((dir / "copy").c_str(), 0700); // so the folder can be removed
+        return readFile(dir / "copy/read-only") == "kept" ? 0 : 4;
+    });
+    ASSERT_NE(answer, -1) << "could not drop privileges";
+    EXPECT_EQ(answer, 0);
+}
+
 TEST_F(TreeCopyTest, KeepsTheOwnerWhereTheSystemAllowsIt) {
     if (getuid() != 0) GTEST_SKIP() << "only a privileged run can give a file away";
     ASSERT_EQ(lchown((dir / "src/inner/a").c_str(), vesk::test::unprivilegedUser, vesk::test::unprivilegedGroup), 0);
