@@ -77,7 +77,7 @@ public:
 
 private:
     CopyAnswer recordError(const CopyEvent& event) {
-        if (!record_.error) record_.error = HandsCopyError{event.error, event.source, event.copy, event.attribute};
+        if (!record_.error) record_.error = HandsCopyError{event.error, event.source, event.copy, event.attribute, event.accessList};
         return CopyAnswer::quit;
     }
 
@@ -121,11 +121,13 @@ Failure copyErrorFailure(const HandsCopyError& error) {
     if (auto collision = handsNameCollision(error)) return *collision;
     std::string message = "Could not copy";
     if (!error.path.empty()) message += " " + error.path;
+    // The destination cannot keep all the item carries: stop rather than lose it.
+    std::string volume = handsVolumeName(platform::parentPath(error.copy.empty() ? error.path : error.copy));
     if (!error.attribute.empty()) {
-        // The destination cannot keep all the item carries: stop rather than lose it.
-        std::string volume = handsVolumeName(platform::parentPath(error.copy.empty() ? error.path : error.copy));
         message += " (" + volume + " refused its extended attribute " + error.attribute + ": " +
                    handsFileError(error.code) + ")";
+    } else if (error.accessList) {
+        message += " (" + volume + " refused its access-control list: " + handsFileError(error.code) + ")";
     } else {
         message += " (" + handsFileError(error.code) + ")";
     }

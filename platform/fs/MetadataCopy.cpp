@@ -77,19 +77,28 @@ struct AclList {
     }
 };
 
-int copyAccessList(const std::string& source, const FileStatus& status, const std::string& copy, int descriptor) {
+MetadataRefusal unreadable(int error) {
+    return {error, "", false};
+}
+
+MetadataRefusal refusedList(int error) {
+    return {error, "", true};
+}
+
+MetadataRefusal copyAccessList(const std::string& source, const FileStatus& status, const std::string& copy,
+                               int descriptor) {
     int extended = acl_extended_file_nofollow(source.c_str());
-    if (extended < 0) return (errno == ENOTSUP || errno == ENOSYS) ? 0 : errno;
-    if (extended == 0) return 0; // the permission bits say it all
+    if (extended < 0) return (errno == ENOTSUP || errno == ENOSYS) ? MetadataRefusal{} : unreadable(errno);
+    if (extended == 0) return {}; // the permission bits say it all
     AclList access{acl_get_file(source.c_str(), ACL_TYPE_ACCESS)};
-    if (!access.list) return errno;
+    if (!access.list) return unreadable(errno);
     int answer = descriptor >= 0 ? acl_set_fd(descriptor, access.list) : acl_set_file(copy.c_str(), ACL_TYPE_ACCESS, access.list);
-    if (answer != 0) return errno;
-    if (!status.isDirectory()) return 0;
+    if (answer != 0) return refusedList(errno);
+    if (!status.isDirectory()) return {};
     AclList defaults{acl_get_file(source.c_str(), ACL_TYPE_DEFAULT)};
-    if (!defaults.list) return errno;
-    if (acl_entries(defaults.list) <= 0) return 0;
-    return acl_set_file(copy.c_str(), ACL_TYPE_DEFAULT, defaults.list) == 0 ? 0 : errno;
+    if (!defaults.list) return unreadable(errno);
+    if (acl_entries(defaults.list) <= 0) return {};
+    return acl_set_file(copy.c_str(), ACL_TYPE_DEFAULT, defaults.list) == 0 ? MetadataRefusal{} : refusedList(errno);
 }
 
 void copyTimes(const std::string& copy, const FileStatus& status, int descriptor) {
@@ -115,7 +124,7 @@ MetadataRefusal copyMetadata(const std::string& source, const FileStatus& status
         if (auto refusal = copyAttributes(source, names.value(), copy, copyDescriptor)) return refusal;
         // The list shows an access list beyond the permission bits without asking for it.
         if (listsAccessControl(names.value())) {
-            if (int error = copyAccessList(source, status, copy, copyDescriptor)) return {error, ""};
+            if (auto refusal = copyAccessList(source, status, copy, copyDescriptor)) return refusal;
         }
     }
     if (int error = copyMode(copy, status, copyDescriptor)) return {error, ""};

@@ -7,10 +7,12 @@
 namespace platform {
 
 // Why a copy's metadata could not be made the source's: the error number and,
-// when the destination refused one extended attribute, that attribute's name.
+// when the destination refused one extended attribute, that attribute's name, or
+// whether it refused the access-control list.
 struct MetadataRefusal {
     int error = 0;
     std::string attribute;
+    bool accessList = false;
 
     explicit operator bool() const { return error != 0; }
 };

@@ -20,6 +20,12 @@ namespace {
 struct StepFailure {
     int error = 0;
     std::string attribute;
+    bool accessList = false;
+
+    StepFailure() = default;
+    StepFailure(int error, std::string attribute) : error(error), attribute(std::move(attribute)) {}
+    StepFailure(const MetadataRefusal& refusal)
+        : error(refusal.error), attribute(refusal.attribute), accessList(refusal.accessList) {}
 };
 
 // The walk's answer: go on with the next item, or end the copy with this number.
@@ -44,7 +50,7 @@ public:
 private:
     CopyAnswer tell(CopyKind kind, CopyStage stage, const std::string& source, const std::string& copy,
                     const StepFailure& failure = {}) {
-        return callback_(CopyEvent{kind, stage, source, copy, failure.error, failure.attribute});
+        return callback_(CopyEvent{kind, stage, source, copy, failure.error, failure.attribute, failure.accessList});
     }
 
     Outcome reportFailure(CopyKind kind, const std::string& source, const std::string& copy,
@@ -78,7 +84,7 @@ private:
         if (answer == CopyAnswer::quit) return quitting();
         if (answer != CopyAnswer::skip) {
             if (auto refusal = copyMetadata(source, status, copy, -1)) {
-                Outcome outcome = reportFailure(CopyKind::folderCleanup, source, copy, {refusal.error, refusal.attribute});
+                Outcome outcome = reportFailure(CopyKind::folderCleanup, source, copy, refusal);
                 if (outcome.quit) return outcome;
             }
         }
@@ -111,8 +117,7 @@ private:
         if (::lstat(source.c_str(), &numbers) != 0) return {errno, ""};
         if ((numbers.st_mode & S_IFMT) != status.kind()) return {EAGAIN, ""}; // replaced meanwhile
         if (::mknod(copy.c_str(), status.kind() | S_IRUSR | S_IWUSR, numbers.st_rdev) != 0) return {errno, ""};
-        auto refusal = copyMetadata(source, status, copy, -1);
-        return {refusal.error, refusal.attribute};
+        return copyMetadata(source, status, copy, -1);
     }
 
     StepFailure copyRegular(const std::string& source, const std::string& copy, const FileStatus& status) {
@@ -123,7 +128,7 @@ private:
         if (!to.ok()) return {to.error(), ""};
         if (int error = data_.copy(from->get(), to->get())) return {error, ""};
         auto refusal = copyMetadata(source, status, copy, to->get());
-        if (refusal) return {refusal.error, refusal.attribute};
+        if (refusal) return refusal;
         if (::close(to->release()) != 0 && errno != EINTR) return {errno, ""};
         return {};
     }
@@ -141,8 +146,7 @@ private:
         }
         target.push_back('\0');
         if (::symlink(target.data(), copy.c_str()) != 0) return {errno, ""};
-        auto refusal = copyMetadata(source, status, copy, -1);
-        return {refusal.error, refusal.attribute};
+        return copyMetadata(source, status, copy, -1);
     }
 
     const CopyStatusCallback& callback_;

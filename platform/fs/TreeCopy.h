@@ -25,7 +25,8 @@ struct CopyEvent {
     const std::string& source;
     const std::string& copy;
     int error = 0;         // with `error`: the error number
-    std::string attribute; // with `error`: an extended attribute the destination refused
+    std::string attribute;   // with `error`: an extended attribute the destination refused
+    bool accessList = false; // with `error`: the destination refused the access-control list
 };
 
 using CopyStatusCallback = std::function<CopyAnswer(const CopyEvent&)>;
