@@ -6,6 +6,7 @@ namespace platform {
 
 void WindowServer::setScreens(std::vector<Screen> screens)
 {
+    if (screens == screens_) return;
     screens_ = std::move(screens);
     screensDidChange.post();
 }

@@ -31,7 +31,7 @@ struct WindowInfo {
 class WindowServer {
 public:
     const std::vector<Screen>& screens() const { return screens_; }
-    // Replaces the display configuration and posts `screensDidChange`.
+    // Replaces the display configuration, posting `screensDidChange` when it differs.
     void setScreens(std::vector<Screen> screens);
     Notifier<> screensDidChange;
     // The height of the primary screen, which turns frames into top-left bounds.
