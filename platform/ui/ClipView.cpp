@@ -67,6 +67,9 @@ void ClipView::boundsDidChangeFrom(const Rect&)
     if (auto* scroll = dynamic_cast<ScrollView*>(superview())) scroll->reflectScrolledClipView(*this);
 }
 
+// A clip that grew can show past the document's end; it is pulled back too.
+void ClipView::frameDidChangeFrom(const Rect&) { documentFrameChanged(); }
+
 void ClipView::draw(GraphicsContext& context, const Rect& dirtyRect)
 {
     if (drawsBackground) context.fillRect(dirtyRect, backgroundColor);

@@ -34,6 +34,7 @@ public:
 
 protected:
     void boundsDidChangeFrom(const Rect& old) override;
+    void frameDidChangeFrom(const Rect& old) override;
     void willRemoveSubview(View& subview) override;
 
 private:

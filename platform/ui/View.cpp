@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/ui/Animator.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -37,9 +38,13 @@ void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, doub
 
 View::View(const Rect& frame) : frame_(frame) {}
 
+// Subviews that others still hold outlive this view detached from it.
 View::~View()
 {
-    for (auto& subview : subviews_) subview->superview_ = nullptr;
+    for (auto& subview : subviews_) {
+        subview->superview_ = nullptr;
+        subview->moveToWindow(nullptr);
+    }
 }
 
 void View::setFrame(const Rect& frame)
@@ -279,11 +284,33 @@ Rect View::trackingRect(const TrackingArea& area) const
     return area.has(TrackingOptions::inVisibleRect) ? visibleRect() : area.rect;
 }
 
+void View::setAlphaValue(double alpha)
+{
+    alpha_ = alpha;
+    if (layer_) layer_->setOpacity(alpha);
+}
+
+void View::animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator)
+{
+    setWantsLayer(true);
+    Animation fade;
+    fade.keyPath = "opacity";
+    fade.from = layer_->presentation(animator.now()).opacity;
+    fade.to = alpha;
+    fade.beginTime = animator.now();
+    fade.duration = duration;
+    fade.timing = timing;
+    setAlphaValue(alpha);
+    if (duration > 0) layer_->addAnimation(std::move(fade), "opacity");
+    else layer_->removeAnimation("opacity");
+}
+
 void View::setWantsLayer(bool wants)
 {
     if (wants && !layer_) {
         layer_ = std::make_unique<Layer>(window_ ? window_->animator() : nullptr, false);
         layer_->anchorPoint = {0, 0};
+        layer_->setOpacity(alpha_);
     }
     if (!wants) layer_.reset();
 }

@@ -61,8 +61,13 @@ public:
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
     bool isHiddenOrHasHiddenAncestor() const;
+    // A layer-backed view keeps its alpha in its layer's opacity.
     double alphaValue() const { return alpha_; }
-    void setAlphaValue(double alpha) { alpha_ = alpha; }
+    void setAlphaValue(double alpha);
+    // Sets the alpha and lets the layer (made when missing) show the change
+    // over `duration` seconds from what it shows now, under the key "opacity";
+    // the animation starts at the animator's current time.
+    void animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator);
     // Whether the view's drawing and its subviews are clipped to its bounds
     // (a layer that masks to bounds clips too, with its corner radius).
     bool clipsToBounds = false;

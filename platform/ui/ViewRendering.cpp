@@ -52,7 +52,7 @@ std::optional<LayerProperties> shownProperties(const View& view, std::optional<d
 void drawContent(View& view, GraphicsContext& context, const std::optional<LayerProperties>& shown,
     std::optional<double> time)
 {
-    double opacity = view.alphaValue() * (shown ? shown->opacity : 1.0);
+    double opacity = shown ? shown->opacity : view.alphaValue();
     if (!(opacity > 0)) return;
     cairo_t* cr = context.cairo();
     bool group = opacity < 1;

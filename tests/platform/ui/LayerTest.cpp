@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,24 @@ TEST_F(LayerTest, AnImplicitAnimationStartsFromWhatIsShown)
     ASSERT_LT(shown, 1.0);
     layer.setOpacity(1);
     EXPECT_DOUBLE_EQ(std::get<double>(*layer.animation("opacity")->from), shown);
+}
+
+TEST_F(LayerTest, AViewAlphaLivesInItsLayerAndAnimatesFromWhatIsShown)
+{
+    View view({0, 0, 10, 10});
+    view.setAlphaValue(0.4);
+    view.animateAlphaValue(1, 0.12, TimingFunction::easeOut(), animator);
+    ASSERT_NE(view.layer(), nullptr) << "animating makes the view layer-backed";
+    EXPECT_DOUBLE_EQ(view.alphaValue(), 1);
+    EXPECT_DOUBLE_EQ(view.layer()->opacity(), 1);
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(100).opacity, 0.4);
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(100.12).opacity, 1);
+
+    clock.advance(0.06);
+    double midway = view.layer()->presentation(clock.mediaTime()).opacity;
+    view.animateAlphaValue(0, 0.12, TimingFunction::linear(), animator);
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(clock.mediaTime()).opacity, midway);
+    view.animateAlphaValue(0.5, 0, TimingFunction::linear(), animator);
+    EXPECT_TRUE(view.layer()->animationKeys().empty()) << "no duration: the value lands at once";
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(clock.mediaTime()).opacity, 0.5);
 }

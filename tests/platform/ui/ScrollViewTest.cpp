@@ -94,3 +94,10 @@ TEST_F(ScrollViewTest, ReplacingTheClipViewKeepsTheDocument)
     EXPECT_EQ(scroll->documentView(), nullptr);
     EXPECT_EQ(document->superview(), nullptr);
 }
+
+TEST_F(ScrollViewTest, AGrowingViewPullsTheOffsetBack)
+{
+    scroll->scrollTo({0, 900});
+    scroll->setFrameSize({200, 400});
+    EXPECT_EQ(offset(), 600);
+}
