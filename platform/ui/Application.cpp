@@ -22,7 +22,7 @@ Application::Application(WindowServer& server, Workspace& workspace, const Clock
 Application::~Application()
 {
     server_.screensDidChange.remove(screensToken_);
-    for (Window* w : windows_) w->application_ = nullptr;
+    for (Window* w : windows_) w->applicationGone();
 }
 
 void Application::activate()

@@ -99,7 +99,8 @@ void View::removeFromSuperview()
     View* parent = superview_;
     if (!parent) return;
     if (window_ && window_->firstResponder() && window_->firstResponder()->isDescendantOf(*this)) {
-        window_->makeFirstResponder(nullptr);
+        // A view that refuses to resign still loses focus when it leaves the window.
+        if (!window_->makeFirstResponder(nullptr)) window_->firstResponder_ = nullptr;
     }
     parent->willRemoveSubview(*this);
     auto& siblings = parent->subviews_;
@@ -135,6 +136,12 @@ void View::moveToWindow(Window* window)
     if (layer_) layer_->setAnimator(window ? window->animator() : nullptr);
     for (auto& subview : subviews_) subview->moveToWindow(window);
     viewDidMoveToWindow();
+}
+
+void View::refreshAnimator()
+{
+    if (layer_) layer_->setAnimator(window_ ? window_->animator() : nullptr);
+    for (auto& subview : subviews_) subview->refreshAnimator();
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const

@@ -145,6 +145,8 @@ private:
     friend class Window;
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void moveToWindow(Window* window);
+    // Points the layers of this subtree at the window's animator again.
+    void refreshAnimator();
     Point toRoot(Point local) const;
     Point fromRoot(Point root) const;
     const View* root() const;

@@ -84,7 +84,8 @@ void Window::display()
 void Window::setContentView(std::shared_ptr<View> view)
 {
     if (contentView_) {
-        if (firstResponder_ && firstResponder_->isDescendantOf(*contentView_)) makeFirstResponder(nullptr);
+        // Focus leaves with the old tree, even from a view that refuses to resign.
+        if (!makeFirstResponder(nullptr)) firstResponder_ = nullptr;
         contentView_->moveToWindow(nullptr);
     }
     contentView_ = std::move(view);
@@ -135,6 +136,13 @@ void Window::makeKeyWindow()
 void Window::resignKeyWindow()
 {
     if (isKeyWindow()) application_->setKeyWindow(nullptr);
+}
+
+// The application went first: the window stays, without a server or animator.
+void Window::applicationGone()
+{
+    application_ = nullptr;
+    if (contentView_) contentView_->refreshAnimator();
 }
 
 void Window::becameKey()

@@ -112,7 +112,9 @@ public:
 
 private:
     friend class Application;
+    friend class View;
     void becameKey();
+    void applicationGone();
     void resignedKey();
     void putOnScreen();
 

@@ -339,3 +339,37 @@ TEST_F(WindowTest, WorkspaceSettingsPostTheirOwnNotifications)
     app.setActivationPolicy(ActivationPolicy::accessory);
     EXPECT_EQ(int(app.activationPolicy()), 1);
 }
+
+TEST_F(WindowTest, FocusLeavesWithARemovedViewEvenWhenItRefusesToResign)
+{
+    KeyableWindow window(app, {0, 0, 100, 100});
+    auto field = std::make_shared<FocusView>(Rect{0, 0, 10, 10});
+    window.contentView()->addSubview(field);
+    ASSERT_TRUE(window.makeFirstResponder(field.get()));
+    field->letsGo = false;
+    field->removeFromSuperview();
+    EXPECT_EQ(window.firstResponder(), nullptr);
+
+    window.contentView()->addSubview(field);
+    field->letsGo = true;
+    ASSERT_TRUE(window.makeFirstResponder(field.get()));
+    field->letsGo = false;
+    window.setContentView(std::make_shared<View>());
+    EXPECT_EQ(window.firstResponder(), nullptr);
+}
+
+TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator)
+{
+    ManualClock clock;
+    WindowServer server;
+    Workspace workspace;
+    auto app = std::make_unique<Application>(server, workspace, clock, 1);
+    Window window(*app, {0, 0, 10, 10});
+    auto view = std::make_shared<View>();
+    view->setWantsLayer(true);
+    window.contentView()->addSubview(view);
+    EXPECT_EQ(view->layer()->animator(), &app->animator());
+    app.reset();
+    EXPECT_EQ(window.application(), nullptr);
+    EXPECT_EQ(view->layer()->animator(), nullptr);
+}
