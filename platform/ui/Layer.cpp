@@ -91,6 +91,7 @@ void Layer::removeAnimation(std::string_view key)
 
 const Animation* Layer::animation(std::string_view key) const
 {
+    dropFinished();
     for (const auto& k : animations_) {
         if (k.key == key) return &k.animation;
     }
@@ -99,17 +100,31 @@ const Animation* Layer::animation(std::string_view key) const
 
 std::vector<std::string> Layer::animationKeys() const
 {
+    dropFinished();
     std::vector<std::string> keys;
     for (const auto& k : animations_) keys.push_back(k.key);
     return keys;
 }
 
+namespace {
+
+bool finishedBy(const Animation& a, double time)
+{
+    return a.removedOnCompletion && time >= *a.beginTime + std::max(a.duration, 0.0);
+}
+
+} // namespace
+
+void Layer::dropFinished() const
+{
+    if (!animator_) return;
+    double now = animator_->now();
+    std::erase_if(animations_, [now](const Keyed& k) { return finishedBy(k.animation, now); });
+}
+
 void Layer::removeFinishedAnimations(double time)
 {
-    std::erase_if(animations_, [time](const Keyed& k) {
-        const Animation& a = k.animation;
-        return a.removedOnCompletion && time >= *a.beginTime + std::max(a.duration, 0.0);
-    });
+    std::erase_if(animations_, [time](const Keyed& k) { return finishedBy(k.animation, time); });
 }
 
 namespace {

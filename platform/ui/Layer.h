@@ -86,7 +86,8 @@ public:
     void addAnimation(Animation animation, const std::string& key);
     void removeAnimation(std::string_view key);
     void removeAllAnimations() { animations_.clear(); }
-    // The animation under a key (its begin time filled in), or null.
+    // The animation under a key (its begin time filled in), or null. With an
+    // animator, an animation that has ended and is removed on completion is gone.
     const Animation* animation(std::string_view key) const;
     std::vector<std::string> animationKeys() const;
     // Drops the animations that have ended by `time` and are removed on completion.
@@ -111,12 +112,14 @@ private:
     };
 
     void setAnimatable(std::string_view keyPath, const LayerValue& value);
+    void dropFinished() const;
     void changed(std::string_view keyPath, const LayerValue& from, const LayerValue& to);
 
     Animator* animator_;
     bool implicitActions_;
     LayerProperties model_;
-    std::vector<Keyed> animations_;
+    // Finished animations are dropped lazily, when they are next looked at.
+    mutable std::vector<Keyed> animations_;
 };
 
 // The value of an animatable key path in a set of properties; nullopt for a

@@ -138,6 +138,13 @@ void View::moveToWindow(Window* window)
     viewDidMoveToWindow();
 }
 
+void View::setHidden(bool hidden)
+{
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    updateTrackingAreas();
+}
+
 void View::refreshAnimator()
 {
     if (layer_) layer_->setAnimator(window_ ? window_->animator() : nullptr);

@@ -59,7 +59,7 @@ public:
 
     // Visibility.
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
     // A layer-backed view keeps its alpha in its layer's opacity.
     double alphaValue() const { return alpha_; }

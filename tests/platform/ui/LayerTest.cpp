@@ -121,7 +121,7 @@ TEST_F(LayerTest, AbsentEndsTakeTheModelValueAndColoursAndTransformsInterpolate)
 
 TEST_F(LayerTest, AnimationsAreReplacedAndRemovedByKey)
 {
-    Layer layer(&animator, false);
+    Layer layer(nullptr, false); // no clock: nothing ends by itself
     layer.addAnimation(fade(0, 1, FillMode::removed, true), "a");
     layer.addAnimation(fade(0, 1, FillMode::removed, true), "b");
     layer.addAnimation(fade(5, 3, FillMode::removed, true), "a");
@@ -231,4 +231,17 @@ TEST_F(LayerTest, AViewAlphaLivesInItsLayerAndAnimatesFromWhatIsShown)
     view.animateAlphaValue(0.5, 0, TimingFunction::linear(), animator);
     EXPECT_TRUE(view.layer()->animationKeys().empty()) << "no duration: the value lands at once";
     EXPECT_DOUBLE_EQ(view.layer()->presentation(clock.mediaTime()).opacity, 0.5);
+}
+
+TEST_F(LayerTest, AFinishedAnimationIsGoneOnceTheClockPassesItsEnd)
+{
+    Layer layer(&animator, false);
+    Animation a = fade(100, 0.5, FillMode::forwards, true);
+    layer.addAnimation(a, "fill");
+    a.removedOnCompletion = false;
+    layer.addAnimation(a, "kept");
+    EXPECT_NE(layer.animation("fill"), nullptr);
+    clock.advance(0.5);
+    EXPECT_EQ(layer.animation("fill"), nullptr);
+    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"kept"}));
 }
