@@ -21,7 +21,8 @@ double overlapArea(const Rect& a, const Rect& b)
 } // namespace
 
 Window::Window(Application& application, const Rect& contentRect, unsigned styleMask)
-    : application_(&application), styleMask_(styleMask), frame_(contentRect)
+    : application_(&application), styleMask_(styleMask), hasShadow_(styleMask != WindowStyle::borderless),
+      frame_(contentRect)
 {
     WindowInfo info;
     info.frame = frame_;

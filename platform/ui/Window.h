@@ -126,7 +126,8 @@ private:
     bool ignoresMouseEvents_ = false;
     bool acceptsMouseMoved_ = false;
     bool opaque_ = true;
-    bool hasShadow_ = true;
+    // Windows with a frame cast a shadow; borderless ones do not.
+    bool hasShadow_;
     Color backgroundColor_ = Color::grey(0.93);
     double alpha_ = 1;
     std::string title_;
