@@ -10,6 +10,8 @@ namespace platform {
 
 namespace {
 
+constexpr double maxBitmapSide = 32767;
+
 void drawView(View& view, GraphicsContext& context, std::optional<double> time);
 
 Path roundedRect(const Rect& rect, double radius)
@@ -107,8 +109,15 @@ void drawViewTree(View& view, GraphicsContext& context, std::optional<double> me
 Bitmap renderToBitmap(View& view, double scale, std::optional<double> mediaTime)
 {
     Rect b = view.bounds();
-    auto pixels = [scale](double points) { return std::max(0, int(std::ceil(points * scale - 1e-9))); };
-    Bitmap bitmap(pixels(b.width), pixels(b.height));
+    // A size that is not a finite positive number gives an empty bitmap; one
+    // past what an image surface can hold is cut to that limit.
+    auto pixels = [scale](double points) {
+        double p = std::ceil(points * scale - 1e-9);
+        return std::isfinite(p) && p > 0 ? int(std::fmin(p, maxBitmapSide)) : 0;
+    };
+    bool usable = std::isfinite(scale) && scale > 0;
+    Bitmap bitmap(usable ? pixels(b.width) : 0, usable ? pixels(b.height) : 0);
+    if (bitmap.width() == 0 || bitmap.height() == 0) return bitmap;
     GraphicsContext context(bitmap, scale);
     drawViewTree(view, context, mediaTime);
     return bitmap;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace platform;
@@ -167,4 +168,23 @@ TEST(RenderToBitmap, EffectViewsDrawTheirTintOnlyInsideTheMask)
     Bitmap bitmap = renderToBitmap(*effect, 1);
     EXPECT_TRUE(near(bitmap.pixel(3, 5), effect->tint()));
     EXPECT_EQ(bitmap.pixel(15, 5).alpha, 0);
+}
+
+TEST(RenderToBitmap, UnusableSizesAndScalesGiveAnEmptyBitmap)
+{
+    struct Case {
+        Rect frame;
+        double scale;
+    } cases[] = {
+        {{0, 0, NAN, 10}, 1},
+        {{0, 0, -5, 10}, 1},
+        {{0, 0, 10, 10}, 0},
+        {{0, 0, 10, 10}, INFINITY},
+        {{0, 0, 0, 10}, 2},
+    };
+    for (const auto& c : cases) {
+        View view(c.frame);
+        Bitmap bitmap = renderToBitmap(view, c.scale);
+        EXPECT_EQ(bitmap.width() * bitmap.height(), 0) << c.frame.width << " at " << c.scale;
+    }
 }
