@@ -21,7 +21,8 @@ bool isFolder(const std::string& path) {
 
 // Every missing folder down to `path`, with the usual permissions; 0 or the error.
 int makeFolders(const std::string& path) {
-    if (isFolder(path)) return 0;
+    auto existing = platform::statusOf(path, platform::FollowLinks::yes);
+    if (existing.ok()) return existing->isDirectory() ? 0 : ENOTDIR;
     std::string parent = platform::parentPath(path);
     if (parent != path && !isFolder(parent))
         if (int error = makeFolders(parent)) return error;
