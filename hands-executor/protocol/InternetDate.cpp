@@ -28,9 +28,13 @@ std::string internetDate(std::int64_t seconds, std::int64_t nanoseconds) {
 
 std::string internetDate(double secondsSince1970) {
     if (!std::isfinite(secondsSince1970) || secondsSince1970 < earliest || secondsSince1970 >= latest) return "";
+    // To the nearest millisecond: a double this far from 1970 cannot hold .999 exactly.
     double whole = std::floor(secondsSince1970);
-    auto milliseconds = static_cast<std::int64_t>(std::floor((secondsSince1970 - whole) * 1000.0));
-    if (milliseconds > 999) milliseconds = 999;
+    auto milliseconds = static_cast<std::int64_t>(std::llround((secondsSince1970 - whole) * 1000.0));
+    if (milliseconds == 1000) {
+        whole += 1;
+        milliseconds = 0;
+    }
     return internetDate(static_cast<std::int64_t>(whole), milliseconds * 1000000);
 }
 
