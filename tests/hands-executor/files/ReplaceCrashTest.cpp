@@ -65,7 +65,8 @@ TEST_P(ReplaceCrashTest, TheNameHoldsOneWholeFileAndThePreviousIsNeverLost) {
     TempDir home;   // on disk: a file in memory goes to its volume's own trash
     TempDir folder(volume);
     std::string name = folder / "notes.txt";
-    std::string before = contents('a', 300000);
+    // Unique to this case: cases running at once share the volume's trash.
+    std::string before = folder.path() + contents('a', 300000);
     std::string after = contents('K', 200000);
     writeFile(name, before);
     chmod(name.c_str(), 0600);
