@@ -51,7 +51,7 @@ std::string readWindow(int descriptor, std::int64_t start, std::size_t count) {
 }
 
 // Bytes at the start that finish a character begun before the window.
-std::size_t cutAtStart(const std::string& bytes) {
+std::size_t cutAtStart(std::string_view bytes) {
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.empty() || !continuation(at(0))) return 0;
     if (bytes.size() == 1 || !continuation(at(1))) return 1;
@@ -60,6 +60,21 @@ std::size_t cutAtStart(const std::string& bytes) {
 }
 
 } // namespace
+
+std::optional<HandsTextWindow> handsTextWindow(std::string_view bytes, std::size_t limit) {
+    std::size_t n = bytes.size();
+    std::size_t k = cutAtStart(bytes);
+    std::size_t window = limit + k;
+    std::size_t end = std::min(window, n);
+    bool movedBack = false;
+    while (end > k && window < n && continuation(static_cast<unsigned char>(bytes[end]))) {
+        --end;
+        movedBack = true;
+    }
+    if (movedBack && end == k) return std::nullopt;
+    if (!platform::isValidUtf8(bytes.substr(k, end - k))) return std::nullopt;
+    return HandsTextWindow{k, end};
+}
 
 Json handsFilesReadText(const Json& files) {
     handsFields(files, handsFilesKeys("read_text"));
@@ -75,20 +90,11 @@ Json handsFilesReadText(const Json& files) {
     std::int64_t start = std::min(size, offset);
     std::string bytes = readWindow(file->get(), start, static_cast<std::size_t>(limit) + 4);
 
-    std::size_t n = bytes.size();
-    std::size_t k = cutAtStart(bytes);
-    std::size_t window = static_cast<std::size_t>(limit) + k;
-    std::size_t end = std::min(window, n);
-    bool movedBack = false;
-    while (end > k && window < n && continuation(static_cast<unsigned char>(bytes[end]))) {
-        --end;
-        movedBack = true;
-    }
-    if (movedBack && end == k) throw notText();
-    std::string text = k >= n ? std::string() : bytes.substr(k, end - k);
-    if (!platform::isValidUtf8(text)) throw notText();
+    auto decoded = handsTextWindow(bytes, static_cast<std::size_t>(limit));
+    if (!decoded) throw notText();
+    std::string text = bytes.substr(decoded->skip, decoded->end - decoded->skip);
 
-    std::int64_t first = start + static_cast<std::int64_t>(k);
+    std::int64_t first = start + static_cast<std::int64_t>(decoded->skip);
     std::int64_t next = first + static_cast<std::int64_t>(text.size());
     return Json{{"path", files["path"]}, {"text", text}, {"offset", first},
                 {"nextOffset", next},   {"size", size},  {"more", next < size}};

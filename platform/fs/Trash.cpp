@@ -99,18 +99,17 @@ std::optional<std::string> volumeCan(const std::string& top) {
 }
 
 // Where the item goes, or the error number.
-std::variant<TrashCan, int> chooseCan(const std::string& parent, std::uint64_t device) {
+std::variant<TrashCan, TrashAnswer> chooseCan(const std::string& parent, std::uint64_t device) {
     std::string home = homeTrashFolder();
     if (!home.empty() && deviceOf(home) == device) {
-        if (int error = prepareCan(home)) return error;
+        if (int error = prepareCan(home)) return failed(error);
         return TrashCan{home, ""};
     }
     auto mount = mountHolding(currentMounts(), parent);
-    if (!mount) return ENOENT;
-    auto topStatus = statusOf(mount->mountPoint, FollowLinks::yes);
-    if (!topStatus.ok() || topStatus->device != device) return EXDEV;
-    auto can = volumeCan(mount->mountPoint);
-    if (!can) return EXDEV;
+    auto topStatus = mount ? statusOf(mount->mountPoint, FollowLinks::yes) : SysResult<FileStatus>::failure(ENOENT);
+    std::optional<std::string> can;
+    if (topStatus.ok() && topStatus->device == device) can = volumeCan(mount->mountPoint);
+    if (!can) return TrashAnswer{std::nullopt, "The volume that holds the item has no Trash this user can use; it was left in place"};
     return TrashCan{*can, mount->mountPoint};
 }
 
@@ -206,7 +205,7 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
     std::string original = joinPath(*parent, name);
 
     auto chosen = chooseCan(*parent, item->device);
-    if (auto* error = std::get_if<int>(&chosen)) return failed(*error);
+    if (auto* refused = std::get_if<TrashAnswer>(&chosen)) return *refused;
     const auto& can = std::get<TrashCan>(chosen);
     if (original == can.folder || original.starts_with(can.folder + "/")) return failed(EINVAL);
 
