@@ -6,6 +6,7 @@
 
 #include "tests/support/SharedMemory.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -88,6 +89,24 @@ TEST_F(TrashTest, WhatCannotGoSaysWhyAndLeavesNoInfoFile) {
     EXPECT_TRUE(platform::statusOf(trash() + "/files/item").ok());
     auto infos = platform::folderEntries(trash() + "/info");
     EXPECT_EQ(infos.value(), std::vector<std::string>{"item.trashinfo"});
+}
+
+TEST_F(TrashTest, AnItemTheUserMayNotMoveStaysAndSaysWhy) {
+    vesk::test::openToEveryone(home.path());
+    vesk::test::openToEveryone(work.path());
+    mkdir((work / "locked").c_str(), 0755);
+    writeFile(work / "locked/item", "x");
+    chmod((work / "locked").c_str(), 0555);
+    int answer = vesk::test::runUnprivileged([&] {
+        auto trashed = platform::moveToTrash(work / "locked/item", 0);
+        if (trashed.ok()) return 1;
+        if (trashed.message != "Permission denied") return 2;
+        auto infos = platform::folderEntries(trash() + "/info");
+        return infos.ok() && infos->empty() ? 0 : 3;
+    });
+    chmod((work / "locked").c_str(), 0755);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(readFile(work / "locked/item"), "x");
 }
 
 TEST_F(TrashTest, ARestorePlaceOtherThanTheItemsOwnIsRecorded) {
