@@ -482,6 +482,11 @@ TEST_F(FilesProgram, TheRoutersRefuseWhatTheyDoNotKnow) {
     }
     Json move = files({{"op", "move"}, {"from", folder}, {"toDir", root.path()}});
     EXPECT_EQ(move["code"], "unsupported_operation");
+    Json trashed = send("act", {{"action", {{"type", "trash"}, {"paths", {folder + "/absent"}}}}});
+    EXPECT_EQ(trashed["result"], (Json{{"type", "trash"},
+                                       {"status", "completed"},
+                                       {"trashed", Json::array()},
+                                       {"failures", {{{"path", folder + "/absent"}, {"message", "No such file or directory"}}}}}));
     Json act = send("act", {{"action", {{"type", "Trash"}, {"paths", {folder}}}}});
     EXPECT_EQ(act["error"], invalidRequest("Unknown action type"));
     EXPECT_TRUE(platform::statusOf(folder).ok());
