@@ -432,7 +432,8 @@ TEST_F(FilesProgram, ACancelDuringALongTrashReportsEveryRemainingPathAsCancelled
     Json request = {{"version", 1}, {"id", "long"}, {"method", "hands"},
                     {"params", {{"op", "files"}, {"files", {{"op", "trash"}, {"paths", paths}}}}}};
     ASSERT_TRUE(child.writeLine(request.dump()));
-    usleep(20000);
+    // Cancel once the first item has gone, so the trash is under way.
+    for (int wait = 0; wait < 60000 && platform::statusOf(paths[0].get<std::string>()).ok(); ++wait) usleep(1000);
     ASSERT_TRUE(child.writeLine(R"({"version":1,"id":"stop","method":"cancel","params":{}})"));
     Json answer;
     for (int i = 0; i < 2; ++i) {
