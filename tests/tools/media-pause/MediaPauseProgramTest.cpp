@@ -116,6 +116,15 @@ TEST(MediaPauseProgram, StateReportsBothSources) {
 
     ProgramRun host = run({"state", "--exclude-pid", "600", "--without-now-playing"}, {fixture("media-host-playing.json"), ""});
     EXPECT_EQ(host.answer(), Json::parse(R"({"coreAudio":true,"nowPlaying":{"app":"com.vesk.desktop","playing":true,"self":true},"ok":true,"outputting":[]})"));
+
+    // A player that gives no process id is still recognised as the host by its bundle.
+    TempDir dir;
+    vesk::test::writeFile(dir / "bundle.json", R"({"apps": [{"pid": 600, "bundleId": "com.vesk.desktop"}],
+        "media": {"nowPlaying": {"playing": true, "app": "com.vesk.desktop"}}})");
+    ProgramRun byBundle = run({"state", "--exclude-pid", "600"}, {dir / "bundle.json", ""});
+    EXPECT_EQ(byBundle.answer()["nowPlaying"]["self"], true);
+    ProgramRun unexcluded = run({"state", "--exclude-pid", "601"}, {dir / "bundle.json", ""});
+    EXPECT_EQ(unexcluded.answer()["nowPlaying"]["self"], false);
 }
 
 TEST(MediaPauseProgram, StateBeforeTheAudioProcessListAndWithAHungScript) {
