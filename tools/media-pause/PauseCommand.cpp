@@ -1,6 +1,7 @@
 #include "tools/media-pause/PauseCommand.h"
 
 #include "tools/media-pause/AudioOutput.h"
+#include "tools/media-pause/CommandWatch.h"
 
 #include <algorithm>
 
@@ -69,7 +70,6 @@ PauseVerdict pauseVerdict(const BundleSet& before, const std::optional<NowPlayin
 
 platform::Json runPause(const Bindings& bindings) {
     const auto& argv = bindings.argv;
-    const platform::Clock& clock = *bindings.clock;
     PidSet exclude = parsePids(argValue(argv, "--exclude-pid"));
     auto before = outputtingApps(bindings, exclude);
     std::optional<NowPlaying> nowPlaying;
@@ -82,28 +82,20 @@ platform::Json runPause(const Bindings& bindings) {
     if (plan.kind == Plan::Kind::skip) return notPaused(plan.reason);
     if (!sendCommand(bindings, MRCommand::pause)) return notPaused("unavailable");
 
-    double start = clock.uptime();
     BundleSet beforeSet = before.value_or(BundleSet{});
-    std::vector<Sample> samples;
-    std::unique_ptr<NowPlayingRead> watcher;
-    if (named) watcher = NowPlayingRead::start(bindings, "until-paused", watchMs);
-    std::int64_t launchMs = wholeMsSince(clock, start);
-
-    while (wholeMsSince(clock, start) < watchMs) {
-        bindings.runLoop->runInMode(platform::RunLoop::defaultMode, 0.2);
+    CommandWatch watch(bindings, named ? std::optional<std::string>("until-paused") : std::nullopt, watchMs);
+    while (watch.elapsedMs() < watchMs) {
+        watch.pump();
         auto current = outputtingApps(bindings, exclude);
-        samples.push_back({wholeMsSince(clock, start), current, std::nullopt});
-        if (watcher) {
-            if (!watcher->running()) break;
+        watch.samples.push_back({watch.elapsedMs(), current, std::nullopt});
+        if (watch.hasWatcher()) {
+            if (!watch.watcherRunning()) break;
         } else if (current && !beforeSet.empty() &&
                    std::none_of(beforeSet.begin(), beforeSet.end(), [&](const std::string& app) { return current->count(app); })) {
             break; // everything that was playing has gone quiet
         }
     }
-    if (watcher)
-        if (auto reading = watcher->finish())
-            samples.push_back({saturatingAdd(launchMs, reading->ms), std::nullopt, reading->nowPlaying.playing});
-    std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ms < b.ms; });
+    std::vector<Sample> samples = watch.finish();
 
     PauseVerdict verdict = pauseVerdict(beforeSet, nowPlaying, samples);
     if (verdict.apps.empty()) return notPaused("not_now_playing");

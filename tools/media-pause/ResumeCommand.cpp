@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "tools/media-pause/AudioOutput.h"
+#include "tools/media-pause/CommandWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +53,6 @@ platform::Json runResumeAfterPause(const Bindings& bindings) {
 
 platform::Json resume(const std::vector<std::string>& apps, const Bindings& bindings) {
     const auto& argv = bindings.argv;
-    const platform::Clock& clock = *bindings.clock;
     std::int64_t confirmMs = parseMs(argValue(argv, "--confirm-ms"), 3000, 10000);
     auto outputting = outputtingApps(bindings, {});
     std::optional<NowPlaying> nowPlaying;
@@ -63,23 +63,15 @@ platform::Json resume(const std::vector<std::string>& apps, const Bindings& bind
     if (plan.kind == Plan::Kind::skip) return notResumed(plan.reason);
     if (!sendCommand(bindings, MRCommand::play)) return notResumed("unavailable");
 
-    double start = clock.uptime();
-    std::vector<Sample> samples;
-    std::unique_ptr<NowPlayingRead> watcher;
-    if (nowPlaying) watcher = NowPlayingRead::start(bindings, "until-playing", confirmMs);
-    std::int64_t launchMs = wholeMsSince(clock, start);
-
-    while (wholeMsSince(clock, start) < confirmMs) {
-        bindings.runLoop->runInMode(platform::RunLoop::defaultMode, 0.2);
-        std::int64_t ms = wholeMsSince(clock, start);
-        samples.push_back({ms, outputtingApps(bindings, {}), std::nullopt});
-        if (resumeLanded(apps, samples)) break;
-        if (watcher && !watcher->running()) break;
+    CommandWatch watch(bindings, nowPlaying ? std::optional<std::string>("until-playing") : std::nullopt, confirmMs);
+    while (watch.elapsedMs() < confirmMs) {
+        watch.pump();
+        std::int64_t ms = watch.elapsedMs();
+        watch.samples.push_back({ms, outputtingApps(bindings, {}), std::nullopt});
+        if (resumeLanded(apps, watch.samples)) break;
+        if (watch.hasWatcher() && !watch.watcherRunning()) break;
     }
-    if (watcher)
-        if (auto reading = watcher->finish())
-            samples.push_back({saturatingAdd(launchMs, reading->ms), std::nullopt, reading->nowPlaying.playing});
-    std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ms < b.ms; });
+    std::vector<Sample> samples = watch.finish();
 
     auto landed = resumeLanded(apps, samples);
     if (!landed) return notResumed("not_resumed");

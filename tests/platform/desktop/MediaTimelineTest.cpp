@@ -115,42 +115,41 @@ std::vector<std::string> readerArguments(const std::string& mode, const std::str
     return {"-l", "JavaScript", "-e", "var r = $.NSClassFromString('MRNowPlayingRequest');", mode, timeout};
 }
 
-TEST(ScriptRunner, AReadAnswersWithTheNowPlayingState) {
-    auto desktop = realDesktop(delayedPlayer);
-    auto run = ScriptProcess::launch(*desktop, ScriptProcess::runnerPath, readerArguments("read", "0"));
-    ASSERT_TRUE(run);
+// Runs the reader to its end; its answer, which must come with status 0.
+platform::Json readerAnswer(Desktop& desktop, const std::string& mode, const std::string& timeout) {
+    auto run = ScriptProcess::launch(desktop, ScriptProcess::runnerPath, readerArguments(mode, timeout));
+    EXPECT_TRUE(run);
+    if (!run) return {};
     EXPECT_EQ(run->waitUntilExit(), 0);
     EXPECT_FALSE(run->running());
     auto answer = platform::parseJsonLine(run->output());
-    ASSERT_TRUE(answer) << run->output();
-    EXPECT_EQ((*answer)["ok"], true);
-    EXPECT_EQ((*answer)["playing"], true);
-    EXPECT_EQ((*answer)["app"], "com.spotify.client");
-    EXPECT_EQ((*answer)["pid"], 400);
-    EXPECT_TRUE((*answer)["ms"].is_number_integer());
+    EXPECT_TRUE(answer) << run->output();
+    return answer.value_or(platform::Json());
+}
+
+TEST(ScriptRunner, AReadAnswersWithTheNowPlayingState) {
+    auto desktop = realDesktop(delayedPlayer);
+    platform::Json answer = readerAnswer(*desktop, "read", "0");
+    EXPECT_EQ(answer["ok"], true);
+    EXPECT_EQ(answer["playing"], true);
+    EXPECT_EQ(answer["app"], "com.spotify.client");
+    EXPECT_EQ(answer["pid"], 400);
+    EXPECT_TRUE(answer["ms"].is_number_integer());
 }
 
 TEST(ScriptRunner, UntilPausedPollsUntilThePlayerStops) {
     auto desktop = realDesktop(delayedPlayer);
     ASSERT_TRUE(desktop->media().send(MediaCommand::pause));
-    auto run = ScriptProcess::launch(*desktop, ScriptProcess::runnerPath, readerArguments("until-paused", "5000"));
-    ASSERT_TRUE(run);
-    EXPECT_EQ(run->waitUntilExit(), 0);
-    auto answer = platform::parseJsonLine(run->output());
-    ASSERT_TRUE(answer);
-    EXPECT_EQ((*answer)["playing"], false);
-    EXPECT_GE((*answer)["ms"].get<long long>(), 400);
+    platform::Json answer = readerAnswer(*desktop, "until-paused", "5000");
+    EXPECT_EQ(answer["playing"], false);
+    EXPECT_GE(answer["ms"].get<long long>(), 400);
 }
 
 TEST(ScriptRunner, UntilPlayingGivesUpAtItsTimeout) {
     auto desktop = realDesktop(R"({"media": {"nowPlaying": {"playing": false, "app": "com.spotify.client"}}})");
-    auto run = ScriptProcess::launch(*desktop, ScriptProcess::runnerPath, readerArguments("until-playing", "250"));
-    ASSERT_TRUE(run);
-    EXPECT_EQ(run->waitUntilExit(), 0);
-    auto answer = platform::parseJsonLine(run->output());
-    ASSERT_TRUE(answer);
-    EXPECT_EQ((*answer)["playing"], false);
-    EXPECT_GE((*answer)["ms"].get<long long>(), 250);
+    platform::Json answer = readerAnswer(*desktop, "until-playing", "250");
+    EXPECT_EQ(answer["playing"], false);
+    EXPECT_GE(answer["ms"].get<long long>(), 250);
 }
 
 TEST(ScriptRunner, FailuresLookAsTheyWouldFromARealRunner) {

@@ -239,14 +239,27 @@ TEST(MediaPauseProgram, PauseFromAudioOutputAloneWaitsForTheQuiet) {
     EXPECT_GE(answer["quietMs"].get<long long>(), 420) << "the helper stops outputting 420 ms after the command";
 }
 
-TEST(MediaPauseProgram, PauseAnswersWithTheReasonWhenNothingWasPaused) {
+// One command on one description and the exact line it must answer.
+struct AnswerCase {
+    std::string description;
+    std::vector<std::string> args;
+    std::string line;
+};
+
+void expectAnswers(const std::vector<AnswerCase>& cases) {
     TempDir dir;
-    struct Case {
-        std::string description;
-        std::vector<std::string> args;
-        std::string line;
-    };
-    const std::vector<Case> cases = {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string path = dir / ("case" + std::to_string(i) + ".json");
+        vesk::test::writeFile(path, cases[i].description);
+        ProgramRun result = run(cases[i].args, {path, ""});
+        ASSERT_EQ(result.lines.size(), 1u) << i;
+        EXPECT_EQ(result.lines[0], cases[i].line) << i;
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST(MediaPauseProgram, PauseAnswersWithTheReasonWhenNothingWasPaused) {
+    const std::vector<AnswerCase> cases = {
         {R"({"media": {"commandsAvailable": false, "nowPlaying": {"playing": true, "app": "com.spotify.client"}}})", {"pause"},
          R"({"paused":false,"reason":"unavailable"})"},
         {R"({"media": {"nowPlayingAvailable": false, "audioProcessesAvailable": false}})", {"pause"},
@@ -261,24 +274,11 @@ TEST(MediaPauseProgram, PauseAnswersWithTheReasonWhenNothingWasPaused) {
                        "audioProcesses": [{"pid": 400, "runningOutput": true, "followsNowPlaying": true, "stopsAfterMs": 60000}]}})",
          {"pause", "--watch-ms", "600"}, R"({"paused":false,"reason":"not_now_playing"})"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        std::string path = dir / ("case" + std::to_string(i) + ".json");
-        vesk::test::writeFile(path, cases[i].description);
-        ProgramRun result = run(cases[i].args, {path, ""});
-        ASSERT_EQ(result.lines.size(), 1u) << i;
-        EXPECT_EQ(result.lines[0], cases[i].line) << i;
-        EXPECT_EQ(result.status, 0);
-    }
+    expectAnswers(cases);
 }
 
 TEST(MediaPauseProgram, ResumeAnswersWithTheReasonWhenNothingWasResumed) {
-    TempDir dir;
-    struct Case {
-        std::string description;
-        std::vector<std::string> args;
-        std::string line;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<AnswerCase> cases = {
         {"{}", {"resume"}, R"({"reason":"no_apps","resumed":false})"},
         {"{}", {"resume", "--apps", "bad app,;x"}, R"({"reason":"no_apps","resumed":false})"},
         {R"({"media": {"nowPlaying": {"playing": false, "app": "com.apple.Music"}}})", {"resume", "--apps", "com.spotify.client"},
@@ -293,14 +293,7 @@ TEST(MediaPauseProgram, ResumeAnswersWithTheReasonWhenNothingWasResumed) {
         {R"({"media": {"nowPlaying": {"playing": false, "app": "com.spotify.client", "playsAfterMs": 60000}}})",
          {"resume", "--apps", "com.spotify.client", "--confirm-ms", "500"}, R"({"reason":"not_resumed","resumed":false})"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        std::string path = dir / ("case" + std::to_string(i) + ".json");
-        vesk::test::writeFile(path, cases[i].description);
-        ProgramRun result = run(cases[i].args, {path, ""});
-        ASSERT_EQ(result.lines.size(), 1u) << i;
-        EXPECT_EQ(result.lines[0], cases[i].line) << i;
-        EXPECT_EQ(result.status, 0);
-    }
+    expectAnswers(cases);
 }
 
 TEST(MediaPauseProgram, AnUnreadableDescriptionIsReportedAndTheCommandStillAnswers) {
