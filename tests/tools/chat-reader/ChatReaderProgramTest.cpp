@@ -455,6 +455,15 @@ TEST_F(ChatReaderProgram, SignalsRemoveThePrivateCopy) {
         EXPECT_EQ(child.wait(30), 143);
         EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
     }
+
+    // A host that stops reading early: the run still ends normally and removes the copy.
+    // (The reader starts with SIGPIPE at its default action, as a host would start it.)
+    const std::string pipeline = "env --default-signal=PIPE \"$0\" --mode read-chat --chat busy --limit 3000 --snapshot --contacts off"
+                                 " | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}";
+    ChildProcess shell("/bin/bash", {"-c", pipeline, programPath("chat-reader")},
+                       {{"HOME=" + home(), "TMPDIR=" + tmpDir()}, ""});
+    EXPECT_EQ(shell.wait(60), 0);
+    EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
 }
 
 } // namespace
