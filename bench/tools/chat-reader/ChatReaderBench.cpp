@@ -6,6 +6,7 @@
 #include "tests/tools/chat-reader/ChatDbFixture.h"
 #include "tools/chat-reader/ChatDatabase.h"
 #include "tools/chat-reader/ChatModes.h"
+#include "tools/chat-reader/ChatStatements.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,25 +102,8 @@ std::size_t runToEnd(const std::string& program, const std::vector<std::string>&
     return lines.size();
 }
 
-const std::string chatListSql =
-    "SELECT c.ROWID, c.guid, c.chat_identifier, c.display_name, c.style, MAX(m.date) AS last_date\n"
-    "FROM chat c\n"
-    "JOIN chat_message_join cmj ON cmj.chat_id = c.ROWID\n"
-    "JOIN message m ON m.ROWID = cmj.message_id\n"
-    "GROUP BY c.ROWID\n"
-    "HAVING MAX(m.date) >= ?1\n"
-    "ORDER BY last_date DESC\n"
-    "LIMIT ?2;\n";
-
-const std::string messageSql =
-    "SELECT m.ROWID, m.guid, m.text, m.attributedBody, m.date, m.date_edited, m.is_from_me, m.service,\n"
-    "       m.associated_message_type, m.cache_has_attachments, m.reply_to_guid, h.id AS handle\n"
-    "FROM message m\n"
-    "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
-    "JOIN chat c ON c.ROWID = cmj.chat_id\n"
-    "LEFT JOIN handle h ON h.ROWID = m.handle_id\n"
-    "WHERE c.guid = ?1 AND m.date >= ?2 AND m.date_retracted = 0\n"
-    "ORDER BY m.date DESC, m.ROWID DESC;\n";
+// The shell binds "?1" to the first anonymous parameter, so it runs the reader's own text.
+std::string shellStatement(std::string_view sql) { return std::string(sql) + ";\n"; }
 
 void BM_ListChatsProgram(benchmark::State& state) {
     const auto& db = BenchDatabase::get();
@@ -132,10 +116,10 @@ BENCHMARK(BM_ListChatsProgram)->ArgName("snapshot")->Arg(0)->Arg(1)->Unit(benchm
 void BM_ListChatsSqliteShell(benchmark::State& state) {
     const auto& db = BenchDatabase::get();
     // The chat list, then each listed chat's participants, as the reader runs them.
-    std::string script = ".param set ?1 0\n.param set ?2 100\n" + chatListSql;
+    std::string script = ".param set ?1 0\n.param set ?2 100\n" + shellStatement(tools::chatListSql);
     for (auto chat : db.listedChats()) {
         script += ".param set ?1 " + std::to_string(chat) +
-                  "\nSELECT h.id FROM chat_handle_join chj JOIN handle h ON h.ROWID = chj.handle_id WHERE chj.chat_id = ?1;\n";
+                  "\n" + shellStatement(tools::participantsSql);
     }
     for (auto _ : state) benchmark::DoNotOptimize(runToEnd(sqliteShell, {"-readonly", db.path()}, script));
 }
@@ -152,7 +136,7 @@ BENCHMARK(BM_ReadChatProgram)->ArgNames({"long", "snapshot"})->Args({0, 0})->Arg
 void BM_ReadChatSqliteShell(benchmark::State& state) {
     const auto& db = BenchDatabase::get();
     // The shell has no way to stop after 201 rows: it prints every message of the chat.
-    const std::string script = ".param set ?1 \"'" + std::string(readChatGuid(state)) + "'\"\n.param set ?2 0\n" + messageSql;
+    const std::string script = ".param set ?1 \"'" + std::string(readChatGuid(state)) + "'\"\n.param set ?2 0\n" + shellStatement(tools::messageSql);
     for (auto _ : state) benchmark::DoNotOptimize(runToEnd(sqliteShell, {"-readonly", db.path()}, script));
 }
 BENCHMARK(BM_ReadChatSqliteShell)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
