@@ -140,11 +140,10 @@ void ContactBook::addEmail(std::string_view raw, const std::string& displayName)
 }
 
 std::optional<std::string> ContactBook::name(std::string_view handle) const {
-    const auto& table = handle.find('@') != std::string_view::npos ? byEmail : byPhone;
-    std::optional<std::string> key = handle.find('@') != std::string_view::npos
-                                         ? std::optional<std::string>(platform::lowercased(handle))
-                                         : e164(handle, region);
+    const bool isEmail = handle.find('@') != std::string_view::npos;
+    const auto key = isEmail ? std::optional<std::string>(platform::lowercased(handle)) : e164(handle, region);
     if (!key) return std::nullopt;
+    const auto& table = isEmail ? byEmail : byPhone;
     auto found = table.find(*key);
     if (found == table.end()) return std::nullopt;
     return found->second;
