@@ -58,7 +58,10 @@ protected:
     Outcome run(std::vector<std::string> args, bool unprivileged = false) {
         std::string program = programPath("chat-reader");
         if (unprivileged) {
-            args.insert(args.begin(), program);
+            // A copy in the shared folder: the build folder may be closed to other users.
+            const std::string copy = root / "chat-reader";
+            if (!fs::exists(copy)) fs::copy_file(program, copy);
+            args.insert(args.begin(), copy);
             program = programPath("run-unprivileged");
         }
         ChildProcess child(program, args, {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "LC_ALL=", "LC_MESSAGES=", "LANG=C"}, ""});
