@@ -68,7 +68,7 @@ Opened openChatDatabase(const std::string& dbPath, bool snapshotRequested) {
     return opened;
 }
 
-int run(const std::vector<std::string>& args, ContactStore& contactStore, const Emit& emit, Database& db) {
+int run(const std::vector<std::string>& args, const ChatReaderSystem& system, const Emit& emit, Database& db) {
     const ChatReaderOptions options = ChatReaderOptions::parse(args);
     if (options.requestedMode != "list-chats" && options.requestedMode != "read-chat") {
         throw ChatReaderFailure("--mode has to be list-chats or read-chat");
@@ -103,7 +103,7 @@ int run(const std::vector<std::string>& args, ContactStore& contactStore, const 
     emit({{"type", "ready"}, {"dbPath", dbPath}, {"mode", opened.mode}});
 
     const ContactBook contacts =
-        ContactBook::load(options.contactsArg, options.contactsFile, contactStore, currentLocaleRegion());
+        ContactBook::load(options.contactsArg, options.contactsFile, system.contacts, system.localeRegion);
     emit({{"type", "contacts"}, {"status", contacts.status}});
 
     ChatModes modes(db, contacts, emit);
@@ -118,12 +118,12 @@ int run(const std::vector<std::string>& args, ContactStore& contactStore, const 
 
 } // namespace
 
-int runChatReader(const std::vector<std::string>& args, ContactStore& contactStore, const Emit& emit) {
+int runChatReader(const std::vector<std::string>& args, const ChatReaderSystem& system, const Emit& emit) {
     installSnapshotCleanup();
     Database db;
     int status = 0;
     try {
-        status = run(args, contactStore, emit, db);
+        status = run(args, system, emit, db);
     } catch (const ChatReaderFailure& failure) {
         db.close();
         removeSnapshot();

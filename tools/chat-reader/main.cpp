@@ -1,5 +1,6 @@
 #include "platform/core/Process.h"
 #include "tools/chat-reader/ChatReader.h"
+#include "tools/chat-reader/ContactBook.h"
 #include "tools/chat-reader/ContactStore.h"
 
 #include <string>
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     platform::ignoreSigpipe();
     std::vector<std::string> args(argv, argv + argc);
     tools::NoContactStore contactStore;
-    return tools::runChatReader(args, contactStore, tools::emitToStandardOutput);
+    const tools::ChatReaderSystem system{contactStore, tools::currentLocaleRegion()};
+    return tools::runChatReader(args, system, tools::emitToStandardOutput);
 }
