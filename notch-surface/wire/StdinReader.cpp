@@ -31,8 +31,7 @@ void StdinReader::finish() {
 
 void StdinReader::takeLine(std::string_view line) {
     if (line.empty()) return;
-    std::optional<platform::Json> value;
-    if (nestingWithin(line, maxDepth)) value = platform::parseJsonLine(line);
+    auto value = platform::parseJsonLine(line);
     if (!value || !value->is_object()) {
         postLog("bad json line");
         return;
@@ -42,32 +41,6 @@ void StdinReader::takeLine(std::string_view line) {
 
 void StdinReader::postLog(const char* message) {
     main_.post([message] { emitLog(message); });
-}
-
-bool nestingWithin(std::string_view json, std::size_t limit) {
-    std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : json) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
 }
 
 } // namespace notch

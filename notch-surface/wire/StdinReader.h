@@ -23,9 +23,6 @@ public:
     using OnEnd = std::function<void()>;
 
     static constexpr std::size_t maxLine = 2'000'000;
-    // Deeper nesting than the platform's JSON reader takes is refused as bad JSON;
-    // it would also exhaust the stack of every later copy of the value.
-    static constexpr std::size_t maxDepth = 512;
 
     StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd);
     // Waits for the reading thread, which ends with its input.
@@ -50,8 +47,5 @@ private:
     platform::LineFramer framer_;
     std::thread thread_;
 };
-
-// Whether the JSON text nests arrays and objects no deeper than `limit`.
-bool nestingWithin(std::string_view json, std::size_t limit);
 
 } // namespace notch

@@ -75,17 +75,11 @@ TEST_F(ReaderFixture, TheEndComesAfterEveryParsedObjectAndAnOpenLineIsNotOne) {
 }
 
 TEST_F(ReaderFixture, DeepNestingIsRefusedAsBadJson) {
-    std::string deep(StdinReader::maxDepth, '[');
-    reader.feed("{\"t\":\"ok\",\"v\":" + deep.substr(1) + std::string(StdinReader::maxDepth - 1, ']') + "}\n");
+    std::string deep(platform::maxJsonDepth, '[');
+    reader.feed("{\"t\":\"ok\",\"v\":" + deep.substr(1) + std::string(platform::maxJsonDepth - 1, ']') + "}\n");
     std::string tooDeep = std::string(900'000, '[') + std::string(900'000, ']');
     reader.feed("{\"t\":\"deep\",\"v\":" + tooDeep + "}\n");
     EXPECT_EQ(deliver(), (std::vector<std::string>{"obj:ok", "log:bad json line"}));
-}
-
-TEST(NestingWithin, IgnoresBracketsInsideStrings) {
-    EXPECT_TRUE(nestingWithin(R"({"a":"[[[[\"[[["})", 1));
-    EXPECT_FALSE(nestingWithin(R"({"a":[[1]]})", 2));
-    EXPECT_TRUE(nestingWithin(R"({"a":[[1]]})", 3));
 }
 
 TEST(StdinReaderThread, ReadsAPipeUntilItCloses) {
