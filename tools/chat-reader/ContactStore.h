@@ -32,13 +32,4 @@ public:
     virtual bool enumerateContacts(const std::function<void(const StoreContact&)>& visit) = 0;
 };
 
-// A system with no contacts service: access has never been given and cannot be
-// asked for, as on a machine where no permission was granted.
-class NoContactStore final : public ContactStore {
-public:
-    int authorizationStatus() override { return 0; }
-    bool requestAccess(std::chrono::seconds) override { return false; }
-    bool enumerateContacts(const std::function<void(const StoreContact&)>&) override { return false; }
-};
-
 } // namespace tools

@@ -64,7 +64,8 @@ protected:
             args.insert(args.begin(), copy);
             program = programPath("run-unprivileged");
         }
-        ChildProcess child(program, args, {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "LC_ALL=", "LC_MESSAGES=", "LANG=C"}, ""});
+        ChildProcess child(program, args,
+                           {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "LC_ALL=", "LC_MESSAGES=", "LANG=C", "VESK_DESKTOP="}, ""});
         Outcome outcome;
         outcome.lines = child.readAllLines(60);
         outcome.status = child.wait(60);
@@ -258,10 +259,9 @@ TEST_F(ChatReaderProgram, WithoutContactsHandlesStandForNames) {
         ChatDbFixture db(chatDb());
         buildConversations(db);
     }
-    // No contacts service here: access has never been granted, and "off" does not look.
+    // No desktop description: access to contacts has never been given, and "off" does not look.
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{}, R"({"status":"notDetermined","type":"contacts"})"},
-        {{"--contacts", "ask"}, R"({"status":"notDetermined","type":"contacts"})"},
         {{"--contacts", "off"}, R"({"status":"unavailable","type":"contacts"})"},
         {{"--contacts-file", "/nonexistent/contacts.json"}, R"({"status":"unavailable","type":"contacts"})"},
     };
@@ -276,6 +276,73 @@ TEST_F(ChatReaderProgram, WithoutContactsHandlesStandForNames) {
         auto group = platform::parseJsonLine(outcome.lines[2]).value();
         EXPECT_EQ(group["label"], "+14155550100, grace@example.com, +14155550102, linus@example.org");
     }
+}
+
+TEST_F(ChatReaderProgram, ContactsComeFromTheDesktopBehindItsPermission) {
+    {
+        ChatDbFixture db(chatDb());
+        buildConversations(db);
+    }
+    const std::string people = R"("contacts":{"region":"GB","people":[
+        {"givenName":"Ada","familyName":"Lovelace","phones":["+1 (415) 555-0100"]},
+        {"organization":"Example Corp","emails":["Grace@Example.com"]},
+        {"nickname":"Alan","phones":["020 7946 0000"]}]})";
+    const std::string named = "Ada Lovelace, Example Corp, +14155550102, linus@example.org";
+    const std::string unnamed = "+14155550100, grace@example.com, +14155550102, linus@example.org";
+    struct Case {
+        std::string permissions;
+        std::string mode;
+        std::string status;
+        bool asked;
+    };
+    const Case cases[] = {
+        {R"({"contacts":"authorized"})", "use", "authorized", false},
+        {R"({"contacts":"denied"})", "ask", "denied", false},
+        {R"({"contacts":"restricted"})", "use", "restricted", false},
+        {R"({"contacts":"notDetermined","answers":{"contacts":"authorized"}})", "use", "notDetermined", false},
+        {R"({"contacts":"notDetermined","answers":{"contacts":"authorized"}})", "ask", "authorized", true},
+        {R"({"contacts":"notDetermined","answers":{"contacts":"denied"}})", "ask", "denied", true},
+        {R"({"contacts":"authorized"})", "off", "unavailable", false},
+    };
+    const std::string description = root / "desktop.json";
+    const std::string state = root / "desktop-state.json";
+    for (const auto& c : cases) {
+        writeFile(description, "{\"permissions\":" + c.permissions + "," + people + "}");
+        fs::remove(state);
+        ChildProcess child(programPath("chat-reader"), {"--mode", "list-chats", "--limit", "1", "--contacts", c.mode},
+                           {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "LANG=C", "LC_ALL=", "VESK_DESKTOP=" + description,
+                             "VESK_DESKTOP_STATE=" + state},
+                            ""});
+        const auto lines = child.readAllLines(60);
+        EXPECT_EQ(child.wait(60), 0);
+        EXPECT_EQ(child.stderrText(), "");
+        ASSERT_EQ(lines.size(), 4u) << c.permissions << " " << c.mode;
+        EXPECT_EQ(lines[1], R"({"status":")" + c.status + R"(","type":"contacts"})") << c.permissions << " " << c.mode;
+        const auto group = platform::parseJsonLine(lines[2]).value();
+        EXPECT_EQ(group["label"], c.status == "authorized" ? named : unnamed) << c.permissions << " " << c.mode;
+        if (c.status == "authorized") {
+            // The desktop's region completes the national number.
+            EXPECT_EQ(group["participants"][4], "Alan");
+        }
+        // Only a question asked changes the desktop, so only then is its state written.
+        EXPECT_EQ(fs::exists(state), c.asked) << c.permissions << " " << c.mode;
+    }
+}
+
+TEST_F(ChatReaderProgram, AnUnreadableDesktopDescriptionIsReportedAndGrantsNothing) {
+    {
+        ChatDbFixture db(chatDb());
+        buildConversations(db);
+    }
+    const std::string description = root / "desktop.json";
+    writeFile(description, R"({"permissions":{"contacts":"sometimes"}})");
+    ChildProcess child(programPath("chat-reader"), {"--mode", "list-chats", "--limit", "1"},
+                       {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP=" + description}, ""});
+    const auto lines = child.readAllLines(60);
+    EXPECT_EQ(child.wait(60), 0);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], R"({"status":"notDetermined","type":"contacts"})");
+    EXPECT_NE(child.stderrText().find("chat-reader: "), std::string::npos);
 }
 
 TEST_F(ChatReaderProgram, InvalidUtf8TextIsRepairedNotDropped) {
@@ -440,7 +507,7 @@ TEST_F(ChatReaderProgram, SignalsRemoveThePrivateCopy) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ChildProcess child(programPath("chat-reader"),
                            {"--mode", "read-chat", "--chat", "busy", "--limit", "3000", "--snapshot", "--contacts", "off"},
-                           {{"HOME=" + home(), "TMPDIR=" + tmpDir()}, ""});
+                           {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP="}, ""});
         ASSERT_TRUE(child.readLine(30).has_value()); // "ready": the copy is open
 
         const auto folders = leftInTmp();
@@ -464,7 +531,7 @@ TEST_F(ChatReaderProgram, SignalsRemoveThePrivateCopy) {
     const std::string pipeline = "env --default-signal=PIPE \"$0\" --mode read-chat --chat busy --limit 3000 --snapshot --contacts off"
                                  " | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}";
     ChildProcess shell("/bin/bash", {"-c", pipeline, programPath("chat-reader")},
-                       {{"HOME=" + home(), "TMPDIR=" + tmpDir()}, ""});
+                       {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP="}, ""});
     EXPECT_EQ(shell.wait(60), 0);
     EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
 }

@@ -66,6 +66,32 @@ TEST(ContactBookStatus, CallingCodeTableHasFiftyTwoRegions) {
     EXPECT_EQ(ContactBook::callingCodes().at("CA"), "1");
 }
 
+// A contacts store whose answers a test sets.
+class FakeStore : public tools::ContactStore {
+public:
+    int authorization = 3;
+    int authorizationAfterRequest = 2;
+    bool grants = false;
+    bool enumerationFails = false;
+    int requests = 0;
+    int reads = 0;
+    std::vector<StoreContact> contacts;
+
+    int authorizationStatus() override {
+        ++reads;
+        return requests > 0 ? authorizationAfterRequest : authorization;
+    }
+    bool requestAccess(std::chrono::seconds timeout) override {
+        EXPECT_EQ(timeout, std::chrono::seconds(120));
+        ++requests;
+        return grants;
+    }
+    bool enumerateContacts(const std::function<void(const StoreContact&)>& visit) override {
+        for (const auto& contact : contacts) visit(contact);
+        return !enumerationFails;
+    }
+};
+
 class ContactBookFixtureFile : public ::testing::Test {
 protected:
     std::string write(const std::string& json) {
@@ -97,7 +123,7 @@ TEST_F(ContactBookFixtureFile, MatchesPhonesAcrossFormatsAndAddressesWithoutCase
 }
 
 TEST_F(ContactBookFixtureFile, UnusableFilesGiveUnavailable) {
-    tools::NoContactStore store;
+    FakeStore store;
     for (const char* content : {"not json", "[1,2]", "\"text\""}) {
         const auto book = ContactBook::load("use", write(content), store, std::nullopt);
         EXPECT_EQ(book.status, "unavailable") << content;
@@ -112,37 +138,11 @@ TEST_F(ContactBookFixtureFile, ContactsThatAreNotAllObjectsAreIgnoredButTheFileS
 }
 
 TEST_F(ContactBookFixtureFile, FixtureIsLoadedEvenWithContactsOff) {
-    tools::NoContactStore store;
+    FakeStore store;
     const auto book = ContactBook::load("off", write(R"({"contacts":[{"name":"Ada","emails":["a@b.c"]}]})"), store, std::nullopt);
     EXPECT_EQ(book.status, "authorized");
     EXPECT_EQ(book.name("a@b.c"), std::optional<std::string>("Ada"));
 }
-
-// A contacts store whose answers a test sets.
-class FakeStore : public tools::ContactStore {
-public:
-    int authorization = 3;
-    int authorizationAfterRequest = 2;
-    bool grants = false;
-    bool enumerationFails = false;
-    int requests = 0;
-    int reads = 0;
-    std::vector<StoreContact> contacts;
-
-    int authorizationStatus() override {
-        ++reads;
-        return requests > 0 ? authorizationAfterRequest : authorization;
-    }
-    bool requestAccess(std::chrono::seconds timeout) override {
-        EXPECT_EQ(timeout, std::chrono::seconds(120));
-        ++requests;
-        return grants;
-    }
-    bool enumerateContacts(const std::function<void(const StoreContact&)>& visit) override {
-        for (const auto& contact : contacts) visit(contact);
-        return !enumerationFails;
-    }
-};
 
 TEST(ContactBookStore, DisplayNamesFallBackToNicknameThenOrganization) {
     FakeStore store;
