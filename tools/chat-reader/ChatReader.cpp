@@ -119,7 +119,6 @@ int run(const std::vector<std::string>& args, const ChatReaderSystem& system, co
 } // namespace
 
 int runChatReader(const std::vector<std::string>& args, const ChatReaderSystem& system, const Emit& emit) {
-    installSnapshotCleanup();
     Database db;
     int status = 0;
     try {

@@ -18,6 +18,7 @@ struct ChatReaderSystem {
 
 // One run of the chat reader: `args` is the whole command line (the program's own
 // path first). Writes the answer's lines through `emit` and returns the exit status.
+// The process installs the snapshot cleanup (installSnapshotCleanup) before it.
 int runChatReader(const std::vector<std::string>& args, const ChatReaderSystem& system, const Emit& emit);
 
 } // namespace tools

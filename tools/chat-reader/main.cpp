@@ -3,12 +3,15 @@
 #include "tools/chat-reader/ChatReader.h"
 #include "tools/chat-reader/ContactBook.h"
 #include "tools/chat-reader/DesktopContactStore.h"
+#include "tools/chat-reader/SnapshotFiles.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // First of all, so that SIGTERM, SIGINT and SIGHUP always end the run with 143.
+    tools::installSnapshotCleanup();
     // A host that stops reading must not end the run before the copy is removed.
     platform::ignoreSigpipe();
     std::vector<std::string> args(argv, argv + argc);
