@@ -1,0 +1,177 @@
+// screen-ocr's file mode, driven over its pipes as the host runs it.
+#include "platform/core/Json.h"
+#include "platform/core/Text.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/screen-ocr/TextPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace vesk::test {
+namespace {
+
+struct Answer {
+    platform::Json answer;
+    std::string line;
+    int status = -1;
+    std::string stderrText;
+};
+
+Answer runScreenOcr(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    ChildProcess child(programPath("screen-ocr"), args, ChildProcess::Options{env, ""});
+    child.closeStdin();
+    auto lines = child.readAllLines(60);
+    Answer run;
+    run.status = child.wait(60).value_or(-1);
+    run.stderrText = child.stderrText();
+    EXPECT_EQ(lines.size(), 1u) << "exactly one answer line";
+    if (!lines.empty()) {
+        run.line = lines.front();
+        run.answer = platform::parseJsonLine(run.line).value_or(platform::Json());
+    }
+    return run;
+}
+
+TextPicture twoLines() {
+    TextPicture picture;
+    picture.runs = {{"First line", 20, 80, 48}, {"Second line", 20, 170, 48}};
+    return picture;
+}
+
+class ScreenOcrFileMode : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
+    writeFile(dir / "notes.txt", "just some words, not a picture\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--file"}, "bad_arguments"},
+        {{"--max-chars", "5", "--file"}, "bad_arguments"},
+        {{"--file", dir / "missing.png"}, "file_unreadable"},
+        {{"--file", dir / "notes.txt"}, "decode_failed"},
+        {{"--file", dir.path()}, "decode_failed"},
+    };
+    for (const auto& c : cases) {
+        Answer run = runScreenOcr(c.args);
+        EXPECT_EQ(run.line, std::string(R"({"ok":false,"reason":")") + c.reason + "\"}");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.stderrText, "");
+    }
+}
+
+TEST_F(ScreenOcrFileMode, ReadsTwoLinesInOrder) {
+    writePng(twoLines(), dir / "two.png");
+    Answer run = runScreenOcr({"--file", dir / "two.png"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.answer["ok"], true);
+    EXPECT_EQ(run.answer["text"], "First line\nSecond line");
+    EXPECT_EQ(run.answer["chars"], 22);
+    EXPECT_EQ(run.answer["truncated"], false);
+    EXPECT_TRUE(run.answer["ms"].is_number_integer());
+    EXPECT_FALSE(run.answer.contains("appName"));
+    EXPECT_EQ(run.stderrText, "");
+    // The file it was given stays where it was.
+    struct stat info {};
+    EXPECT_EQ(::stat((dir / "two.png").c_str(), &info), 0);
+}
+
+TEST_F(ScreenOcrFileMode, MaxCharsCutsTheText) {
+    writePng(twoLines(), dir / "two.png");
+    struct Case {
+        std::string maxChars;
+        std::string text;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"12", "First line\nS", true},
+        {"0", "F", true},
+        {"-5", "F", true},
+        {"ten", "First line\nSecond line", false},
+        {"100000", "First line\nSecond line", false},
+    };
+    for (const auto& c : cases) {
+        Answer run = runScreenOcr({"--max-chars", c.maxChars, "--file", dir / "two.png", "--file", "ignored"});
+        EXPECT_EQ(run.answer["text"], c.text) << c.maxChars;
+        EXPECT_EQ(run.answer["chars"], platform::graphemeCount(c.text)) << c.maxChars;
+        EXPECT_EQ(run.answer["truncated"], c.truncated) << c.maxChars;
+    }
+}
+
+TEST_F(ScreenOcrFileMode, TransparentPictureIsReadOverWhite) {
+    TextPicture picture = twoLines();
+    picture.transparentBackground = true;
+    writePng(picture, dir / "clear.png");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "clear.png"}).answer["text"], "First line\nSecond line");
+}
+
+TEST_F(ScreenOcrFileMode, OrientationTagIsApplied) {
+    writeTurnedJpeg(twoLines(), dir / "turned.jpg");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "turned.jpg"}).answer["text"], "First line\nSecond line");
+}
+
+TEST_F(ScreenOcrFileMode, LargePictureIsReadAtBoundedSize) {
+    TextPicture picture;
+    picture.width = 4000;
+    picture.height = 1000;
+    picture.runs = {{"Large picture", 100, 400, 220}, {"still readable", 100, 800, 220}};
+    writePng(picture, dir / "large.png");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "large.png"}).answer["text"], "Large picture\nstill readable");
+}
+
+TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {
+    TextPicture picture;
+    picture.runs = {{"Não há ação", 20, 100, 48}};
+    writePng(picture, dir / "pt.png");
+    Answer run = runScreenOcr({"--file", dir / "pt.png"});
+    EXPECT_EQ(run.answer["text"], "Não há ação");
+    EXPECT_EQ(run.answer["chars"], 11);
+}
+
+// The text the tesseract command-line tool reads, one line per text line.
+std::string commandLineText(const std::string& path) {
+    std::string command = "tesseract '" + path + "' - -l eng+por 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
+    std::istringstream lines(output);
+    std::string line;
+    std::string text;
+    while (std::getline(lines, line)) {
+        auto trimmed = platform::trimWhitespaceAndNewlines(line);
+        if (trimmed.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += trimmed;
+    }
+    return text;
+}
+
+TEST_F(ScreenOcrFileMode, AgreesWithTheCommandLineRecogniser) {
+    TextPicture paragraph;
+    paragraph.width = 1000;
+    paragraph.height = 260;
+    paragraph.runs = {{"The quick brown fox jumps over the lazy dog.", 20, 50, 26},
+                      {"Settings, Account and Recent Files are open.", 20, 100, 26},
+                      {"Call me at 555-0123 before 10:30 tomorrow.", 20, 150, 26},
+                      {"Uma frase em português, com acentuação.", 20, 200, 26}};
+    const std::pair<const char*, TextPicture> pictures[] = {{"two.png", twoLines()}, {"paragraph.png", paragraph}};
+    for (const auto& [name, picture] : pictures) {
+        writePng(picture, dir / name);
+        std::string expected = commandLineText(dir / name);
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], expected) << name;
+    }
+}
+
+} // namespace
+} // namespace vesk::test
