@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -130,11 +131,11 @@ TEST_F(ScreenOcrFileMode, LargePictureIsReadAtBoundedSize) {
 
 TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {
     TextPicture picture;
-    picture.runs = {{"Não há ação", 20, 100, 48}};
+    picture.runs = {{"Informações do usuário", 20, 100, 32}};
     writePng(picture, dir / "pt.png");
     Answer run = runScreenOcr({"--file", dir / "pt.png"});
-    EXPECT_EQ(run.answer["text"], "Não há ação");
-    EXPECT_EQ(run.answer["chars"], 11);
+    EXPECT_EQ(run.answer["text"], "Informações do usuário");
+    EXPECT_EQ(run.answer["chars"], 22);
 }
 
 // The text the tesseract command-line tool reads, one line per text line.
@@ -171,6 +172,26 @@ TEST_F(ScreenOcrFileMode, AgreesWithTheCommandLineRecogniser) {
         ASSERT_FALSE(expected.empty()) << name;
         EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], expected) << name;
     }
+}
+
+std::vector<std::string> sortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A screen of two columns is read by several recognisers at once, line by line;
+// the lines must still be the ones the command-line tool reads (its order is by
+// column, ours by strips from the top).
+TEST_F(ScreenOcrFileMode, ScreenshotLinesAgreeWithTheCommandLineRecogniser) {
+    writePng(screenshotOfText(1512, 982), dir / "screen.png");
+    auto expected = sortedLines(commandLineText(dir / "screen.png"));
+    ASSERT_GT(expected.size(), 40u);
+    Answer run = runScreenOcr({"--file", dir / "screen.png"});
+    EXPECT_EQ(sortedLines(run.answer["text"].get<std::string>()), expected);
+    EXPECT_EQ(run.answer["truncated"], false);
 }
 
 } // namespace
