@@ -1,0 +1,183 @@
+#include "notch-surface/wire/MarkdownInline.h"
+
+#include "notch-surface/wire/MarkdownLinks.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace notch {
+
+namespace {
+
+bool isEscapable(char32_t c) { return c == '*' || c == '_' || c == '`' || c == '[' || c == ']' || c == '\\'; }
+
+// Remembers the last search for one closer: it started at `start` and its
+// answer was `found` (or none up to `limit`). A later search that starts inside
+// that span has the same answer, so runs of unmatched openers scan once.
+class CloserSearch {
+public:
+    template <typename Scan>
+    long find(long from, long limit, Scan scan)
+    {
+        if (start_ >= 0 && from >= start_ && from <= (found_ >= 0 ? found_ : limit_)) return found_;
+        start_ = from;
+        limit_ = limit;
+        found_ = scan(from);
+        return found_;
+    }
+
+private:
+    long start_ = -1;
+    long limit_ = -1;
+    long found_ = -1;
+};
+
+} // namespace
+
+platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
+    bool italic, int depth)
+{
+    platform::AttributedString out;
+    from = std::max(from, 0L);
+    to = std::min(to, static_cast<long>(c.size()));
+    if (from >= to) return out;
+
+    std::string pending;
+    std::optional<platform::TextAttributes> plain;
+    auto flush = [&] {
+        if (pending.empty()) return;
+        if (!plain) plain = st.attrs(size, bold, italic);
+        out.append(pending, *plain);
+        pending.clear();
+    };
+    auto at = [&](long i) { return c[static_cast<std::size_t>(i)]; };
+
+    CloserSearch bracket, paren, star, underscore;
+    auto scanBracket = [&](long from) {
+        for (long k = from; k < to; ++k) {
+            if (at(k) == '\\') {
+                ++k;
+                continue;
+            }
+            if (at(k) == ']') return k;
+        }
+        return -1L;
+    };
+    auto scanParen = [&](long from) {
+        for (long k = from; k < to; ++k)
+            if (at(k) == ')') return k;
+        return -1L;
+    };
+    auto italicScan = [&](char32_t marker) {
+        return [&, marker](long from) {
+            for (long k = from; k < to; ++k) {
+                if (at(k) == '\\') {
+                    ++k;
+                    continue;
+                }
+                if (at(k) != marker || k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') continue;
+                if (marker == '_' && k + 1 < static_cast<long>(c.size()) && mdIsLetterOrNumber(at(k + 1))) continue;
+                return k;
+            }
+            return -1L;
+        };
+    };
+
+    long i = from;
+    while (i < to) {
+        char32_t ch = at(i);
+        if (ch == '\\' && i + 1 < to && isEscapable(at(i + 1))) {
+            appendUtf8(pending, at(i + 1));
+            i += 2;
+            continue;
+        }
+        if (ch == '`') {
+            long j = i + 1;
+            while (j < to && at(j) != '`') ++j;
+            if (j < to && j > i + 1) {
+                flush();
+                out.append(mdUtf8(c, i + 1, j), st.codeAttrs(size));
+                i = j + 1;
+            } else {
+                pending.push_back('`');
+                ++i;
+            }
+            continue;
+        }
+        if (ch == '*' && i + 1 < to && at(i + 1) == '*') {
+            long j = -1;
+            if (depth < 6) {
+                for (long k = i + 2; k + 1 < to; ++k) {
+                    if (at(k) == '\\') {
+                        ++k;
+                        continue;
+                    }
+                    if (at(k) == '*' && at(k + 1) == '*') {
+                        j = k;
+                        break;
+                    }
+                }
+                // A closing run of three or more stars closes the bold with its
+                // last two, so "***x***" is bold and italic together.
+                while (j >= 0 && j + 2 < to && at(j + 2) == '*') ++j;
+            }
+            if (j > i + 2) {
+                flush();
+                out.append(mdInline(c, i + 2, j, st, size, true, italic, depth + 1));
+                i = j + 2;
+            } else {
+                pending += "**";
+                i += 2;
+            }
+            continue;
+        }
+        if (ch == '*' || ch == '_') {
+            bool literal = i + 1 >= to || at(i + 1) == ' ' || at(i + 1) == '\t' || at(i + 1) == ch
+                || (ch == '_' && i > 0 && mdIsLetterOrNumber(at(i - 1)));
+            if (!literal && depth < 6) {
+                CloserSearch& memo = ch == '*' ? star : underscore;
+                long j = memo.find(i + 1, to, italicScan(ch));
+                if (j > i + 1) {
+                    flush();
+                    out.append(mdInline(c, i + 1, j, st, size, bold, true, depth + 1));
+                    i = j + 1;
+                    continue;
+                }
+            }
+            appendUtf8(pending, ch);
+            ++i;
+            continue;
+        }
+        if (ch == '[') {
+            long r = bracket.find(i + 1, to, scanBracket);
+            if (r > i + 1 && r + 1 < to && at(r + 1) == '(') {
+                long p = paren.find(r + 2, to, scanParen);
+                if (p >= 0) {
+                    flush();
+                    auto label = mdInline(c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
+                    auto url = mdSafeURL(mdUtf8(c, r + 2, p));
+                    if (url && !label.empty()) {
+                        platform::TextAttributes linked;
+                        linked.font = st.uiFamily ? st.tokens.uiFont(size) : st.tokens.serifFont(size);
+                        linked.foreground = st.ink;
+                        linked.link = *url;
+                        out.append(label.string(), linked);
+                    } else {
+                        out.append(label);
+                    }
+                    i = p + 1;
+                    continue;
+                }
+            }
+            pending.push_back('[');
+            ++i;
+            continue;
+        }
+        appendUtf8(pending, ch);
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+} // namespace notch

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "notch-surface/wire/MDStyle.h"
+#include "platform/text/AttributedString.h"
+
+#include <optional>
+#include <string>
+
+namespace notch {
+
+// The URL a markdown link target may open, or nullopt. Only web addresses are
+// accepted: "http://" and "https://" as written, and a bare host with a dot
+// ("example.com/a") as https. Every other scheme (javascript:, data:, file:,
+// mailto:…) is refused, and so is a host:port form without a dot.
+std::optional<std::string> mdSafeURL(const std::string& text);
+
+// Links the bare web addresses of rendered text, leaving code and existing links alone.
+void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double size);
+
+} // namespace notch

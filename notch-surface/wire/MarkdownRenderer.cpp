@@ -1,0 +1,285 @@
+#include "notch-surface/wire/MarkdownRenderer.h"
+
+#include "notch-surface/wire/MDStyle.h"
+#include "notch-surface/wire/MarkdownBar.h"
+#include "notch-surface/wire/MarkdownInline.h"
+#include "notch-surface/wire/MarkdownKeys.h"
+#include "notch-surface/wire/MarkdownLinks.h"
+#include "notch-surface/wire/MarkdownNumbers.h"
+#include "notch-surface/wire/MarkdownTable.h"
+#include "notch-surface/wire/PixelSnap.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace notch {
+
+using platform::AttributedString;
+using platform::ParagraphStyle;
+using platform::TextAttributes;
+
+namespace {
+
+struct Block {
+    AttributedString text;
+    ParagraphStyle style;
+};
+
+// One rendering: the style, the lengths derived from the body size, and the blocks so far.
+class Renderer {
+public:
+    Renderer(const Tokens& tokens, const platform::Font& base, const platform::Color& color, bool serif)
+        : base_(base)
+        , color_(color)
+        , e_(base.pointSize())
+    {
+        st_ = MDStyle{!serif, tokens, color, color, tokens.chrome(0.1)};
+        quiet_ = st_;
+        quiet_.ink = color.withAlpha(0.72);
+        bodyAttrs_.font = st_.uiFamily ? tokens.uiFont(e_) : tokens.serifFont(e_);
+        bodyAttrs_.foreground = color;
+        double d = 1.35 * e_ - base.defaultLineHeight();
+        lineSpacing_ = std::isfinite(d) ? std::max(0.0, snapPx(d)) : 0;
+        minLineHeight_ = base.defaultLineHeight();
+    }
+
+    void renderLines(const std::vector<std::string>& lines);
+    AttributedString assemble(bool linkify);
+
+private:
+    double bulletIndent() const { return std::ceil(0.95 * e_); }
+    double numberIndent() const { return std::ceil(1.45 * e_); }
+
+    ParagraphStyle para(double indent, double before) const
+    {
+        ParagraphStyle p;
+        p.lineBreakMode = platform::LineBreakMode::wordWrapping;
+        p.lineSpacing = lineSpacing_;
+        p.minimumLineHeight = minLineHeight_;
+        p.paragraphSpacingBefore = std::max(0.0, snapPx(before));
+        if (indent > 0) {
+            p.firstLineHeadIndent = 0;
+            p.headIndent = indent;
+            p.defaultTabInterval = indent;
+            p.tabStops = {indent};
+        }
+        return p;
+    }
+
+    // The first block of the whole rendering never has space before it.
+    void emit(AttributedString text, double indent, double before, bool indentFirstLine = false,
+        bool clip = false)
+    {
+        ParagraphStyle p = para(indent, blocks_.empty() ? 0 : before);
+        if (indentFirstLine) p.firstLineHeadIndent = indent;
+        if (clip) p.lineBreakMode = platform::LineBreakMode::clipping;
+        blocks_.push_back({std::move(text), std::move(p)});
+    }
+
+    std::size_t codeFence(const std::vector<std::string>& lines, std::size_t i);
+    void table(const MDTable& t);
+    void line(const std::string& raw);
+
+    platform::Font base_;
+    platform::Color color_;
+    double e_;
+    MDStyle st_;
+    MDStyle quiet_;
+    TextAttributes bodyAttrs_;
+    double lineSpacing_ = 0;
+    double minLineHeight_ = 0;
+    bool afterBlank_ = false;
+    std::vector<Block> blocks_;
+};
+
+bool startsWithFence(const std::string& line) { return platform::trimBlanks(line).starts_with("```"); }
+
+std::size_t Renderer::codeFence(const std::vector<std::string>& lines, std::size_t i)
+{
+    std::size_t j = i + 1;
+    std::vector<std::string> body;
+    for (; j < lines.size(); ++j) {
+        if (startsWithFence(lines[j])) {
+            ++j;
+            break;
+        }
+        body.push_back(lines[j]);
+    }
+    while (!body.empty() && platform::trimBlanks(body.back()).empty()) body.pop_back();
+    if (!body.empty()) {
+        std::string joined;
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            if (k) joined.push_back('\n');
+            joined += body[k];
+        }
+        TextAttributes code = st_.codeAttrs(e_);
+        code.mark(mdCodeBlockKey);
+        emit(AttributedString(joined, code), bulletIndent(), 0.8 * e_, true, true);
+    }
+    afterBlank_ = false;
+    return j;
+}
+
+void Renderer::table(const MDTable& t)
+{
+    std::size_t n = t.headers.size();
+    std::size_t barColumn = n - 1;
+    std::vector<std::optional<double>> values;
+    double largest = 0;
+    for (const auto& row : t.rows) {
+        values.push_back(row.size() >= n ? mdNumericValue(row[barColumn]) : std::nullopt);
+        if (values.back()) largest = std::max(largest, std::fabs(*values.back()));
+    }
+    auto withValue = std::count_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); });
+    bool bars = withValue >= 2 && withValue == static_cast<long>(values.size()) && largest > 0;
+
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const auto& row = t.rows[r];
+        std::size_t firstFilled = 0;
+        while (firstFilled < row.size() && row[firstFilled].empty()) ++firstFilled;
+        double detailGap = 0.72;
+        bool named = firstFilled == 0;
+        if (named) {
+            MDChars name = mdChars(row[0]);
+            auto text = mdInline(name, 0, static_cast<long>(name.size()), st_, e_, true, false, 0);
+            if (!text.empty()) {
+                emit(std::move(text), 0, (r == 0 && blocks_.empty()) ? 0 : 0.72 * e_);
+                detailGap = 0.16;
+            }
+        }
+        for (std::size_t k = named ? 1 : 0; k < row.size(); ++k) {
+            if (row[k].empty()) continue;
+            std::string detail = k < n && !t.headers[k].empty() ? t.headers[k] + " \u2014 " + row[k] : row[k];
+            MDChars chars = mdChars(detail);
+            auto text = mdInline(chars, 0, static_cast<long>(chars.size()), quiet_, e_, false, false, 0);
+            if (bars && k == barColumn && values[r]) {
+                text.append("  ", bodyAttrs_);
+                text.append(mdBarAttachment(std::fabs(*values[r]) / largest, std::ceil(4.2 * e_), std::ceil(0.8 * e_), color_));
+            }
+            if (text.empty()) continue;
+            emit(std::move(text), bulletIndent(), detailGap * e_, true);
+            detailGap = 0.16;
+        }
+    }
+}
+
+void Renderer::line(const std::string& raw)
+{
+    MDChars c = mdTrimmed(mdChars(raw));
+    const long count = static_cast<long>(c.size());
+    double listGap = (afterBlank_ ? 0.72 : 0.16) * e_;
+    double paragraphGap = (afterBlank_ ? 0.8 : 0.14) * e_;
+
+    std::string marker;
+    long start = 0;
+    double indent = 0, before = paragraphGap;
+    bool heading = false, quote = false;
+
+    long hashes = 0;
+    while (hashes < count && hashes < 4 && c[static_cast<std::size_t>(hashes)] == '#') ++hashes;
+    auto ordered = mdOrderedPrefix(c);
+    if (hashes >= 1 && hashes <= 3 && hashes < count && c[static_cast<std::size_t>(hashes)] == ' ') {
+        heading = true;
+        start = hashes + 1;
+        before = e_;
+    } else if (count >= 2 && (c[0] == '-' || c[0] == '*' || c[0] == U'\u2022') && c[1] == ' ') {
+        marker = "\u2022\t";
+        start = 2;
+        indent = bulletIndent();
+        before = listGap;
+    } else if (ordered) {
+        marker = ordered->first + "\t";
+        start = ordered->second;
+        indent = numberIndent();
+        before = listGap;
+    } else if (count >= 1 && c[0] == '>') {
+        quote = true;
+        indent = bulletIndent();
+        before = listGap;
+        long j = 1;
+        while (true) {
+            if (j < count && c[static_cast<std::size_t>(j)] == '>') ++j;
+            else if (j + 1 < count && c[static_cast<std::size_t>(j)] == ' ' && c[static_cast<std::size_t>(j + 1)] == '>') j += 2;
+            else break;
+        }
+        if (j < count && c[static_cast<std::size_t>(j)] == ' ') ++j;
+        long h = 0;
+        while (j + h < count && h < 4 && c[static_cast<std::size_t>(j + h)] == '#') ++h;
+        auto inner = mdOrderedPrefix(c, static_cast<std::size_t>(j));
+        if (h >= 1 && h <= 3 && j + h < count && c[static_cast<std::size_t>(j + h)] == ' ') j += h + 1;
+        else if (count - j >= 2 && (c[static_cast<std::size_t>(j)] == '-' || c[static_cast<std::size_t>(j)] == '*' || c[static_cast<std::size_t>(j)] == U'\u2022') && c[static_cast<std::size_t>(j + 1)] == ' ')
+            j += 2;
+        else if (inner) j += inner->second;
+        start = j;
+    }
+
+    AttributedString text;
+    if (!marker.empty()) text.append(marker, bodyAttrs_);
+    text.append(mdInline(c, start, count, quote ? quiet_ : st_, e_, heading, false, 0));
+    if (text.empty()) return;
+    emit(std::move(text), indent, before, quote);
+    afterBlank_ = false;
+}
+
+void Renderer::renderLines(const std::vector<std::string>& lines)
+{
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        if (startsWithFence(lines[i])) {
+            i = codeFence(lines, i);
+            continue;
+        }
+        if (auto t = mdTableAt(lines, i)) {
+            table(*t);
+            i = t->end;
+            continue;
+        }
+        if (platform::trimBlanks(lines[i]).empty()) {
+            if (!blocks_.empty()) afterBlank_ = true;
+            ++i;
+            continue;
+        }
+        line(lines[i]);
+        ++i;
+    }
+}
+
+AttributedString Renderer::assemble(bool linkify)
+{
+    AttributedString out;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        Block& block = blocks_[b];
+        if (b + 1 < blocks_.size()) block.text.append("\n", bodyAttrs_);
+        block.text.modifyAttributes({0, block.text.length()}, [&](TextAttributes& a) { a.paragraphStyle = block.style; });
+        out.append(block.text);
+    }
+    if (linkify) mdLinkifyBare(out, st_, e_);
+    return out;
+}
+
+} // namespace
+
+AttributedString markdownAttributed(const std::string& text, const Tokens& tokens, const platform::Font& base,
+    const platform::Color& color, bool serif, bool linkify)
+{
+    if (text.empty()) return {};
+    std::string capped(platform::graphemePrefix(text, mdMaxChars));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t newline = capped.find('\n', start);
+        std::string piece = capped.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        // "\r\n" ends a line like "\n".
+        if (newline != std::string::npos && !piece.empty() && piece.back() == '\r') piece.pop_back();
+        lines.push_back(std::move(piece));
+        if (newline == std::string::npos) break;
+        start = newline + 1;
+    }
+    Renderer renderer(tokens, base, color, serif);
+    renderer.renderLines(lines);
+    return renderer.assemble(linkify);
+}
+
+} // namespace notch

@@ -1,0 +1,48 @@
+#include "notch-surface/wire/TextBuild.h"
+
+#include "platform/core/Text.h"
+#include "platform/text/LinkDetector.h"
+#include "platform/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace notch {
+
+platform::AttributedString attributed(
+    const std::string& text, const platform::Font& font, const platform::Color& color, double leading)
+{
+    platform::TextAttributes a;
+    a.font = font;
+    a.foreground = color;
+    platform::ParagraphStyle style;
+    style.lineBreakMode = platform::LineBreakMode::wordWrapping;
+    style.lineSpacing = std::max(leading, 0.0);
+    a.paragraphStyle = style;
+    return platform::AttributedString(text, a);
+}
+
+double measuredHeight(const platform::AttributedString& text, double width)
+{
+    if (text.empty() || !(width > 4)) return 0;
+    platform::TextLayout layout(text, width);
+    return std::ceil(layout.boundingRect().height);
+}
+
+bool detectedLinkAllowed(const std::string& scheme)
+{
+    std::string lower = platform::lowercased(scheme);
+    return lower == "http" || lower == "https";
+}
+
+platform::AttributedString linkified(const platform::AttributedString& text)
+{
+    platform::AttributedString copy = text;
+    for (const auto& match : platform::detectLinks(text.string())) {
+        if (!detectedLinkAllowed(match.scheme)) continue;
+        copy.modifyAttributes(match.range, [&](platform::TextAttributes& a) { a.link = match.url; });
+    }
+    return copy;
+}
+
+} // namespace notch

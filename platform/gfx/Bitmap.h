@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/gfx/Color.h"
+
+#include <memory>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// A 32-bit ARGB pixel buffer (cairo image surface), transparent when made.
+// Width and height are in device pixels.
+class Bitmap {
+public:
+    Bitmap(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixel's colour with straight alpha; clear outside the bitmap.
+    Color pixel(int x, int y) const;
+    // Writes a PNG file; false when the file cannot be written.
+    bool writePng(const std::string& path) const;
+
+    cairo_surface_t* surface() const { return surface_.get(); }
+
+private:
+    int width_;
+    int height_;
+    std::shared_ptr<cairo_surface_t> surface_;
+};
+
+} // namespace platform

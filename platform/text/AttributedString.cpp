@@ -1,0 +1,124 @@
+#include "platform/text/AttributedString.h"
+
+#include "platform/core/Text.h"
+
+#include <algorithm>
+
+namespace platform {
+
+AttributedString::AttributedString(std::string text, const TextAttributes& attributes)
+{
+    append(text, attributes);
+}
+
+void AttributedString::append(std::string_view text, const TextAttributes& attributes)
+{
+    if (text.empty()) return;
+    std::size_t units = utf16Length(text);
+    std::size_t byteStart = text_.size();
+    text_.append(text);
+    if (!runs_.empty() && runs_.back().attributes == attributes) {
+        runs_.back().range.length += units;
+        runs_.back().byteEnd = text_.size();
+    } else {
+        runs_.push_back({{length16_, units}, byteStart, text_.size(), attributes});
+    }
+    length16_ += units;
+}
+
+void AttributedString::append(const AttributedString& other)
+{
+    for (const auto& run : other.runs_)
+        append(std::string_view(other.text_).substr(run.byteStart, run.byteEnd - run.byteStart), run.attributes);
+}
+
+static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location)
+{
+    auto it = std::upper_bound(runs.begin(), runs.end(), location,
+        [](std::size_t loc, const AttributedString::Run& run) { return loc < run.range.location; });
+    return it == runs.begin() ? 0 : static_cast<std::size_t>(it - runs.begin() - 1);
+}
+
+std::size_t AttributedString::byteOffset(std::size_t location) const
+{
+    if (location >= length16_) return text_.size();
+    const Run& run = runs_[runIndex(runs_, location)];
+    std::string_view piece = std::string_view(text_).substr(run.byteStart, run.byteEnd - run.byteStart);
+    return run.byteStart + utf8OffsetFromUtf16(piece, location - run.range.location);
+}
+
+TextAttributes AttributedString::attributesAt(std::size_t location) const
+{
+    if (runs_.empty()) return {};
+    if (location >= length16_) return runs_.back().attributes;
+    return runs_[runIndex(runs_, location)].attributes;
+}
+
+std::string AttributedString::substring(TextRange range) const
+{
+    std::size_t start = std::min(range.location, length16_);
+    std::size_t end = std::min(range.end(), length16_);
+    if (end <= start) return {};
+    std::size_t a = byteOffset(start), b = byteOffset(end);
+    return text_.substr(a, b - a);
+}
+
+std::size_t AttributedString::splitAt(std::size_t location)
+{
+    if (location >= length16_) return runs_.size();
+    std::size_t index = runIndex(runs_, location);
+    Run& run = runs_[index];
+    if (run.range.location == location) return index;
+    std::size_t byte = byteOffset(location);
+    Run tail{{location, run.range.end() - location}, byte, run.byteEnd, run.attributes};
+    run.range.length = location - run.range.location;
+    run.byteEnd = byte;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
+    return index + 1;
+}
+
+void AttributedString::modifyAttributes(TextRange range, const std::function<void(TextAttributes&)>& change)
+{
+    std::size_t start = std::min(range.location, length16_);
+    std::size_t end = std::min(range.end(), length16_);
+    if (end <= start) return;
+    std::size_t first = splitAt(start);
+    std::size_t last = splitAt(end);
+    for (std::size_t i = first; i < last; ++i) change(runs_[i].attributes);
+    // Merge equal neighbours around the changed stretch only, so many small
+    // changes over a long text stay cheap.
+    std::size_t from = first > 0 ? first - 1 : 0;
+    std::size_t to = std::min(last + 1, runs_.size());
+    for (std::size_t i = from; i + 1 < to;) {
+        if (runs_[i].attributes == runs_[i + 1].attributes) {
+            runs_[i].range.length += runs_[i + 1].range.length;
+            runs_[i].byteEnd = runs_[i + 1].byteEnd;
+            runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            --to;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void AttributedString::setAttributes(TextRange range, const TextAttributes& attributes)
+{
+    modifyAttributes(range, [&](TextAttributes& a) { a = attributes; });
+}
+
+void AttributedString::forEachRun(TextRange range, const std::function<void(const Run&)>& visit) const
+{
+    std::size_t start = std::min(range.location, length16_);
+    std::size_t end = std::min(range.end(), length16_);
+    if (end <= start) return;
+    for (std::size_t i = runIndex(runs_, start); i < runs_.size() && runs_[i].range.location < end; ++i) {
+        const Run& run = runs_[i];
+        std::size_t a = std::max(run.range.location, start), b = std::min(run.range.end(), end);
+        Run clipped{{a, b - a}, a == run.range.location ? run.byteStart : byteOffset(a),
+            b == run.range.end() ? run.byteEnd : byteOffset(b), run.attributes};
+        visit(clipped);
+    }
+}
+
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/text/TextAttributes.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A range of text in UTF-16 units, as editable text counts it.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return location + length; }
+    bool operator==(const TextRange&) const = default;
+};
+
+// UTF-8 text with attributes over runs. Ranges in the interface are UTF-16
+// units; runs also carry their UTF-8 byte offsets for the layout.
+class AttributedString {
+public:
+    struct Run {
+        TextRange range;
+        std::size_t byteStart = 0;
+        std::size_t byteEnd = 0;
+        TextAttributes attributes;
+    };
+
+    AttributedString() = default;
+    explicit AttributedString(std::string text, const TextAttributes& attributes = {});
+
+    const std::string& string() const { return text_; }
+    std::size_t length() const { return length16_; }
+    bool empty() const { return text_.empty(); }
+
+    void append(std::string_view text, const TextAttributes& attributes);
+    void append(const AttributedString& other);
+
+    const std::vector<Run>& runs() const { return runs_; }
+    // The attributes at a UTF-16 offset (the last run's at the end; none when empty).
+    TextAttributes attributesAt(std::size_t location) const;
+    // The text of a range.
+    std::string substring(TextRange range) const;
+    // Replaces every attribute over the range.
+    void setAttributes(TextRange range, const TextAttributes& attributes);
+    // Changes the attributes of every run over the range (runs are split at its ends).
+    void modifyAttributes(TextRange range, const std::function<void(TextAttributes&)>& change);
+    // Calls `visit` for each run that overlaps the range, clipped to it.
+    void forEachRun(TextRange range, const std::function<void(const Run&)>& visit) const;
+
+    std::size_t byteOffset(std::size_t location) const;
+
+private:
+    // Index of the run holding `location`, after splitting so that a run starts there.
+    std::size_t splitAt(std::size_t location);
+
+    std::string text_;
+    std::size_t length16_ = 0;
+    std::vector<Run> runs_;
+};
+
+} // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/text/LinkDetector.h"
+
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+namespace {
+
+bool isAsciiAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Characters that end a candidate: white space, angle brackets and quotes.
+bool isBreak(unsigned char c)
+{
+    return c <= 0x20 || c == '<' || c == '>' || c == '"' || c == '`' || c == 0x7f;
+}
+
+bool isTrailingPunctuation(char c)
+{
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '*' || c == '_';
+}
+
+// A host name: labels of letters, digits and hyphens joined by dots, at least
+// two labels, the last one alphabetic and two or more letters long.
+bool isHostName(std::string_view host)
+{
+    if (host.empty() || host.front() == '.' || host.back() == '.') return false;
+    std::size_t dot = host.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view tld = host.substr(dot + 1);
+    if (tld.size() < 2 || !std::all_of(tld.begin(), tld.end(), isAsciiAlpha)) return false;
+    std::size_t labelLength = 0;
+    for (char c : host) {
+        if (c == '.') {
+            if (labelLength == 0) return false;
+            labelLength = 0;
+        } else if (isAsciiAlnum(c) || c == '-' || static_cast<unsigned char>(c) >= 0x80) {
+            ++labelLength;
+        } else {
+            return false;
+        }
+    }
+    return labelLength > 0;
+}
+
+// Cuts punctuation that ends a sentence, and a closing bracket with no opener.
+std::string_view trimCandidate(std::string_view token)
+{
+    while (!token.empty()) {
+        char last = token.back();
+        if (isTrailingPunctuation(last)) {
+            token.remove_suffix(1);
+            continue;
+        }
+        if (last == ')' || last == ']') {
+            char open = last == ')' ? '(' : '[';
+            auto opens = std::count(token.begin(), token.end(), open);
+            auto closes = std::count(token.begin(), token.end(), last);
+            if (closes > opens) {
+                token.remove_suffix(1);
+                continue;
+            }
+        }
+        break;
+    }
+    return token;
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The URL a token stands for, or an empty text.
+std::pair<std::string, std::string> urlOf(std::string_view token)
+{
+    std::size_t sep = token.find("://");
+    if (sep != std::string_view::npos && sep > 0) {
+        std::string_view scheme = token.substr(0, sep);
+        bool valid = isAsciiAlpha(scheme.front()) && std::all_of(scheme.begin(), scheme.end(), [](char c) {
+            return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
+        });
+        if (!valid || token.size() == sep + 3) return {};
+        return {std::string(token), lowerAscii(scheme)};
+    }
+    if (std::size_t at = token.find('@'); at != std::string_view::npos && at > 0) {
+        std::string_view local = token.substr(0, at);
+        std::string_view domain = token.substr(at + 1);
+        bool localOk = std::all_of(local.begin(), local.end(),
+            [](char c) { return isAsciiAlnum(c) || c == '.' || c == '_' || c == '-' || c == '+' || c == '%'; });
+        if (localOk && isHostName(domain)) return {"mailto:" + std::string(token), "mailto"};
+        return {};
+    }
+    std::size_t hostEnd = token.find_first_of("/?#");
+    std::string_view host = token.substr(0, hostEnd);
+    if (std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+        std::string_view port = host.substr(colon + 1);
+        if (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return {};
+        host = host.substr(0, colon);
+    }
+    if (!isHostName(host)) return {};
+    return {"http://" + std::string(token), "http"};
+}
+
+} // namespace
+
+std::vector<LinkMatch> detectLinks(std::string_view text)
+{
+    std::vector<LinkMatch> matches;
+    std::size_t utf16 = 0;
+    std::size_t counted = 0; // bytes already counted into utf16
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isBreak(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        while (i < text.size() && !isBreak(static_cast<unsigned char>(text[i]))) ++i;
+        std::string_view token = text.substr(start, i - start);
+        // Opening brackets and quotes before an address are not part of it.
+        std::size_t lead = 0;
+        while (lead < token.size() && (token[lead] == '(' || token[lead] == '[' || token[lead] == '\'' || token[lead] == '*' || token[lead] == '_'))
+            ++lead;
+        token = trimCandidate(token.substr(lead));
+        if (token.empty()) continue;
+        auto [url, scheme] = urlOf(token);
+        if (url.empty()) continue;
+        std::size_t byteStart = start + lead;
+        std::size_t byteEnd = byteStart + token.size();
+        utf16 += utf16Length(text.substr(counted, byteStart - counted));
+        std::size_t length = utf16Length(token);
+        matches.push_back({{utf16, length}, byteStart, byteEnd, std::move(url), std::move(scheme)});
+        utf16 += length;
+        counted = byteEnd;
+    }
+    return matches;
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/text/PangoShared.h"
+
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+PangoFontMap* sharedFontMap()
+{
+    static PangoFontMap* map = pango_cairo_font_map_new();
+    return map;
+}
+
+PangoContext* sharedPangoContext()
+{
+    static PangoContext* context = [] {
+        PangoContext* c = pango_font_map_create_context(sharedFontMap());
+        // Points are user units; metrics stay unhinted so layout never depends on the device.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(c, 72);
+        pango_context_set_round_glyph_positions(c, FALSE);
+        pango_context_set_language(c, pango_language_from_string("en"));
+        return c;
+    }();
+    return context;
+}
+
+void fontSetChanged()
+{
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(sharedFontMap()));
+    pango_context_changed(sharedPangoContext());
+}
+
+static PangoStretch stretchOf(int width)
+{
+    if (width <= 50) return PANGO_STRETCH_ULTRA_CONDENSED;
+    if (width <= 63) return PANGO_STRETCH_EXTRA_CONDENSED;
+    if (width <= 75) return PANGO_STRETCH_CONDENSED;
+    if (width <= 87) return PANGO_STRETCH_SEMI_CONDENSED;
+    if (width <= 100) return PANGO_STRETCH_NORMAL;
+    if (width <= 113) return PANGO_STRETCH_SEMI_EXPANDED;
+    if (width <= 125) return PANGO_STRETCH_EXPANDED;
+    if (width <= 150) return PANGO_STRETCH_EXTRA_EXPANDED;
+    return PANGO_STRETCH_ULTRA_EXPANDED;
+}
+
+PangoFontDescription* newPangoDescription(const Font& font)
+{
+    const FontFace& face = font.face();
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, face.family.c_str());
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(face.weight));
+    pango_font_description_set_style(d, face.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(d, stretchOf(face.width));
+    double size = std::isfinite(font.pointSize()) && font.pointSize() > 0 ? font.pointSize() : 1;
+    pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+    if (!font.variations().empty()) {
+        std::string text;
+        for (const auto& [tag, value] : font.variations()) {
+            char item[48];
+            std::snprintf(item, sizeof item, "%s%c%c%c%c=%g", text.empty() ? "" : ",", char(tag >> 24),
+                char(tag >> 16), char(tag >> 8), char(tag), value);
+            text += item;
+        }
+        pango_font_description_set_variations(d, text.c_str());
+    }
+    return d;
+}
+
+} // namespace platform

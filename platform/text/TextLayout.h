@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Rect.h"
+#include "platform/text/AttributedString.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// One laid-out line: `rect` spans the container's width and the line's full
+// height (line spacing included); `usedRect` is the part the glyphs use.
+// `baseline` is the y of the baseline, all in the layout's coordinates (y down).
+struct LineFragment {
+    Rect rect;
+    Rect usedRect;
+    TextRange range;
+    double baseline = 0;
+};
+
+// Attributed text laid out in a container of a given width, paragraph by
+// paragraph (each takes the paragraph style of its first character). Pango,
+// HarfBuzz and fontconfig do the shaping and the breaking of lines.
+class TextLayout {
+public:
+    // A width that is not a finite positive number lays every paragraph out on
+    // lines of unbounded length.
+    TextLayout(const AttributedString& text, double width);
+    ~TextLayout();
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+
+    const std::vector<LineFragment>& lineFragments() const { return lines_; }
+    // The union of the lines' used rectangles.
+    Rect usedRect() const;
+    // From the origin to the bottom of the last line and the widest used edge.
+    Rect boundingRect() const;
+    double height() const { return height_; }
+
+    // Draws the text with its top-left corner at `origin`.
+    void draw(GraphicsContext& context, Point origin) const;
+
+    // The height of a line set only in `font`.
+    static double defaultLineHeight(const Font& font);
+
+private:
+    struct Paragraph;
+    std::vector<std::unique_ptr<Paragraph>> paragraphs_;
+    std::vector<LineFragment> lines_;
+    double width_ = 0;
+    double height_ = 0;
+    AttributedString text_;
+};
+
+} // namespace platform

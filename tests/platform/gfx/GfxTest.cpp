@@ -1,0 +1,116 @@
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Path.h"
+#include "tests/support/TempDir.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Color, BlendsTowardAnotherColourAndRefusesNonFiniteFractions)
+{
+    auto half = Color::white().blended(0.5, Color::black());
+    ASSERT_TRUE(half);
+    EXPECT_DOUBLE_EQ(half->red, 0.5);
+    EXPECT_DOUBLE_EQ(half->alpha, 1);
+    EXPECT_EQ(Color::white().blended(2, Color::black()), Color::black()); // clamped
+    EXPECT_FALSE(Color::white().blended(NAN, Color::black()));
+    EXPECT_FALSE(Color::white().blended(INFINITY, Color::black()));
+}
+
+TEST(Color, DescriptionIsEqualExactlyForEqualColours)
+{
+    EXPECT_EQ(Color::grey(1, 0.5).description(), Color::rgb(1, 1, 1, 0.5).description());
+    EXPECT_NE(Color::grey(1, 0.5).description(), Color::grey(1, 0.55).description());
+    EXPECT_NE(Color::rgb(0.2, 0.4, 0.6).description(), Color::rgb(0.2, 0.4, 0.61).description());
+}
+
+TEST(Color, CompositesSourceOver)
+{
+    Color c = Color::white().composited(Color::black().withAlpha(0.5));
+    EXPECT_NEAR(c.red, 0.5, 1e-12);
+    EXPECT_NEAR(c.alpha, 1, 1e-12);
+}
+
+TEST(Path, RoundedRectBoundsAndCornersFollowTheRadius)
+{
+    Path p;
+    p.addRoundedRect({10, 20, 100, 40}, 12);
+    Rect b = p.bounds();
+    EXPECT_NEAR(b.x, 10, 1e-9);
+    EXPECT_NEAR(b.y, 20, 1e-9);
+    EXPECT_NEAR(b.width, 100, 1e-9);
+    EXPECT_NEAR(b.height, 40, 1e-9);
+    EXPECT_TRUE(p.contains({60, 40}));
+    EXPECT_TRUE(p.contains({11, 40}));   // on the straight left edge
+    EXPECT_FALSE(p.contains({11, 21}));  // cut off by the top-left corner
+    EXPECT_FALSE(p.contains({120, 40})); // outside
+}
+
+TEST(Path, RadiusIsClampedToHalfTheShorterSide)
+{
+    Path p;
+    p.addRoundedRect({0, 0, 100, 10}, 50);
+    EXPECT_TRUE(p.contains({50, 5}));
+    EXPECT_TRUE(p.contains({5, 5}));  // a 5-point half circle reaches x = 0 at the middle
+    EXPECT_FALSE(p.contains({0.5, 0.5}));
+}
+
+TEST(Path, ArcAndQuadraticCurvesStayOnTheirCircleAndHull)
+{
+    Path circle;
+    circle.arc({50, 50}, 20, 0, 2 * M_PI - 1e-9, true);
+    circle.close();
+    EXPECT_TRUE(circle.contains({50, 50}));
+    EXPECT_TRUE(circle.contains({50, 31}));
+    EXPECT_FALSE(circle.contains({65, 65})); // inside the square, outside the circle
+    Path q;
+    q.moveTo({0, 0});
+    q.quadTo({50, 100}, {100, 0});
+    q.close();
+    EXPECT_TRUE(q.contains({50, 40}));
+    EXPECT_FALSE(q.contains({50, 60})); // the curve peaks at half its control point
+}
+
+TEST(Bitmap, PaintsReadsBackAndWritesAPng)
+{
+    Bitmap bitmap(40, 20);
+    EXPECT_EQ(bitmap.pixel(5, 5), Color::clear());
+    {
+        GraphicsContext context(bitmap, 2);
+        context.fillRect({0, 0, 10, 10}, Color::rgb(1, 0, 0));
+        context.fillRect({10, 0, 10, 10}, Color::black().withAlpha(0.5));
+    }
+    EXPECT_EQ(bitmap.pixel(3, 3), Color::rgb(1, 0, 0));
+    Color half = bitmap.pixel(30, 10);
+    EXPECT_NEAR(half.alpha, 0.5, 0.01);
+    EXPECT_NEAR(half.red, 0, 0.01);
+    EXPECT_EQ(bitmap.pixel(-1, 0), Color::clear());
+    EXPECT_EQ(bitmap.pixel(40, 0), Color::clear());
+
+    vesk::test::TempDir dir;
+    ASSERT_TRUE(bitmap.writePng(dir / "out.png"));
+    cairo_surface_t* read = cairo_image_surface_create_from_png((dir / "out.png").c_str());
+    ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(read), 40);
+    EXPECT_EQ(cairo_image_surface_get_height(read), 20);
+    cairo_surface_destroy(read);
+    EXPECT_FALSE(bitmap.writePng(dir / "missing-folder/out.png"));
+}
+
+TEST(GraphicsContext, ClipLimitsPaintingAndRestoreLiftsIt)
+{
+    Bitmap bitmap(20, 20);
+    GraphicsContext context(bitmap);
+    context.save();
+    context.clipToRect({0, 0, 10, 20});
+    context.fillRect({0, 0, 20, 20}, Color::white());
+    context.restore();
+    EXPECT_EQ(bitmap.pixel(5, 5), Color::white());
+    EXPECT_EQ(bitmap.pixel(15, 5), Color::clear());
+    context.fillRect({0, 0, 20, 20}, Color::white());
+    EXPECT_EQ(bitmap.pixel(15, 5), Color::white());
+}

@@ -1,0 +1,64 @@
+#include "platform/text/AttributedString.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+TextAttributes colored(Color c)
+{
+    TextAttributes a;
+    a.foreground = c;
+    return a;
+}
+const std::string emoji = "\xF0\x9F\x98\x80"; // two UTF-16 units
+} // namespace
+
+TEST(AttributedString, CountsUtf16AndMergesEqualNeighbours)
+{
+    AttributedString s;
+    s.append("ab", colored(Color::white()));
+    s.append(emoji, colored(Color::white()));
+    s.append("\xC3\xA9", colored(Color::black()));
+    EXPECT_EQ(s.length(), 2u + 2u + 1u);
+    ASSERT_EQ(s.runs().size(), 2u);
+    EXPECT_EQ(s.runs()[0].range, (TextRange{0, 4}));
+    EXPECT_EQ(s.runs()[1].range, (TextRange{4, 1}));
+    EXPECT_EQ(s.substring({2, 2}), emoji);
+    EXPECT_EQ(s.attributesAt(4).foreground, Color::black());
+    s.append("", colored(Color::clear()));
+    EXPECT_EQ(s.runs().size(), 2u);
+}
+
+TEST(AttributedString, ModifiesARangeBySplittingRunsAndMergesBack)
+{
+    AttributedString s("hello " + emoji + " world", colored(Color::white()));
+    TextRange middle{6, 2};
+    s.modifyAttributes(middle, [](TextAttributes& a) { a.link = "https://example.com"; });
+    ASSERT_EQ(s.runs().size(), 3u);
+    EXPECT_EQ(s.substring(s.runs()[1].range), emoji);
+    EXPECT_EQ(s.runs()[1].attributes.link, "https://example.com");
+    EXPECT_EQ(s.runs()[2].byteStart, 6u + 4u);
+    s.modifyAttributes(middle, [](TextAttributes& a) { a.link.reset(); });
+    EXPECT_EQ(s.runs().size(), 1u);
+    // Ranges past the end are clipped, empty ones change nothing.
+    s.modifyAttributes({100, 5}, [](TextAttributes& a) { a.kern = 1; });
+    s.modifyAttributes({3, 0}, [](TextAttributes& a) { a.kern = 1; });
+    EXPECT_EQ(s.runs().size(), 1u);
+}
+
+TEST(AttributedString, AppendsAnotherStringAndVisitsRunsClipped)
+{
+    AttributedString a("one ", colored(Color::white()));
+    AttributedString b("two", colored(Color::black()));
+    b.modifyAttributes({0, 1}, [](TextAttributes& t) { t.mark("veskMarkdownCode"); });
+    a.append(b);
+    EXPECT_EQ(a.string(), "one two");
+    std::vector<std::string> seen;
+    a.forEachRun({2, 4}, [&](const AttributedString::Run& run) {
+        seen.push_back(a.string().substr(run.byteStart, run.byteEnd - run.byteStart));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"e ", "t", "w"}));
+    EXPECT_TRUE(a.attributesAt(4).has("veskMarkdownCode"));
+    EXPECT_FALSE(a.attributesAt(5).has("veskMarkdownCode"));
+}

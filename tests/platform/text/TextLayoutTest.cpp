@@ -1,0 +1,114 @@
+#include "platform/text/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TextAttributes body(ParagraphStyle style = {})
+{
+    TextAttributes a;
+    a.font = Font::system(14);
+    a.paragraphStyle = style;
+    return a;
+}
+
+const std::string words = "The quick brown fox jumps over the lazy dog and keeps on running far away";
+
+} // namespace
+
+TEST(TextLayout, WrapsWordsInTheWidthAndCoversTheTextWithLineRanges)
+{
+    AttributedString text(words, body());
+    TextLayout wide(text, 10000), narrow(text, 120);
+    EXPECT_EQ(wide.lineFragments().size(), 1u);
+    ASSERT_GT(narrow.lineFragments().size(), 3u);
+    std::size_t covered = 0;
+    for (const auto& line : narrow.lineFragments()) {
+        EXPECT_EQ(line.range.location, covered);
+        covered = line.range.end();
+        EXPECT_LE(line.usedRect.maxX(), 120 + 1e-6);
+    }
+    EXPECT_EQ(covered, text.length());
+    double lineHeight = Font::system(14).defaultLineHeight();
+    EXPECT_NEAR(narrow.height(), lineHeight * narrow.lineFragments().size(), 1e-6);
+}
+
+TEST(TextLayout, SpacingIndentsAndMinimumHeightShapeTheLines)
+{
+    ParagraphStyle style;
+    style.lineSpacing = 3;
+    style.minimumLineHeight = 30;
+    style.headIndent = 20;
+    style.paragraphSpacingBefore = 7;
+    AttributedString text(words + "\n" + words, body(style));
+    TextLayout layout(text, 150);
+    const auto& lines = layout.lineFragments();
+    ASSERT_GE(lines.size(), 4u);
+    for (const auto& line : lines) EXPECT_DOUBLE_EQ(line.rect.height, 33);
+    EXPECT_NEAR(lines[0].usedRect.x, 0, 1e-6);   // the first line hangs
+    EXPECT_NEAR(lines[1].usedRect.x, 20, 1e-6);  // the rest are indented
+    std::size_t second = lines.size() / 2;
+    EXPECT_NEAR(lines[second].rect.y, lines[second - 1].rect.maxY() + 7, 1e-6); // space before the second paragraph
+    EXPECT_NEAR(layout.height(), 33.0 * lines.size() + 7, 1e-6);
+}
+
+TEST(TextLayout, ClippedParagraphsNeverWrap)
+{
+    ParagraphStyle style;
+    style.lineBreakMode = LineBreakMode::clipping;
+    TextLayout layout(AttributedString(words, body(style)), 60);
+    ASSERT_EQ(layout.lineFragments().size(), 1u);
+    EXPECT_LE(layout.lineFragments()[0].usedRect.width, 60);
+}
+
+TEST(TextLayout, EmptyLinesKeepTheirHeightAndAttachmentsTakeTheirWidth)
+{
+    AttributedString text("a\n\nb", body());
+    TextLayout layout(text, 200);
+    EXPECT_EQ(layout.lineFragments().size(), 3u);
+    EXPECT_EQ(layout.lineFragments()[2].range, (TextRange{3, 1}));
+
+    auto bar = std::make_shared<TextAttachment>();
+    bar->bounds = {0, -1, 50, 12};
+    TextAttributes withBar = body();
+    withBar.attachment = bar;
+    AttributedString attached("\xEF\xBF\xBC", withBar);
+    TextLayout one(attached, 0);
+    EXPECT_NEAR(one.boundingRect().width, 50, 0.01);
+}
+
+TEST(TextLayout, KernWidensTheLine)
+{
+    TextAttributes plain = body(), kerned = body();
+    kerned.kern = 2;
+    TextLayout a(AttributedString("abcdef", plain), 0), b(AttributedString("abcdef", kerned), 0);
+    EXPECT_NEAR(b.boundingRect().width - a.boundingRect().width, 12, 2.01);
+}
+
+TEST(TextLayout, DrawsTextAndAttachments)
+{
+    bool drawn = false;
+    auto image = std::make_shared<TextAttachment>();
+    image->bounds = {0, 0, 10, 10};
+    image->draw = [&](GraphicsContext& context, const Rect& frame) {
+        drawn = true;
+        context.fillRect(frame, Color::white());
+    };
+    TextAttributes a = body();
+    a.foreground = Color::white();
+    AttributedString text("Hi", a);
+    TextAttributes withImage = body();
+    withImage.attachment = image;
+    text.append("\xEF\xBF\xBC", withImage);
+    TextLayout layout(text, 200);
+    Bitmap bitmap(100, 40);
+    GraphicsContext context(bitmap);
+    layout.draw(context, {0, 0});
+    EXPECT_TRUE(drawn);
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) inked += bitmap.pixel(x, y).alpha > 0.5;
+    EXPECT_GT(inked, 100); // the glyphs and the 10 × 10 image
+}
