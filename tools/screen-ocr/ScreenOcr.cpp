@@ -8,7 +8,9 @@
 #include "tools/screen-ocr/TextRecognizer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tools {
@@ -25,14 +27,34 @@ platform::Json textAnswer(const Assembly& assembly, long long ms) {
                           {"truncated", assembly.truncated}};
 }
 
+// The backing scale of the screen that shows most of the window: the one holding its
+// centre, else the main screen.
+double captureScale(platform::desktop::Desktop& desktop, const platform::desktop::Rect& bounds) {
+    auto server = desktop.windowServer();
+    if (auto screen = server.displayAt(bounds.center())) return screen->scale;
+    auto screens = server.displays();
+    return screens.empty() ? 1.0 : screens.front().scale;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 std::int64_t fileModeCap(std::optional<std::int64_t> maxChars) {
     return std::clamp<std::int64_t>(maxChars.value_or(FILE_MAX_CHARS), 1, FILE_MAX_CHARS);
 }
 
-ScreenOcr::ScreenOcr(const platform::Clock& clock, double startedAt, std::vector<std::string> args)
-    : clock_(clock), startedAt_(startedAt), args_(std::move(args)) {}
+ScreenOcr::ScreenOcr(platform::desktop::Desktop& desktop, const platform::Clock& clock, double startedAt, std::vector<std::string> args)
+    : desktop_(desktop), clock_(clock), startedAt_(startedAt), args_(std::move(args)) {}
 
 platform::Json ScreenOcr::run() {
     platform::Json answer;
@@ -66,7 +88,57 @@ platform::Json ScreenOcr::runFileMode(const std::string& path, std::optional<std
 }
 
 platform::Json ScreenOcr::runWindowMode() {
-    throw Bail{"no_frontmost_app"};
+    sweepStaleTemps(clock_.now());
+    auto front = desktop_.workspace().frontmostApplication();
+    if (!front) throw Bail{"no_frontmost_app"};
+    std::int32_t frontPid = front->pid;
+    if (frontPid == excludePid_) throw Bail{"self_frontmost"};
+    std::string appName = front->name.value_or("");
+    if (!desktop_.capture().allowed()) throw Bail{"no_screen_permission"};
+    auto number = frontWindowId(frontPid);
+    if (!number) throw Bail{"no_front_window"};
+    std::string path = makeTempPath();
+    temp_.set(path);
+    if (!captureWindow(path, *number)) throw Bail{"capture_failed"};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_size < 128) throw Bail{"capture_empty"};
+    auto image = decodeDownscaled(path, MAX_LONG_EDGE);
+    temp_.cleanupTemp();
+    if (!image) throw Bail{"decode_failed"};
+    auto recognition = recognize(*image, waitMsFrom(remainingMs()));
+    // Running out of time is no failure here: the answer says the text is cut short.
+    auto assembly = assemble(recognition.observations, MAX_CHARS, recognition.ranOutOfTime);
+    return platform::Json{{"ok", true},
+                          {"appName", appName},
+                          {"chars", platform::graphemeCount(assembly.text)},
+                          {"ms", roundedMs(elapsedMs())},
+                          {"text", assembly.text},
+                          {"truncated", assembly.truncated}};
+}
+
+std::optional<int> ScreenOcr::frontWindowId(std::int32_t frontPid) const {
+    for (const auto& window : desktop_.windowServer().windowList(true)) {
+        if (window.layer != 0 || window.ownerPid != frontPid || window.ownerPid == excludePid_) continue;
+        if (window.bounds.width >= MIN_WINDOW_EDGE && window.bounds.height >= MIN_WINDOW_EDGE) return window.number;
+    }
+    return std::nullopt;
+}
+
+// The window is drawn into a file that only this user can read, created here and
+// nowhere else: an existing file or link of that name is never written through.
+bool ScreenOcr::captureWindow(const std::string& path, int number) {
+    double waitLimitMs = std::min(CAPTURE_BUDGET_MS, std::max(0.0, remainingMs()));
+    double deadline = elapsedMs() + waitLimitMs;
+    int fd = createPrivateFile(path);
+    if (fd < 0) return false;
+    auto bounds = desktop_.windowServer().window(number);
+    auto capture = desktop_.capture();
+    auto image = bounds ? capture.captureWindow(number, captureScale(desktop_, bounds->bounds)) : std::nullopt;
+    auto png = image ? platform::desktop::ScreenCapture::encodePng(*image) : std::nullopt;
+    bool written = png && writeAll(fd, *png);
+    bool closed = ::close(fd) == 0;
+    // A capture that ends after its wait limit counts as one that never ended.
+    return written && closed && elapsedMs() <= deadline;
 }
 
 double ScreenOcr::elapsedMs() const { return (clock_.uptime() - startedAt_) * 1000.0; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
+#include "platform/desktop/Desktop.h"
 #include "tools/screen-ocr/TempCapture.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ struct Bail {
 class ScreenOcr {
 public:
     // `startedAt` is the clock's uptime read as the program's very first action.
-    ScreenOcr(const platform::Clock& clock, double startedAt, std::vector<std::string> args);
+    ScreenOcr(platform::desktop::Desktop& desktop, const platform::Clock& clock, double startedAt, std::vector<std::string> args);
 
     // The one answer of the run; a failure is {"ok": false, "reason": …}. No
     // temporary file is left when it returns.
@@ -41,9 +42,12 @@ public:
 private:
     platform::Json runFileMode(const std::string& path, std::optional<std::int64_t> maxChars);
     platform::Json runWindowMode();
+    std::optional<int> frontWindowId(std::int32_t frontPid) const;
+    bool captureWindow(const std::string& path, int number);
     double elapsedMs() const;
     double remainingMs() const;
 
+    platform::desktop::Desktop& desktop_;
     const platform::Clock& clock_;
     double startedAt_;
     std::vector<std::string> args_;

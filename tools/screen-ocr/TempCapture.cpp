@@ -40,6 +40,14 @@ std::string makeTempPath() {
     return temporaryFolder() + "/" + TEMP_PREFIX + std::to_string(::getpid()) + "-" + std::to_string(number) + ".png";
 }
 
+int createPrivateFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The creation mode passes through the umask, which can only take rights away;
+    // set it exactly all the same.
+    if (fd >= 0) ::fchmod(fd, 0600);
+    return fd;
+}
+
 bool isTempName(const std::string& name) {
     std::string prefix = TEMP_PREFIX;
     std::string suffix = ".png";

@@ -15,6 +15,11 @@ std::string temporaryFolder();
 // A fresh path "vesk-ocr<pid>-<random>.png" in the temporary folder; the file is not created.
 std::string makeTempPath();
 
+// Creates the file at `path` for writing, readable by this user alone (0600); an
+// existing file or link of that name is an error, never written through. The
+// descriptor, or -1.
+int createPrivateFile(const std::string& path);
+
 // Whether `name` has the exact form of this program's temporary file names.
 bool isTempName(const std::string& name);
 

@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/desktop/SystemDesktop.h"
 #include "tools/desktop-readers/AnswerLine.h"
 #include "tools/screen-ocr/ScreenOcr.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     // The answer is the only output: the recogniser's and the image loaders'
     // diagnostics must not reach the host.
     if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) ::dup2(null, STDERR_FILENO);
-    tools::ScreenOcr program(clock, startedAt, std::vector<std::string>(argv + 1, argv + argc));
+    // A description that cannot be loaded leaves an empty desktop, which grants nothing;
+    // the readers write nothing but their answer, so the fault is not reported.
+    auto& desktop = platform::desktop::systemDesktop();
+    tools::ScreenOcr program(desktop, clock, startedAt, std::vector<std::string>(argv + 1, argv + argc));
     tools::emitAndExit(program.run());
 }

@@ -1,8 +1,8 @@
 // screen-ocr's file mode, driven over its pipes as the host runs it.
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +16,9 @@
 namespace vesk::test {
 namespace {
 
-struct Answer {
-    platform::Json answer;
-    std::string line;
-    int status = -1;
-    std::string stderrText;
-};
-
-Answer runScreenOcr(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    ChildProcess child(programPath("screen-ocr"), args, ChildProcess::Options{env, ""});
-    child.closeStdin();
-    auto lines = child.readAllLines(60);
-    Answer run;
-    run.status = child.wait(60).value_or(-1);
-    run.stderrText = child.stderrText();
-    EXPECT_EQ(lines.size(), 1u) << "exactly one answer line";
-    if (!lines.empty()) {
-        run.line = lines.front();
-        run.answer = platform::parseJsonLine(run.line).value_or(platform::Json());
-    }
+ReaderAnswer runScreenOcr(const std::vector<std::string>& args) {
+    ReaderAnswer run = runReader("screen-ocr", args);
+    EXPECT_EQ(run.lineCount, 1u) << "exactly one answer line";
     return run;
 }
 
@@ -63,8 +47,8 @@ TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
         {{"--file", dir.path()}, "decode_failed"},
     };
     for (const auto& c : cases) {
-        Answer run = runScreenOcr(c.args);
-        EXPECT_EQ(run.line, std::string(R"({"ok":false,"reason":")") + c.reason + "\"}");
+        ReaderAnswer run = runScreenOcr(c.args);
+        EXPECT_EQ(run.line, failureLine(c.reason));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.stderrText, "");
     }
@@ -72,7 +56,7 @@ TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
 
 TEST_F(ScreenOcrFileMode, ReadsTwoLinesInOrder) {
     writePng(twoLines(), dir / "two.png");
-    Answer run = runScreenOcr({"--file", dir / "two.png"});
+    ReaderAnswer run = runScreenOcr({"--file", dir / "two.png"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.answer["ok"], true);
     EXPECT_EQ(run.answer["text"], "First line\nSecond line");
@@ -101,7 +85,7 @@ TEST_F(ScreenOcrFileMode, MaxCharsCutsTheText) {
         {"100000", "First line\nSecond line", false},
     };
     for (const auto& c : cases) {
-        Answer run = runScreenOcr({"--max-chars", c.maxChars, "--file", dir / "two.png", "--file", "ignored"});
+        ReaderAnswer run = runScreenOcr({"--max-chars", c.maxChars, "--file", dir / "two.png", "--file", "ignored"});
         EXPECT_EQ(run.answer["text"], c.text) << c.maxChars;
         EXPECT_EQ(run.answer["chars"], platform::graphemeCount(c.text)) << c.maxChars;
         EXPECT_EQ(run.answer["truncated"], c.truncated) << c.maxChars;
@@ -133,7 +117,7 @@ TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {
     TextPicture picture;
     picture.runs = {{"Informações do usuário", 20, 100, 32}};
     writePng(picture, dir / "pt.png");
-    Answer run = runScreenOcr({"--file", dir / "pt.png"});
+    ReaderAnswer run = runScreenOcr({"--file", dir / "pt.png"});
     EXPECT_EQ(run.answer["text"], "Informações do usuário");
     EXPECT_EQ(run.answer["chars"], 22);
 }
@@ -189,7 +173,7 @@ TEST_F(ScreenOcrFileMode, ScreenshotLinesAgreeWithTheCommandLineRecogniser) {
     writePng(screenshotOfText(1512, 982), dir / "screen.png");
     auto expected = sortedLines(commandLineText(dir / "screen.png"));
     ASSERT_GT(expected.size(), 40u);
-    Answer run = runScreenOcr({"--file", dir / "screen.png"});
+    ReaderAnswer run = runScreenOcr({"--file", dir / "screen.png"});
     EXPECT_EQ(sortedLines(run.answer["text"].get<std::string>()), expected);
     EXPECT_EQ(run.answer["truncated"], false);
 }
