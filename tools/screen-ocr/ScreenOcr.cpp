@@ -19,12 +19,15 @@ namespace {
 
 long long waitMsFrom(double ms) { return static_cast<long long>(std::max(50.0, ms)); }
 
-platform::Json textAnswer(const Assembly& assembly, long long ms) {
-    return platform::Json{{"ok", true},
-                          {"chars", platform::graphemeCount(assembly.text)},
-                          {"ms", ms},
-                          {"text", assembly.text},
-                          {"truncated", assembly.truncated}};
+// The answer of a reading; window mode names the application it read.
+platform::Json textAnswer(const Assembly& assembly, long long ms, const std::optional<std::string>& appName = std::nullopt) {
+    platform::Json answer{{"ok", true}};
+    if (appName) answer["appName"] = *appName;
+    answer["chars"] = platform::graphemeCount(assembly.text);
+    answer["ms"] = ms;
+    answer["text"] = assembly.text;
+    answer["truncated"] = assembly.truncated;
+    return answer;
 }
 
 // The backing scale of the screen that shows most of the window: the one holding its
@@ -108,12 +111,7 @@ platform::Json ScreenOcr::runWindowMode() {
     auto recognition = recognize(*image, waitMsFrom(remainingMs()));
     // Running out of time is no failure here: the answer says the text is cut short.
     auto assembly = assemble(recognition.observations, MAX_CHARS, recognition.ranOutOfTime);
-    return platform::Json{{"ok", true},
-                          {"appName", appName},
-                          {"chars", platform::graphemeCount(assembly.text)},
-                          {"ms", roundedMs(elapsedMs())},
-                          {"text", assembly.text},
-                          {"truncated", assembly.truncated}};
+    return textAnswer(assembly, roundedMs(elapsedMs()), appName);
 }
 
 std::optional<int> ScreenOcr::frontWindowId(std::int32_t frontPid) const {
