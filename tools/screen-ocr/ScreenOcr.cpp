@@ -76,14 +76,17 @@ platform::Json ScreenOcr::run() {
         answer = platform::Json{{"ok", false}, {"reason", failure.reason}};
     }
     temp_.cleanupTemp();
+    if (recognizer_) recognizer_->abandon();
     return answer;
 }
 
 platform::Json ScreenOcr::runFileMode(const std::string& path, std::optional<std::int64_t> maxChars) {
+    // The recogniser loads its languages while the picture is decoded.
+    recognizer_ = startRecognizer();
     if (::access(path.c_str(), R_OK) != 0) throw Bail{"file_unreadable"};
     auto image = decodeDownscaled(path, MAX_LONG_EDGE);
     if (!image) throw Bail{"decode_failed"};
-    auto recognition = recognize(*image, waitMsFrom(FILE_BUDGET_MS - elapsedMs()));
+    auto recognition = recognizer_->recognize(std::move(*image), waitMsFrom(FILE_BUDGET_MS - elapsedMs()));
     std::int64_t cap = fileModeCap(maxChars);
     if (recognition.ranOutOfTime && recognition.observations.empty()) throw Bail{"timed_out"};
     auto assembly = assemble(recognition.observations, cap, recognition.ranOutOfTime);
@@ -100,6 +103,8 @@ platform::Json ScreenOcr::runWindowMode() {
     if (!desktop_.capture().allowed()) throw Bail{"no_screen_permission"};
     auto number = frontWindowId(frontPid);
     if (!number) throw Bail{"no_front_window"};
+    // The recogniser loads its languages while the window is captured and decoded.
+    recognizer_ = startRecognizer();
     std::string path = makeTempPath();
     temp_.set(path);
     if (!captureWindow(path, *number)) throw Bail{"capture_failed"};
@@ -108,7 +113,7 @@ platform::Json ScreenOcr::runWindowMode() {
     auto image = decodeDownscaled(path, MAX_LONG_EDGE);
     temp_.cleanupTemp();
     if (!image) throw Bail{"decode_failed"};
-    auto recognition = recognize(*image, waitMsFrom(remainingMs()));
+    auto recognition = recognizer_->recognize(std::move(*image), waitMsFrom(remainingMs()));
     // Running out of time is no failure here: the answer says the text is cut short.
     auto assembly = assemble(recognition.observations, MAX_CHARS, recognition.ranOutOfTime);
     return textAnswer(assembly, roundedMs(elapsedMs()), appName);

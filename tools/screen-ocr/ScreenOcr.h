@@ -4,8 +4,10 @@
 #include "platform/core/Json.h"
 #include "platform/desktop/Desktop.h"
 #include "tools/screen-ocr/TempCapture.h"
+#include "tools/screen-ocr/TextRecognizer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ public:
     ScreenOcr(platform::desktop::Desktop& desktop, const platform::Clock& clock, double startedAt, std::vector<std::string> args);
 
     // The one answer of the run; a failure is {"ok": false, "reason": …}. No
-    // temporary file is left when it returns.
+    // temporary file is left when it returns; a recogniser still at work is left
+    // to end with the process.
     platform::Json run();
 
 private:
@@ -53,6 +56,7 @@ private:
     std::vector<std::string> args_;
     std::int32_t excludePid_ = -1;
     TempCapture temp_;
+    std::unique_ptr<TextRecognizer> recognizer_;
 };
 
 } // namespace tools

@@ -55,11 +55,15 @@ struct RecognitionJob {
     DecodedImage image;
     std::string languages; // the recogniser's form: "eng+por"; empty for its default
     std::string dataFolder;
-    int recognizers = 1;
     SteadyTime stopAt{};
     std::atomic<bool> cancelled{false};
     platform::Semaphore finished;
     LineList lines;
+
+    // The picture arrives after the first recogniser has started loading.
+    std::mutex imageLock;
+    std::condition_variable imageReady;
+    bool imageGiven = false;
 
     std::mutex lock; // guards the two fields below
     std::vector<Observation> results;
@@ -89,11 +93,20 @@ NormalizedBox normalized(const PixelBox& box, const DecodedImage& image) {
     return {box.left / width, 1.0 - box.bottom / height, (box.right - box.left) / width, (box.bottom - box.top) / height};
 }
 
-bool start(tesseract::TessBaseAPI& api, const RecognitionJob& job) {
+bool load(tesseract::TessBaseAPI& api, const RecognitionJob& job) {
     const char* languages = job.languages.empty() ? nullptr : job.languages.c_str();
-    if (api.Init(job.dataFolder.c_str(), languages, tesseract::OEM_DEFAULT) != 0) return false;
+    return api.Init(job.dataFolder.c_str(), languages, tesseract::OEM_DEFAULT) == 0;
+}
+
+void show(tesseract::TessBaseAPI& api, const RecognitionJob& job) {
     api.SetImage(job.image.rgb.data(), job.image.width, job.image.height, 3, job.image.width * 3);
-    return true;
+}
+
+// Waits for the picture; false when the recognition was called off first.
+bool awaitImage(RecognitionJob& job) {
+    std::unique_lock guard(job.imageLock);
+    job.imageReady.wait(guard, [&] { return job.imageGiven || job.cancelled; });
+    return job.imageGiven && !job.cancelled;
 }
 
 // The layout of the whole page, as the recogniser reads a page on its own.
@@ -161,25 +174,33 @@ bool readLines(tesseract::TessBaseAPI& api, RecognitionJob& job) {
 
 void runHelper(const std::shared_ptr<RecognitionJob>& job, std::atomic<bool>& whole) {
     tesseract::TessBaseAPI api;
-    if (start(api, *job) && !readLines(api, *job)) whole = false;
+    if (!load(api, *job)) return;
+    show(api, *job);
+    if (!readLines(api, *job)) whole = false;
 }
 
 void run(const std::shared_ptr<RecognitionJob>& job) {
+    tesseract::TessBaseAPI api;
+    bool loaded = load(api, *job);
+    if (!awaitImage(*job)) {
+        giveUpLines(job->lines);
+        job->finished.signal();
+        return;
+    }
+    int recognizers = recognizerCount(job->image);
     // Several recognisers share the cores themselves: each one's own inner threads
     // would only fight over them.
-    if (job->recognizers > 1) omp_set_max_active_levels(0);
+    if (recognizers > 1) omp_set_max_active_levels(0);
     std::atomic<bool> whole{true};
     std::vector<std::thread> helpers;
-    for (int k = 1; k < job->recognizers; ++k) helpers.emplace_back(runHelper, job, std::ref(whole));
-    {
-        tesseract::TessBaseAPI api;
-        if (start(api, *job) && !job->cancelled) {
-            findLines(api, job->lines);
-            if (!readLines(api, *job)) whole = false;
-        } else {
-            giveUpLines(job->lines);
-            whole = false;
-        }
+    for (int k = 1; k < recognizers; ++k) helpers.emplace_back(runHelper, job, std::ref(whole));
+    if (loaded && !job->cancelled) {
+        show(api, *job);
+        findLines(api, job->lines);
+        if (!readLines(api, *job)) whole = false;
+    } else {
+        giveUpLines(job->lines);
+        whole = false;
     }
     for (auto& helper : helpers) helper.join();
     {
@@ -191,29 +212,39 @@ void run(const std::shared_ptr<RecognitionJob>& job) {
 
 } // namespace
 
-TextRecognizer::TextRecognizer(DecodedImage image, std::vector<std::string> languages, std::string dataFolder)
+TextRecognizer::TextRecognizer(std::vector<std::string> languages, std::string dataFolder)
     : job_(std::make_shared<RecognitionJob>()) {
-    job_->recognizers = recognizerCount(image);
-    job_->image = std::move(image);
     job_->languages = recognizerLanguages(languages);
     job_->dataFolder = std::move(dataFolder);
+    worker_ = std::thread(run, job_);
 }
 
 TextRecognizer::~TextRecognizer() {
     if (!worker_.joinable()) return;
-    job_->cancelled = true;
+    cancel();
     worker_.join();
 }
 
-Recognition TextRecognizer::waitFor(long long waitMs) {
+void TextRecognizer::cancel() {
+    std::lock_guard guard(job_->imageLock);
+    job_->cancelled = true;
+    job_->imageReady.notify_all();
+}
+
+Recognition TextRecognizer::recognize(DecodedImage image, long long waitMs) {
     waitMs = std::max(0LL, waitMs);
     // The recognisers look at the deadline between words; stopping them a little
     // early leaves time to collect what they read before the caller's own deadline.
     long long margin = std::min(150LL, waitMs / 10);
-    job_->stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs - margin);
-    worker_ = std::thread(run, job_);
+    {
+        std::lock_guard guard(job_->imageLock);
+        job_->image = std::move(image);
+        job_->stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs - margin);
+        job_->imageGiven = true;
+        job_->imageReady.notify_all();
+    }
     bool finished = job_->finished.waitFor(static_cast<double>(waitMs) / 1000.0);
-    if (!finished) job_->cancelled = true;
+    if (!finished) cancel();
     Recognition recognition;
     std::lock_guard guard(job_->lock);
     recognition.observations = job_->results;
@@ -225,12 +256,16 @@ void TextRecognizer::abandon() {
     if (worker_.joinable()) worker_.detach();
 }
 
-Recognition recognize(const DecodedImage& image, long long waitMs) {
+std::unique_ptr<TextRecognizer> startRecognizer() {
     std::string folder = languageDataFolder();
     auto chosen = chooseLanguages(WANTED_LANGUAGES, supportedLanguages(folder));
-    TextRecognizer recognizer(image, std::move(chosen), std::move(folder));
-    Recognition recognition = recognizer.waitFor(waitMs);
-    recognizer.abandon();
+    return std::make_unique<TextRecognizer>(std::move(chosen), std::move(folder));
+}
+
+Recognition recognize(const DecodedImage& image, long long waitMs) {
+    auto recognizer = startRecognizer();
+    Recognition recognition = recognizer->recognize(image, waitMs);
+    recognizer->abandon();
     return recognition;
 }
 

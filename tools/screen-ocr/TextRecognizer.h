@@ -18,33 +18,39 @@ struct Recognition {
 
 struct RecognitionJob;
 
-// One recognition of one image on a worker thread: text lines with their boxes
-// and best readings.
+// One recognition of one image on worker threads: text lines with their boxes and
+// best readings. The recogniser starts loading its languages when it is made, so
+// that the loading overlaps the work that produces the picture.
 class TextRecognizer {
 public:
     // `languages` are language codes ("en-US"); an empty list keeps the recogniser's default.
-    TextRecognizer(DecodedImage image, std::vector<std::string> languages, std::string dataFolder);
-    // Cancels a recognition still running and waits for its worker.
+    TextRecognizer(std::vector<std::string> languages, std::string dataFolder);
+    // Cancels a recognition still running and waits for its workers.
     ~TextRecognizer();
     TextRecognizer(const TextRecognizer&) = delete;
     TextRecognizer& operator=(const TextRecognizer&) = delete;
 
-    // Starts the worker and waits at most `waitMs` milliseconds. The recogniser is
-    // told to stop a little before then, so that the lines it read so far still
-    // come back; a worker still busy at the deadline is cancelled and whatever it
+    // Recognises `image`, waiting at most `waitMs` milliseconds. The recognisers are
+    // told to stop a little before then, so that the lines read so far still come
+    // back; a recognition still busy at the deadline is cancelled and whatever it
     // reported is returned. Call once.
-    Recognition waitFor(long long waitMs);
+    Recognition recognize(DecodedImage image, long long waitMs);
 
     // Leaves a late worker running on its own, for a process about to end.
     void abandon();
 
 private:
+    void cancel();
+
     std::shared_ptr<RecognitionJob> job_;
     std::thread worker_;
 };
 
 // The wanted recognition languages, in the order they are preferred.
 inline const std::vector<std::string> WANTED_LANGUAGES = {"en-US", "pt-BR"};
+
+// A recogniser for the wanted languages that are installed, loading at once.
+std::unique_ptr<TextRecognizer> startRecognizer();
 
 // Recognises `image` within `waitMs` milliseconds in the wanted languages that are
 // installed. Never fails: a recogniser error gives what had been recognised.

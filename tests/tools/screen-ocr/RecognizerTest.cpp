@@ -30,8 +30,8 @@ TEST(RecognitionLanguages, WantedLanguagesThatArePresentInWantedOrder) {
 TEST(TextRecognizer, ReturnsLinesWithBoxesFromTheBottomLeft) {
     vesk::test::TextPicture picture;
     picture.runs = {{"Upper", 20, 80, 48}, {"Lower", 400, 170, 48}};
-    TextRecognizer recognizer(pictureOf(picture), WANTED_LANGUAGES, languageDataFolder());
-    Recognition recognition = recognizer.waitFor(20000);
+    TextRecognizer recognizer(WANTED_LANGUAGES, languageDataFolder());
+    Recognition recognition = recognizer.recognize(pictureOf(picture), 20000);
     EXPECT_FALSE(recognition.ranOutOfTime);
     ASSERT_EQ(recognition.observations.size(), 2u);
     for (const auto& o : recognition.observations) {
@@ -51,8 +51,8 @@ TEST(TextRecognizer, ReturnsLinesWithBoxesFromTheBottomLeft) {
 }
 
 TEST(TextRecognizer, DeadlineCutsRecognitionShort) {
-    TextRecognizer recognizer(pictureOf(vesk::test::screenshotOfText(1512, 982)), WANTED_LANGUAGES, languageDataFolder());
-    Recognition recognition = recognizer.waitFor(1);
+    TextRecognizer recognizer(WANTED_LANGUAGES, languageDataFolder());
+    Recognition recognition = recognizer.recognize(pictureOf(vesk::test::screenshotOfText(1512, 982)), 1);
     EXPECT_TRUE(recognition.ranOutOfTime);
 }
 
@@ -60,10 +60,15 @@ TEST(TextRecognizer, MissingLanguageDataGivesNothingInTime) {
     vesk::test::TempDir dir;
     vesk::test::TextPicture picture;
     picture.runs = {{"Words", 20, 80, 48}};
-    TextRecognizer recognizer(pictureOf(picture), WANTED_LANGUAGES, dir.path());
-    Recognition recognition = recognizer.waitFor(20000);
+    TextRecognizer recognizer(WANTED_LANGUAGES, dir.path());
+    Recognition recognition = recognizer.recognize(pictureOf(picture), 20000);
     EXPECT_FALSE(recognition.ranOutOfTime);
     EXPECT_TRUE(recognition.observations.empty());
+}
+
+TEST(TextRecognizer, ClosesCleanlyWithoutAPicture) {
+    // Made and dropped while its languages are still loading: the worker is called off.
+    TextRecognizer recognizer(WANTED_LANGUAGES, languageDataFolder());
 }
 
 } // namespace
