@@ -4,7 +4,6 @@
 #include "platform/core/Text.h"
 #include "tools/screen-ocr/RecognitionLanguages.h"
 
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/publictypes.h>
@@ -13,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <cstdint>
 #include <mutex>
 
@@ -42,6 +42,14 @@ constexpr long long parallelPixels = 400'000;
 constexpr int mostRecognizers = 4;
 // Room around a line's box: less than this changes how the recogniser spaces words.
 constexpr int linePadding = 6;
+
+// The recogniser's library runs its inner loops on OpenMP threads when it was built
+// with OpenMP. Several recognisers share the cores themselves, and those inner threads
+// would only fight over them: switch them off in whichever runtime the library loaded.
+void stopInnerThreads() {
+    using SetMaxActiveLevels = void (*)(int);
+    if (auto set = reinterpret_cast<SetMaxActiveLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+}
 
 int recognizerCount(const DecodedImage& image) {
     if (static_cast<long long>(image.width) * image.height < parallelPixels) return 1;
@@ -188,9 +196,7 @@ void run(const std::shared_ptr<RecognitionJob>& job) {
         return;
     }
     int recognizers = recognizerCount(job->image);
-    // Several recognisers share the cores themselves: each one's own inner threads
-    // would only fight over them.
-    if (recognizers > 1) omp_set_max_active_levels(0);
+    if (recognizers > 1) stopInnerThreads();
     std::atomic<bool> whole{true};
     std::vector<std::thread> helpers;
     for (int k = 1; k < recognizers; ++k) helpers.emplace_back(runHelper, job, std::ref(whole));
