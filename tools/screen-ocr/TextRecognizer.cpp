@@ -12,8 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <cstdint>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace tools {
