@@ -744,6 +744,11 @@ std::string folderOf(const std::string& path) {
 
 std::variant<DesktopModel, DescriptionError> loadDescriptionText(const std::string& text, const std::string& fileName,
                                                                  const std::string& folder) {
+    // Depth first: the parser and every later copy of the value recurse on it.
+    constexpr int depthLimit = 256;
+    if (auto at = tooDeep(text, depthLimit))
+        return DescriptionError{fileName, JsonLocations::lineOfOffset(text, *at),
+                                "the description nests deeper than " + std::to_string(depthLimit) + " levels"};
     Json root;
     try {
         root = Json::parse(text);
@@ -753,11 +758,10 @@ std::variant<DesktopModel, DescriptionError> loadDescriptionText(const std::stri
         if (cut != std::string::npos) what = what.substr(cut);
         return DescriptionError{fileName, JsonLocations::lineOfOffset(text, error.byte > 0 ? error.byte - 1 : 0),
                                 "not valid JSON: " + what};
+    } catch (const Json::exception& error) {
+        // A number too large for a double, for one.
+        return DescriptionError{fileName, 1, std::string("not valid JSON: ") + error.what()};
     }
-    constexpr int depthLimit = 256;
-    if (auto at = tooDeep(text, depthLimit))
-        return DescriptionError{fileName, JsonLocations::lineOfOffset(text, *at),
-                                "the description nests deeper than " + std::to_string(depthLimit) + " levels"};
     try {
         return loadModel(root, folder);
     } catch (const Fault& fault) {

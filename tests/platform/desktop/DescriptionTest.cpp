@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"TwoFrontmostApps", "{\"apps\": [{\"pid\": 5, \"frontmost\": true},\n {\"pid\": 6, \"frontmost\": true}]}", 2,
                   "only one application can be frontmost"},
         Malformed{"TopLevelArray", "[1, 2]", 1, "expected an object"},
+        Malformed{"NumberBeyondDouble", "{\"pointer\": {\"x\": 1e999, \"y\": 0}}", 1, "not valid JSON"},
         Malformed{"UnknownQuestion", "{\"permissions\": {\"answers\": {\n  \"camera\": \"granted\"}}}", 2,
                   "permissions.answers.camera: no permission is called \"camera\""}),
     [](const auto& info) { return std::string(info.param.name); });
