@@ -234,6 +234,53 @@ TEST_F(CompanionLayout, SwitchWritesCollapseAlwaysAndExpandOnlyWhenItFits)
     EXPECT_FALSE(narrow.has("cmp.expand"));
 }
 
+TEST_F(CompanionLayout, HiddenKeepsTheRestingBarAndOnlyTheFace)
+{
+    Layout layout = at(SurfaceState::dormant, {{"hidden", true}});
+    ASSERT_EQ(layout.companion, CompanionDrawn::hidden);
+    expectRect(layout.bar, {layout.notch.minX() + 0.5, 0, 199, 31.5});
+    EXPECT_EQ(layout.controls.size(), 2u);
+    EXPECT_TRUE(layout.has("cmp.face"));
+}
+
+TEST_F(CompanionLayout, DraftSliverBecomesAStatusEarWithTheReviewLine)
+{
+    Json payload = {{"draftSliver", true},
+        {"companion", {{"mode", "status"}, {"status", {{"kind", "done"}, {"text", "Sent to Ann"}}}}}};
+    Layout layout = at(SurfaceState::notif, payload);
+    ASSERT_EQ(layout.companion, CompanionDrawn::status);
+    auto [text, isLine] = LayoutEngine::cmpEarText(CompanionDrawn::status, CompanionView::from(payload), SurfaceState::notif, tokens);
+    EXPECT_EQ(text, "1 to review");
+    EXPECT_TRUE(isLine);
+    double earW = std::ceil(widthOf("1 to review", tokens.uiFont(13, FontWeight::medium))) + 3;
+    EXPECT_DOUBLE_EQ(layout.controls.at("cmp.earText").width, earW);
+    EXPECT_FALSE(layout.has("sliver"));
+    auto hover = LayoutEngine::cmpEarText(CompanionDrawn::hover, CompanionView::from(payload), SurfaceState::hint, tokens);
+    EXPECT_EQ(hover.first, "Sent to Ann");
+    EXPECT_TRUE(LayoutEngine::cmpEarText(CompanionDrawn::panel, std::nullopt, SurfaceState::reply, tokens).first.empty());
+}
+
+TEST_F(CompanionLayout, TipAndShareWidthsFollowTheirPieces)
+{
+    CompanionView plain;
+    EXPECT_DOUBLE_EQ(LayoutEngine::cmpTipWidth(std::nullopt, tokens), LayoutEngine::cmpTipWidth(plain, tokens));
+    CompanionView keyed;
+    keyed.keyTalk = "Right Option and Space held";
+    EXPECT_GT(LayoutEngine::cmpTipWidth(keyed, tokens), LayoutEngine::cmpTipWidth(plain, tokens));
+    CompanionView share;
+    share.shareText = std::string(400, 's');
+    share.shareStop = "Stop";
+    auto [p, stopW] = LayoutEngine::cmpShareWidth(share, tokens);
+    EXPECT_DOUBLE_EQ(stopW, std::ceil(widthOf("Stop", tokens.uiFont(12.5, FontWeight::semibold)) + 20));
+    EXPECT_DOUBLE_EQ(p, std::ceil(240 + 41 + stopW));
+    double w = 100, h = 32;
+    EXPECT_DOUBLE_EQ(LayoutEngine::cmpShareGrow(w, h, share, 200, tokens), 44);
+    EXPECT_DOUBLE_EQ(w, 224);
+    EXPECT_DOUBLE_EQ(h, 76);
+    EXPECT_DOUBLE_EQ(LayoutEngine::cmpShareGrow(w, h, plain, 200, tokens), 0);
+    EXPECT_DOUBLE_EQ(h, 76);
+}
+
 TEST_F(CompanionLayout, NoticeDrawsNoCompanionShape)
 {
     Layout layout = at(SurfaceState::notice, {{"message", "x"}});
