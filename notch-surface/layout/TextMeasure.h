@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/gfx/Color.h"
+#include "platform/text/Font.h"
+
+#include <string>
+
+// Text measuring for the layout. Measuring through the text system dominates a
+// relayout, so both measures keep a bounded main-thread memo: the same string in
+// the same font (and width and leading) is measured once.
+namespace notch::TextMeasure {
+
+// The width of the text set on one line in the font alone; 0 for empty text.
+double width(const std::string& text, const platform::Font& font);
+// ⌈height⌉ of the text wrapped at `width` (the shared text builder's height), 0 for
+// empty text or a width of 4 or less.
+double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading = 0);
+// Empties both memos.
+void reset();
+
+} // namespace notch::TextMeasure
