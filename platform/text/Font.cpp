@@ -22,6 +22,7 @@ constexpr const char* serifFamily = "DejaVu Serif";
 constexpr const char* emojiFamily = "Noto Color Emoji";
 
 std::mutex metricsMutex;
+std::mutex glyphMutex;
 
 } // namespace
 
@@ -149,7 +150,7 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
         FT_Init_FreeType(&lib);
         return lib;
     }();
-    std::lock_guard lock(metricsMutex);
+    std::lock_guard lock(glyphMutex);
     FT_Face ft = nullptr;
     if (FT_New_Face(library, face_->file.c_str(), face_->index & 0xffff, &ft) != 0) return std::nullopt;
     std::optional<Rect> bounds;
