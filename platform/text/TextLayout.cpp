@@ -68,39 +68,91 @@ struct TextLayout::Paragraph {
     }
 };
 
+namespace {
+
+// One paragraph of the text: its bytes (without the newline that ends it) and its style.
+struct ParagraphSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    ParagraphStyle style;
+    Font font;
+};
+
+// Paragraphs that Pango can break alike share one Pango layout; the spacing
+// that differs between them is applied line by line afterwards.
+bool breaksAlike(const ParagraphStyle& a, const ParagraphStyle& b)
+{
+    return a.lineBreakMode == b.lineBreakMode && a.alignment == b.alignment
+        && a.firstLineHeadIndent == b.firstLineHeadIndent && a.headIndent == b.headIndent
+        && a.defaultTabInterval == b.defaultTabInterval && a.tabStops == b.tabStops;
+}
+
+// Counts UTF-16 units up to increasing byte offsets in one pass.
+class Utf16Cursor {
+public:
+    explicit Utf16Cursor(std::string_view text)
+        : text_(text)
+    {
+    }
+    std::size_t at(std::size_t byte)
+    {
+        if (byte > byte_) {
+            units_ += utf16Length(text_.substr(byte_, byte - byte_));
+            byte_ = byte;
+        }
+        return units_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t byte_ = 0;
+    std::size_t units_ = 0;
+};
+
+} // namespace
+
 TextLayout::TextLayout(const AttributedString& text, double width)
     : width_(std::isfinite(width) && width > 0 ? width : 0)
     , text_(text)
 {
     const std::string& s = text_.string();
     const auto& runs = text_.runs();
+
+    std::vector<ParagraphSpan> spans;
     std::size_t runCursor = 0;
-    std::size_t utf16Cursor = 0;
-    double y = 0;
-    std::size_t start = 0;
-    bool first = true;
-    while (true) {
+    for (std::size_t start = 0;;) {
         std::size_t newline = s.find('\n', start);
         std::size_t end = newline == std::string::npos ? s.size() : newline;
-
         while (runCursor + 1 < runs.size() && runs[runCursor].byteEnd <= start) ++runCursor;
         TextAttributes head = runs.empty() ? TextAttributes{} : runs[std::min(runCursor, runs.size() - 1)].attributes;
-        ParagraphStyle style = head.paragraphStyle.value_or(ParagraphStyle{});
-        Font baseFont = head.font.value_or(Font::system(12));
+        spans.push_back({start, end, head.paragraphStyle.value_or(ParagraphStyle{}), head.font.value_or(Font::system(12))});
+        if (newline == std::string::npos) break;
+        start = newline + 1;
+    }
+
+    Utf16Cursor utf16(s);
+    double y = 0;
+    runCursor = 0;
+    for (std::size_t g = 0; g < spans.size();) {
+        std::size_t last = g;
+        while (last + 1 < spans.size() && breaksAlike(spans[last + 1].style, spans[g].style)) ++last;
+        const ParagraphStyle& style = spans[g].style;
+        std::size_t groupStart = spans[g].start, groupEnd = spans[last].end;
 
         auto para = std::make_unique<Paragraph>();
-        para->byteStart = start;
+        para->byteStart = groupStart;
         para->layout = pango_layout_new(sharedPangoContext());
         PangoLayout* layout = para->layout;
-        pango_layout_set_text(layout, s.data() + start, static_cast<int>(end - start));
-        PangoFontDescription* desc = newPangoDescription(baseFont);
+        pango_layout_set_text(layout, s.data() + groupStart, static_cast<int>(groupEnd - groupStart));
+        PangoFontDescription* desc = newPangoDescription(spans[g].font);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
 
         PangoAttrList* list = pango_attr_list_new();
-        for (std::size_t r = runCursor; r < runs.size() && runs[r].byteStart < end; ++r) {
-            std::size_t a = std::max(runs[r].byteStart, start), b = std::min(runs[r].byteEnd, end);
-            if (b > a) addAttributes(list, runs[r].attributes, guint(a - start), guint(b - start));
+        while (runCursor + 1 < runs.size() && runs[runCursor].byteEnd <= groupStart) ++runCursor;
+        for (std::size_t r = runCursor; r < runs.size() && runs[r].byteStart < groupEnd; ++r) {
+            std::size_t a = std::max(runs[r].byteStart, groupStart), b = std::min(runs[r].byteEnd, groupEnd);
+            if (b > a) addAttributes(list, runs[r].attributes, guint(a - groupStart), guint(b - groupStart));
         }
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
@@ -130,51 +182,51 @@ TextLayout::TextLayout(const AttributedString& text, double width)
             pango_tab_array_free(tabs);
         }
 
-        if (!first) y += std::max(0.0, style.paragraphSpacingBefore);
         para->firstLine = lines_.size();
+        std::size_t current = g; // the paragraph of the line at hand
+        bool firstLineOfParagraph = true;
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
-        std::size_t lineByte = 0;
         do {
             PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            std::size_t lineStart = groupStart + static_cast<std::size_t>(line->start_index);
+            std::size_t lineEnd = lineStart + static_cast<std::size_t>(line->length);
+            while (current < last && lineStart > spans[current].end) {
+                y += std::max(0.0, spans[current].style.paragraphSpacing);
+                ++current;
+                firstLineOfParagraph = true;
+            }
+            const ParagraphStyle& own = spans[current].style;
+            if (firstLineOfParagraph && current > 0) y += std::max(0.0, own.paragraphSpacingBefore);
+            firstLineOfParagraph = false;
+
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
             PangoRectangle lineLogical;
             pango_layout_line_get_extents(line, nullptr, &lineLogical);
             double natural = logical.height / pangoUnit;
-            double height = std::max(natural, style.minimumLineHeight);
-            if (style.maximumLineHeight > 0) height = std::min(height, style.maximumLineHeight);
-            double baselineInLine = -lineLogical.y / pangoUnit + (height - natural);
-
-            std::size_t lineStart = static_cast<std::size_t>(line->start_index);
-            std::size_t lineEnd = lineStart + static_cast<std::size_t>(line->length);
-            if (lineStart > lineByte) utf16Cursor += utf16Length(std::string_view(s).substr(start + lineByte, lineStart - lineByte));
-            std::size_t units = utf16Length(std::string_view(s).substr(start + lineStart, lineEnd - lineStart));
+            double height = std::max(natural, own.minimumLineHeight);
+            if (own.maximumLineHeight > 0) height = std::min(height, own.maximumLineHeight);
 
             double usedX = offset + logical.x / pangoUnit;
             double usedW = logical.width / pangoUnit;
             if (width_ > 0) usedW = std::min(usedW, std::max(0.0, width_ - usedX));
+            // The newline that ends a paragraph belongs to its last line.
+            bool endsParagraph = lineEnd >= spans[current].end && current + 1 < spans.size();
+            std::size_t from16 = utf16.at(lineStart);
+            std::size_t to16 = utf16.at(endsParagraph ? spans[current].end + 1 : lineEnd);
             LineFragment f;
-            f.rect = {0, y, width_ > 0 ? width_ : usedX + usedW, height + style.lineSpacing};
-            f.usedRect = {usedX, y, usedW, height + style.lineSpacing};
-            f.range = {utf16Cursor, units};
-            f.baseline = y + baselineInLine;
+            f.rect = {0, y, width_ > 0 ? width_ : usedX + usedW, height + own.lineSpacing};
+            f.usedRect = {usedX, y, usedW, height + own.lineSpacing};
+            f.range = {from16, to16 - from16};
+            f.baseline = y + (height - natural) - lineLogical.y / pangoUnit;
             lines_.push_back(f);
-            utf16Cursor += units;
-            lineByte = lineEnd;
-            y += height + style.lineSpacing;
+            y += height + own.lineSpacing;
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
-        if (end > start + lineByte) utf16Cursor += utf16Length(std::string_view(s).substr(start + lineByte, end - start - lineByte));
+        for (; current <= last; ++current) y += std::max(0.0, spans[current].style.paragraphSpacing);
         para->lineCount = lines_.size() - para->firstLine;
-        y += std::max(0.0, style.paragraphSpacing);
         paragraphs_.push_back(std::move(para));
-        first = false;
-
-        if (newline == std::string::npos) break;
-        // The newline belongs to the paragraph it ends.
-        if (!lines_.empty()) lines_.back().range.length += 1;
-        utf16Cursor += 1;
-        start = newline + 1;
+        g = last + 1;
     }
     height_ = y;
 }
