@@ -11,9 +11,10 @@ build: deps
 demo: build
 	bash scripts/demo
 
+# The fuzzers run first so that the closing lines are the whole suite's count.
 test: build
-	ctest --preset release
 	$(MAKE) --no-print-directory fuzz
+	ctest --preset release
 
 fuzz:
 	cmake --preset fuzz >/dev/null

@@ -19,6 +19,11 @@ void Cancellation::check(std::int64_t generation) const {
     if (current() != generation) throw Failure::cancelled();
 }
 
+Cancellation& cancellation() {
+    static Cancellation instance;
+    return instance;
+}
+
 void wait(platform::Semaphore& answer, const Cancellation& cancellation, std::int64_t generation) {
     for (;;) {
         bool signalled = answer.waitFor(0.010);

@@ -23,6 +23,9 @@ private:
     std::int64_t generation_ = 0;
 };
 
+// The process's one generation, created on first use and never replaced.
+Cancellation& cancellation();
+
 // Waits for `answer` in 10 ms slices, failing as cancelled as soon as `generation`
 // is no longer current (a cancellation in the same slice wins over the answer).
 void wait(platform::Semaphore& answer, const Cancellation& cancellation, std::int64_t generation);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace notch {
 
 // How the program runs: for the host, or in one of its offline modes.
@@ -9,5 +12,9 @@ enum class RunMode { normal, selftest, probe, snapshot };
 extern RunMode runMode;
 // Payload keys beginning with "_" are honoured only when this is set (self-check and snapshot).
 extern bool labEnabled;
+
+// "--selftest", then "--probe", then "--snapshot": the first present wins,
+// wherever it stands; none of them is the normal run.
+RunMode chooseRunMode(const std::vector<std::string>& args);
 
 } // namespace notch

@@ -41,4 +41,31 @@ WorkingGlyph workingGlyphFrom(const platform::Json& value)
     return workingGlyphFromRaw(value.get_ref<const std::string&>()).value_or(WorkingGlyph::corvane);
 }
 
+const std::array<WorkingGlyph, 12> allWorkingGlyphs{
+    WorkingGlyph::corvane, WorkingGlyph::orb, WorkingGlyph::siriWave, WorkingGlyph::heartbeat,
+    WorkingGlyph::ring,    WorkingGlyph::orbits, WorkingGlyph::globe, WorkingGlyph::wave,
+    WorkingGlyph::web,     WorkingGlyph::braid, WorkingGlyph::rubik,  WorkingGlyph::morph,
+};
+
+double orbSpeed(WorkingGlyph glyph) {
+    switch (glyph) {
+    case WorkingGlyph::corvane: return 1.0;
+    case WorkingGlyph::orb: return 2.34;
+    case WorkingGlyph::siriWave: return 0.82;
+    case WorkingGlyph::heartbeat: return 1.0;
+    case WorkingGlyph::ring: return 3.24;
+    case WorkingGlyph::orbits: return 1.885;
+    case WorkingGlyph::globe: return 2.015;
+    case WorkingGlyph::wave: return 4.388;
+    case WorkingGlyph::web: return 3.315;
+    case WorkingGlyph::braid: return 1.625;
+    case WorkingGlyph::rubik: return 1.82;
+    case WorkingGlyph::morph: return 2.405;
+    }
+    return 1.0;
+}
+
+bool isOrb(WorkingGlyph glyph) { return glyph != WorkingGlyph::corvane; }
+bool isHeartbeat(WorkingGlyph glyph) { return glyph == WorkingGlyph::heartbeat; }
+
 } // namespace notch

@@ -12,8 +12,12 @@ namespace platform {
 // integers and doubles apart.
 using Json = nlohmann::ordered_json;
 
+// The deepest nesting of arrays and objects a line may have; deeper values would
+// exhaust the stack of every later copy or destruction of the value.
+inline constexpr std::size_t maxJsonDepth = 512;
+
 // Parses one line. Only an object or an array is accepted at the top level;
-// invalid JSON and invalid UTF-8 give nullopt.
+// invalid JSON, invalid UTF-8 and nesting deeper than maxJsonDepth give nullopt.
 std::optional<Json> parseJsonLine(std::string_view line);
 
 enum class KeyOrder { insertion, sorted };

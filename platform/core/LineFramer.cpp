@@ -37,6 +37,15 @@ void LineFramer::feed(std::string_view bytes) {
     }
 }
 
+void LineFramer::finish() {
+    bool open = !discarding_ && !buffer_.empty();
+    discarding_ = false;
+    if (!open) return;
+    std::string line = std::move(buffer_);
+    buffer_.clear();
+    onLine_(line);
+}
+
 void readLines(int fd, LineFramer& framer) {
     char chunk[65536];
     for (;;) {

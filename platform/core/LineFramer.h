@@ -20,6 +20,10 @@ public:
 
     void feed(std::string_view bytes);
 
+    // At the end of input: hands over the line still open, for readers that take a
+    // last line without its line feed. A dropped overlong tail stays dropped.
+    void finish();
+
     // Bytes held for a line that has not ended yet.
     std::size_t pending() const { return buffer_.size(); }
 

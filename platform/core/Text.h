@@ -30,4 +30,7 @@ std::string_view trimBlanks(std::string_view text);
 // Full Unicode lower-casing, the same in every locale.
 std::string lowercased(std::string_view text);
 
+// The canonically composed (NFC) spelling; invalid UTF-8 is given back unchanged.
+std::string precomposed(std::string_view text);
+
 } // namespace platform

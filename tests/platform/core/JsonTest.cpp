@@ -38,6 +38,14 @@ TEST(Json, ParsingAcceptsOnlyObjectsAndArraysOfValidUtf8) {
     for (const auto& c : cases) EXPECT_EQ(parseJsonLine(c.line).has_value(), c.accepted) << c.line;
 }
 
+TEST(Json, RefusesNestingDeeperThanTheLimitButNotBracketsInStrings) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(parseJsonLine(nested(maxJsonDepth)));
+    EXPECT_FALSE(parseJsonLine(nested(maxJsonDepth + 1)));
+    EXPECT_FALSE(parseJsonLine(nested(1'000'000)));
+    EXPECT_TRUE(parseJsonLine("{\"a\":\"" + std::string(2000, '[') + "\\\"\"}"));
+}
+
 TEST(Json, WritesNumbersAsTheHostExpects) {
     struct Case {
         Json value;

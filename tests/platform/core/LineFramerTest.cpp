@@ -51,3 +51,16 @@ TEST(LineFramer, UnterminatedLineStaysPending) {
     EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(f.framer.pending(), 3u);
 }
+
+TEST(LineFramer, FinishHandsOverTheOpenLineButNotADroppedTail) {
+    Framed open(10);
+    open.framer.feed("a\nbc");
+    open.framer.finish();
+    open.framer.finish();
+    EXPECT_EQ(open.events, (std::vector<std::string>{"a", "bc"}));
+
+    Framed dropped(3);
+    dropped.framer.feed("abcdef");
+    dropped.framer.finish();
+    EXPECT_EQ(dropped.events, (std::vector<std::string>{"<overlong>"}));
+}

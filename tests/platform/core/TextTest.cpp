@@ -62,3 +62,9 @@ TEST(Text, LowercasesAndRepairsUtf8) {
     EXPECT_TRUE(isValidUtf8("é" + family));
     EXPECT_FALSE(isValidUtf8("\xE2\x82"));
 }
+
+TEST(Text, ComposesCanonicallyAndLeavesInvalidBytes) {
+    EXPECT_EQ(precomposed("Cafe\xCC\x81"), "Caf\xC3\xA9");
+    EXPECT_EQ(precomposed("Caf\xC3\xA9"), "Caf\xC3\xA9");
+    EXPECT_EQ(precomposed(std::string_view("a\xFF", 2)), std::string("a\xFF"));
+}

@@ -1,0 +1,43 @@
+#include "hands-executor/protocol/ExecutorEntry.h"
+
+#include "hands-executor/protocol/ReplyWriter.h"
+#include "hands-executor/protocol/RequestLoop.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Process.h"
+
+#include <thread>
+#include <unistd.h>
+
+namespace hands {
+
+namespace {
+
+void writeDiagnostic(const std::string& line) {
+    std::string bytes = line + "\n";
+    ReplyWriter::fileDescriptor(STDERR_FILENO)(bytes);
+}
+
+} // namespace
+
+int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory& makeHandlers) {
+    // A host that closes our output must not end us in the middle of a file operation.
+    platform::ignoreSigpipe();
+
+    ReplyWriter writer(ReplyWriter::fileDescriptor(STDOUT_FILENO));
+    Cancellation& generation = cancellation();
+    platform::RealClock clock;
+    platform::RunLoop mainLoop(clock);
+    platform::SerialQueue executor("vesk.computer.executor");
+    Startup startup = readStartup(arguments, writeDiagnostic);
+
+    ExecutorContext context{startup, mainLoop, executor, generation};
+    RequestLoop loop(makeHandlers(context), generation, executor, writer, [&mainLoop] { mainLoop.stop(); });
+    std::thread reader([&loop] { readRequests(STDIN_FILENO, loop, maxRequestLine); });
+
+    mainLoop.run();
+    reader.join();
+    executor.sync([] {}); // the exit item has returned before the loop goes away
+    return 0;
+}
+
+} // namespace hands

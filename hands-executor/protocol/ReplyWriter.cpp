@@ -1,0 +1,81 @@
+#include "hands-executor/protocol/ReplyWriter.h"
+
+#include "platform/core/Text.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace hands {
+
+using platform::Json;
+
+namespace {
+
+// Other applications hand us names and values that are not always valid UTF-8;
+// they are repaired rather than costing the whole reply.
+void repairStrings(Json& value) {
+    if (value.is_string()) {
+        auto& text = value.get_ref<std::string&>();
+        if (!platform::isValidUtf8(text)) text = platform::repairUtf8(text);
+    } else if (value.is_array()) {
+        for (auto& element : value) repairStrings(element);
+    } else if (value.is_object()) {
+        bool keysValid = true;
+        for (auto& item : value.items()) {
+            keysValid = keysValid && platform::isValidUtf8(item.key());
+            repairStrings(item.value());
+        }
+        if (keysValid) return;
+        Json repaired = Json::object();
+        for (auto& item : value.items()) repaired[platform::repairUtf8(item.key())] = std::move(item.value());
+        value = std::move(repaired);
+    }
+}
+
+Json envelope(const std::string& id, const std::optional<Json>& result, const std::optional<Failure>& error) {
+    Json reply = {{"version", 1}, {"id", id}, {"ok", !error}};
+    if (error) {
+        reply["error"] = error->json();
+    } else if (result && !result->is_null()) {
+        reply["result"] = *result;
+    } else {
+        reply["result"] = Json::object();
+    }
+    return reply;
+}
+
+} // namespace
+
+ReplyWriter::Sink ReplyWriter::fileDescriptor(int fd) {
+    return [fd](std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t written = ::write(fd, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    };
+}
+
+std::string ReplyWriter::replyLine(const std::string& id, const std::optional<Json>& result,
+                                   const std::optional<Failure>& error) {
+    Json reply = envelope(platform::repairUtf8(id), result, error);
+    repairStrings(reply);
+    auto line = platform::writeJson(reply);
+    if (!line) {
+        // Only a value JSON cannot hold (a non-finite number) gets here.
+        Failure unwritable("action_failed", "The reply could not be written as JSON; the action may already have taken effect");
+        line = platform::writeJson(envelope(platform::repairUtf8(id), std::nullopt, unwritable));
+    }
+    return *line + "\n";
+}
+
+void ReplyWriter::respond(const std::string& id, const std::optional<Json>& result, const std::optional<Failure>& error,
+                          const std::function<void()>& underLock) {
+    std::string line = replyLine(id, result, error);
+    std::lock_guard guard(outputLock_);
+    if (underLock) underLock();
+    sink_(line);
+}
+
+} // namespace hands

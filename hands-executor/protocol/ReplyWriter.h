@@ -1,0 +1,44 @@
+#pragma once
+
+#include "hands-executor/protocol/Failure.h"
+#include "platform/core/Json.h"
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hands {
+
+// The one writer of standard output: one whole reply line at a time, from the
+// reader and from the work queue alike.
+class ReplyWriter {
+public:
+    using Sink = std::function<void(std::string_view bytes)>;
+
+    explicit ReplyWriter(Sink sink) : sink_(std::move(sink)) {}
+    ReplyWriter(const ReplyWriter&) = delete;
+    ReplyWriter& operator=(const ReplyWriter&) = delete;
+
+    // Writes every byte to `fd`; a closed or failing output drops the rest quietly.
+    static Sink fileDescriptor(int fd);
+
+    // {"version":1,"id","ok"} with "error" when `error` is given, else "result" (an
+    // empty object when there is none). `underLock`, when given, runs under the
+    // output lock just before the line goes out, so nothing another thread writes
+    // because of it can come first.
+    void respond(const std::string& id, const std::optional<platform::Json>& result,
+                 const std::optional<Failure>& error, const std::function<void()>& underLock = {});
+
+    // The reply line with its line feed. Text that is not UTF-8 is repaired; a reply
+    // that still cannot be written whole becomes an "action_failed" reply for the id.
+    static std::string replyLine(const std::string& id, const std::optional<platform::Json>& result,
+                                 const std::optional<Failure>& error);
+
+private:
+    std::mutex outputLock_;
+    Sink sink_;
+};
+
+} // namespace hands

@@ -1,0 +1,115 @@
+#include "hands-executor/protocol/RequestLoop.h"
+
+#include "platform/core/LineFramer.h"
+
+#include <exception>
+
+namespace hands {
+
+using platform::Json;
+
+RequestLoop::RequestLoop(Handlers handlers, Cancellation& cancellation, platform::SerialQueue& executor,
+                         ReplyWriter& writer, std::function<void()> exitProcess)
+    : handlers_(std::move(handlers)), cancellation_(cancellation), executor_(executor), writer_(writer),
+      exitProcess_(std::move(exitProcess)) {}
+
+void RequestLoop::handleLine(std::string_view line) {
+    std::variant<Request, Rejection> checked = Rejection{"", Failure("invalid_request", "Malformed JSON request")};
+    try {
+        checked = readRequest(line);
+    } catch (const std::exception&) {
+        // Only the JSON parser can throw here; the line is answered as malformed.
+    }
+    if (auto* rejection = std::get_if<Rejection>(&checked)) {
+        writer_.respond(rejection->id, std::nullopt, rejection->failure);
+        return;
+    }
+    auto request = std::get<Request>(std::move(checked));
+    switch (request.method) {
+    case Method::cancel:
+        cancel(request.id);
+        return;
+    case Method::cursor:
+        executor_.async([this, request = std::move(request)] { runCursorEnd(request); });
+        return;
+    case Method::script: {
+        auto generation = cancellation_.current();
+        executor_.async([this, request = std::move(request), generation] { runScript(request, generation); });
+        return;
+    }
+    case Method::observe:
+    case Method::act:
+    case Method::hands: {
+        auto generation = cancellation_.current();
+        executor_.async([this, request = std::move(request), generation] { runMethod(request, generation); });
+        return;
+    }
+    }
+}
+
+void RequestLoop::handleOverlongLine() {
+    writer_.respond("", std::nullopt, Failure("invalid_request", "Malformed JSON request"));
+}
+
+void RequestLoop::endOfInput() {
+    cancellation_.cancel();
+    executor_.async([this] { exitProcess_(); });
+}
+
+void RequestLoop::cancel(const std::string& id) {
+    executor_.async([this] { handlers_.handsForget(); });
+    // The generation rises under the output lock, so every "cancelled" it causes is
+    // written after this answer.
+    writer_.respond(id, Json{{"cancelled", true}}, std::nullopt, [this] { cancellation_.cancel(); });
+}
+
+void RequestLoop::runMethod(const Request& request, std::int64_t generation) {
+    replyWith(request.id, [&]() -> Json {
+        cancellation_.check(generation);
+        if (request.method == Method::observe) return handlers_.observe(request.params, generation);
+        handlers_.resetTabWait(generation);
+        if (request.method == Method::act) return handlers_.act(request.params, generation);
+        return handlers_.handsRequest(request.params, generation);
+    });
+}
+
+void RequestLoop::runScript(const Request& request, std::int64_t generation) {
+    replyWith(request.id, [&]() -> Json {
+        cancellation_.check(generation);
+        auto isCancelled = [this, generation] { return cancellation_.current() != generation; };
+        return handlers_.runScript(request.params, isCancelled);
+    });
+}
+
+void RequestLoop::runCursorEnd(const Request& request) {
+    // No generation check: a queued "end" still hides the overlay after a cancel.
+    replyWith(request.id, [&]() -> Json {
+        handlers_.cursorEnd();
+        return Json{{"ended", true}};
+    });
+}
+
+void RequestLoop::replyWith(const std::string& id, const std::function<Json()>& work) {
+    std::optional<Json> result;
+    std::optional<Failure> failure;
+    try {
+        result = work();
+    } catch (const Failure& thrown) {
+        failure = thrown;
+    } catch (const std::exception& error) {
+        failure = Failure("action_failed", error.what());
+    } catch (...) {
+        failure = Failure("action_failed", "The action failed with an unknown error");
+    }
+    writer_.respond(id, result, failure);
+}
+
+void readRequests(int fd, RequestLoop& loop, std::size_t maxLine) {
+    platform::LineFramer framer(
+        maxLine, [&loop](std::string_view line) { loop.handleLine(line); }, [&loop] { loop.handleOverlongLine(); });
+    platform::readLines(fd, framer);
+    framer.finish();
+    loop.endOfInput();
+}
+
+} // namespace hands

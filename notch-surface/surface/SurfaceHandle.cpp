@@ -1,0 +1,245 @@
+// The dispatcher: every host message enters the surface here.
+#include "notch-surface/surface/Surface.h"
+
+#include "notch-surface/wire/Emit.h"
+#include "notch-surface/wire/HostMessage.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace notch {
+
+namespace {
+
+std::string dropLine(const char* what, RenderGate::Verdict verdict) {
+    return std::string(what) + " " + std::string(rawValue(verdict));
+}
+
+std::vector<std::string> idsOf(const std::vector<Surface::LocalQueued>& queued) {
+    std::vector<std::string> ids;
+    ids.reserve(queued.size());
+    for (const auto& entry : queued) ids.push_back(entry.id);
+    return ids;
+}
+
+} // namespace
+
+void Surface::handle(const platform::Json& message) {
+    auto [type, refusal] = hostMessageType(message);
+    if (!type) {
+        emitLog(refusal);
+        return;
+    }
+    switch (*type) {
+    case HostMessageType::config: handleConfig(message); break;
+    case HostMessageType::geometry: applyGeometry(Geometry::from(message), false); break;
+    case HostMessageType::magnet: applyMagnet(boolOf(message, "on").value_or(false)); break;
+    case HostMessageType::view: handleView(message); break;
+    case HostMessageType::replyDelta: handleReplyDelta(message); break;
+    case HostMessageType::reactionReset:
+    case HostMessageType::reaction:
+        // Reactions are kept by the reaction store, which comes with the thread rows.
+        break;
+    case HostMessageType::historyPage: handleHistoryPage(message); break;
+    case HostMessageType::wave: handleWave(message); break;
+    case HostMessageType::show: handleShow(); break;
+    case HostMessageType::hide: handleHide(); break;
+    case HostMessageType::composeDictation:
+        if (composeEpochMatches(message)) {
+            applyComposeDictation(stringOf(message, "phase").value_or(""), stringOf(message, "captureId").value_or(""),
+                                  stringOf(message, "reason"));
+        }
+        break;
+    case HostMessageType::composeLevel:
+        if (const auto* level = memberOf(message, "level"); level && level->is_number() && composeEpochMatches(message)) {
+            applyComposeLevel(level->get<double>(), stringOf(message, "captureId").value_or(""));
+        }
+        break;
+    case HostMessageType::composeInsert:
+        if (composeEpochMatches(message)) {
+            applyComposeInsert(stringOf(message, "text").value_or(""), stringOf(message, "captureId").value_or(""),
+                               stringOf(message, "sessionId").value_or(""));
+        }
+        break;
+    case HostMessageType::typeSubmitAck: {
+        auto clientId = stringOf(message, "clientId").value_or("");
+        acknowledgeQueuedSubmitId(clientId);
+        noteLocalQueuedAnswered(clientId);
+        break;
+    }
+    case HostMessageType::composeDraftRestore: handleComposeDraftRestore(message); break;
+    case HostMessageType::composeDraftFlush: handleComposeDraftFlush(message); break;
+    case HostMessageType::composePrefill: handleComposePrefill(message); break;
+    case HostMessageType::collapse: handleCollapse(); break;
+    case HostMessageType::editCancel: handleEditCancel(); break;
+    case HostMessageType::ping: break; // its only effect is the idle-clock stamp
+    case HostMessageType::shutdown: flushAndExit(0);
+    }
+}
+
+void Surface::handleConfig(const platform::Json& message) {
+    applyConfig(message);
+    applyMaterial();
+    if (auto path = stringOf(message, "logoPath")) logoPath = *path;
+    if (auto path = stringOf(message, "facePath")) facePath = *path;
+    relayout(false, false, std::nullopt, false, false);
+    rebuildControls();
+}
+
+void Surface::handleView(const platform::Json& message) {
+    auto verdict = gate.admitView(intOf(message, "epoch"), turnOf(message, "turnId"), intOf(message, "seq"));
+    if (verdict != RenderGate::Verdict::accept) {
+        emitLog(dropLine("drop view", verdict));
+        return;
+    }
+    auto rawState = stringOf(message, "state");
+    auto newState = rawState ? surfaceStateFromRaw(*rawState) : std::nullopt;
+    if (!newState) {
+        emitLog("view unknown state");
+        return;
+    }
+    const auto* given = memberOf(message, "payload");
+    platform::Json newPayload = given && given->is_object() ? *given : platform::Json::object();
+
+    bool pressWasPending = !pressAnswers.empty();
+    auto queuedBefore = idsOf(localQueued);
+    acknowledgeQueuedSubmits(newPayload);
+    reconcileLocalQueued(newPayload);
+    clearPressAnswer(false);
+
+    if (!pressWasPending && idsOf(localQueued) == queuedBefore &&
+        patchWorkingLine(*newState, newPayload, gate.turnChanged)) {
+        return;
+    }
+    applySnapshot(*newState, std::move(newPayload), gate.turnChanged, true);
+}
+
+void Surface::handleReplyDelta(const platform::Json& message) {
+    auto verdict = gate.admitDelta(intOf(message, "epoch"), turnOf(message, "turnId"), intOf(message, "seq"));
+    if (verdict != RenderGate::Verdict::accept) {
+        emitLog(dropLine("drop delta", verdict));
+        return;
+    }
+    if (state != SurfaceState::reply) return;
+    auto text = stringOf(message, "text");
+    if (!text) return;
+    if (platform::graphemeCount(replyText) < replyCharactersMax) {
+        replyText = std::string(platform::graphemePrefix(replyText + *text, replyCharactersMax));
+    }
+    // The reply is laid out again in place here, without a rebuild, once the
+    // layout engine and the reply reader exist.
+}
+
+void Surface::handleWave(const platform::Json& message) {
+    // A refused wave is dropped silently: waves come many times a second.
+    auto verdict = gate.admitDelta(intOf(message, "epoch"), turnOf(message, "turnId"), intOf(message, "seq"));
+    if (verdict != RenderGate::Verdict::accept) return;
+    if (state != SurfaceState::listening) return;
+    const auto* level = memberOf(message, "level");
+    if (!level || !level->is_number()) return;
+    double value = level->get<double>();
+    if (!std::isfinite(value)) value = 0;
+    waveLevels.push_back(std::clamp(value, 0.0, 1.0));
+    while (waveLevels.size() > waveLevelsMax) waveLevels.pop_front();
+}
+
+void Surface::handleHistoryPage(const platform::Json& message) {
+    if (boolOf(message, "reset").value_or(false)) {
+        olderRows.clear();
+        olderSeam.reset();
+    }
+    const auto* history = memberOf(message, "history");
+    if (history && history->is_array() && !history->empty()) {
+        std::vector<platform::Json> rows;
+        rows.reserve(history->size() + olderRows.size());
+        for (const auto& row : *history) {
+            if (row.is_object()) rows.push_back(row);
+        }
+        rows.insert(rows.end(), std::make_move_iterator(olderRows.begin()), std::make_move_iterator(olderRows.end()));
+        if (rows.size() > olderRowsMax) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(olderRowsMax));
+        olderRows = std::move(rows);
+    }
+    if (const auto* seam = memberOf(message, "seam"); seam && seam->is_object()) olderSeam = *seam;
+}
+
+void Surface::handleShow() {
+    bool wasHidden = hidden;
+    hidden = false;
+    syncReactionMounts();
+    if (wasHidden) jumpToTarget();
+    syncPulseTimer();
+    syncCompanionClock();
+}
+
+void Surface::handleHide() {
+    hidden = true;
+    stopCompanionClock();
+    clearPressAnswer(false);
+    emitPanelHoverLeaveIfNeeded();
+    if (scrolledBack) {
+        scrolledBack = false;
+        scrollRun = 0;
+        syncScrolledPayload();
+        resetScrollAdvisory();
+    }
+    endKeyIfNeeded();
+    stopSpringDriver();
+    stopLogoDriver();
+    landWorkingLineSwap();
+    cur = target;
+    vel = {0, 0, 0, 0, 0};
+}
+
+bool Surface::composeEpochMatches(const platform::Json& message) const {
+    auto epoch = intOf(message, "epoch");
+    return !epoch || !gate.epoch || *epoch == *gate.epoch;
+}
+
+void Surface::handleComposeDraftRestore(const platform::Json& message) {
+    auto sessionId = stringOf(message, "sessionId");
+    auto text = stringOf(message, "text");
+    auto epoch = intOf(message, "epoch");
+    if (!sessionId || !text || !epoch) return;
+    bool applied = restorePersistedComposeDraft(*sessionId, *text, *epoch);
+    auto requestId = stringOf(message, "requestId");
+    if (!requestId) return;
+    emitTyped("composeDraftRestored", {{"sessionId", *sessionId}, {"requestId", *requestId}, {"applied", applied}});
+}
+
+void Surface::handleComposeDraftFlush(const platform::Json& message) {
+    auto requestId = stringOf(message, "requestId");
+    if (!requestId) return;
+    captureCompose();
+    publishComposeDraftIfChanged(true);
+    platform::Json answer = {{"requestId", *requestId}};
+    if (composeDraftSessionId) answer["sessionId"] = *composeDraftSessionId;
+    std::optional<std::int64_t> epoch = composeDraftRestoreEpoch;
+    if (gate.epoch) epoch = std::max(epoch.value_or(*gate.epoch), *gate.epoch);
+    if (epoch) answer["epoch"] = *epoch;
+    emitTyped("composeDraftFlushed", answer);
+}
+
+void Surface::handleComposePrefill(const platform::Json& message) {
+    if (auto sessionId = stringOf(message, "sessionId"); sessionId && composeDraftSessionId != *sessionId) return;
+    auto clientId = stringOf(message, "clientId");
+    dropLocalQueued(clientId.value_or(""), true);
+    if (applyComposePrefill(stringOf(message, "text").value_or(""), clientId)) {
+        acknowledgeQueuedSubmitId(clientId.value_or(""));
+    }
+    if (auto note = stringOf(message, "note"); note && !note->empty()) showWhisper(WhisperKind::compose, *note);
+}
+
+void Surface::handleCollapse() {
+    clearPressAnswer(false);
+    clearLocalQueued();
+    applySnapshot(SurfaceState::dormant, platform::Json::object(), true, true);
+}
+
+void Surface::handleEditCancel() {
+    resetDraftEdit();
+    exitDraftEditIfNeeded();
+    endKeyIfNeeded();
+}
+
+} // namespace notch

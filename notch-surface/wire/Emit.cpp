@@ -1,0 +1,62 @@
+#include "notch-surface/wire/Emit.h"
+
+#include "platform/core/Text.h"
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace notch {
+
+std::function<void(const platform::Json&)> emitTap;
+
+namespace {
+
+constexpr std::size_t logCharacters = 200;
+
+// A closed output ends the program cleanly: nobody is left to read it.
+void writeAll(const std::string& line) {
+    std::size_t written = 0;
+    while (written < line.size()) {
+        ssize_t count = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ::_exit(0);
+        }
+    }
+}
+
+} // namespace
+
+platform::SerialQueue& stdoutQueue() {
+    static platform::SerialQueue queue("com.dravelmount.vesk.notch.stdout");
+    return queue;
+}
+
+void emit(const platform::Json& object) {
+    if (emitTap) emitTap(object);
+    if (!object.is_object()) return;
+    auto line = platform::writeJson(object);
+    if (!line) return;
+    line->push_back('\n');
+    stdoutQueue().async([line = std::make_shared<std::string>(std::move(*line))] { writeAll(*line); });
+}
+
+void emitLog(std::string_view message) {
+    platform::Json object = platform::Json::object();
+    object["t"] = "log";
+    object["msg"] = std::string(platform::graphemePrefix(message, logCharacters));
+    emit(object);
+}
+
+void flushAndExit(int status) {
+    stdoutQueue().sync([] {});
+    // _exit: other threads may still be blocked reading input or running the loop.
+    ::_exit(status);
+}
+
+} // namespace notch

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace notch {
+
+// The host's message types, in the order the dispatcher tests them.
+enum class HostMessageType {
+    config,
+    geometry,
+    magnet,
+    view,
+    replyDelta,
+    reactionReset,
+    reaction,
+    historyPage,
+    wave,
+    show,
+    hide,
+    composeDictation,
+    composeLevel,
+    composeInsert,
+    typeSubmitAck,
+    composeDraftRestore,
+    composeDraftFlush,
+    composePrefill,
+    collapse,
+    editCancel,
+    ping,
+    shutdown,
+};
+
+// The type of a host message, or the log line that refuses it.
+struct MessageTypeOrLog {
+    std::optional<HostMessageType> type;
+    std::string log;
+};
+MessageTypeOrLog hostMessageType(const platform::Json& message);
+
+// Lenient readers of message keys: a missing or mistyped key gives nothing.
+const platform::Json* memberOf(const platform::Json& message, const char* key);
+std::optional<std::string> stringOf(const platform::Json& message, const char* key);
+std::optional<bool> boolOf(const platform::Json& message, const char* key);
+// A JSON number (a boolean counts as 1 or 0) as a double.
+std::optional<double> numberOf(const platform::Json& message, const char* key);
+// The integer part of a number, cut toward zero and clamped to the 64-bit range;
+// a boolean counts as 1 or 0.
+std::optional<std::int64_t> intOf(const platform::Json& message, const char* key);
+// A string as it is, a number's decimal text, and the empty string for anything else.
+std::string turnOf(const platform::Json& message, const char* key);
+
+} // namespace notch

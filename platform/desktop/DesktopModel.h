@@ -1,0 +1,186 @@
+#pragma once
+
+#include "platform/desktop/AXValue.h"
+#include "platform/desktop/Geometry.h"
+#include "platform/desktop/ScriptedData.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The simulated machine as plain data: what the desktop description holds and what
+// the programs change. `Desktop` guards one model and serves it through the
+// accessibility, window-server, workspace, input and capture interfaces.
+namespace platform::desktop {
+
+struct Screen {
+    std::uint32_t id = 0;
+    Rect frame;       // points, global coordinates
+    double scale = 1; // pixels per point
+    double safeAreaTop = 0;
+    std::optional<Rect> auxiliaryTopLeft;
+    std::optional<Rect> auxiliaryTopRight;
+};
+
+struct Settings {
+    bool darkAppearance = false;
+    bool reduceMotion = false;
+    bool reduceTransparency = false;
+    bool menuBarHidden = false;
+    std::string osVersion = "14.5";
+};
+
+// Privacy permissions. An empty description grants nothing.
+struct Permissions {
+    bool accessibility = false;
+    bool screenRecording = false;
+    bool inputMonitoring = false;
+    std::map<std::string, std::string> automation; // bundle id -> "granted", "denied", "notDetermined"
+    std::string calendars = "notDetermined";      // "full", "writeOnly", "denied", "restricted", "notDetermined"
+    std::string reminders = "notDetermined";
+    std::string contacts = "notDetermined";       // "authorized", "denied", "restricted", "notDetermined"
+    // What the person answers when a program asks (same keys and words as above,
+    // automation as "automation:<bundle id>"); a question not listed is never answered.
+    std::map<std::string, std::string> answers;
+};
+
+enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
+// One accessibility element. Stored attributes hold what the description gave and
+// what programs wrote; structural attributes (children, parent, window) are derived.
+struct ElementNode {
+    std::uint64_t id = 0;
+    std::int32_t pid = 0;
+    std::string name;          // the description's id, unique within its application
+    std::uint64_t parent = 0;  // 0: the application element
+    std::vector<std::uint64_t> children;
+    std::map<std::string, AXValue> attributes;
+    std::vector<std::string> actions;
+    std::set<std::string> settable;
+    std::map<std::string, std::int32_t> readResults;   // injected result of reading an attribute
+    std::map<std::string, std::int32_t> writeResults;  // ... of writing one
+    std::map<std::string, std::int32_t> actionResults; // ... of performing an action
+    std::optional<double> latency; // seconds each message takes; none: the application's
+    bool silent = false;           // never answers: every message times out
+    bool gone = false;             // removed from its application: messages fail as invalid
+    bool inert = false;            // accepts actions and writes but nothing changes
+    int windowNumber = 0;          // the window-server window this element is, or 0
+
+    // A popup button's menu: its choices, when the menu appears after a press, and
+    // whether choosing an entry changes the popup's value.
+    std::vector<std::string> options;
+    double menuDelay = 0;
+    bool menuOpens = true;
+    bool choiceLands = true;
+    std::uint64_t openMenu = 0;
+    double menuShowsAt = 0;   // uptime from which the open menu is a child
+    std::uint64_t popup = 0;  // for a menu opened by a popup: that popup
+};
+
+struct WindowRecord {
+    int number = 0;
+    std::int32_t pid = 0;
+    std::string title;
+    Rect bounds;
+    int layer = 0;
+    double alpha = 1;
+    bool onScreen = true;
+    bool minimized = false;
+    std::string color;  // "#rrggbb" fill of the content; empty: the appearance's default
+    std::string image;  // PNG file shown as the content, resolved to an absolute path
+    std::uint64_t element = 0;
+};
+
+struct AppRecord {
+    std::int32_t pid = 0;
+    std::optional<std::string> name;
+    std::optional<std::string> bundleId;
+    std::optional<std::string> path;           // the application bundle
+    std::optional<std::string> executablePath;
+    ActivationPolicy policy = ActivationPolicy::regular;
+    std::optional<double> launchDate;          // seconds since 1970
+    bool terminated = false;
+    bool hidden = false;
+    std::vector<int> windows;                  // window numbers, in the application's order
+    std::optional<int> focusedWindow;
+    std::optional<int> mainWindow;
+    std::uint64_t focusedElement = 0;
+    std::uint64_t menuBar = 0;
+    std::map<std::string, AXValue> attributes; // further attributes of the application element
+    std::map<std::string, std::int32_t> readResults;
+    double latency = 0;
+    bool silent = false;
+    // Its windows show no children until a program sets AXEnhancedUserInterface on it,
+    // as browsers that build their accessibility tree only when asked.
+    bool treeNeedsWake = false;
+};
+
+struct InstalledApp {
+    std::string bundleId;
+    std::string name;
+    std::string path;
+    std::optional<std::string> executablePath;
+    ActivationPolicy policy = ActivationPolicy::regular;
+    std::int32_t pid = 0; // the process id a launch gets; 0: the next free one
+    std::optional<std::string> launchError;
+};
+
+// One synthetic input event as it was posted.
+struct InputEvent {
+    int type = 0;            // the platform's event type numbers (1 left down ... 10 key down, 11 key up, 12 flags changed, 22 scroll)
+    Point location;
+    int button = 0;
+    long long clickState = 0;
+    int keyCode = 0;
+    std::uint64_t flags = 0;
+    std::string text;        // the Unicode string of a key event, UTF-8
+    int scrollUnits = 0;
+    std::vector<std::int32_t> wheels;
+    std::int32_t targetPid = 0; // 0: posted system-wide
+};
+
+// One accessibility effect a program performed (an action or an attribute write).
+struct EffectRecord {
+    std::int32_t pid = 0;
+    std::string element; // the element's description id, or "#" and its node number
+    std::string effect;  // the action name, or "set " and the attribute name
+    std::optional<AXValue> value;
+    std::int32_t result = 0;
+};
+
+struct DesktopModel {
+    std::vector<Screen> screens;
+    Settings settings;
+    Permissions permissions;
+    Point pointer;
+    std::vector<AppRecord> apps;
+    std::int32_t frontmost = 0; // pid of the frontmost application, 0 for none
+    std::vector<WindowRecord> windows;
+    std::vector<int> windowOrder; // every window number, front to back
+    std::unordered_map<std::uint64_t, ElementNode> elements;
+    std::uint64_t nextElement = 1;
+    std::vector<InstalledApp> installed;
+    std::vector<ProcessRecord> processes;
+    ScriptedApps scripted;
+    std::vector<Contact> contacts;
+    std::string contactsRegion;
+    Media media;
+    std::vector<InputEvent> events;
+    std::vector<EffectRecord> effects;
+
+    AppRecord* app(std::int32_t pid);
+    const AppRecord* app(std::int32_t pid) const;
+    WindowRecord* window(int number);
+    const WindowRecord* window(int number) const;
+    ElementNode* element(std::uint64_t id);
+    const ElementNode* element(std::uint64_t id) const;
+    // The node the application calls `name`, or 0.
+    std::uint64_t elementNamed(std::int32_t pid, const std::string& name) const;
+    std::int32_t frontmostPid() const; // 0 when no application is frontmost, or it has ended
+};
+
+} // namespace platform::desktop

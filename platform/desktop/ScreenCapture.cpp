@@ -1,0 +1,151 @@
+#include "platform/desktop/ScreenCapture.h"
+
+#include "platform/desktop/Desktop.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace platform::desktop {
+
+namespace {
+
+struct Colour {
+    double r, g, b;
+};
+
+std::optional<Colour> parseColour(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = 1; i < 7; ++i) {
+        char c = text[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return Colour{((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+}
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+void drawWindow(cairo_t* cr, const WindowRecord& window, bool dark) {
+    const Rect& b = window.bounds;
+    Colour fill = parseColour(window.color).value_or(dark ? Colour{0.17, 0.17, 0.18} : Colour{1, 1, 1});
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, window.alpha);
+    cairo_paint(cr);
+    if (!window.image.empty()) {
+        Surface picture(cairo_image_surface_create_from_png(window.image.c_str()), cairo_surface_destroy);
+        int w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
+        if (cairo_surface_status(picture.get()) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0) {
+            cairo_translate(cr, b.x, b.y);
+            cairo_scale(cr, b.width / w, b.height / h);
+            cairo_set_source_surface(cr, picture.get(), 0, 0);
+            cairo_paint_with_alpha(cr, window.alpha);
+        }
+    }
+    cairo_restore(cr);
+}
+
+void drawPointer(cairo_t* cr, Point at) {
+    cairo_save(cr);
+    cairo_move_to(cr, at.x, at.y);
+    cairo_line_to(cr, at.x, at.y + 17);
+    cairo_line_to(cr, at.x + 4.5, at.y + 13);
+    cairo_line_to(cr, at.x + 11, at.y + 12);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+CapturedImage imageOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    CapturedImage image;
+    image.width = cairo_image_surface_get_width(surface);
+    image.height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)], data + static_cast<std::ptrdiff_t>(y) * stride,
+                    static_cast<std::size_t>(image.width) * 4);
+    return image;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+bool ScreenCapture::allowed() const {
+    return desktop_.read([](const DesktopModel& model) { return model.permissions.screenRecording; });
+}
+
+std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t displayId, int width, int height,
+                                                           const std::vector<std::int32_t>& excludedPids, bool showPointer) const {
+    if (width < 1 || height < 1) return std::nullopt;
+    DesktopModel model = desktop_.snapshot();
+    auto screen = std::find_if(model.screens.begin(), model.screens.end(), [&](const Screen& s) { return s.id == displayId; });
+    if (screen == model.screens.end() || screen->frame.isEmpty()) return std::nullopt;
+
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_scale(cr.get(), width / screen->frame.width, height / screen->frame.height);
+    cairo_translate(cr.get(), -screen->frame.x, -screen->frame.y);
+    bool dark = model.settings.darkAppearance;
+    Colour desk = dark ? Colour{0.12, 0.12, 0.13} : Colour{0.85, 0.87, 0.9};
+    cairo_set_source_rgb(cr.get(), desk.r, desk.g, desk.b);
+    cairo_paint(cr.get());
+    for (auto number = model.windowOrder.rbegin(); number != model.windowOrder.rend(); ++number) {
+        const WindowRecord* window = model.window(*number);
+        if (!window || !window->onScreen || window->minimized || !(window->alpha > 0)) continue;
+        if (std::find(excludedPids.begin(), excludedPids.end(), window->pid) != excludedPids.end()) continue;
+        drawWindow(cr.get(), *window, dark);
+    }
+    if (showPointer) drawPointer(cr.get(), model.pointer);
+    return imageOf(surface.get());
+}
+
+std::optional<CapturedImage> ScreenCapture::captureWindow(int number, double scale) const {
+    DesktopModel model = desktop_.snapshot();
+    const WindowRecord* window = model.window(number);
+    if (!window || window->bounds.isEmpty() || !(scale > 0)) return std::nullopt;
+    int width = std::max(1, static_cast<int>(window->bounds.width * scale + 0.5));
+    int height = std::max(1, static_cast<int>(window->bounds.height * scale + 0.5));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_scale(cr.get(), scale, scale);
+    cairo_translate(cr.get(), -window->bounds.x, -window->bounds.y);
+    WindowRecord opaque = *window;
+    opaque.alpha = 1;
+    drawWindow(cr.get(), opaque, model.settings.darkAppearance);
+    return imageOf(surface.get());
+}
+
+std::optional<std::string> ScreenCapture::encodePng(const CapturedImage& image) {
+    if (image.width < 1 || image.height < 1) return std::nullopt;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height), cairo_surface_destroy);
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)],
+                    static_cast<std::size_t>(image.width) * 4);
+    cairo_surface_mark_dirty(surface.get());
+    std::string bytes;
+    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    return bytes;
+}
+
+} // namespace platform::desktop

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::desktop {
+
+class Desktop;
+
+// A captured picture: premultiplied ARGB, 32 bits a pixel, rows top to bottom.
+struct CapturedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+
+// Screen capture of the simulated desktop, drawn from the window model: the desktop
+// background, then every visible window from back to front, each filled with its
+// colour or its content picture, and the pointer on top when asked.
+class ScreenCapture {
+public:
+    explicit ScreenCapture(Desktop& desktop) : desktop_(desktop) {}
+
+    // The screen-recording permission; capturing does not check it, callers do.
+    bool allowed() const;
+
+    // The display's frame drawn into an image of the given size; the windows of the
+    // excluded processes are left out. None when there is no such display.
+    std::optional<CapturedImage> captureDisplay(std::uint32_t displayId, int width, int height,
+                                                const std::vector<std::int32_t>& excludedPids, bool showPointer) const;
+    // One window alone at the given scale; none when there is no such window.
+    std::optional<CapturedImage> captureWindow(int number, double scale) const;
+
+    // PNG bytes of an image; none when it cannot be encoded.
+    static std::optional<std::string> encodePng(const CapturedImage& image);
+
+private:
+    Desktop& desktop_;
+};
+
+} // namespace platform::desktop

@@ -1,0 +1,127 @@
+#include "platform/desktop/Workspace.h"
+
+#include "platform/desktop/Desktop.h"
+
+#include <algorithm>
+
+namespace platform::desktop {
+
+namespace {
+
+RunningApp runningOf(const DesktopModel& model, const AppRecord& app) {
+    return {app.pid, app.name, app.bundleId, app.path, app.executablePath, app.policy, app.launchDate,
+            app.terminated, app.hidden, model.frontmostPid() == app.pid};
+}
+
+const AppRecord* runningWithBundle(const DesktopModel& model, const std::string& bundleId) {
+    for (const auto& app : model.apps)
+        if (!app.terminated && app.bundleId == bundleId) return &app;
+    return nullptr;
+}
+
+const ProcessRecord* process(const DesktopModel& model, std::int32_t pid) {
+    for (const auto& record : model.processes)
+        if (record.pid == pid) return &record;
+    return nullptr;
+}
+
+std::int32_t freePid(const DesktopModel& model) {
+    std::int32_t pid = 1000;
+    for (const auto& app : model.apps) pid = std::max(pid, app.pid + 1);
+    for (const auto& record : model.processes) pid = std::max(pid, record.pid + 1);
+    return pid;
+}
+
+} // namespace
+
+std::vector<RunningApp> Workspace::runningApplications() const {
+    return desktop_.read([](const DesktopModel& model) {
+        std::vector<RunningApp> out;
+        for (const auto& app : model.apps) out.push_back(runningOf(model, app));
+        return out;
+    });
+}
+
+std::optional<RunningApp> Workspace::frontmostApplication() const {
+    return desktop_.read([](const DesktopModel& model) -> std::optional<RunningApp> {
+        const AppRecord* app = model.app(model.frontmostPid());
+        if (!app) return std::nullopt;
+        return runningOf(model, *app);
+    });
+}
+
+std::optional<RunningApp> Workspace::application(std::int32_t pid) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<RunningApp> {
+        const AppRecord* app = model.app(pid);
+        if (!app || app->terminated) return std::nullopt;
+        return runningOf(model, *app);
+    });
+}
+
+std::optional<std::string> Workspace::urlForApplication(const std::string& bundleId) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<std::string> {
+        if (const AppRecord* app = runningWithBundle(model, bundleId); app && app->path) return app->path;
+        for (const auto& installed : model.installed)
+            if (installed.bundleId == bundleId) return installed.path;
+        return std::nullopt;
+    });
+}
+
+OpenResult Workspace::openApplication(const std::string& bundleId, bool activates) {
+    return desktop_.change([&](DesktopModel& model) -> OpenResult {
+        if (const AppRecord* app = runningWithBundle(model, bundleId)) {
+            if (activates) model.frontmost = app->pid;
+            return {runningOf(model, *app), std::nullopt};
+        }
+        auto installed = std::find_if(model.installed.begin(), model.installed.end(),
+                                      [&](const InstalledApp& candidate) { return candidate.bundleId == bundleId; });
+        if (installed == model.installed.end())
+            return {std::nullopt, "The application with the bundle identifier " + bundleId + " could not be found."};
+        if (installed->launchError) return {std::nullopt, *installed->launchError};
+        AppRecord app;
+        app.pid = installed->pid && !model.app(installed->pid) ? installed->pid : freePid(model);
+        app.name = installed->name;
+        app.bundleId = installed->bundleId;
+        app.path = installed->path;
+        app.executablePath = installed->executablePath;
+        app.policy = installed->policy;
+        app.launchDate = desktop_.time().now();
+        model.apps.push_back(app);
+        if (activates) model.frontmost = app.pid;
+        return {runningOf(model, model.apps.back()), std::nullopt};
+    });
+}
+
+bool Workspace::activate(std::int32_t pid) {
+    return desktop_.change([&](DesktopModel& model) {
+        const AppRecord* app = model.app(pid);
+        if (!app || app->terminated) return false;
+        model.frontmost = pid;
+        return true;
+    });
+}
+
+std::optional<std::string> Workspace::executablePath(std::int32_t pid) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<std::string> {
+        if (const AppRecord* app = model.app(pid); app && !app->terminated && app->executablePath) return app->executablePath;
+        if (const ProcessRecord* record = process(model, pid); record && !record->path.empty()) return record->path;
+        return std::nullopt;
+    });
+}
+
+std::optional<std::int32_t> Workspace::parentPid(std::int32_t pid) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<std::int32_t> {
+        if (const ProcessRecord* record = process(model, pid)) return record->parent;
+        if (model.app(pid)) return 1; // applications are started by launchd
+        return std::nullopt;
+    });
+}
+
+std::optional<std::int32_t> Workspace::responsiblePid(std::int32_t pid) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<std::int32_t> {
+        if (const ProcessRecord* record = process(model, pid)) return record->responsible;
+        return std::nullopt;
+    });
+}
+
+} // namespace platform::desktop

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/desktop/DesktopModel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::desktop {
+
+class Desktop;
+
+// One running application as the workspace lists it.
+struct RunningApp {
+    std::int32_t pid = 0;
+    std::optional<std::string> name;
+    std::optional<std::string> bundleId;
+    std::optional<std::string> bundlePath;
+    std::optional<std::string> executablePath;
+    ActivationPolicy policy = ActivationPolicy::regular;
+    std::optional<double> launchDate;
+    bool terminated = false;
+    bool hidden = false;
+    bool active = false; // frontmost
+};
+
+struct OpenResult {
+    std::optional<RunningApp> app;
+    std::optional<std::string> error; // the system's description of what went wrong
+};
+
+// The workspace of the simulated desktop: running applications, the frontmost one,
+// and opening applications by bundle id.
+class Workspace {
+public:
+    explicit Workspace(Desktop& desktop) : desktop_(desktop) {}
+
+    // In the workspace's order; terminated applications are listed with their flag.
+    std::vector<RunningApp> runningApplications() const;
+    std::optional<RunningApp> frontmostApplication() const;
+    std::optional<RunningApp> application(std::int32_t pid) const;
+
+    // Where the application with this bundle id is installed (a running one's bundle
+    // first), or none.
+    std::optional<std::string> urlForApplication(const std::string& bundleId) const;
+    // Starts the installed application unless it runs already; brings it to the
+    // front when `activates`.
+    OpenResult openApplication(const std::string& bundleId, bool activates);
+    bool activate(std::int32_t pid);
+
+    // The executable of a process (an application or another listed process), or none.
+    std::optional<std::string> executablePath(std::int32_t pid) const;
+    std::optional<std::int32_t> parentPid(std::int32_t pid) const;
+    std::optional<std::int32_t> responsiblePid(std::int32_t pid) const;
+
+private:
+    Desktop& desktop_;
+};
+
+} // namespace platform::desktop

@@ -1,0 +1,66 @@
+#include "platform/fs/ExtendedAttributes.h"
+
+#include <sys/xattr.h>
+
+namespace platform {
+
+namespace {
+constexpr std::string_view userPrefix = "user.";
+}
+
+std::string kernelAttributeName(const std::string& name) {
+    return std::string(userPrefix) + name;
+}
+
+std::optional<std::string> attributeNameFromKernel(const std::string& kernelName) {
+    if (kernelName.size() <= userPrefix.size() || kernelName.compare(0, userPrefix.size(), userPrefix) != 0)
+        return std::nullopt;
+    return kernelName.substr(userPrefix.size());
+}
+
+SysResult<std::vector<std::string>> attributeNames(const std::string& path) {
+    std::string buffer;
+    for (;;) {
+        ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return SysResult<std::vector<std::string>>::failure(errno);
+        buffer.resize(static_cast<std::size_t>(size));
+        size = ::llistxattr(path.c_str(), buffer.data(), buffer.size());
+        if (size < 0 && errno == ERANGE) continue; // grew between the two calls
+        if (size < 0) return SysResult<std::vector<std::string>>::failure(errno);
+        buffer.resize(static_cast<std::size_t>(size));
+        break;
+    }
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < buffer.size()) {
+        auto end = buffer.find('\0', start);
+        if (end == std::string::npos) end = buffer.size();
+        if (auto name = attributeNameFromKernel(buffer.substr(start, end - start))) names.push_back(std::move(*name));
+        start = end + 1;
+    }
+    return names;
+}
+
+SysResult<std::string> readAttribute(const std::string& path, const std::string& name) {
+    const std::string kernelName = kernelAttributeName(name);
+    for (;;) {
+        ssize_t size = ::lgetxattr(path.c_str(), kernelName.c_str(), nullptr, 0);
+        if (size < 0) return SysResult<std::string>::failure(errno);
+        std::string value(static_cast<std::size_t>(size), '\0');
+        size = ::lgetxattr(path.c_str(), kernelName.c_str(), value.data(), value.size());
+        if (size < 0 && errno == ERANGE) continue;
+        if (size < 0) return SysResult<std::string>::failure(errno);
+        value.resize(static_cast<std::size_t>(size));
+        return value;
+    }
+}
+
+int writeAttribute(const std::string& path, const std::string& name, const std::string& value) {
+    return ::lsetxattr(path.c_str(), kernelAttributeName(name).c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+}
+
+int removeAttribute(const std::string& path, const std::string& name) {
+    return ::lremovexattr(path.c_str(), kernelAttributeName(name).c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/fs/SysResult.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Extended attributes as the file engine names them ("com.example.tag"), kept in
+// Linux's "user." namespace ("user.com.example.tag"). Other namespaces (ACLs,
+// security labels) are the system's and never show here. A final symbolic link is
+// never followed; Linux keeps no user attributes on links and answers EPERM there.
+
+// The error number of a read of an attribute the item does not have.
+inline constexpr int attributeMissing = ENODATA;
+
+SysResult<std::vector<std::string>> attributeNames(const std::string& path);
+SysResult<std::string> readAttribute(const std::string& path, const std::string& name);
+int writeAttribute(const std::string& path, const std::string& name, const std::string& value);
+int removeAttribute(const std::string& path, const std::string& name);
+
+// The kernel's name of an attribute and back; none when a kernel name is outside "user.".
+std::string kernelAttributeName(const std::string& name);
+std::optional<std::string> attributeNameFromKernel(const std::string& kernelName);
+
+} // namespace platform

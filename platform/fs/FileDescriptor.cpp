@@ -1,0 +1,85 @@
+#include "platform/fs/FileDescriptor.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        close();
+        descriptor_ = other.release();
+    }
+    return *this;
+}
+
+int FileDescriptor::release() {
+    int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}
+
+void FileDescriptor::close() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+SysResult<FileDescriptor> openFile(const std::string& path, int flags, mode_t mode) {
+    int descriptor;
+    do {
+        descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return SysResult<FileDescriptor>::failure(errno);
+    return FileDescriptor(descriptor);
+}
+
+SysResult<FileDescriptor> createExclusive(const std::string& path, int accessFlags, mode_t mode) {
+    return openFile(path, accessFlags | O_CREAT | O_EXCL, mode);
+}
+
+SysResult<FileDescriptor> openFolder(const std::string& path) {
+    return openFile(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+}
+
+int lockExclusiveNow(int descriptor) {
+    int result;
+    do {
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+std::size_t writeAll(int descriptor, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    return written;
+}
+
+SysResult<std::string> readAll(int descriptor) {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return SysResult<std::string>::failure(errno);
+        if (count == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+int syncFile(int descriptor) {
+    return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+int fullSync(int descriptor) {
+    return syncFile(descriptor);
+}
+
+} // namespace platform

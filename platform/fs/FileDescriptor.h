@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/fs/SysResult.h"
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+// One open file descriptor, closed when the object goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return descriptor_; }
+    bool isOpen() const { return descriptor_ >= 0; }
+    int release();
+    void close();
+
+private:
+    int descriptor_ = -1;
+};
+
+// open(2) with close-on-exec added; `mode` matters only with O_CREAT.
+SysResult<FileDescriptor> openFile(const std::string& path, int flags, mode_t mode = 0);
+// Creates a new file at `path`, failing with EEXIST when the name is taken by
+// anything (a dangling symbolic link included): O_CREAT | O_EXCL.
+SysResult<FileDescriptor> createExclusive(const std::string& path, int accessFlags, mode_t mode);
+// Opens a folder for locking or flushing, never following a final symbolic link.
+SysResult<FileDescriptor> openFolder(const std::string& path);
+
+// An exclusive flock taken without waiting: 0, or EWOULDBLOCK when another open
+// file description holds it, or another error number.
+int lockExclusiveNow(int descriptor);
+
+// Writes all of `bytes`, stopping at the first call that fails or writes nothing.
+// Gives the number of bytes written.
+std::size_t writeAll(int descriptor, std::string_view bytes);
+// Reads the whole file from its current offset; the error number when a read fails.
+SysResult<std::string> readAll(int descriptor);
+
+// fsync: the file's data and status reach the disk.
+int syncFile(int descriptor);
+// The strongest flush the system has. On Linux fsync already asks the device to
+// empty its write cache, so this is the same call.
+int fullSync(int descriptor);
+
+} // namespace platform

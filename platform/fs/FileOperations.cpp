@@ -1,0 +1,77 @@
+#include "platform/fs/FileOperations.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+int answer(int result) {
+    return result == 0 ? 0 : errno;
+}
+} // namespace
+
+int renameExclusive(const std::string& from, const std::string& to) {
+    return answer(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+}
+
+int renameReplacing(const std::string& from, const std::string& to) {
+    return answer(::rename(from.c_str(), to.c_str()));
+}
+
+int makeFolder(const std::string& path, mode_t mode) {
+    return answer(::mkdir(path.c_str(), mode));
+}
+
+int removeFile(const std::string& path) {
+    return answer(::unlink(path.c_str()));
+}
+
+int removeFolder(const std::string& path) {
+    return answer(::rmdir(path.c_str()));
+}
+
+int changeMode(const std::string& path, mode_t mode) {
+    return answer(::fchmodat(AT_FDCWD, path.c_str(), mode, 0));
+}
+
+SysResult<std::vector<std::string>> folderEntries(const std::string& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) return SysResult<std::vector<std::string>>::failure(errno);
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) break;
+        std::string name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        names.push_back(std::move(name));
+    }
+    int error = errno;
+    ::closedir(folder);
+    if (error != 0) return SysResult<std::vector<std::string>>::failure(error);
+    return names;
+}
+
+std::string parentPath(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string lastComponent(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+} // namespace platform

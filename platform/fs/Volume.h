@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/fs/SysResult.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One line of /proc/self/mountinfo.
+struct MountEntry {
+    std::string mountPoint;
+    std::string fileSystemType; // "ext4", "tmpfs", "vfat"...
+    std::string source;
+};
+
+// The entry of one mountinfo line, octal escapes ("\040") decoded; none for a malformed line.
+std::optional<MountEntry> parseMountInfoLine(std::string_view line);
+// The mount whose mount point holds `path` (an absolute path with no symbolic links
+// in it): the longest matching mount point, the later of two equal ones.
+std::optional<MountEntry> mountHolding(const std::vector<MountEntry>& mounts, std::string_view path);
+// Every mount of this process's mount namespace, in mount order.
+std::vector<MountEntry> currentMounts();
+
+// What the file engine knows of the volume that holds a path.
+struct VolumeInfo {
+    std::string mountPoint;     // where the volume is mounted ("/" when not found)
+    std::string fileSystemType; // from the mount table; empty when not found
+    std::uint32_t fsid[2] = {0, 0};
+    std::uint64_t totalBytes = 0;
+    std::uint64_t freeBytes = 0;
+    std::uint64_t availableBytes = 0; // free to an unprivileged user
+};
+
+// statfs of the path (a final symbolic link followed) joined with the mount table.
+SysResult<VolumeInfo> volumeOf(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "speech/frame/FrameServer.h"
+#include "speech/speech-decoder/DecoderSettings.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+struct whisper_context;
+
+namespace speech {
+
+// One whisper.cpp context for the whole run; each segment is decoded on its own.
+class WhisperDecoder final : public SegmentWorker {
+public:
+    // Silences the library and makes the compute backends of the program's own
+    // folder usable. Call once, before loading.
+    static void prepareLibrary();
+    // None when the file is not a whole model or whisper.cpp refuses it.
+    static std::unique_ptr<WhisperDecoder> load(const DecoderSettings& settings);
+    ~WhisperDecoder() override;
+
+    struct Decoded {
+        std::string text;
+        std::int64_t ms = 0;
+    };
+    // The text of all result segments, none when decoding fails.
+    std::optional<Decoded> decode(std::span<const float> samples);
+
+    std::size_t minimumSamples() const override { return 16000; }
+    std::string work(std::int64_t id, std::span<const float> samples) override;
+
+private:
+    WhisperDecoder(whisper_context* context, DecoderSettings settings) : context_(context), settings_(std::move(settings)) {}
+
+    whisper_context* context_;
+    DecoderSettings settings_;
+};
+
+} // namespace speech

@@ -1,0 +1,40 @@
+#include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/HostMessage.h"
+#include "notch-surface/wire/StdinReader.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+// Feeds arbitrary bytes through the surface's line reader into its dispatcher, as
+// if the host had written them to standard input.
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The surface's own output is of no interest here.
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0) ::dup2(devNull, STDOUT_FILENO);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static platform::ManualClock clock;
+    static platform::RunLoop loop(clock);
+    notch::Surface surface;
+    notch::StdinReader reader(
+        loop,
+        [&surface](platform::Json object) {
+            // "shutdown" ends the process by design; everything else is fair game.
+            if (notch::hostMessageType(object).type == notch::HostMessageType::shutdown) return;
+            surface.handle(object);
+        },
+        [] {});
+    reader.feed(std::string_view(reinterpret_cast<const char*>(data), size));
+    reader.finish();
+    loop.runUntilIdle();
+    return 0;
+}

@@ -1,0 +1,73 @@
+// A stand-in for one run of the executor, for the crash test:
+//   hands_files_crash_helper reserve SOURCE DESTINATION STEP
+//     moves SOURCE to DESTINATION by a reservation rename (the volume is made to
+//     answer that it cannot rename exclusively) and, on reaching STEP, says
+//     "paused STEP" and waits to be killed; STEP "none" runs to the end.
+//   hands_files_crash_helper sweep FOLDER
+//     sweeps FOLDER as the next run would, saying "removed PATH" for each
+//     placeholder and "swept" at the end.
+#include "hands-executor/files/RenameOnVolume.h"
+#include "hands-executor/protocol/Failure.h"
+#include "hands-executor/files/ReservationSeam.h"
+#include "hands-executor/files/Sweeps.h"
+#include "platform/fs/VolumeCapabilities.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using hands::HandsReservationStep;
+
+std::string pauseAt;
+
+const char* stepName(HandsReservationStep step) {
+    switch (step) {
+    case HandsReservationStep::recordCreated: return "record-created";
+    case HandsReservationStep::recordWritten: return "record-written";
+    case HandsReservationStep::placeholderMade: return "placeholder-made";
+    case HandsReservationStep::renamed: return "renamed";
+    case HandsReservationStep::ended: return "ended";
+    }
+    return "unknown";
+}
+
+void pauseHere(HandsReservationStep step) {
+    if (pauseAt != stepName(step)) return;
+    std::printf("paused %s\n", stepName(step));
+    std::fflush(stdout);
+    for (;;) pause();
+}
+
+int reserve(const std::string& source, const std::string& destination) {
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
+                                    platform::volumeCapability::exclusiveRename, false);
+    hands::handsReservationSeam() = &pauseHere;
+    try {
+        hands::handsRenameOnVolume(source, destination, std::nullopt);
+        std::printf("done\n");
+    } catch (const hands::Failure& failure) {
+        std::printf("failed %s %s\n", failure.code.c_str(), failure.message.c_str());
+    }
+    return 0;
+}
+
+int sweep(const std::string& folder) {
+    for (const auto& path : hands::handsSweepIntents(folder)) std::printf("removed %s\n", path.c_str());
+    std::printf("swept\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "reserve" && argc == 5) {
+        pauseAt = argv[4];
+        return reserve(argv[2], argv[3]);
+    }
+    if (mode == "sweep" && argc == 3) return sweep(argv[2]);
+    std::fprintf(stderr, "usage: %s reserve SOURCE DESTINATION STEP | sweep FOLDER\n", argv[0]);
+    return 2;
+}

@@ -1,0 +1,157 @@
+// Black-box tests: the built program driven over its pipes, input kept open until
+// each reply has arrived.
+#include "platform/core/Json.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+using platform::Json;
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+
+namespace {
+
+std::string request(const std::string& id, const std::string& method, const std::string& params = "{}") {
+    return R"({"version":1,"id":")" + id + R"(","method":")" + method + R"(","params":)" + params + "}";
+}
+
+Json replyTo(ChildProcess& child, const std::string& line) {
+    EXPECT_TRUE(child.writeLine(line));
+    auto reply = child.readLine(30);
+    EXPECT_TRUE(reply) << "no reply to " << line;
+    return reply ? Json::parse(*reply) : Json();
+}
+
+Json failure(const std::string& id, const std::string& message) {
+    return Json{{"version", 1}, {"id", id}, {"ok", false}, {"error", {{"code", "invalid_request"}, {"message", message}}}};
+}
+
+} // namespace
+
+TEST(ExecutorProgram, BadLinesGetOneFailureEachAndTheReaderGoesOn) {
+    ChildProcess child(programPath("hands-executor"));
+    EXPECT_EQ(replyTo(child, ""), failure("", "Malformed JSON request"));
+    EXPECT_EQ(replyTo(child, "[1,2]"), failure("", "Expected object"));
+    EXPECT_EQ(replyTo(child, R"("hi")"), failure("", "Malformed JSON request"));
+    EXPECT_EQ(replyTo(child, R"({"id":7})"), failure("", "Invalid id"));
+
+    EXPECT_TRUE(child.writeLine(R"({"version":1.0,"id":"e3","method":"cancel","params":{}})"));
+    EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"e3","ok":true,"result":{"cancelled":true}})");
+    child.closeStdin();
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(ExecutorProgram, EnvelopeChecksRunInOrderWithTheirMessages) {
+    struct Case {
+        std::string line;
+        std::string id;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"5", "", "Malformed JSON request"},
+        {"{\"id\":\"x\",\"method\":\"cancel\xff\"}", "", "Malformed JSON request"},
+        {R"({"version":1,"method":"cancel","params":{}})", "", "Invalid id"},
+        {R"({"version":1,"id":"","method":"cancel","params":{}})", "", "Invalid id"},
+        {R"({"id":"u","version":"bad","extra":1})", "u", "Unknown field"},
+        {R"({"id":"v1","method":"cancel","params":{}})", "v1", "Invalid version"},
+        {R"({"version":2,"id":"v2","method":"cancel","params":{}})", "v2", "Invalid version"},
+        {R"({"version":true,"id":"v3","method":"cancel","params":{}})", "v3", "Invalid version"},
+        {R"({"version":"1","id":"v4","method":"cancel","params":{}})", "v4", "Invalid version"},
+        {R"({"version":1,"id":"m1","params":{}})", "m1", "Invalid method"},
+        {R"({"version":1,"id":"m2","method":"","params":{}})", "m2", "Invalid method"},
+        {R"({"version":1,"id":"m3","method":3,"params":{}})", "m3", "Invalid method"},
+        {request("c1", "cursor", "null"), "c1", "Expected object"},
+        {R"({"version":1,"id":"c2","method":"cursor"})", "c2", "Expected object"},
+        {request("c3", "cursor", R"({"op":"end","x":1})"), "c3", "Unknown field"},
+        {request("c4", "cursor", R"({"op":""})"), "c4", "Invalid op"},
+        {request("c5", "cursor", R"({"op":5})"), "c5", "Invalid op"},
+        {request("c6", "cursor", R"({"op":"start"})"), "c6", "Unknown cursor op"},
+        {request("p1", "observe", "[]"), "p1", "Expected object"},
+        {R"({"version":1,"id":"p2","method":"fly"})", "p2", "Expected object"},
+        {request("p3", "fly"), "p3", "Unknown method"},
+        {request("p4", "Observe"), "p4", "Unknown method"},
+        {request("k1", "cancel", R"({"all":true})"), "k1", "Unknown field"},
+        {request("crlf", "fly") + "\r", "crlf", "Unknown method"},
+    };
+    ChildProcess child(programPath("hands-executor"));
+    for (const auto& c : cases) EXPECT_EQ(replyTo(child, c.line), failure(c.id, c.message)) << c.line;
+    child.closeStdin();
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(ExecutorProgram, MethodsWithoutTheirServicesFailAndNeverSucceed) {
+    ChildProcess child(programPath("hands-executor"), {"--cursor=on"});
+    EXPECT_EQ(replyTo(child, request("o", "observe"))["error"],
+              Json::parse(R"({"code":"action_failed","message":"No frontmost application"})"));
+    auto accessibility = Json::parse(R"({"code":"permission_required","message":"Accessibility access is required","permission":"accessibility"})");
+    EXPECT_EQ(replyTo(child, request("a", "act", R"({"actions":[]})"))["error"], accessibility);
+    EXPECT_EQ(replyTo(child, request("h", "hands", R"({"op":"apps"})"))["error"], accessibility);
+    EXPECT_EQ(replyTo(child, request("s", "script", R"({"verb":"notes_find"})"))["error"],
+              Json::parse(R"({"code":"unsupported_operation","message":"AppleScript is not available on this Mac"})"));
+    // With no overlay to hide, ending it is done at once.
+    EXPECT_EQ(replyTo(child, request("c", "cursor", R"({"op":"end"})")),
+              Json::parse(R"({"version":1,"id":"c","ok":true,"result":{"ended":true}})"));
+    child.closeStdin();
+    EXPECT_EQ(child.wait(30), 0);
+    EXPECT_EQ(child.stderrText(), "");
+}
+
+TEST(ExecutorProgram, EndOfInputAnswersALastLineWithoutLineFeedAndExitsZero) {
+    ChildProcess child(programPath("hands-executor"));
+    EXPECT_TRUE(child.write(request("last", "cancel")));
+    child.closeStdin();
+    auto lines = child.readAllLines(30);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], R"({"version":1,"id":"last","ok":true,"result":{"cancelled":true}})");
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(ExecutorProgram, AnUnusableOriginsValueWritesOneDiagnosticLine) {
+    ChildProcess bad(programPath("hands-executor"), {"--vesk-origins=[https://app.example]"});
+    bad.closeStdin();
+    EXPECT_EQ(bad.wait(30), 0);
+    auto text = bad.stderrText();
+    EXPECT_NE(text.find("--vesk-origins="), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+
+    ChildProcess good(programPath("hands-executor"), {R"(--vesk-origins=["https://app.example","ftp://x"])"});
+    good.closeStdin();
+    EXPECT_EQ(good.wait(30), 0);
+    EXPECT_EQ(good.stderrText(), "");
+}
+
+TEST(ExecutorProgram, CancelBehindSlowWorkIsAnsweredFirstAndTheWorkAnswersCancelled) {
+    ChildProcess child(programPath("hands-executor-slow"));
+    EXPECT_TRUE(child.writeLine(request("slow", "observe")));
+    EXPECT_TRUE(child.writeLine(request("queued", "act")));
+    EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
+    EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"stop","ok":true,"result":{"cancelled":true}})");
+    EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
+    EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"queued","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
+    // Sent after the cancel, it runs (and fails as its service does).
+    EXPECT_EQ(replyTo(child, request("after", "act"))["error"]["code"], "permission_required");
+    child.closeStdin();
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(ExecutorProgram, EndOfInputWithTwoRequestsQueuedAnswersBothCancelledAndExitsZero) {
+    ChildProcess child(programPath("hands-executor-slow"));
+    EXPECT_TRUE(child.writeLine(request("slow", "observe")));
+    EXPECT_TRUE(child.writeLine(request("one", "act")));
+    EXPECT_TRUE(child.writeLine(request("two", "hands", R"({"op":"apps"})")));
+    child.closeStdin();
+    auto lines = child.readAllLines(30);
+    ASSERT_EQ(lines.size(), 3u);
+    const char* ids[] = {"slow", "one", "two"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto reply = Json::parse(lines[i]);
+        EXPECT_EQ(reply["id"], ids[i]);
+        EXPECT_EQ(reply["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"));
+    }
+    EXPECT_EQ(child.wait(30), 0);
+}

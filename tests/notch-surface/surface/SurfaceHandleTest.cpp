@@ -1,0 +1,171 @@
+#include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/Emit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace notch {
+namespace {
+
+// A surface with a capture hook: `sent` holds every outgoing object.
+class SurfaceFixture : public ::testing::Test {
+protected:
+    SurfaceFixture() {
+        emitTap = [this](const platform::Json& object) { sent.push_back(object); };
+    }
+    ~SurfaceFixture() override { emitTap = nullptr; }
+
+    void send(const std::string& line) { surface.handle(platform::Json::parse(line)); }
+
+    void view(const char* state, int seq, const char* payload = "{}") {
+        send(std::string(R"({"t":"view","epoch":1,"turnId":"a","seq":)") + std::to_string(seq) + R"(,"state":")" +
+             state + R"(","payload":)" + payload + "}");
+    }
+
+    std::vector<std::string> logs() const {
+        std::vector<std::string> out;
+        for (const auto& object : sent) {
+            if (object.value("t", "") == "log") out.push_back(object.value("msg", ""));
+        }
+        return out;
+    }
+
+    Surface surface;
+    std::vector<platform::Json> sent;
+};
+
+TEST_F(SurfaceFixture, ViewsApplyTheirStateAndPayload) {
+    view("reply", 1, R"({"k":1})");
+    EXPECT_EQ(surface.state, SurfaceState::reply);
+    EXPECT_EQ(surface.payload, platform::Json::parse(R"({"k":1})"));
+    send(R"({"t":"view","epoch":1,"turnId":"a","seq":2,"state":"hint","payload":[1]})");
+    EXPECT_EQ(surface.state, SurfaceState::hint);
+    EXPECT_EQ(surface.payload, platform::Json::object()); // a mistyped payload is empty
+    EXPECT_TRUE(logs().empty());
+}
+
+TEST_F(SurfaceFixture, AViewOfUnknownStateUsesUpItsSequenceNumber) {
+    view("Reply", 1);
+    view("reply", 1);
+    EXPECT_EQ(logs(), (std::vector<std::string>{"view unknown state", "drop view dropStale"}));
+    EXPECT_EQ(surface.state, SurfaceState::dormant);
+}
+
+TEST_F(SurfaceFixture, ReplyDeltasAppendOnlyInTheReplyStateUpToTheCap) {
+    view("thinking", 1);
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":2,"text":"lost"})");
+    EXPECT_EQ(surface.replyText, "");
+    EXPECT_EQ(surface.gate.lastSeq, 2); // admitted all the same
+
+    view("reply", 3);
+    surface.replyText = std::string(19'990, 'a');
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":4,"text":")" + std::string(30, 'b') + R"("})");
+    EXPECT_EQ(surface.replyText, std::string(19'990, 'a') + std::string(10, 'b'));
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":5,"text":"more"})");
+    EXPECT_EQ(surface.replyText.size(), 20'000u);
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":7})"); // no text: nothing
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":"x"})");
+    EXPECT_EQ(logs(), (std::vector<std::string>{"drop delta dropStale"}));
+}
+
+TEST_F(SurfaceFixture, WavesAreClampedKeptToSixtyFourAndDroppedSilently) {
+    view("listening", 1);
+    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":2,"level":3})");
+    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":3,"level":-2})");
+    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":4,"level":"loud"})");
+    EXPECT_EQ(surface.waveLevels, (std::deque<double>{1, 0}));
+    for (int seq = 5; seq < 5 + 63; ++seq) {
+        send(R"({"t":"wave","epoch":1,"turnId":"a","seq":)" + std::to_string(seq) + R"(,"level":0.5})");
+    }
+    EXPECT_EQ(surface.waveLevels.size(), 64u);
+    EXPECT_EQ(surface.waveLevels.front(), 0); // the first level was dropped
+    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":5,"level":0.5})"); // stale
+    send(R"({"t":"wave","epoch":1,"turnId":"b","seq":500,"level":0.5})"); // another turn
+    EXPECT_TRUE(logs().empty());
+    view("thinking", 600);
+    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":601,"level":0.5})");
+    EXPECT_EQ(surface.waveLevels.size(), 64u);
+}
+
+TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
+    auto page = [](int rows, const char* tag) {
+        auto history = platform::Json::array();
+        for (int i = 0; i < rows; ++i) history.push_back({{"tag", tag}, {"i", i}});
+        return platform::Json{{"t", "historyPage"}, {"history", history}};
+    };
+    surface.handle(page(60'000, "first"));
+    surface.handle(page(50'000, "second"));
+    ASSERT_EQ(surface.olderRows.size(), Surface::olderRowsMax);
+    EXPECT_EQ(surface.olderRows.front(), (platform::Json{{"tag", "second"}, {"i", 8'000}}));
+    EXPECT_EQ(surface.olderRows.back(), (platform::Json{{"tag", "first"}, {"i", 59'999}}));
+
+    send(R"({"t":"historyPage","seam":{"at":1}})");
+    EXPECT_EQ(surface.olderRows.size(), Surface::olderRowsMax);
+    ASSERT_TRUE(surface.olderSeam);
+    send(R"({"t":"historyPage","reset":true})");
+    EXPECT_TRUE(surface.olderRows.empty());
+    EXPECT_FALSE(surface.olderSeam);
+}
+
+TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
+    view("hint", 1); // the gate now holds epoch 1
+    send(R"({"t":"composeDraftRestore","sessionId":"s","text":"t","epoch":0,"requestId":"old"})");
+    send(R"({"t":"composeDraftRestore","sessionId":"s","text":"t","epoch":9,"requestId":"new"})");
+    send(R"({"t":"composeDraftFlush","requestId":"f"})");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0]["applied"], false);
+    EXPECT_EQ(sent[1]["applied"], true);
+    EXPECT_EQ(platform::writeJson(sent[2]), R"({"t":"composeDraftFlushed","epoch":9,"turnId":"a","requestId":"f","sessionId":"s"})");
+    EXPECT_EQ(surface.composeDraft, "t");
+}
+
+TEST_F(SurfaceFixture, PrefillForAnotherSessionIsIgnoredEntirely) {
+    surface.localQueued.push_back({"c1", "queued text", false, std::nullopt});
+    send(R"({"t":"composePrefill","sessionId":"s","clientId":"c1","text":"x"})");
+    EXPECT_EQ(surface.localQueued.size(), 1u);
+    send(R"({"t":"composePrefill","clientId":"c1","text":"x"})");
+    EXPECT_TRUE(surface.localQueued.empty());
+}
+
+TEST_F(SurfaceFixture, HideRestsTheShapeAndCollapseGoesDormant) {
+    view("reply", 1, R"({"k":1})");
+    surface.target = {1, 2, 3, 4, 5};
+    surface.vel = {9, 9, 9, 9, 9};
+    surface.pressAnswers.push_back({});
+    send(R"({"t":"hide"})");
+    EXPECT_TRUE(surface.hidden);
+    EXPECT_EQ(surface.cur, surface.target);
+    EXPECT_EQ(surface.vel, (std::array<double, 5>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(surface.pressAnswers.empty());
+    send(R"({"t":"show"})");
+    EXPECT_FALSE(surface.hidden);
+    send(R"({"t":"collapse"})");
+    EXPECT_EQ(surface.state, SurfaceState::dormant);
+    EXPECT_EQ(surface.payload, platform::Json::object());
+}
+
+TEST_F(SurfaceFixture, GeometryIsRepairedBeforeItIsApplied) {
+    send(R"({"t":"geometry","displayId":2,"notchWidth":80,"screen":{"w":1512,"h":982}})");
+    EXPECT_EQ(surface.geo.displayId, 2);
+    EXPECT_DOUBLE_EQ(surface.geo.notchWidth, 120);
+    EXPECT_DOUBLE_EQ(surface.geo.notchX, 696);
+}
+
+TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
+    for (const char* line : {R"({"t":"ping"})", R"({"t":"magnet","on":true})", R"({"t":"reactionReset"})",
+                             R"({"t":"reaction","messageId":"m"})", R"({"t":"typeSubmitAck","clientId":"c"})",
+                             R"({"t":"composeLevel","epoch":3})", R"({"t":"composeDictation","phase":"listening"})",
+                             R"({"t":"composeInsert","text":"x"})", R"({"t":"editCancel"})",
+                             R"({"t":"config","logoPath":"/x/logo.svg","facePath":"/y"})"}) {
+        send(line);
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(surface.magnetOn);
+    EXPECT_EQ(surface.logoPath, "/x/logo.svg");
+    EXPECT_EQ(surface.facePath, "/y");
+}
+
+} // namespace
+} // namespace notch

@@ -1,0 +1,237 @@
+// notch-surface driven as the host drives it: lines in, lines out, exit status.
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+using SteadyClock = std::chrono::steady_clock;
+
+const std::string ready = R"({"t":"ready","proto":1})";
+
+std::string surfacePath() { return programPath("notch-surface"); }
+
+std::string logLine(const std::string& message) { return R"({"t":"log","msg":")" + message + R"("})"; }
+
+// Sends `lines`, closes the input and answers everything written before the exit.
+std::vector<std::string> exchange(const std::vector<std::string>& lines, int* status = nullptr) {
+    ChildProcess child(surfacePath());
+    for (const auto& line : lines) child.writeLine(line);
+    child.closeStdin();
+    auto output = child.readAllLines(30);
+    auto exit = child.wait(30);
+    if (status) *status = exit.value_or(-1);
+    return output;
+}
+
+double secondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+TEST(NotchSurfaceProgram, EmptyInputGivesReadyAndExitsAtOnce) {
+    auto start = SteadyClock::now();
+    int status = -1;
+    auto output = exchange({}, &status);
+    EXPECT_EQ(output, (std::vector<std::string>{ready}));
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(secondsSince(start), 10);
+}
+
+TEST(NotchSurfaceProgram, MalformedAndUnknownLinesAreLoggedInOrder) {
+    auto output = exchange({R"({"t":5})", "{}", R"({"t":"View"})", "[1,2]", "   ", "",
+                            R"({"t":"abcdefghijklmnopqrstuvwxyz0123"})"});
+    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("cmd missing t"), logLine("cmd missing t"),
+                                                logLine("unknown cmd View"), logLine("bad json line"),
+                                                logLine("bad json line"),
+                                                logLine("unknown cmd abcdefghijklmnopqrstuvwx")}));
+}
+
+TEST(NotchSurfaceProgram, StaleOlderAndUnstampedViewsAreDropped) {
+    const std::string view = R"({"t":"view","epoch":5,"turnId":"a","seq":10,"state":"hint","payload":{}})";
+    auto output = exchange({view, view, R"({"t":"view","epoch":4,"turnId":"a","seq":11,"state":"hint","payload":{}})",
+                            R"({"t":"view","epoch":5,"turnId":"a","state":"hint","payload":{}})",
+                            R"({"t":"view","epoch":5,"turnId":"a","seq":11,"state":"Reply"})",
+                            R"({"t":"replyDelta","epoch":5,"turnId":"b","seq":12,"text":"x"})",
+                            R"({"t":"wave","epoch":4,"turnId":"a","seq":13,"level":1})"});
+    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("drop view dropStale"), logLine("drop view dropEpoch"),
+                                                logLine("drop view dropMissing"), logLine("view unknown state"),
+                                                logLine("drop delta dropStale")}));
+}
+
+TEST(NotchSurfaceProgram, DraftRestoreAndFlushAreAnswered) {
+    auto output = exchange({R"({"t":"composeDraftRestore","sessionId":"s1","text":"hello","epoch":9,"requestId":"q1"})",
+                            R"({"t":"composeDraftRestore","sessionId":"s1","text":"older","epoch":8,"requestId":"q2"})",
+                            R"({"t":"composeDraftRestore","sessionId":"s1","text":"no answer","epoch":10})",
+                            R"({"t":"composeDraftRestore","sessionId":"s1","text":"no epoch","requestId":"q3"})",
+                            R"({"t":"composeDraftFlush","requestId":"f1"})", R"({"t":"composeDraftFlush"})"});
+    EXPECT_EQ(output, (std::vector<std::string>{
+                          ready,
+                          R"({"t":"composeDraftRestored","sessionId":"s1","requestId":"q1","applied":true})",
+                          R"({"t":"composeDraftRestored","sessionId":"s1","requestId":"q2","applied":false})",
+                          R"({"t":"composeDraftFlushed","requestId":"f1","sessionId":"s1","epoch":10})",
+                      }));
+}
+
+TEST(NotchSurfaceProgram, AnswersCarryTheGatesEpochAndTurn) {
+    auto output = exchange({R"({"t":"view","epoch":3,"turnId":42,"seq":1,"state":"hint"})",
+                            R"({"t":"composeDraftFlush","requestId":"f1"})"});
+    EXPECT_EQ(output, (std::vector<std::string>{
+                          ready, R"({"t":"composeDraftFlushed","epoch":3,"turnId":"42","requestId":"f1"})"}));
+}
+
+TEST(NotchSurfaceProgram, EveryObjectParsedBeforeTheEndOfInputIsHandled) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+        lines.push_back(R"({"t":"composeDraftFlush","requestId":"r)" + std::to_string(i) + R"("})");
+    }
+    lines.push_back(R"({"t":"composeDraftFlush","requestId":"unterminated"})");
+    ChildProcess child(surfacePath());
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) child.writeLine(lines[i]);
+    child.write(lines.back()); // no newline: not a line, never handled
+    child.closeStdin();
+    auto output = child.readAllLines(30);
+    ASSERT_EQ(output.size(), 301u);
+    EXPECT_EQ(output.back(), R"({"t":"composeDraftFlushed","requestId":"r299"})");
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(NotchSurfaceProgram, ShutdownWritesEverythingQueuedThenExits) {
+    ChildProcess child(surfacePath());
+    EXPECT_EQ(child.readLine(), ready);
+    for (int i = 0; i < 50; ++i) child.writeLine(R"({"t":"nope)" + std::to_string(i) + R"("})");
+    child.writeLine(R"({"t":"shutdown"})");
+    child.writeLine(R"({"t":"composeDraftFlush","requestId":"after"})");
+    auto output = child.readAllLines(30);
+    ASSERT_EQ(output.size(), 50u);
+    EXPECT_EQ(output.back(), logLine("unknown cmd nope49"));
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(NotchSurfaceProgram, OverlongLineIsDroppedWithItsTail) {
+    std::string big = R"({"t":"composeDraftFlush","requestId":")" + std::string(2'500'000, 'x') + R"("})";
+    auto output = exchange({big, R"({"t":"composeDraftFlush","requestId":"after"})"});
+    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("dropped oversized stdin line"),
+                                                R"({"t":"composeDraftFlushed","requestId":"after"})"}));
+}
+
+TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
+    std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    int status = -1;
+    auto output = exchange({R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint","payload":{"x":)" + deep + "}}",
+                            R"({"t":"composeDraftFlush","requestId":"after"})"},
+                           &status);
+    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("bad json line"),
+                                                R"({"t":"composeDraftFlushed","requestId":"after"})"}));
+    EXPECT_EQ(status, 0);
+}
+
+TEST(NotchSurfaceProgram, OfflineModesThatAreNotBuiltSaySoAndFail) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mode;
+    } cases[] = {
+        {{"--selftest"}, "--selftest"},
+        {{"--probe"}, "--probe"},
+        {{"--snapshot", "/nonexistent/out"}, "--snapshot"},
+        {{"--probe", "--selftest"}, "--selftest"},
+        {{"--snapshot", "--probe"}, "--probe"},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child(surfacePath(), c.args);
+        EXPECT_EQ(child.wait(30), 1) << c.mode;
+        EXPECT_EQ(child.readAllLines(5), std::vector<std::string>{}) << c.mode;
+        auto error = child.stderrText();
+        EXPECT_NE(error.find(c.mode), std::string::npos) << error;
+        EXPECT_NE(error.find("not available"), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    }
+}
+
+// Runs a shell script with SIGPIPE at its default, as a host would start us;
+// answers its standard output.
+std::string runWithDefaultSigpipe(const std::string& script) {
+    int out[2];
+    EXPECT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    std::string program = surfacePath();
+    std::vector<char*> argv{const_cast<char*>("/bin/bash"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                            program.data(), nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, "/bin/bash", &actions, &attr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(out[1]);
+    std::string text;
+    char chunk[256];
+    ssize_t count;
+    while ((count = ::read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(count));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+TEST(NotchSurfaceProgram, AClosedOutputEndsTheProgramCleanly) {
+    // The reader of our output is gone before the answer is written.
+    auto status = runWithDefaultSigpipe(
+        R"((sleep 1; printf '{"t":"composeDraftFlush","requestId":"r"}\n'; sleep 1) | "$0" | true; echo "${PIPESTATUS[1]}")");
+    EXPECT_EQ(status, "0\n");
+}
+
+// The two silence tests wait half a minute or more each; ctest runs every case
+// on its own, so they overlap with the rest of the suite.
+TEST(NotchSurfaceProgramIdle, ExitsAfterThirtySecondsOfSilence) {
+    auto start = SteadyClock::now();
+    ChildProcess child(surfacePath());
+    EXPECT_EQ(child.readLine(), ready);
+    EXPECT_EQ(child.wait(60), 0);
+    double elapsed = secondsSince(start);
+    EXPECT_GE(elapsed, 30);
+    EXPECT_LE(elapsed, 35);
+}
+
+TEST(NotchSurfaceProgramIdle, OnlyObjectsKeepItAlive) {
+    auto start = SteadyClock::now();
+    ChildProcess child(surfacePath());
+    EXPECT_EQ(child.readLine(), ready);
+    // Halfway between two checks of the watchdog, so the result cannot hinge on a tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(22'500));
+    child.writeLine(R"({"t":"unknownType"})"); // any object stamps the clock
+    auto stamped = SteadyClock::now();
+    for (int i = 0; i < 6; ++i) { // lines that are not objects do not
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        child.writeLine("[1]");
+        child.writeLine("not json");
+    }
+    auto exit = child.wait(60);
+    EXPECT_EQ(exit, 0);
+    EXPECT_GE(secondsSince(start), 50);
+    double sinceStamp = secondsSince(stamped);
+    EXPECT_GE(sinceStamp, 30);
+    EXPECT_LE(sinceStamp, 36);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "tests/platform/desktop/DesktopFixture.h"
+
+#include "platform/desktop/DescriptionWriter.h"
+#include "platform/desktop/SystemDesktop.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+
+namespace {
+
+using namespace platform::desktop;
+using vesk::test::named;
+
+// Every element reachable from the applications' elements through "AXChildren".
+std::vector<Element> walkAll(Desktop& desktop) {
+    auto ax = desktop.accessibility();
+    std::vector<Element> seen;
+    std::deque<Element> queue;
+    for (const auto& app : desktop.workspace().runningApplications()) queue.push_back(Element::application(app.pid));
+    while (!queue.empty()) {
+        Element element = queue.front();
+        queue.pop_front();
+        seen.push_back(element);
+        auto children = ax.copyAttribute(element, "AXChildren");
+        EXPECT_EQ(children.result, AXError::success);
+        if (children.value)
+            for (Element child : children.value->asElementList().value_or(std::vector<Element>{})) queue.push_back(child);
+    }
+    return seen;
+}
+
+TEST(DesktopDescription, SampleLoadsAndReadsBackThroughTheInterfaces) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+
+    auto elements = walkAll(*desktop);
+    EXPECT_GE(elements.size(), 50u); // two applications, three windows, menus, a few dozen controls
+
+    auto front = desktop->workspace().frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->bundleId, "com.apple.TextEdit");
+
+    auto ax = desktop->accessibility();
+    auto focused = ax.copyAttribute(Element::application(501), "AXFocusedUIElement");
+    ASSERT_TRUE(focused.value);
+    EXPECT_EQ(focused.value->asElement(), named(*desktop, 501, "body"));
+    EXPECT_EQ(*ax.copyAttribute(named(*desktop, 501, "body"), "AXValue").value->asString(), "Hello, world");
+
+    auto url = ax.copyAttribute(named(*desktop, 502, "page"), "AXURL");
+    ASSERT_TRUE(url.value && url.value->asUrl());
+    EXPECT_EQ(*url.value->asUrl(), "https://example.com/");
+
+    auto titleElement = ax.copyAttribute(named(*desktop, 502, "username"), "AXTitleUIElement");
+    EXPECT_EQ(titleElement.value->asElement(), named(*desktop, 502, "username-label"));
+
+    auto windows = desktop->windowServer().windowList();
+    ASSERT_EQ(windows.size(), 2u); // the minimized window is not on screen
+    EXPECT_EQ(windows[0].number, 101);
+    EXPECT_EQ(windows[0].ownerName, "TextEdit");
+    EXPECT_EQ(windows[1].name, "Example Domain");
+    EXPECT_EQ(desktop->windowServer().windowList(false).size(), 3u);
+
+    auto snapshot = desktop->snapshot();
+    EXPECT_EQ(snapshot.scripted.notes.at(0).name, "Groceries");
+    EXPECT_EQ(snapshot.contacts.at(0).phones.at(0), "(415) 555-0100");
+    EXPECT_EQ(snapshot.media.nowPlaying->app, "com.spotify.client");
+    EXPECT_EQ(snapshot.screens.at(0).auxiliaryTopRight->x, 852);
+}
+
+struct Malformed {
+    const char* name;
+    const char* text;
+    int line;
+    const char* fault;
+};
+
+class MalformedDescription : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedDescription, GivesOneErrorNamingFileLineAndFault) {
+    const Malformed& c = GetParam();
+    auto loaded = loadDescriptionText(c.text, "desk.json", ".");
+    auto* error = std::get_if<DescriptionError>(&loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->file, "desk.json");
+    EXPECT_EQ(error->line, c.line) << error->message();
+    EXPECT_NE(error->message().find(c.fault), std::string::npos) << error->message();
+    EXPECT_EQ(error->message().rfind("desk.json:" + std::to_string(c.line) + ": ", 0), 0u) << error->message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MalformedDescription,
+    ::testing::Values(
+        Malformed{"BrokenJson", "{\n  \"apps\": [\n    {\"pid\": 1,}\n  ]\n}", 3, "not valid JSON"},
+        Malformed{"UnknownTopKey", "{\n  \"screens\": [],\n  \"windowz\": []\n}", 3, "unknown key \"windowz\""},
+        Malformed{"MissingFrame", "{\n  \"screens\": [\n    {\"id\": 1}\n  ]\n}", 3, "screens[0].frame: missing required key \"frame\""},
+        Malformed{"WrongType", "{\"apps\": [{\"pid\": 5, \"windows\": [\n {\"number\": 1,\n  \"bounds\": {\"x\": 0, \"y\": 0,\n   \"width\": \"wide\", \"height\": 1}}]}]}",
+                  4, "apps[0].windows[0].bounds.width: expected a number"},
+        Malformed{"DuplicatePid", "{\"apps\": [\n{\"pid\": 5},\n{\"pid\": 5}]}", 3, "the pid 5 is used twice"},
+        Malformed{"UnknownElementReference",
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n"
+                  "  \"element\": {\"children\": [\n    {\"role\": \"AXTextField\", \"attributes\": {\"AXTitleUIElement\": {\"element\": \"nope\"}}}]}}]}]}",
+                  3, "no element of this application has the id \"nope\""},
+        Malformed{"ChildWithoutRole",
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n"
+                  "  \"element\": {\"children\": [\n    {\"title\": \"Save\"}]}}]}]}",
+                  3, "missing required key \"role\""},
+        Malformed{"FocusedWindowOfAnotherApp",
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9}}],\n"
+                  "  \"focusedWindow\": 7}]}",
+                  2, "window 7 is not a window of this application"},
+        Malformed{"PermissionWord", "{\"permissions\": {\n  \"calendars\": \"yes\"}}", 2, "expected one of \"full\""},
+        Malformed{"TwoKindsInOneValue",
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n"
+                  "  \"element\": {\"attributes\": {\n    \"AXThing\": {\"url\": \"a\", \"point\": {\"x\": 1, \"y\": 2}}}}}]}]}",
+                  3, "exactly one of"},
+        Malformed{"TwoFrontmostApps", "{\"apps\": [{\"pid\": 5, \"frontmost\": true},\n {\"pid\": 6, \"frontmost\": true}]}", 2,
+                  "only one application can be frontmost"},
+        Malformed{"TopLevelArray", "[1, 2]", 1, "expected an object"},
+        Malformed{"UnknownQuestion", "{\"permissions\": {\"answers\": {\n  \"camera\": \"granted\"}}}", 2,
+                  "permissions.answers.camera: no permission is called \"camera\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopDescription, DeepNestingIsRefusedBeforeItIsRead) {
+    std::string text = "{\"screens\":\n" + std::string(300, '[') + std::string(300, ']') + "}";
+    auto loaded = loadDescriptionText(text, "deep.json", ".");
+    auto* error = std::get_if<DescriptionError>(&loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message(), "deep.json:2: the description nests deeper than 256 levels");
+}
+
+TEST(DesktopDescription, UnreadableFileNamesThePath) {
+    auto loaded = loadDescriptionFile("/nonexistent/desk.json");
+    auto* error = std::get_if<DescriptionError>(&loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message(), "/nonexistent/desk.json: cannot be read");
+}
+
+class DesktopEnvironment : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("VESK_DESKTOP");
+        unsetenv("VESK_DESKTOP_STATE");
+    }
+};
+
+TEST_F(DesktopEnvironment, NoDescriptionIsAnEmptyDesktopThatGrantsNothing) {
+    unsetenv("VESK_DESKTOP");
+    auto loaded = Desktop::fromEnvironment();
+    ASSERT_TRUE(loaded.desktop);
+    EXPECT_FALSE(loaded.error);
+    Desktop& desktop = *loaded.desktop;
+    EXPECT_FALSE(desktop.accessibility().isProcessTrusted());
+    EXPECT_FALSE(desktop.capture().allowed());
+    EXPECT_EQ(desktop.privacy().status("inputMonitoring"), "denied");
+    EXPECT_EQ(desktop.privacy().status("automation:com.apple.Notes"), "notDetermined");
+    EXPECT_EQ(desktop.accessibility().copyAttribute(Element::systemWide(), "AXFocusedApplication").result, AXError::apiDisabled);
+    EXPECT_FALSE(desktop.workspace().frontmostApplication());
+    EXPECT_TRUE(desktop.windowServer().windowList().empty());
+}
+
+TEST_F(DesktopEnvironment, MalformedDescriptionGivesTheErrorAndAnEmptyDesktop) {
+    vesk::test::TempDir dir;
+    vesk::test::writeFile(dir / "desk.json", "{\n  \"pointer\": {\"x\": 1}\n}\n");
+    setenv("VESK_DESKTOP", (dir / "desk.json").c_str(), 1);
+    auto loaded = Desktop::fromEnvironment();
+    ASSERT_TRUE(loaded.error);
+    EXPECT_EQ(*loaded.error, dir / "desk.json" + ":2: pointer: a point needs \"x\" and \"y\"");
+    ASSERT_TRUE(loaded.desktop);
+    EXPECT_FALSE(loaded.desktop->accessibility().isProcessTrusted());
+}
+
+TEST_F(DesktopEnvironment, TheSystemDesktopIsLoadedOnceOnFirstUse) {
+    setenv("VESK_DESKTOP", vesk::test::sampleDescriptionPath().c_str(), 1);
+    Desktop& desktop = systemDesktop();
+    EXPECT_FALSE(systemDesktopError());
+    EXPECT_EQ(&systemDesktop(), &desktop);
+    EXPECT_EQ(desktop.workspace().frontmostApplication()->name, "TextEdit");
+}
+
+TEST_F(DesktopEnvironment, ChangesAreWrittenBackAndTheStateLoadsAgain) {
+    vesk::test::TempDir dir;
+    setenv("VESK_DESKTOP", vesk::test::sampleDescriptionPath().c_str(), 1);
+    setenv("VESK_DESKTOP_STATE", (dir / "state.json").c_str(), 1);
+    auto loaded = Desktop::fromEnvironment();
+    ASSERT_FALSE(loaded.error) << *loaded.error;
+    Desktop& desktop = *loaded.desktop;
+    ASSERT_EQ(desktop.accessibility().performAction(named(desktop, 501, "bold"), "AXPress"), AXError::success);
+
+    auto state = platform::parseJsonLine(vesk::test::readFile(dir / "state.json"));
+    ASSERT_TRUE(state);
+    const auto& effects = (*state)["effects"];
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]["element"], "bold");
+    EXPECT_EQ(effects[0]["effect"], "AXPress");
+
+    auto again = loadDescriptionFile(dir / "state.json");
+    ASSERT_TRUE(std::holds_alternative<DesktopModel>(again)) << std::get<DescriptionError>(again).message();
+    DesktopModel reloaded = std::get<DesktopModel>(again);
+    EXPECT_EQ(reloaded.element(reloaded.elementNamed(501, "bold"))->attributes.at("AXValue"), AXValue::number(1));
+    platform::Json first = describeModel(desktop.snapshot());
+    platform::Json second = describeModel(reloaded);
+    first.erase("effects");
+    second.erase("effects");
+    EXPECT_EQ(first, second);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "tests/platform/desktop/DesktopFixture.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace platform::desktop;
+
+const char* const kTwoWindows = R"({
+  "screens": [{"id": 4, "frame": {"x": 0, "y": 0, "width": 200, "height": 100}, "scale": 2}],
+  "permissions": {"screenRecording": true},
+  "pointer": {"x": 5, "y": 5},
+  "apps": [
+    {"pid": 10, "name": "Front", "frontmost": true, "windows": [
+      {"number": 1, "bounds": {"x": 0, "y": 0, "width": 100, "height": 100}, "color": "#ff0000"},
+      {"number": 2, "bounds": {"x": 150, "y": 0, "width": 50, "height": 100}, "alpha": 0}]},
+    {"pid": 11, "name": "Back", "windows": [
+      {"number": 3, "bounds": {"x": 50, "y": 0, "width": 150, "height": 100}, "color": "#0000ff"}]}
+  ]
+})";
+
+std::uint32_t opaque(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+TEST(WindowServer, ListsFrontToBackAndHitsTheTopVisibleWindow) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(kTwoWindows, clock);
+    auto server = desktop->windowServer();
+    auto list = server.windowList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].number, 1);
+    EXPECT_EQ(list[2].ownerName, "Back");
+    EXPECT_EQ(server.windowNumberAt({75, 50}), 1);
+    EXPECT_EQ(server.windowNumberAt({175, 50}), 3); // the transparent window lets the point through
+    EXPECT_EQ(server.windowNumberAt({100, 50}), 3); // right edge of window 1 is outside it
+    EXPECT_FALSE(server.windowNumberAt({300, 50}));
+    EXPECT_EQ(server.displays().at(0).id, 4u);
+    EXPECT_EQ(server.displayAt({199, 99})->id, 4u);
+    EXPECT_FALSE(server.displayAt({200, 50}));
+}
+
+TEST(ScreenCapture, RendersTheWindowModelAndLeavesOutExcludedProcesses) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(kTwoWindows, clock);
+    auto capture = desktop->capture();
+    auto image = capture.captureDisplay(4, 100, 50, {}, false);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 100);
+    EXPECT_EQ(image->pixel(20, 25), opaque(255, 0, 0));
+    EXPECT_EQ(image->pixel(80, 25), opaque(0, 0, 255));
+
+    auto without = capture.captureDisplay(4, 100, 50, {10}, false);
+    EXPECT_EQ(without->pixel(80, 25), opaque(0, 0, 255));
+    EXPECT_NE(without->pixel(10, 25), opaque(255, 0, 0));
+
+    auto pointed = capture.captureDisplay(4, 200, 100, {}, true);
+    EXPECT_EQ(pointed->pixel(6, 12), opaque(0, 0, 0)); // inside the drawn pointer
+
+    EXPECT_FALSE(capture.captureDisplay(99, 10, 10, {}, false));
+    auto window = capture.captureWindow(3, 2);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->width, 300);
+    EXPECT_EQ(window->height, 200);
+    auto png = ScreenCapture::encodePng(*window);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->substr(1, 3), "PNG");
+}
+
+TEST(ScreenCapture, AWindowShowsThePictureOfItsContent) {
+    vesk::test::TempDir dir;
+    CapturedImage green{4, 2, std::vector<std::uint32_t>(8, opaque(0, 255, 0))};
+    auto png = ScreenCapture::encodePng(green);
+    ASSERT_TRUE(png);
+    vesk::test::writeFile(dir / "content.png", *png);
+    auto loaded = loadDescriptionText(R"({"screens": [{"id": 1, "frame": {"x": 0, "y": 0, "width": 100, "height": 100}}],
+      "apps": [{"pid": 5, "windows": [{"number": 1, "bounds": {"x": 10, "y": 10, "width": 40, "height": 20}, "color": "#ff0000",
+        "image": "content.png"}]}]})",
+                                      "desk.json", dir.path());
+    ASSERT_TRUE(std::holds_alternative<DesktopModel>(loaded)) << std::get<DescriptionError>(loaded).message();
+    platform::ManualClock clock;
+    Desktop desktop(std::get<DesktopModel>(loaded), DesktopTime::manual(clock));
+    auto window = desktop.capture().captureWindow(1, 1);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->pixel(20, 10), opaque(0, 255, 0));
+    auto screen = desktop.capture().captureDisplay(1, 100, 100, {}, false);
+    EXPECT_EQ(screen->pixel(30, 20), opaque(0, 255, 0));
+    EXPECT_NE(screen->pixel(5, 5), opaque(0, 255, 0));
+}
+
+TEST(Workspace, OpensInstalledApplicationsAndReportsWhatIsMissing) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+    auto workspace = desktop->workspace();
+    EXPECT_EQ(workspace.urlForApplication("com.apple.Notes"), "/System/Applications/Notes.app");
+
+    auto running = workspace.openApplication("com.apple.Safari", false);
+    ASSERT_TRUE(running.app);
+    EXPECT_EQ(running.app->pid, 502);
+    EXPECT_EQ(workspace.frontmostApplication()->pid, 501);
+
+    auto launched = workspace.openApplication("com.apple.Notes", false);
+    ASSERT_TRUE(launched.app);
+    EXPECT_EQ(launched.app->pid, 610);
+    EXPECT_EQ(workspace.application(610)->name, "Notes");
+    EXPECT_EQ(workspace.frontmostApplication()->pid, 501);
+
+    auto missing = workspace.openApplication("com.example.Nothing", true);
+    EXPECT_FALSE(missing.app);
+    ASSERT_TRUE(missing.error);
+
+    EXPECT_TRUE(workspace.activate(502));
+    EXPECT_EQ(workspace.frontmostApplication()->bundleId, "com.apple.Safari");
+    EXPECT_EQ(workspace.executablePath(502), "/Applications/Safari.app/Contents/MacOS/Safari");
+    EXPECT_EQ(workspace.responsiblePid(520), 502);
+    EXPECT_EQ(workspace.parentPid(520), 1);
+    EXPECT_FALSE(workspace.executablePath(4242));
+}
+
+TEST(SyntheticInput, KeepsEveryEventInOrderAndMouseEventsMoveThePointer) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+    auto input = desktop->input();
+    input.post({EventType::mouseMoved, {10, 20}});
+    input.post({EventType::leftMouseDown, {10, 20}, 0, 1});
+    InputEvent key{EventType::keyDown, {999, 999}};
+    key.text = "é";
+    input.post(key);
+    EXPECT_EQ(desktop->windowServer().pointer(), (Point{10, 20}));
+    auto events = input.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].type, EventType::leftMouseDown);
+    EXPECT_EQ(events[1].clickState, 1);
+    EXPECT_EQ(events[2].text, "é");
+}
+
+TEST(Desktop, ServesSeveralThreadsAtOnce) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+    Element bold = vesk::test::named(*desktop, 501, "bold");
+    std::thread presser([&] {
+        for (int i = 0; i < 200; ++i) desktop->accessibility().performAction(bold, "AXPress");
+    });
+    std::thread mover([&] {
+        for (int i = 0; i < 200; ++i) desktop->input().post({EventType::mouseMoved, {double(i), 1}});
+    });
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(desktop->windowServer().windowList().size(), 2u);
+        EXPECT_EQ(desktop->accessibility().copyAttribute(bold, "AXRole").result, AXError::success);
+    }
+    presser.join();
+    mover.join();
+    EXPECT_EQ(desktop->accessibility().copyAttribute(bold, "AXValue").value, AXValue::number(0)); // pressed an even number of times
+    EXPECT_EQ(desktop->input().events().size(), 200u);
+    EXPECT_EQ(desktop->windowServer().pointer(), (Point{199, 1}));
+}
+
+TEST(Privacy, QuestionsTakeTheDescriptionsAnswerOrStayOpen) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+    auto privacy = desktop->privacy();
+    EXPECT_EQ(privacy.status("automation:com.apple.Notes"), "granted");
+    EXPECT_EQ(privacy.status("automation:com.apple.iCal"), "notDetermined");
+    EXPECT_EQ(privacy.status("reminders"), "notDetermined");
+    EXPECT_EQ(privacy.ask("reminders"), "full");
+    EXPECT_EQ(privacy.status("reminders"), "full");
+    EXPECT_FALSE(privacy.ask("automation:com.apple.iCal"));
+    EXPECT_EQ(privacy.status("automation:com.apple.iCal"), "notDetermined");
+}
+
+TEST(MediaControl, PauseStopsThePlayerAndTheProcessesThatFollowIt) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::sampleDesktop(clock);
+    auto media = desktop->media();
+    ASSERT_TRUE(media.nowPlaying()->playing);
+    EXPECT_TRUE(media.send(MediaCommand::pause));
+    EXPECT_FALSE(media.nowPlaying()->playing);
+    auto processes = *media.audioProcesses();
+    EXPECT_FALSE(processes[0].runningOutput);
+    EXPECT_TRUE(media.send(MediaCommand::play));
+    EXPECT_TRUE(media.audioProcesses()->at(0).runningOutput);
+
+    auto silent = vesk::test::desktopFrom(R"({"media": {"commandsAvailable": false, "audioProcessesAvailable": false, "nowPlayingAvailable": false}})", clock);
+    EXPECT_FALSE(silent->media().send(MediaCommand::pause));
+    EXPECT_FALSE(silent->media().audioProcesses());
+    EXPECT_FALSE(silent->media().nowPlaying());
+}
+
+} // namespace
