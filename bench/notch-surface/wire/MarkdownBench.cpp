@@ -16,21 +16,24 @@ platform::AttributedString render(const std::string& text)
     return markdownAttributed(text, tokens, base, platform::Color::white(), false, true);
 }
 
-// A reply of about 20,000 characters mixing every construct the panel sees.
+// A reply of about 20,000 characters mixing every construct the panel sees;
+// every section is numbered, so no two paragraphs are the same.
 std::string mixedReply()
 {
-    const std::string section = "## Getting the build green\n"
-                                "The **release** build failed on *two* targets; see [the log](https://ci.example.com/run/42) "
-                                "and the notes at example.com/notes for details.\n\n"
-                                "- Run `pnpm verify` before pushing\n"
-                                "- Check the `curl -s /healthz` output\n"
-                                "1. Rebuild the cache\n"
-                                "2. Re-run the **flaky** suite\n"
-                                "> Keep an eye on the _memory_ graph while it runs.\n"
-                                "```bash\npnpm verify\ncurl -s /healthz | jq .status\n```\n"
-                                "| Week | Spend |\n| --- | --- |\n| Aug 4 | 1,240 |\n| Aug 11 | 3,480 |\n\n";
     std::string text;
-    while (text.size() < 20'000) text += section;
+    for (int i = 1; text.size() < 20'000; ++i) {
+        std::string n = std::to_string(i);
+        text += "## Step " + n + ": getting the build green\n"
+                "The **release** build " + n + " failed on *two* targets; see [the log](https://ci.example.com/run/" + n
+            + ") and the notes at example.com/notes/" + n + " for details.\n\n"
+                "- Run `pnpm verify --shard " + n + "` before pushing\n"
+                "- Check the `curl -s /healthz/" + n + "` output\n"
+                "1. Rebuild cache " + n + "\n"
+                "2. Re-run the **flaky** suite " + n + " twice\n"
+                "> Keep an eye on the _memory_ graph of run " + n + " while it runs.\n"
+                "```bash\npnpm verify " + n + "\ncurl -s /healthz | jq .status" + n + "\n```\n"
+                "| Week | Spend |\n| --- | --- |\n| Aug " + n + " | 1,2" + n + " |\n| Sep " + n + " | 3,4" + n + " |\n\n";
+    }
     return text.substr(0, 20'000);
 }
 
@@ -55,6 +58,31 @@ void BM_LayoutMixed20kIn360(benchmark::State& state)
 {
     auto rendered = render(mixedReply());
     for (auto _ : state) {
+        platform::TextLayout layout(rendered, 360);
+        benchmark::DoNotOptimize(layout.height());
+    }
+}
+
+// Every paragraph misses the line cache: a width that differs each time.
+void BM_LayoutMixed20kIn360Cold(benchmark::State& state)
+{
+    auto rendered = render(mixedReply());
+    double nudge = 0;
+    for (auto _ : state) {
+        nudge += 1e-7;
+        platform::TextLayout layout(rendered, 360 + nudge);
+        benchmark::DoNotOptimize(layout.height());
+    }
+}
+
+// The road of a streamed delta: a few characters more, rendered and laid out again.
+void BM_StreamedDeltaRenderAndLayout(benchmark::State& state)
+{
+    std::string text = mixedReply().substr(0, 19'000);
+    for (auto _ : state) {
+        text += "more words ";
+        if (text.size() > 20'000) text.resize(19'000);
+        auto rendered = render(text);
         platform::TextLayout layout(rendered, 360);
         benchmark::DoNotOptimize(layout.height());
     }
@@ -102,6 +130,8 @@ void BM_UnclosedEmphasis(benchmark::State& state)
 BENCHMARK(BM_RenderMixed20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPlain20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutMixed20kIn360Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedDeltaRenderAndLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureMixed20kIn360)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Brackets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOfBracketsLength)->Unit(benchmark::kMillisecond);
