@@ -1,6 +1,7 @@
 #include "platform/text/TextLayout.h"
 
 #include "platform/core/Text.h"
+#include "platform/text/LineBreak.h"
 #include "platform/text/PangoShared.h"
 
 #include <pango/pangocairo.h>
@@ -72,15 +73,6 @@ struct TextLayout::Paragraph {
 
 namespace {
 
-// Where Pango broke one line of a paragraph, in Pango units and paragraph bytes.
-struct LineBreak {
-    int start = 0;
-    int length = 0;
-    int x = 0;
-    int width = 0;
-    int height = 0;
-    int ascent = 0; // baseline below the line's top
-};
 
 // Pango shapes a run of text with the same attributes as one item, and shapes
 // the rest of an item again at every line break inside it, so a long paragraph
@@ -305,6 +297,7 @@ TextLayout::TextLayout(const AttributedString& text, double width)
         Paragraph& para = *paragraphs_[p];
         const ParagraphStyle& style = para.style;
         auto breaks = lineCache().lines(breakKey(text_, para.start, para.end, style, para.font, width_), [&] {
+            if (auto quick = quickLineBreaks(text_, para.start, para.end, style, para.font, width_)) return *quick;
             PangoLayout* layout = paragraphLayout(text_, para.start, para.end, style, para.font, width_);
             auto lines = breakLines(layout);
             g_object_unref(layout);
@@ -377,28 +370,25 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
     cairo_t* cr = context.cairo();
     const std::string& s = text_.string();
     for (const auto& para : paragraphs_) {
-        // Drawing is rare (the offline modes): the Pango layout is made again
-        // here and breaks exactly as it did when it was measured.
-        PangoLayout* layout = paragraphLayout(text_, para->start, para->end, para->style, para->font, width_);
-        PangoLayoutIter* iter = pango_layout_get_iter(layout);
-        std::size_t index = para->firstLine;
-        do {
-            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            if (index >= para->firstLine + para->lineCount) break;
-            const LineFragment& f = lines_[index++];
-            double x = origin.x + para->x + logical.x / pangoUnit;
+        for (std::size_t index = para->firstLine; index < para->firstLine + para->lineCount; ++index) {
+            const LineFragment& f = lines_[index];
+            // Each line is drawn on its own, exactly where the layout placed it.
+            std::size_t lineStart = text_.byteOffset(f.range.location);
+            std::size_t lineEnd = std::min(text_.byteOffset(f.range.end()), para->end);
+            ParagraphStyle unwrapped = para->style;
+            unwrapped.alignment = TextAlignment::natural;
+            PangoLayout* layout = paragraphLayout(text_, lineStart, lineEnd, unwrapped, para->font, 0);
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+            double x = origin.x + f.usedRect.x;
             double baseline = origin.y + f.baseline;
-            cairo_save(cr);
-            cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            cairo_move_to(cr, x, baseline);
-            pango_cairo_show_layout_line(cr, line);
-            cairo_restore(cr);
-
+            if (line) {
+                cairo_save(cr);
+                cairo_set_source_rgba(cr, 0, 0, 0, 1);
+                cairo_move_to(cr, x, baseline);
+                pango_cairo_show_layout_line(cr, line);
+                cairo_restore(cr);
+            }
             // Inline images are drawn by their own code, where Pango left room for them.
-            std::size_t lineStart = para->start + static_cast<std::size_t>(line->start_index);
-            std::size_t lineEnd = lineStart + static_cast<std::size_t>(line->length);
             for (const auto& run : text_.runs()) {
                 if (!run.attributes.attachment || run.byteEnd <= lineStart || run.byteStart >= lineEnd) continue;
                 for (std::size_t b = std::max(run.byteStart, lineStart); b < std::min(run.byteEnd, lineEnd);) {
@@ -407,10 +397,10 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
                         continue;
                     }
                     PangoRectangle pos;
-                    pango_layout_index_to_pos(layout, static_cast<int>(b - para->start), &pos);
+                    pango_layout_index_to_pos(layout, static_cast<int>(b - lineStart), &pos);
                     const Rect& bounds = run.attributes.attachment->bounds;
-                    Rect frame{origin.x + para->x + pos.x / pangoUnit + bounds.x,
-                        baseline - (bounds.y + bounds.height), bounds.width, bounds.height};
+                    Rect frame{x + pos.x / pangoUnit + bounds.x, baseline - (bounds.y + bounds.height), bounds.width,
+                        bounds.height};
                     if (run.attributes.attachment->draw) {
                         context.save();
                         run.attributes.attachment->draw(context, frame);
@@ -419,9 +409,8 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
                     b += 3;
                 }
             }
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
-        g_object_unref(layout);
+            g_object_unref(layout);
+        }
     }
 }
 
