@@ -1,4 +1,5 @@
 #include "platform/text/LineBreak.h"
+#include "platform/text/PangoParagraph.h"
 #include "platform/text/PangoShared.h"
 #include "platform/text/TextLayout.h"
 
@@ -82,4 +83,44 @@ TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout)
     // Either way, the layout is whole.
     TextLayout layout(AttributedString("emoji \xF0\x9F\x98\x80 here and " + std::string(200, 'x'), attrs), 200);
     EXPECT_GT(layout.lineFragments().size(), 1u);
+}
+
+TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango)
+{
+    Font body = Font::system(14);
+    TextAttributes plain, bold, code, image;
+    plain.font = body;
+    bold.font = Font::system(14, FontWeight::semibold);
+    code.font = Font::monospacedSystem(12.5);
+    code.background = Color::grey(1, 0.1);
+    auto bar = std::make_shared<TextAttachment>();
+    bar->bounds = {0, -1, 59, 12};
+    image.attachment = bar;
+    AttributedString text("\u2022\t", plain);
+    text.append("Run ", plain);
+    text.append("pnpm verify --shard 12", code);
+    text.append(" before pushing, then check the ", plain);
+    text.append("flaky suite twice", bold);
+    text.append(" and watch the memory graph while it runs  ", plain);
+    text.append("\xEF\xBF\xBC", image);
+    text.append(" done.", plain);
+    ParagraphStyle hanging;
+    hanging.headIndent = 14;
+    hanging.defaultTabInterval = 14;
+    hanging.tabStops = {14};
+    for (double width : {150.0, 220.0, 360.0}) {
+        auto quick = quickLineBreaks(text, 0, text.string().size(), hanging, body, width);
+        ASSERT_TRUE(quick) << width;
+        PangoLayout* layout = paragraphLayout(text, 0, text.string().size(), hanging, body, width);
+        auto full = breakLines(layout);
+        g_object_unref(layout);
+        ASSERT_EQ(quick->size(), full.size()) << width;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_EQ((*quick)[i].start, full[i].start) << width << " line " << i;
+            EXPECT_EQ((*quick)[i].x, full[i].x) << width << " line " << i;
+            EXPECT_NEAR((*quick)[i].width / 1024.0, full[i].width / 1024.0, 0.05) << width << " line " << i;
+            EXPECT_EQ((*quick)[i].height, full[i].height) << width << " line " << i;
+            EXPECT_EQ((*quick)[i].ascent, full[i].ascent) << width << " line " << i;
+        }
+    }
 }
