@@ -9,6 +9,14 @@ using platform::Json;
 
 namespace {
 
+// The cases below assume a system that does not reduce transparency, whatever
+// desktop the environment describes.
+class OpaqueSystem : public ::testing::Environment {
+public:
+    void SetUp() override { Tokens::osReducedTransparency = [] { return false; }; }
+};
+[[maybe_unused]] auto* const opaqueSystem = ::testing::AddGlobalTestEnvironment(new OpaqueSystem);
+
 Tokens configured(const char* message, const Tokens& base = Tokens())
 {
     return Tokens::from(Json::parse(message), base);
