@@ -1,5 +1,7 @@
 #include "platform/text/LineBreak.h"
 
+#include "platform/core/Text.h"
+
 #include <hb-ot.h>
 #include <hb.h>
 #include <unicode/ubrk.h>
@@ -84,28 +86,10 @@ int pieceWidth(const Font& font, std::string_view piece)
 // right without contextual shaping across words.
 bool isSimple(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        char32_t c;
-        std::size_t n;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if ((b & 0xe0) == 0xc0) {
-            c = b & 0x1f;
-            n = 2;
-        } else if ((b & 0xf0) == 0xe0) {
-            c = b & 0x0f;
-            n = 3;
-        } else {
-            return false;
-        }
-        if (i + n > text.size()) return false;
-        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    for (char32_t c : utf32(text)) {
         bool simple = (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF)
             || c == 0xFFFC;
         if (!simple) return false;
-        i += n;
     }
     return true;
 }
