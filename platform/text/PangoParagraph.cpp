@@ -42,6 +42,9 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
     if (t.background) addColor(list, *t.background, true, start, end);
     if (t.kern && std::isfinite(*t.kern) && *t.kern != 0)
         insert(pango_attr_letter_spacing_new(static_cast<int>(std::lround(*t.kern * pangoUnit))));
+    // Slanted text is drawn item by item, so it must be an item of its own;
+    // showing no invisible characters is Pango's default and changes nothing else.
+    if (t.obliqueness && *t.obliqueness != 0) insert(pango_attr_show_new(PANGO_SHOW_NONE));
     if (t.attachment) {
         const Rect& b = t.attachment->bounds;
         PangoRectangle logical{static_cast<int>(std::lround(b.x * pangoUnit)),

@@ -136,6 +136,50 @@ LineCache& lineCache()
     return cache;
 }
 
+const TextAttributes* attributesAtByte(const AttributedString& text, std::size_t byte)
+{
+    const auto& runs = text.runs();
+    auto it = std::upper_bound(runs.begin(), runs.end(), byte,
+        [](std::size_t b, const AttributedString::Run& run) { return b < run.byteEnd; });
+    return it == runs.end() ? nullptr : &it->attributes;
+}
+
+bool hasSlant(const AttributedString& text, std::size_t from, std::size_t to)
+{
+    for (const auto& run : text.runs())
+        if (run.byteStart < to && run.byteEnd > from && run.attributes.obliqueness && *run.attributes.obliqueness != 0)
+            return true;
+    return false;
+}
+
+// Draws a line item by item, skewing the items whose text is slanted (the
+// synthesised italic of a family without one) about the baseline. Each item
+// takes its own colour, as the whole-line drawing would give it.
+void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout, PangoLayoutLine* line,
+    std::size_t lineStart, double x, double baseline)
+{
+    const char* layoutText = pango_layout_get_text(layout);
+    double pen = x;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        double width = pango_glyph_string_get_width(item->glyphs) / pangoUnit;
+        const TextAttributes* a = attributesAtByte(text, lineStart + static_cast<std::size_t>(item->item->offset));
+        Color ink = a && a->foreground ? *a->foreground : Color::black();
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, ink.red, ink.green, ink.blue, ink.alpha);
+        cairo_translate(cr, pen, baseline);
+        if (a && a->obliqueness && *a->obliqueness != 0) {
+            cairo_matrix_t skew;
+            cairo_matrix_init(&skew, 1, 0, -*a->obliqueness, 1, 0, 0);
+            cairo_transform(cr, &skew);
+        }
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_glyph_item(cr, layoutText, item);
+        cairo_restore(cr);
+        pen += width;
+    }
+}
+
 } // namespace
 
 TextLayout::TextLayout(const AttributedString& text, double width)
@@ -248,12 +292,14 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
             PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
             double x = origin.x + f.usedRect.x;
             double baseline = origin.y + f.baseline;
-            if (line) {
+            if (line && !hasSlant(text_, lineStart, lineEnd)) {
                 cairo_save(cr);
                 cairo_set_source_rgba(cr, 0, 0, 0, 1);
                 cairo_move_to(cr, x, baseline);
                 pango_cairo_show_layout_line(cr, line);
                 cairo_restore(cr);
+            } else if (line) {
+                drawSlanted(cr, text_, layout, line, lineStart, x, baseline);
             }
             // Inline images are drawn by their own code, where Pango left room for them.
             for (const auto& run : text_.runs()) {
