@@ -52,6 +52,7 @@ hb_font_t* hbFont(const Font& font)
 int pieceWidth(const Font& font, std::string_view piece)
 {
     static std::unordered_map<std::string, int> widths;
+    static std::size_t bytes = 0;
     std::string key = font.description();
     key.push_back('\0');
     key.append(piece);
@@ -77,7 +78,12 @@ int pieceWidth(const Font& font, std::string_view piece)
         }
         hb_buffer_destroy(buffer);
     }
-    if (widths.size() > 200'000) widths.clear();
+    // Bounded by entries and by bytes, so text without spaces cannot grow it far.
+    if (widths.size() > 200'000 || bytes + key.size() > (8u << 20)) {
+        widths.clear();
+        bytes = 0;
+    }
+    bytes += key.size();
     widths.emplace(std::move(key), width);
     return width;
 }

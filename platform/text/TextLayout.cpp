@@ -119,13 +119,20 @@ public:
         }
         auto made = make();
         std::lock_guard lock(mutex_);
-        if (map_.size() >= capacity) map_.clear();
-        map_.emplace(key, made);
+        // Keys hold whole paragraphs: the cache is bounded by their bytes too,
+        // since a long reply streams in as ever longer last paragraphs.
+        if (map_.size() >= capacity || bytes_ + key.size() > byteCapacity) {
+            map_.clear();
+            bytes_ = 0;
+        }
+        if (map_.emplace(key, made).second) bytes_ += key.size();
         return made;
     }
 
 private:
     static constexpr std::size_t capacity = 8192;
+    static constexpr std::size_t byteCapacity = 4 << 20;
+    std::size_t bytes_ = 0;
     std::mutex mutex_;
     std::unordered_map<std::string, std::vector<LineBreak>> map_;
 };

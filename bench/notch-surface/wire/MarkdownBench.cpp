@@ -88,6 +88,20 @@ void BM_StreamedDeltaRenderAndLayout(benchmark::State& state)
     }
 }
 
+// The worst road: a reply of one paragraph that grows to 20,000 characters.
+void BM_StreamedSingleParagraph(benchmark::State& state)
+{
+    std::string text = plainOfLength(19'000);
+    int word = 0;
+    for (auto _ : state) {
+        text += "word" + std::to_string(word++) + " ";
+        if (text.size() > 20'000) text.resize(19'000);
+        auto rendered = render(text);
+        platform::TextLayout layout(rendered, 360);
+        benchmark::DoNotOptimize(layout.height());
+    }
+}
+
 void BM_MeasureMixed20kIn360(benchmark::State& state)
 {
     auto rendered = render(mixedReply());
@@ -132,6 +146,7 @@ BENCHMARK(BM_RenderPlain20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedDeltaRenderAndLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedSingleParagraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureMixed20kIn360)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Brackets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOfBracketsLength)->Unit(benchmark::kMillisecond);
