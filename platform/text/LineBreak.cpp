@@ -79,7 +79,7 @@ int pieceWidth(const Font& font, std::string_view piece)
         hb_buffer_destroy(buffer);
     }
     // Bounded by entries and by bytes, so text without spaces cannot grow it far.
-    if (widths.size() > 200'000 || bytes + key.size() > (8u << 20)) {
+    if (widths.size() > 100'000 || bytes + key.size() > (4u << 20)) {
         widths.clear();
         bytes = 0;
     }
