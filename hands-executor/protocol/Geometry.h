@@ -1,18 +1,11 @@
 #pragma once
 
-namespace hands {
+#include "platform/gfx/Rect.h"
 
 // Global screen points: origin at the top left of the main display, y grows downwards.
-struct Point {
-    double x = 0;
-    double y = 0;
-};
+namespace hands {
 
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-};
+using platform::Point;
+using platform::Rect;
 
 } // namespace hands

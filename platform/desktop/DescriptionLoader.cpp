@@ -634,26 +634,33 @@ void loadContacts(DesktopModel& model, const Obj& top) {
 void loadMedia(DesktopModel& model, const Obj& top) {
     if (!top.has("media")) return;
     Item item = top.item("media");
-    Obj o(item.value, item.path, {"nowPlayingAvailable", "commandsAvailable", "audioProcessesAvailable", "nowPlaying", "audioProcesses"});
+    Obj o(item.value, item.path, {"nowPlayingAvailable", "commandsAvailable", "audioProcessesAvailable", "scriptLaunches", "scriptHangs", "nowPlaying", "audioProcesses"});
     Media& media = model.media;
     media.nowPlayingAvailable = o.boolean("nowPlayingAvailable", true);
     media.commandsAvailable = o.boolean("commandsAvailable", true);
     media.audioProcessesAvailable = o.boolean("audioProcessesAvailable", true);
+    media.scriptLaunches = o.boolean("scriptLaunches", true);
+    media.scriptHangs = o.boolean("scriptHangs", false);
+    constexpr long long dayMs = 86400000;
     if (o.has("nowPlaying")) {
         Item np = o.item("nowPlaying");
-        Obj n(np.value, np.path, {"playing", "app", "pid"});
+        Obj n(np.value, np.path, {"playing", "app", "pid", "pausesAfterMs", "playsAfterMs"});
         media.nowPlaying = NowPlaying{n.boolean("playing", false), n.optString("app"),
                                       static_cast<std::int32_t>(n.integer("pid", 0, std::numeric_limits<std::int32_t>::max(), 0))};
+        media.nowPlaying->pausesAfterMs = n.integer("pausesAfterMs", 0, dayMs, 0);
+        media.nowPlaying->playsAfterMs = n.integer("playsAfterMs", 0, dayMs, 0);
     }
     std::uint32_t nextObject = 100;
     for (const auto& a : o.array("audioProcesses")) {
-        Obj ap(a.value, a.path, {"objectId", "pid", "runningOutput", "followsNowPlaying"});
+        Obj ap(a.value, a.path, {"objectId", "pid", "runningOutput", "followsNowPlaying", "stopsAfterMs", "startsAfterMs"});
         AudioProcess process;
         process.objectId = static_cast<std::uint32_t>(ap.integer("objectId", 1, 4294967295LL, nextObject));
         nextObject = process.objectId + 1;
         process.pid = static_cast<std::int32_t>(ap.requiredInteger("pid", 1, std::numeric_limits<std::int32_t>::max()));
         process.runningOutput = ap.boolean("runningOutput", false);
         process.followsNowPlaying = ap.boolean("followsNowPlaying", false);
+        process.stopsAfterMs = ap.integer("stopsAfterMs", 0, dayMs, 0);
+        process.startsAfterMs = ap.integer("startsAfterMs", 0, dayMs, 0);
         media.audioProcesses.push_back(process);
     }
 }

@@ -203,14 +203,26 @@ Json scriptedMessages(const ScriptedApps& data) {
 Json mediaJson(const Media& media) {
     Json out = {{"nowPlayingAvailable", media.nowPlayingAvailable}, {"commandsAvailable", media.commandsAvailable},
                 {"audioProcessesAvailable", media.audioProcessesAvailable}};
+    if (!media.scriptLaunches) out["scriptLaunches"] = false;
+    if (media.scriptHangs) out["scriptHangs"] = true;
+    // A change still on its way is written as landed: whoever loads the state runs later.
+    auto landed = [](bool now, const std::optional<PendingChange>& pending) { return pending ? pending->value : now; };
     if (media.nowPlaying) {
-        Json np = {{"playing", media.nowPlaying->playing}, {"pid", media.nowPlaying->pid}};
-        if (media.nowPlaying->app) np["app"] = *media.nowPlaying->app;
+        const NowPlaying& n = *media.nowPlaying;
+        Json np = {{"playing", landed(n.playing, n.pending)}, {"pid", n.pid}};
+        if (n.app) np["app"] = *n.app;
+        if (n.pausesAfterMs) np["pausesAfterMs"] = n.pausesAfterMs;
+        if (n.playsAfterMs) np["playsAfterMs"] = n.playsAfterMs;
         out["nowPlaying"] = np;
     }
     Json processes = Json::array();
-    for (const auto& p : media.audioProcesses)
-        processes.push_back({{"objectId", p.objectId}, {"pid", p.pid}, {"runningOutput", p.runningOutput}, {"followsNowPlaying", p.followsNowPlaying}});
+    for (const auto& p : media.audioProcesses) {
+        Json process = {{"objectId", p.objectId}, {"pid", p.pid}, {"runningOutput", landed(p.runningOutput, p.pending)},
+                        {"followsNowPlaying", p.followsNowPlaying}};
+        if (p.stopsAfterMs) process["stopsAfterMs"] = p.stopsAfterMs;
+        if (p.startsAfterMs) process["startsAfterMs"] = p.startsAfterMs;
+        processes.push_back(process);
+    }
     out["audioProcesses"] = processes;
     return out;
 }

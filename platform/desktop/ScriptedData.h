@@ -92,6 +92,13 @@ struct Contact {
     std::vector<std::string> emails;
 };
 
+// A change a media command set off that has not landed yet: the value it lands with
+// and when (uptime on the desktop's clock, seconds).
+struct PendingChange {
+    bool value = false;
+    double at = 0;
+};
+
 // One audio client process as the audio system lists it.
 struct AudioProcess {
     std::uint32_t objectId = 0;
@@ -99,18 +106,30 @@ struct AudioProcess {
     bool runningOutput = false;
     // Its output stops and starts with the now-playing player's pause and play commands.
     bool followsNowPlaying = false;
+    // How long after a pause or play command its output stops or starts.
+    std::int64_t stopsAfterMs = 0;
+    std::int64_t startsAfterMs = 0;
+    std::optional<PendingChange> pending;
 };
 
 struct NowPlaying {
     bool playing = false;
     std::optional<std::string> app; // bundle id of the now-playing application
     std::int32_t pid = 0;
+    // How long after a pause or play command the player reports the new state.
+    std::int64_t pausesAfterMs = 0;
+    std::int64_t playsAfterMs = 0;
+    std::optional<PendingChange> pending;
 };
 
 struct Media {
     bool nowPlayingAvailable = true; // the now-playing service answers at all
     bool commandsAvailable = true;   // play and pause commands can be sent
     bool audioProcessesAvailable = true;
+    // The script runner ("/usr/bin/osascript") that reads now playing: whether it
+    // starts at all, and whether it hangs without ever answering.
+    bool scriptLaunches = true;
+    bool scriptHangs = false;
     std::optional<NowPlaying> nowPlaying;
     std::vector<AudioProcess> audioProcesses;
 };

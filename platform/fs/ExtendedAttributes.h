@@ -18,6 +18,10 @@ namespace platform {
 inline constexpr int attributeMissing = ENODATA;
 
 SysResult<std::vector<std::string>> attributeNames(const std::string& path);
+// Every name the kernel lists for the item, of every namespace: besides "user."
+// names, "system.posix_acl_access" and "system.posix_acl_default" show an
+// access-control list that goes beyond the permission bits.
+SysResult<std::vector<std::string>> kernelAttributeNames(const std::string& path);
 SysResult<std::string> readAttribute(const std::string& path, const std::string& name);
 int writeAttribute(const std::string& path, const std::string& name, const std::string& value);
 int removeAttribute(const std::string& path, const std::string& name);

@@ -89,7 +89,7 @@ TEST(ExecutorProgram, MethodsWithoutTheirServicesFailAndNeverSucceed) {
     EXPECT_EQ(replyTo(child, request("o", "observe"))["error"],
               Json::parse(R"({"code":"action_failed","message":"No frontmost application"})"));
     auto accessibility = Json::parse(R"({"code":"permission_required","message":"Accessibility access is required","permission":"accessibility"})");
-    EXPECT_EQ(replyTo(child, request("a", "act", R"({"actions":[]})"))["error"], accessibility);
+    EXPECT_EQ(replyTo(child, request("a", "act", R"({"action":{"type":"click","x":1,"y":2}})"))["error"], accessibility);
     EXPECT_EQ(replyTo(child, request("h", "hands", R"({"op":"apps"})"))["error"], accessibility);
     EXPECT_EQ(replyTo(child, request("s", "script", R"({"verb":"notes_find"})"))["error"],
               Json::parse(R"({"code":"unsupported_operation","message":"AppleScript is not available on this Mac"})"));

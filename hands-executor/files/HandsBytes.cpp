@@ -1,0 +1,50 @@
+#include "hands-executor/files/HandsBytes.h"
+
+#include "platform/fs/FileDescriptor.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace hands {
+
+namespace {
+constexpr std::size_t chunkSize = 1024 * 1024;
+}
+
+long handsReadChunk(int descriptor, char* buffer, std::size_t count) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        ssize_t read = ::read(descriptor, buffer + filled, count - filled);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return -1;
+        if (read == 0) break;
+        filled += static_cast<std::size_t>(read);
+    }
+    return static_cast<long>(filled);
+}
+
+HandsBytes handsCompareBytes(const std::string& source, const std::string& copy, HandsGeneration generation) {
+    auto sourceFile = platform::openFile(source, O_RDONLY | O_NOFOLLOW);
+    if (!sourceFile.ok()) return HandsBytes::unreadable(false);
+    auto copyFile = platform::openFile(copy, O_RDONLY | O_NOFOLLOW);
+    if (!copyFile.ok()) return HandsBytes::unreadable(true);
+    if (!generation.current()) return HandsBytes::stopped();
+    auto sourceChunk = std::make_unique<char[]>(chunkSize);
+    auto copyChunk = std::make_unique<char[]>(chunkSize);
+    for (;;) {
+        long sourceLength = handsReadChunk(sourceFile->get(), sourceChunk.get(), chunkSize);
+        if (sourceLength < 0) return HandsBytes::unreadable(false);
+        long copyLength = handsReadChunk(copyFile->get(), copyChunk.get(), chunkSize);
+        if (copyLength < 0) return HandsBytes::unreadable(true);
+        if (sourceLength != copyLength ||
+            std::memcmp(sourceChunk.get(), copyChunk.get(), static_cast<std::size_t>(sourceLength)) != 0)
+            return HandsBytes::different();
+        if (sourceLength == 0) return HandsBytes::same();
+        if (!generation.current()) return HandsBytes::stopped();
+    }
+}
+
+} // namespace hands

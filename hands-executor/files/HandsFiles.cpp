@@ -1,0 +1,60 @@
+#include "hands-executor/files/HandsFiles.h"
+
+#include "hands-executor/files/FilesInfo.h"
+#include "hands-executor/files/MakeFolder.h"
+#include "hands-executor/files/ReadText.h"
+#include "hands-executor/files/WriteText.h"
+#include "hands-executor/protocol/FolderListing.h"
+#include "hands-executor/protocol/HandsFields.h"
+#include "hands-executor/protocol/Readers.h"
+
+namespace hands {
+
+using platform::Json;
+
+namespace {
+
+Json list(const Json& files, HandsGeneration generation) {
+    handsFields(files, handsFilesKeys("list"));
+    const Json* filter = member(files, "filter");
+    if (filter) object(filter);
+    std::string path = absolutePath(member(files, "path"), "path");
+    return listFiles(path, filter, generation.cancellation, generation.value);
+}
+
+Json trash(const Json& files, HandsGeneration generation, const Handlers::Method& act) {
+    handsFields(files, handsFilesKeys("trash"));
+    Json action = {{"type", "trash"}};
+    if (const Json* paths = member(files, "paths")) action["paths"] = *paths;
+    Json result = act(Json{{"action", std::move(action)}}, generation.value);
+    return Json{{"trashed", result.value("trashed", Json::array())},
+                {"failures", result.value("failures", Json::array())}};
+}
+
+// Moving and renaming belong to the engine's move road; until it is in this
+// build they fail without touching anything.
+[[noreturn]] void unavailable() {
+    throw Failure("unsupported_operation", "This method is not available on this system; nothing was done");
+}
+
+} // namespace
+
+Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
+    handsFields(params, handsOperationKeys("files"));
+    const Json& files = object(member(params, "files"));
+    generation.cancellation.check(generation.value);
+    std::string verb = string(member(files, "op"), "op", false);
+    if (verb == "list") return list(files, generation);
+    if (verb == "move" || verb == "rename") {
+        handsFields(files, handsFilesKeys(verb));
+        unavailable();
+    }
+    if (verb == "make_folder") return handsFilesMakeFolder(files);
+    if (verb == "write_text") return handsFilesWriteText(files, generation);
+    if (verb == "read_text") return handsFilesReadText(files);
+    if (verb == "trash") return trash(files, generation, act);
+    if (verb == "info") return handsFilesInfo(files);
+    throw invalid("Unknown files op");
+}
+
+} // namespace hands

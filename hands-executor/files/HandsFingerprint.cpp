@@ -1,0 +1,79 @@
+#include "hands-executor/files/HandsFingerprint.h"
+
+#include "hands-executor/files/AttributeSnapshot.h"
+#include "platform/core/Sha256.h"
+#include "platform/fs/AccessControl.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hands {
+
+bool handsUnchanged(const platform::FileStatus& a, const platform::FileStatus& b) {
+    return a.device == b.device && a.inode == b.inode && a.kind() == b.kind() && a.size == b.size &&
+           a.flags == b.flags && a.modified == b.modified && (a.links != b.links || a.changed == b.changed);
+}
+
+std::optional<platform::FileStatus> handsFreshStatus(const std::string& path) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (descriptor >= 0) ::close(descriptor);
+    auto status = platform::statusOf(path);
+    if (!status.ok()) return std::nullopt;
+    return status.value();
+}
+
+std::optional<std::string> handsAccessList(const std::string& path) {
+    auto text = platform::accessControlText(path);
+    if (text.ok()) return text.value();
+    int error = text.error();
+    if (error == ENOENT || error == ENOTSUP || error == EOPNOTSUPP) return std::string();
+    return std::nullopt;
+}
+
+namespace {
+
+// One digest over every attribute: name, a zero byte, the value's length as eight
+// little-endian bytes, the value; names in byte order.
+std::string attributeDigest(const HandsAttributeSnapshot& snapshot) {
+    platform::Sha256 digest;
+    for (const auto& [name, value] : snapshot) {
+        digest.update(name);
+        digest.update(std::string_view("\0", 1));
+        auto length = static_cast<std::uint64_t>(value.size());
+        unsigned char bytes[8];
+        for (int index = 0; index < 8; ++index) bytes[index] = static_cast<unsigned char>(length >> (8 * index));
+        digest.update(bytes, sizeof bytes);
+        digest.update(value);
+    }
+    return platform::toHex(digest.finish());
+}
+
+std::array<std::int64_t, 2> pair(const platform::TimeStamp& time) {
+    return {time.seconds, time.nanoseconds};
+}
+
+} // namespace
+
+std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status) {
+    return handsFingerprint(path, status, handsAttributes(path));
+}
+
+std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status,
+                                                 const std::optional<HandsAttributeSnapshot>& attributes) {
+    if (!attributes) return std::nullopt;
+    auto accessList = handsAccessList(path);
+    if (!accessList) return std::nullopt;
+    HandsFingerprint fingerprint;
+    fingerprint.mode = static_cast<std::uint16_t>(status.mode);
+    fingerprint.owner = status.uid;
+    fingerprint.group = status.gid;
+    fingerprint.flags = status.flags;
+    if (!status.isDirectory()) fingerprint.modified = pair(status.modified);
+    if (status.born) fingerprint.created = pair(*status.born);
+    fingerprint.accessList = std::move(*accessList);
+    fingerprint.attributes = attributeDigest(*attributes);
+    return fingerprint;
+}
+
+} // namespace hands

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "hands-executor/files/Sweeps.h"
+#include "platform/core/Json.h"
+
+#include <optional>
+#include <string>
+
+namespace hands {
+
+// Replaces the file or link at `destination` with a new file holding `text`,
+// never losing the previous one: the new file is prepared and flushed in a
+// ".vesk-replace-" folder beside the destination and given the previous file's
+// mode (and owner and access list where allowed); then it takes the name, in one
+// swap where the volume can, and only then does the previous file go to the Trash.
+// Each completed replacement adds {"path", "trashPath"} to `replaced`. Every
+// failure says where each file is; a crash leaves every file at a path the
+// replacement folder or the Trash shows.
+void handsReplaceFile(const std::optional<std::string>& text, const std::string& destination,
+                      HandsGeneration generation, platform::Json& replaced);
+
+} // namespace hands

@@ -1,0 +1,58 @@
+#include "hands-executor/files/WriteText.h"
+
+#include "hands-executor/files/FileFailures.h"
+#include "hands-executor/files/ReplaceFile.h"
+#include "hands-executor/protocol/HandsFields.h"
+#include "hands-executor/protocol/Readers.h"
+#include "platform/fs/FileDescriptor.h"
+#include "platform/fs/FileOperations.h"
+#include "platform/fs/FileStatus.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hands {
+
+using platform::Json;
+
+void handsCreateTextFile(const std::string& path, const std::string& text) {
+    auto file = platform::createExclusive(path, O_WRONLY, 0644);
+    if (!file.ok()) throw file.error() == EEXIST ? handsDestinationExists() : handsSystemCallFailure(file.error());
+    errno = 0;
+    if (platform::writeAll(file->get(), text) != text.size()) {
+        int error = errno ? errno : EIO;
+        file->close();
+        platform::removeFile(path);
+        throw handsSystemCallFailure(error);
+    }
+    if (::close(file->release()) != 0) {
+        int error = errno;
+        platform::removeFile(path);
+        throw handsSystemCallFailure(error);
+    }
+}
+
+Json handsFilesWriteText(const Json& files, HandsGeneration generation) {
+    handsFields(files, handsFilesKeys("write_text"));
+    bool replace = boolean(member(files, "replace"), "replace", false);
+    std::string path = absolutePath(member(files, "path"), "path");
+    std::string text = string(member(files, "text"), "text", true);
+    Json result = {{"path", files["path"]}, {"bytes", text.size()}};
+
+    if (replace && platform::statusOf(path).ok()) {
+        Json replaced = Json::array();
+        try {
+            handsReplaceFile(text, path, generation, replaced);
+        } catch (const Failure& failure) {
+            if (failure.code == "left_behind") throw Failure("action_failed", failure.message);
+            throw;
+        }
+        result["replaced"] = std::move(replaced);
+        return result;
+    }
+    handsCreateTextFile(path, text);
+    return result;
+}
+
+} // namespace hands

@@ -1,0 +1,13 @@
+#include "platform/fs/ExchangeEntries.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
+namespace platform {
+
+int exchangeEntries(const std::string& a, const std::string& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+} // namespace platform

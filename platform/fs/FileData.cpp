@@ -1,0 +1,75 @@
+#include "platform/fs/FileData.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Large enough that a read and a write cost little per byte, small enough to
+// stay in the cache.
+constexpr std::size_t bufferSize = 256 * 1024;
+constexpr std::size_t rangeChunk = 1 << 30;
+constexpr int fallBack = -1;
+
+// Answers of copy_file_range that mean "not between these two files", never a
+// failed copy.
+bool cannotCopyRange(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
+           error == ETXTBSY;
+}
+
+int writeWhole(int to, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(to, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+} // namespace
+
+int DataCopier::copy(int from, int to) {
+    ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (rangesWork_) {
+        int answer = copyRanges(from, to);
+        if (answer != fallBack) return answer;
+    }
+    return readAndWrite(from, to);
+}
+
+int DataCopier::copyRanges(int from, int to) {
+    bool copiedAny = false;
+    for (;;) {
+        ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, rangeChunk, 0);
+        if (copied > 0) {
+            copiedAny = true;
+            continue;
+        }
+        // Nothing at all: an empty file, or one whose size lies (procfs); reading tells.
+        if (copied == 0) return copiedAny ? 0 : fallBack;
+        if (errno == EINTR) continue;
+        if (copiedAny || !cannotCopyRange(errno)) return errno;
+        if (errno == EXDEV || errno == ENOSYS) rangesWork_ = false; // the same for every file of this copy
+        return fallBack;
+    }
+}
+
+int DataCopier::readAndWrite(int from, int to) {
+    if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize);
+    for (;;) {
+        ssize_t count = ::read(from, buffer_.get(), bufferSize);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return 0;
+        if (int error = writeWhole(to, buffer_.get(), static_cast<std::size_t>(count))) return error;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+// Copies file data from one open file into another, from both current offsets:
+// by copy_file_range where the kernel can (one file system, or one that copies
+// across), by read and write otherwise. One copier serves the files of one copy:
+// it keeps its buffer, and once the kernel has said it cannot copy ranges between
+// the two volumes it stops asking.
+class DataCopier {
+public:
+    // 0 or the error number.
+    int copy(int from, int to);
+
+private:
+    int copyRanges(int from, int to);
+    int readAndWrite(int from, int to);
+
+    std::unique_ptr<char[]> buffer_;
+    bool rangesWork_ = true;
+};
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/Panel.h"
+#include "platform/ui/WindowServer.h"
+#include "platform/ui/Workspace.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+Application::Application(WindowServer& server, Workspace& workspace, const Clock& clock, int processId)
+    : server_(server), workspace_(workspace), animator_(clock), processId_(processId)
+{
+    screensToken_ = server_.screensDidChange.add([this] {
+        auto windows = windows_;
+        for (Window* w : windows) w->updateOcclusionState();
+        didChangeScreenParameters.post();
+    });
+}
+
+Application::~Application()
+{
+    server_.screensDidChange.remove(screensToken_);
+    for (Window* w : windows_) w->applicationGone();
+}
+
+void Application::activate()
+{
+    if (active_) return;
+    active_ = true;
+    auto hidden = std::exchange(hiddenOnDeactivate_, {});
+    for (Window* w : hidden) w->orderFront();
+    didBecomeActive.post();
+}
+
+void Application::deactivate()
+{
+    if (!active_) return;
+    active_ = false;
+    if (keyWindow_ && !(keyWindow_->styleMask() & WindowStyle::nonactivatingPanel)) setKeyWindow(nullptr);
+    auto windows = windows_;
+    for (Window* w : windows) {
+        auto* panel = dynamic_cast<Panel*>(w);
+        if (!panel || !panel->hidesOnDeactivate || !panel->isVisible()) continue;
+        panel->orderOut();
+        hiddenOnDeactivate_.push_back(panel);
+    }
+    didResignActive.post();
+}
+
+const std::vector<Screen>& Application::screens() const { return server_.screens(); }
+
+std::optional<Screen> Application::mainScreen() const
+{
+    if (keyWindow_) {
+        if (auto screen = keyWindow_->screen()) return screen;
+    }
+    if (server_.screens().empty()) return std::nullopt;
+    return server_.screens().front();
+}
+
+Appearance Application::effectiveAppearance() const
+{
+    if (appearance_) return *appearance_;
+    return workspace_.darkAppearance() ? Appearance::darkAqua : Appearance::aqua;
+}
+
+void Application::add(Window& window) { windows_.push_back(&window); }
+
+void Application::remove(Window& window)
+{
+    if (keyWindow_ == &window) keyWindow_ = nullptr;
+    std::erase(windows_, &window);
+    std::erase(hiddenOnDeactivate_, &window);
+}
+
+// The old key window resigns before the new one becomes key, so observers
+// never see two key windows.
+void Application::setKeyWindow(Window* window)
+{
+    if (keyWindow_ == window) return;
+    Window* old = keyWindow_;
+    keyWindow_ = nullptr;
+    if (old) old->resignedKey();
+    keyWindow_ = window;
+    if (window) window->becameKey();
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/Notifier.h"
+#include "platform/ui/Screen.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Window;
+class WindowServer;
+class Workspace;
+
+// How the application shows itself: with a dock icon and menu bar (regular),
+// without (accessory), or not at all (prohibited).
+enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
+// This process's application object: its activation state, its windows and
+// key window, and the animator its layers share. It reads screens from the
+// window server and settings from the workspace it is given.
+class Application {
+public:
+    Application(WindowServer& server, Workspace& workspace, const Clock& clock, int processId);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    WindowServer& windowServer() const { return server_; }
+    Workspace& workspace() const { return workspace_; }
+    Animator& animator() { return animator_; }
+    int processId() const { return processId_; }
+
+    ActivationPolicy activationPolicy() const { return policy_; }
+    void setActivationPolicy(ActivationPolicy policy) { policy_ = policy; }
+
+    bool isActive() const { return active_; }
+    void activate();
+    // Resigning active takes key status from a window that needs an active
+    // application (every window but a non-activating panel) and hides the
+    // panels that hide on deactivation; activating shows those again.
+    void deactivate();
+    Notifier<> didBecomeActive;
+    Notifier<> didResignActive;
+    // The screens were added, removed or changed.
+    Notifier<> didChangeScreenParameters;
+
+    const std::vector<Screen>& screens() const;
+    // The screen of the key window, else the first screen; none without screens.
+    std::optional<Screen> mainScreen() const;
+
+    std::optional<Appearance> appearance() const { return appearance_; }
+    void setAppearance(std::optional<Appearance> appearance) { appearance_ = appearance; }
+    // The application's appearance, else the system's.
+    Appearance effectiveAppearance() const;
+
+    const std::vector<Window*>& windows() const { return windows_; }
+    Window* keyWindow() const { return keyWindow_; }
+
+private:
+    friend class Window;
+    void add(Window& window);
+    void remove(Window& window);
+    void setKeyWindow(Window* window);
+
+    WindowServer& server_;
+    Workspace& workspace_;
+    Animator animator_;
+    int processId_;
+    ActivationPolicy policy_ = ActivationPolicy::regular;
+    bool active_ = false;
+    std::optional<Appearance> appearance_;
+    std::vector<Window*> windows_;
+    std::vector<Window*> hiddenOnDeactivate_;
+    Window* keyWindow_ = nullptr;
+    Notifier<>::Token screensToken_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/gfx/AffineTransform.h"
+#include "platform/gfx/Color.h"
+#include "platform/ui/TimingFunction.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class Animator;
+
+// A value an animation carries: a number, a colour or a transform.
+using LayerValue = std::variant<double, Color, AffineTransform>;
+
+// What an animation shows outside its active time: before it begins
+// (backwards), after it ends (forwards), both or neither.
+enum class FillMode { removed, forwards, backwards, both };
+
+// A basic animation of one key path of a layer ("opacity", "backgroundColor",
+// "borderColor", "borderWidth", "cornerRadius", "transform"). An absent `from`
+// or `to` stands for the layer's model value.
+struct Animation {
+    std::string keyPath;
+    std::optional<LayerValue> from;
+    std::optional<LayerValue> to;
+    // Media time; absent means the time at which the animation is added.
+    std::optional<double> beginTime;
+    double duration = 0.25;
+    TimingFunction timing = TimingFunction::linear();
+    FillMode fillMode = FillMode::removed;
+    // A finished animation that is removed on completion no longer shows,
+    // whatever its fill mode.
+    bool removedOnCompletion = true;
+
+    bool operator==(const Animation&) const = default;
+};
+
+// The drawn properties of a layer.
+struct LayerProperties {
+    std::optional<Color> backgroundColor;
+    double cornerRadius = 0;
+    double borderWidth = 0;
+    Color borderColor = Color::black();
+    bool masksToBounds = false;
+    double opacity = 1;
+    AffineTransform transform;
+
+    bool operator==(const LayerProperties&) const = default;
+};
+
+// A layer: its model properties, and animations by key evaluated at a media
+// time into presentation values. A layer that takes implicit actions animates
+// a change of an animatable property (unless the current transaction disables
+// actions); the layer behind a view takes none, as a view's layer does not.
+class Layer {
+public:
+    explicit Layer(Animator* animator = nullptr, bool implicitActions = true)
+        : animator_(animator), implicitActions_(implicitActions)
+    {
+    }
+
+    const LayerProperties& model() const { return model_; }
+
+    const std::optional<Color>& backgroundColor() const { return model_.backgroundColor; }
+    double cornerRadius() const { return model_.cornerRadius; }
+    double borderWidth() const { return model_.borderWidth; }
+    const Color& borderColor() const { return model_.borderColor; }
+    bool masksToBounds() const { return model_.masksToBounds; }
+    double opacity() const { return model_.opacity; }
+    const AffineTransform& affineTransform() const { return model_.transform; }
+
+    void setBackgroundColor(std::optional<Color> color);
+    void setCornerRadius(double radius);
+    void setBorderWidth(double width);
+    void setBorderColor(const Color& color);
+    void setMasksToBounds(bool masks) { model_.masksToBounds = masks; }
+    void setOpacity(double opacity);
+    void setAffineTransform(const AffineTransform& transform);
+
+    // Adds an animation under a key, replacing one with the same key.
+    void addAnimation(Animation animation, const std::string& key);
+    void removeAnimation(std::string_view key);
+    void removeAllAnimations() { animations_.clear(); }
+    // The animation under a key (its begin time filled in), or null. With an
+    // animator, an animation that has ended and is removed on completion is gone.
+    const Animation* animation(std::string_view key) const;
+    std::vector<std::string> animationKeys() const;
+    // Drops the animations that have ended by `time` and are removed on completion.
+    void removeFinishedAnimations(double time);
+
+    // The properties as shown at a media time, every animation applied in the
+    // order they were added.
+    LayerProperties presentation(double time) const;
+
+    // The point of the bounds, in fractions of their size, that the transform
+    // keeps in place: the centre for a free layer, the top left for a view's.
+    Point anchorPoint{0.5, 0.5};
+
+    Animator* animator() const { return animator_; }
+    void setAnimator(Animator* animator) { animator_ = animator; }
+    bool takesImplicitActions() const { return implicitActions_; }
+
+private:
+    struct Keyed {
+        std::string key;
+        Animation animation;
+    };
+
+    void setAnimatable(std::string_view keyPath, const LayerValue& value);
+    void dropFinished() const;
+    void changed(std::string_view keyPath, const LayerValue& from, const LayerValue& to);
+
+    Animator* animator_;
+    bool implicitActions_;
+    LayerProperties model_;
+    // Finished animations are dropped lazily, when they are next looked at.
+    mutable std::vector<Keyed> animations_;
+};
+
+// The value of an animatable key path in a set of properties; nullopt for a
+// key path that is not animatable. No background reads as clear.
+std::optional<LayerValue> layerValue(const LayerProperties& properties, std::string_view keyPath);
+// Sets an animatable key path; false when the key path or the value's kind does not fit.
+bool setLayerValue(LayerProperties& properties, std::string_view keyPath, const LayerValue& value);
+// The value `fraction` of the way from `from` to `to`; nullopt when their kinds differ.
+std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& to, double fraction);
+
+} // namespace platform

@@ -1,0 +1,334 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/Animator.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+Rect intersection(const Rect& a, const Rect& b)
+{
+    double x0 = std::fmax(a.x, b.x), y0 = std::fmax(a.y, b.y);
+    double x1 = std::fmin(a.maxX(), b.maxX()), y1 = std::fmin(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Shares a change of the superview's length among the flexible parts of one
+// axis, in proportion to their lengths (evenly when all are zero).
+void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, double& lead, double& size, double trail)
+{
+    int count = int(flexLead) + int(flexSize) + int(flexTrail);
+    if (count == 0 || delta == 0) return;
+    double total = (flexLead ? std::fmax(lead, 0.0) : 0) + (flexSize ? std::fmax(size, 0.0) : 0)
+        + (flexTrail ? std::fmax(trail, 0.0) : 0);
+    auto share = [&](double length) { return total > 0 ? delta * std::fmax(length, 0.0) / total : delta / count; };
+    double leadShare = flexLead ? share(lead) : 0;
+    double sizeShare = flexSize ? share(size) : 0;
+    lead += leadShare;
+    size = std::fmax(0.0, size + sizeShare);
+}
+
+} // namespace
+
+View::View(const Rect& frame) : frame_(frame) {}
+
+// Subviews that others still hold outlive this view detached from it.
+View::~View()
+{
+    for (auto& subview : subviews_) {
+        subview->superview_ = nullptr;
+        subview->moveToWindow(nullptr);
+    }
+}
+
+void View::setFrame(const Rect& frame)
+{
+    if (frame == frame_) return;
+    Rect old = frame_;
+    Rect oldBounds = bounds();
+    frame_ = frame;
+    if (old.width != frame.width || old.height != frame.height) {
+        if (autoresizesSubviews) resizeSubviewsWithOldSize({old.width, old.height});
+        boundsDidChangeFrom(oldBounds);
+        if (postsBoundsChangedNotifications) boundsDidChange.post();
+    }
+    frameDidChangeFrom(old);
+    updateTrackingAreas();
+    if (postsFrameChangedNotifications) frameDidChange.post();
+}
+
+void View::setBoundsOrigin(Point origin)
+{
+    if (origin == boundsOrigin_) return;
+    Rect old = bounds();
+    boundsOrigin_ = origin;
+    boundsDidChangeFrom(old);
+    if (postsBoundsChangedNotifications) boundsDidChange.post();
+}
+
+void View::addSubview(std::shared_ptr<View> view) { addSubview(std::move(view), Place::above, nullptr); }
+
+void View::addSubview(std::shared_ptr<View> view, Place place, const View* sibling)
+{
+    if (!view || view.get() == this || isDescendantOf(*view)) return;
+    if (view->superview_) view->removeFromSuperview();
+    auto at = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const auto& v) { return v.get() == sibling; });
+    std::size_t index = place == Place::above ? subviews_.size() : 0;
+    if (at != subviews_.end()) index = std::size_t(at - subviews_.begin()) + (place == Place::above ? 1 : 0);
+    insertSubview(std::move(view), index);
+}
+
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
+{
+    View& added = *view;
+    subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), std::move(view));
+    added.superview_ = this;
+    added.moveToWindow(window_);
+    added.viewDidMoveToSuperview();
+    didAddSubview(added);
+}
+
+void View::removeFromSuperview()
+{
+    View* parent = superview_;
+    if (!parent) return;
+    if (window_ && window_->firstResponder() && window_->firstResponder()->isDescendantOf(*this)) {
+        // A view that refuses to resign still loses focus when it leaves the window.
+        if (!window_->makeFirstResponder(nullptr)) window_->firstResponder_ = nullptr;
+    }
+    parent->willRemoveSubview(*this);
+    auto& siblings = parent->subviews_;
+    auto at = std::find_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; });
+    // Keeps this view alive until it has been told that it left.
+    std::shared_ptr<View> self = *at;
+    siblings.erase(at);
+    superview_ = nullptr;
+    moveToWindow(nullptr);
+    viewDidMoveToSuperview();
+}
+
+bool View::isDescendantOf(const View& ancestor) const
+{
+    for (const View* v = this; v; v = v->superview_) {
+        if (v == &ancestor) return true;
+    }
+    return false;
+}
+
+ScrollView* View::enclosingScrollView() const
+{
+    for (View* v = superview_; v; v = v->superview_) {
+        if (auto* scroll = dynamic_cast<ScrollView*>(v)) return scroll;
+    }
+    return nullptr;
+}
+
+void View::moveToWindow(Window* window)
+{
+    if (window_ == window) return;
+    window_ = window;
+    if (layer_) layer_->setAnimator(window ? window->animator() : nullptr);
+    for (auto& subview : subviews_) subview->moveToWindow(window);
+    viewDidMoveToWindow();
+}
+
+void View::setHidden(bool hidden)
+{
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    updateTrackingAreas();
+}
+
+void View::refreshAnimator()
+{
+    if (layer_) layer_->setAnimator(window_ ? window_->animator() : nullptr);
+    for (auto& subview : subviews_) subview->refreshAnimator();
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const
+{
+    for (const View* v = this; v; v = v->superview_) {
+        if (v->hidden_) return true;
+    }
+    return false;
+}
+
+Rect View::visibleRect() const
+{
+    if (isHiddenOrHasHiddenAncestor()) return {};
+    Rect visible = bounds();
+    for (const View* v = superview_; v; v = v->superview_) {
+        visible = intersection(visible, convertFrom(v->bounds(), v));
+        if (visible.isEmpty()) return {};
+    }
+    return visible;
+}
+
+void View::setNeedsDisplay(bool needsDisplay)
+{
+    if (needsDisplay) setNeedsDisplayInRect(bounds());
+    else dirtyRects_.clear();
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect)
+{
+    if (rect.isEmpty() || !rect.isFinite()) return;
+    dirtyRects_.push_back(rect);
+}
+
+void View::displayIfNeeded()
+{
+    dirtyRects_.clear();
+    for (auto& subview : subviews_) subview->displayIfNeeded();
+}
+
+void View::resizeSubviewsWithOldSize(Size oldSize)
+{
+    auto children = subviews_;
+    for (auto& subview : children) subview->resizeWithOldSuperviewSize(oldSize);
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSize)
+{
+    if (!superview_ || autoresizingMask_ == AutoresizingMask::none) return;
+    Rect parent = superview_->bounds();
+    Rect f = frame_;
+    unsigned m = autoresizingMask_;
+    distribute(parent.width - oldSize.width, m & AutoresizingMask::minXMargin, m & AutoresizingMask::width,
+        m & AutoresizingMask::maxXMargin, f.x, f.width, oldSize.width - f.maxX());
+    distribute(parent.height - oldSize.height, m & AutoresizingMask::minYMargin, m & AutoresizingMask::height,
+        m & AutoresizingMask::maxYMargin, f.y, f.height, oldSize.height - f.maxY());
+    setFrame(f);
+}
+
+View* View::hitTest(Point point)
+{
+    if (hidden_ || !frame_.contains(point)) return nullptr;
+    Point local{point.x - frame_.x + boundsOrigin_.x, point.y - frame_.y + boundsOrigin_.y};
+    auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (View* hit = (*it)->hitTest(local)) return hit;
+    }
+    return this;
+}
+
+const View* View::root() const
+{
+    const View* v = this;
+    while (v->superview_) v = v->superview_;
+    return v;
+}
+
+Point View::toRoot(Point p) const
+{
+    for (const View* v = this; v->superview_; v = v->superview_) {
+        p = {p.x - v->boundsOrigin_.x + v->frame_.x, p.y - v->boundsOrigin_.y + v->frame_.y};
+    }
+    return p;
+}
+
+Point View::fromRoot(Point p) const
+{
+    std::vector<const View*> chain;
+    for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const View* v = *it;
+        p = {p.x - v->frame_.x + v->boundsOrigin_.x, p.y - v->frame_.y + v->boundsOrigin_.y};
+    }
+    return p;
+}
+
+// The root's own frame origin lies in window (or outer) space; the window's
+// space has its origin at the bottom left with y up.
+Point View::convertFrom(Point point, const View* view) const
+{
+    Point rootPoint;
+    if (view) {
+        rootPoint = view->toRoot(point);
+    } else {
+        const View* r = root();
+        Point outer = window_ ? Point{point.x, window_->frame().height - point.y} : point;
+        rootPoint = {outer.x - r->frame_.x + r->boundsOrigin_.x, outer.y - r->frame_.y + r->boundsOrigin_.y};
+    }
+    return fromRoot(rootPoint);
+}
+
+Point View::convertTo(Point point, const View* view) const
+{
+    Point rootPoint = toRoot(point);
+    if (view) return view->fromRoot(rootPoint);
+    const View* r = root();
+    Point outer{rootPoint.x - r->boundsOrigin_.x + r->frame_.x, rootPoint.y - r->boundsOrigin_.y + r->frame_.y};
+    return window_ ? Point{outer.x, window_->frame().height - outer.y} : outer;
+}
+
+Rect View::convertFrom(const Rect& rect, const View* view) const
+{
+    Point a = convertFrom(Point{rect.x, rect.y}, view);
+    Point b = convertFrom(Point{rect.maxX(), rect.maxY()}, view);
+    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+Rect View::convertTo(const Rect& rect, const View* view) const
+{
+    Point a = convertTo(Point{rect.x, rect.y}, view);
+    Point b = convertTo(Point{rect.maxX(), rect.maxY()}, view);
+    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+const TrackingArea& View::addTrackingArea(const Rect& rect, unsigned options)
+{
+    trackingAreas_.push_back({++lastTrackingId_, rect, options});
+    return trackingAreas_.back();
+}
+
+void View::removeTrackingArea(std::uint64_t id)
+{
+    std::erase_if(trackingAreas_, [id](const TrackingArea& a) { return a.id == id; });
+}
+
+Rect View::trackingRect(const TrackingArea& area) const
+{
+    return area.has(TrackingOptions::inVisibleRect) ? visibleRect() : area.rect;
+}
+
+void View::setAlphaValue(double alpha)
+{
+    alpha_ = alpha;
+    if (layer_) layer_->setOpacity(alpha);
+}
+
+void View::animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator)
+{
+    setWantsLayer(true);
+    Animation fade;
+    fade.keyPath = "opacity";
+    fade.from = layer_->presentation(animator.now()).opacity;
+    fade.to = alpha;
+    fade.beginTime = animator.now();
+    fade.duration = duration;
+    fade.timing = timing;
+    setAlphaValue(alpha);
+    if (duration > 0) layer_->addAnimation(std::move(fade), "opacity");
+    else layer_->removeAnimation("opacity");
+}
+
+void View::setWantsLayer(bool wants)
+{
+    if (wants && !layer_) {
+        layer_ = std::make_unique<Layer>(window_ ? window_->animator() : nullptr, false);
+        layer_->anchorPoint = {0, 0};
+        layer_->setOpacity(alpha_);
+    }
+    if (!wants) layer_.reset();
+}
+
+void View::draw(GraphicsContext&, const Rect&) {}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/fs/NameFolding.h"
+
+#include <gtest/gtest.h>
+
+using platform::looselyFolded;
+
+namespace {
+
+TEST(NameFolding, IgnoresCaseDiacriticsAndWidth) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"._Report.pdf", "._report.pdf", true},
+        {"caf\u00e9", "cafe\u0301", true},  // composed and decomposed
+        {"caf\u00e9", "CAFE", true},        // diacritic and case
+        {"\uff21\uff22", "ab", true},       // full-width letters
+        {"report", "rep0rt", false},
+        {"a", "b", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(looselyFolded(c.a) == looselyFolded(c.b), c.same) << c.a << " / " << c.b;
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "platform/core/Clock.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/View.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+Animation fade(double begin, double duration, FillMode fill, bool removedOnCompletion)
+{
+    Animation a;
+    a.keyPath = "opacity";
+    a.from = 0.0;
+    a.to = 1.0;
+    a.beginTime = begin;
+    a.duration = duration;
+    a.fillMode = fill;
+    a.removedOnCompletion = removedOnCompletion;
+    return a;
+}
+
+class LayerTest : public ::testing::Test {
+protected:
+    ManualClock clock{1.7e9, 100};
+    Animator animator{clock};
+};
+
+} // namespace
+
+TEST_F(LayerTest, PresentationFollowsALinearAnimationBetweenItsEnds)
+{
+    Layer layer(&animator);
+    layer.setOpacity(0.5);
+    layer.addAnimation(fade(10, 2, FillMode::removed, true), "fade");
+    EXPECT_DOUBLE_EQ(layer.presentation(11).opacity, 0.5);
+    EXPECT_DOUBLE_EQ(layer.presentation(10.5).opacity, 0.25);
+    EXPECT_DOUBLE_EQ(layer.presentation(10).opacity, 0.0);
+    EXPECT_DOUBLE_EQ(layer.presentation(12).opacity, 0.5) << "ended: the model value shows";
+    EXPECT_DOUBLE_EQ(layer.model().opacity, 0.5);
+}
+
+TEST_F(LayerTest, FillModesDecideWhatShowsOutsideTheActiveTime)
+{
+    // The animation runs 0 → 1 from t = 10 to t = 12 over a model value of 0.5.
+    struct Case {
+        FillMode fill;
+        bool removedOnCompletion;
+        double time;
+        double expected;
+    } cases[] = {
+        {FillMode::removed, false, 9, 0.5},
+        {FillMode::backwards, true, 9, 0.0},
+        {FillMode::both, true, 9, 0.0},
+        {FillMode::forwards, false, 9, 0.5},
+        {FillMode::forwards, false, 13, 1.0},
+        {FillMode::both, false, 13, 1.0},
+        {FillMode::forwards, true, 13, 0.5},
+        {FillMode::backwards, false, 13, 0.5},
+        {FillMode::removed, false, 13, 0.5},
+    };
+    for (const auto& c : cases) {
+        Layer layer(&animator, false);
+        layer.setOpacity(0.5);
+        layer.addAnimation(fade(10, 2, c.fill, c.removedOnCompletion), "fade");
+        EXPECT_DOUBLE_EQ(layer.presentation(c.time).opacity, c.expected)
+            << "fill " << int(c.fill) << " removed " << c.removedOnCompletion << " at " << c.time;
+    }
+}
+
+TEST_F(LayerTest, TimingCurvesShapeTheProgress)
+{
+    EXPECT_DOUBLE_EQ(TimingFunction::linear().progress(0.3), 0.3);
+    EXPECT_NEAR(TimingFunction::easeInEaseOut().progress(0.5), 0.5, 1e-6);
+    EXPECT_LT(TimingFunction::easeIn().progress(0.25), 0.25);
+    EXPECT_GT(TimingFunction::easeOut().progress(0.25), 0.25);
+    EXPECT_EQ(TimingFunction::easeOut().progress(-1), 0.0);
+    EXPECT_EQ(TimingFunction::easeOut().progress(2), 1.0);
+    // A curve with control points beyond 1 overshoots.
+    EXPECT_GT(TimingFunction::controlPoints(0.3, 1.6, 0.5, 1).progress(0.5), 1.0);
+
+    Layer layer(&animator, false);
+    Animation a = fade(0, 1, FillMode::removed, true);
+    a.timing = TimingFunction::easeInEaseOut();
+    layer.addAnimation(a, "fade");
+    EXPECT_NEAR(layer.presentation(0.5).opacity, 0.5, 1e-6);
+    EXPECT_LT(layer.presentation(0.2).opacity, 0.2);
+}
+
+TEST_F(LayerTest, AbsentEndsTakeTheModelValueAndColoursAndTransformsInterpolate)
+{
+    Layer layer(&animator, false);
+    layer.setBackgroundColor(Color::rgb(1, 0, 0));
+    Animation toBlue;
+    toBlue.keyPath = "backgroundColor";
+    toBlue.to = Color::rgb(0, 0, 1);
+    toBlue.beginTime = 0;
+    toBlue.duration = 2;
+    layer.addAnimation(toBlue, "fill");
+    EXPECT_EQ(*layer.presentation(1).backgroundColor, Color::rgb(0.5, 0, 0.5));
+
+    Animation grow;
+    grow.keyPath = "transform";
+    grow.from = AffineTransform::scale(0.5, 0.5);
+    grow.beginTime = 0;
+    grow.duration = 1;
+    layer.addAnimation(grow, "grow");
+    EXPECT_EQ(layer.presentation(0.5).transform, AffineTransform::scale(0.75, 0.75));
+
+    // A value of the wrong kind for its key path changes nothing.
+    Animation wrong;
+    wrong.keyPath = "opacity";
+    wrong.from = Color::black();
+    wrong.beginTime = 0;
+    wrong.duration = 1;
+    layer.addAnimation(wrong, "wrong");
+    EXPECT_DOUBLE_EQ(layer.presentation(0.5).opacity, 1.0);
+}
+
+TEST_F(LayerTest, AnimationsAreReplacedAndRemovedByKey)
+{
+    Layer layer(nullptr, false); // no clock: nothing ends by itself
+    layer.addAnimation(fade(0, 1, FillMode::removed, true), "a");
+    layer.addAnimation(fade(0, 1, FillMode::removed, true), "b");
+    layer.addAnimation(fade(5, 3, FillMode::removed, true), "a");
+    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_DOUBLE_EQ(layer.animation("a")->duration, 3);
+    layer.removeAnimation("a");
+    EXPECT_EQ(layer.animation("a"), nullptr);
+    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"b"}));
+
+    layer.addAnimation(fade(0, 1, FillMode::forwards, false), "kept");
+    layer.removeFinishedAnimations(2);
+    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"kept"}));
+    layer.removeAllAnimations();
+    EXPECT_TRUE(layer.animationKeys().empty());
+}
+
+TEST_F(LayerTest, AnAnimationWithoutBeginTimeStartsWhenAdded)
+{
+    Layer layer(&animator, false);
+    Animation a = fade(0, 1, FillMode::removed, true);
+    a.beginTime.reset();
+    layer.addAnimation(a, "fade");
+    EXPECT_DOUBLE_EQ(*layer.animation("fade")->beginTime, 100);
+    clock.advance(0.25);
+    EXPECT_DOUBLE_EQ(layer.presentation(clock.mediaTime()).opacity, 0.25);
+}
+
+TEST_F(LayerTest, ImplicitActionsAnimateChangesUnlessTheTransactionDisablesThem)
+{
+    Layer layer(&animator);
+    layer.setOpacity(0.2);
+    const Animation* implicit = layer.animation("opacity");
+    ASSERT_NE(implicit, nullptr);
+    EXPECT_DOUBLE_EQ(implicit->duration, 0.25);
+    EXPECT_DOUBLE_EQ(layer.presentation(100).opacity, 1.0);
+    EXPECT_DOUBLE_EQ(layer.presentation(100.25).opacity, 0.2);
+    layer.removeAllAnimations();
+
+    {
+        Transaction transaction(animator, true);
+        layer.setOpacity(0.7);
+        layer.setBackgroundColor(Color::white());
+    }
+    EXPECT_TRUE(layer.animationKeys().empty());
+    EXPECT_DOUBLE_EQ(layer.presentation(100).opacity, 0.7);
+    EXPECT_EQ(animator.transactionDepth(), 0);
+
+    {
+        Transaction outer(animator);
+        animator.setAnimationDuration(1);
+        {
+            Transaction inner(animator);
+            EXPECT_DOUBLE_EQ(animator.animationDuration(), 1) << "nested transactions inherit";
+            layer.setCornerRadius(8);
+        }
+    }
+    EXPECT_DOUBLE_EQ(layer.animation("cornerRadius")->duration, 1);
+    EXPECT_DOUBLE_EQ(animator.animationDuration(), 0.25);
+
+    // An unchanged value starts nothing; a view's layer never animates by itself.
+    layer.removeAllAnimations();
+    layer.setCornerRadius(8);
+    EXPECT_TRUE(layer.animationKeys().empty());
+    Layer viewLayer(&animator, false);
+    viewLayer.setOpacity(0.1);
+    EXPECT_TRUE(viewLayer.animationKeys().empty());
+}
+
+TEST_F(LayerTest, SettingsOutsideATransactionLastUntilFlushed)
+{
+    Layer layer(&animator);
+    animator.setDisableActions(true);
+    layer.setOpacity(0.3);
+    EXPECT_TRUE(layer.animationKeys().empty());
+    animator.flush();
+    layer.setOpacity(0.6);
+    EXPECT_NE(layer.animation("opacity"), nullptr);
+}
+
+TEST_F(LayerTest, AnImplicitAnimationStartsFromWhatIsShown)
+{
+    Layer layer(&animator);
+    layer.setOpacity(0); // animates 1 → 0 over 0.25 s from t = 100
+    clock.advance(0.125);
+    double shown = layer.presentation(clock.mediaTime()).opacity;
+    ASSERT_GT(shown, 0.0);
+    ASSERT_LT(shown, 1.0);
+    layer.setOpacity(1);
+    EXPECT_DOUBLE_EQ(std::get<double>(*layer.animation("opacity")->from), shown);
+}
+
+TEST_F(LayerTest, AViewAlphaLivesInItsLayerAndAnimatesFromWhatIsShown)
+{
+    View view({0, 0, 10, 10});
+    view.setAlphaValue(0.4);
+    view.animateAlphaValue(1, 0.12, TimingFunction::easeOut(), animator);
+    ASSERT_NE(view.layer(), nullptr) << "animating makes the view layer-backed";
+    EXPECT_DOUBLE_EQ(view.alphaValue(), 1);
+    EXPECT_DOUBLE_EQ(view.layer()->opacity(), 1);
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(100).opacity, 0.4);
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(100.12).opacity, 1);
+
+    clock.advance(0.06);
+    double midway = view.layer()->presentation(clock.mediaTime()).opacity;
+    view.animateAlphaValue(0, 0.12, TimingFunction::linear(), animator);
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(clock.mediaTime()).opacity, midway);
+    view.animateAlphaValue(0.5, 0, TimingFunction::linear(), animator);
+    EXPECT_TRUE(view.layer()->animationKeys().empty()) << "no duration: the value lands at once";
+    EXPECT_DOUBLE_EQ(view.layer()->presentation(clock.mediaTime()).opacity, 0.5);
+}
+
+TEST_F(LayerTest, AFinishedAnimationIsGoneOnceTheClockPassesItsEnd)
+{
+    Layer layer(&animator, false);
+    Animation a = fade(100, 0.5, FillMode::forwards, true);
+    layer.addAnimation(a, "fill");
+    a.removedOnCompletion = false;
+    layer.addAnimation(a, "kept");
+    EXPECT_NE(layer.animation("fill"), nullptr);
+    clock.advance(0.5);
+    EXPECT_EQ(layer.animation("fill"), nullptr);
+    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"kept"}));
+}

@@ -1,0 +1,182 @@
+// screen-ocr's file mode, driven over its pipes as the host runs it.
+#include "platform/core/Json.h"
+#include "platform/core/Text.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/desktop-readers/ReaderRun.h"
+#include "tests/tools/screen-ocr/TextPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace vesk::test {
+namespace {
+
+ReaderAnswer runScreenOcr(const std::vector<std::string>& args) {
+    ReaderAnswer run = runReader("screen-ocr", args);
+    EXPECT_EQ(run.lineCount, 1u) << "exactly one answer line";
+    return run;
+}
+
+TextPicture twoLines() {
+    TextPicture picture;
+    picture.runs = {{"First line", 20, 80, 48}, {"Second line", 20, 170, 48}};
+    return picture;
+}
+
+class ScreenOcrFileMode : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
+    writeFile(dir / "notes.txt", "just some words, not a picture\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--file"}, "bad_arguments"},
+        {{"--max-chars", "5", "--file"}, "bad_arguments"},
+        {{"--file", dir / "missing.png"}, "file_unreadable"},
+        {{"--file", dir / "notes.txt"}, "decode_failed"},
+        {{"--file", dir.path()}, "decode_failed"},
+    };
+    for (const auto& c : cases) {
+        ReaderAnswer run = runScreenOcr(c.args);
+        EXPECT_EQ(run.line, failureLine(c.reason));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.stderrText, "");
+    }
+}
+
+TEST_F(ScreenOcrFileMode, ReadsTwoLinesInOrder) {
+    writePng(twoLines(), dir / "two.png");
+    ReaderAnswer run = runScreenOcr({"--file", dir / "two.png"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.answer["ok"], true);
+    EXPECT_EQ(run.answer["text"], "First line\nSecond line");
+    EXPECT_EQ(run.answer["chars"], 22);
+    EXPECT_EQ(run.answer["truncated"], false);
+    EXPECT_TRUE(run.answer["ms"].is_number_integer());
+    EXPECT_FALSE(run.answer.contains("appName"));
+    EXPECT_EQ(run.stderrText, "");
+    // The file it was given stays where it was.
+    struct stat info {};
+    EXPECT_EQ(::stat((dir / "two.png").c_str(), &info), 0);
+}
+
+TEST_F(ScreenOcrFileMode, MaxCharsCutsTheText) {
+    writePng(twoLines(), dir / "two.png");
+    struct Case {
+        std::string maxChars;
+        std::string text;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"12", "First line\nS", true},
+        {"0", "F", true},
+        {"-5", "F", true},
+        {"ten", "First line\nSecond line", false},
+        {"100000", "First line\nSecond line", false},
+    };
+    for (const auto& c : cases) {
+        ReaderAnswer run = runScreenOcr({"--max-chars", c.maxChars, "--file", dir / "two.png", "--file", "ignored"});
+        EXPECT_EQ(run.answer["text"], c.text) << c.maxChars;
+        EXPECT_EQ(run.answer["chars"], platform::graphemeCount(c.text)) << c.maxChars;
+        EXPECT_EQ(run.answer["truncated"], c.truncated) << c.maxChars;
+    }
+}
+
+TEST_F(ScreenOcrFileMode, TransparentPictureIsReadOverWhite) {
+    TextPicture picture = twoLines();
+    picture.transparentBackground = true;
+    writePng(picture, dir / "clear.png");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "clear.png"}).answer["text"], "First line\nSecond line");
+}
+
+TEST_F(ScreenOcrFileMode, OrientationTagIsApplied) {
+    writeTurnedJpeg(twoLines(), dir / "turned.jpg");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "turned.jpg"}).answer["text"], "First line\nSecond line");
+}
+
+TEST_F(ScreenOcrFileMode, LargePictureIsReadAtBoundedSize) {
+    TextPicture picture;
+    picture.width = 4000;
+    picture.height = 1000;
+    picture.runs = {{"Large picture", 100, 400, 220}, {"still readable", 100, 800, 220}};
+    writePng(picture, dir / "large.png");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "large.png"}).answer["text"], "Large picture\nstill readable");
+}
+
+TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {
+    TextPicture picture;
+    picture.runs = {{"Informações do usuário", 20, 100, 32}};
+    writePng(picture, dir / "pt.png");
+    ReaderAnswer run = runScreenOcr({"--file", dir / "pt.png"});
+    EXPECT_EQ(run.answer["text"], "Informações do usuário");
+    EXPECT_EQ(run.answer["chars"], 22);
+}
+
+// The text the tesseract command-line tool reads, one line per text line.
+std::string commandLineText(const std::string& path) {
+    std::string command = "tesseract '" + path + "' - -l eng+por 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
+    std::istringstream lines(output);
+    std::string line;
+    std::string text;
+    while (std::getline(lines, line)) {
+        auto trimmed = platform::trimWhitespaceAndNewlines(line);
+        if (trimmed.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += trimmed;
+    }
+    return text;
+}
+
+TEST_F(ScreenOcrFileMode, AgreesWithTheCommandLineRecogniser) {
+    TextPicture paragraph;
+    paragraph.width = 1000;
+    paragraph.height = 260;
+    paragraph.runs = {{"The quick brown fox jumps over the lazy dog.", 20, 50, 26},
+                      {"Settings, Account and Recent Files are open.", 20, 100, 26},
+                      {"Call me at 555-0123 before 10:30 tomorrow.", 20, 150, 26},
+                      {"Uma frase em português, com acentuação.", 20, 200, 26}};
+    const std::pair<const char*, TextPicture> pictures[] = {{"two.png", twoLines()}, {"paragraph.png", paragraph}};
+    for (const auto& [name, picture] : pictures) {
+        writePng(picture, dir / name);
+        std::string expected = commandLineText(dir / name);
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], expected) << name;
+    }
+}
+
+std::vector<std::string> sortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A screen of two columns is read by several recognisers at once, line by line;
+// the lines must still be the ones the command-line tool reads (its order is by
+// column, ours by strips from the top).
+TEST_F(ScreenOcrFileMode, ScreenshotLinesAgreeWithTheCommandLineRecogniser) {
+    writePng(screenshotOfText(1512, 982), dir / "screen.png");
+    auto expected = sortedLines(commandLineText(dir / "screen.png"));
+    ASSERT_GT(expected.size(), 40u);
+    ReaderAnswer run = runScreenOcr({"--file", dir / "screen.png"});
+    EXPECT_EQ(sortedLines(run.answer["text"].get<std::string>()), expected);
+    EXPECT_EQ(run.answer["truncated"], false);
+}
+
+} // namespace
+} // namespace vesk::test

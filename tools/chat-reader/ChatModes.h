@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tools/chat-reader/ChatOutput.h"
+#include "tools/chat-reader/ContactBook.h"
+#include "tools/chat-reader/Sqlite.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tools {
+
+// The two answers of the chat reader, read from an open Messages database: the
+// conversations with recent activity, and the latest messages of one of them.
+// Each ends with the "done" line; a statement that does not compile throws
+// ChatReaderFailure.
+class ChatModes {
+public:
+    ChatModes(const Database& db, const ContactBook& contacts, Emit emit)
+        : db_(db), contacts_(contacts), emit_(std::move(emit)) {}
+
+    static constexpr std::int64_t groupStyle = 43;
+
+    void listChats(std::int64_t limitArg, std::int64_t sinceAppleNs);
+    void readChat(const std::string& chatId, std::int64_t limitArg, std::int64_t sinceAppleNs);
+
+    // The handles of a chat, in the order the database gives them.
+    const std::vector<std::string>& participants(std::int64_t chatRowId);
+    // The contact name for a handle, else the handle itself.
+    std::string label(std::string_view handle) const;
+
+private:
+    Statement prepare(std::string_view sql) const;
+    platform::Json chatLine(const Statement& row);
+    std::optional<platform::Json> messageLine(const Statement& row, const std::string& chatId) const;
+
+    const Database& db_;
+    const ContactBook& contacts_;
+    Emit emit_;
+    std::unordered_map<std::int64_t, std::vector<std::string>> participantCache_;
+    std::optional<Statement> participantsStatement_;
+    bool participantsCompiled_ = false;
+};
+
+// The text of a message row: the "text" column when it is a non-empty text,
+// else the archived attributed body's string; nullopt when neither has one.
+std::optional<std::string> bodyText(const Statement& row, int textColumn, int bodyColumn);
+
+} // namespace tools

@@ -1,0 +1,82 @@
+#include "tools/chat-reader/Sqlite.h"
+
+#include "platform/core/Text.h"
+
+namespace tools {
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+void Database::close() {
+    if (handle_) sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+}
+
+std::string Database::errorMessage() const {
+    return handle_ ? sqlite3_errmsg(handle_) : "open failed";
+}
+
+int Database::open(const std::string& name, int flags, Database& into) {
+    into.close();
+    sqlite3* handle = nullptr;
+    const int result = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
+    into.handle_ = handle;
+    return result;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(handle_);
+        handle_ = other.handle_;
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+std::optional<Statement> Statement::prepare(const Database& db, std::string_view sql) {
+    sqlite3_stmt* handle = nullptr;
+    const int result = sqlite3_prepare_v2(db.get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        sqlite3_finalize(handle);
+        return std::nullopt;
+    }
+    return Statement(handle);
+}
+
+void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(handle_, index, value); }
+
+void Statement::bind(int index, std::string_view text) {
+    sqlite3_bind_text64(handle_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void Statement::reset() {
+    sqlite3_reset(handle_);
+    sqlite3_clear_bindings(handle_);
+}
+
+bool Statement::step() { return sqlite3_step(handle_) == SQLITE_ROW; }
+
+int Statement::columnType(int column) const { return sqlite3_column_type(handle_, column); }
+
+std::int64_t Statement::columnInt(int column) const { return sqlite3_column_int64(handle_, column); }
+
+std::optional<std::string> Statement::columnText(int column) const {
+    const auto* text = sqlite3_column_text(handle_, column);
+    if (!text) return std::nullopt;
+    std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(handle_, column)));
+    return platform::isValidUtf8(bytes) ? std::string(bytes) : platform::repairUtf8(bytes);
+}
+
+std::string_view Statement::columnBlob(int column) const {
+    const void* blob = sqlite3_column_blob(handle_, column);
+    if (!blob) return {};
+    return {static_cast<const char*>(blob), static_cast<std::size_t>(sqlite3_column_bytes(handle_, column))};
+}
+
+} // namespace tools

@@ -1,0 +1,20 @@
+#include "platform/core/Clock.h"
+#include "platform/desktop/SystemDesktop.h"
+#include "tools/desktop-readers/AnswerLine.h"
+#include "tools/screen-ocr/ScreenOcr.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    platform::RealClock clock;
+    double startedAt = clock.uptime();
+    // The answer is the only output: the recogniser's and the image loaders'
+    // diagnostics must not reach the host.
+    if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) ::dup2(null, STDERR_FILENO);
+    // A description that cannot be loaded leaves an empty desktop, which grants nothing;
+    // the readers write nothing but their answer, so the fault is not reported.
+    auto& desktop = platform::desktop::systemDesktop();
+    tools::ScreenOcr program(desktop, clock, startedAt, std::vector<std::string>(argv + 1, argv + argc));
+    tools::emitAndExit(program.run());
+}
