@@ -1,5 +1,6 @@
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/wire/ConfigTokens.h"
 #include "notch-surface/wire/Emit.h"
 
 #include <algorithm>
@@ -27,7 +28,9 @@ void Surface::emitTyped(const std::string& type, const platform::Json& extra) {
 
 // Host link and environment.
 
-void Surface::applyConfig(const platform::Json&) {}
+// The fonts of "fontsPath" are registered first (once per run), so the rebuilt
+// tokens find the brand fonts they name.
+void Surface::applyConfig(const platform::Json& message) { tokens = tokensAfterConfig(message, tokens); }
 void Surface::applyMaterial() {}
 void Surface::applyGeometry(const Geometry& geometry, bool) { geo = geometry; }
 void Surface::applyMagnet(bool on) { magnetOn = on; }

@@ -4,6 +4,7 @@
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/RenderGate.h"
 #include "notch-surface/wire/SurfaceState.h"
+#include "notch-surface/wire/Tokens.h"
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
 
@@ -99,6 +100,7 @@ public:
     static void sweepPastedSpool(double now, const std::string& dir);
 
     // Design, geometry and gate.
+    Tokens tokens;
     Geometry geo = Geometry::fallback();
     RenderGate gate;
 

@@ -1,45 +1,12 @@
 #include "notch-surface/wire/MarkdownChars.h"
 
+#include "platform/core/Text.h"
+
 #include <unicode/uchar.h>
 
 namespace notch {
 
-MDChars mdChars(std::string_view s)
-{
-    MDChars out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        char32_t c;
-        std::size_t n;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if ((b & 0xe0) == 0xc0) {
-            c = b & 0x1f;
-            n = 2;
-        } else if ((b & 0xf0) == 0xe0) {
-            c = b & 0x0f;
-            n = 3;
-        } else if ((b & 0xf8) == 0xf0) {
-            c = b & 0x07;
-            n = 4;
-        } else {
-            out.push_back(0xfffd);
-            ++i;
-            continue;
-        }
-        if (i + n > s.size()) {
-            out.push_back(0xfffd);
-            break;
-        }
-        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        out.push_back(c);
-        i += n;
-    }
-    return out;
-}
+MDChars mdChars(std::string_view s) { return platform::utf32(s); }
 
 void appendUtf8(std::string& out, char32_t c)
 {

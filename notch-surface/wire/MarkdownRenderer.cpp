@@ -253,9 +253,11 @@ AttributedString Renderer::assemble(bool linkify)
         Block& block = blocks_[b];
         if (b + 1 < blocks_.size()) block.text.append("\n", bodyAttrs_);
         block.text.modifyAttributes({0, block.text.length()}, [&](TextAttributes& a) { a.paragraphStyle = block.style; });
+        // Bare links never cross a line, so each block is linked on its own,
+        // which keeps the many small edits off the long assembled string.
+        if (linkify) mdLinkifyBare(block.text, st_, e_);
         out.append(block.text);
     }
-    if (linkify) mdLinkifyBare(out, st_, e_);
     return out;
 }
 
@@ -265,7 +267,10 @@ AttributedString markdownAttributed(const std::string& text, const Tokens& token
     const platform::Color& color, bool serif, bool linkify)
 {
     if (text.empty()) return {};
-    std::string capped(platform::graphemePrefix(text, mdMaxChars));
+    // No text of at most mdMaxChars code points can hold more characters than that.
+    std::size_t codePoints = 0;
+    for (unsigned char c : text) codePoints += (c & 0xc0) != 0x80;
+    std::string capped = codePoints <= mdMaxChars ? text : std::string(platform::graphemePrefix(text, mdMaxChars));
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {

@@ -2,6 +2,8 @@
 
 #include "notch-surface/wire/HexColor.h"
 #include "notch-surface/wire/V4.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/SystemDesktop.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -12,6 +14,12 @@ using platform::Color;
 using platform::Font;
 using platform::FontWeight;
 using platform::Json;
+
+bool Tokens::systemReducesTransparency()
+{
+    return platform::desktop::systemDesktop().read(
+        [](const platform::desktop::DesktopModel& model) { return model.settings.reduceTransparency; });
+}
 
 Color Tokens::defaultTeal() { return *hexColor("#16a394"); }
 

@@ -37,9 +37,10 @@ struct Tokens {
     std::string listeningStyle = "bars";
     CompanionMotion motion;
 
-    // Whether the system asks to reduce transparency; replaceable so checks can
-    // give their own answer. The desktop layer has no such setting yet: false.
-    static inline std::function<bool()> osReducedTransparency = [] { return false; };
+    // Whether the system asks to reduce transparency (the desktop's accessibility
+    // setting); replaceable so checks can give their own answer.
+    static bool systemReducesTransparency();
+    static inline std::function<bool()> osReducedTransparency = systemReducesTransparency;
     static const platform::Color& lightSurface();
     static const platform::Color& lightInk();
     static const platform::Color& lightMuted();

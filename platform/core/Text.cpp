@@ -124,6 +124,16 @@ std::string_view graphemePrefix(std::string_view text, std::size_t count) {
 
 std::size_t utf16Length(std::string_view text) { return utf16OffsetFromUtf8(text, text.size()); }
 
+std::u32string utf32(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c = next(text, i);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
 std::size_t utf16OffsetFromUtf8(std::string_view text, std::size_t byteOffset) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {

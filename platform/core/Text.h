@@ -17,6 +17,8 @@ std::size_t graphemeCount(std::string_view text);
 std::string_view graphemePrefix(std::string_view text, std::size_t count);
 
 std::size_t utf16Length(std::string_view text);
+// The text's code points; invalid sequences become U+FFFD.
+std::u32string utf32(std::string_view text);
 // Offsets between UTF-8 bytes and UTF-16 units. An offset inside a character
 // rounds down to the character's start; one past the end clamps to the end.
 std::size_t utf16OffsetFromUtf8(std::string_view text, std::size_t byteOffset);

@@ -183,39 +183,37 @@ std::shared_ptr<const FontFace> findFace(std::string_view name)
     return face;
 }
 
-std::shared_ptr<const FontFace> findFace(std::string_view family, int weight, bool italic)
+// The face fontconfig matches for a family, weight and slant, remembered per
+// request; with `sameFamily`, nullptr when the match is another family.
+static std::shared_ptr<const FontFace> matchedFace(std::string_view family, int weight, bool italic, bool sameFamily)
 {
     std::lock_guard lock(registryMutex);
-    LookupKey key{std::string(family), 1, weight, italic};
+    LookupKey key{std::string(family), sameFamily ? 1 : 2, weight, italic};
     if (auto it = lookupMemo().find(key); it != lookupMemo().end()) return it->second;
     FcPattern* pattern = familyPattern(family, weight, italic);
     FcPattern* match = matchPattern(pattern);
     std::shared_ptr<const FontFace> face;
-    if (match && familyMatches(match, family)) face = faceOf(match);
+    if (match && (!sameFamily || familyMatches(match, family))) face = faceOf(match);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    if (!face && !sameFamily) {
+        // No font at all: a face without a file still lays out (Pango draws boxes).
+        auto empty = std::make_shared<FontFace>();
+        empty->family = std::string(family);
+        face = empty;
+    }
     lookupMemo()[key] = face;
     return face;
 }
 
+std::shared_ptr<const FontFace> findFace(std::string_view family, int weight, bool italic)
+{
+    return matchedFace(family, weight, italic, true);
+}
+
 std::shared_ptr<const FontFace> substituteFace(std::string_view generic, int weight, bool italic)
 {
-    std::lock_guard lock(registryMutex);
-    LookupKey key{std::string(generic), 2, weight, italic};
-    if (auto it = lookupMemo().find(key); it != lookupMemo().end()) return it->second;
-    FcPattern* pattern = familyPattern(generic, weight, italic);
-    FcPattern* match = matchPattern(pattern);
-    std::shared_ptr<const FontFace> face = match ? faceOf(match) : nullptr;
-    if (!face) {
-        // No font at all: a face without a file still lays out (Pango draws boxes).
-        auto empty = std::make_shared<FontFace>();
-        empty->family = std::string(generic);
-        face = empty;
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    lookupMemo()[key] = face;
-    return face;
+    return matchedFace(generic, weight, italic, false);
 }
 
 } // namespace platform

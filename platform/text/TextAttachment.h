@@ -11,6 +11,7 @@ namespace platform {
 // relative to the baseline with y up, as text attachments are placed: a
 // negative y sits below the baseline. The image is drawn on demand into `frame`.
 struct TextAttachment {
+    virtual ~TextAttachment() = default;
     Rect bounds;
     std::function<void(GraphicsContext&, const Rect& frame)> draw;
 };

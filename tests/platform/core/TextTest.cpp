@@ -68,3 +68,10 @@ TEST(Text, ComposesCanonicallyAndLeavesInvalidBytes) {
     EXPECT_EQ(precomposed("Caf\xC3\xA9"), "Caf\xC3\xA9");
     EXPECT_EQ(precomposed(std::string_view("a\xFF", 2)), std::string("a\xFF"));
 }
+
+TEST(Text, DecodesCodePointsAndReplacesInvalidSequences) {
+    EXPECT_EQ(utf32("a" + eAcute + flag), (std::u32string{U'a', U'e', U'\u0301', U'\U0001F1EB', U'\U0001F1F7'}));
+    EXPECT_EQ(utf32("x\xC3"), (std::u32string{U'x', U'\uFFFD'}));
+    EXPECT_EQ(utf32("\xFFy"), (std::u32string{U'\uFFFD', U'y'}));
+    EXPECT_EQ(utf32(""), std::u32string());
+}

@@ -112,3 +112,30 @@ TEST(TextLayout, DrawsTextAndAttachments)
         for (int x = 0; x < 100; ++x) inked += bitmap.pixel(x, y).alpha > 0.5;
     EXPECT_GT(inked, 100); // the glyphs and the 10 × 10 image
 }
+
+TEST(TextLayout, SlantedRunsAreSkewedAboutTheBaseline)
+{
+    TextAttributes upright;
+    upright.font = Font::system(60);
+    upright.foreground = Color::white();
+    TextAttributes slanted = upright;
+    slanted.obliqueness = 0.3;
+    AttributedString text("I      ", upright);
+    text.append("I", slanted);
+    TextLayout layout(text, 0);
+    Bitmap bitmap(300, 90);
+    GraphicsContext context(bitmap);
+    layout.draw(context, {0, 0});
+    // The left edge of the stem near its top and near its bottom, within [from, to).
+    auto leftEdge = [&](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (bitmap.pixel(x, y).alpha > 0.5) return x;
+        return -1;
+    };
+    const auto& line = layout.lineFragments()[0];
+    int top = static_cast<int>(line.baseline - 38), bottom = static_cast<int>(line.baseline - 4);
+    int uprightShift = leftEdge(top, 0, 100) - leftEdge(bottom, 0, 100);
+    int slantShift = leftEdge(top, 100, 300) - leftEdge(bottom, 100, 300);
+    EXPECT_LE(std::abs(uprightShift), 1);
+    EXPECT_NEAR(slantShift, 0.3 * 34, 3);
+}

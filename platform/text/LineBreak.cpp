@@ -1,0 +1,295 @@
+#include "platform/text/LineBreak.h"
+
+#include "platform/core/Text.h"
+
+#include <hb-ot.h>
+#include <hb.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+constexpr int unit = 1024;
+
+std::mutex quickMutex;
+
+// One HarfBuzz font per face, size and variations, scaled to Pango units.
+hb_font_t* hbFont(const Font& font)
+{
+    static std::map<std::string, hb_font_t*> fonts;
+    std::string key = font.description();
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    hb_font_t* made = nullptr;
+    if (!font.face().file.empty()) {
+        hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
+        hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
+        made = hb_font_create(face);
+        int scale = static_cast<int>(std::lround(font.pointSize() * unit));
+        hb_font_set_scale(made, scale, scale);
+        std::vector<hb_variation_t> variations;
+        for (const auto& [tag, value] : font.variations())
+            variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
+        if (!variations.empty())
+            hb_font_set_variations(made, variations.data(), static_cast<unsigned>(variations.size()));
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    fonts.emplace(key, made);
+    return made;
+}
+
+// The advance of a piece of text in one font, in Pango units; -1 when the
+// font lacks a glyph for it. Words repeat, so widths are kept.
+int pieceWidth(const Font& font, std::string_view piece)
+{
+    static std::unordered_map<std::string, int> widths;
+    static std::size_t bytes = 0;
+    std::string key = font.description();
+    key.push_back('\0');
+    key.append(piece);
+    if (auto it = widths.find(key); it != widths.end()) return it->second;
+    int width = -1;
+    if (hb_font_t* hb = hbFont(font)) {
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+        hb_buffer_set_language(buffer, hb_language_from_string("en", -1));
+        hb_shape(hb, buffer, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        width = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            if (infos[i].codepoint == 0) {
+                width = -1;
+                break;
+            }
+            width += positions[i].x_advance;
+        }
+        hb_buffer_destroy(buffer);
+    }
+    // Bounded by entries and by bytes, so text without spaces cannot grow it far.
+    if (widths.size() > 100'000 || bytes + key.size() > (4u << 20)) {
+        widths.clear();
+        bytes = 0;
+    }
+    bytes += key.size();
+    widths.emplace(std::move(key), width);
+    return width;
+}
+
+// Latin, Greek, Cyrillic and common punctuation and symbols lay out left to
+// right without contextual shaping across words.
+bool isSimple(std::string_view text)
+{
+    for (char32_t c : utf32(text)) {
+        bool simple = (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF)
+            || c == 0xFFFC;
+        if (!simple) return false;
+    }
+    return true;
+}
+
+struct RunMetrics {
+    int ascent = 0;
+    int descent = 0;
+};
+
+RunMetrics metricsOf(const Font& font)
+{
+    FontMetrics m = font.metrics();
+    return {static_cast<int>(std::lround(m.ascender * unit)), static_cast<int>(std::lround(-m.descender * unit))};
+}
+
+UBreakIterator* lineBreaker()
+{
+    static UBreakIterator* iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator* it = ubrk_open(UBRK_LINE, "en", nullptr, 0, &status);
+        return U_SUCCESS(status) ? it : nullptr;
+    }();
+    return iterator;
+}
+
+} // namespace
+
+std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
+    const ParagraphStyle& style, const Font& font, double width)
+{
+    std::string_view s = std::string_view(text.string()).substr(start, end - start);
+    if (style.alignment == TextAlignment::center || style.alignment == TextAlignment::right) return std::nullopt;
+    if (!isSimple(s)) return std::nullopt;
+    bool hasTab = s.find('\t') != std::string_view::npos;
+    if (hasTab && style.tabStops.empty() && style.defaultTabInterval <= 0) return std::nullopt;
+
+    std::lock_guard lock(quickMutex);
+    // The runs of the paragraph, clipped to it.
+    struct Piece {
+        std::size_t from, to;
+        const TextAttributes* attributes;
+        Font font;
+        RunMetrics metrics;
+    };
+    std::vector<Piece> runs;
+    const auto& all = text.runs();
+    auto first = std::upper_bound(all.begin(), all.end(), start,
+        [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
+    for (auto r = first; r != all.end() && r->byteStart < end; ++r) {
+        const TextAttributes& a = r->attributes;
+        if (a.kern && *a.kern != 0) return std::nullopt;
+        Font f = a.font.value_or(font);
+        RunMetrics m = metricsOf(f);
+        if (a.attachment) {
+            const Rect& b = a.attachment->bounds;
+            m = {static_cast<int>(std::lround((b.y + b.height) * unit)), static_cast<int>(std::lround(-b.y * unit))};
+        }
+        runs.push_back({std::max(r->byteStart, start) - start, std::min(r->byteEnd, end) - start, &a, f, m});
+    }
+
+    const double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
+    const double d = style.firstLineHeadIndent - style.headIndent;
+    const bool wraps = width > 0 && style.lineBreakMode != LineBreakMode::clipping;
+    const int firstX = wraps ? static_cast<int>(std::lround(std::max(0.0, d) * unit)) : 0;
+    const int restX = wraps ? static_cast<int>(std::lround(std::max(0.0, -d) * unit)) : 0;
+    const int full = wraps ? static_cast<int>(std::lround(std::max(1.0, width - offset) * unit)) : 0;
+
+    std::vector<int> stops;
+    for (double stop : style.tabStops) stops.push_back(static_cast<int>(std::lround(std::max(0.0, stop - offset) * unit)));
+    int interval = static_cast<int>(std::lround(
+        (style.defaultTabInterval > 0 ? style.defaultTabInterval : (style.tabStops.empty() ? 0 : style.tabStops.back())) * unit));
+    auto nextStop = [&](int x) {
+        for (int stop : stops)
+            if (stop > x) return stop;
+        if (interval <= 0) return x;
+        return (x / interval + 1) * interval;
+    };
+
+    RunMetrics base = metricsOf(font);
+    std::vector<LineBreak> lines;
+    LineBreak line{0, 0, firstX, 0, 0, 0};
+    int lineX = firstX; // pen position
+    int contentRight = firstX;
+    RunMetrics lineMetrics{0, 0};
+    bool lineEmpty = true;
+    // A wrapped line's width leaves out the spaces it ends with, as Pango's does.
+    auto closeLine = [&](std::size_t endByte, bool wrapped) {
+        if (lineMetrics.ascent == 0 && lineMetrics.descent == 0) lineMetrics = base;
+        line.length = static_cast<int>(endByte) - line.start;
+        line.width = (wrapped ? contentRight : lineX) - line.x;
+        line.ascent = lineMetrics.ascent;
+        line.height = lineMetrics.ascent + lineMetrics.descent;
+        lines.push_back(line);
+    };
+
+    // Measures [from, to) starting at pen `x`; answers the pen after it and the
+    // right edge of its last character that is not a space, or nullopt.
+    struct Span {
+        int pen;
+        int right;
+        RunMetrics metrics;
+    };
+    std::size_t runIndex = 0;
+    auto measure = [&](std::size_t from, std::size_t to, int x) -> std::optional<Span> {
+        Span span{x, x, {0, 0}};
+        while (runIndex > 0 && runs[runIndex].from > from) --runIndex;
+        while (runIndex + 1 < runs.size() && runs[runIndex].to <= from) ++runIndex;
+        for (std::size_t r = runIndex; r < runs.size() && runs[r].from < to; ++r) {
+            if (runs[r].to <= from) continue;
+            const Piece& run = runs[r];
+            std::size_t a = std::max(run.from, from), b = std::min(run.to, to);
+            span.metrics.ascent = std::max(span.metrics.ascent, run.metrics.ascent);
+            span.metrics.descent = std::max(span.metrics.descent, run.metrics.descent);
+            if (run.attributes->attachment) {
+                int w = static_cast<int>(std::lround(run.attributes->attachment->bounds.width * unit));
+                std::size_t count = (b - a) / 3;
+                span.pen += static_cast<int>(count) * w;
+                span.right = span.pen;
+                continue;
+            }
+            // Tabs split the piece; the text between them is shaped as one.
+            for (std::size_t p = a; p < b;) {
+                std::size_t tab = s.find('\t', p);
+                std::size_t stop = tab == std::string_view::npos || tab >= b ? b : tab;
+                if (stop > p) {
+                    std::string_view piece = s.substr(p, stop - p);
+                    int w = pieceWidth(run.font, piece);
+                    if (w < 0) return std::nullopt;
+                    std::size_t core = piece.find_last_not_of(' ');
+                    if (core != std::string_view::npos) {
+                        int coreW = core + 1 == piece.size() ? w : pieceWidth(run.font, piece.substr(0, core + 1));
+                        if (coreW < 0) return std::nullopt;
+                        span.right = span.pen + coreW;
+                    }
+                    span.pen += w;
+                }
+                if (stop < b) {
+                    span.pen = std::max(nextStop(span.pen), span.pen);
+                    stop += 1;
+                }
+                p = stop;
+            }
+        }
+        return span;
+    };
+
+    UBreakIterator* breaker = lineBreaker();
+    if (!breaker) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
+    ubrk_setUText(breaker, utext, &status);
+    if (U_FAILURE(status)) {
+        utext_close(utext);
+        return std::nullopt;
+    }
+    std::size_t segmentStart = 0;
+    bool failed = false;
+    for (int32_t next = ubrk_following(breaker, 0); next != UBRK_DONE && !failed; next = ubrk_next(breaker)) {
+        std::size_t segmentEnd = static_cast<std::size_t>(next);
+        auto span = measure(segmentStart, segmentEnd, lineX);
+        if (!span) {
+            failed = true;
+            break;
+        }
+        int limit = line.x + (lines.empty() ? full - firstX : full - restX);
+        if (wraps && !lineEmpty && span->right > limit) {
+            closeLine(segmentStart, true);
+            line = LineBreak{static_cast<int>(segmentStart), 0, restX, 0, 0, 0};
+            lineX = restX;
+            contentRight = restX;
+            lineMetrics = {0, 0};
+            lineEmpty = true;
+            span = measure(segmentStart, segmentEnd, lineX);
+            if (!span) {
+                failed = true;
+                break;
+            }
+            limit = line.x + full - restX;
+        }
+        if (wraps && span->right > limit) {
+            failed = true; // a word wider than the line: broken between characters by the full layout
+            break;
+        }
+        lineX = span->pen;
+        contentRight = std::max(contentRight, span->right);
+        lineMetrics.ascent = std::max(lineMetrics.ascent, span->metrics.ascent);
+        lineMetrics.descent = std::max(lineMetrics.descent, span->metrics.descent);
+        lineEmpty = false;
+        segmentStart = segmentEnd;
+    }
+    utext_close(utext);
+    if (failed) return std::nullopt;
+    closeLine(s.size(), false);
+    return lines;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/text/AttributedString.h"
+
+namespace platform {
+
+// Internal to the text module: where one line of a paragraph breaks, in Pango
+// units (1/1024 point) and bytes of the paragraph. `x` is measured from the
+// paragraph's leading edge after its common indent.
+struct LineBreak {
+    int start = 0;
+    int length = 0;
+    int x = 0;
+    int width = 0;
+    int height = 0;
+    int ascent = 0; // from the line's top to its baseline
+};
+
+// The lines of a plain paragraph found from cached word widths, without
+// shaping it whole. nullopt when the paragraph needs the full layout: other
+// scripts, glyphs its fonts lack, kerning attributes, centred text, tabs
+// without stops or a word wider than the line.
+std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
+    const ParagraphStyle& style, const Font& font, double width);
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+// Internal to the text module: one paragraph of attributed text as a Pango
+// layout, and the lines Pango breaks it into.
+#include "platform/text/AttributedString.h"
+#include "platform/text/LineBreak.h"
+
+#include <pango/pango.h>
+
+#include <vector>
+
+namespace platform {
+
+// A new layout of text[start, end) with its attributes; a width that is not
+// positive leaves the lines unbroken. Free it with g_object_unref.
+PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end,
+    const ParagraphStyle& style, const Font& font, double width);
+std::vector<LineBreak> breakLines(PangoLayout* layout);
+
+} // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/text/LineBreak.h"
+#include "platform/text/PangoParagraph.h"
+#include "platform/text/PangoShared.h"
+#include "platform/text/TextLayout.h"
+
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+using namespace platform;
+
+namespace {
+
+struct PangoLine {
+    int start;
+    int width;
+};
+
+// The lines Pango itself makes of a one-paragraph text in one font.
+std::vector<PangoLine> pangoLines(const std::string& text, const Font& font, double width)
+{
+    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoFontDescription* desc = newPangoDescription(font);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    std::vector<PangoLine> lines;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        lines.push_back({line->start_index, logical.width});
+    }
+    g_object_unref(layout);
+    return lines;
+}
+
+const std::string prose = "Keep an eye on the memory graph while the flaky suite runs twice; the release build "
+                          "failed on two targets, and the notes at example.com say why — retry with care, friends.";
+
+} // namespace
+
+TEST(QuickLineBreaks, BreakWhereTheFullLayoutBreaks)
+{
+    for (double size : {11.0, 14.0, 16.0}) {
+        Font font = Font::system(size);
+        for (double width : {120.0, 160.0, 240.0, 360.0}) {
+            TextAttributes attrs;
+            attrs.font = font;
+            AttributedString text(prose, attrs);
+            auto quick = quickLineBreaks(text, 0, prose.size(), ParagraphStyle{}, font, width);
+            ASSERT_TRUE(quick) << size << " " << width;
+            auto full = pangoLines(prose, font, width);
+            ASSERT_EQ(quick->size(), full.size()) << size << " " << width;
+            for (std::size_t i = 0; i < full.size(); ++i) {
+                EXPECT_EQ((*quick)[i].start, full[i].start) << size << " " << width << " line " << i;
+                EXPECT_NEAR((*quick)[i].width / 1024.0, full[i].width / 1024.0, 0.05) << size << " " << width;
+            }
+        }
+    }
+}
+
+TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout)
+{
+    Font font = Font::system(14);
+    TextAttributes attrs;
+    attrs.font = font;
+    auto quick = [&](const std::string& s, ParagraphStyle style = {}, double width = 200) {
+        return quickLineBreaks(AttributedString(s, attrs), 0, s.size(), style, font, width).has_value();
+    };
+    EXPECT_TRUE(quick("plain words"));
+    EXPECT_FALSE(quick("emoji \xF0\x9F\x98\x80 here"));
+    EXPECT_FALSE(quick("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D")); // right to left
+    EXPECT_FALSE(quick(std::string(200, 'x')));             // wider than the line
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::center;
+    EXPECT_FALSE(quick("centred", centred));
+    EXPECT_FALSE(quick("a\tb"));                            // a tab without stops
+    TextAttributes kerned = attrs;
+    kerned.kern = 1;
+    EXPECT_FALSE(quickLineBreaks(AttributedString("kerned", kerned), 0, 6, ParagraphStyle{}, font, 200));
+    // Either way, the layout is whole.
+    TextLayout layout(AttributedString("emoji \xF0\x9F\x98\x80 here and " + std::string(200, 'x'), attrs), 200);
+    EXPECT_GT(layout.lineFragments().size(), 1u);
+}
+
+TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango)
+{
+    Font body = Font::system(14);
+    TextAttributes plain, bold, code, image;
+    plain.font = body;
+    bold.font = Font::system(14, FontWeight::semibold);
+    code.font = Font::monospacedSystem(12.5);
+    code.background = Color::grey(1, 0.1);
+    auto bar = std::make_shared<TextAttachment>();
+    bar->bounds = {0, -1, 59, 12};
+    image.attachment = bar;
+    AttributedString text("\u2022\t", plain);
+    text.append("Run ", plain);
+    text.append("pnpm verify --shard 12", code);
+    text.append(" before pushing, then check the ", plain);
+    text.append("flaky suite twice", bold);
+    text.append(" and watch the memory graph while it runs  ", plain);
+    text.append("\xEF\xBF\xBC", image);
+    text.append(" done.", plain);
+    ParagraphStyle hanging;
+    hanging.headIndent = 14;
+    hanging.defaultTabInterval = 14;
+    hanging.tabStops = {14};
+    for (double width : {150.0, 220.0, 360.0}) {
+        auto quick = quickLineBreaks(text, 0, text.string().size(), hanging, body, width);
+        ASSERT_TRUE(quick) << width;
+        PangoLayout* layout = paragraphLayout(text, 0, text.string().size(), hanging, body, width);
+        auto full = breakLines(layout);
+        g_object_unref(layout);
+        ASSERT_EQ(quick->size(), full.size()) << width;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_EQ((*quick)[i].start, full[i].start) << width << " line " << i;
+            EXPECT_EQ((*quick)[i].x, full[i].x) << width << " line " << i;
+            EXPECT_NEAR((*quick)[i].width / 1024.0, full[i].width / 1024.0, 0.05) << width << " line " << i;
+            EXPECT_EQ((*quick)[i].height, full[i].height) << width << " line " << i;
+            EXPECT_EQ((*quick)[i].ascent, full[i].ascent) << width << " line " << i;
+        }
+    }
+}
