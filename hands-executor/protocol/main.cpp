@@ -1,7 +1,9 @@
 #include "hands-executor/files/HandsFiles.h"
+#include "hands-executor/protocol/Accessibility.h"
 #include "hands-executor/protocol/Act.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
 #include "hands-executor/protocol/HandsRequest.h"
+#include "platform/desktop/SystemDesktop.h"
 
 #include <string>
 #include <vector>
@@ -29,5 +31,6 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    hands::setAccessibilityTrustTest([] { return platform::desktop::systemDesktop().accessibility().isProcessTrusted(); });
     return hands::runExecutor(arguments, makeHandlers);
 }

@@ -2,6 +2,7 @@
 // each reply has arrived.
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,16 @@ TEST(ExecutorProgram, MethodsWithoutTheirServicesFailAndNeverSucceed) {
     child.closeStdin();
     EXPECT_EQ(child.wait(30), 0);
     EXPECT_EQ(child.stderrText(), "");
+}
+
+TEST(ExecutorProgram, AccessibilityTrustComesFromTheDesktop) {
+    vesk::test::TempDir dir;
+    vesk::test::writeFile(dir / "desktop.json", R"({"permissions":{"accessibility":true}})");
+    ChildProcess child(programPath("hands-executor"), {}, {{"VESK_DESKTOP=" + dir / "desktop.json"}});
+    // Trusted, the request gets past the permission check to the operation itself.
+    EXPECT_NE(replyTo(child, request("h", "hands", R"({"op":"apps"})"))["error"]["code"], "permission_required");
+    child.closeStdin();
+    EXPECT_EQ(child.wait(30), 0);
 }
 
 TEST(ExecutorProgram, EndOfInputAnswersALastLineWithoutLineFeedAndExitsZero) {
