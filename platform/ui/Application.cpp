@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/Panel.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WindowServer.h"
 #include "platform/ui/Workspace.h"
 
@@ -85,6 +86,26 @@ void Application::setKeyWindow(Window* window)
     if (old) old->resignedKey();
     keyWindow_ = window;
     if (window) window->becameKey();
+}
+
+void Application::sendEvent(const Event& event)
+{
+    std::optional<Event> passed = monitors_.runLocal(event);
+    if (!passed) return;
+    Window* window = passed->window;
+    if (!window && passed->isKey()) window = keyWindow_;
+    // Only this application's windows take its events.
+    if (!window || std::find(windows_.begin(), windows_.end(), window) == windows_.end()) return;
+    window->sendEvent(*passed);
+}
+
+bool Application::sendAction(std::string_view selector)
+{
+    if (!keyWindow_) return false;
+    for (View* v = keyWindow_->firstResponder(); v; v = v->superview()) {
+        if (v->tryToPerform(selector)) return true;
+    }
+    return false;
 }
 
 } // namespace platform
