@@ -1,6 +1,7 @@
 #include "InputFixture.h"
 
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextViewDelegate.h"
 
@@ -218,4 +219,18 @@ TEST(EventMask, BitsFollowTheRawEventTypes)
     EXPECT_EQ(EventMask::mouseMoved | EventMask::leftMouseDragged, 0x60u);
     EXPECT_EQ(EventMask::leftMouseDown | EventMask::leftMouseUp, 0x6u);
     EXPECT_EQ(ModifierFlags::command, 1u << 20);
+}
+
+TEST_F(InputFixture, AScrollOverAScrollViewMovesItsDocumentWithinLimits)
+{
+    auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 200, 100});
+    auto document = std::make_shared<View>(Rect{0, 0, 200, 400});
+    scroll->setDocumentView(document);
+    content->addSubview(scroll);
+    app.sendEvent(Event::scroll(inWindow({50, 50}), &window, 0, -30, ScrollPhase::changed));
+    EXPECT_EQ(scroll->documentVisibleRect().y, 30);
+    app.sendEvent(Event::scroll(inWindow({50, 50}), &window, 0, -1000, ScrollPhase::changed));
+    EXPECT_EQ(scroll->documentVisibleRect().y, 300) << "the document's end stops the scroll";
+    app.sendEvent(Event::scroll(inWindow({50, 50}), &window, 0, 5000, ScrollPhase::none, ScrollPhase::changed));
+    EXPECT_EQ(scroll->documentVisibleRect().y, 0);
 }
