@@ -47,14 +47,15 @@ public:
     // Marked text. `selectedRange` is relative to the marked text;
     // `replacementRange` (absolute) is what the marked text replaces when
     // nothing is marked yet (the selection when absent).
-    void setMarkedText(std::string_view text, TextRange selectedRange, std::optional<TextRange> replacementRange = {});
+    virtual void setMarkedText(
+        std::string_view text, TextRange selectedRange, std::optional<TextRange> replacementRange = {});
     // Commits the marked text as typed text.
-    void unmarkText();
+    virtual void unmarkText();
     bool hasMarkedText() const { return marked_.has_value(); }
     std::optional<TextRange> markedRange() const { return marked_; }
     // Inserts text as typed: over the marked text when there is some, else over
     // `replacementRange` when given, else over the selection.
-    void insertText(std::string_view text, std::optional<TextRange> replacementRange = {});
+    virtual void insertText(std::string_view text, std::optional<TextRange> replacementRange = {});
 
     // Commands by selector text, the delegate first; false when nobody took it.
     bool doCommand(std::string_view selector);

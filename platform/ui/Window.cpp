@@ -269,7 +269,10 @@ void Window::sendEvent(const Event& event)
         bool wasKey = isKeyWindow();
         if (!wasKey && canBecomeKeyWindow()) makeKeyWindow();
         // A click that only brought the window forward stops here unless the view wants it.
-        if (!wasKey && isKeyWindow() && !view->acceptsFirstMouse(&event)) return;
+        if (!wasKey && isKeyWindow() && !view->acceptsFirstMouse(&event)) {
+            pressedView_ = nullptr;
+            return;
+        }
         if (view->acceptsFirstResponder() && firstResponder_ != view && !(firstResponder_ && firstResponder_->isDescendantOf(*view)))
             makeFirstResponder(view);
         if (pressedView_ != view) return;

@@ -234,3 +234,24 @@ TEST_F(InputFixture, AScrollOverAScrollViewMovesItsDocumentWithinLimits)
     app.sendEvent(Event::scroll(inWindow({50, 50}), &window, 0, 5000, ScrollPhase::none, ScrollPhase::changed));
     EXPECT_EQ(scroll->documentVisibleRect().y, 0);
 }
+
+TEST_F(EventTest, AClickThatBringsTheWindowForwardReachesOnlyViewsThatWantIt)
+{
+    struct FirstMouse : EventLog {
+        using EventLog::EventLog;
+        bool acceptsFirstMouse(const Event*) const override { return true; }
+    };
+    auto eager = std::make_shared<FirstMouse>(Rect{0, 0, 50, 50});
+    right->addSubview(eager);
+
+    window.resignKeyWindow();
+    click({10, 10});
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_TRUE(left->events.empty()) << "the first click only made the window key";
+    click({10, 10});
+    EXPECT_EQ(left->events, (std::vector<std::string>{"down 1", "up"}));
+
+    window.resignKeyWindow();
+    click({210, 10});
+    EXPECT_EQ(eager->events, (std::vector<std::string>{"down 1", "up"}));
+}

@@ -6,6 +6,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UndoManager.h"
+#include "platform/ui/ViewRendering.h"
 
 #include <vector>
 
@@ -326,4 +327,34 @@ TEST_F(InputFixture, TextFieldEditsThroughTheWindowFieldEditor)
     EXPECT_EQ(editor->superview(), nullptr);
     EXPECT_EQ(field->stringValue(), "yo");
     EXPECT_EQ(actions.calls.back(), "ended yo");
+}
+
+TEST_F(TextViewTest, DrawsSelectionCaretAndPlaceholder)
+{
+    auto ink = [](const Bitmap& b, Rect r) {
+        int dark = 0;
+        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+            for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+                Color c = b.pixel(x, y);
+                if (c.alpha > 0.5 && c.red < 0.6) ++dark;
+            }
+        return dark;
+    };
+    AttributedString placeholder("Type here", TextAttributes{});
+    text->setPlaceholder(placeholder);
+    Rect area = text->rectsForRange({0, 0}).front();
+    EXPECT_GT(ink(renderToBitmap(*text, 1), {0, 0, 120, area.height}), 0) << "an empty field shows its placeholder";
+
+    text->setString("wide");
+    Rect caret = text->caretRect();
+    Bitmap shown = renderToBitmap(*text, 1);
+    EXPECT_GT(ink(shown, {caret.x, caret.y, 1, caret.height}), 0) << "the focused view shows its caret";
+    window.makeFirstResponder(nullptr);
+    EXPECT_EQ(ink(renderToBitmap(*text, 1), {caret.x, caret.y, 1, caret.height}), 0);
+
+    text->setSelectedRange({0, 4});
+    Rect selection = text->rectsForRange({0, 4}).front();
+    Color under = renderToBitmap(*text, 1).pixel(int(selection.minX()) + 1, int(selection.maxY()) - 1);
+    EXPECT_NEAR(under.blue, text->selectedTextBackgroundColor.blue, 0.02);
+    EXPECT_NEAR(under.red, text->selectedTextBackgroundColor.red, 0.02);
 }
