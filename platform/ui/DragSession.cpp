@@ -3,6 +3,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowDelegate.h"
 
 #include <algorithm>
 
@@ -28,34 +29,46 @@ DragSession::~DragSession()
     if (!finished_) exit();
 }
 
-DraggingDestination* DragSession::destinationAt(Point location, View** view) const
+bool DragSession::takes(const DraggingDestination& destination) const
 {
     std::vector<std::string> held = info_.pasteboard->types();
+    const auto& wanted = destination.registeredDraggedTypes();
+    return std::any_of(wanted.begin(), wanted.end(),
+        [&](const std::string& type) { return std::find(held.begin(), held.end(), type) != held.end(); });
+}
+
+DraggingDestination* DragSession::destinationAt(Point location, View** view) const
+{
+    *view = nullptr;
     for (View* v = window_.viewAt(location); v; v = v->superview()) {
         auto* destination = dynamic_cast<DraggingDestination*>(v);
-        if (!destination) continue;
-        const auto& wanted = destination->registeredDraggedTypes();
-        bool takes = std::any_of(wanted.begin(), wanted.end(),
-            [&](const std::string& type) { return std::find(held.begin(), held.end(), type) != held.end(); });
-        if (!takes) continue;
-        *view = v;
-        return destination;
+        if (destination && takes(*destination)) {
+            *view = v;
+            return destination;
+        }
     }
-    *view = nullptr;
+    Rect inside{0, 0, window_.frame().width, window_.frame().height};
+    if (!inside.contains(location)) return nullptr;
+    auto* window = dynamic_cast<DraggingDestination*>(&window_);
+    if (window && takes(*window)) return window;
+    auto* delegate = dynamic_cast<DraggingDestination*>(window_.delegate());
+    if (delegate && takes(*delegate)) return delegate;
     return nullptr;
 }
 
 // The destination, unless its view has left the window since.
 DraggingDestination* DragSession::liveDestination() const
 {
-    if (!destination_ || !window_.contentView() || !holds(*window_.contentView(), destination_)) return nullptr;
-    return dynamic_cast<DraggingDestination*>(destination_);
+    if (!destinationView_) return target_;
+    if (!window_.contentView() || !holds(*window_.contentView(), destinationView_)) return nullptr;
+    return target_;
 }
 
 void DragSession::leave()
 {
     if (DraggingDestination* old = liveDestination()) old->draggingExited(info_);
-    destination_ = nullptr;
+    target_ = nullptr;
+    destinationView_ = nullptr;
     info_.lastOperation = DragOperation::none;
 }
 
@@ -65,10 +78,11 @@ unsigned DragSession::moveTo(Point location)
     info_.locationInWindow = location;
     View* view = nullptr;
     DraggingDestination* target = destinationAt(location, &view);
-    if (view != destination_ || !liveDestination()) {
+    if (target != target_ || !liveDestination()) {
         leave();
         if (!target) return DragOperation::none;
-        destination_ = view;
+        target_ = target;
+        destinationView_ = view;
         info_.lastOperation = target->draggingEntered(info_) & info_.sourceOperationMask;
         return info_.lastOperation;
     }
@@ -97,10 +111,12 @@ void DragSession::exit()
 {
     if (finished_) return;
     finished_ = true;
-    View* view = liveDestination() ? destination_ : nullptr;
+    DraggingDestination* target = liveDestination();
+    View* view = destinationView_;
     leave();
-    if (view && window_.contentView() && holds(*window_.contentView(), view))
-        dynamic_cast<DraggingDestination*>(view)->draggingEnded(info_);
+    // Being told it was exited may have taken the view out of the window.
+    bool stillThere = !view || (window_.contentView() && holds(*window_.contentView(), view));
+    if (target && stillThere) target->draggingEnded(info_);
 }
 
 } // namespace platform

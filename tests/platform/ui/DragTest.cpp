@@ -3,6 +3,7 @@
 #include "platform/ui/DragSession.h"
 #include "platform/ui/FileUrl.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/WindowDelegate.h"
 
 #include <vector>
 
@@ -112,4 +113,34 @@ TEST(FileUrl, PathsRoundTripAndForeignUrlsAreRefused)
     const std::string refused[] = {"https://example.com/x", "file://server/share", "file:///bad%zz", "file:///cut%00here",
         "file:///trailing%2", "file:"};
     for (const auto& url : refused) EXPECT_FALSE(pathFromFileUrl(url)) << url;
+}
+
+TEST_F(DragTest, TheWindowDelegateTakesDropsNoViewTakes)
+{
+    struct DropDelegate : WindowDelegate, DraggingDestination {
+        std::vector<std::string> calls;
+        unsigned draggingEntered(const DraggingInfo&) override
+        {
+            calls.push_back("entered");
+            return DragOperation::copy;
+        }
+        bool performDragOperation(const DraggingInfo& info) override
+        {
+            calls.push_back("perform " + info.pasteboard->filePaths().front());
+            return true;
+        }
+    } delegate;
+    delegate.registerForDraggedTypes({std::string(UniformType::fileURL)});
+    window.setDelegate(&delegate);
+    board.writeFileUrls({"/tmp/elsewhere.txt"});
+
+    DragSession drag(window, board);
+    EXPECT_EQ(drag.moveTo(inWindow({300, 200})), DragOperation::copy);
+    EXPECT_EQ(drag.moveTo(inWindow({310, 200})), DragOperation::copy) << "updated keeps what entered answered";
+    EXPECT_EQ(drag.destination(), nullptr);
+    EXPECT_TRUE(drag.hasDestination());
+    EXPECT_TRUE(drag.drop());
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"entered", "perform /tmp/elsewhere.txt"}));
+    EXPECT_TRUE(target->calls.empty());
+    window.setDelegate(nullptr);
 }
