@@ -3,6 +3,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/text/TextLayout.h"
 #include "platform/ui/ActionTarget.h"
+#include "platform/ui/AutoresizingMask.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
@@ -49,6 +50,7 @@ bool TextField::becomeFirstResponder()
     editor.setAlignment(alignment);
     editor.setString(text_);
     editor.setFrame(bounds());
+    editor.setAutoresizingMask(AutoresizingMask::width | AutoresizingMask::height);
     editor.selectAll();
     editor_ = &editor;
     addSubview(shared);

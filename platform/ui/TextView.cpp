@@ -189,7 +189,7 @@ void TextView::setMarkedText(std::string_view text, TextRange selectedRange, std
 {
     TextRange target = marked_ ? *marked_ : clamp(replacementRange.value_or(selected_));
     std::string clean = validText(text);
-    if (!shouldChangeText(target, clean)) return;
+    if (!editable_ || !shouldChangeText(target, clean)) return;
     if (!marked_) {
         breakUndoCoalescing();
         markedReplaced_ = slice(storage_, target);
@@ -252,7 +252,8 @@ bool TextView::edit(TextRange range, std::string_view text, bool typing, const A
 {
     range = clamp(range);
     std::string clean = validText(text);
-    if (!shouldChangeText(range, clean)) return false;
+    // A subclass that answers the change hook itself still cannot edit a read-only view.
+    if (!editable_ || !shouldChangeText(range, clean)) return false;
     AttributedString old = swap(range, clean.empty() ? AttributedString() : typed(clean));
     TextRange inserted{range.location, utf16Length(clean)};
     recordUndo(inserted, undoReplaced ? *undoReplaced : std::move(old), typing);
@@ -686,16 +687,31 @@ void TextView::frameDidChangeFrom(const Rect& old)
     if (old.width != frame().width) layout_.reset();
 }
 
+TextAttributes TextView::defaultSelectedTextAttributes()
+{
+    TextAttributes attributes;
+    attributes.background = Color::rgb(0.7, 0.82, 1.0);
+    return attributes;
+}
+
 void TextView::draw(GraphicsContext& context, const Rect&)
 {
     Point origin{textContainerInset.width, textContainerInset.height};
     if (storage_.empty() && !marked_) {
         if (!placeholder_.empty()) TextLayout(placeholder_, containerWidth()).draw(context, origin);
     } else {
-        if (selected_.length > 0) {
-            for (const Rect& r : rectsForRange(selected_)) context.fillRect(r, selectedTextBackgroundColor);
+        if (selected_.length > 0 && selectedTextAttributes.background) {
+            for (const Rect& r : rectsForRange(selected_)) context.fillRect(r, *selectedTextAttributes.background);
+        }
+        if (marked_ && markedTextAttributes.background) {
+            for (const Rect& r : rectsForRange(*marked_)) context.fillRect(r, *markedTextAttributes.background);
         }
         layout().draw(context, origin);
+        if (marked_) {
+            Color ink = markedTextAttributes.foreground.value_or(
+                storage_.attributesAt(marked_->location).foreground.value_or(Color::black()));
+            for (const Rect& r : rectsForRange(*marked_)) context.fillRect({r.x, r.maxY() - 1.5, r.width, 1}, ink);
+        }
     }
     bool focused = window() && window()->firstResponder() == this;
     if (focused && editable_ && selected_.length == 0) context.fillRect(caretRect(), insertionPointColor);

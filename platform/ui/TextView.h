@@ -122,7 +122,11 @@ public:
     const ParagraphStyle& defaultParagraphStyle() const { return defaultParagraphStyle_; }
     void setDefaultParagraphStyle(const ParagraphStyle& style) { defaultParagraphStyle_ = style; }
     Color insertionPointColor = Color::black();
-    Color selectedTextBackgroundColor = Color::rgb(0.7, 0.82, 1.0);
+    // How the selection shows: its background fills the selected lines.
+    TextAttributes selectedTextAttributes = defaultSelectedTextAttributes();
+    // How marked text shows: underlined in the foreground given here (the
+    // text's own colour when none), over its background when one is given.
+    TextAttributes markedTextAttributes;
 
     // The placeholder, drawn while the text is empty and nothing is marked.
     const AttributedString& placeholder() const { return placeholder_; }
@@ -173,6 +177,7 @@ private:
     void textChanged();
     void moveCaret(std::size_t location, bool extend);
     std::optional<std::string> commandForKey(const Event& event) const;
+    static TextAttributes defaultSelectedTextAttributes();
 
     AttributedString storage_;
     TextRange selected_;

@@ -355,6 +355,32 @@ TEST_F(TextViewTest, DrawsSelectionCaretAndPlaceholder)
     text->setSelectedRange({0, 4});
     Rect selection = text->rectsForRange({0, 4}).front();
     Color under = renderToBitmap(*text, 1).pixel(int(selection.minX()) + 1, int(selection.maxY()) - 1);
-    EXPECT_NEAR(under.blue, text->selectedTextBackgroundColor.blue, 0.02);
-    EXPECT_NEAR(under.red, text->selectedTextBackgroundColor.red, 0.02);
+    EXPECT_NEAR(under.blue, text->selectedTextAttributes.background->blue, 0.02);
+    EXPECT_NEAR(under.red, text->selectedTextAttributes.background->red, 0.02);
+
+    text->setSelectedRange({4, 0});
+    text->markedTextAttributes.foreground = Color::rgb(1, 0, 0);
+    text->setMarkedText("mm", {2, 0});
+    Rect marked = text->rectsForRange(*text->markedRange()).front();
+    Color underline = renderToBitmap(*text, 1).pixel(int(marked.midX()), int(marked.maxY() - 1.5));
+    EXPECT_GT(underline.red, 0.9) << "marked text is underlined in its ink";
+    EXPECT_LT(underline.green, 0.1);
+}
+
+TEST_F(TextViewTest, AReadOnlyViewSelectsAndCopiesButNeverEdits)
+{
+    text->setString("fixed");
+    text->setEditable(false);
+    text->selectAll();
+    press(KeyCode::c, "c", ModifierFlags::command);
+    EXPECT_EQ(board.string(), "fixed");
+    type("x");
+    press(KeyCode::deleteBackward, "\x7F");
+    board.setString("other");
+    press(KeyCode::v, "v", ModifierFlags::command);
+    text->setMarkedText("m", {1, 0});
+    EXPECT_EQ(text->string(), "fixed");
+    EXPECT_FALSE(text->hasMarkedText());
+    EXPECT_FALSE(window.undoManager().canUndo());
+    EXPECT_TRUE(window.firstResponder() == text.get()) << "a selectable view still takes focus";
 }
