@@ -88,8 +88,38 @@ void Application::setKeyWindow(Window* window)
     if (window) window->becameKey();
 }
 
+void Application::noteInput(const Event& event)
+{
+    server_.setModifierFlags(event.modifierFlags);
+    if (!event.isMouse()) return;
+    Point global = event.locationInWindow;
+    if (event.window) global = {global.x + event.window->frame().x, global.y + event.window->frame().y};
+    server_.setMouseLocation(global);
+    unsigned bit = 0;
+    switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp: bit = 1; break;
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp: bit = 2; break;
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp: bit = 4; break;
+    default: return;
+    }
+    bool down = event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown ||
+        event.type == EventType::otherMouseDown;
+    unsigned buttons = server_.pressedMouseButtons();
+    server_.setPressedMouseButtons(down ? (buttons | bit) : (buttons & ~bit));
+}
+
+void Application::postGlobalEvent(const Event& event)
+{
+    noteInput(event);
+    monitors_.runGlobal(event);
+}
+
 void Application::sendEvent(const Event& event)
 {
+    noteInput(event);
     std::optional<Event> passed = monitors_.runLocal(event);
     if (!passed) return;
     Window* window = passed->window;

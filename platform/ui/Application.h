@@ -64,8 +64,9 @@ public:
     // its window (key events without one to the key window). An event of
     // another application is seen only by the global monitors.
     EventMonitors& eventMonitors() { return monitors_; }
+    // Both keep the window server's pointer, buttons and modifiers up to date.
     void sendEvent(const Event& event);
-    void postGlobalEvent(const Event& event) { monitors_.runGlobal(event); }
+    void postGlobalEvent(const Event& event);
     // Sends an action to the key window's first responder and on up its
     // superviews until one performs it; false when none did.
     bool sendAction(std::string_view selector);
@@ -82,6 +83,7 @@ private:
     void add(Window& window);
     void remove(Window& window);
     void setKeyWindow(Window* window);
+    void noteInput(const Event& event);
 
     WindowServer& server_;
     Workspace& workspace_;

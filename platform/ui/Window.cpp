@@ -233,6 +233,8 @@ const std::shared_ptr<TextView>& Window::fieldEditor()
 void Window::forgetView(const View& view)
 {
     if (pressedView_ == &view) pressedView_ = nullptr;
+    // A focused view destroyed with its tree must not stay first responder.
+    if (firstResponder_ == &view) firstResponder_ = nullptr;
     std::erase_if(insideAreas_, [&](const auto& entry) { return entry.first == &view; });
 }
 

@@ -255,3 +255,16 @@ TEST_F(EventTest, AClickThatBringsTheWindowForwardReachesOnlyViewsThatWantIt)
     click({210, 10});
     EXPECT_EQ(eager->events, (std::vector<std::string>{"down 1", "up"}));
 }
+
+TEST_F(EventTest, DeliveredAndInjectedEventsMoveTheGlobalPointerAndButtons)
+{
+    app.sendEvent(Event::mouse(EventType::leftMouseDown, {10, 20}, &window, 1, ModifierFlags::shift));
+    EXPECT_EQ(server.mouseLocation(), (Point{110, 120})) << "window locations are offset by the window's origin";
+    EXPECT_EQ(server.pressedMouseButtons(), 1u);
+    EXPECT_EQ(server.modifierFlags(), ModifierFlags::shift);
+    app.postGlobalEvent(Event::mouse(EventType::rightMouseDown, {900, 5}, nullptr));
+    EXPECT_EQ(server.mouseLocation(), (Point{900, 5}));
+    EXPECT_EQ(server.pressedMouseButtons(), 3u);
+    app.sendEvent(Event::mouse(EventType::leftMouseUp, {10, 20}, &window));
+    EXPECT_EQ(server.pressedMouseButtons(), 2u);
+}
