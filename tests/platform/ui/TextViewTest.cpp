@@ -8,6 +8,7 @@
 #include "platform/ui/UndoManager.h"
 #include "platform/ui/ViewRendering.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace platform;
@@ -383,4 +384,19 @@ TEST_F(TextViewTest, AReadOnlyViewSelectsAndCopiesButNeverEdits)
     EXPECT_FALSE(text->hasMarkedText());
     EXPECT_FALSE(window.undoManager().canUndo());
     EXPECT_TRUE(window.firstResponder() == text.get()) << "a selectable view still takes focus";
+}
+
+TEST_F(TextViewTest, PointsNeverLandInsideAClusterOfSeveralUnits)
+{
+    text->setString("a" + family + eAcute + "z");
+    const std::vector<std::size_t> boundaries{0, 1, 9, 11, 12};
+    Rect first = text->caretRect(0);
+    std::vector<std::size_t> seen;
+    for (double x = -5; x < text->caretRect(12).x + 10; x += 0.5) {
+        std::size_t at = text->characterIndexAt({x, first.y + first.height / 2});
+        EXPECT_NE(std::find(boundaries.begin(), boundaries.end(), at), boundaries.end()) << "x " << x << " gave " << at;
+        if (seen.empty() || seen.back() != at) seen.push_back(at);
+    }
+    EXPECT_EQ(seen, boundaries) << "every boundary is reachable, left to right";
+    for (std::size_t b : boundaries) EXPECT_EQ(text->characterIndexAt({text->caretRect(b).x, first.midY()}), b);
 }
