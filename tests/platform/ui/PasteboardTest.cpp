@@ -71,16 +71,15 @@ TEST(UniformType, ExtensionsOfTheSpooledFormats)
     EXPECT_FALSE(UniformType::isImage(UniformType::plainText));
 }
 
-// Run in a child process: the general pasteboard there starts empty.
-TEST(PasteboardChild, GeneralPasteboardStartsEmpty)
-{
-    if (!std::getenv("VESK_PASTEBOARD_CHILD")) GTEST_SKIP() << "runs only as the child of the test below";
-    EXPECT_FALSE(Pasteboard::general().string());
-    EXPECT_TRUE(Pasteboard::general().types().empty());
-}
-
+// The test runs itself again in a child process, where the general pasteboard
+// must start empty although the parent wrote to it.
 TEST(Pasteboard, TheGeneralPasteboardNeverLeavesTheProcess)
 {
+    if (std::getenv("VESK_PASTEBOARD_CHILD")) {
+        EXPECT_FALSE(Pasteboard::general().string());
+        EXPECT_TRUE(Pasteboard::general().types().empty());
+        return;
+    }
     Pasteboard::general().clearContents();
     Pasteboard::general().setString("written by the parent");
     char self[4096];
@@ -89,10 +88,11 @@ TEST(Pasteboard, TheGeneralPasteboardNeverLeavesTheProcess)
     self[n] = '\0';
     // A clipboard shared with the desktop would show the parent's text to another process.
     ChildProcess::Options options;
-    options.env = {"VESK_PASTEBOARD_CHILD=1", "DISPLAY=", "WAYLAND_DISPLAY="};
-    ChildProcess child(self, {"--gtest_filter=PasteboardChild.*"}, options);
+    options.env = {"VESK_PASTEBOARD_CHILD=1"};
+    const std::string name = "Pasteboard.TheGeneralPasteboardNeverLeavesTheProcess";
+    ChildProcess child(self, {"--gtest_filter=" + name}, options);
     bool ran = false;
-    for (const auto& line : child.readAllLines(60)) ran = ran || line.find("[       OK ] PasteboardChild.") != std::string::npos;
+    for (const auto& line : child.readAllLines(60)) ran = ran || line.find("[       OK ] " + name) != std::string::npos;
     EXPECT_TRUE(ran) << "the child ran its check";
     auto status = child.wait(60);
     ASSERT_TRUE(status.has_value());
