@@ -122,6 +122,15 @@ std::string_view graphemePrefix(std::string_view text, std::size_t count) {
     return text.substr(0, end);
 }
 
+std::vector<std::size_t> graphemeEnds(std::string_view text) {
+    std::vector<std::size_t> ends;
+    forEachBoundary(text, [&](std::size_t boundary) {
+        ends.push_back(boundary);
+        return true;
+    });
+    return ends;
+}
+
 std::size_t utf16Length(std::string_view text) { return utf16OffsetFromUtf8(text, text.size()); }
 
 std::u32string utf32(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text is kept as UTF-8. Where the system counts "characters" it counts grapheme
 // clusters; where it gives ranges in editable text it counts UTF-16 units.
@@ -15,6 +16,9 @@ std::string repairUtf8(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 // The first `count` grapheme clusters of `text` (all of it when shorter).
 std::string_view graphemePrefix(std::string_view text, std::size_t count);
+// The UTF-8 byte offsets where grapheme clusters end, in order (the last is the
+// text's size; none for empty text).
+std::vector<std::size_t> graphemeEnds(std::string_view text);
 
 std::size_t utf16Length(std::string_view text);
 // The text's code points; invalid sequences become U+FFFD.

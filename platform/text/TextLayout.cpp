@@ -281,6 +281,60 @@ Rect TextLayout::boundingRect() const
     return {0, 0, right, height_};
 }
 
+Rect TextLayout::caretRect(std::size_t location) const
+{
+    if (lines_.empty() || paragraphs_.empty()) return {0, 0, 0, 0};
+    const std::string& s = text_.string();
+    location = std::min(location, text_.length());
+    std::size_t byte = utf8OffsetFromUtf16(s, location);
+    const Paragraph* para = paragraphs_.front().get();
+    for (const auto& p : paragraphs_) {
+        if (p->byteStart <= byte) para = p.get();
+    }
+    const LineFragment* line = &lines_[para->firstLine];
+    for (std::size_t i = para->firstLine; i < para->firstLine + para->lineCount; ++i) {
+        if (lines_[i].range.location <= location) line = &lines_[i];
+    }
+    PangoRectangle pos;
+    pango_layout_index_to_pos(para->layout, static_cast<int>(byte - para->byteStart), &pos);
+    return {para->x + pos.x / pangoUnit, line->rect.y, 0, line->rect.height};
+}
+
+std::size_t TextLayout::characterIndexAt(Point point) const
+{
+    if (lines_.empty() || paragraphs_.empty()) return 0;
+    std::size_t lineIndex = lines_.size() - 1;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (point.y < lines_[i].rect.maxY()) {
+            lineIndex = i;
+            break;
+        }
+    }
+    const Paragraph* para = paragraphs_.front().get();
+    for (const auto& p : paragraphs_) {
+        if (p->firstLine <= lineIndex) para = p.get();
+    }
+    PangoLayoutLine* line = pango_layout_get_line_readonly(para->layout, static_cast<int>(lineIndex - para->firstLine));
+    if (!line) return 0;
+    PangoRectangle start;
+    pango_layout_index_to_pos(para->layout, line->start_index, &start);
+    int index = 0, trailing = 0;
+    double x = std::isfinite(point.x) ? point.x - para->x : 0;
+    pango_layout_xy_to_index(para->layout, static_cast<int>(std::lround(x * pangoUnit)), start.y + start.height / 2,
+        &index, &trailing);
+    const std::string& s = text_.string();
+    std::size_t byte = para->byteStart + static_cast<std::size_t>(std::max(index, 0));
+    if (trailing > 0) {
+        for (std::size_t end : graphemeEnds(s)) {
+            if (end > byte) {
+                byte = end;
+                break;
+            }
+        }
+    }
+    return utf16OffsetFromUtf8(s, std::min(byte, s.size()));
+}
+
 double TextLayout::defaultLineHeight(const Font& font) { return font.defaultLineHeight(); }
 
 void TextLayout::draw(GraphicsContext& context, Point origin) const

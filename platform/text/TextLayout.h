@@ -38,6 +38,15 @@ public:
     Rect boundingRect() const;
     double height() const { return height_; }
 
+    // The caret before the UTF-16 offset `location` (clamped to the text): its x,
+    // and the top and height of its line; the width is 0. At a wrapped line's
+    // break the caret stands at the start of the next line.
+    Rect caretRect(std::size_t location) const;
+    // The UTF-16 offset of the caret position nearest to a point, always
+    // between two grapheme clusters; points above or below the text take the
+    // first or last line.
+    std::size_t characterIndexAt(Point point) const;
+
     // Draws the text with its top-left corner at `origin`.
     void draw(GraphicsContext& context, Point origin) const;
 

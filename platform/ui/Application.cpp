@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/Panel.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WindowServer.h"
 #include "platform/ui/Workspace.h"
 
@@ -85,6 +86,56 @@ void Application::setKeyWindow(Window* window)
     if (old) old->resignedKey();
     keyWindow_ = window;
     if (window) window->becameKey();
+}
+
+void Application::noteInput(const Event& event)
+{
+    server_.setModifierFlags(event.modifierFlags);
+    if (!event.isMouse()) return;
+    Point global = event.locationInWindow;
+    if (event.window) global = {global.x + event.window->frame().x, global.y + event.window->frame().y};
+    server_.setMouseLocation(global);
+    unsigned bit = 0;
+    switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp: bit = 1; break;
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp: bit = 2; break;
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp: bit = 4; break;
+    default: return;
+    }
+    bool down = event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown ||
+        event.type == EventType::otherMouseDown;
+    unsigned buttons = server_.pressedMouseButtons();
+    server_.setPressedMouseButtons(down ? (buttons | bit) : (buttons & ~bit));
+}
+
+void Application::postGlobalEvent(const Event& event)
+{
+    noteInput(event);
+    monitors_.runGlobal(event);
+}
+
+void Application::sendEvent(const Event& event)
+{
+    noteInput(event);
+    std::optional<Event> passed = monitors_.runLocal(event);
+    if (!passed) return;
+    Window* window = passed->window;
+    if (!window && passed->isKey()) window = keyWindow_;
+    // Only this application's windows take its events.
+    if (!window || std::find(windows_.begin(), windows_.end(), window) == windows_.end()) return;
+    window->sendEvent(*passed);
+}
+
+bool Application::sendAction(std::string_view selector)
+{
+    if (!keyWindow_) return false;
+    for (View* v = keyWindow_->firstResponder(); v; v = v->superview()) {
+        if (v->tryToPerform(selector)) return true;
+    }
+    return false;
 }
 
 } // namespace platform

@@ -3,10 +3,13 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/EventMonitors.h"
 #include "platform/ui/Notifier.h"
 #include "platform/ui/Screen.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -57,6 +60,21 @@ public:
     // The application's appearance, else the system's.
     Appearance effectiveAppearance() const;
 
+    // Events. An event of this process passes the local monitors, then goes to
+    // its window (key events without one to the key window). An event of
+    // another application is seen only by the global monitors.
+    EventMonitors& eventMonitors() { return monitors_; }
+    // Both keep the window server's pointer, buttons and modifiers up to date.
+    void sendEvent(const Event& event);
+    void postGlobalEvent(const Event& event);
+    // Sends an action to the key window's first responder and on up its
+    // superviews until one performs it; false when none did.
+    bool sendAction(std::string_view selector);
+
+    // The pointer's shape, shared by every window.
+    Cursor currentCursor() const { return cursor_; }
+    void setCursor(Cursor cursor) { cursor_ = cursor; }
+
     const std::vector<Window*>& windows() const { return windows_; }
     Window* keyWindow() const { return keyWindow_; }
 
@@ -65,6 +83,7 @@ private:
     void add(Window& window);
     void remove(Window& window);
     void setKeyWindow(Window* window);
+    void noteInput(const Event& event);
 
     WindowServer& server_;
     Workspace& workspace_;
@@ -76,6 +95,8 @@ private:
     std::vector<Window*> windows_;
     std::vector<Window*> hiddenOnDeactivate_;
     Window* keyWindow_ = nullptr;
+    EventMonitors monitors_;
+    Cursor cursor_ = Cursor::arrow;
     Notifier<>::Token screensToken_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/ui/Event.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -25,6 +27,16 @@ void ScrollView::setContentView(std::shared_ptr<ClipView> clip)
     clip_->setAutoresizingMask(AutoresizingMask::width | AutoresizingMask::height);
     addSubview(clip_);
     if (document) clip_->setDocumentView(std::move(document));
+}
+
+void ScrollView::scrollWheel(const Event& event)
+{
+    if (!documentView()) {
+        View::scrollWheel(event);
+        return;
+    }
+    Rect now = clip_->bounds();
+    scrollTo({now.x - event.scrollingDeltaX, now.y - event.scrollingDeltaY});
 }
 
 void ScrollView::scrollTo(Point point)

@@ -22,6 +22,9 @@ public:
     // Scrolls the document so that `point` of it is at the top left, within the
     // document's limits.
     void scrollTo(Point point);
+    // A wheel or trackpad scroll moves the document by its deltas (a positive
+    // y delta towards the top), within the document's limits.
+    void scrollWheel(const Event& event) override;
 
     bool hasVerticalScroller = false;
     bool hasHorizontalScroller = false;

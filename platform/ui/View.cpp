@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -41,6 +42,7 @@ View::View(const Rect& frame) : frame_(frame) {}
 // Subviews that others still hold outlive this view detached from it.
 View::~View()
 {
+    if (window_) window_->forgetView(*this);
     for (auto& subview : subviews_) {
         subview->superview_ = nullptr;
         subview->moveToWindow(nullptr);
@@ -132,6 +134,7 @@ ScrollView* View::enclosingScrollView() const
 void View::moveToWindow(Window* window)
 {
     if (window_ == window) return;
+    if (window_) window_->forgetView(*this);
     window_ = window;
     if (layer_) layer_->setAnimator(window ? window->animator() : nullptr);
     for (auto& subview : subviews_) subview->moveToWindow(window);
@@ -330,5 +333,67 @@ void View::setWantsLayer(bool wants)
 }
 
 void View::draw(GraphicsContext&, const Rect&) {}
+
+void View::mouseDown(const Event& event)
+{
+    if (superview_) superview_->mouseDown(event);
+}
+
+void View::mouseUp(const Event& event)
+{
+    if (superview_) superview_->mouseUp(event);
+}
+
+void View::mouseDragged(const Event& event)
+{
+    if (superview_) superview_->mouseDragged(event);
+}
+
+void View::rightMouseDown(const Event& event)
+{
+    if (superview_) superview_->rightMouseDown(event);
+}
+
+void View::rightMouseUp(const Event& event)
+{
+    if (superview_) superview_->rightMouseUp(event);
+}
+
+void View::mouseMoved(const Event& event)
+{
+    if (superview_) superview_->mouseMoved(event);
+}
+
+// Entered and exited belong to the tracking area's view; they go no further.
+void View::mouseEntered(const Event&) {}
+void View::mouseExited(const Event&) {}
+
+void View::scrollWheel(const Event& event)
+{
+    if (superview_) superview_->scrollWheel(event);
+}
+
+void View::keyDown(const Event& event)
+{
+    if (superview_) superview_->keyDown(event);
+}
+
+void View::keyUp(const Event& event)
+{
+    if (superview_) superview_->keyUp(event);
+}
+
+bool View::performKeyEquivalent(const Event& event)
+{
+    auto snapshot = subviews_;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event)) return true;
+    }
+    return false;
+}
+
+bool View::acceptsFirstMouse(const Event*) const { return false; }
+
+bool View::tryToPerform(std::string_view) { return false; }
 
 } // namespace platform

@@ -2,17 +2,21 @@
 
 #include "platform/gfx/Rect.h"
 #include "platform/ui/AutoresizingMask.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Notifier.h"
 #include "platform/ui/TrackingArea.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 class Animator;
+struct Event;
 class GraphicsContext;
 class ScrollView;
 class Window;
@@ -132,6 +136,29 @@ public:
     virtual bool acceptsFirstResponder() const { return false; }
     virtual bool becomeFirstResponder() { return true; }
     virtual bool resignFirstResponder() { return true; }
+
+    // Events, as the window delivers them. What a view does not handle passes
+    // on to its superview, and is dropped past the content view.
+    virtual void mouseDown(const Event& event);
+    virtual void mouseUp(const Event& event);
+    virtual void mouseDragged(const Event& event);
+    virtual void rightMouseDown(const Event& event);
+    virtual void rightMouseUp(const Event& event);
+    virtual void mouseMoved(const Event& event);
+    virtual void mouseEntered(const Event& event);
+    virtual void mouseExited(const Event& event);
+    virtual void scrollWheel(const Event& event);
+    virtual void keyDown(const Event& event);
+    virtual void keyUp(const Event& event);
+    // Offers a key equivalent to the subviews, topmost first; true when one took it.
+    virtual bool performKeyEquivalent(const Event& event);
+    // Whether a click that brings the window forward also reaches the view.
+    virtual bool acceptsFirstMouse(const Event* event) const;
+    // Performs the command named by selector text ("paste:", "insertNewline:");
+    // false when the view has no such command.
+    virtual bool tryToPerform(std::string_view selector);
+    // The cursor shown over the view; none to take the superview's.
+    virtual std::optional<Cursor> cursor() const { return std::nullopt; }
 
 protected:
     virtual void viewDidMoveToWindow() {}

@@ -1,10 +1,14 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/UndoManager.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WindowDelegate.h"
 #include "platform/ui/WindowServer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -166,7 +170,9 @@ bool Window::makeFirstResponder(View* responder)
     firstResponder_ = nullptr;
     if (!responder) return true;
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) return false;
-    firstResponder_ = responder;
+    // A responder may hand focus on while becoming first responder (a text
+    // field to its field editor); that choice stands.
+    if (!firstResponder_) firstResponder_ = responder;
     return true;
 }
 
@@ -205,6 +211,181 @@ void Window::updateOcclusionState()
     occlusion_ = state;
     if (delegate_) delegate_->windowDidChangeOcclusionState(*this);
     didChangeOcclusionState.post();
+}
+
+UndoManager& Window::undoManager()
+{
+    if (!undoManager_) undoManager_ = std::make_unique<UndoManager>();
+    return *undoManager_;
+}
+
+const std::shared_ptr<TextView>& Window::fieldEditor()
+{
+    if (!fieldEditor_) {
+        fieldEditor_ = std::make_shared<TextView>();
+        fieldEditor_->isFieldEditor = true;
+        fieldEditor_->isRichText = false;
+        fieldEditor_->setWrapsLines(false);
+    }
+    return fieldEditor_;
+}
+
+void Window::forgetView(const View& view)
+{
+    if (pressedView_ == &view) pressedView_ = nullptr;
+    // A focused view destroyed with its tree must not stay first responder.
+    if (firstResponder_ == &view) firstResponder_ = nullptr;
+    std::erase_if(insideAreas_, [&](const auto& entry) { return entry.first == &view; });
+}
+
+View* Window::viewAt(Point p) const
+{
+    if (!contentView_) return nullptr;
+    return contentView_->hitTest({p.x, frame_.height - p.y});
+}
+
+bool Window::performKeyEquivalent(const Event& event)
+{
+    return contentView_ && contentView_->performKeyEquivalent(event);
+}
+
+void Window::sendEvent(const Event& event)
+{
+    if (event.isMouse() && ignoresMouseEvents_) return;
+    switch (event.type) {
+    case EventType::keyDown:
+        if (event.has(ModifierFlags::command | ModifierFlags::control) && performKeyEquivalent(event)) return;
+        if (firstResponder_) firstResponder_->keyDown(event);
+        return;
+    case EventType::keyUp:
+        if (firstResponder_) firstResponder_->keyUp(event);
+        return;
+    case EventType::flagsChanged:
+        return;
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown: {
+        View* view = viewAt(event.locationInWindow);
+        pressedView_ = view;
+        if (!view) return;
+        bool wasKey = isKeyWindow();
+        if (!wasKey && canBecomeKeyWindow()) makeKeyWindow();
+        // A click that only brought the window forward stops here unless the view wants it.
+        if (!wasKey && isKeyWindow() && !view->acceptsFirstMouse(&event)) {
+            pressedView_ = nullptr;
+            return;
+        }
+        if (view->acceptsFirstResponder() && firstResponder_ != view && !(firstResponder_ && firstResponder_->isDescendantOf(*view)))
+            makeFirstResponder(view);
+        if (pressedView_ != view) return;
+        if (event.type == EventType::leftMouseDown)
+            view->mouseDown(event);
+        else if (event.type == EventType::rightMouseDown)
+            view->rightMouseDown(event);
+        return;
+    }
+    case EventType::leftMouseDragged:
+        trackPointer(event);
+        if (pressedView_) pressedView_->mouseDragged(event);
+        return;
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp: {
+        View* view = pressedView_;
+        pressedView_ = nullptr;
+        if (!view) return;
+        if (event.type == EventType::leftMouseUp)
+            view->mouseUp(event);
+        else if (event.type == EventType::rightMouseUp)
+            view->rightMouseUp(event);
+        return;
+    }
+    case EventType::mouseMoved:
+    case EventType::mouseEntered:
+    case EventType::mouseExited:
+        updateCursor(event);
+        trackPointer(event);
+        if (event.type == EventType::mouseMoved && acceptsMouseMoved_ && firstResponder_) firstResponder_->mouseMoved(event);
+        return;
+    case EventType::scrollWheel:
+        if (View* view = viewAt(event.locationInWindow)) view->scrollWheel(event);
+        return;
+    default:
+        return;
+    }
+}
+
+void Window::updateCursor(const Event& event)
+{
+    if (!application_) return;
+    for (View* v = viewAt(event.locationInWindow); v; v = v->superview()) {
+        if (auto cursor = v->cursor()) {
+            application_->setCursor(*cursor);
+            return;
+        }
+    }
+}
+
+namespace {
+
+bool holds(const View& root, const View* target)
+{
+    if (&root == target) return true;
+    for (const auto& sub : root.subviews()) {
+        if (holds(*sub, target)) return true;
+    }
+    return false;
+}
+
+void collectTracking(View& view, std::vector<View*>& out)
+{
+    if (!view.trackingAreas().empty()) out.push_back(&view);
+    for (const auto& sub : view.subviews()) collectTracking(*sub, out);
+}
+
+} // namespace
+
+void Window::trackPointer(const Event& event)
+{
+    if (!contentView_) return;
+    std::vector<View*> owners;
+    collectTracking(*contentView_, owners);
+    for (View* view : owners) {
+        // An earlier owner's handler may have removed this one.
+        if (!contentView_ || !holds(*contentView_, view)) continue;
+        auto areas = view->trackingAreas();
+        for (const auto& area : areas) {
+            bool active = area.has(TrackingOptions::activeAlways) ||
+                (area.has(TrackingOptions::activeInKeyWindow) && isKeyWindow()) ||
+                (area.has(TrackingOptions::activeInActiveApp) && application_ && application_->isActive()) ||
+                (area.has(TrackingOptions::activeWhenFirstResponder) && firstResponder_ == view);
+            if (event.type == EventType::leftMouseDragged && !area.has(TrackingOptions::enabledDuringMouseDrag)) active = false;
+            bool inside = active && !view->isHiddenOrHasHiddenAncestor() &&
+                view->trackingRect(area).contains(event.locationIn(view));
+            std::pair<View*, std::uint64_t> key{view, area.id};
+            auto known = std::find(insideAreas_.begin(), insideAreas_.end(), key);
+            bool wasInside = known != insideAreas_.end();
+            Event copy = event;
+            if (inside && !wasInside) {
+                insideAreas_.push_back(key);
+                copy.type = EventType::mouseEntered;
+                if (area.has(TrackingOptions::mouseEnteredAndExited)) view->mouseEntered(copy);
+            } else if (!inside && wasInside && active) {
+                insideAreas_.erase(known);
+                copy.type = EventType::mouseExited;
+                if (area.has(TrackingOptions::mouseEnteredAndExited)) view->mouseExited(copy);
+            } else if (!inside && wasInside) {
+                insideAreas_.erase(known);
+            }
+            // The view may have left the window while it was told.
+            if (view->window() != this) break;
+            if (inside && event.type == EventType::mouseMoved && area.has(TrackingOptions::mouseMoved)) {
+                copy.type = EventType::mouseMoved;
+                view->mouseMoved(copy);
+                if (view->window() != this) break;
+            }
+        }
+    }
 }
 
 } // namespace platform

@@ -7,15 +7,21 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowConstants.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 class Animator;
 class Application;
+class TextView;
+class UndoManager;
 class View;
+struct Event;
 class WindowDelegate;
 
 // A window of this process: a frame in global screen coordinates (y up), a
@@ -91,6 +97,23 @@ public:
     // become first responder; false (the window keeping focus) when either refuses.
     bool makeFirstResponder(View* responder);
 
+    // Events. Mouse presses go to the view under the pointer (which becomes
+    // first responder when it accepts), drags and releases to the view that
+    // took the press, scrolls to the view under the pointer, keys to the first
+    // responder after the key equivalents had their chance (Command or Control
+    // held). Tracking areas hear the pointer enter, move and leave. A window
+    // that ignores mouse events drops them.
+    void sendEvent(const Event& event);
+    // Offers a key equivalent to the view tree; true when a view took it.
+    virtual bool performKeyEquivalent(const Event& event);
+    // The deepest shown view under a point in the window's coordinates.
+    View* viewAt(Point locationInWindow) const;
+
+    // The window's undo manager, shared by its text views.
+    UndoManager& undoManager();
+    // The text view that edits the window's text fields, one field at a time.
+    const std::shared_ptr<TextView>& fieldEditor();
+
     // The screen holding most of the frame, or none.
     std::optional<Screen> screen() const;
     // The backing scale of the window's screen; 2 when it is on none.
@@ -117,6 +140,10 @@ private:
     void applicationGone();
     void resignedKey();
     void putOnScreen();
+    // Forgets a view that leaves the window, so that no event reaches it later.
+    void forgetView(const View& view);
+    void trackPointer(const Event& event);
+    void updateCursor(const Event& event);
 
     Application* application_;
     int number_ = 0;
@@ -139,6 +166,11 @@ private:
     View* firstResponder_ = nullptr;
     std::optional<Appearance> appearance_;
     WindowDelegate* delegate_ = nullptr;
+    View* pressedView_ = nullptr;
+    // The tracking areas (view, area id) the pointer is inside.
+    std::vector<std::pair<View*, std::uint64_t>> insideAreas_;
+    std::unique_ptr<UndoManager> undoManager_;
+    std::shared_ptr<TextView> fieldEditor_;
 };
 
 } // namespace platform

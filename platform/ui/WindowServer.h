@@ -55,6 +55,16 @@ public:
     // Front to back: higher levels first, then the most recently ordered front.
     std::vector<WindowInfo> windowList(bool onScreenOnly = true) const;
 
+    // The pointer in global coordinates (y up), the mouse buttons held (bit 0
+    // the left, bit 1 the right, bit 2 the middle) and the modifier keys held,
+    // as the last event delivered or injected left them.
+    Point mouseLocation() const { return mouseLocation_; }
+    unsigned pressedMouseButtons() const { return pressedButtons_; }
+    unsigned modifierFlags() const { return modifierFlags_; }
+    void setMouseLocation(Point location) { mouseLocation_ = location; }
+    void setPressedMouseButtons(unsigned buttons) { pressedButtons_ = buttons; }
+    void setModifierFlags(unsigned flags) { modifierFlags_ = flags; }
+
 private:
     WindowInfo* find(int number);
     void placeInFront(std::size_t index);
@@ -63,6 +73,9 @@ private:
     // Every registered window, front to back.
     std::vector<WindowInfo> windows_;
     int nextNumber_ = 1;
+    Point mouseLocation_{};
+    unsigned pressedButtons_ = 0;
+    unsigned modifierFlags_ = 0;
 };
 
 } // namespace platform

@@ -31,6 +31,13 @@ TEST(Text, CutsLogTextToExactlyTwoHundredCharacters) {
     EXPECT_EQ(graphemePrefix("abc", 0), "");
 }
 
+TEST(Text, GraphemeEndsKeepClustersWhole) {
+    const std::string text = "a" + family + eAcute;
+    const std::vector<std::size_t> expected{1, 1 + family.size(), text.size()};
+    EXPECT_EQ(graphemeEnds(text), expected);
+    EXPECT_TRUE(graphemeEnds("").empty());
+}
+
 TEST(Text, Utf16OffsetsRoundTripOverEmojiAndCombiningMarks) {
     const std::string text = "a" + family + eAcute + flag + "z";
     EXPECT_EQ(utf16Length(text), 1u + 8u + 2u + 4u + 1u);
