@@ -281,28 +281,49 @@ Rect TextLayout::boundingRect() const
     return {0, 0, right, height_};
 }
 
+// A line is shaped on its own, unwrapped, exactly as it is drawn: the paragraph's
+// lines may have been found without a Pango layout of the paragraph.
+PangoLayout* TextLayout::lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const
+{
+    lineStart = text_.byteOffset(line.range.location);
+    std::size_t lineEnd = std::min(text_.byteOffset(line.range.end()), para.end);
+    ParagraphStyle unwrapped = para.style;
+    unwrapped.alignment = TextAlignment::natural;
+    return paragraphLayout(text_, lineStart, std::max(lineStart, lineEnd), unwrapped, para.font, 0);
+}
+
+const TextLayout::Paragraph& TextLayout::paragraphOfLine(std::size_t lineIndex) const
+{
+    const Paragraph* found = paragraphs_.front().get();
+    for (const auto& p : paragraphs_) {
+        if (p->firstLine <= lineIndex && p->lineCount > 0) found = p.get();
+    }
+    return *found;
+}
+
 Rect TextLayout::caretRect(std::size_t location) const
 {
-    if (lines_.empty() || paragraphs_.empty()) return {0, 0, 0, 0};
-    const std::string& s = text_.string();
+    if (lines_.empty()) return {0, 0, 0, 0};
     location = std::min(location, text_.length());
-    std::size_t byte = utf8OffsetFromUtf16(s, location);
-    const Paragraph* para = paragraphs_.front().get();
-    for (const auto& p : paragraphs_) {
-        if (p->byteStart <= byte) para = p.get();
+    std::size_t lineIndex = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].range.location <= location) lineIndex = i;
     }
-    const LineFragment* line = &lines_[para->firstLine];
-    for (std::size_t i = para->firstLine; i < para->firstLine + para->lineCount; ++i) {
-        if (lines_[i].range.location <= location) line = &lines_[i];
-    }
+    const LineFragment& line = lines_[lineIndex];
+    std::size_t lineStart = 0;
+    PangoLayout* layout = lineLayout(paragraphOfLine(lineIndex), line, lineStart);
+    std::size_t byte = utf8OffsetFromUtf16(text_.string(), location);
+    std::size_t lineLength = std::strlen(pango_layout_get_text(layout));
+    std::size_t offset = std::min(byte - std::min(byte, lineStart), lineLength);
     PangoRectangle pos;
-    pango_layout_index_to_pos(para->layout, static_cast<int>(byte - para->byteStart), &pos);
-    return {para->x + pos.x / pangoUnit, line->rect.y, 0, line->rect.height};
+    pango_layout_index_to_pos(layout, static_cast<int>(offset), &pos);
+    g_object_unref(layout);
+    return {line.usedRect.x + pos.x / pangoUnit, line.rect.y, 0, line.rect.height};
 }
 
 std::size_t TextLayout::characterIndexAt(Point point) const
 {
-    if (lines_.empty() || paragraphs_.empty()) return 0;
+    if (lines_.empty()) return 0;
     std::size_t lineIndex = lines_.size() - 1;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (point.y < lines_[i].rect.maxY()) {
@@ -310,20 +331,17 @@ std::size_t TextLayout::characterIndexAt(Point point) const
             break;
         }
     }
-    const Paragraph* para = paragraphs_.front().get();
-    for (const auto& p : paragraphs_) {
-        if (p->firstLine <= lineIndex) para = p.get();
-    }
-    PangoLayoutLine* line = pango_layout_get_line_readonly(para->layout, static_cast<int>(lineIndex - para->firstLine));
-    if (!line) return 0;
-    PangoRectangle start;
-    pango_layout_index_to_pos(para->layout, line->start_index, &start);
+    const LineFragment& line = lines_[lineIndex];
+    const Paragraph& para = paragraphOfLine(lineIndex);
+    std::size_t lineStart = 0;
+    PangoLayout* layout = lineLayout(para, line, lineStart);
+    std::size_t lineEnd = std::min(text_.byteOffset(line.range.end()), para.end);
     int index = 0, trailing = 0;
-    double x = std::isfinite(point.x) ? point.x - para->x : 0;
-    pango_layout_xy_to_index(para->layout, static_cast<int>(std::lround(x * pangoUnit)), start.y + start.height / 2,
-        &index, &trailing);
+    double x = std::isfinite(point.x) ? point.x - line.usedRect.x : 0;
+    pango_layout_xy_to_index(layout, static_cast<int>(std::lround(x * pangoUnit)), 0, &index, &trailing);
+    g_object_unref(layout);
     const std::string& s = text_.string();
-    std::size_t byte = para->byteStart + static_cast<std::size_t>(std::max(index, 0));
+    std::size_t byte = lineStart + static_cast<std::size_t>(std::max(index, 0));
     if (trailing > 0) {
         for (std::size_t end : graphemeEnds(s)) {
             if (end > byte) {
@@ -332,7 +350,7 @@ std::size_t TextLayout::characterIndexAt(Point point) const
             }
         }
     }
-    return utf16OffsetFromUtf8(s, std::min(byte, s.size()));
+    return utf16OffsetFromUtf8(s, std::min(byte, std::max(lineStart, lineEnd)));
 }
 
 double TextLayout::defaultLineHeight(const Font& font) { return font.defaultLineHeight(); }
@@ -345,11 +363,9 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
         for (std::size_t index = para->firstLine; index < para->firstLine + para->lineCount; ++index) {
             const LineFragment& f = lines_[index];
             // Each line is drawn on its own, exactly where the layout placed it.
-            std::size_t lineStart = text_.byteOffset(f.range.location);
+            std::size_t lineStart = 0;
+            PangoLayout* layout = lineLayout(*para, f, lineStart);
             std::size_t lineEnd = std::min(text_.byteOffset(f.range.end()), para->end);
-            ParagraphStyle unwrapped = para->style;
-            unwrapped.alignment = TextAlignment::natural;
-            PangoLayout* layout = paragraphLayout(text_, lineStart, lineEnd, unwrapped, para->font, 0);
             PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
             double x = origin.x + f.usedRect.x;
             double baseline = origin.y + f.baseline;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+typedef struct _PangoLayout PangoLayout;
+
 namespace platform {
 
 // One laid-out line: `rect` spans the container's width and the line's full
@@ -55,6 +57,8 @@ public:
 
 private:
     struct Paragraph;
+    PangoLayout* lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const;
+    const Paragraph& paragraphOfLine(std::size_t lineIndex) const;
     std::vector<std::unique_ptr<Paragraph>> paragraphs_;
     std::vector<LineFragment> lines_;
     double width_ = 0;
