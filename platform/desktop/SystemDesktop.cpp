@@ -1,11 +1,19 @@
 #include "platform/desktop/SystemDesktop.h"
 
+#include <cstdio>
+
 namespace platform::desktop {
 
 namespace {
 
 DesktopLoad& loaded() {
-    static DesktopLoad load = Desktop::fromEnvironment(DesktopTime::real());
+    static DesktopLoad load = [] {
+        DesktopLoad made = Desktop::fromEnvironment(DesktopTime::real());
+        // Said once, on standard error, where the host's log collects it; the program
+        // goes on with the empty desktop, as a machine that grants nothing.
+        if (made.error) std::fprintf(stderr, "VESK_DESKTOP: %s\n", made.error->c_str());
+        return made;
+    }();
     return load;
 }
 

@@ -88,6 +88,15 @@ TEST(DisplayProbe, EmptyDesktopGrantsNothingAndShowsNothing) {
               R"({"schema":1,"inputMonitoring":"denied","screenCapture":"denied","accessibility":"denied"})");
 }
 
+TEST(DisplayProbe, MalformedDescriptionIsSaidOnceAndTheDesktopIsEmpty) {
+    TempDir dir;
+    writeFile(dir / "desk.json", "{\n  \"screens\": [\n    {\"id\": 1}\n  ]\n}");
+    auto run = runReader("display-probe", {}, {"VESK_DESKTOP=" + dir / "desk.json"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.line, R"({"schema":1,"screens":[]})");
+    EXPECT_EQ(run.stderrText, "VESK_DESKTOP: " + dir / "desk.json" + ":3: screens[0].frame: missing required key \"frame\"\n");
+}
+
 TEST(DisplayProbe, PermissionsModeWinsAndReportsWhatWasReadBeforeAsking) {
     Json description{{"permissions", {{"screenRecording", true}, {"answers", {{"inputMonitoring", "granted"}, {"accessibility", "granted"}}}}}};
     {
