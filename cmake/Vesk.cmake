@@ -11,13 +11,17 @@ function(vesk_add_child_dirs)
   endforeach()
 endfunction()
 
-# vesk_test(NAME name SOURCES ... LIBS ...): one GoogleTest binary whose cases ctest lists one by one.
+# vesk_test(NAME name SOURCES ... LIBS ... [PROCESSORS n]): one GoogleTest binary whose cases
+# ctest lists one by one; PROCESSORS tells ctest how many cores each case keeps busy.
 function(vesk_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;PROCESSORS" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PROCESSORS)
+    set(T_PROCESSORS 1)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vesk_test_support GTest::gtest_main GTest::gmock vesk_warnings)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "VESK_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES ENVIRONMENT "VESK_BIN_DIR=${CMAKE_BINARY_DIR}/bin" PROCESSORS ${T_PROCESSORS})
 endfunction()
 
 # vesk_bench(NAME name SOURCES ... LIBS ...): one Google Benchmark binary (not run by ctest).
