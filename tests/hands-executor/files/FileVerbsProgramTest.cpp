@@ -482,7 +482,7 @@ TEST_F(FilesProgram, TheRoutersRefuseWhatTheyDoNotKnow) {
         EXPECT_EQ(reply["error"], test.error) << test.params.dump();
     }
     Json move = files({{"op", "move"}, {"from", folder}, {"toDir", root.path()}});
-    EXPECT_EQ(move["code"], "unsupported_operation");
+    EXPECT_EQ(move, invalidRequest("from must be a nonempty array"));
     Json trashed = send("act", {{"action", {{"type", "trash"}, {"paths", {folder + "/absent"}}}}});
     EXPECT_EQ(trashed["result"], (Json{{"type", "trash"},
                                        {"status", "completed"},

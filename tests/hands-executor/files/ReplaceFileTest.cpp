@@ -44,7 +44,7 @@ protected:
         FileEngineFixture::TearDown();
     }
 
-    void replace() { handsReplaceFile(std::string("replacement"), destination, HandsGeneration{cancellation, generation}, replaced); }
+    void replace() { handsReplaceFile(std::nullopt, std::string("replacement"), destination, HandsGeneration{cancellation, generation}, replaced); }
 
     // The one replacement folder beside the destination, or "" when there is none.
     std::string replacementFolder() {
