@@ -182,6 +182,15 @@ TEST_F(MoveTest, TheSamePathInAnotherSpellingIsTheItemItself) {
     EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"caf\xC3\xA9"});
 }
 
+TEST_F(MoveTest, AVolumeIsNeverCopiedIntoItself) {
+    auto rootDevice = platform::statusOf("/", platform::FollowLinks::yes)->device;
+    if (status(dir.path()).device != rootDevice) GTEST_SKIP() << "the temporary folder is not on the root volume";
+    Failure failure = failureOf([&] { handsMoveAcrossVolumes("/", dir / "root", generation(), true); });
+    EXPECT_EQ(failure.code, "action_failed");
+    EXPECT_EQ(failure.message, "A whole volume cannot be copied into itself; choose a folder on another volume");
+    EXPECT_TRUE(sortedEntries(dir.path()).empty());
+}
+
 TEST(HandsKeptTest, TheFinalMessageSaysWhatIsLeftWhere) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> notes; // kind, words
