@@ -10,6 +10,7 @@
 
 #include "tests/hands-executor/files/CopyFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -180,6 +181,30 @@ TEST_F(MoveTest, TheSamePathInAnotherSpellingIsTheItemItself) {
     EXPECT_EQ(failure.code, "destination_exists");
     EXPECT_EQ(failure.message, "That item already has that name there; nothing was changed");
     EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"caf\xC3\xA9"});
+}
+
+TEST_F(MoveTest, ASourceThatCannotBeRemovedStaysAndTheCopyIsTheOnlyWholeOne) {
+    vesk::test::openToEveryone(dir.path());
+    vesk::test::openToEveryone(to);
+    int answer = vesk::test::runUnprivileged([&] {
+        mkdir((dir / "top").c_str(), 0755);
+        mkdir((dir / "top/closed").c_str(), 0755);
+        writeFile(dir / "top/a", "a");
+        writeFile(dir / "top/closed/b", "b");
+        chmod((dir / "top/closed").c_str(), 0555); // b cannot be unlinked
+        Failure failure = failureOf([&] { handsMoveAcrossVolumes(dir / "top", to + "/top", generation(), false); });
+        chmod((dir / "top/closed").c_str(), 0755);
+        std::string message = "Copied to the destination and checked, but " + dir / "top/closed/b" +
+                              " could not be removed (Permission denied): it and its copy hold the same; other "
+                              "originals of this item already went, so what is left where it was is partial, and the "
+                              "copy at the destination is the only whole one";
+        if (failure.code != "original_kept" || failure.message != message) return 1;
+        if (failure.detail != Json{{"to", to + "/top"}, {"kept", "not_removable"}, {"partial", true}}) return 2;
+        if (platform::statusOf(dir / "top/a").ok() || readFile(dir / "top/closed/b") != "b") return 3;
+        return readFile(to + "/top/closed/b") == "b" && readFile(to + "/top/a") == "a" ? 0 : 4;
+    });
+    ASSERT_NE(answer, -1) << "could not drop privileges";
+    EXPECT_EQ(answer, 0);
 }
 
 TEST_F(MoveTest, AVolumeIsNeverCopiedIntoItself) {
