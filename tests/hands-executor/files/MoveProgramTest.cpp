@@ -7,6 +7,7 @@
 #include "tests/hands-executor/files/FilesProgramFixture.h"
 #include "tests/support/SharedMemory.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,6 +201,48 @@ TEST_F(CrossVolumeMove, AToDirReachedThroughALinkIsTheFolderItLeadsTo) {
     EXPECT_EQ(answer["moved"], (Json{{{"from", across->path() + "/a.txt"}, {"to", link + "/a.txt"}}}));
     EXPECT_EQ(readFile(folder + "/a.txt"), "travels");
     EXPECT_FALSE(platform::statusOf(across->path() + "/a.txt").ok());
+}
+
+// A small tmpfs mounted for the test: a whole volume to give as a source. Only
+// where this process may mount (as root, outside a confined container).
+class MountedVolume {
+public:
+    explicit MountedVolume(const std::string& path) : path_(path) {
+        mkdir(path.c_str(), 0755);
+        mounted_ = mount("vesk-test-volume", path.c_str(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~MountedVolume() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST_F(MoveProgram, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
+    std::string stick = root / "Stick";
+    MountedVolume volume(stick);
+    if (!volume.mounted()) GTEST_SKIP() << "skipped: this process may not mount a tmpfs to stand for a volume";
+    writeFile(stick + "/a.txt", "on the stick");
+    mkdir((stick + "/sub").c_str(), 0755);
+    writeFile(stick + "/sub/b.txt", "deeper");
+    mkdir((stick + "/.fseventsd").c_str(), 0755);
+    writeFile(stick + "/.fseventsd/log", "system");
+    mkdir((stick + "/.Trashes").c_str(), 0755);
+
+    Json answer = files({{"op", "move"}, {"from", {stick + "/"}}, {"toDir", folder}});
+    EXPECT_EQ(answer, (Json{{"moved", Json::array()},
+                            {"failures", Json::array()},
+                            {"copied",
+                             {{{"from", stick + "/"}, {"to", folder + "/Stick"}, {"skipped", {".Trashes", ".fseventsd"}}}}}}));
+    EXPECT_EQ(readFile(folder + "/Stick/a.txt"), "on the stick");
+    EXPECT_EQ(readFile(folder + "/Stick/sub/b.txt"), "deeper");
+    EXPECT_EQ(platform::folderEntries(folder + "/Stick").value().size(), 2u);
+    EXPECT_EQ(readFile(stick + "/a.txt"), "on the stick");
+    EXPECT_EQ(readFile(stick + "/.fseventsd/log"), "system");
+    EXPECT_FALSE(anyWorkingFile(folder));
 }
 
 } // namespace
