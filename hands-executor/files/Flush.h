@@ -11,10 +11,10 @@ namespace hands {
 // not that data was lost.
 const std::set<int>& handsSyncNotDone();
 
-// Every regular file and folder at or beneath `path` is synchronised, then the
-// drive is asked once to empty its write cache. Throws handsFlushFailure, or
-// "cancelled" when the generation goes stale between items. Symbolic links and
-// special files are never opened; at most one descriptor is held at a time.
+// Every regular file and folder at or beneath `path` reaches the disk and the
+// drive's write cache is emptied: a file by its own flush, a folder tree with its
+// volume in one pass. Throws handsFlushFailure, or "cancelled" when the
+// generation is stale first. Symbolic links and special files are never opened.
 void handsFlush(const std::string& path, HandsGeneration generation);
 // The same for one folder alone: its entries, as after a rename into it.
 void handsFlushFolder(const std::string& path);

@@ -11,8 +11,18 @@
 namespace hands {
 
 namespace {
+
 constexpr std::size_t chunkSize = 1024 * 1024;
+
+// The two chunk buffers, made once per thread: a move compares thousands of
+// files, and fresh zeroed megabytes for each would cost more than the reading.
+char* chunkBuffer(int which) {
+    thread_local std::unique_ptr<char[]> buffers[2];
+    if (!buffers[which]) buffers[which] = std::make_unique_for_overwrite<char[]>(chunkSize);
+    return buffers[which].get();
 }
+
+} // namespace
 
 long handsReadChunk(int descriptor, char* buffer, std::size_t count) {
     std::size_t filled = 0;
@@ -32,17 +42,18 @@ HandsBytes handsCompareBytes(const std::string& source, const std::string& copy,
     auto copyFile = platform::openFile(copy, O_RDONLY | O_NOFOLLOW);
     if (!copyFile.ok()) return HandsBytes::unreadable(true);
     if (!generation.current()) return HandsBytes::stopped();
-    auto sourceChunk = std::make_unique<char[]>(chunkSize);
-    auto copyChunk = std::make_unique<char[]>(chunkSize);
+    char* sourceChunk = chunkBuffer(0);
+    char* copyChunk = chunkBuffer(1);
     for (;;) {
-        long sourceLength = handsReadChunk(sourceFile->get(), sourceChunk.get(), chunkSize);
+        long sourceLength = handsReadChunk(sourceFile->get(), sourceChunk, chunkSize);
         if (sourceLength < 0) return HandsBytes::unreadable(false);
-        long copyLength = handsReadChunk(copyFile->get(), copyChunk.get(), chunkSize);
+        long copyLength = handsReadChunk(copyFile->get(), copyChunk, chunkSize);
         if (copyLength < 0) return HandsBytes::unreadable(true);
         if (sourceLength != copyLength ||
-            std::memcmp(sourceChunk.get(), copyChunk.get(), static_cast<std::size_t>(sourceLength)) != 0)
+            std::memcmp(sourceChunk, copyChunk, static_cast<std::size_t>(sourceLength)) != 0)
             return HandsBytes::different();
-        if (sourceLength == 0) return HandsBytes::same();
+        // A chunk comes back short only at the end of its file: both ended here.
+        if (static_cast<std::size_t>(sourceLength) < chunkSize) return HandsBytes::same();
         if (!generation.current()) return HandsBytes::stopped();
     }
 }

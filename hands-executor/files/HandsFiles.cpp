@@ -2,6 +2,7 @@
 
 #include "hands-executor/files/FilesInfo.h"
 #include "hands-executor/files/MakeFolder.h"
+#include "hands-executor/files/MoveVerbs.h"
 #include "hands-executor/files/ReadText.h"
 #include "hands-executor/files/WriteText.h"
 #include "hands-executor/protocol/FolderListing.h"
@@ -31,12 +32,6 @@ Json trash(const Json& files, HandsGeneration generation, const Handlers::Method
                 {"failures", result.value("failures", Json::array())}};
 }
 
-// Moving and renaming belong to the engine's move road; until it is in this
-// build they fail without touching anything.
-[[noreturn]] void unavailable() {
-    throw Failure("unsupported_operation", "This method is not available on this system; nothing was done");
-}
-
 } // namespace
 
 Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
@@ -45,10 +40,8 @@ Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::
     generation.cancellation.check(generation.value);
     std::string verb = string(member(files, "op"), "op", false);
     if (verb == "list") return list(files, generation);
-    if (verb == "move" || verb == "rename") {
-        handsFields(files, handsFilesKeys(verb));
-        unavailable();
-    }
+    if (verb == "move") return handsFilesMove(files, generation);
+    if (verb == "rename") return handsFilesRename(files, generation);
     if (verb == "make_folder") return handsFilesMakeFolder(files);
     if (verb == "write_text") return handsFilesWriteText(files, generation);
     if (verb == "read_text") return handsFilesReadText(files);

@@ -2,6 +2,10 @@
 
 #include "hands-executor/files/EntryTests.h"
 #include "hands-executor/files/FileFailures.h"
+#include "hands-executor/files/Flush.h"
+#include "hands-executor/files/HandsCopy.h"
+#include "hands-executor/files/KeepMetadata.h"
+#include "hands-executor/files/RemoveCopied.h"
 #include "hands-executor/files/RenameOnVolume.h"
 #include "hands-executor/files/ReplaceSeam.h"
 #include "hands-executor/files/WorkingNames.h"
@@ -45,20 +49,6 @@ Places placesFor(const std::string& destination) {
     places.prepared = platform::joinPath(places.next, name);
     places.held = platform::joinPath(places.previous, name);
     return places;
-}
-
-Failure flushFailure(int error) {
-    return Failure("action_failed", "The copy could not be put on the disk (" + handsFileError(error) + "); nothing was changed");
-}
-
-// Errors of a flush that only say the file system has nothing to flush this way.
-bool syncNotDone(int error) { return error == EINVAL || error == ENOTSUP || error == EROFS; }
-
-void flush(const std::string& path, bool folder) {
-    auto opened = platform::openFile(path, O_RDONLY | (folder ? O_DIRECTORY : 0));
-    if (!opened.ok()) throw flushFailure(opened.error());
-    int error = platform::fullSync(opened->get());
-    if (error && !(folder && syncNotDone(error))) throw flushFailure(error);
 }
 
 bool sameItem(const FileStatus& a, const FileStatus& b) {
@@ -114,17 +104,38 @@ void makeReplacementFolders(const Places& places) {
     handsReachedReplaceStep(HandsReplaceStep::folderMade);
 }
 
-void prepareNewFile(const std::optional<std::string>& text, const std::string& destination, const Places& places,
-                    const FileStatus& previous) {
-    if (!text) throw Failure("invalid_request", "Replacement needs new contents");
-    handsCreateTextFile(places.prepared, *text);
-    keepAccess(previous, destination, places.prepared);
+// The new file: a recorded copy of the source, or the text.
+std::unique_ptr<HandsCopyRecord> prepareNewFile(const std::optional<std::string>& source,
+                                                const std::optional<std::string>& text, const std::string& destination,
+                                                const Places& places, const FileStatus& previous,
+                                                HandsGeneration generation) {
+    std::unique_ptr<HandsCopyRecord> record;
+    if (source) {
+        record = handsCopy(*source, places.prepared, generation, std::nullopt);
+        handsKeepCreationDates(*record, generation);
+        handsKeepHiddenFlags(*record, places.folder, generation);
+        handsKeepFinderInfo(*record, generation);
+    } else {
+        if (!text) throw Failure("invalid_request", "Replacement needs new contents");
+        handsCreateTextFile(places.prepared, *text);
+        keepAccess(previous, destination, places.prepared);
+    }
     handsReachedReplaceStep(HandsReplaceStep::prepared);
-    flush(places.prepared, false);
-    flush(places.next, true);
-    flush(places.folder, true);
-    flush(places.parent, true);
+    handsFlush(places.prepared, generation);
+    handsFlushFolder(places.next);
+    handsFlushFolder(places.folder);
+    handsFlushFolder(places.parent);
     handsReachedReplaceStep(HandsReplaceStep::flushed);
+    return record;
+}
+
+void checkSource(const std::string& source, const FileStatus& previous) {
+    auto status = platform::statusOf(source);
+    if (!status.ok()) throw handsSystemCallFailure(status.error());
+    if (!(status->isRegular() || status->isSymbolicLink()) || (status->flags & handsLockedFlags))
+        throw Failure("action_failed", "Replacement needs an unlocked source file or link; nothing was changed");
+    if (status->device == previous.device && status->inode == previous.inode)
+        throw Failure("destination_exists", "Source and destination already name the same file; nothing was changed");
 }
 
 void checkStillPrevious(const std::string& destination, const FileStatus& previous) {
@@ -160,8 +171,8 @@ void holdThenLand(const std::string& destination, const Places& places, const Fi
     }
     handsReachedReplaceStep(HandsReplaceStep::held);
     try {
-        flush(places.previous, true);
-        flush(places.parent, true);
+        handsFlushFolder(places.previous);
+        handsFlushFolder(places.parent);
     } catch (const Failure& failure) {
         removeEmptyFolders(places);
         throw Failure("action_failed", failure.message + keepBoth(places.held, places.prepared));
@@ -196,10 +207,30 @@ void holdThenLand(const std::string& destination, const Places& places, const Fi
     handsReachedReplaceStep(HandsReplaceStep::landed);
 }
 
+// The source of a move that replaced a file goes once it is checked against the
+// new file; what stays is reported with where the previous file went.
+void removeReplacingSource(const HandsCopyRecord& record, const std::string& source, const Places& places,
+                           const std::string& destination, const std::optional<std::string>& trashPath,
+                           HandsGeneration generation) {
+    std::string trashNote = trashPath ? " at " + *trashPath : "";
+    HandsRemoval removal = handsRemoveCopied(record, source, places.prepared, destination, generation);
+    if (removal.kind == HandsRemoval::Kind::removed) return;
+    removeEmptyFolders(places);
+    if (removal.kind == HandsRemoval::Kind::stopped)
+        throw Failure("original_kept",
+                      "Stopped after replacement: the new file is at " + destination +
+                          ", the previous destination file is in Trash" + trashNote + ", and source " + source +
+                          " stays; keep both source and destination until compared",
+                      std::nullopt, Json{{"to", destination}, {"kept", "stopped"}});
+    Failure kept = removal.kept->failure(destination, removal.partial);
+    kept.message += "; the previous destination file is in Trash" + trashNote;
+    throw kept;
+}
+
 } // namespace
 
-void handsReplaceFile(const std::optional<std::string>& text, const std::string& destination,
-                      HandsGeneration generation, Json& replaced) {
+void handsReplaceFile(const std::optional<std::string>& source, const std::optional<std::string>& text,
+                      const std::string& destination, HandsGeneration generation, Json& replaced) {
     auto before = platform::statusOf(destination);
     if (!before.ok()) throw handsSystemCallFailure(before.error());
     const FileStatus previous = before.value();
@@ -207,14 +238,16 @@ void handsReplaceFile(const std::optional<std::string>& text, const std::string&
         throw Failure("action_failed", "Replacement names a file or link, never a folder; nothing was changed");
     if (previous.flags & handsLockedFlags)
         throw Failure("action_failed", "The previous file is locked; nothing was changed");
+    if (source) checkSource(*source, previous);
 
     Places places = placesFor(destination);
     if (int error = platform::makeFolder(places.folder, 0700)) throw handsSystemCallFailure(error);
 
     bool swapped = false;
+    std::unique_ptr<HandsCopyRecord> record;
     try {
         makeReplacementFolders(places);
-        prepareNewFile(text, destination, places, previous);
+        record = prepareNewFile(source, text, destination, places, previous, generation);
         if (!generation.current()) throw cancelledBeforeLanding();
         checkStillPrevious(destination, previous);
         swapped = swapOntoName(destination, places);
@@ -232,32 +265,42 @@ void handsReplaceFile(const std::optional<std::string>& text, const std::string&
         holdThenLand(destination, places, previous, generation);
     }
 
-    auto afterLanding = [&](const std::string& message) {
+    // With a source the caller must hear that the source is still there.
+    auto afterLanding = [&](const std::string& message, bool stopped) {
         removeEmptyFolders(places);
-        return Failure("action_failed", message);
+        if (!source) return Failure("action_failed", message);
+        return Failure("original_kept", message, std::nullopt,
+                       Json{{"to", destination}, {"kept", stopped ? "stopped" : "unchecked"}});
     };
     try {
-        flush(places.parent, true);
-        if (swapped) flush(platform::parentPath(waiting), true);
+        handsFlushFolder(places.parent);
+        if (swapped) handsFlushFolder(platform::parentPath(waiting));
     } catch (const Failure& failure) {
         throw afterLanding("New file is at " + destination + ", but its directory was not confirmed (" + failure.message +
-                           "); the previous file remains at " + waiting + "; keep both");
+                               "); the previous file remains at " + waiting + "; keep both",
+                           false);
     }
     if (swapped && !isAt(waiting, previous)) {
         // Something else had the name when the swap happened; it is kept, never trashed.
         throw afterLanding("The previous name changed during replacement; the held entry remains at " + waiting +
-                           " and the new file is at " + destination + "; neither was removed");
+                               " and the new file is at " + destination + "; neither was removed",
+                           false);
     }
     if (!generation.current())
         throw afterLanding("Stopped after the new file landed at " + destination + "; the previous file remains at " +
-                           waiting + "; keep both and do not repeat the write");
+                               waiting + "; keep both and do not repeat the write",
+                           true);
 
     auto trashed = platform::moveToTrash(waiting, platform::RealClock().now(), destination);
     if (!trashed.ok())
         throw afterLanding("New file is at " + destination + ", but the previous file could not go to Trash (" +
-                           trashed.message + "); it remains at " + waiting + "; keep both and do not repeat the write");
+                               trashed.message + "); it remains at " + waiting + "; keep both and do not repeat the write",
+                           false);
     handsReachedReplaceStep(HandsReplaceStep::trashed);
-    replaced.push_back(Json{{"path", destination}, {"trashPath", *trashed.trashPath}});
+    Json entry = {{"path", destination}};
+    if (trashed.trashPath) entry["trashPath"] = *trashed.trashPath;
+    replaced.push_back(std::move(entry));
+    if (source) removeReplacingSource(*record, *source, places, destination, trashed.trashPath, generation);
     removeEmptyFolders(places);
     handsReachedReplaceStep(HandsReplaceStep::ended);
 }

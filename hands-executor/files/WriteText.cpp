@@ -43,7 +43,7 @@ Json handsFilesWriteText(const Json& files, HandsGeneration generation) {
     if (replace && platform::statusOf(path).ok()) {
         Json replaced = Json::array();
         try {
-            handsReplaceFile(text, path, generation, replaced);
+            handsReplaceFile(std::nullopt, text, path, generation, replaced);
         } catch (const Failure& failure) {
             if (failure.code == "left_behind") throw Failure("action_failed", failure.message);
             throw;

@@ -82,4 +82,8 @@ int fullSync(int descriptor) {
     return syncFile(descriptor);
 }
 
+int syncVolume(int descriptor) {
+    return ::syncfs(descriptor) == 0 ? 0 : errno;
+}
+
 } // namespace platform

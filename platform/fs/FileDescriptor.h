@@ -51,5 +51,8 @@ int syncFile(int descriptor);
 // The strongest flush the system has. On Linux fsync already asks the device to
 // empty its write cache, so this is the same call.
 int fullSync(int descriptor);
+// syncfs: everything written to the descriptor's file system reaches the disk, in
+// one pass and one flush of the device's write cache. 0 or the error number.
+int syncVolume(int descriptor);
 
 } // namespace platform

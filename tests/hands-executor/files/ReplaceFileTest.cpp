@@ -44,7 +44,13 @@ protected:
         FileEngineFixture::TearDown();
     }
 
-    void replace() { handsReplaceFile(std::string("replacement"), destination, HandsGeneration{cancellation, generation}, replaced); }
+    void replace() {
+        handsReplaceFile(std::nullopt, std::string("replacement"), destination, HandsGeneration{cancellation, generation},
+                         replaced);
+    }
+    void replaceBy(const std::string& source) {
+        handsReplaceFile(source, std::nullopt, destination, HandsGeneration{cancellation, generation}, replaced);
+    }
 
     // The one replacement folder beside the destination, or "" when there is none.
     std::string replacementFolder() {
@@ -171,6 +177,46 @@ TEST_F(ReplaceHoldingFirst, ACancelBeforeLandingPutsThePreviousFileBack) {
                                    destination + "; the prepared new file remains at " + folder + "/next/notes.txt");
     EXPECT_EQ(readFile(destination), "previous");
     EXPECT_EQ(readFile(folder + "/next/notes.txt"), "replacement");
+}
+
+// --- replacing by a moved file -----------------------------------------------
+
+TEST_F(ReplaceFileTest, AMovedFileTakesTheNameAndItsSourceGoesOnceChecked) {
+    writeFile(dir / "source.txt", "moved words");
+    replaceBy(dir / "source.txt");
+    EXPECT_EQ(readFile(destination), "moved words");
+    EXPECT_FALSE(platform::statusOf(dir / "source.txt").ok());
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(readFile(replaced[0]["trashPath"].get<std::string>()), "previous");
+    EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"notes.txt"});
+}
+
+TEST_F(ReplaceFileTest, AMovedFileChangedBeforeItsRemovalStaysAndTheMessageSaysWhereAllIs) {
+    writeFile(dir / "source.txt", "moved words");
+    onStep = [&](HandsReplaceStep step) {
+        if (step == HandsReplaceStep::trashed) writeFile(dir / "source.txt", "changed words!");
+    };
+    Failure failure = failureOf([&] { replaceBy(dir / "source.txt"); });
+    ASSERT_EQ(replaced.size(), 1u);
+    std::string trashPath = replaced[0]["trashPath"];
+    EXPECT_EQ(failure.code, "original_kept");
+    EXPECT_EQ(failure.message, "Copied to the destination, but " + dir / "source.txt" +
+                                   " changed during the move, so it stays where it was: its copy at the destination "
+                                   "may differ: keep both; the previous destination file is in Trash at " + trashPath);
+    EXPECT_EQ(failure.detail, (platform::Json{{"to", destination}, {"kept", "changed"}}));
+    EXPECT_EQ(readFile(destination), "moved words");
+    EXPECT_EQ(readFile(dir / "source.txt"), "changed words!");
+    EXPECT_EQ(readFile(trashPath), "previous");
+    EXPECT_EQ(sortedEntries(dir.path()), (std::vector<std::string>{"notes.txt", "source.txt"}));
+}
+
+TEST_F(ReplaceFileTest, AMovedFileThatIsTheDestinationChangesNothing) {
+    ASSERT_EQ(link(destination.c_str(), (dir / "other").c_str()), 0);
+    Failure failure = failureOf([&] { replaceBy(dir / "other"); });
+    EXPECT_EQ(failure.code, "destination_exists");
+    EXPECT_EQ(failure.message, "Source and destination already name the same file; nothing was changed");
+    EXPECT_EQ(sortedEntries(dir.path()), (std::vector<std::string>{"notes.txt", "other"}));
+    EXPECT_TRUE(replaced.empty());
 }
 
 } // namespace

@@ -85,6 +85,8 @@ TEST(Descriptor, WritesReadsAndFlushes) {
     EXPECT_EQ(writeAll(file->get(), "hello\nworld"), 11u);
     EXPECT_EQ(syncFile(file->get()), 0);
     EXPECT_EQ(fullSync(file->get()), 0);
+    EXPECT_EQ(syncVolume(file->get()), 0);
+    EXPECT_EQ(syncVolume(-1), EBADF);
     lseek(file->get(), 0, SEEK_SET);
     EXPECT_EQ(readAll(file->get()).value(), "hello\nworld");
 }

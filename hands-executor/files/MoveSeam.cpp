@@ -1,0 +1,10 @@
+#include "hands-executor/files/MoveSeam.h"
+
+namespace hands {
+
+HandsMoveSeam& handsMoveSeam() {
+    static HandsMoveSeam seam;
+    return seam;
+}
+
+} // namespace hands

@@ -1,0 +1,181 @@
+#include "hands-executor/files/MoveVerbs.h"
+
+#include "hands-executor/files/EntryTests.h"
+#include "hands-executor/files/FileFailures.h"
+#include "hands-executor/files/MoveAcrossVolumes.h"
+#include "hands-executor/files/PathRules.h"
+#include "hands-executor/files/RenameOnVolume.h"
+#include "hands-executor/files/ReplaceFile.h"
+#include "hands-executor/files/ReservationRename.h"
+#include "hands-executor/files/Volumes.h"
+#include "hands-executor/protocol/HandsFields.h"
+#include "hands-executor/protocol/Readers.h"
+#include "platform/core/Text.h"
+#include "platform/fs/FileOperations.h"
+#include "platform/fs/FileStatus.h"
+
+#include <exception>
+
+namespace hands {
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* detailKeys[] = {"to", "kept", "partial", "leftover"};
+
+// Before anything is renamed into a folder whose volume cannot rename
+// exclusively, what earlier crashes left there is cleared.
+void sweepIfReserving(const std::string& folder) {
+    if (handsRenamesExclusively(folder) != HandsAnswer::no) return;
+    for (auto& path : handsSweepIntents(folder)) handsCleared().push_back(std::move(path));
+}
+
+Json failureEntry(const std::string& path, const Failure& failure) {
+    Json entry = {{"path", path}, {"message", failure.message}};
+    if (handsMoveFailureCodes().contains(failure.code)) entry["code"] = failure.code;
+    if (failure.detail && failure.detail->is_object()) {
+        for (const char* key : detailKeys)
+            if (failure.detail->contains(key)) entry[key] = (*failure.detail)[key];
+    }
+    return entry;
+}
+
+bool replacing(bool replace, const std::string& destination) {
+    return replace && handsTaken(destination);
+}
+
+// The items of one "move" request as they are handled.
+struct MoveReport {
+    Json moved = Json::array();
+    Json failures = Json::array();
+    Json copied = Json::array();
+    Json replaced = Json::array();
+
+    // An error that ends the whole request names what was already done, so
+    // nothing moved goes unreported.
+    Failure endedPartWay(const std::string& what) const {
+        std::string done;
+        auto add = [&done](const Json& entry) {
+            done += (done.empty() ? "" : ", ") + entry["from"].get<std::string>() + " to " + entry["to"].get<std::string>();
+        };
+        for (const auto& entry : moved) add(entry);
+        for (const auto& entry : copied) add(entry);
+        Json detail = {{"moved", moved}};
+        if (!copied.empty()) detail["copied"] = copied;
+        return Failure("action_failed", what + "; the move stopped there, after these items had already moved: " + done,
+                       std::nullopt, detail);
+    }
+    bool anyDone() const { return !moved.empty() || !copied.empty(); }
+};
+
+void moveOne(const std::string& given, const std::string& toDir, bool replace, HandsGeneration generation,
+             MoveReport& report) {
+    std::string source = handsMoveEntryPath(given);
+    if (!generation.current()) {
+        report.failures.push_back(Json{{"path", given}, {"message", "cancelled"}, {"code", "cancelled"}});
+        return;
+    }
+    try {
+        auto root = handsVolumeRoot(source);
+        std::string destination = platform::joinPath(toDir, platform::lastComponent(root ? *root : source));
+        if (root) {
+            auto skipped = handsMoveAcrossVolumes(source, destination, generation, true);
+            report.copied.push_back(Json{{"from", given}, {"to", destination}, {"skipped", skipped}});
+            return;
+        }
+        if (replacing(replace, destination))
+            handsReplaceFile(source, std::nullopt, destination, generation, report.replaced);
+        else
+            handsMoveNoClobber(source, destination, generation);
+        report.moved.push_back(Json{{"from", given}, {"to", destination}});
+    } catch (const Failure& failure) {
+        report.failures.push_back(failureEntry(given, failure));
+    }
+}
+
+void checkOneName(const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name == "." || name == "..")
+        throw invalid("name must be one file name");
+}
+
+// Only the letter case or spelling of the name changes: both name one entry.
+bool isItself(const std::string& path, const std::string& renamed) {
+    auto item = platform::statusOf(path);
+    auto there = platform::statusOf(renamed);
+    return item.ok() && there.ok() && item->device == there->device && item->inode == there->inode;
+}
+
+} // namespace
+
+void handsMoveNoClobber(const std::string& source, const std::string& destination, HandsGeneration generation) {
+    if (platform::precomposed(source) == platform::precomposed(destination))
+        throw Failure("destination_exists", "That item already has that name there; nothing was changed");
+    auto status = platform::statusOf(source);
+    if (!status.ok()) throw handsSystemCallFailure(status.error());
+    if (status->flags & handsLockedFlags)
+        throw Failure("action_failed", "That item is locked (Finder's Locked, or a system lock); nothing was changed");
+    if (!handsRenameOnVolume(source, destination, std::nullopt))
+        handsMoveAcrossVolumes(source, destination, generation, false);
+}
+
+Json handsFilesMove(const Json& files, HandsGeneration generation) {
+    handsFields(files, handsFilesKeys("move"));
+    bool replace = boolean(member(files, "replace"), "replace", false);
+    const Json* from = member(files, "from");
+    if (!from || !from->is_array() || from->empty()) throw invalid("from must be a nonempty array");
+    std::vector<std::string> sources;
+    for (const auto& element : *from) sources.push_back(absolutePath(&element, "from"));
+    std::string toDir = absolutePath(member(files, "toDir"), "toDir");
+    if (!handsIsFolder(toDir)) throw Failure("action_failed", "toDir is not a folder");
+
+    handsCleared().clear();
+    handsLeftovers().clear();
+    sweepIfReserving(toDir);
+
+    MoveReport report;
+    for (const auto& source : sources) {
+        try {
+            moveOne(source, toDir, replace, generation, report);
+        } catch (const std::exception& error) {
+            if (!report.anyDone()) throw;
+            throw report.endedPartWay(error.what());
+        }
+    }
+    Json result = {{"moved", report.moved}, {"failures", report.failures}};
+    if (!report.copied.empty()) result["copied"] = report.copied;
+    if (!report.replaced.empty()) result["replaced"] = report.replaced;
+    if (!handsCleared().empty()) result["cleared"] = handsCleared();
+    if (!handsLeftovers().empty()) result["leftovers"] = handsLeftovers();
+    return result;
+}
+
+Json handsFilesRename(const Json& files, HandsGeneration generation) {
+    handsFields(files, handsFilesKeys("rename"));
+    bool replace = boolean(member(files, "replace"), "replace", false);
+    std::string path = absolutePath(member(files, "path"), "path");
+    std::string name = string(member(files, "name"), "name", false);
+    checkOneName(name);
+    std::string folder = platform::parentPath(path);
+    std::string renamed = platform::joinPath(folder, name);
+
+    handsCleared().clear();
+    sweepIfReserving(folder);
+    Json replaced = Json::array();
+    try {
+        if (replace && handsTaken(renamed) && !isItself(path, renamed))
+            handsReplaceFile(path, std::nullopt, renamed, generation, replaced);
+        else
+            handsMoveNoClobber(path, renamed, generation);
+    } catch (const Failure& failure) {
+        if (failure.code == "left_behind" || failure.code == "original_kept" || failure.code == "names_collide")
+            throw Failure("action_failed", failure.message);
+        throw;
+    }
+    Json result = {{"from", path}, {"to", renamed}};
+    if (!replaced.empty()) result["replaced"] = replaced;
+    if (!handsCleared().empty()) result["cleared"] = handsCleared();
+    return result;
+}
+
+} // namespace hands

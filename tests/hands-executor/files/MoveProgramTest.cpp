@@ -1,0 +1,248 @@
+// Black-box tests of "move" and "rename": the built executor over its pipes,
+// input kept open, real files on the disk and on the shared-memory tmpfs.
+#include "platform/fs/ExtendedAttributes.h"
+#include "platform/fs/FileOperations.h"
+#include "platform/fs/FileStatus.h"
+
+#include "tests/hands-executor/files/FilesProgramFixture.h"
+#include "tests/support/SharedMemory.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using hands::test::FilesProgram;
+using platform::Json;
+using vesk::test::readFile;
+using vesk::test::TempDir;
+using vesk::test::writeFile;
+
+namespace {
+
+std::uint64_t inodeOf(const std::string& path) {
+    auto status = platform::statusOf(path);
+    return status.ok() ? status->inode : 0;
+}
+
+bool anyWorkingFile(const std::string& folder) {
+    auto names = platform::folderEntries(folder);
+    for (const auto& name : names.value())
+        if (name.starts_with(".vesk-")) return true;
+    return false;
+}
+
+using MoveProgram = FilesProgram;
+
+TEST_F(MoveProgram, OnOneVolumeEachItemIsMovedOrFailsOnItsOwn) {
+    std::string to = root / "to";
+    mkdir(to.c_str(), 0755);
+    writeFile(folder + "/a.txt", "first");
+    writeFile(folder + "/b.txt", "second");
+    writeFile(to + "/b.txt", "already there");
+    auto inode = inodeOf(folder + "/a.txt");
+
+    Json answer = files({{"op", "move"}, {"from", {folder + "/a.txt", folder + "/b.txt"}}, {"toDir", to}});
+    EXPECT_EQ(answer, (Json{{"moved", {{{"from", folder + "/a.txt"}, {"to", to + "/a.txt"}}}},
+                            {"failures",
+                             {{{"path", folder + "/b.txt"},
+                               {"message", "Something already has that name there; nothing was changed"},
+                               {"code", "destination_exists"}}}}}));
+    EXPECT_EQ(inodeOf(to + "/a.txt"), inode);
+    EXPECT_EQ(readFile(to + "/a.txt"), "first");
+    EXPECT_EQ(readFile(folder + "/b.txt"), "second");
+    EXPECT_EQ(readFile(to + "/b.txt"), "already there");
+    EXPECT_FALSE(platform::statusOf(folder + "/a.txt").ok());
+}
+
+TEST_F(MoveProgram, ASourceWithATrailingSlashMovesTheFolderItselfAndIsReportedAsWritten) {
+    std::string to = root / "to";
+    mkdir(to.c_str(), 0755);
+    mkdir((folder + "/box").c_str(), 0755);
+    writeFile(folder + "/box/inside", "x");
+    Json answer = files({{"op", "move"}, {"from", {folder + "/box/"}}, {"toDir", to}});
+    EXPECT_EQ(answer, (Json{{"moved", {{{"from", folder + "/box/"}, {"to", to + "/box"}}}}, {"failures", Json::array()}}));
+    EXPECT_EQ(readFile(to + "/box/inside"), "x");
+}
+
+TEST_F(MoveProgram, BadRequestsChangeNothing) {
+    writeFile(folder + "/a.txt", "a");
+    struct Case {
+        Json request;
+        Json answer;
+    } cases[] = {
+        {{{"op", "move"}, {"from", Json::array()}, {"toDir", root.path()}}, invalidRequest("from must be a nonempty array")},
+        {{{"op", "move"}, {"from", folder + "/a.txt"}, {"toDir", root.path()}}, invalidRequest("from must be a nonempty array")},
+        {{{"op", "move"}, {"toDir", root.path()}}, invalidRequest("from must be a nonempty array")},
+        {{{"op", "move"}, {"from", {folder + "/a.txt", "a.txt"}}, {"toDir", root.path()}},
+         invalidRequest("from must be an absolute path")},
+        {{{"op", "move"}, {"from", {folder + "/a.txt"}}, {"toDir", folder + "/a.txt"}}, error("action_failed", "toDir is not a folder")},
+        {{{"op", "move"}, {"from", {folder + "/a.txt"}}, {"toDir", root.path()}, {"into", 1}}, invalidRequest("Unknown field")},
+        {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "../x"}}, invalidRequest("name must be one file name")},
+        {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", ".."}}, invalidRequest("name must be one file name")},
+        {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "."}}, invalidRequest("name must be one file name")},
+        {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "b/c"}}, invalidRequest("name must be one file name")},
+        {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", ""}}, invalidRequest("Invalid name")},
+        {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "a.txt"}},
+         error("destination_exists", "That item already has that name there; nothing was changed")},
+        {{{"op", "rename"}, {"path", folder + "/gone"}, {"name", "b"}}, error("action_failed", "No such file or directory")},
+    };
+    for (const auto& test : cases) EXPECT_EQ(files(test.request), test.answer) << test.request.dump();
+    EXPECT_EQ(platform::folderEntries(folder).value(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(readFile(folder + "/a.txt"), "a");
+    EXPECT_FALSE(platform::statusOf(root / "x").ok());
+}
+
+TEST_F(MoveProgram, RenameNeverTakesAnOccupiedName) {
+    writeFile(folder + "/a.txt", "a");
+    writeFile(folder + "/b.txt", "b");
+    EXPECT_EQ(files({{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "b.txt"}}),
+              error("destination_exists", "Something already has that name there; nothing was changed"));
+    EXPECT_EQ(readFile(folder + "/a.txt"), "a");
+    EXPECT_EQ(readFile(folder + "/b.txt"), "b");
+
+    auto inode = inodeOf(folder + "/a.txt");
+    EXPECT_EQ(files({{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "c.txt"}}),
+              (Json{{"from", folder + "/a.txt"}, {"to", folder + "/c.txt"}}));
+    EXPECT_EQ(inodeOf(folder + "/c.txt"), inode);
+}
+
+TEST_F(MoveProgram, ReplaceSendsThePreviousFileToTheTrash) {
+    std::string to = root / "to";
+    mkdir(to.c_str(), 0755);
+    writeFile(folder + "/a.txt", "new");
+    writeFile(to + "/a.txt", "old");
+    Json answer = files({{"op", "move"}, {"from", {folder + "/a.txt"}}, {"toDir", to}, {"replace", true}});
+    ASSERT_EQ(answer["replaced"].size(), 1u) << answer.dump();
+    EXPECT_EQ(answer["moved"], (Json{{{"from", folder + "/a.txt"}, {"to", to + "/a.txt"}}}));
+    EXPECT_EQ(answer["failures"], Json::array());
+    EXPECT_EQ(readFile(answer["replaced"][0]["trashPath"].get<std::string>()), "old");
+    EXPECT_EQ(readFile(to + "/a.txt"), "new");
+    EXPECT_FALSE(platform::statusOf(folder + "/a.txt").ok());
+    EXPECT_FALSE(anyWorkingFile(to));
+    EXPECT_FALSE(anyWorkingFile(folder));
+
+    writeFile(folder + "/b.txt", "renamed over");
+    writeFile(folder + "/c.txt", "replaced");
+    answer = files({{"op", "rename"}, {"path", folder + "/b.txt"}, {"name", "c.txt"}, {"replace", true}});
+    EXPECT_EQ(answer["to"], folder + "/c.txt") << answer.dump();
+    ASSERT_EQ(answer["replaced"].size(), 1u);
+    EXPECT_EQ(readFile(folder + "/c.txt"), "renamed over");
+    EXPECT_EQ(platform::folderEntries(folder).value(), std::vector<std::string>{"c.txt"});
+}
+
+// The tree of the cross-volume tests, on the shared-memory tmpfs.
+class CrossVolumeMove : public MoveProgram {
+protected:
+    void SetUp() override {
+        if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "skipped: no writable tmpfs at /dev/shm to move from";
+        across = std::make_unique<TempDir>(vesk::test::sharedMemoryFolder);
+        if (platform::statusOf(across->path())->device == platform::statusOf(folder)->device)
+            GTEST_SKIP() << "skipped: /dev/shm and the temporary folder are one volume";
+    }
+    std::unique_ptr<TempDir> across;
+};
+
+TEST_F(CrossVolumeMove, ATreeArrivesWholeAndTheSourceIsGone) {
+    std::string tree = across->path() + "/tree";
+    mkdir(tree.c_str(), 0755);
+    mkdir((tree + "/sub").c_str(), 0750);
+    writeFile(tree + "/secret.txt", "private words");
+    chmod((tree + "/secret.txt").c_str(), 0640);
+    // Older kernels keep no user attributes on a tmpfs: then there is none to carry.
+    bool attributes = platform::writeAttribute(tree + "/secret.txt", "user.note", "kept") == 0;
+    writeFile(tree + "/sub/inner.txt", "inner");
+    ASSERT_EQ(symlink("sub/inner.txt", (tree + "/link").c_str()), 0);
+
+    Json answer = files({{"op", "move"}, {"from", {tree}}, {"toDir", folder}});
+    EXPECT_EQ(answer, (Json{{"moved", {{{"from", tree}, {"to", folder + "/tree"}}}}, {"failures", Json::array()}}));
+
+    std::string landed = folder + "/tree";
+    EXPECT_EQ(readFile(landed + "/secret.txt"), "private words");
+    EXPECT_EQ(platform::statusOf(landed + "/secret.txt")->mode & 07777, 0640u);
+    if (attributes) {
+        auto attribute = platform::readAttribute(landed + "/secret.txt", "user.note");
+        ASSERT_TRUE(attribute.ok());
+        EXPECT_EQ(attribute.value(), "kept");
+    }
+    EXPECT_EQ(platform::statusOf(landed + "/sub")->mode & 07777, 0750u);
+    EXPECT_EQ(readFile(landed + "/sub/inner.txt"), "inner");
+    auto link = platform::statusOf(landed + "/link");
+    ASSERT_TRUE(link.ok());
+    EXPECT_TRUE(link->isSymbolicLink());
+    char target[32] = {};
+    EXPECT_EQ(readlink((landed + "/link").c_str(), target, sizeof target - 1), 13);
+    EXPECT_STREQ(target, "sub/inner.txt");
+    EXPECT_EQ(readFile(landed + "/link"), "inner");
+
+    EXPECT_FALSE(platform::statusOf(tree).ok());
+    EXPECT_EQ(platform::folderEntries(folder).value(), std::vector<std::string>{"tree"});
+    EXPECT_TRUE(platform::folderEntries(across->path()).value().empty());
+}
+
+TEST_F(CrossVolumeMove, ATakenNameFailsBeforeAnythingIsStaged) {
+    writeFile(across->path() + "/a.txt", "mine");
+    writeFile(folder + "/a.txt", "theirs");
+    Json answer = files({{"op", "move"}, {"from", {across->path() + "/a.txt"}}, {"toDir", folder}});
+    EXPECT_EQ(answer["failures"], (Json{{{"path", across->path() + "/a.txt"},
+                                         {"message", "Something already has that name there; nothing was changed"},
+                                         {"code", "destination_exists"}}}));
+    EXPECT_EQ(readFile(folder + "/a.txt"), "theirs");
+    EXPECT_EQ(readFile(across->path() + "/a.txt"), "mine");
+    EXPECT_FALSE(anyWorkingFile(folder));
+}
+
+TEST_F(CrossVolumeMove, AToDirReachedThroughALinkIsTheFolderItLeadsTo) {
+    // A folder of the disk reached through a link on the tmpfs: the new name lies
+    // on the disk while the item's folder is written on the tmpfs.
+    writeFile(across->path() + "/a.txt", "travels");
+    std::string link = across->path() + "/disk";
+    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+    Json answer = files({{"op", "move"}, {"from", {across->path() + "/a.txt"}}, {"toDir", link}});
+    EXPECT_EQ(answer["moved"], (Json{{{"from", across->path() + "/a.txt"}, {"to", link + "/a.txt"}}}));
+    EXPECT_EQ(readFile(folder + "/a.txt"), "travels");
+    EXPECT_FALSE(platform::statusOf(across->path() + "/a.txt").ok());
+}
+
+// A small tmpfs mounted for the test: a whole volume to give as a source. Only
+// where this process may mount (as root, outside a confined container).
+class MountedVolume {
+public:
+    explicit MountedVolume(const std::string& path) : path_(path) {
+        mkdir(path.c_str(), 0755);
+        mounted_ = mount("vesk-test-volume", path.c_str(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~MountedVolume() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST_F(MoveProgram, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
+    std::string stick = root / "Stick";
+    MountedVolume volume(stick);
+    if (!volume.mounted()) GTEST_SKIP() << "skipped: this process may not mount a tmpfs to stand for a volume";
+    writeFile(stick + "/a.txt", "on the stick");
+    mkdir((stick + "/sub").c_str(), 0755);
+    writeFile(stick + "/sub/b.txt", "deeper");
+    mkdir((stick + "/.fseventsd").c_str(), 0755);
+    writeFile(stick + "/.fseventsd/log", "system");
+    mkdir((stick + "/.Trashes").c_str(), 0755);
+
+    Json answer = files({{"op", "move"}, {"from", {stick + "/"}}, {"toDir", folder}});
+    EXPECT_EQ(answer, (Json{{"moved", Json::array()},
+                            {"failures", Json::array()},
+                            {"copied",
+                             {{{"from", stick + "/"}, {"to", folder + "/Stick"}, {"skipped", {".Trashes", ".fseventsd"}}}}}}));
+    EXPECT_EQ(readFile(folder + "/Stick/a.txt"), "on the stick");
+    EXPECT_EQ(readFile(folder + "/Stick/sub/b.txt"), "deeper");
+    EXPECT_EQ(platform::folderEntries(folder + "/Stick").value().size(), 2u);
+    EXPECT_EQ(readFile(stick + "/a.txt"), "on the stick");
+    EXPECT_EQ(readFile(stick + "/.fseventsd/log"), "system");
+    EXPECT_FALSE(anyWorkingFile(folder));
+}
+
+} // namespace
