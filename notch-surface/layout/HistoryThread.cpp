@@ -3,6 +3,7 @@
 #include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/PixelSnap.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,42 @@ HistKey keyOf(const std::vector<const Json*>& window, double contentX, double co
     key.presence = presence;
     key.typo = typoKey;
     return key;
+}
+
+std::string_view stringView(const Json& row, const char* key)
+{
+    const Json& value = field(row, key);
+    return value.is_string() ? std::string_view(value.get_ref<const std::string&>()) : std::string_view();
+}
+
+// The label of `viaLabel` / `threadMetaLabel` as a view into the row, without copying.
+std::string_view labelView(const Json& row, const char* key, std::size_t maxChars)
+{
+    const Json& value = field(row, key);
+    if (!value.is_string()) return {};
+    std::string_view trimmed = platform::trimWhitespaceAndNewlines(value.get_ref<const std::string&>());
+    // Every character takes at least one byte: a short label needs no breaking.
+    return trimmed.size() <= maxChars ? trimmed : platform::graphemePrefix(trimmed, maxChars);
+}
+
+// Whether the window would give a key equal to `key`, compared in place: an
+// unchanged history of 100,000 rows is compared on every streamed delta.
+bool keyMatches(const HistKey& key, const std::vector<const Json*>& window, double contentX, double contentW,
+    int presence, const std::string& typoKey)
+{
+    if (key.contentX != contentX || key.contentW != contentW || key.presence != presence || key.typo != typoKey
+        || key.text.size() != window.size())
+        return false;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        const Json& row = *window[i];
+        const Json& join = field(row, "join");
+        if (key.text[i] != stringView(row, "text") || key.who[i] != stringView(row, "who")
+            || key.via[i] != labelView(row, "via", viaMaxChars) || key.meta[i] != labelView(row, "meta", threadMetaMaxChars)
+            || key.join[i] != (join.is_boolean() && join.get<bool>())
+            || key.reactions[i] != reactionMarkCount(field(row, "assistantReactions")))
+            return false;
+    }
+    return true;
 }
 
 // What the row builder needs besides the rows themselves.
@@ -158,8 +195,9 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
     const TypoSpec& typo, const Tokens& tokens)
 {
     std::string typoKey = typo.histKey(tokens);
+    if (histMemoKey && keyMatches(*histMemoKey, window, contentX, contentW, presence, typoKey))
+        return {&histMemoRows, histMemoH};
     HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
-    if (histMemoKey && *histMemoKey == key) return {&histMemoRows, histMemoH};
     ++histMeasurePasses;
     RowColumn col{contentX, contentW, presence, typo, tokens, typoKey};
     auto [rows, docH] = buildRows(window, col);

@@ -12,7 +12,8 @@ std::string trimmedCut(const platform::Json& value, std::size_t maxChars)
 {
     if (!value.is_string()) return {};
     std::string_view trimmed = platform::trimWhitespaceAndNewlines(value.get_ref<const std::string&>());
-    return std::string(platform::graphemePrefix(trimmed, maxChars));
+    // Every character takes at least one byte: a short label needs no breaking.
+    return std::string(trimmed.size() <= maxChars ? trimmed : platform::graphemePrefix(trimmed, maxChars));
 }
 
 bool hasText(const platform::Json& row)

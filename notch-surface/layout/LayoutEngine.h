@@ -191,6 +191,9 @@ std::pair<double, double> userBubbleText(const std::string& text, const platform
     int presence, std::optional<double> maxTextH = std::nullopt);
 // The bottom of the last whole line of `text` at `width` that ends within `cap`.
 double snapToWholeLine(const platform::AttributedString& text, double width, double cap, const platform::Font& face);
+// ⌈height⌉ of `text` at `width` (as `measuredHeight`), laid out through the same
+// kept layout as the snap: a streamed reply is measured and snapped once per delta.
+double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face);
 // The via chip left of a bubble in a column starting at `contentX`, when it fits.
 std::optional<platform::Rect> viaChipFrame(const std::string& via, const platform::Rect& bubble, double contentX,
     const Tokens& tokens);

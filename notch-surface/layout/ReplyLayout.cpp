@@ -124,7 +124,7 @@ void planReply(ReplyPlan& p, const LayoutContext& c)
 {
     p.replyW = p.stack.threadMode ? rowTextW(p.width) : p.width;
     p.styledReply = p.typo.replyAttributed(p.replyText.empty() ? " " : p.replyText, c.tokens, true);
-    p.stack.fullReply = std::max(measuredHeight(*p.styledReply, p.replyW), 24.0);
+    p.stack.fullReply = std::max(snapLayoutHeight(*p.styledReply, p.replyW, p.typo.reply), 24.0);
 }
 
 void planBlocks(ReplyPlan& p, const LayoutContext& c)

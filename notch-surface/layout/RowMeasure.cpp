@@ -75,6 +75,12 @@ double snapToWholeLine(const platform::AttributedString& text, double width, dou
     return last > 0 ? last : cap;
 }
 
+double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face)
+{
+    if (text.empty() || !(width > 4)) return 0;
+    return std::ceil(snapLayoutFor(text, width, face).boundingRect().height);
+}
+
 std::optional<platform::Rect> viaChipFrame(
     const std::string& via, const platform::Rect& bubble, double contentX, const Tokens& tokens)
 {

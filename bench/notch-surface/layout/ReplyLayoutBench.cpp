@@ -125,4 +125,17 @@ void BM_History100000FirstLayout(benchmark::State& state)
 }
 BENCHMARK(BM_History100000FirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Every relayout of a scrolled reply over the same 100,000 rows: the memo key is
+// compared and the rows are copied into the layout, nothing is measured.
+void BM_History100000Warm(benchmark::State& state)
+{
+    Json payload = payloadWith(100'000);
+    std::string reply = replyOf(5000);
+    forgetEverything();
+    layOut(payload, reply);
+    for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply));
+    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+}
+BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
