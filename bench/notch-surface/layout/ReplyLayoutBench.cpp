@@ -109,9 +109,9 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-void BM_History100000FirstLayout(benchmark::State& state)
+void BM_HistoryFirstLayout(benchmark::State& state)
 {
-    Json payload = payloadWith(100'000);
+    Json payload = payloadWith(static_cast<int>(state.range(0)));
     std::string reply = replyOf(5000);
     long before = peakRssKb();
     for (auto _ : state) {
@@ -123,7 +123,7 @@ void BM_History100000FirstLayout(benchmark::State& state)
     state.counters["peakRSS_MB"] = static_cast<double>(peakRssKb()) / 1024.0;
     state.counters["peakGrowth_MB"] = static_cast<double>(peakRssKb() - before) / 1024.0;
 }
-BENCHMARK(BM_History100000FirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HistoryFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10'000)->Arg(100'000);
 
 // Every relayout of a scrolled reply over the same 100,000 rows: the memo key is
 // compared and the rows are copied into the layout, nothing is measured.
