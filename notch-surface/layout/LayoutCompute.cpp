@@ -66,6 +66,9 @@ void fallBackWhenBad(Layout& layout)
     layout.bar = layout.notch;
     layout.controls = {{"notch", layout.notch}};
     layout.replyNeedsScroll = false;
+    layout.threadRows.clear();
+    layout.threadDocH = 0;
+    layout.threadLift = 0;
     layout.notifContextRows.clear();
     layout.notifContextDocH = 0;
     layout.notifContextNeedsScroll = false;

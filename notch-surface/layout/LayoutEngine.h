@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -140,7 +141,7 @@ struct HistMemoRow {
 };
 
 // Memo state: lives for the whole process, touched on the main thread only.
-inline std::map<std::string, double> histRowHeightCache;
+inline std::unordered_map<std::string, double> histRowHeightCache;
 inline std::optional<HistKey> histMemoKey;
 inline std::vector<HistMemoRow> histMemoRows;
 inline double histMemoH = 0;
@@ -168,6 +169,42 @@ double notifContextViewportFloor(const platform::Font& font);
 double cachedRowHeight(const std::string& key, const std::function<double()>& measure);
 void resetHistMemo();
 void resetWorkingIsland();
+// Adopts the screen's backing scale (as `setSurfaceBackingScale`); a change also
+// empties the history memo, whose heights were measured at the old scale.
+void adoptBackingScale(double scale);
+
+// History thread. The window: the last `cap` rows, then only those whose "text"
+// is a non-empty string, in order (pointers into `rows`).
+std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap = historyDrawCap);
+// A string trimmed of white space and line ends and cut to 16 characters; none
+// for anything else or an empty result.
+std::optional<std::string> viaLabel(const platform::Json& value);
+// The same cut to 64 characters; empty for none.
+std::string threadMetaLabel(const platform::Json& value);
+// The history row number of a thread row key ("hist.<i>.<part>"), else none.
+std::optional<long long> threadRowIndex(const std::string& key);
+// The height of one history row's text, through the bounded row-height cache.
+double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
+    const Tokens& tokens, const std::string& typoKey);
+// (text width, text height) of a user bubble's text.
+std::pair<double, double> userBubbleText(const std::string& text, const platform::Font& font, double contentW,
+    int presence, std::optional<double> maxTextH = std::nullopt);
+// The bottom of the last whole line of `text` at `width` that ends within `cap`.
+double snapToWholeLine(const platform::AttributedString& text, double width, double cap, const platform::Font& face);
+// ⌈height⌉ of `text` at `width` (as `measuredHeight`), laid out through the same
+// kept layout as the snap: a streamed reply is measured and snapped once per delta.
+double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face);
+// The via chip left of a bubble in a column starting at `contentX`, when it fits.
+std::optional<platform::Rect> viaChipFrame(const std::string& via, const platform::Rect& bubble, double contentX,
+    const Tokens& tokens);
+// The built history rows and their document height, from the memo when the
+// window, column, presence and typography are unchanged.
+struct HistThread {
+    const std::vector<HistMemoRow>* rows = nullptr;
+    double docH = 0;
+};
+HistThread historyThread(const std::vector<const platform::Json*>& window, double contentX, double contentW,
+    int presence, const TypoSpec& typo, const Tokens& tokens);
 
 // The whole layout of one state. Main thread only (it uses the memo caches).
 Layout compute(const Geometry& geo, SurfaceState state, const platform::Json& payload, const std::string& replyText,

@@ -33,16 +33,24 @@ double remember(std::unordered_map<std::string, double>& memo, std::string key, 
 
 } // namespace
 
-double width(const std::string& text, const platform::Font& font)
+double width(const std::string& text, const platform::Font& font) { return kernedWidth(text, font, 0); }
+
+double kernedWidth(const std::string& text, const platform::Font& font, double kern)
 {
     if (text.empty()) return 0;
     std::string key = font.description();
+    if (kern != 0) {
+        char head[32];
+        std::snprintf(head, sizeof head, " k%.6g", kern);
+        key += head;
+    }
     key += '\n';
     key += text;
     auto& memo = widths();
     if (auto it = memo.find(key); it != memo.end()) return it->second;
     platform::TextAttributes plain;
     plain.font = font;
+    if (kern != 0) plain.kern = kern;
     platform::TextLayout layout(platform::AttributedString(text, plain), 0);
     return remember(memo, std::move(key), layout.boundingRect().width);
 }

@@ -12,6 +12,8 @@ namespace notch::TextMeasure {
 
 // The width of the text set on one line in the font alone; 0 for empty text.
 double width(const std::string& text, const platform::Font& font);
+// The same with `kern` points after every character.
+double kernedWidth(const std::string& text, const platform::Font& font, double kern);
 // ⌈height⌉ of the text wrapped at `width` (the shared text builder's height), 0 for
 // empty text or a width of 4 or less.
 double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading = 0);

@@ -30,6 +30,7 @@ Font::Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variat
     : face_(std::move(face))
     , size_(size)
     , variations_(std::move(variations))
+    , description_(describe())
 {
 }
 
@@ -178,7 +179,7 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
     return bounds;
 }
 
-std::string Font::description() const
+std::string Font::describe() const
 {
     char head[64];
     std::snprintf(head, sizeof head, " %.6g w%d%s", size_, face_->weight, face_->italic ? " italic" : "");

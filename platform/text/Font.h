@@ -64,8 +64,9 @@ public:
     // Bounds of the glyph for `c` (y up from the baseline, in points); nullopt when
     // the font has no glyph for it.
     std::optional<Rect> glyphBounds(char32_t c) const;
-    // A stable text naming the font, for cache keys.
-    std::string description() const;
+    // A stable text naming the font, for cache keys. Made once with the font:
+    // every measured word looks it up.
+    const std::string& description() const { return description_; }
 
     bool operator==(const Font& other) const;
 
@@ -75,6 +76,9 @@ private:
     std::shared_ptr<const FontFace> face_;
     double size_;
     std::vector<Variation> variations_;
+    std::string description_;
+
+    std::string describe() const;
 };
 
 } // namespace platform

@@ -139,7 +139,7 @@ TEST(LayoutFrame, SameInputsGiveTheSameLayout)
     }
 }
 
-TEST(LayoutFrame, NotificationContextHangsUnderEveryStateButDormantAndReply)
+TEST(LayoutFrame, NotificationContextHangsUnderEveryStateButDormant)
 {
     Json payload = {{"notifContext", {{{"text", "one"}}, {{"text", "two"}}, {{"text", "three"}}}}};
     Geometry geo = geometry();
@@ -151,7 +151,10 @@ TEST(LayoutFrame, NotificationContextHangsUnderEveryStateButDormantAndReply)
     EXPECT_EQ(listening.notifContextRows.size(), 3u);
     EXPECT_DOUBLE_EQ(listening.flareR, 10);
     EXPECT_FALSE(layoutOf(SurfaceState::dormant, payload, geo).has("notifContextScroll"));
-    EXPECT_FALSE(layoutOf(SurfaceState::reply, payload, geo).has("notifContextScroll"));
+    // The reply state stacks the context inside its own column, above the compose row.
+    Layout reply = layoutOf(SurfaceState::reply, payload, geo);
+    ASSERT_TRUE(reply.has("notifContextScroll"));
+    EXPECT_LT(reply.controls.at("notifContextScroll").maxY(), reply.controls.at("typeField").minY());
 }
 
 TEST(LayoutFrame, NotificationContextIsCappedByTheScreenShare)

@@ -1,0 +1,141 @@
+#include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/layout/TextMeasure.h"
+#include "notch-surface/wire/ReplyBuild.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+
+namespace {
+
+using notch::Geometry;
+using notch::Layout;
+using notch::SurfaceState;
+using notch::Tokens;
+using platform::Json;
+
+Geometry screen()
+{
+    Geometry g;
+    g.screen = {0, 0, 1512, 982};
+    g.notchWidth = 200;
+    g.notchHeight = 32;
+    g.notchX = (1512 - 200) / 2.0;
+    return g;
+}
+
+// A markdown reply of about `chars` characters.
+std::string replyOf(std::size_t chars)
+{
+    static const char* parts[] = {"The plan for **today** keeps three meetings. ", "See https://example.com/agenda for the notes. ",
+        "\n\n- call Ana about `v2`\n- book the room\n\n", "Lunch moved to one, so the afternoon is open for focused work. "};
+    std::string text;
+    for (std::size_t i = 0; text.size() < chars; ++i) text += parts[i % 4];
+    return text.substr(0, chars);
+}
+
+// `rows` history rows of every kind, each text distinct as in a real conversation.
+Json historyOf(int rows)
+{
+    Json history = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        std::string n = std::to_string(i);
+        switch (i % 10) {
+        case 8: history.push_back({{"who", "meeting"}, {"text", "Review " + n}, {"meta", "10:00"}, {"join", true}}); break;
+        case 9: history.push_back({{"who", "call"}, {"text", "Call " + n}, {"meta", "4 min"}}); break;
+        default:
+            if (i % 2 == 0)
+                history.push_back({{"who", "user"}, {"text", "Question number " + n + ", what is next?"}, {"via", "Phone"}});
+            else
+                history.push_back({{"who", "vesk"}, {"text", "Answer " + n + ": the next step is to send the draft and wait."}});
+        }
+    }
+    return history;
+}
+
+Json payloadWith(int rows) { return {{"scrolled", true}, {"history", historyOf(rows)}, {"transcript", "And then?"}}; }
+
+Layout layOut(const Json& payload, const std::string& reply)
+{
+    return notch::LayoutEngine::compute(screen(), SurfaceState::reply, payload, reply, false, Tokens(), std::nullopt, false);
+}
+
+void forgetEverything()
+{
+    notch::LayoutEngine::resetHistMemo();
+    notch::TextMeasure::reset();
+    notch::ReplyBuild::reset();
+}
+
+void BM_ReplyLayoutCold1000(benchmark::State& state)
+{
+    Json payload = payloadWith(1000);
+    std::string reply = replyOf(5000);
+    for (auto _ : state) {
+        forgetEverything();
+        benchmark::DoNotOptimize(layOut(payload, reply));
+    }
+}
+BENCHMARK(BM_ReplyLayoutCold1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReplyLayoutWarm1000(benchmark::State& state)
+{
+    Json payload = payloadWith(1000);
+    std::string reply = replyOf(5000);
+    forgetEverything();
+    layOut(payload, reply);
+    for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply));
+    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+}
+BENCHMARK(BM_ReplyLayoutWarm1000)->Unit(benchmark::kMicrosecond);
+
+// A streamed reply: the history is unchanged, the reply grows by a delta each time.
+void BM_ReplyLayoutStreamingOver1000(benchmark::State& state)
+{
+    Json payload = payloadWith(1000);
+    std::string reply = replyOf(5000);
+    forgetEverything();
+    layOut(payload, reply);
+    std::size_t n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply + replyOf(++n % 64)));
+}
+BENCHMARK(BM_ReplyLayoutStreamingOver1000)->Unit(benchmark::kMillisecond);
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_HistoryFirstLayout(benchmark::State& state)
+{
+    Json payload = payloadWith(static_cast<int>(state.range(0)));
+    std::string reply = replyOf(5000);
+    long before = peakRssKb();
+    for (auto _ : state) {
+        forgetEverything();
+        Layout layout = layOut(payload, reply);
+        benchmark::DoNotOptimize(layout);
+        state.counters["threadRows"] = static_cast<double>(layout.threadRows.size());
+    }
+    state.counters["peakRSS_MB"] = static_cast<double>(peakRssKb()) / 1024.0;
+    state.counters["peakGrowth_MB"] = static_cast<double>(peakRssKb() - before) / 1024.0;
+}
+BENCHMARK(BM_HistoryFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10'000)->Arg(100'000);
+
+// Every relayout of a scrolled reply over the same 100,000 rows: the memo key is
+// compared and the rows are copied into the layout, nothing is measured.
+void BM_History100000Warm(benchmark::State& state)
+{
+    Json payload = payloadWith(100'000);
+    std::string reply = replyOf(5000);
+    forgetEverything();
+    layOut(payload, reply);
+    for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply));
+    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+}
+BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

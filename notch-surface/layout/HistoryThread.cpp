@@ -1,0 +1,217 @@
+#include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/layout/ReactionExtent.h"
+#include "notch-surface/layout/TextMeasure.h"
+#include "notch-surface/wire/BubblePresence.h"
+#include "notch-surface/wire/PixelSnap.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace notch::LayoutEngine {
+namespace {
+
+using platform::FontWeight;
+using platform::Json;
+using platform::Rect;
+
+const Json& field(const Json& row, const char* key)
+{
+    static const Json none;
+    auto it = row.find(key);
+    return it == row.end() ? none : *it;
+}
+
+std::string stringField(const Json& row, const char* key)
+{
+    const Json& value = field(row, key);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+HistKey keyOf(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
+    const std::string& typoKey)
+{
+    HistKey key;
+    std::size_t n = window.size();
+    key.who.reserve(n);
+    key.text.reserve(n);
+    key.via.reserve(n);
+    key.meta.reserve(n);
+    key.join.reserve(n);
+    key.reactions.reserve(n);
+    for (const Json* row : window) {
+        key.who.push_back(stringField(*row, "who"));
+        key.text.push_back(stringField(*row, "text"));
+        key.via.push_back(viaLabel(field(*row, "via")).value_or(""));
+        key.meta.push_back(threadMetaLabel(field(*row, "meta")));
+        const Json& join = field(*row, "join");
+        key.join.push_back(join.is_boolean() && join.get<bool>());
+        key.reactions.push_back(reactionMarkCount(field(*row, "assistantReactions")));
+    }
+    key.contentX = contentX;
+    key.contentW = contentW;
+    key.presence = presence;
+    key.typo = typoKey;
+    return key;
+}
+
+std::string_view stringView(const Json& row, const char* key)
+{
+    const Json& value = field(row, key);
+    return value.is_string() ? std::string_view(value.get_ref<const std::string&>()) : std::string_view();
+}
+
+// The label of `viaLabel` / `threadMetaLabel` as a view into the row, without copying.
+std::string_view labelView(const Json& row, const char* key, std::size_t maxChars)
+{
+    const Json& value = field(row, key);
+    if (!value.is_string()) return {};
+    std::string_view trimmed = platform::trimWhitespaceAndNewlines(value.get_ref<const std::string&>());
+    // Every character takes at least one byte: a short label needs no breaking.
+    return trimmed.size() <= maxChars ? trimmed : platform::graphemePrefix(trimmed, maxChars);
+}
+
+// Whether the window would give a key equal to `key`, compared in place: an
+// unchanged history of 100,000 rows is compared on every streamed delta.
+bool keyMatches(const HistKey& key, const std::vector<const Json*>& window, double contentX, double contentW,
+    int presence, const std::string& typoKey)
+{
+    if (key.contentX != contentX || key.contentW != contentW || key.presence != presence || key.typo != typoKey
+        || key.text.size() != window.size())
+        return false;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        const Json& row = *window[i];
+        const Json& join = field(row, "join");
+        if (key.text[i] != stringView(row, "text") || key.who[i] != stringView(row, "who")
+            || key.via[i] != labelView(row, "via", viaMaxChars) || key.meta[i] != labelView(row, "meta", threadMetaMaxChars)
+            || key.join[i] != (join.is_boolean() && join.get<bool>())
+            || key.reactions[i] != reactionMarkCount(field(row, "assistantReactions")))
+            return false;
+    }
+    return true;
+}
+
+// What the row builder needs besides the rows themselves.
+struct RowColumn {
+    double left = 0, width = 0;
+    int presence = 0;
+    const TypoSpec& typo;
+    const Tokens& tokens;
+    const std::string& typoKey;
+    double right() const { return left + width; }
+};
+
+std::string rowKey(std::size_t i, const char* part) { return "hist." + std::to_string(i) + "." + part; }
+
+double userRow(HistMemoRow& out, std::size_t i, const Json& row, const std::string& text, double y, const RowColumn& col)
+{
+    double b = std::min(std::ceil(TextMeasure::width(text, col.typo.histUser)) + 8, 0.75 * col.width);
+    double h = measuredRowHeight(text, "user", std::max(b - 4, 20.0), col.typo, col.tokens, col.typoKey)
+        + BubblePresence::histPadV(col.presence);
+    Rect bubble{col.right() - (b + 20), y, b + 20, h};
+    out.frames.emplace_back(rowKey(i, "user"), bubble);
+    out.via = viaLabel(field(row, "via"));
+    if (out.via)
+        if (auto chip = viaChipFrame(*out.via, bubble, col.left, col.tokens)) out.frames.emplace_back(rowKey(i, "via"), *chip);
+    return h + turnGap + reactionExtraHeight(field(row, "assistantReactions"), b + 20);
+}
+
+// A meeting is split into one row per frame, each with the text it shows.
+double meetingRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
+    const RowColumn& col)
+{
+    const Json& joinValue = field(row, "join");
+    bool join = joinValue.is_boolean() && joinValue.get<bool>();
+    std::string meta = threadMetaLabel(field(row, "meta"));
+    platform::Font font = col.tokens.uiFont(13, FontWeight::semibold);
+    double tw = std::max(col.width - 24 - (join ? 72 : 0), 40.0);
+    double th = std::min(std::max(TextMeasure::wrappedHeight(text, font, tw), 16.0),
+        2 * std::ceil(font.metrics().boundingHeight));
+    double mh = meta.empty() ? 0 : 14;
+    double s = th + (mh > 0 ? mh + 3 : 0);
+    double ch = std::max(s + 22, 42.0);
+    auto add = [&](const char* part, Rect rect, const std::string& shown) {
+        out.push_back({{{rowKey(i, part), rect}}, "meeting", shown, std::nullopt});
+    };
+    add("meetingCard", {col.left, y, col.width, ch}, text);
+    add("meeting", {col.left + 12, y + (ch - s) / 2, tw, th}, text);
+    if (mh > 0) add("meetingMeta", {col.left + 12, y + (ch - s) / 2 + th + 3, tw, 14}, meta);
+    if (join) add("join", {col.right() - 72, y + (ch - 26) / 2, 60, 26}, text);
+    return ch + exchangeGap;
+}
+
+double callRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
+    const RowColumn& col)
+{
+    platform::Font font = col.tokens.uiFont(13, FontWeight::semibold);
+    auto add = [&](const char* part, Rect rect, std::string shown) {
+        out.push_back({{{rowKey(i, part), rect}}, "call", std::move(shown), std::nullopt});
+    };
+    add("callTile", {col.left, y + 1, 28, 28}, "");
+    double x = col.left + 38;
+    double cw = std::min(std::max(col.right() - x, 0.0), std::ceil(TextMeasure::width(text, font)) + 6);
+    add("call", {x, y + 6, cw, 18}, text);
+    std::string meta = threadMetaLabel(field(row, "meta"));
+    if (!meta.empty() && col.right() - (x + cw) > 24) add("callMeta", {x + cw, y + 6, col.right() - (x + cw), 18}, "· " + meta);
+    return 60;
+}
+
+double assistantRow(HistMemoRow& out, std::size_t i, const Json& row, const std::string& text, double y,
+    const RowColumn& col)
+{
+    double h = measuredRowHeight(text, "vesk", rowTextW(col.width), col.typo, col.tokens, col.typoKey);
+    out.frames.emplace_back(rowKey(i, "vesk"), Rect{col.left, y, col.width, h});
+    out.via = viaLabel(field(row, "via"));
+    return h + exchangeGap;
+}
+
+std::pair<std::vector<HistMemoRow>, double> buildRows(const std::vector<const Json*>& window, const RowColumn& col)
+{
+    std::vector<HistMemoRow> rows;
+    rows.reserve(window.size());
+    double y = 0;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        const Json& row = *window[i];
+        std::string who = stringField(row, "who");
+        std::string text = stringField(row, "text");
+        if (who == "meeting") {
+            y += meetingRows(rows, i, row, text, y, col);
+        } else if (who == "call") {
+            y += callRows(rows, i, row, text, y, col);
+        } else {
+            HistMemoRow built;
+            built.who = who == "user" ? "user" : "vesk";
+            built.text = text;
+            y += who == "user" ? userRow(built, i, row, text, y, col) : assistantRow(built, i, row, text, y, col);
+            rows.push_back(std::move(built));
+        }
+    }
+    return {std::move(rows), window.empty() ? 0 : y + 10};
+}
+
+} // namespace
+
+HistThread historyThread(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
+    const TypoSpec& typo, const Tokens& tokens)
+{
+    std::string typoKey = typo.histKey(tokens);
+    if (histMemoKey && keyMatches(*histMemoKey, window, contentX, contentW, presence, typoKey))
+        return {&histMemoRows, histMemoH};
+    HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
+    ++histMeasurePasses;
+    RowColumn col{contentX, contentW, presence, typo, tokens, typoKey};
+    auto [rows, docH] = buildRows(window, col);
+    histMemoKey = std::move(key);
+    histMemoRows = std::move(rows);
+    histMemoH = docH;
+    return {&histMemoRows, histMemoH};
+}
+
+void adoptBackingScale(double scale)
+{
+    double before = surfaceBackingScale;
+    setSurfaceBackingScale(scale);
+    if (surfaceBackingScale != before) resetHistMemo();
+}
+
+} // namespace notch::LayoutEngine

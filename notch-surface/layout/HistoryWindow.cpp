@@ -1,0 +1,69 @@
+#include "notch-surface/layout/LayoutEngine.h"
+
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace notch::LayoutEngine {
+namespace {
+
+std::string trimmedCut(const platform::Json& value, std::size_t maxChars)
+{
+    if (!value.is_string()) return {};
+    std::string_view trimmed = platform::trimWhitespaceAndNewlines(value.get_ref<const std::string&>());
+    // Every character takes at least one byte: a short label needs no breaking.
+    return std::string(trimmed.size() <= maxChars ? trimmed : platform::graphemePrefix(trimmed, maxChars));
+}
+
+bool hasText(const platform::Json& row)
+{
+    if (!row.is_object()) return false;
+    auto it = row.find("text");
+    return it != row.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+} // namespace
+
+std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap)
+{
+    std::vector<const platform::Json*> window;
+    if (!rows.is_array()) return window;
+    long long count = static_cast<long long>(rows.size());
+    long long first = std::max(count - std::max(cap, 0LL), 0LL);
+    window.reserve(static_cast<std::size_t>(count - first));
+    for (auto it = rows.begin() + first; it != rows.end(); ++it)
+        if (hasText(*it)) window.push_back(&*it);
+    return window;
+}
+
+std::optional<std::string> viaLabel(const platform::Json& value)
+{
+    std::string label = trimmedCut(value, viaMaxChars);
+    if (label.empty()) return std::nullopt;
+    return label;
+}
+
+std::string threadMetaLabel(const platform::Json& value) { return trimmedCut(value, threadMetaMaxChars); }
+
+std::optional<long long> threadRowIndex(const std::string& key)
+{
+    std::vector<std::string_view> pieces;
+    std::string_view rest = key;
+    while (!rest.empty()) {
+        std::size_t dot = rest.find('.');
+        std::string_view piece = rest.substr(0, dot);
+        if (!piece.empty()) pieces.push_back(piece);
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    if (pieces.size() <= 2 || pieces[0] != "hist") return std::nullopt;
+    std::string_view digits = pieces[1];
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    long long index = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return index;
+}
+
+} // namespace notch::LayoutEngine

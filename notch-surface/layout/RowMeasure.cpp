@@ -1,0 +1,92 @@
+#include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/layout/TextMeasure.h"
+#include "notch-surface/wire/DecimalText.h"
+#include "notch-surface/wire/Leading.h"
+#include "notch-surface/wire/TextBuild.h"
+#include "platform/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace notch::LayoutEngine {
+namespace {
+
+// The last snap layout and what it was laid out from: a streamed reply is
+// snapped again at every delta with the same width and font.
+struct SnapLayout {
+    std::string text;
+    double width = -1;
+    std::string fontName;
+    double pointSize = 0;
+    std::unique_ptr<platform::TextLayout> layout;
+};
+
+SnapLayout& snapStorage()
+{
+    static SnapLayout storage;
+    return storage;
+}
+
+const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text, double width, const platform::Font& face)
+{
+    SnapLayout& s = snapStorage();
+    if (!s.layout || s.text != text.string() || s.width != width || s.fontName != face.name()
+        || s.pointSize != face.pointSize()) {
+        s.layout = std::make_unique<platform::TextLayout>(text, width);
+        s.text = text.string();
+        s.width = width;
+        s.fontName = face.name();
+        s.pointSize = face.pointSize();
+    }
+    return *s.layout;
+}
+
+} // namespace
+
+double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
+    const Tokens& tokens, const std::string& typoKey)
+{
+    std::string key = who + "|" + decimalText(width) + "|" + typoKey + "|" + text;
+    return cachedRowHeight(key, [&] {
+        if (text.empty() || !(width > 4)) return 0.0;
+        return measuredHeight(typo.rowAttributed(text, tokens, who), width);
+    });
+}
+
+std::pair<double, double> userBubbleText(
+    const std::string& text, const platform::Font& font, double contentW, int presence, std::optional<double> maxTextH)
+{
+    double tw = std::min(std::ceil(TextMeasure::width(text, font)) + 8, contentW * (presence > 0 ? 0.75 : 0.68));
+    double wrap = presence > 0 ? std::max(tw - 6, 20.0) : tw;
+    double th = TextMeasure::wrappedHeight(text, font, wrap, Leading::bubble(font));
+    if (maxTextH) th = std::min(th, *maxTextH);
+    return {tw, th};
+}
+
+double snapToWholeLine(const platform::AttributedString& text, double width, double cap, const platform::Font& face)
+{
+    if (snapDisabledForTest || text.empty() || !(width > 4) || !(cap > 0)) return cap;
+    double last = 0;
+    for (const auto& line : snapLayoutFor(text, width, face).lineFragments()) {
+        if (line.rect.maxY() > cap + 0.01) break;
+        last = line.rect.maxY();
+    }
+    return last > 0 ? last : cap;
+}
+
+double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face)
+{
+    if (text.empty() || !(width > 4)) return 0;
+    return std::ceil(snapLayoutFor(text, width, face).boundingRect().height);
+}
+
+std::optional<platform::Rect> viaChipFrame(
+    const std::string& via, const platform::Rect& bubble, double contentX, const Tokens& tokens)
+{
+    double vw = std::ceil(TextMeasure::kernedWidth(via, tokens.uiFont(10, platform::FontWeight::medium), 0.3));
+    if (!(bubble.minX() - 10 - contentX >= vw + 6)) return std::nullopt;
+    return platform::Rect{bubble.minX() - 10 - (vw + 6), bubble.midY() - 7, vw + 6, 14};
+}
+
+} // namespace notch::LayoutEngine
