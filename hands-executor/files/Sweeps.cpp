@@ -34,11 +34,13 @@ bool bornWithinWindow(const TimeStamp& born, const FileStatus& record) {
 }
 
 // The item at the destination name is the empty item the record says was moved there.
+// A rename keeps the inode, and the birth time tells a reused inode apart. Birth
+// times alone are not enough: Linux stamps files from a coarse clock, so a
+// placeholder made just after the item can carry exactly the item's birth time.
 bool isMovedItem(const FileStatus& candidate, const HandsIntentMoved& moved) {
-    if (candidate.kind() != moved.kind) return false;
-    if (!candidate.born) return candidate.inode == moved.inode; // no birth time to compare: the inode alone
-    if (candidate.born->seconds != moved.seconds || candidate.born->nanoseconds != moved.nanoseconds) return false;
-    return !candidate.isDirectory() || candidate.inode == moved.inode;
+    if (candidate.kind() != moved.kind || candidate.inode != moved.inode) return false;
+    if (!candidate.born) return true;
+    return candidate.born->seconds == moved.seconds && candidate.born->nanoseconds == moved.nanoseconds;
 }
 
 bool removeIfEmptyPlaceholder(const std::string& path, const FileStatus& status) {

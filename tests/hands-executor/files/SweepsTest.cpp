@@ -94,6 +94,20 @@ TEST_F(Sweeps, AnotherItemOfTheSameKindIsNotTheMovedOne) {
     EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"other"});
 }
 
+TEST_F(Sweeps, APlaceholderBornInTheSameTickAsTheMovedItemIsStillAPlaceholder) {
+    std::string record = writeRecord("");
+    writeFile(dir / "dest", ""); // the placeholder, made after the record
+    writeFile(dir / "item", "");  // the empty item still at its own name
+    auto placeholder = status(dir / "dest");
+    if (!placeholder.born) GTEST_SKIP() << "no birth times here";
+    // File times come from a coarse clock: the item may well carry the placeholder's birth time.
+    HandsIntentMoved moved{static_cast<std::uint16_t>(placeholder.kind()), placeholder.born->seconds,
+                           placeholder.born->nanoseconds, true, status(dir / "item").inode};
+    writeFile(record, handsIntentText("dest", moved));
+    EXPECT_EQ(handsSweepIntents(dir.path()), std::vector<std::string>{dir / "dest"});
+    EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"item"});
+}
+
 TEST_F(Sweeps, RecordsThatNameNothingRemovableGoAlone) {
     writeFile(dir / "a", "");
     ASSERT_EQ(mkdir((dir / "sub").c_str(), 0700), 0);
