@@ -23,12 +23,20 @@ std::optional<platform::FileStatus> handsFreshStatus(const std::string& path) {
     return status.value();
 }
 
-std::optional<std::string> handsAccessList(const std::string& path) {
-    auto text = platform::accessControlText(path);
+namespace {
+
+// No list (or no support for lists) reads as the empty text.
+std::optional<std::string> accessListFrom(const platform::SysResult<std::string>& text) {
     if (text.ok()) return text.value();
     int error = text.error();
     if (error == ENOENT || error == ENOTSUP || error == EOPNOTSUPP) return std::string();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> handsAccessList(const std::string& path) {
+    return accessListFrom(platform::accessControlText(path));
 }
 
 namespace {
@@ -62,7 +70,8 @@ std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const 
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status,
                                                  const std::optional<HandsAttributeSnapshot>& attributes) {
     if (!attributes) return std::nullopt;
-    auto accessList = handsAccessList(path);
+    // The caller's status tells a link (which carries no list) from other items.
+    auto accessList = accessListFrom(platform::accessControlText(path, status));
     if (!accessList) return std::nullopt;
     HandsFingerprint fingerprint;
     fingerprint.mode = static_cast<std::uint16_t>(status.mode);

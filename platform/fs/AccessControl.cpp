@@ -37,7 +37,11 @@ SysResult<bool> hasExtendedAccessControl(const std::string& path) {
 SysResult<std::string> accessControlText(const std::string& path) {
     auto status = statusOf(path);
     if (!status.ok()) return SysResult<std::string>::failure(status.error());
-    if (status->isSymbolicLink()) return std::string();
+    return accessControlText(path, status.value());
+}
+
+SysResult<std::string> accessControlText(const std::string& path, const FileStatus& status) {
+    if (status.isSymbolicLink()) return std::string();
     auto extended = hasExtendedAccessControl(path);
     if (!extended.ok()) return SysResult<std::string>::failure(extended.error());
     if (!extended.value()) return std::string();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fs/FileStatus.h"
 #include "platform/fs/SysResult.h"
 
 #include <string>
@@ -14,6 +15,8 @@ namespace platform {
 SysResult<bool> hasExtendedAccessControl(const std::string& path);
 // The access list in its long text form, or an empty text when there are no extra entries.
 SysResult<std::string> accessControlText(const std::string& path);
+// The same for an item whose status the caller has just read (saves reading it again).
+SysResult<std::string> accessControlText(const std::string& path, const FileStatus& status);
 // Sets the access list from its text form (an empty text clears the extra entries).
 int setAccessControlText(const std::string& path, const std::string& text);
 // Drops every extra entry: the access list becomes the permission bits again and a

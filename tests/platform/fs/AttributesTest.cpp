@@ -58,6 +58,7 @@ TEST(AccessControl, ExtraEntriesRoundTripAndClear) {
     ASSERT_EQ(error, 0);
     EXPECT_TRUE(hasExtendedAccessControl(dir / "f").value());
     EXPECT_NE(accessControlText(dir / "f")->find("user:"), std::string::npos);
+    EXPECT_EQ(accessControlText(dir / "f", statusOf(dir / "f").value()).value(), accessControlText(dir / "f").value());
     EXPECT_EQ(clearExtendedAccessControl(dir / "f"), 0);
     EXPECT_FALSE(hasExtendedAccessControl(dir / "f").value());
     EXPECT_EQ(statusOf(dir / "f")->mode & 0777, 0640u);
@@ -68,6 +69,7 @@ TEST(AccessControl, FoldersLoseTheirDefaultListAndLinksHaveNone) {
     ASSERT_EQ(mkdir((dir / "d").c_str(), 0700), 0);
     ASSERT_EQ(symlink("d", (dir / "link").c_str()), 0);
     EXPECT_EQ(accessControlText(dir / "link").value(), "");
+    EXPECT_EQ(accessControlText(dir / "link", statusOf(dir / "link").value()).value(), "");
     EXPECT_EQ(clearExtendedAccessControl(dir / "link"), 0);
     if (system(("setfacl -d -m u:65534:rx " + dir / "d").c_str()) != 0) GTEST_SKIP() << "setfacl unavailable";
     EXPECT_TRUE(hasExtendedAccessControl(dir / "d").value());
