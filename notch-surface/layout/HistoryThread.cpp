@@ -98,6 +98,8 @@ struct RowColumn {
     const TypoSpec& typo;
     const Tokens& tokens;
     const std::string& typoKey;
+    // The title font of meeting and call rows, looked up once for all rows.
+    platform::Font titleFont;
     double right() const { return left + width; }
 };
 
@@ -123,7 +125,7 @@ double meetingRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row
     const Json& joinValue = field(row, "join");
     bool join = joinValue.is_boolean() && joinValue.get<bool>();
     std::string meta = threadMetaLabel(field(row, "meta"));
-    platform::Font font = col.tokens.uiFont(13, FontWeight::semibold);
+    const platform::Font& font = col.titleFont;
     double tw = std::max(col.width - 24 - (join ? 72 : 0), 40.0);
     double th = std::min(std::max(TextMeasure::wrappedHeight(text, font, tw), 16.0),
         2 * std::ceil(font.metrics().boundingHeight));
@@ -143,7 +145,7 @@ double meetingRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row
 double callRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
     const RowColumn& col)
 {
-    platform::Font font = col.tokens.uiFont(13, FontWeight::semibold);
+    const platform::Font& font = col.titleFont;
     auto add = [&](const char* part, Rect rect, std::string shown) {
         out.push_back({{{rowKey(i, part), rect}}, "call", std::move(shown), std::nullopt});
     };
@@ -199,7 +201,7 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
         return {&histMemoRows, histMemoH};
     HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
     ++histMeasurePasses;
-    RowColumn col{contentX, contentW, presence, typo, tokens, typoKey};
+    RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold)};
     auto [rows, docH] = buildRows(window, col);
     histMemoKey = std::move(key);
     histMemoRows = std::move(rows);

@@ -106,7 +106,7 @@ Font Font::withItalicTrait() const
 FontMetrics Font::metrics() const
 {
     static std::map<std::string, FontMetrics> memo;
-    std::string key = description();
+    const std::string& key = description();
     std::lock_guard lock(metricsMutex);
     if (auto it = memo.find(key); it != memo.end()) return it->second;
 

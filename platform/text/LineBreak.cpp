@@ -26,7 +26,7 @@ std::mutex quickMutex;
 hb_font_t* hbFont(const Font& font)
 {
     static std::map<std::string, hb_font_t*> fonts;
-    std::string key = font.description();
+    const std::string& key = font.description();
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     hb_font_t* made = nullptr;
     if (!font.face().file.empty()) {
@@ -53,17 +53,22 @@ int pieceWidth(const Font& font, std::string_view piece)
 {
     static std::unordered_map<std::string, int> widths;
     static std::size_t bytes = 0;
-    std::string key = font.description();
+    // Looked up through one reused buffer (under the breaker's lock): a hit allocates nothing.
+    static std::string key;
+    key.assign(font.description());
     key.push_back('\0');
     key.append(piece);
     if (auto it = widths.find(key); it != widths.end()) return it->second;
     int width = -1;
     if (hb_font_t* hb = hbFont(font)) {
-        hb_buffer_t* buffer = hb_buffer_create();
+        // One buffer, emptied for each piece (under the breaker's lock).
+        static hb_buffer_t* buffer = hb_buffer_create();
+        static hb_language_t english = hb_language_from_string("en", -1);
+        hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf8(buffer, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
         hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
-        hb_buffer_set_language(buffer, hb_language_from_string("en", -1));
+        hb_buffer_set_language(buffer, english);
         hb_shape(hb, buffer, nullptr, 0);
         unsigned count = 0;
         hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
@@ -76,7 +81,6 @@ int pieceWidth(const Font& font, std::string_view piece)
             }
             width += positions[i].x_advance;
         }
-        hb_buffer_destroy(buffer);
     }
     // Bounded by entries and by bytes, so text without spaces cannot grow it far.
     if (widths.size() > 100'000 || bytes + key.size() > (4u << 20)) {
@@ -84,7 +88,7 @@ int pieceWidth(const Font& font, std::string_view piece)
         bytes = 0;
     }
     bytes += key.size();
-    widths.emplace(std::move(key), width);
+    widths.emplace(key, width);
     return width;
 }
 
@@ -245,7 +249,8 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     UBreakIterator* breaker = lineBreaker();
     if (!breaker) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
+    UText local = UTEXT_INITIALIZER;
+    UText* utext = utext_openUTF8(&local, s.data(), static_cast<int64_t>(s.size()), &status);
     ubrk_setUText(breaker, utext, &status);
     if (U_FAILURE(status)) {
         utext_close(utext);

@@ -200,9 +200,11 @@ TextLayout::TextLayout(const AttributedString& text, double width)
         std::size_t newline = s.find('\n', start);
         std::size_t end = newline == std::string::npos ? s.size() : newline;
         while (runCursor + 1 < runs.size() && runs[runCursor].byteEnd <= start) ++runCursor;
-        TextAttributes head = runs.empty() ? TextAttributes{} : runs[std::min(runCursor, runs.size() - 1)].attributes;
+        static const TextAttributes none;
+        const TextAttributes& head = runs.empty() ? none : runs[std::min(runCursor, runs.size() - 1)].attributes;
+        // The fallback font is looked up only when a paragraph lacks one: finding it is not cheap.
         auto para = std::make_unique<Paragraph>(Paragraph{start, end, head.paragraphStyle.value_or(ParagraphStyle{}),
-            head.font.value_or(Font::system(12))});
+            head.font ? *head.font : Font::system(12)});
         para->x = std::max(0.0, std::min(para->style.firstLineHeadIndent, para->style.headIndent));
         paragraphs_.push_back(std::move(para));
         if (newline == std::string::npos) break;
