@@ -98,8 +98,9 @@ struct RowColumn {
     const TypoSpec& typo;
     const Tokens& tokens;
     const std::string& typoKey;
-    // The title font of meeting and call rows, looked up once for all rows.
+    // The title font of meeting and call rows and the via chip's font, looked up once for all rows.
     platform::Font titleFont;
+    platform::Font viaFont;
     double right() const { return left + width; }
 };
 
@@ -114,7 +115,7 @@ double userRow(HistMemoRow& out, std::size_t i, const Json& row, const std::stri
     out.frames.emplace_back(rowKey(i, "user"), bubble);
     out.via = viaLabel(field(row, "via"));
     if (out.via)
-        if (auto chip = viaChipFrame(*out.via, bubble, col.left, col.tokens)) out.frames.emplace_back(rowKey(i, "via"), *chip);
+        if (auto chip = viaChipFrame(*out.via, bubble, col.left, col.viaFont)) out.frames.emplace_back(rowKey(i, "via"), *chip);
     return h + turnGap + reactionExtraHeight(field(row, "assistantReactions"), b + 20);
 }
 
@@ -201,7 +202,8 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
         return {&histMemoRows, histMemoH};
     HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
     ++histMeasurePasses;
-    RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold)};
+    RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold),
+        viaChipFont(tokens)};
     auto [rows, docH] = buildRows(window, col);
     histMemoKey = std::move(key);
     histMemoRows = std::move(rows);

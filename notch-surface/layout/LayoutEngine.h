@@ -194,9 +194,12 @@ double snapToWholeLine(const platform::AttributedString& text, double width, dou
 // ⌈height⌉ of `text` at `width` (as `measuredHeight`), laid out through the same
 // kept layout as the snap: a streamed reply is measured and snapped once per delta.
 double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face);
-// The via chip left of a bubble in a column starting at `contentX`, when it fits.
+// The font of the via chip's label.
+platform::Font viaChipFont(const Tokens& tokens);
+// The via chip left of a bubble in a column starting at `contentX`, when it fits;
+// `font` is `viaChipFont`, looked up once by callers that place many chips.
 std::optional<platform::Rect> viaChipFrame(const std::string& via, const platform::Rect& bubble, double contentX,
-    const Tokens& tokens);
+    const platform::Font& font);
 // The built history rows and their document height, from the memo when the
 // window, column, presence and typography are unchanged.
 struct HistThread {

@@ -80,7 +80,7 @@ void planTranscript(Layout& layout, ReplyPlan& p, const LayoutContext& c, double
     Rect bubble{p.left + p.width - (tw + 22), T, tw + 22, th + BubblePresence::padV(p.presence)};
     auto via = viaLabel(valueIn(c.payload, "via"));
     std::optional<Rect> chip;
-    if (via) chip = viaChipFrame(*via, bubble, p.left, c.tokens);
+    if (via) chip = viaChipFrame(*via, bubble, p.left, viaChipFont(c.tokens));
     if (p.stack.threadMode) {
         p.liveRows.push_back({"live.user", bubble, "user", transcript, via});
         if (chip) p.liveRows.push_back({"live.via", *chip, "user", transcript, via});

@@ -81,10 +81,12 @@ double snapLayoutHeight(const platform::AttributedString& text, double width, co
     return std::ceil(snapLayoutFor(text, width, face).boundingRect().height);
 }
 
+platform::Font viaChipFont(const Tokens& tokens) { return tokens.uiFont(10, platform::FontWeight::medium); }
+
 std::optional<platform::Rect> viaChipFrame(
-    const std::string& via, const platform::Rect& bubble, double contentX, const Tokens& tokens)
+    const std::string& via, const platform::Rect& bubble, double contentX, const platform::Font& font)
 {
-    double vw = std::ceil(TextMeasure::kernedWidth(via, tokens.uiFont(10, platform::FontWeight::medium), 0.3));
+    double vw = std::ceil(TextMeasure::kernedWidth(via, font, 0.3));
     if (!(bubble.minX() - 10 - contentX >= vw + 6)) return std::nullopt;
     return platform::Rect{bubble.minX() - 10 - (vw + 6), bubble.midY() - 7, vw + 6, 14};
 }
