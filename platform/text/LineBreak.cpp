@@ -51,7 +51,13 @@ hb_font_t* hbFont(const Font& font)
 // font lacks a glyph for it. Words repeat, so widths are kept.
 int pieceWidth(const Font& font, std::string_view piece)
 {
-    static std::unordered_map<std::string, int> widths;
+    constexpr std::size_t maxEntries = 100'000;
+    // Sized for its bound at once: a long history fills it, and growing it step by step rehashes every key.
+    static std::unordered_map<std::string, int> widths = [] {
+        std::unordered_map<std::string, int> map;
+        map.reserve(maxEntries + 1);
+        return map;
+    }();
     static std::size_t bytes = 0;
     // Looked up through one reused buffer (under the breaker's lock): a hit allocates nothing.
     static std::string key;
@@ -83,7 +89,7 @@ int pieceWidth(const Font& font, std::string_view piece)
         }
     }
     // Bounded by entries and by bytes, so text without spaces cannot grow it far.
-    if (widths.size() > 100'000 || bytes + key.size() > (4u << 20)) {
+    if (widths.size() > maxEntries || bytes + key.size() > (4u << 20)) {
         widths.clear();
         bytes = 0;
     }
