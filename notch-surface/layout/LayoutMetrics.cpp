@@ -76,6 +76,9 @@ double cachedRowHeight(const std::string& key, const std::function<double()>& me
     if (auto it = histRowHeightCache.find(key); it != histRowHeightCache.end()) return it->second;
     double h = measure();
     if (histRowHeightCache.size() >= static_cast<std::size_t>(histRowHeightCacheCap)) histRowHeightCache.clear();
+    // Sized for its bound at once (clearing keeps the buckets): a long history's
+    // first pass would otherwise rehash every key as the cache grows.
+    if (histRowHeightCache.empty()) histRowHeightCache.reserve(histRowHeightCacheCap);
     histRowHeightCache[key] = h;
     return h;
 }
