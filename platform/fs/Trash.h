@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// The desktop's trash, kept as the freedesktop.org Trash specification lays it out
+// The desktop's trash, laid out as freedesktop.org trash folders are,
 // so that file managers and trash-cli see and restore the items: the home trash
 // ($XDG_DATA_HOME/Trash) for items on the home trash's volume, and the volume's
 // own ".Trash/$uid" or ".Trash-$uid" at its top folder for items elsewhere. Each
