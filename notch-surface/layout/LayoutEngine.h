@@ -5,7 +5,7 @@
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/Tokens.h"
-#include "notch-surface/wire/TypoSpec.h"
+#include "notch-surface/wire/Typography.h"
 #include "platform/core/Json.h"
 #include "platform/text/Font.h"
 

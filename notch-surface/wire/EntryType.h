@@ -2,7 +2,7 @@
 
 #include "notch-surface/wire/SurfaceDesign.h"
 #include "notch-surface/wire/Tokens.h"
-#include "notch-surface/wire/TypoSpec.h"
+#include "notch-surface/wire/Typography.h"
 #include "platform/text/Font.h"
 
 namespace notch::EntryType {

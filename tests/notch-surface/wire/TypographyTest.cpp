@@ -3,7 +3,7 @@
 #include "notch-surface/wire/ReplyBuild.h"
 #include "notch-surface/wire/RunMode.h"
 #include "notch-surface/wire/TextBuild.h"
-#include "notch-surface/wire/TypoSpec.h"
+#include "notch-surface/wire/Typography.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "notch-surface/wire/TypoSpec.h"
+#include "notch-surface/wire/Typography.h"
 
 #include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/DecimalText.h"
