@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform {
@@ -22,52 +24,59 @@ constexpr int unit = 1024;
 
 std::mutex quickMutex;
 
-// One HarfBuzz font per face, size and variations, scaled to Pango units.
-hb_font_t* hbFont(const Font& font)
-{
-    static std::map<std::string, hb_font_t*> fonts;
-    const std::string& key = font.description();
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    hb_font_t* made = nullptr;
-    if (!font.face().file.empty()) {
+// The advances of a piece of text, in Pango units: the whole piece, and the
+// piece without the spaces it ends with (a wrapped line's width leaves them
+// out). Both come from one shaping of the piece. -1 when the font lacks a glyph.
+struct PieceWidths {
+    int full = -1;
+    int core = -1;
+};
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// One face at one size and variations, scaled to Pango units, with the widths
+// of the pieces shaped in it: words repeat, so their widths are kept. Keyed by
+// the piece alone, a lookup allocates nothing.
+class FontPieces {
+public:
+    explicit FontPieces(const Font& font)
+    {
+        if (font.face().file.empty()) return;
         hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
         hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
-        made = hb_font_create(face);
+        hb_ = hb_font_create(face);
         int scale = static_cast<int>(std::lround(font.pointSize() * unit));
-        hb_font_set_scale(made, scale, scale);
+        hb_font_set_scale(hb_, scale, scale);
         std::vector<hb_variation_t> variations;
         for (const auto& [tag, value] : font.variations())
             variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
-        if (!variations.empty())
-            hb_font_set_variations(made, variations.data(), static_cast<unsigned>(variations.size()));
+        if (!variations.empty()) hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
         hb_face_destroy(face);
         hb_blob_destroy(blob);
     }
-    fonts.emplace(key, made);
-    return made;
-}
+    FontPieces(const FontPieces&) = delete;
+    FontPieces& operator=(const FontPieces&) = delete;
 
-// The advance of a piece of text in one font, in Pango units; -1 when the
-// font lacks a glyph for it. Words repeat, so widths are kept.
-int pieceWidth(const Font& font, std::string_view piece)
-{
-    constexpr std::size_t maxEntries = 100'000;
-    // Sized for its bound at once: a long history fills it, and growing it step by step rehashes every key.
-    static std::unordered_map<std::string, int> widths = [] {
-        std::unordered_map<std::string, int> map;
-        map.reserve(maxEntries + 1);
-        return map;
-    }();
-    static std::size_t bytes = 0;
-    // Looked up through one reused buffer (under the breaker's lock): a hit allocates nothing.
-    static std::string key;
-    key.assign(font.description());
-    key.push_back('\0');
-    key.append(piece);
-    if (auto it = widths.find(key); it != widths.end()) return it->second;
-    int width = -1;
-    if (hb_font_t* hb = hbFont(font)) {
-        // One buffer, emptied for each piece (under the breaker's lock).
+    // Looked up and stored under the breaker's lock.
+    PieceWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes)
+    {
+        if (auto it = widths_.find(piece); it != widths_.end()) return it->second;
+        PieceWidths made = shape(piece);
+        entries += 1;
+        bytes += piece.size();
+        widths_.emplace(piece, made);
+        return made;
+    }
+    void forget() { widths_.clear(); }
+
+private:
+    PieceWidths shape(std::string_view piece) const
+    {
+        if (!hb_) return {};
+        // One buffer for every piece of every font.
         static hb_buffer_t* buffer = hb_buffer_create();
         static hb_language_t english = hb_language_from_string("en", -1);
         hb_buffer_clear_contents(buffer);
@@ -75,33 +84,67 @@ int pieceWidth(const Font& font, std::string_view piece)
         hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
         hb_buffer_set_language(buffer, english);
-        hb_shape(hb, buffer, nullptr, 0);
+        hb_shape(hb_, buffer, nullptr, 0);
         unsigned count = 0;
         hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
         hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-        width = 0;
+        std::size_t last = piece.find_last_not_of(' ');
+        std::size_t coreEnd = last == std::string_view::npos ? 0 : last + 1;
+        PieceWidths w{0, 0};
+        // Left to right, clusters rise with the glyphs: the trailing spaces are the last glyphs.
         for (unsigned i = 0; i < count; ++i) {
-            if (infos[i].codepoint == 0) {
-                width = -1;
-                break;
-            }
-            width += positions[i].x_advance;
+            if (infos[i].codepoint == 0) return {};
+            w.full += positions[i].x_advance;
+            if (infos[i].cluster < coreEnd) w.core += positions[i].x_advance;
         }
+        return w;
     }
-    // Bounded by entries and by bytes, so text without spaces cannot grow it far.
-    if (widths.size() > maxEntries || bytes + key.size() > (4u << 20)) {
-        widths.clear();
-        bytes = 0;
+
+    hb_font_t* hb_ = nullptr;
+    std::unordered_map<std::string, PieceWidths, StringHash, std::equal_to<>> widths_;
+};
+
+// Every font's pieces, bounded together by entries and by bytes, so that text
+// without spaces cannot grow them far; the fonts themselves are kept.
+class PieceCache {
+public:
+    FontPieces& font(const Font& font)
+    {
+        const std::string& key = font.description();
+        if (auto it = fonts_.find(key); it != fonts_.end()) return *it->second;
+        return *fonts_.emplace(key, std::make_unique<FontPieces>(font)).first->second;
     }
-    bytes += key.size();
-    widths.emplace(key, width);
-    return width;
+    PieceWidths widths(FontPieces& font, std::string_view piece)
+    {
+        if (entries_ >= maxEntries || bytes_ + piece.size() > maxBytes) {
+            for (auto& [name, pieces] : fonts_) pieces->forget();
+            entries_ = 0;
+            bytes_ = 0;
+        }
+        return font.widths(piece, entries_, bytes_);
+    }
+
+private:
+    static constexpr std::size_t maxEntries = 100'000;
+    static constexpr std::size_t maxBytes = 4u << 20;
+    std::unordered_map<std::string, std::unique_ptr<FontPieces>, StringHash, std::equal_to<>> fonts_;
+    std::size_t entries_ = 0;
+    std::size_t bytes_ = 0;
+};
+
+PieceCache& pieceCache()
+{
+    static PieceCache cache;
+    return cache;
 }
 
 // Latin, Greek, Cyrillic and common punctuation and symbols lay out left to
 // right without contextual shaping across words.
 bool isSimple(std::string_view text)
 {
+    // Most text is printable ASCII: it needs no decoding.
+    auto ascii = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; };
+    if (std::all_of(text.begin(), text.end(), ascii)) return true;
     for (char32_t c : utf32(text)) {
         bool simple = (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF)
             || c == 0xFFFC;
@@ -143,11 +186,12 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     if (hasTab && style.tabStops.empty() && style.defaultTabInterval <= 0) return std::nullopt;
 
     std::lock_guard lock(quickMutex);
+    PieceCache& pieces = pieceCache();
     // The runs of the paragraph, clipped to it.
     struct Piece {
         std::size_t from, to;
         const TextAttributes* attributes;
-        Font font;
+        FontPieces* pieces;
         RunMetrics metrics;
     };
     std::vector<Piece> runs;
@@ -157,13 +201,13 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     for (auto r = first; r != all.end() && r->byteStart < end; ++r) {
         const TextAttributes& a = r->attributes;
         if (a.kern && *a.kern != 0) return std::nullopt;
-        Font f = a.font.value_or(font);
+        const Font& f = a.font ? *a.font : font;
         RunMetrics m = metricsOf(f);
         if (a.attachment) {
             const Rect& b = a.attachment->bounds;
             m = {static_cast<int>(std::lround((b.y + b.height) * unit)), static_cast<int>(std::lround(-b.y * unit))};
         }
-        runs.push_back({std::max(r->byteStart, start) - start, std::min(r->byteEnd, end) - start, &a, f, m});
+        runs.push_back({std::max(r->byteStart, start) - start, std::min(r->byteEnd, end) - start, &a, &pieces.font(f), m});
     }
 
     const double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
@@ -232,15 +276,10 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
                 std::size_t stop = tab == std::string_view::npos || tab >= b ? b : tab;
                 if (stop > p) {
                     std::string_view piece = s.substr(p, stop - p);
-                    int w = pieceWidth(run.font, piece);
-                    if (w < 0) return std::nullopt;
-                    std::size_t core = piece.find_last_not_of(' ');
-                    if (core != std::string_view::npos) {
-                        int coreW = core + 1 == piece.size() ? w : pieceWidth(run.font, piece.substr(0, core + 1));
-                        if (coreW < 0) return std::nullopt;
-                        span.right = span.pen + coreW;
-                    }
-                    span.pen += w;
+                    PieceWidths w = pieces.widths(*run.pieces, piece);
+                    if (w.full < 0) return std::nullopt;
+                    if (piece.find_last_not_of(' ') != std::string_view::npos) span.right = span.pen + w.core;
+                    span.pen += w.full;
                 }
                 if (stop < b) {
                     span.pen = std::max(nextStop(span.pen), span.pen);
