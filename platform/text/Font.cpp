@@ -8,8 +8,8 @@
 #include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -179,16 +179,30 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
     return bounds;
 }
 
+namespace {
+
+// As "%.6g" would write it, without printf's locale machinery: every font made describes itself.
+void appendShortNumber(std::string& text, double value)
+{
+    char digits[32];
+    auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    text.append(digits, written.ptr);
+}
+
+} // namespace
+
 std::string Font::describe() const
 {
-    char head[64];
-    std::snprintf(head, sizeof head, " %.6g w%d%s", size_, face_->weight, face_->italic ? " italic" : "");
-    std::string text = (face_->postscriptName.empty() ? face_->family : face_->postscriptName) + head;
+    std::string text = face_->postscriptName.empty() ? face_->family : face_->postscriptName;
+    text += ' ';
+    appendShortNumber(text, size_);
+    text += " w";
+    text += std::to_string(face_->weight);
+    if (face_->italic) text += " italic";
     for (const auto& [tag, value] : variations_) {
-        char item[32];
-        std::snprintf(item, sizeof item, " %c%c%c%c=%.6g", char(tag >> 24), char(tag >> 16), char(tag >> 8),
-            char(tag), value);
-        text += item;
+        const char name[] = {' ', char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), '='};
+        text.append(name, sizeof name);
+        appendShortNumber(text, value);
     }
     return text;
 }
