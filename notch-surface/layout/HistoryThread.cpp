@@ -4,6 +4,7 @@
 #include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/PixelSnap.h"
 #include "platform/core/Text.h"
+#include "platform/text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +109,18 @@ std::string rowKey(std::size_t i, const char* part) { return "hist." + std::to_s
 
 double userRow(HistMemoRow& out, std::size_t i, const Json& row, const std::string& text, double y, const RowColumn& col)
 {
-    double b = std::min(std::ceil(TextMeasure::width(text, col.typo.histUser)) + 8, 0.75 * col.width);
-    double h = measuredRowHeight(text, "user", std::max(b - 4, 20.0), col.typo, col.tokens, col.typoKey)
+    // The line is laid out unwrapped only when its width is not known yet. When
+    // the bubble then holds it on those lines, wrapping would change nothing, so
+    // the same layout gives its height.
+    std::optional<platform::TextLayout> unwrapped;
+    double w = TextMeasure::width(text, col.typo.histUser, [&] {
+        unwrapped.emplace(col.typo.rowAttributed(text, col.tokens, "user"), 0);
+        return unwrapped->boundingRect().width;
+    });
+    double b = std::min(std::ceil(w) + 8, 0.75 * col.width);
+    double wrap = std::max(b - 4, 20.0);
+    const platform::TextLayout* sameLines = unwrapped && w <= wrap ? &*unwrapped : nullptr;
+    double h = measuredRowHeight(text, "user", wrap, col.typo, col.tokens, col.typoKey, sameLines)
         + BubblePresence::histPadV(col.presence);
     Rect bubble{col.right() - (b + 20), y, b + 20, h};
     out.frames.emplace_back(rowKey(i, "user"), bubble);

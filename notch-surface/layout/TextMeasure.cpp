@@ -3,7 +3,7 @@
 #include "notch-surface/wire/TextBuild.h"
 #include "platform/text/TextLayout.h"
 
-#include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 namespace notch::TextMeasure {
@@ -24,6 +24,14 @@ std::unordered_map<std::string, double>& heights()
     return memo;
 }
 
+// A number's bytes as they are: keys are compared, never read.
+void appendNumber(std::string& key, double value)
+{
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    key.append(bytes, sizeof value);
+}
+
 double remember(std::unordered_map<std::string, double>& memo, std::string key, double value)
 {
     if (memo.size() >= memoCap) memo.clear();
@@ -33,34 +41,47 @@ double remember(std::unordered_map<std::string, double>& memo, std::string key, 
 
 } // namespace
 
-double width(const std::string& text, const platform::Font& font) { return kernedWidth(text, font, 0); }
+namespace {
 
-double kernedWidth(const std::string& text, const platform::Font& font, double kern)
+double memoWidth(const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure)
 {
     if (text.empty()) return 0;
     std::string key = font.description();
-    if (kern != 0) {
-        char head[32];
-        std::snprintf(head, sizeof head, " k%.6g", kern);
-        key += head;
-    }
     key += '\n';
+    appendNumber(key, kern);
     key += text;
     auto& memo = widths();
     if (auto it = memo.find(key); it != memo.end()) return it->second;
-    platform::TextAttributes plain;
-    plain.font = font;
-    if (kern != 0) plain.kern = kern;
-    platform::TextLayout layout(platform::AttributedString(text, plain), 0);
-    return remember(memo, std::move(key), layout.boundingRect().width);
+    return remember(memo, std::move(key), measure());
+}
+
+} // namespace
+
+double width(const std::string& text, const platform::Font& font) { return kernedWidth(text, font, 0); }
+
+double width(const std::string& text, const platform::Font& font, const std::function<double()>& measure)
+{
+    return memoWidth(text, font, 0, measure);
+}
+
+double kernedWidth(const std::string& text, const platform::Font& font, double kern)
+{
+    return memoWidth(text, font, kern, [&] {
+        platform::TextAttributes plain;
+        plain.font = font;
+        if (kern != 0) plain.kern = kern;
+        return platform::TextLayout(platform::AttributedString(text, plain), 0).boundingRect().width;
+    });
 }
 
 double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading)
 {
     if (text.empty() || !(width > 4)) return 0;
-    char head[64];
-    std::snprintf(head, sizeof head, "%.6g %.6g\n", width, leading);
-    std::string key = font.description() + head + text;
+    std::string key = font.description();
+    key += '\n';
+    appendNumber(key, width);
+    appendNumber(key, leading);
+    key += text;
     auto& memo = heights();
     if (auto it = memo.find(key); it != memo.end()) return it->second;
     double h = measuredHeight(attributed(text, font, platform::Color::white(), leading), width);

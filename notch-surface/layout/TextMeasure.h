@@ -3,6 +3,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/text/Font.h"
 
+#include <functional>
 #include <string>
 
 // Text measuring for the layout. Measuring through the text system dominates a
@@ -12,6 +13,9 @@ namespace notch::TextMeasure {
 
 // The width of the text set on one line in the font alone; 0 for empty text.
 double width(const std::string& text, const platform::Font& font);
+// The same, measured by `measure` on a miss: a caller that lays the text out
+// anyway (with attributes that do not change its width) gives its width here.
+double width(const std::string& text, const platform::Font& font, const std::function<double()>& measure);
 // The same with `kern` points after every character.
 double kernedWidth(const std::string& text, const platform::Font& font, double kern);
 // ⌈height⌉ of the text wrapped at `width` (the shared text builder's height), 0 for

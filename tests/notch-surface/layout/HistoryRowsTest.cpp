@@ -1,7 +1,10 @@
 #include "ReplyTestSupport.h"
 
+#include "notch-surface/layout/TextMeasure.h"
+#include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/TextBuild.h"
 #include "notch-surface/wire/Tokens.h"
+#include "platform/text/TextLayout.h"
 
 #include <optional>
 
@@ -115,6 +118,42 @@ TEST_F(HistoryRows, UserBubblesSitRightWithTheirViaChip)
     EXPECT_NEAR(via->rect.maxX(), user->rect.minX() - 10, 1e-9);
     EXPECT_NEAR(via->rect.midY(), user->rect.midY(), 1e-9);
     EXPECT_DOUBLE_EQ(via->rect.height, 14);
+}
+
+// A user bubble is as wide as its line set unwrapped (plus 8, at most three
+// quarters of the column) and as tall as its styled text wrapped inside it,
+// whether or not the line fits unwrapped and whichever path lays it out.
+TEST_F(HistoryRows, UserBubblesTakeTheWidthAndWrappedHeightOfTheirText)
+{
+    const std::string texts[] = {
+        "hello",
+        "Question number 41, what is next?",
+        "trailing spaces   ",
+        "two\nparagraphs of a user line",
+        "emoji \xF0\x9F\x98\x80 and an accented e\xCC\x81 take the full layout",
+        "A long user line that cannot fit on one line of the bubble, so it wraps onto a second and maybe a third "
+        "line before it ends.",
+        std::string(120, 'x'),
+    };
+    Tokens tokens;
+    TypoSpec typo = TypoSpec::from(Json::object(), tokens);
+    int presence = BubblePresence::shipped(tokens.design);
+    for (const auto& text : texts) {
+        LayoutEngine::resetHistMemo();
+        TextMeasure::reset();
+        Layout layout = scrolled(Json::array({histRow("user", text)}));
+        const ThreadRow* user = rowWithKey(layout, "hist.0.user");
+        ASSERT_TRUE(user) << text;
+        double W = layout.controls.at("threadScroll").width - 12;
+        platform::TextAttributes plain;
+        plain.font = typo.histUser;
+        double w = platform::TextLayout(platform::AttributedString(text, plain), 0).boundingRect().width;
+        double b = std::min(std::ceil(w) + 8, 0.75 * W);
+        double h = std::ceil(
+            platform::TextLayout(typo.rowAttributed(text, tokens, "user"), std::max(b - 4, 20.0)).boundingRect().height);
+        EXPECT_DOUBLE_EQ(user->rect.width, b + 20) << text;
+        EXPECT_DOUBLE_EQ(user->rect.height, h + BubblePresence::histPadV(presence)) << text;
+    }
 }
 
 TEST_F(HistoryRows, AViaThatDoesNotFitStaysTheRowsVia)
