@@ -112,15 +112,16 @@ double userRow(HistMemoRow& out, std::size_t i, const Json& row, const std::stri
     // The line is laid out unwrapped only when its width is not known yet. When
     // the bubble then holds it on those lines, wrapping would change nothing, so
     // the same layout gives its height.
-    std::optional<platform::TextLayout> unwrapped;
+    std::optional<Rect> unwrapped;
     double w = TextMeasure::width(text, col.typo.histUser, [&] {
-        unwrapped.emplace(col.typo.rowAttributed(text, col.tokens, "user"), 0);
-        return unwrapped->boundingRect().width;
+        unwrapped = platform::TextLayout::measure(col.typo.rowAttributed(text, col.tokens, "user"), 0);
+        return unwrapped->width;
     });
     double b = std::min(std::ceil(w) + 8, 0.75 * col.width);
     double wrap = std::max(b - 4, 20.0);
-    const platform::TextLayout* sameLines = unwrapped && w <= wrap ? &*unwrapped : nullptr;
-    double h = measuredRowHeight(text, "user", wrap, col.typo, col.tokens, col.typoKey, sameLines)
+    std::optional<double> sameLinesHeight;
+    if (unwrapped && w <= wrap) sameLinesHeight = unwrapped->height;
+    double h = measuredRowHeight(text, "user", wrap, col.typo, col.tokens, col.typoKey, sameLinesHeight)
         + BubblePresence::histPadV(col.presence);
     Rect bubble{col.right() - (b + 20), y, b + 20, h};
     out.frames.emplace_back(rowKey(i, "user"), bubble);

@@ -8,7 +8,6 @@
 #include "notch-surface/wire/Typography.h"
 #include "platform/core/Json.h"
 #include "platform/text/Font.h"
-#include "platform/text/TextLayout.h"
 
 #include <functional>
 #include <map>
@@ -185,10 +184,11 @@ std::string threadMetaLabel(const platform::Json& value);
 // The history row number of a thread row key ("hist.<i>.<part>"), else none.
 std::optional<long long> threadRowIndex(const std::string& key);
 // The height of one history row's text, through the bounded row-height cache.
-// `laidOut`, when given, is the row's styled text already laid out with the
-// lines it has at `width`: a miss reads its height instead of laying it out again.
+// `laidOutHeight`, when given, is the height of the row's styled text already
+// laid out with the lines it has at `width`: a miss takes it instead of laying
+// the text out again.
 double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
-    const Tokens& tokens, const std::string& typoKey, const platform::TextLayout* laidOut = nullptr);
+    const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight = std::nullopt);
 // (text width, text height) of a user bubble's text.
 std::pair<double, double> userBubbleText(const std::string& text, const platform::Font& font, double contentW,
     int presence, std::optional<double> maxTextH = std::nullopt);

@@ -45,12 +45,12 @@ const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text
 } // namespace
 
 double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
-    const Tokens& tokens, const std::string& typoKey, const platform::TextLayout* laidOut)
+    const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight)
 {
     std::string key = who + "|" + decimalText(width) + "|" + typoKey + "|" + text;
     return cachedRowHeight(key, [&] {
         if (text.empty() || !(width > 4)) return 0.0;
-        if (laidOut) return std::ceil(laidOut->boundingRect().height);
+        if (laidOutHeight) return std::ceil(*laidOutHeight);
         return measuredHeight(typo.rowAttributed(text, tokens, who), width);
     });
 }

@@ -70,7 +70,7 @@ double kernedWidth(const std::string& text, const platform::Font& font, double k
         platform::TextAttributes plain;
         plain.font = font;
         if (kern != 0) plain.kern = kern;
-        return platform::TextLayout(platform::AttributedString(text, plain), 0).boundingRect().width;
+        return platform::TextLayout::measure(platform::AttributedString(text, plain), 0).width;
     });
 }
 

@@ -25,8 +25,7 @@ platform::AttributedString attributed(
 double measuredHeight(const platform::AttributedString& text, double width)
 {
     if (text.empty() || !(width > 4)) return 0;
-    platform::TextLayout layout(text, width);
-    return std::ceil(layout.boundingRect().height);
+    return std::ceil(platform::TextLayout::measure(text, width).height);
 }
 
 bool detectedLinkAllowed(const std::string& scheme)

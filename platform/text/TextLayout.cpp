@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace platform {
@@ -107,17 +109,20 @@ std::string breakKey(const AttributedString& text, std::size_t start, std::size_
     return key;
 }
 
+using Breaks = std::shared_ptr<const std::vector<LineBreak>>;
+
 // Shaping dominates layout; a reply is laid out again on every streamed delta
-// while all but its last paragraph stay the same, so breaks are kept per paragraph.
+// while all but its last paragraph stay the same, so breaks are kept per
+// paragraph. They are shared as they are: a hit copies nothing.
 class LineCache {
 public:
-    std::vector<LineBreak> lines(const std::string& key, const std::function<std::vector<LineBreak>()>& make)
+    Breaks lines(std::string key, const std::function<std::vector<LineBreak>()>& make)
     {
         {
             std::lock_guard lock(mutex_);
             if (auto it = map_.find(key); it != map_.end()) return it->second;
         }
-        auto made = make();
+        auto made = std::make_shared<const std::vector<LineBreak>>(make());
         std::lock_guard lock(mutex_);
         // Keys hold whole paragraphs: the cache is bounded by their bytes too,
         // since a long reply streams in as ever longer last paragraphs.
@@ -125,7 +130,8 @@ public:
             map_.clear();
             bytes_ = 0;
         }
-        if (map_.emplace(key, made).second) bytes_ += key.size();
+        std::size_t size = key.size();
+        if (map_.emplace(std::move(key), made).second) bytes_ += size;
         return made;
     }
 
@@ -134,7 +140,7 @@ private:
     static constexpr std::size_t byteCapacity = 4 << 20;
     std::size_t bytes_ = 0;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::vector<LineBreak>> map_;
+    std::unordered_map<std::string, Breaks> map_;
 };
 
 LineCache& lineCache()
@@ -142,6 +148,71 @@ LineCache& lineCache()
     static LineCache cache;
     return cache;
 }
+
+// Where the lines of one paragraph break: the quick breaker where it can, else Pango.
+Breaks paragraphBreaks(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
+    const Font& font, double width)
+{
+    return lineCache().lines(breakKey(text, start, end, style, font, width), [&] {
+        if (auto quick = quickLineBreaks(text, start, end, style, font, width)) return std::move(*quick);
+        PangoLayout* layout = paragraphLayout(text, start, end, style, font, width);
+        auto lines = breakLines(layout);
+        g_object_unref(layout);
+        return lines;
+    });
+}
+
+// Lays the paragraphs of the text out in order, calling
+// `visit(start, end, style, font, breaks)` for each: its bytes without the
+// newline that ends it, the paragraph style and font of its first character,
+// and its lines.
+template <typename Visit>
+void layParagraphs(const AttributedString& text, double width, Visit&& visit)
+{
+    static const ParagraphStyle plainStyle;
+    static const TextAttributes none;
+    const std::string& s = text.string();
+    const auto& runs = text.runs();
+    // Looked up only when a paragraph lacks a font: finding it is not cheap.
+    std::optional<Font> fallback;
+    std::size_t runCursor = 0;
+    for (std::size_t start = 0;;) {
+        std::size_t newline = s.find('\n', start);
+        std::size_t end = newline == std::string::npos ? s.size() : newline;
+        while (runCursor + 1 < runs.size() && runs[runCursor].byteEnd <= start) ++runCursor;
+        const TextAttributes& head = runs.empty() ? none : runs[std::min(runCursor, runs.size() - 1)].attributes;
+        const ParagraphStyle& style = head.paragraphStyle ? *head.paragraphStyle : plainStyle;
+        const Font& font = head.font ? *head.font : fallback ? *fallback : fallback.emplace(Font::system(12));
+        visit(start, end, style, font, *paragraphBreaks(text, start, end, style, font, width));
+        if (newline == std::string::npos) break;
+        start = newline + 1;
+    }
+}
+
+// The left edge of a paragraph's lines: its smaller indent.
+double paragraphX(const ParagraphStyle& style) { return std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent)); }
+
+// Where one line of a paragraph sits: its height (without line spacing) and the
+// part of it the glyphs use.
+struct LinePlace {
+    double natural;
+    double height;
+    double usedX;
+    double usedW;
+};
+
+LinePlace placeLine(const LineBreak& b, const ParagraphStyle& style, double paraX, double width)
+{
+    double natural = b.height / pangoUnit;
+    double height = std::max(natural, style.minimumLineHeight);
+    if (style.maximumLineHeight > 0) height = std::min(height, style.maximumLineHeight);
+    double usedX = paraX + b.x / pangoUnit;
+    double usedW = b.width / pangoUnit;
+    if (width > 0) usedW = std::min(usedW, std::max(0.0, width - usedX));
+    return {natural, height, usedX, usedW};
+}
+
+double layoutWidth(double width) { return std::isfinite(width) && width > 0 ? width : 0; }
 
 const TextAttributes* attributesAtByte(const AttributedString& text, std::size_t byte)
 {
@@ -190,67 +261,61 @@ void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout,
 } // namespace
 
 TextLayout::TextLayout(const AttributedString& text, double width)
-    : width_(std::isfinite(width) && width > 0 ? width : 0)
+    : width_(layoutWidth(width))
     , text_(text)
 {
-    const std::string& s = text_.string();
-    const auto& runs = text_.runs();
-    std::size_t runCursor = 0;
-    for (std::size_t start = 0;;) {
-        std::size_t newline = s.find('\n', start);
-        std::size_t end = newline == std::string::npos ? s.size() : newline;
-        while (runCursor + 1 < runs.size() && runs[runCursor].byteEnd <= start) ++runCursor;
-        static const TextAttributes none;
-        const TextAttributes& head = runs.empty() ? none : runs[std::min(runCursor, runs.size() - 1)].attributes;
-        // The fallback font is looked up only when a paragraph lacks one: finding it is not cheap.
-        auto para = std::make_unique<Paragraph>(Paragraph{start, end, head.paragraphStyle.value_or(ParagraphStyle{}),
-            head.font ? *head.font : Font::system(12)});
-        para->x = std::max(0.0, std::min(para->style.firstLineHeadIndent, para->style.headIndent));
-        paragraphs_.push_back(std::move(para));
-        if (newline == std::string::npos) break;
-        start = newline + 1;
-    }
-
-    Utf16Cursor utf16(s);
+    Utf16Cursor utf16(text_.string());
     double y = 0;
-    for (std::size_t p = 0; p < paragraphs_.size(); ++p) {
-        Paragraph& para = *paragraphs_[p];
-        const ParagraphStyle& style = para.style;
-        auto breaks = lineCache().lines(breakKey(text_, para.start, para.end, style, para.font, width_), [&] {
-            if (auto quick = quickLineBreaks(text_, para.start, para.end, style, para.font, width_)) return *quick;
-            PangoLayout* layout = paragraphLayout(text_, para.start, para.end, style, para.font, width_);
-            auto lines = breakLines(layout);
-            g_object_unref(layout);
-            return lines;
-        });
-        if (p > 0) y += std::max(0.0, style.paragraphSpacingBefore);
-        para.firstLine = lines_.size();
+    std::size_t textEnd = text_.string().size();
+    layParagraphs(text_, width_, [&](std::size_t start, std::size_t end, const ParagraphStyle& style, const Font& font,
+                                     const std::vector<LineBreak>& breaks) {
+        auto para = std::make_unique<Paragraph>(Paragraph{start, end, style, font});
+        para->x = paragraphX(style);
+        if (!paragraphs_.empty()) y += std::max(0.0, style.paragraphSpacingBefore);
+        para->firstLine = lines_.size();
         for (std::size_t i = 0; i < breaks.size(); ++i) {
             const LineBreak& b = breaks[i];
-            double natural = b.height / pangoUnit;
-            double height = std::max(natural, style.minimumLineHeight);
-            if (style.maximumLineHeight > 0) height = std::min(height, style.maximumLineHeight);
-            double usedX = para.x + b.x / pangoUnit;
-            double usedW = b.width / pangoUnit;
-            if (width_ > 0) usedW = std::min(usedW, std::max(0.0, width_ - usedX));
-            std::size_t lineStart = para.start + static_cast<std::size_t>(b.start);
+            LinePlace place = placeLine(b, style, para->x, width_);
+            std::size_t lineStart = start + static_cast<std::size_t>(b.start);
             std::size_t lineEnd = lineStart + static_cast<std::size_t>(b.length);
             // The newline that ends a paragraph belongs to its last line.
-            bool endsParagraph = i + 1 == breaks.size() && p + 1 < paragraphs_.size();
+            bool endsParagraph = i + 1 == breaks.size() && end < textEnd;
             std::size_t from16 = utf16.at(lineStart);
-            std::size_t to16 = utf16.at(endsParagraph ? para.end + 1 : lineEnd);
+            std::size_t to16 = utf16.at(endsParagraph ? end + 1 : lineEnd);
             LineFragment f;
-            f.rect = {0, y, width_ > 0 ? width_ : usedX + usedW, height + style.lineSpacing};
-            f.usedRect = {usedX, y, usedW, height + style.lineSpacing};
+            f.rect = {0, y, width_ > 0 ? width_ : place.usedX + place.usedW, place.height + style.lineSpacing};
+            f.usedRect = {place.usedX, y, place.usedW, place.height + style.lineSpacing};
             f.range = {from16, to16 - from16};
-            f.baseline = y + (height - natural) + b.ascent / pangoUnit;
+            f.baseline = y + (place.height - place.natural) + b.ascent / pangoUnit;
             lines_.push_back(f);
-            y += height + style.lineSpacing;
+            y += place.height + style.lineSpacing;
         }
-        para.lineCount = lines_.size() - para.firstLine;
+        para->lineCount = lines_.size() - para->firstLine;
         y += std::max(0.0, style.paragraphSpacing);
-    }
+        paragraphs_.push_back(std::move(para));
+    });
     height_ = y;
+}
+
+Rect TextLayout::measure(const AttributedString& text, double width)
+{
+    width = layoutWidth(width);
+    double y = 0;
+    double right = 0;
+    bool first = true;
+    layParagraphs(text, width, [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&,
+                                   const std::vector<LineBreak>& breaks) {
+        if (!first) y += std::max(0.0, style.paragraphSpacingBefore);
+        first = false;
+        double x = paragraphX(style);
+        for (const LineBreak& b : breaks) {
+            LinePlace place = placeLine(b, style, x, width);
+            right = std::max(right, place.usedX + place.usedW);
+            y += place.height + style.lineSpacing;
+        }
+        y += std::max(0.0, style.paragraphSpacing);
+    });
+    return {0, 0, right, y};
 }
 
 TextLayout::~TextLayout() = default;

@@ -40,6 +40,10 @@ public:
     Rect boundingRect() const;
     double height() const { return height_; }
 
+    // What `boundingRect()` of a layout of the text would be, without keeping
+    // the layout: for callers that only measure.
+    static Rect measure(const AttributedString& text, double width);
+
     // The caret before the UTF-16 offset `location` (clamped to the text): its x,
     // and the top and height of its line; the width is 0. At a wrapped line's
     // break the caret stands at the start of the next line.

@@ -54,6 +54,32 @@ TEST(TextLayout, SpacingIndentsAndMinimumHeightShapeTheLines)
     EXPECT_NEAR(layout.height(), 33.0 * lines.size() + 7, 1e-6);
 }
 
+TEST(TextLayout, MeasuringAloneGivesTheBoundingRectOfTheLayout)
+{
+    ParagraphStyle spaced;
+    spaced.lineSpacing = 3;
+    spaced.paragraphSpacingBefore = 5;
+    spaced.paragraphSpacing = 7;
+    spaced.headIndent = 12;
+    spaced.minimumLineHeight = 22;
+    ParagraphStyle capped;
+    capped.maximumLineHeight = 9;
+    capped.paragraphSpacingBefore = 4;
+    AttributedString mixed(words + "\n", body(spaced));
+    mixed.append("second paragraph with emoji \xF0\x9F\x98\x80 set by the full layout", body(capped));
+    mixed.append("\n\nlast after an empty one", TextAttributes{});
+    const AttributedString texts[] = {AttributedString(words, body()), AttributedString(words, body(spaced)), mixed,
+        AttributedString("trailing spaces   ", body()), AttributedString()};
+    for (const auto& text : texts) {
+        for (double width : {0.0, 90.0, 240.0, -1.0}) {
+            Rect measured = TextLayout::measure(text, width);
+            Rect laidOut = TextLayout(text, width).boundingRect();
+            EXPECT_EQ(measured.width, laidOut.width) << text.string() << " at " << width;
+            EXPECT_EQ(measured.height, laidOut.height) << text.string() << " at " << width;
+        }
+    }
+}
+
 TEST(TextLayout, ClippedParagraphsNeverWrap)
 {
     ParagraphStyle style;
