@@ -150,24 +150,33 @@ LineCache& lineCache()
 }
 
 // Where the lines of one paragraph break: the quick breaker where it can, else Pango.
-Breaks paragraphBreaks(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
+std::vector<LineBreak> breakParagraph(const AttributedString& text, std::size_t start, std::size_t end,
+    const ParagraphStyle& style, const Font& font, double width)
+{
+    if (auto quick = quickLineBreaks(text, start, end, style, font, width)) return std::move(*quick);
+    PangoLayout* layout = paragraphLayout(text, start, end, style, font, width);
+    auto lines = breakLines(layout);
+    g_object_unref(layout);
+    return lines;
+}
+
+Breaks cachedBreaks(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
     const Font& font, double width)
 {
-    return lineCache().lines(breakKey(text, start, end, style, font, width), [&] {
-        if (auto quick = quickLineBreaks(text, start, end, style, font, width)) return std::move(*quick);
-        PangoLayout* layout = paragraphLayout(text, start, end, style, font, width);
-        auto lines = breakLines(layout);
-        g_object_unref(layout);
-        return lines;
-    });
+    return lineCache().lines(breakKey(text, start, end, style, font, width),
+        [&] { return breakParagraph(text, start, end, style, font, width); });
 }
+
+// Whether a walk over the paragraphs keeps their breaks in the line cache. A
+// layout does; a measure does not: its callers keep what they measured.
+enum class BreakCaching { kept, notKept };
 
 // Lays the paragraphs of the text out in order, calling
 // `visit(start, end, style, font, breaks)` for each: its bytes without the
 // newline that ends it, the paragraph style and font of its first character,
 // and its lines.
 template <typename Visit>
-void layParagraphs(const AttributedString& text, double width, Visit&& visit)
+void layParagraphs(const AttributedString& text, double width, BreakCaching caching, Visit&& visit)
 {
     static const ParagraphStyle plainStyle;
     static const TextAttributes none;
@@ -183,7 +192,10 @@ void layParagraphs(const AttributedString& text, double width, Visit&& visit)
         const TextAttributes& head = runs.empty() ? none : runs[std::min(runCursor, runs.size() - 1)].attributes;
         const ParagraphStyle& style = head.paragraphStyle ? *head.paragraphStyle : plainStyle;
         const Font& font = head.font ? *head.font : fallback ? *fallback : fallback.emplace(Font::system(12));
-        visit(start, end, style, font, *paragraphBreaks(text, start, end, style, font, width));
+        if (caching == BreakCaching::kept)
+            visit(start, end, style, font, *cachedBreaks(text, start, end, style, font, width));
+        else
+            visit(start, end, style, font, breakParagraph(text, start, end, style, font, width));
         if (newline == std::string::npos) break;
         start = newline + 1;
     }
@@ -267,7 +279,7 @@ TextLayout::TextLayout(const AttributedString& text, double width)
     Utf16Cursor utf16(text_.string());
     double y = 0;
     std::size_t textEnd = text_.string().size();
-    layParagraphs(text_, width_, [&](std::size_t start, std::size_t end, const ParagraphStyle& style, const Font& font,
+    layParagraphs(text_, width_, BreakCaching::kept, [&](std::size_t start, std::size_t end, const ParagraphStyle& style, const Font& font,
                                      const std::vector<LineBreak>& breaks) {
         auto para = std::make_unique<Paragraph>(Paragraph{start, end, style, font});
         para->x = paragraphX(style);
@@ -303,7 +315,7 @@ Rect TextLayout::measure(const AttributedString& text, double width)
     double y = 0;
     double right = 0;
     bool first = true;
-    layParagraphs(text, width, [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&,
+    layParagraphs(text, width, BreakCaching::notKept, [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&,
                                    const std::vector<LineBreak>& breaks) {
         if (!first) y += std::max(0.0, style.paragraphSpacingBefore);
         first = false;

@@ -41,7 +41,8 @@ public:
     double height() const { return height_; }
 
     // What `boundingRect()` of a layout of the text would be, without keeping
-    // the layout: for callers that only measure.
+    // the layout or its line breaks: for callers that only measure, and keep
+    // what they measured themselves.
     static Rect measure(const AttributedString& text, double width);
 
     // The caret before the UTF-16 offset `location` (clamped to the text): its x,
