@@ -23,10 +23,12 @@ const Json& field(const Json& row, const char* key)
     return it == row.end() ? none : *it;
 }
 
-std::string stringField(const Json& row, const char* key)
+// The row's string under `key`, in place; empty when missing or not a string.
+const std::string& stringField(const Json& row, const char* key)
 {
+    static const std::string none;
     const Json& value = field(row, key);
-    return value.is_string() ? value.get<std::string>() : std::string();
+    return value.is_string() ? value.get_ref<const std::string&>() : none;
 }
 
 HistKey keyOf(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
@@ -56,12 +58,6 @@ HistKey keyOf(const std::vector<const Json*>& window, double contentX, double co
     return key;
 }
 
-std::string_view stringView(const Json& row, const char* key)
-{
-    const Json& value = field(row, key);
-    return value.is_string() ? std::string_view(value.get_ref<const std::string&>()) : std::string_view();
-}
-
 // The label of `viaLabel` / `threadMetaLabel` as a view into the row, without copying.
 std::string_view labelView(const Json& row, const char* key, std::size_t maxChars)
 {
@@ -83,7 +79,7 @@ bool keyMatches(const HistKey& key, const std::vector<const Json*>& window, doub
     for (std::size_t i = 0; i < window.size(); ++i) {
         const Json& row = *window[i];
         const Json& join = field(row, "join");
-        if (key.text[i] != stringView(row, "text") || key.who[i] != stringView(row, "who")
+        if (key.text[i] != stringField(row, "text") || key.who[i] != stringField(row, "who")
             || key.via[i] != labelView(row, "via", viaMaxChars) || key.meta[i] != labelView(row, "meta", threadMetaMaxChars)
             || key.join[i] != (join.is_boolean() && join.get<bool>())
             || key.reactions[i] != reactionMarkCount(field(row, "assistantReactions")))
@@ -187,8 +183,8 @@ std::pair<std::vector<HistMemoRow>, double> buildRows(const std::vector<const Js
     double y = 0;
     for (std::size_t i = 0; i < window.size(); ++i) {
         const Json& row = *window[i];
-        std::string who = stringField(row, "who");
-        std::string text = stringField(row, "text");
+        const std::string& who = stringField(row, "who");
+        const std::string& text = stringField(row, "text");
         if (who == "meeting") {
             y += meetingRows(rows, i, row, text, y, col);
         } else if (who == "call") {

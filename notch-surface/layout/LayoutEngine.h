@@ -166,7 +166,7 @@ double notifDismissInset(const Tokens& tokens);
 double notifContextViewportFloor(const platform::Font& font);
 // The row-height cache: a hit returns the stored height; a miss measures,
 // emptying the whole cache first when it is full.
-double cachedRowHeight(const std::string& key, const std::function<double()>& measure);
+double cachedRowHeight(std::string key, const std::function<double()>& measure);
 void resetHistMemo();
 void resetWorkingIsland();
 // Adopts the screen's backing scale (as `setSurfaceBackingScale`); a change also

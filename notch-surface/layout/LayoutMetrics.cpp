@@ -71,7 +71,7 @@ double notifContextViewportFloor(const platform::Font& font)
     return std::ceil(font.metrics().boundingHeight) + 2 * notifContextPadY;
 }
 
-double cachedRowHeight(const std::string& key, const std::function<double()>& measure)
+double cachedRowHeight(std::string key, const std::function<double()>& measure)
 {
     if (auto it = histRowHeightCache.find(key); it != histRowHeightCache.end()) return it->second;
     double h = measure();
@@ -79,7 +79,7 @@ double cachedRowHeight(const std::string& key, const std::function<double()>& me
     // Sized for its bound at once (clearing keeps the buckets): a long history's
     // first pass would otherwise rehash every key as the cache grows.
     if (histRowHeightCache.empty()) histRowHeightCache.reserve(histRowHeightCacheCap);
-    histRowHeightCache[key] = h;
+    histRowHeightCache.insert_or_assign(std::move(key), h);
     return h;
 }
 
