@@ -53,7 +53,8 @@ std::optional<std::string> mdSafeURL(const std::string& raw)
 void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double size)
 {
     if (text.empty()) return;
-    platform::Font body = st.uiFamily ? st.tokens.uiFont(size) : st.tokens.serifFont(size);
+    // Looked up at the first link: most blocks have none.
+    std::optional<platform::Font> body;
     for (const auto& match : platform::detectLinks(text.string())) {
         if (!detectedLinkAllowed(match.scheme)) continue;
         bool guarded = false;
@@ -61,8 +62,9 @@ void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double s
             if (run.attributes.has(mdCodeKey) || run.attributes.link) guarded = true;
         });
         if (guarded) continue;
+        if (!body) body = st.uiFamily ? st.tokens.uiFont(size) : st.tokens.serifFont(size);
         text.modifyAttributes(match.range, [&](platform::TextAttributes& a) {
-            a.font = body;
+            a.font = *body;
             a.strokeWidth.reset();
             a.strokeColor.reset();
             a.obliqueness.reset();

@@ -7,6 +7,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -131,7 +132,12 @@ std::vector<std::size_t> graphemeEnds(std::string_view text) {
     return ends;
 }
 
-std::size_t utf16Length(std::string_view text) { return utf16OffsetFromUtf8(text, text.size()); }
+std::size_t utf16Length(std::string_view text) {
+    // ASCII text is one unit a byte, and most text is ASCII.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text.size();
+    return utf16OffsetFromUtf8(text, text.size());
+}
 
 std::u32string utf32(std::string_view text) {
     std::u32string out;
