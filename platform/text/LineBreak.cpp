@@ -272,8 +272,9 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
             }
             // Tabs split the piece; the text between them is shaped as one.
             for (std::size_t p = a; p < b;) {
-                std::size_t tab = s.find('\t', p);
-                std::size_t stop = tab == std::string_view::npos || tab >= b ? b : tab;
+                // Looked for within the piece only: a long paragraph would otherwise be scanned to its end for each piece.
+                std::size_t tab = s.substr(p, b - p).find('\t');
+                std::size_t stop = tab == std::string_view::npos ? b : p + tab;
                 if (stop > p) {
                     std::string_view piece = s.substr(p, stop - p);
                     PieceWidths w = pieces.widths(*run.pieces, piece);
