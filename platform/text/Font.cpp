@@ -27,11 +27,9 @@ std::mutex glyphMutex;
 } // namespace
 
 Font::Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations)
-    : face_(std::move(face))
-    , size_(size)
-    , variations_(std::move(variations))
-    , description_(describe())
 {
+    std::string description = describe(*face, size, variations);
+    state_ = std::make_shared<const State>(State{std::move(face), size, std::move(variations), std::move(description)});
 }
 
 std::optional<Font> Font::named(std::string_view name, double size)
@@ -71,36 +69,36 @@ std::optional<Font> Font::emoji(double size)
 
 int Font::weight() const
 {
-    for (const auto& [tag, value] : variations_)
+    for (const auto& [tag, value] : state_->variations)
         if (tag == fontTag("wght")) return static_cast<int>(std::lround(value));
-    return face_->weight;
+    return state_->face->weight;
 }
 
-Font Font::withSize(double size) const { return Font(face_, size, variations_); }
+Font Font::withSize(double size) const { return Font(state_->face, size, state_->variations); }
 
 Font Font::withVariation(std::uint32_t tag, double value, double size) const
 {
-    auto variations = variations_;
+    auto variations = state_->variations;
     auto it = std::find_if(variations.begin(), variations.end(), [tag](const Variation& v) { return v.first == tag; });
     if (it != variations.end()) it->second = value;
     else variations.emplace_back(tag, value);
-    return Font(face_, size, std::move(variations));
+    return Font(state_->face, size, std::move(variations));
 }
 
 Font Font::withBoldTrait() const
 {
-    if (face_->weight >= 700) return *this;
-    auto face = findFace(face_->family, 700, face_->italic);
+    if (state_->face->weight >= 700) return *this;
+    auto face = findFace(state_->face->family, 700, state_->face->italic);
     if (!face || face->weight < 600) return *this;
-    return Font(face, size_, variations_);
+    return Font(face, state_->size, state_->variations);
 }
 
 Font Font::withItalicTrait() const
 {
-    if (face_->italic) return *this;
-    auto face = findFace(face_->family, face_->weight, true);
+    if (state_->face->italic) return *this;
+    auto face = findFace(state_->face->family, state_->face->weight, true);
     if (!face || !face->italic) return *this;
-    return Font(face, size_, variations_);
+    return Font(face, state_->size, state_->variations);
 }
 
 FontMetrics Font::metrics() const
@@ -123,10 +121,10 @@ FontMetrics Font::metrics() const
         g_object_unref(font);
     }
     pango_font_description_free(desc);
-    double scale = size_ / face_->unitsPerEm;
-    m.xHeight = face_->xHeightUnits * scale;
-    m.capHeight = face_->capHeightUnits * scale;
-    m.boundingHeight = face_->bboxHeightUnits * scale;
+    double scale = state_->size / state_->face->unitsPerEm;
+    m.xHeight = state_->face->xHeightUnits * scale;
+    m.capHeight = state_->face->capHeightUnits * scale;
+    m.boundingHeight = state_->face->bboxHeightUnits * scale;
     if (m.xHeight <= 0) {
         if (auto x = glyphBounds(U'x')) m.xHeight = x->height;
     }
@@ -145,7 +143,7 @@ double Font::defaultLineHeight() const
 
 std::optional<Rect> Font::glyphBounds(char32_t c) const
 {
-    if (face_->file.empty()) return std::nullopt;
+    if (state_->face->file.empty()) return std::nullopt;
     static FT_Library library = [] {
         FT_Library lib = nullptr;
         FT_Init_FreeType(&lib);
@@ -153,15 +151,15 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
     }();
     std::lock_guard lock(glyphMutex);
     FT_Face ft = nullptr;
-    if (FT_New_Face(library, face_->file.c_str(), face_->index & 0xffff, &ft) != 0) return std::nullopt;
+    if (FT_New_Face(library, state_->face->file.c_str(), state_->face->index & 0xffff, &ft) != 0) return std::nullopt;
     std::optional<Rect> bounds;
-    if (!variations_.empty() && FT_HAS_MULTIPLE_MASTERS(ft)) {
+    if (!state_->variations.empty() && FT_HAS_MULTIPLE_MASTERS(ft)) {
         FT_MM_Var* mm = nullptr;
         if (FT_Get_MM_Var(ft, &mm) == 0) {
             std::vector<FT_Fixed> coords(mm->num_axis);
             for (FT_UInt i = 0; i < mm->num_axis; ++i) {
                 coords[i] = mm->axis[i].def;
-                for (const auto& [tag, value] : variations_)
+                for (const auto& [tag, value] : state_->variations)
                     if (tag == mm->axis[i].tag) coords[i] = static_cast<FT_Fixed>(value * 65536.0);
             }
             FT_Set_Var_Design_Coordinates(ft, mm->num_axis, coords.data());
@@ -170,7 +168,7 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
     }
     FT_UInt glyph = FT_Get_Char_Index(ft, c);
     if (glyph != 0 && FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-        double scale = size_ / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000);
+        double scale = state_->size / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000);
         const FT_Glyph_Metrics& gm = ft->glyph->metrics;
         bounds = Rect{gm.horiBearingX * scale, (gm.horiBearingY - gm.height) * scale, gm.width * scale,
             gm.height * scale};
@@ -191,15 +189,15 @@ void appendShortNumber(std::string& text, double value)
 
 } // namespace
 
-std::string Font::describe() const
+std::string Font::describe(const FontFace& face, double size, const std::vector<Variation>& variations)
 {
-    std::string text = face_->postscriptName.empty() ? face_->family : face_->postscriptName;
+    std::string text = face.postscriptName.empty() ? face.family : face.postscriptName;
     text += ' ';
-    appendShortNumber(text, size_);
+    appendShortNumber(text, size);
     text += " w";
-    text += std::to_string(face_->weight);
-    if (face_->italic) text += " italic";
-    for (const auto& [tag, value] : variations_) {
+    text += std::to_string(face.weight);
+    if (face.italic) text += " italic";
+    for (const auto& [tag, value] : variations) {
         const char name[] = {' ', char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), '='};
         text.append(name, sizeof name);
         appendShortNumber(text, value);
@@ -209,8 +207,10 @@ std::string Font::describe() const
 
 bool Font::operator==(const Font& other) const
 {
-    return (face_ == other.face_ || (face_->file == other.face_->file && face_->index == other.face_->index))
-        && size_ == other.size_ && variations_ == other.variations_;
+    const State& a = *state_;
+    const State& b = *other.state_;
+    return (a.face == b.face || (a.face->file == b.face->file && a.face->index == b.face->index)) && a.size == b.size
+        && a.variations == b.variations;
 }
 
 } // namespace platform

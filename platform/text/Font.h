@@ -23,7 +23,8 @@ constexpr std::uint32_t fontTag(const char (&tag)[5])
 }
 
 // A face at a point size, with optional variation-axis settings. A value:
-// copies are cheap (the face is shared) and equal fonts draw the same.
+// copies are cheap (what a font is, is shared by its copies) and equal fonts
+// draw the same.
 //
 // The system interface font stands in as Inter, the monospaced font as DejaVu
 // Sans Mono, the serif as DejaVu Serif and emoji as Noto Color Emoji.
@@ -40,14 +41,14 @@ public:
     static std::optional<Font> serifSystem(double size);
     static std::optional<Font> emoji(double size);
 
-    const std::string& name() const { return face_->postscriptName; }
-    const std::string& family() const { return face_->family; }
-    double pointSize() const { return size_; }
+    const std::string& name() const { return state_->face->postscriptName; }
+    const std::string& family() const { return state_->face->family; }
+    double pointSize() const { return state_->size; }
     int weight() const;
     bool isBold() const { return weight() >= 600; }
-    bool isItalic() const { return face_->italic; }
-    const FontFace& face() const { return *face_; }
-    const std::vector<Variation>& variations() const { return variations_; }
+    bool isItalic() const { return state_->face->italic; }
+    const FontFace& face() const { return *state_->face; }
+    const std::vector<Variation>& variations() const { return state_->variations; }
 
     Font withSize(double size) const;
     // The same face with one axis set; a face without that axis draws as before.
@@ -57,7 +58,7 @@ public:
     Font withBoldTrait() const;
     Font withItalicTrait() const;
 
-    const std::vector<std::uint32_t>& variationAxes() const { return face_->axes; }
+    const std::vector<std::uint32_t>& variationAxes() const { return state_->face->axes; }
     FontMetrics metrics() const;
     // The height of one line of this font alone, as the text layout gives it.
     double defaultLineHeight() const;
@@ -66,19 +67,23 @@ public:
     std::optional<Rect> glyphBounds(char32_t c) const;
     // A stable text naming the font, for cache keys. Made once with the font:
     // every measured word looks it up.
-    const std::string& description() const { return description_; }
+    const std::string& description() const { return state_->description; }
 
     bool operator==(const Font& other) const;
 
     Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations = {});
 
 private:
-    std::shared_ptr<const FontFace> face_;
-    double size_;
-    std::vector<Variation> variations_;
-    std::string description_;
+    // Fonts are copied into every run of styled text: a copy shares this.
+    struct State {
+        std::shared_ptr<const FontFace> face;
+        double size;
+        std::vector<Variation> variations;
+        std::string description;
+    };
+    std::shared_ptr<const State> state_;
 
-    std::string describe() const;
+    static std::string describe(const FontFace& face, double size, const std::vector<Variation>& variations);
 };
 
 } // namespace platform
