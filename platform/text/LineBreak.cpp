@@ -1,21 +1,16 @@
 #include "platform/text/LineBreak.h"
 
 #include "platform/core/Text.h"
+#include "platform/text/PieceWidths.h"
 
-#include <hb-ot.h>
-#include <hb.h>
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -23,114 +18,6 @@ namespace {
 constexpr int unit = 1024;
 
 std::mutex quickMutex;
-
-// The advances of a piece of text, in Pango units: the whole piece, and the
-// piece without the spaces it ends with (a wrapped line's width leaves them
-// out). Both come from one shaping of the piece. -1 when the font lacks a glyph.
-struct PieceWidths {
-    int full = -1;
-    int core = -1;
-};
-
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// One face at one size and variations, scaled to Pango units, with the widths
-// of the pieces shaped in it: words repeat, so their widths are kept. Keyed by
-// the piece alone, a lookup allocates nothing.
-class FontPieces {
-public:
-    explicit FontPieces(const Font& font)
-    {
-        if (font.face().file.empty()) return;
-        hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
-        hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
-        hb_ = hb_font_create(face);
-        int scale = static_cast<int>(std::lround(font.pointSize() * unit));
-        hb_font_set_scale(hb_, scale, scale);
-        std::vector<hb_variation_t> variations;
-        for (const auto& [tag, value] : font.variations())
-            variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
-        if (!variations.empty()) hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
-        hb_face_destroy(face);
-        hb_blob_destroy(blob);
-    }
-    FontPieces(const FontPieces&) = delete;
-    FontPieces& operator=(const FontPieces&) = delete;
-
-    // Looked up and stored under the breaker's lock.
-    PieceWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes)
-    {
-        if (auto it = widths_.find(piece); it != widths_.end()) return it->second;
-        PieceWidths made = shape(piece);
-        entries += 1;
-        bytes += piece.size();
-        widths_.emplace(piece, made);
-        return made;
-    }
-    void forget() { widths_.clear(); }
-
-private:
-    PieceWidths shape(std::string_view piece) const
-    {
-        if (!hb_) return {};
-        // One buffer for every piece of every font.
-        static hb_buffer_t* buffer = hb_buffer_create();
-        static hb_language_t english = hb_language_from_string("en", -1);
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf8(buffer, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
-        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
-        hb_buffer_set_language(buffer, english);
-        hb_shape(hb_, buffer, nullptr, 0);
-        unsigned count = 0;
-        hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-        hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-        std::size_t last = piece.find_last_not_of(' ');
-        std::size_t coreEnd = last == std::string_view::npos ? 0 : last + 1;
-        PieceWidths w{0, 0};
-        // Left to right, clusters rise with the glyphs: the trailing spaces are the last glyphs.
-        for (unsigned i = 0; i < count; ++i) {
-            if (infos[i].codepoint == 0) return {};
-            w.full += positions[i].x_advance;
-            if (infos[i].cluster < coreEnd) w.core += positions[i].x_advance;
-        }
-        return w;
-    }
-
-    hb_font_t* hb_ = nullptr;
-    std::unordered_map<std::string, PieceWidths, StringHash, std::equal_to<>> widths_;
-};
-
-// Every font's pieces, bounded together by entries and by bytes, so that text
-// without spaces cannot grow them far; the fonts themselves are kept.
-class PieceCache {
-public:
-    FontPieces& font(const Font& font)
-    {
-        const std::string& key = font.description();
-        if (auto it = fonts_.find(key); it != fonts_.end()) return *it->second;
-        return *fonts_.emplace(key, std::make_unique<FontPieces>(font)).first->second;
-    }
-    PieceWidths widths(FontPieces& font, std::string_view piece)
-    {
-        if (entries_ >= maxEntries || bytes_ + piece.size() > maxBytes) {
-            for (auto& [name, pieces] : fonts_) pieces->forget();
-            entries_ = 0;
-            bytes_ = 0;
-        }
-        return font.widths(piece, entries_, bytes_);
-    }
-
-private:
-    static constexpr std::size_t maxEntries = 100'000;
-    static constexpr std::size_t maxBytes = 4u << 20;
-    std::unordered_map<std::string, std::unique_ptr<FontPieces>, StringHash, std::equal_to<>> fonts_;
-    std::size_t entries_ = 0;
-    std::size_t bytes_ = 0;
-};
 
 PieceCache& pieceCache()
 {

@@ -1,6 +1,7 @@
 #include "platform/text/LineBreak.h"
 #include "platform/text/PangoParagraph.h"
 #include "platform/text/PangoShared.h"
+#include "platform/text/PieceWidths.h"
 #include "platform/text/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,33 @@ TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango)
             EXPECT_EQ((*quick)[i].ascent, full[i].ascent) << width << " line " << i;
         }
     }
+}
+
+// Kept widths are the widths a fresh shaping gives, while the table grows and
+// after it has forgotten everything at its bound.
+TEST(PieceCache, KeptWidthsAreThoseOfAFreshShaping)
+{
+    Font font = Font::system(13);
+    auto fresh = [&](std::string_view piece) {
+        PieceCache once;
+        return once.widths(once.font(font), piece);
+    };
+    PieceCache kept;
+    FontPieces& pieces = kept.font(font);
+    std::vector<std::string> words;
+    for (int i = 0; i < 120'000; ++i) {
+        std::string word = std::to_string(i);
+        if (i % 3) word += ' ';
+        words.push_back(std::move(word));
+    }
+    for (const auto& word : words) kept.widths(pieces, word);
+    for (std::size_t i = 0; i < words.size(); i += 997) {
+        PieceWidths again = kept.widths(pieces, words[i]);
+        PieceWidths expected = fresh(words[i]);
+        EXPECT_EQ(again.full, expected.full) << words[i];
+        EXPECT_EQ(again.core, expected.core) << words[i];
+        if (words[i].back() == ' ') EXPECT_LT(again.core, again.full) << words[i];
+        else EXPECT_EQ(again.core, again.full) << words[i];
+    }
+    EXPECT_EQ(kept.widths(pieces, "\xE2\x80\x8B\xF0\x9F\xAB\xA0").full, -1) << "a glyph the font lacks";
 }
