@@ -14,8 +14,8 @@ using platform::FontWeight;
 
 Font MDStyle::font(double size, bool bold, bool italic) const
 {
-    if (uiFamily) return tokens.uiFont(size, bold ? FontWeight::semibold : FontWeight::regular);
-    Font f = tokens.serifFont(size);
+    if (uiFamily) return tokens->uiFont(size, bold ? FontWeight::semibold : FontWeight::regular);
+    Font f = tokens->serifFont(size);
     if (italic) f = f.withItalicTrait();
     if (bold) f = heavierSerif(f, size);
     return f;

@@ -14,7 +14,9 @@ namespace notch {
 // interface or the serif family, bold and italic forms, and inline code.
 struct MDStyle {
     bool uiFamily = true;
-    Tokens tokens;
+    // The tokens of the rendering, which outlive it: a style is made for every
+    // rendered text, and the tokens carry the whole pushed strings table.
+    const Tokens* tokens = nullptr;
     platform::Color ink;
     platform::Color codeInk;
     platform::Color codeBG;

@@ -158,7 +158,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                     auto url = mdSafeURL(mdUtf8(c, r + 2, p));
                     if (url && !label.empty()) {
                         platform::TextAttributes linked;
-                        linked.font = st.uiFamily ? st.tokens.uiFont(size) : st.tokens.serifFont(size);
+                        linked.font = st.uiFamily ? st.tokens->uiFont(size) : st.tokens->serifFont(size);
                         linked.foreground = st.ink;
                         linked.link = *url;
                         out.append(label.string(), linked);

@@ -35,7 +35,7 @@ public:
         , color_(color)
         , e_(base.pointSize())
     {
-        st_ = MDStyle{!serif, tokens, color, color, tokens.chrome(0.1)};
+        st_ = MDStyle{!serif, &tokens, color, color, tokens.chrome(0.1)};
         quiet_ = st_;
         quiet_.ink = color.withAlpha(0.72);
         bodyAttrs_.font = st_.uiFamily ? tokens.uiFont(e_) : tokens.serifFont(e_);

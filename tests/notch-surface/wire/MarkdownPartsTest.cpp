@@ -134,8 +134,8 @@ namespace {
 
 MDStyle uiStyle()
 {
-    Tokens tokens;
-    return MDStyle{true, tokens, platform::Color::white(), platform::Color::white(), tokens.chrome(0.1)};
+    static const Tokens tokens;
+    return MDStyle{true, &tokens, platform::Color::white(), platform::Color::white(), tokens.chrome(0.1)};
 }
 
 } // namespace
