@@ -7,11 +7,11 @@
 #include "notch-surface/wire/Tokens.h"
 #include "notch-surface/wire/Typography.h"
 #include "platform/core/Json.h"
+#include "platform/core/StringTable.h"
 #include "platform/text/Font.h"
 
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -141,7 +141,7 @@ struct HistMemoRow {
 };
 
 // Memo state: lives for the whole process, touched on the main thread only.
-inline std::unordered_map<std::string, double> histRowHeightCache;
+inline platform::StringTable<double> histRowHeightCache;
 inline std::optional<HistKey> histMemoKey;
 inline std::vector<HistMemoRow> histMemoRows;
 inline double histMemoH = 0;
@@ -166,7 +166,7 @@ double notifDismissInset(const Tokens& tokens);
 double notifContextViewportFloor(const platform::Font& font);
 // The row-height cache: a hit returns the stored height; a miss measures,
 // emptying the whole cache first when it is full.
-double cachedRowHeight(std::string key, const std::function<double()>& measure);
+double cachedRowHeight(std::string_view key, const std::function<double()>& measure);
 void resetHistMemo();
 void resetWorkingIsland();
 // Adopts the screen's backing scale (as `setSurfaceBackingScale`); a change also

@@ -71,15 +71,12 @@ double notifContextViewportFloor(const platform::Font& font)
     return std::ceil(font.metrics().boundingHeight) + 2 * notifContextPadY;
 }
 
-double cachedRowHeight(std::string key, const std::function<double()>& measure)
+double cachedRowHeight(std::string_view key, const std::function<double()>& measure)
 {
-    if (auto it = histRowHeightCache.find(key); it != histRowHeightCache.end()) return it->second;
+    if (const double* known = histRowHeightCache.find(key)) return *known;
     double h = measure();
     if (histRowHeightCache.size() >= static_cast<std::size_t>(histRowHeightCacheCap)) histRowHeightCache.clear();
-    // Sized for its bound at once (clearing keeps the buckets): a long history's
-    // first pass would otherwise rehash every key as the cache grows.
-    if (histRowHeightCache.empty()) histRowHeightCache.reserve(histRowHeightCacheCap);
-    histRowHeightCache.insert_or_assign(std::move(key), h);
+    histRowHeightCache.set(key, h);
     return h;
 }
 

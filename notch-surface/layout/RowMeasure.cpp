@@ -47,11 +47,11 @@ const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text
 double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
     const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight)
 {
-    std::string widthText = decimalText(width);
-    std::string key;
-    key.reserve(who.size() + widthText.size() + typoKey.size() + text.size() + 3);
-    key.append(who).append(1, '|').append(widthText).append(1, '|').append(typoKey).append(1, '|').append(text);
-    return cachedRowHeight(std::move(key), [&] {
+    // One buffer for every key: the layout runs on the main thread only.
+    static std::string key;
+    key.clear();
+    key.append(who).append(1, '|').append(decimalText(width)).append(1, '|').append(typoKey).append(1, '|').append(text);
+    return cachedRowHeight(key, [&] {
         if (text.empty() || !(width > 4)) return 0.0;
         if (laidOutHeight) return std::ceil(*laidOutHeight);
         return measuredHeight(typo.rowAttributed(text, tokens, who), width);

@@ -1,58 +1,67 @@
 #include "notch-surface/layout/TextMeasure.h"
 
 #include "notch-surface/wire/TextBuild.h"
+#include "platform/core/StringTable.h"
 #include "platform/text/TextLayout.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <initializer_list>
+#include <string_view>
 
 namespace notch::TextMeasure {
 namespace {
 
-// Emptied whole when full, like the row-height cache.
-constexpr std::size_t memoCap = 8192;
+// Emptied whole when full, like the row-height cache, and as large: the widths
+// and titles of a long history stay known while its rows are built again.
+constexpr std::size_t memoCap = 131'072;
 
-std::unordered_map<std::string, double>& widths()
+using Memo = platform::StringTable<double>;
+
+Memo& widths()
 {
-    static std::unordered_map<std::string, double> memo;
+    static Memo memo;
     return memo;
 }
 
-std::unordered_map<std::string, double>& heights()
+Memo& heights()
 {
-    static std::unordered_map<std::string, double> memo;
+    static Memo memo;
     return memo;
 }
 
-// A number's bytes as they are: keys are compared, never read.
-void appendNumber(std::string& key, double value)
+// The key of a measure: the font, the numbers that change it, the text. Built
+// in one buffer for every lookup (measuring runs on the main thread only), so
+// that a hit allocates nothing; a number goes in as its bytes, which are
+// compared, never read.
+std::string_view keyOf(const platform::Font& font, std::initializer_list<double> numbers, const std::string& text)
 {
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    key.append(bytes, sizeof value);
+    static std::string key;
+    key.assign(font.description());
+    key += '\n';
+    for (double number : numbers) {
+        char bytes[sizeof number];
+        std::memcpy(bytes, &number, sizeof number);
+        key.append(bytes, sizeof number);
+    }
+    key += text;
+    return key;
 }
 
-double remember(std::unordered_map<std::string, double>& memo, std::string key, double value)
+double remembered(Memo& memo, std::string_view key, const std::function<double()>& measure)
 {
+    if (const double* known = memo.find(key)) return *known;
+    // Kept aside: measuring may measure other text through the same key buffer.
+    std::string kept(key);
+    double value = measure();
     if (memo.size() >= memoCap) memo.clear();
-    memo.emplace(std::move(key), value);
+    memo.set(kept, value);
     return value;
 }
-
-} // namespace
-
-namespace {
 
 double memoWidth(const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure)
 {
     if (text.empty()) return 0;
-    std::string key = font.description();
-    key += '\n';
-    appendNumber(key, kern);
-    key += text;
-    auto& memo = widths();
-    if (auto it = memo.find(key); it != memo.end()) return it->second;
-    return remember(memo, std::move(key), measure());
+    return remembered(widths(), keyOf(font, {kern}, text), measure);
 }
 
 } // namespace
@@ -77,15 +86,8 @@ double kernedWidth(const std::string& text, const platform::Font& font, double k
 double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading)
 {
     if (text.empty() || !(width > 4)) return 0;
-    std::string key = font.description();
-    key += '\n';
-    appendNumber(key, width);
-    appendNumber(key, leading);
-    key += text;
-    auto& memo = heights();
-    if (auto it = memo.find(key); it != memo.end()) return it->second;
-    double h = measuredHeight(attributed(text, font, platform::Color::white(), leading), width);
-    return remember(memo, std::move(key), h);
+    return remembered(heights(), keyOf(font, {width, leading}, text),
+        [&] { return measuredHeight(attributed(text, font, platform::Color::white(), leading), width); });
 }
 
 void reset()

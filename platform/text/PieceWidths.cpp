@@ -1,12 +1,11 @@
 #include "platform/text/PieceWidths.h"
 
+#include "platform/core/StringTable.h"
+
 #include <hb-ot.h>
 #include <hb.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -15,71 +14,6 @@ namespace {
 constexpr int unit = 1024;
 constexpr std::size_t maxEntries = 100'000;
 constexpr std::size_t maxBytes = 4u << 20;
-
-// Piece widths in one flat table probed linearly, the pieces' text kept end to
-// end in one buffer. A lookup reads one slot (and on a hit that piece's text),
-// never a chain through other pieces, and a kept piece costs no allocation of
-// its own: a long history looks up a dozen pieces for each of its rows.
-class PieceTable {
-public:
-    const PieceWidths* find(std::string_view piece, std::size_t hash) const
-    {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = hash & mask(); slots_[i].length != 0; i = (i + 1) & mask()) {
-            const Slot& slot = slots_[i];
-            if (slot.hash == hash && slot.length == piece.size()
-                && std::memcmp(text_.data() + slot.offset, piece.data(), piece.size()) == 0)
-                return &slot.widths;
-        }
-        return nullptr;
-    }
-
-    // `piece` is not empty: an empty length marks a free slot.
-    void insert(std::string_view piece, std::size_t hash, PieceWidths widths)
-    {
-        // At most half full, so a miss ends after a probe or two.
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        place({hash, static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(piece.size()), widths});
-        text_.append(piece);
-        ++count_;
-    }
-
-    void clear()
-    {
-        std::fill(slots_.begin(), slots_.end(), Slot{});
-        text_.clear();
-        count_ = 0;
-    }
-
-private:
-    struct Slot {
-        std::size_t hash = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-        PieceWidths widths;
-    };
-
-    std::size_t mask() const { return slots_.size() - 1; }
-
-    void place(const Slot& slot)
-    {
-        std::size_t i = slot.hash & mask();
-        while (slots_[i].length != 0) i = (i + 1) & mask();
-        slots_[i] = slot;
-    }
-
-    void grow()
-    {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(2 * old.size(), 256), Slot{});
-        for (const Slot& slot : old)
-            if (slot.length != 0) place(slot);
-    }
-
-    std::vector<Slot> slots_; // a power of two of them
-    std::string text_;
-    std::size_t count_ = 0;
-};
 
 } // namespace
 
@@ -112,14 +46,11 @@ public:
     // Counts what it keeps into `entries` and `bytes`.
     PieceWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes)
     {
-        std::size_t hash = std::hash<std::string_view>{}(piece);
-        if (const PieceWidths* known = table_.find(piece, hash)) return *known;
+        if (const PieceWidths* known = table_.find(piece)) return *known;
         PieceWidths made = shape(piece);
-        if (!piece.empty()) {
-            table_.insert(piece, hash, made);
-            entries += 1;
-            bytes += piece.size();
-        }
+        table_.set(piece, made);
+        entries += 1;
+        bytes += piece.size();
         return made;
     }
 
@@ -154,7 +85,8 @@ private:
     }
 
     hb_font_t* hb_ = nullptr;
-    PieceTable table_;
+    // Kept in one flat table: a long history looks up a dozen pieces for each of its rows.
+    StringTable<PieceWidths> table_;
 };
 
 PieceCache::PieceCache() = default;

@@ -138,4 +138,22 @@ void BM_History100000Warm(benchmark::State& state)
 }
 BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A new exchange arrives under a 100,000-row history: the memo no longer
+// matches, so every row is built again, from the measurements already kept.
+void BM_History100000OneMoreRow(benchmark::State& state)
+{
+    Json payload = payloadWith(100'000);
+    Json longer = payload;
+    longer["history"].push_back({{"who", "vesk"}, {"text", "One more answer arrives."}});
+    forgetEverything();
+    layOut(payload, "");
+    bool grown = false;
+    for (auto _ : state) {
+        grown = !grown;
+        benchmark::DoNotOptimize(layOut(grown ? longer : payload, ""));
+    }
+    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+}
+BENCHMARK(BM_History100000OneMoreRow)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(HistoryMemo, OutsideThreadModeTheMemoIsLeftAlone)
 
 TEST_F(HistoryMemo, TheHeightCacheIsEmptiedAtItsBound)
 {
-    for (int i = 0; i < LayoutEngine::histRowHeightCacheCap - 1; ++i) histRowHeightCache.emplace(std::to_string(i), 1.0);
+    for (int i = 0; i < LayoutEngine::histRowHeightCacheCap - 1; ++i) histRowHeightCache.set(std::to_string(i), 1.0);
     int measured = 0;
     auto measure = [&] {
         ++measured;

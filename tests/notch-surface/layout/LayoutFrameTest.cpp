@@ -202,7 +202,7 @@ TEST(LayoutMemo, AFullRowHeightCacheIsEmptiedBeforeTheNextMiss)
 {
     LayoutEngine::resetHistMemo();
     for (int i = 0; i < LayoutEngine::histRowHeightCacheCap; ++i)
-        LayoutEngine::histRowHeightCache.emplace(std::to_string(i), 1.0);
+        LayoutEngine::histRowHeightCache.set(std::to_string(i), 1.0);
     int measured = 0;
     EXPECT_DOUBLE_EQ(LayoutEngine::cachedRowHeight("5", [&] { return ++measured, 9.0; }), 1);
     EXPECT_EQ(measured, 0);

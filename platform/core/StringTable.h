@@ -1,0 +1,99 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A table from text keys to values that only grows until it is emptied whole,
+// as the memos of measured text are. The keys are kept end to end in one
+// buffer and the entries in one flat array probed linearly: a lookup reads one
+// entry and, on a hit, its key, and adding an entry allocates nothing of its
+// own. A memo of a hundred thousand rows is looked up many times a row.
+template <typename Value>
+class StringTable {
+public:
+    const Value* find(std::string_view key) const
+    {
+        if (slots_.empty()) return nullptr;
+        std::size_t hash = hashOf(key);
+        for (std::size_t i = hash & mask(); slots_[i].used; i = (i + 1) & mask()) {
+            const Slot& slot = slots_[i];
+            if (slot.hash == hash && slot.length == key.size()
+                && std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0)
+                return &slot.value;
+        }
+        return nullptr;
+    }
+
+    std::size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
+
+    // Adds the key with its value, or gives a key already there the value.
+    // A key is shorter than 4 GiB.
+    void set(std::string_view key, Value value)
+    {
+        if (Value* known = const_cast<Value*>(find(key))) {
+            *known = std::move(value);
+            return;
+        }
+        // At most half full, so a miss ends after a probe or two.
+        if (2 * (count_ + 1) > slots_.size()) resize(std::max<std::size_t>(2 * slots_.size(), minimumSlots));
+        place(Slot{hashOf(key), keys_.size(), static_cast<std::uint32_t>(key.size()), true, std::move(value)});
+        keys_.append(key);
+        ++count_;
+    }
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The bytes of all the keys.
+    std::size_t keyBytes() const { return keys_.size(); }
+
+    // Empties the table; its room stays for what comes next.
+    void clear()
+    {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        keys_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t offset = 0;
+        std::uint32_t length = 0;
+        bool used = false;
+        Value value{};
+    };
+
+    static constexpr std::size_t minimumSlots = 64;
+
+    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void place(Slot slot)
+    {
+        std::size_t i = slot.hash & mask();
+        while (slots_[i].used) i = (i + 1) & mask();
+        slots_[i] = std::move(slot);
+    }
+
+    void resize(std::size_t slots)
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(slots, Slot{});
+        for (Slot& slot : old)
+            if (slot.used) place(std::move(slot));
+    }
+
+    std::vector<Slot> slots_; // a power of two of them, or none
+    std::string keys_;
+    std::size_t count_ = 0;
+};
+
+} // namespace platform
