@@ -73,11 +73,7 @@ double notifContextViewportFloor(const platform::Font& font)
 
 double cachedRowHeight(std::string_view key, const std::function<double()>& measure)
 {
-    if (const double* known = histRowHeightCache.find(key)) return *known;
-    double h = measure();
-    if (histRowHeightCache.size() >= static_cast<std::size_t>(histRowHeightCacheCap)) histRowHeightCache.clear();
-    histRowHeightCache.set(key, h);
-    return h;
+    return histRowHeightCache.remember(key, static_cast<std::size_t>(histRowHeightCacheCap), measure);
 }
 
 void resetHistMemo()

@@ -47,21 +47,10 @@ std::string_view keyOf(const platform::Font& font, std::initializer_list<double>
     return key;
 }
 
-double remembered(Memo& memo, std::string_view key, const std::function<double()>& measure)
-{
-    if (const double* known = memo.find(key)) return *known;
-    // Kept aside: measuring may measure other text through the same key buffer.
-    std::string kept(key);
-    double value = measure();
-    if (memo.size() >= memoCap) memo.clear();
-    memo.set(kept, value);
-    return value;
-}
-
 double memoWidth(const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure)
 {
     if (text.empty()) return 0;
-    return remembered(widths(), keyOf(font, {kern}, text), measure);
+    return widths().remember(keyOf(font, {kern}, text), memoCap, measure);
 }
 
 } // namespace
@@ -86,7 +75,7 @@ double kernedWidth(const std::string& text, const platform::Font& font, double k
 double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading)
 {
     if (text.empty() || !(width > 4)) return 0;
-    return remembered(heights(), keyOf(font, {width, leading}, text),
+    return heights().remember(keyOf(font, {width, leading}, text), memoCap,
         [&] { return measuredHeight(attributed(text, font, platform::Color::white(), leading), width); });
 }
 

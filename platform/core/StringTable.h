@@ -34,6 +34,21 @@ public:
 
     std::size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
 
+    // The value of `key`; on a miss the value `make()` gives, kept after the
+    // table is emptied if it already holds `bound` entries: a memo bounded by
+    // emptying it whole.
+    template <typename Make>
+    Value remember(std::string_view key, std::size_t bound, Make&& make)
+    {
+        if (const Value* known = find(key)) return *known;
+        // Kept aside: `make` may build other keys in the buffer `key` lies in.
+        std::string kept(key);
+        Value value = make();
+        if (count_ >= bound) clear();
+        set(kept, value);
+        return value;
+    }
+
     // Adds the key with its value, or gives a key already there the value.
     // A key is shorter than 4 GiB.
     void set(std::string_view key, Value value)

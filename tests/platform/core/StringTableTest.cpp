@@ -40,3 +40,31 @@ TEST(StringTable, AnswersAsAMapDoes)
     ASSERT_NE(table.find("row 12"), nullptr);
     EXPECT_EQ(*table.find("row 12"), 12);
 }
+
+// A remembered value is made once; the table is emptied when a new key finds
+// it at its bound; and the key may lie in a buffer that making the value reuses.
+TEST(StringTable, RememberMakesOnceAndEmptiesAtItsBound)
+{
+    StringTable<int> memo;
+    int made = 0;
+    std::string buffer;
+    auto remember = [&](const std::string& key, int value) {
+        buffer = key;
+        return memo.remember(buffer, 3, [&] {
+            ++made;
+            buffer = "overwritten while making";
+            return value;
+        });
+    };
+    EXPECT_EQ(remember("a", 1), 1);
+    EXPECT_EQ(remember("b", 2), 2);
+    EXPECT_EQ(remember("a", 9), 1);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(remember("c", 3), 3);
+    EXPECT_EQ(memo.size(), 3u);
+    EXPECT_EQ(memo.count("overwritten while making"), 0u);
+    EXPECT_EQ(remember("d", 4), 4);
+    EXPECT_EQ(memo.size(), 1u) << "emptied before the fourth";
+    EXPECT_EQ(remember("a", 5), 5);
+    EXPECT_EQ(made, 5);
+}
