@@ -103,7 +103,8 @@ struct RowColumn {
 
 std::string rowKey(std::size_t i, const char* part) { return "hist." + std::to_string(i) + "." + part; }
 
-double userRow(HistMemoRow& out, std::size_t i, const Json& row, const std::string& text, double y, const RowColumn& col)
+double userRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
+    const RowColumn& col)
 {
     // The line is laid out unwrapped only when its width is not known yet. When
     // the bubble then holds it on those lines, wrapping would change nothing, so
@@ -120,15 +121,15 @@ double userRow(HistMemoRow& out, std::size_t i, const Json& row, const std::stri
     double h = measuredRowHeight(text, "user", wrap, col.typo, col.tokens, col.typoKey, sameLinesHeight)
         + BubblePresence::histPadV(col.presence);
     Rect bubble{col.right() - (b + 20), y, b + 20, h};
-    out.frames.emplace_back(rowKey(i, "user"), bubble);
-    out.via = viaLabel(field(row, "via"));
-    if (out.via)
-        if (auto chip = viaChipFrame(*out.via, bubble, col.left, col.viaFont)) out.frames.emplace_back(rowKey(i, "via"), *chip);
+    std::optional<std::string> via = viaLabel(field(row, "via"));
+    out.push_back({rowKey(i, "user"), bubble, "user", text, via});
+    if (via)
+        if (auto chip = viaChipFrame(*via, bubble, col.left, col.viaFont)) out.push_back({rowKey(i, "via"), *chip, "user", text, via});
     return h + turnGap + reactionExtraHeight(field(row, "assistantReactions"), b + 20);
 }
 
 // A meeting is split into one row per frame, each with the text it shows.
-double meetingRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
+double meetingRows(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
     const RowColumn& col)
 {
     const Json& joinValue = field(row, "join");
@@ -142,7 +143,7 @@ double meetingRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row
     double s = th + (mh > 0 ? mh + 3 : 0);
     double ch = std::max(s + 22, 42.0);
     auto add = [&](const char* part, Rect rect, const std::string& shown) {
-        out.push_back({{{rowKey(i, part), rect}}, "meeting", shown, std::nullopt});
+        out.push_back({rowKey(i, part), rect, "meeting", shown, std::nullopt});
     };
     add("meetingCard", {col.left, y, col.width, ch}, text);
     add("meeting", {col.left + 12, y + (ch - s) / 2, tw, th}, text);
@@ -151,12 +152,12 @@ double meetingRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row
     return ch + exchangeGap;
 }
 
-double callRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
+double callRows(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
     const RowColumn& col)
 {
     const platform::Font& font = col.titleFont;
     auto add = [&](const char* part, Rect rect, std::string shown) {
-        out.push_back({{{rowKey(i, part), rect}}, "call", std::move(shown), std::nullopt});
+        out.push_back({rowKey(i, part), rect, "call", std::move(shown), std::nullopt});
     };
     add("callTile", {col.left, y + 1, 28, 28}, "");
     double x = col.left + 38;
@@ -167,35 +168,29 @@ double callRows(std::vector<HistMemoRow>& out, std::size_t i, const Json& row, c
     return 60;
 }
 
-double assistantRow(HistMemoRow& out, std::size_t i, const Json& row, const std::string& text, double y,
+double assistantRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
     const RowColumn& col)
 {
     double h = measuredRowHeight(text, "vesk", rowTextW(col.width), col.typo, col.tokens, col.typoKey);
-    out.frames.emplace_back(rowKey(i, "vesk"), Rect{col.left, y, col.width, h});
-    out.via = viaLabel(field(row, "via"));
+    out.push_back({rowKey(i, "vesk"), Rect{col.left, y, col.width, h}, "vesk", text, viaLabel(field(row, "via"))});
     return h + exchangeGap;
 }
 
-std::pair<std::vector<HistMemoRow>, double> buildRows(const std::vector<const Json*>& window, const RowColumn& col)
+// The rows of the window, one a frame, in window coordinates with the first
+// row's top at 0, and the height of the document they make.
+std::pair<std::vector<ThreadRow>, double> buildRows(const std::vector<const Json*>& window, const RowColumn& col)
 {
-    std::vector<HistMemoRow> rows;
-    rows.reserve(window.size());
+    std::vector<ThreadRow> rows;
+    rows.reserve(2 * window.size());
     double y = 0;
     for (std::size_t i = 0; i < window.size(); ++i) {
         const Json& row = *window[i];
         const std::string& who = stringField(row, "who");
         const std::string& text = stringField(row, "text");
-        if (who == "meeting") {
-            y += meetingRows(rows, i, row, text, y, col);
-        } else if (who == "call") {
-            y += callRows(rows, i, row, text, y, col);
-        } else {
-            HistMemoRow built;
-            built.who = who == "user" ? "user" : "vesk";
-            built.text = text;
-            y += who == "user" ? userRow(built, i, row, text, y, col) : assistantRow(built, i, row, text, y, col);
-            rows.push_back(std::move(built));
-        }
+        if (who == "meeting") y += meetingRows(rows, i, row, text, y, col);
+        else if (who == "call") y += callRows(rows, i, row, text, y, col);
+        else if (who == "user") y += userRow(rows, i, row, text, y, col);
+        else y += assistantRow(rows, i, row, text, y, col);
     }
     return {std::move(rows), window.empty() ? 0 : y + 10};
 }
@@ -207,16 +202,19 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
 {
     std::string typoKey = typo.histKey(tokens);
     if (histMemoKey && keyMatches(*histMemoKey, window, contentX, contentW, presence, typoKey))
-        return {&histMemoRows, histMemoH};
+        return {histMemoRows, histMemoH};
     HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
     ++histMeasurePasses;
     RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold),
         viaChipFont(tokens)};
     auto [rows, docH] = buildRows(window, col);
+    // Into the thread document, which starts at the column's gutter.
+    for (ThreadRow& row : rows) row.rect.x -= contentX - threadGutter;
+    rows.shrink_to_fit();
     histMemoKey = std::move(key);
-    histMemoRows = std::move(rows);
+    histMemoRows = std::make_shared<const std::vector<ThreadRow>>(std::move(rows));
     histMemoH = docH;
-    return {&histMemoRows, histMemoH};
+    return {histMemoRows, histMemoH};
 }
 
 void adoptBackingScale(double scale)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notch-surface/companion/CompanionDrawn.h"
+#include "notch-surface/layout/ThreadRows.h"
 #include "platform/gfx/Rect.h"
 
 #include <map>
@@ -9,16 +10,6 @@
 #include <vector>
 
 namespace notch {
-
-// One history row laid out in the thread document.
-struct ThreadRow {
-    std::string key;
-    platform::Rect rect;
-    std::string who;
-    std::string text;
-    std::optional<std::string> via;
-    bool operator==(const ThreadRow&) const = default;
-};
 
 // One row of the notification context stack, in document coordinates.
 struct NotifContextRow {
@@ -43,7 +34,7 @@ struct Layout {
     int queuedOverflow = 0;
     int takenOverflow = 0;
     bool draftPreviewNeedsScroll = false;
-    std::vector<ThreadRow> threadRows;
+    ThreadRows threadRows;
     double threadDocH = 0;
     double threadLift = 0;
     std::vector<platform::Rect> notifRows;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -132,18 +133,12 @@ struct HistKey {
     bool operator==(const HistKey&) const = default;
 };
 
-// One memoised thread row: its frames, speaker, text and via label.
-struct HistMemoRow {
-    std::vector<std::pair<std::string, platform::Rect>> frames;
-    std::string who;
-    std::string text;
-    std::optional<std::string> via;
-};
-
 // Memo state: lives for the whole process, touched on the main thread only.
 inline platform::StringTable<double> histRowHeightCache;
 inline std::optional<HistKey> histMemoKey;
-inline std::vector<HistMemoRow> histMemoRows;
+// The history's thread rows, one a frame, in the thread document's coordinates
+// when it has no lift; shared with the layouts made from them.
+inline std::shared_ptr<const std::vector<ThreadRow>> histMemoRows;
 inline double histMemoH = 0;
 inline int histMeasurePasses = 0;
 inline bool snapDisabledForTest = false;
@@ -206,7 +201,7 @@ std::optional<platform::Rect> viaChipFrame(const std::string& via, const platfor
 // The built history rows and their document height, from the memo when the
 // window, column, presence and typography are unchanged.
 struct HistThread {
-    const std::vector<HistMemoRow>* rows = nullptr;
+    std::shared_ptr<const std::vector<ThreadRow>> rows;
     double docH = 0;
 };
 HistThread historyThread(const std::vector<const platform::Json*>& window, double contentX, double contentW,

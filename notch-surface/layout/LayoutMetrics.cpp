@@ -79,7 +79,7 @@ double cachedRowHeight(std::string_view key, const std::function<double()>& meas
 void resetHistMemo()
 {
     histMemoKey.reset();
-    histMemoRows.clear();
+    histMemoRows.reset();
     histMemoH = 0;
     histMeasurePasses = 0;
     histRowHeightCache.clear();

@@ -1,6 +1,8 @@
 #include "notch-surface/layout/ReplyPlan.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace notch::LayoutEngine {
 namespace {
@@ -21,22 +23,24 @@ void placeThread(Layout& layout, const ReplyPlan& p)
     layout.threadLift = layout.threadDocH - full;
 
     double dx = -(L - threadGutter);
-    std::size_t count = p.liveRows.size() + 2;
-    if (p.history.rows)
-        for (const auto& row : *p.history.rows) count += row.frames.size();
-    layout.threadRows.reserve(count);
-    if (p.history.rows)
-        for (const auto& row : *p.history.rows)
-            for (const auto& [key, frame] : row.frames)
-                layout.threadRows.push_back({key, moved(frame, dx, layout.threadLift), row.who, row.text, row.via});
+    // The history's rows are shared as they are; only a short history, lifted
+    // to the bottom of the viewport, is moved, on a copy of its few rows.
+    std::shared_ptr<const std::vector<ThreadRow>> history = p.history.rows;
+    if (history && layout.threadLift != 0) {
+        auto lifted = std::make_shared<std::vector<ThreadRow>>(*history);
+        for (ThreadRow& row : *lifted) row.rect.y += layout.threadLift;
+        history = std::move(lifted);
+    }
 
+    std::vector<ThreadRow> live;
+    live.reserve(p.liveRows.size() + 2);
     double dy = layout.threadLift + docH - p.liveTop;
-    for (const auto& row : p.liveRows) layout.threadRows.push_back({row.key, moved(row.rect, dx, dy), row.who, row.text, row.via});
+    for (const auto& row : p.liveRows) live.push_back({row.key, moved(row.rect, dx, dy), row.who, row.text, row.via});
     double replyTop = T + dy + p.hiddenTaken;
-    layout.threadRows.push_back({"live.vesk", {threadGutter, replyTop, W, s.fullReply}, "vesk", p.replyText, std::nullopt});
+    live.push_back({"live.vesk", {threadGutter, replyTop, W, s.fullReply}, "vesk", p.replyText, std::nullopt});
     if (p.pending && p.replyText.empty())
-        layout.threadRows.push_back({"live.pending", {threadGutter, replyTop, W, std::min(R, 24.0)}, "vesk",
-            p.pendingText, std::nullopt});
+        live.push_back({"live.pending", {threadGutter, replyTop, W, std::min(R, 24.0)}, "vesk", p.pendingText, std::nullopt});
+    layout.threadRows = ThreadRows(std::move(history), std::move(live));
 }
 
 } // namespace notch::LayoutEngine

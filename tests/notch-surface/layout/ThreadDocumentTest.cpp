@@ -28,6 +28,21 @@ TEST_F(ThreadDocument, AShortConversationSitsAtTheBottomOfTheViewport)
     EXPECT_DOUBLE_EQ(rowWithKey(layout, "hist.1.vesk")->rect.minX(), 6);
 }
 
+// Layouts of one history share its rows; a lift moves the rows of its own
+// layout only, and a layout keeps its rows whatever is laid out after it.
+TEST_F(ThreadDocument, EachLayoutOfAHistoryKeepsItsOwnLift)
+{
+    Json payload = scrolled(conversation(2));
+    Layout shortReply = replyLayout(payload, "Ok.");
+    Layout longReply = replyLayout(payload, std::string(3000, 'w') + " end");
+    ASSERT_EQ(LayoutEngine::histMeasurePasses, 1);
+    ASSERT_GT(shortReply.threadLift, longReply.threadLift);
+    for (const Layout* layout : {&shortReply, &longReply})
+        EXPECT_DOUBLE_EQ(rowWithKey(*layout, "hist.0.user")->rect.minY(), layout->threadLift);
+    EXPECT_EQ(shortReply, replyLayout(payload, "Ok."));
+    EXPECT_FALSE(shortReply == longReply);
+}
+
 TEST_F(ThreadDocument, TheReplyRowCarriesTheFullReply)
 {
     std::string reply;

@@ -1,0 +1,15 @@
+#include "notch-surface/layout/ThreadRows.h"
+
+#include <algorithm>
+
+namespace notch {
+
+bool ThreadRows::operator==(const ThreadRows& other) const
+{
+    if (size() != other.size()) return false;
+    // Layouts of one history share its rows: only the live ones need comparing.
+    if (history_ == other.history_) return live_ == other.live_;
+    return std::equal(begin(), end(), other.begin());
+}
+
+} // namespace notch
