@@ -124,7 +124,8 @@ double userRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, cons
     std::optional<std::string> via = viaLabel(field(row, "via"));
     out.push_back({rowKey(i, "user"), bubble, "user", text, via});
     if (via)
-        if (auto chip = viaChipFrame(*via, bubble, col.left, col.viaFont)) out.push_back({rowKey(i, "via"), *chip, "user", text, via});
+        if (auto chip = viaChipFrame(*via, bubble, col.left, col.viaFont))
+            out.push_back({rowKey(i, "via"), *chip, "user", text, via});
     return h + turnGap + reactionExtraHeight(field(row, "assistantReactions"), b + 20);
 }
 

@@ -50,7 +50,8 @@ double measuredRowHeight(const std::string& text, const std::string& who, double
     // One buffer for every key: the layout runs on the main thread only.
     static std::string key;
     key.clear();
-    key.append(who).append(1, '|').append(decimalText(width)).append(1, '|').append(typoKey).append(1, '|').append(text);
+    key.append(who).append(1, '|').append(decimalText(width)).append(1, '|');
+    key.append(typoKey).append(1, '|').append(text);
     return cachedRowHeight(key, [&] {
         if (text.empty() || !(width > 4)) return 0.0;
         if (laidOutHeight) return std::ceil(*laidOutHeight);

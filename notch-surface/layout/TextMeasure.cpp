@@ -47,7 +47,8 @@ std::string_view keyOf(const platform::Font& font, std::initializer_list<double>
     return key;
 }
 
-double memoWidth(const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure)
+double memoWidth(
+    const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure)
 {
     if (text.empty()) return 0;
     return widths().remember(keyOf(font, {kern}, text), memoCap, measure);

@@ -39,7 +39,8 @@ void placeThread(Layout& layout, const ReplyPlan& p)
     double replyTop = T + dy + p.hiddenTaken;
     live.push_back({"live.vesk", {threadGutter, replyTop, W, s.fullReply}, "vesk", p.replyText, std::nullopt});
     if (p.pending && p.replyText.empty())
-        live.push_back({"live.pending", {threadGutter, replyTop, W, std::min(R, 24.0)}, "vesk", p.pendingText, std::nullopt});
+        live.push_back(
+            {"live.pending", {threadGutter, replyTop, W, std::min(R, 24.0)}, "vesk", p.pendingText, std::nullopt});
     layout.threadRows = ThreadRows(std::move(history), std::move(live));
 }
 

@@ -94,7 +94,8 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
             const Rect& b = a.attachment->bounds;
             m = {static_cast<int>(std::lround((b.y + b.height) * unit)), static_cast<int>(std::lround(-b.y * unit))};
         }
-        runs.push_back({std::max(r->byteStart, start) - start, std::min(r->byteEnd, end) - start, &a, &pieces.font(f), m});
+        std::size_t from = std::max(r->byteStart, start) - start, to = std::min(r->byteEnd, end) - start;
+        runs.push_back({from, to, &a, &pieces.font(f), m});
     }
 
     const double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
@@ -159,7 +160,8 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
             }
             // Tabs split the piece; the text between them is shaped as one.
             for (std::size_t p = a; p < b;) {
-                // Looked for within the piece only: a long paragraph would otherwise be scanned to its end for each piece.
+                // Looked for within the piece only: a long paragraph would
+                // otherwise be scanned to its end for each piece.
                 std::size_t tab = s.substr(p, b - p).find('\t');
                 std::size_t stop = tab == std::string_view::npos ? b : p + tab;
                 if (stop > p) {

@@ -32,7 +32,8 @@ public:
         std::vector<hb_variation_t> variations;
         for (const auto& [tag, value] : font.variations())
             variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
-        if (!variations.empty()) hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
+        if (!variations.empty())
+            hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
         hb_face_destroy(face);
         hb_blob_destroy(blob);
     }

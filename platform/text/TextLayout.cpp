@@ -202,7 +202,10 @@ void layParagraphs(const AttributedString& text, double width, BreakCaching cach
 }
 
 // The left edge of a paragraph's lines: its smaller indent.
-double paragraphX(const ParagraphStyle& style) { return std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent)); }
+double paragraphX(const ParagraphStyle& style)
+{
+    return std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
+}
 
 // Where one line of a paragraph sits: its height (without line spacing) and the
 // part of it the glyphs use.
@@ -279,8 +282,8 @@ TextLayout::TextLayout(const AttributedString& text, double width)
     Utf16Cursor utf16(text_.string());
     double y = 0;
     std::size_t textEnd = text_.string().size();
-    layParagraphs(text_, width_, BreakCaching::kept, [&](std::size_t start, std::size_t end, const ParagraphStyle& style, const Font& font,
-                                     const std::vector<LineBreak>& breaks) {
+    auto visit = [&](std::size_t start, std::size_t end, const ParagraphStyle& style, const Font& font,
+                     const std::vector<LineBreak>& breaks) {
         auto para = std::make_unique<Paragraph>(Paragraph{start, end, style, font});
         para->x = paragraphX(style);
         if (!paragraphs_.empty()) y += std::max(0.0, style.paragraphSpacingBefore);
@@ -305,7 +308,8 @@ TextLayout::TextLayout(const AttributedString& text, double width)
         para->lineCount = lines_.size() - para->firstLine;
         y += std::max(0.0, style.paragraphSpacing);
         paragraphs_.push_back(std::move(para));
-    });
+    };
+    layParagraphs(text_, width_, BreakCaching::kept, visit);
     height_ = y;
 }
 
@@ -315,8 +319,8 @@ Rect TextLayout::measure(const AttributedString& text, double width)
     double y = 0;
     double right = 0;
     bool first = true;
-    layParagraphs(text, width, BreakCaching::notKept, [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&,
-                                   const std::vector<LineBreak>& breaks) {
+    auto visit = [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&,
+                     const std::vector<LineBreak>& breaks) {
         if (!first) y += std::max(0.0, style.paragraphSpacingBefore);
         first = false;
         double x = paragraphX(style);
@@ -326,7 +330,8 @@ Rect TextLayout::measure(const AttributedString& text, double width)
             y += place.height + style.lineSpacing;
         }
         y += std::max(0.0, style.paragraphSpacing);
-    });
+    };
+    layParagraphs(text, width, BreakCaching::notKept, visit);
     return {0, 0, right, y};
 }
 

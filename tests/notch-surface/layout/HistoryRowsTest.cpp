@@ -149,8 +149,8 @@ TEST_F(HistoryRows, UserBubblesTakeTheWidthAndWrappedHeightOfTheirText)
         plain.font = typo.histUser;
         double w = platform::TextLayout(platform::AttributedString(text, plain), 0).boundingRect().width;
         double b = std::min(std::ceil(w) + 8, 0.75 * W);
-        double h = std::ceil(
-            platform::TextLayout(typo.rowAttributed(text, tokens, "user"), std::max(b - 4, 20.0)).boundingRect().height);
+        platform::TextLayout wrapped(typo.rowAttributed(text, tokens, "user"), std::max(b - 4, 20.0));
+        double h = std::ceil(wrapped.boundingRect().height);
         EXPECT_DOUBLE_EQ(user->rect.width, b + 20) << text;
         EXPECT_DOUBLE_EQ(user->rect.height, h + BubblePresence::histPadV(presence)) << text;
     }
