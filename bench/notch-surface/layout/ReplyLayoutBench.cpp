@@ -126,7 +126,7 @@ void BM_HistoryFirstLayout(benchmark::State& state)
 BENCHMARK(BM_HistoryFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10'000)->Arg(100'000);
 
 // Every relayout of a scrolled reply over the same 100,000 rows: the memo key is
-// compared and the rows are copied into the layout, nothing is measured.
+// compared and the layout shares the memo's rows; nothing is measured or copied.
 void BM_History100000Warm(benchmark::State& state)
 {
     Json payload = payloadWith(100'000);
