@@ -9,7 +9,8 @@
 #include <string>
 
 // Renders arbitrary reply text as markdown and lays it out, as every streamed
-// delta does; the cell and link readers get the same bytes.
+// delta does, and measures it as history rows are; the cell and link readers
+// get the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const notch::Tokens tokens;
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto rendered = notch::markdownAttributed(text, tokens, serif ? tokens.serifFont(15) : base,
         platform::Color::white(), serif, size > 1 && (data[1] & 1));
     platform::TextLayout layout(rendered, 120);
-    (void)layout.height();
+    // Measuring alone must agree with the layout it skips.
+    platform::Rect measured = platform::TextLayout::measure(rendered, 120);
+    platform::Rect bounds = layout.boundingRect();
+    if (measured.width != bounds.width || measured.height != bounds.height) __builtin_trap();
     (void)notch::mdNumericValue(text);
     (void)notch::mdSafeURL(text);
     return 0;
