@@ -211,7 +211,6 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
     auto [rows, docH] = buildRows(window, col);
     // Into the thread document, which starts at the column's gutter.
     for (ThreadRow& row : rows) row.rect.x -= contentX - threadGutter;
-    rows.shrink_to_fit();
     histMemoKey = std::move(key);
     histMemoRows = std::make_shared<const std::vector<ThreadRow>>(std::move(rows));
     histMemoH = docH;
