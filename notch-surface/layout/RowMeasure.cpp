@@ -13,9 +13,12 @@ namespace notch::LayoutEngine {
 namespace {
 
 // The last snap layout and what it was laid out from: a streamed reply is
-// snapped again at every delta with the same width and font.
+// snapped again at every delta with the same width and font. The whole styled
+// text is compared, not only its characters: the reply's line spacing follows
+// the screen's backing scale, and a layout of the old spacing would snap and
+// measure the reply wrongly.
 struct SnapLayout {
-    std::string text;
+    platform::AttributedString text;
     double width = -1;
     std::string fontName;
     double pointSize = 0;
@@ -31,10 +34,10 @@ SnapLayout& snapStorage()
 const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text, double width, const platform::Font& face)
 {
     SnapLayout& s = snapStorage();
-    if (!s.layout || s.text != text.string() || s.width != width || s.fontName != face.name()
-        || s.pointSize != face.pointSize()) {
+    if (!s.layout || s.width != width || s.fontName != face.name() || s.pointSize != face.pointSize()
+        || s.text != text) {
         s.layout = std::make_unique<platform::TextLayout>(text, width);
-        s.text = text.string();
+        s.text = text;
         s.width = width;
         s.fontName = face.name();
         s.pointSize = face.pointSize();

@@ -27,6 +27,7 @@ public:
         std::size_t byteStart = 0;
         std::size_t byteEnd = 0;
         TextAttributes attributes;
+        bool operator==(const Run&) const = default;
     };
 
     AttributedString() = default;
@@ -52,6 +53,9 @@ public:
     void forEachRun(TextRange range, const std::function<void(const Run&)>& visit) const;
 
     std::size_t byteOffset(std::size_t location) const;
+
+    // The same text with the same attributes over the same runs.
+    bool operator==(const AttributedString&) const = default;
 
 private:
     // Index of the run holding `location`, after splitting so that a run starts there.

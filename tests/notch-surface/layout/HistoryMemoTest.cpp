@@ -123,5 +123,31 @@ TEST_F(HistoryMemo, ANewBackingScaleForgetsTheMeasuredRows)
     runMode = before;
 }
 
+// The reply's line spacing is rounded to the screen's pixels: after a new
+// backing scale the same reply is measured at its new spacing, never through
+// the layout kept from the old one.
+TEST_F(HistoryMemo, ANewBackingScaleMeasuresTheSameReplyAgain)
+{
+    RunMode before = runMode;
+    runMode = RunMode::normal;
+    Tokens tokens;
+    tokens.fontUI = "DejaVu Sans";
+    std::string reply;
+    for (int i = 0; i < 12; ++i) reply += "Line " + std::to_string(i) + " of a long reply that wraps around the panel width. ";
+    auto fullReply = [&](const std::string& text) {
+        Layout layout = replyLayout(payload(conversation(4)), text, geometry(), false, tokens);
+        return rowWithKey(layout, "live.vesk")->rect.height;
+    };
+    LayoutEngine::adoptBackingScale(2);
+    double atTwo = fullReply(reply);
+    LayoutEngine::adoptBackingScale(1);
+    double atOne = fullReply(reply);
+    fullReply("Something else, so that nothing is kept.");
+    EXPECT_EQ(atOne, fullReply(reply));
+    EXPECT_NE(atOne, atTwo) << "the font's spacing rounds apart at these scales";
+    LayoutEngine::adoptBackingScale(2);
+    runMode = before;
+}
+
 } // namespace
 } // namespace notch::test
