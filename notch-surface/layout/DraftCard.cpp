@@ -3,27 +3,9 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace notch::LayoutEngine {
 namespace {
-
-// Each word with its first letter upper-case and the rest lower-case.
-std::string capitalisedWords(const std::string& text)
-{
-    std::string out = platform::lowercased(text);
-    bool start = true;
-    for (char& ch : out) {
-        auto u = static_cast<unsigned char>(ch);
-        if (std::isspace(u)) {
-            start = true;
-        } else {
-            if (start && u < 0x80) ch = static_cast<char>(std::toupper(u));
-            start = false;
-        }
-    }
-    return out;
-}
 
 std::string channelLabel(const std::string& channel)
 {
@@ -31,7 +13,7 @@ std::string channelLabel(const std::string& channel)
     if (channel == "imessage") return "Text";
     if (channel == "slack") return "Slack";
     if (channel == "whatsapp") return "WhatsApp";
-    return capitalisedWords(channel);
+    return platform::capitalized(channel);
 }
 
 } // namespace

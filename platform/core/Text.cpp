@@ -183,6 +183,31 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+std::string capitalized(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    icu::UnicodeString out;
+    bool wordStart = true;
+    for (int32_t i = 0; i < unicode.length();) {
+        UChar32 c = unicode.char32At(i);
+        int32_t next = unicode.moveIndex32(i, 1);
+        if (u_isUWhiteSpace(c)) {
+            wordStart = true;
+            out.append(c);
+        } else if (wordStart) {
+            wordStart = false;
+            icu::UnicodeString first(unicode, i, next - i);
+            out.append(first.toUpper(icu::Locale::getRoot()));
+        } else {
+            out.append(c);
+        }
+        i = next;
+    }
+    std::string utf8;
+    out.toUTF8String(utf8);
+    return utf8;
+}
+
 std::string precomposed(std::string_view text) {
     if (!isValidUtf8(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;

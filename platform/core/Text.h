@@ -35,6 +35,9 @@ std::string_view trimBlanks(std::string_view text);
 
 // Full Unicode lower-casing, the same in every locale.
 std::string lowercased(std::string_view text);
+// Each word (a run of characters between white space) with its first character
+// upper-cased and the rest lower-cased, the same in every locale.
+std::string capitalized(std::string_view text);
 
 // The canonically composed (NFC) spelling; invalid UTF-8 is given back unchanged.
 std::string precomposed(std::string_view text);

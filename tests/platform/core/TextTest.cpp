@@ -70,6 +70,21 @@ TEST(Text, LowercasesAndRepairsUtf8) {
     EXPECT_FALSE(isValidUtf8("\xE2\x82"));
 }
 
+TEST(Text, CapitalizesEachWordBetweenWhiteSpace) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"microsoft teams", "Microsoft Teams"},
+        {"\xC3\xA9lan VITAL", "\xC3\x89lan Vital"},    // "élan VITAL": accented first letters too
+        {"foo-bar o'neil", "Foo-bar O'neil"},               // only white space starts a word
+        {"two\xC2\xA0words\tand\nlines", "Two\xC2\xA0Words\tAnd\nLines"},
+        {"  lead", "  Lead"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(capitalized(c.text), c.expected) << c.text;
+}
+
 TEST(Text, ComposesCanonicallyAndLeavesInvalidBytes) {
     EXPECT_EQ(precomposed("Cafe\xCC\x81"), "Caf\xC3\xA9");
     EXPECT_EQ(precomposed("Caf\xC3\xA9"), "Caf\xC3\xA9");
