@@ -58,11 +58,16 @@ std::optional<long long> threadRowIndex(const std::string& key)
         rest.remove_prefix(dot + 1);
     }
     if (pieces.size() <= 2 || pieces[0] != "hist") return std::nullopt;
+    // A decimal integer: digits after at most one sign.
     std::string_view digits = pieces[1];
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     long long index = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (negative && index != 0) return std::nullopt;
     return index;
 }
 
