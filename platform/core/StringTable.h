@@ -21,15 +21,8 @@ class StringTable {
 public:
     const Value* find(std::string_view key) const
     {
-        if (slots_.empty()) return nullptr;
-        std::size_t hash = hashOf(key);
-        for (std::size_t i = hash & mask(); slots_[i].used; i = (i + 1) & mask()) {
-            const Slot& slot = slots_[i];
-            if (slot.hash == hash && slot.length == key.size()
-                && std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0)
-                return &slot.value;
-        }
-        return nullptr;
+        std::size_t i = indexOf(key, hashOf(key));
+        return i == none ? nullptr : &slots_[i].value;
     }
 
     std::size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
@@ -53,13 +46,14 @@ public:
     // A key is shorter than 4 GiB.
     void set(std::string_view key, Value value)
     {
-        if (Value* known = const_cast<Value*>(find(key))) {
-            *known = std::move(value);
+        std::size_t hash = hashOf(key);
+        if (std::size_t i = indexOf(key, hash); i != none) {
+            slots_[i].value = std::move(value);
             return;
         }
         // At most half full, so a miss ends after a probe or two.
         if (2 * (count_ + 1) > slots_.size()) resize(std::max<std::size_t>(2 * slots_.size(), minimumSlots));
-        place(Slot{hashOf(key), keys_.size(), static_cast<std::uint32_t>(key.size()), true, std::move(value)});
+        place(Slot{hash, keys_.size(), static_cast<std::uint32_t>(key.size()), true, std::move(value)});
         keys_.append(key);
         ++count_;
     }
@@ -87,9 +81,23 @@ private:
     };
 
     static constexpr std::size_t minimumSlots = 64;
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
     std::size_t mask() const { return slots_.size() - 1; }
+
+    // The slot holding `key`, or `none`.
+    std::size_t indexOf(std::string_view key, std::size_t hash) const
+    {
+        if (slots_.empty()) return none;
+        for (std::size_t i = hash & mask(); slots_[i].used; i = (i + 1) & mask()) {
+            const Slot& slot = slots_[i];
+            if (slot.hash == hash && slot.length == key.size()
+                && std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0)
+                return i;
+        }
+        return none;
+    }
 
     void place(Slot slot)
     {
