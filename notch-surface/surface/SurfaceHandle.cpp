@@ -1,6 +1,7 @@
 // The dispatcher: every host message enters the surface here.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/HostMessage.h"
 #include "platform/core/Text.h"
@@ -148,6 +149,7 @@ void Surface::handleHistoryPage(const platform::Json& message) {
     if (boolOf(message, "reset").value_or(false)) {
         olderRows.clear();
         olderSeam.reset();
+        LayoutEngine::resetHistMemo();
     }
     const auto* history = memberOf(message, "history");
     if (history && history->is_array() && !history->empty()) {

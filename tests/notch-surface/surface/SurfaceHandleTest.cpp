@@ -1,4 +1,5 @@
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/wire/Emit.h"
 
 #include <gtest/gtest.h>
@@ -104,9 +105,18 @@ TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
     send(R"({"t":"historyPage","seam":{"at":1}})");
     EXPECT_EQ(surface.olderRows.size(), Surface::olderRowsMax);
     ASSERT_TRUE(surface.olderSeam);
+    // A reset also forgets the laid-out history, so the next thread layout measures again.
+    LayoutEngine::histMeasurePasses = 3;
+    LayoutEngine::histMemoKey.emplace();
     send(R"({"t":"historyPage","reset":true})");
     EXPECT_TRUE(surface.olderRows.empty());
     EXPECT_FALSE(surface.olderSeam);
+    EXPECT_EQ(LayoutEngine::histMeasurePasses, 0);
+    EXPECT_FALSE(LayoutEngine::histMemoKey);
+    send(R"({"t":"historyPage","history":[{"text":"a"}]})");
+    LayoutEngine::histMeasurePasses = 1;
+    send(R"({"t":"historyPage","history":[{"text":"b"}]})");
+    EXPECT_EQ(LayoutEngine::histMeasurePasses, 1) << "a page without reset keeps the memo";
 }
 
 TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
