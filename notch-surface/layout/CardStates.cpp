@@ -213,7 +213,8 @@ void layoutError(Layout& layout, const LayoutContext& c)
         layout.bottomR = 22;
     }
     auto esc = labInteger(c.payload, "_esc");
-    if ((esc && *esc > 5) || (!labKey(c.payload, "_esc") && !c.drawn)) {
+    // A lab key that is not an integer is read as absent, like any mistyped key.
+    if ((esc && *esc > 5) || (!esc && !c.drawn)) {
         int mode = esc && *esc > 5 ? static_cast<int>(std::min<long long>(*esc, 1000)) : EscKeycap::shipped(c.tokens.design);
         for (auto& [key, rect] : escKeycapFrames(mode, x0, barW, 18, c.notch, c.nH, c.tokens)) layout.controls[key] = rect;
     }

@@ -87,6 +87,7 @@ TEST(ErrorLayout, EscapeKeycapSitsBesideTheNotchInTheClassicDesign)
     LabKeysOn lab;
     EXPECT_FALSE(layoutOf(SurfaceState::error, {{"_esc", 5}}).has("escKey"));
     EXPECT_TRUE(layoutOf(SurfaceState::error, {{"_esc", 7}}, geometry(), designTokens(SurfaceDesign::companion)).has("escKey"));
+    EXPECT_TRUE(layoutOf(SurfaceState::error, {{"_esc", "x"}}).has("escKey")) << "a mistyped key is absent";
 }
 
 TEST(ErrorLayout, CompanionPanelReservesTheSwitchRow)
