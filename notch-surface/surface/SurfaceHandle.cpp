@@ -151,13 +151,11 @@ void Surface::handleHistoryPage(const platform::Json& message) {
         olderSeam.reset();
         LayoutEngine::resetHistMemo();
     }
-    const auto* history = memberOf(message, "history");
-    if (history && history->is_array() && !history->empty()) {
+    const auto* history = objectListOf(memberOf(message, "history"));
+    if (history && !history->empty()) {
         std::vector<platform::Json> rows;
         rows.reserve(history->size() + olderRows.size());
-        for (const auto& row : *history) {
-            if (row.is_object()) rows.push_back(row);
-        }
+        rows.insert(rows.end(), history->begin(), history->end());
         rows.insert(rows.end(), std::make_move_iterator(olderRows.begin()), std::make_move_iterator(olderRows.end()));
         if (rows.size() > olderRowsMax) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(olderRowsMax));
         olderRows = std::move(rows);

@@ -3,6 +3,7 @@
 #include "notch-surface/wire/RawValues.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +60,12 @@ const platform::Json* memberOf(const platform::Json& message, const char* key) {
     if (!message.is_object()) return nullptr;
     auto it = message.find(key);
     return it == message.end() ? nullptr : &*it;
+}
+
+const platform::Json* objectListOf(const platform::Json* value) {
+    if (!value || !value->is_array()) return nullptr;
+    bool objects = std::all_of(value->begin(), value->end(), [](const platform::Json& item) { return item.is_object(); });
+    return objects ? value : nullptr;
 }
 
 std::optional<std::string> stringOf(const platform::Json& message, const char* key) {

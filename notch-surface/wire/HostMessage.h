@@ -50,6 +50,9 @@ std::optional<double> numberOf(const platform::Json& message, const char* key);
 // The integer part of a number, cut toward zero and clamped to the 64-bit range;
 // a boolean counts as 1 or 0.
 std::optional<std::int64_t> intOf(const platform::Json& message, const char* key);
+// The value as a list of objects, or nothing: a list that holds anything else
+// is mistyped as a whole.
+const platform::Json* objectListOf(const platform::Json* value);
 // A string as it is, a number's decimal text, and the empty string for anything else.
 std::string turnOf(const platform::Json& message, const char* key);
 

@@ -1,5 +1,7 @@
 #include "notch-surface/wire/QueuedLine.h"
 
+#include "notch-surface/wire/HostMessage.h"
+
 #include <algorithm>
 
 namespace notch {
@@ -35,10 +37,10 @@ platform::Json reactionObjects(const platform::Json* value) {
 
 std::vector<QueuedLine> QueuedLine::from(const platform::Json& payload) {
     std::vector<QueuedLine> lines;
-    const auto* queued = member(payload, "queued");
-    if (!queued || !queued->is_array()) return lines;
+    const auto* queued = objectListOf(member(payload, "queued"));
+    if (!queued) return lines;
     for (const auto& item : *queued) {
-        if (!item.is_object() || !hasText(item)) continue;
+        if (!hasText(item)) continue;
         QueuedLine line;
         line.text = item["text"].get<std::string>();
         if (const auto* id = member(item, "id"); id && id->is_string()) line.id = id->get<std::string>();
@@ -51,7 +53,7 @@ std::vector<QueuedLine> QueuedLine::from(const platform::Json& payload) {
 
 std::pair<std::vector<platform::Json>, std::vector<platform::Json>> QueuedLine::split(const platform::Json& items) {
     std::pair<std::vector<platform::Json>, std::vector<platform::Json>> parts;
-    if (!items.is_array()) return parts;
+    if (!objectListOf(&items)) return parts;
     for (const auto& item : items) {
         if (!hasText(item)) continue;
         (isTaken(item) ? parts.first : parts.second).push_back(item);
@@ -66,13 +68,9 @@ std::vector<QueuedLine> QueuedLine::stack(const platform::Json& payload) {
 }
 
 int historyRows(const platform::Json& payload) {
-    const auto* history = member(payload, "history");
-    if (!history || !history->is_array()) return 0;
     // Only a list of objects is a history.
-    for (const auto& row : *history) {
-        if (!row.is_object()) return 0;
-    }
-    return static_cast<int>(history->size());
+    const auto* history = objectListOf(member(payload, "history"));
+    return history ? static_cast<int>(history->size()) : 0;
 }
 
 } // namespace notch

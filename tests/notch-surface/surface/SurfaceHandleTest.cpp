@@ -113,6 +113,8 @@ TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
     EXPECT_FALSE(surface.olderSeam);
     EXPECT_EQ(LayoutEngine::histMeasurePasses, 0);
     EXPECT_FALSE(LayoutEngine::histMemoKey);
+    send(R"({"t":"historyPage","history":[{"text":"a"},5]})");
+    EXPECT_TRUE(surface.olderRows.empty()) << "a list holding anything but objects is no history";
     send(R"({"t":"historyPage","history":[{"text":"a"}]})");
     LayoutEngine::histMeasurePasses = 1;
     send(R"({"t":"historyPage","history":[{"text":"b"}]})");

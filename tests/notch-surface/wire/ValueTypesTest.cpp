@@ -52,8 +52,7 @@ TEST(QueuedLines, AreReadLenientlyAndStackedTakenFirst) {
         {"text":""},
         {"id":7,"inTurn":"yes"},
         {"id":"t1","text":"taken","inTurn":true,"assistantReactions":[{"messageId":"m"},3]},
-        {"text":"second waiting","inTurn":"true"},
-        "not an object"
+        {"text":"second waiting","inTurn":"true"}
     ]})");
     auto lines = QueuedLine::from(payload);
     ASSERT_EQ(lines.size(), 3u);
@@ -72,6 +71,10 @@ TEST(QueuedLines, AreReadLenientlyAndStackedTakenFirst) {
     EXPECT_EQ(taken.size(), 1u);
     EXPECT_EQ(waiting.size(), 2u);
     EXPECT_TRUE(QueuedLine::from(platform::Json::parse(R"({"queued":{"text":"x"}})")).empty());
+    // A list that holds anything but objects is mistyped as a whole, for drawing and layout alike.
+    auto mixed = platform::Json::parse(R"({"queued":[{"text":"x"},"not an object"]})");
+    EXPECT_TRUE(QueuedLine::from(mixed).empty());
+    EXPECT_TRUE(QueuedLine::split(mixed["queued"]).second.empty());
 }
 
 TEST(QueuedLines, InkFadeClampsItsProgress) {
