@@ -39,7 +39,7 @@ private:
 };
 
 // The two-letter region of the current locale from the environment
-// (LC_ALL, LC_CTYPE, LANG); nullopt for "C", "POSIX" or a locale without one.
+// (LC_ALL, LC_MESSAGES, LANG); nullopt for "C", "POSIX" or a locale without one.
 std::optional<std::string> currentLocaleRegion();
 
 } // namespace tools
