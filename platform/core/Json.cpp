@@ -38,6 +38,9 @@ bool nestingWithin(std::string_view json, std::size_t limit) {
 } // namespace
 
 std::optional<Json> parseJsonLine(std::string_view line) {
+    // No JSON text holds a raw NUL, and the parser would take one for the end
+    // of its input and accept whatever follows it unread.
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
     if (!nestingWithin(line, maxJsonDepth)) return std::nullopt;
     Json value = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;

@@ -34,6 +34,8 @@ TEST(Json, ParsingAcceptsOnlyObjectsAndArraysOfValidUtf8) {
         {"{\"t\":\"\xff\"}", false},
         {"{\"t\":\"\xc3\x28\"}", false},
         {R"({"t":NaN})", false},
+        {std::string("{\"t\":1}\0{\"t\":2}", 15), false}, // a NUL is no end of the line
+        {std::string("{\"t\":\"a\0b\"}", 11), false},
     };
     for (const auto& c : cases) EXPECT_EQ(parseJsonLine(c.line).has_value(), c.accepted) << c.line;
 }
