@@ -69,9 +69,11 @@ struct MoveReport {
     bool anyDone() const { return !moved.empty() || !copied.empty(); }
 };
 
-void moveOne(const std::string& given, const std::string& toDir, bool replace, HandsGeneration generation,
-             MoveReport& report) {
-    std::string source = handsMoveEntryPath(given);
+// `given` is the source as the request wrote it, which the report repeats;
+// `path` is where it leads ("~" expanded).
+void moveOne(const std::string& given, const std::string& path, const std::string& toDir, bool replace,
+             HandsGeneration generation, MoveReport& report) {
+    std::string source = handsMoveEntryPath(path);
     if (!generation.current()) {
         report.failures.push_back(Json{{"path", given}, {"message", "cancelled"}, {"code", "cancelled"}});
         return;
@@ -124,8 +126,11 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     bool replace = boolean(member(files, "replace"), "replace", false);
     const Json* from = member(files, "from");
     if (!from || !from->is_array() || from->empty()) throw invalid("from must be a nonempty array");
-    std::vector<std::string> sources;
-    for (const auto& element : *from) sources.push_back(absolutePath(&element, "from"));
+    std::vector<std::pair<std::string, std::string>> sources; // as given, and where it leads
+    for (const auto& element : *from) {
+        std::string path = absolutePath(&element, "from");
+        sources.emplace_back(element.get<std::string>(), std::move(path));
+    }
     std::string toDir = absolutePath(member(files, "toDir"), "toDir");
     if (!handsIsFolder(toDir)) throw Failure("action_failed", "toDir is not a folder");
 
@@ -134,9 +139,9 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     sweepIfReserving(toDir);
 
     MoveReport report;
-    for (const auto& source : sources) {
+    for (const auto& [given, path] : sources) {
         try {
-            moveOne(source, toDir, replace, generation, report);
+            moveOne(given, path, toDir, replace, generation, report);
         } catch (const std::exception& error) {
             if (!report.anyDone()) throw;
             throw report.endedPartWay(error.what());
@@ -156,7 +161,10 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
     std::string path = absolutePath(member(files, "path"), "path");
     std::string name = string(member(files, "name"), "name", false);
     checkOneName(name);
-    std::string folder = platform::parentPath(path);
+    // The folder the item is in: a "/" that ends the path is no component of its own.
+    std::string item = path;
+    while (item.size() > 1 && item.back() == '/') item.pop_back();
+    std::string folder = platform::parentPath(item);
     std::string renamed = platform::joinPath(folder, name);
 
     handsCleared().clear();

@@ -106,6 +106,26 @@ TEST_F(MoveProgram, RenameNeverTakesAnOccupiedName) {
     EXPECT_EQ(inodeOf(folder + "/c.txt"), inode);
 }
 
+TEST_F(MoveProgram, AFolderPathEndingInASlashIsRenamedBesideItself) {
+    mkdir((folder + "/box").c_str(), 0755);
+    writeFile(folder + "/box/inside.txt", "kept");
+    EXPECT_EQ(files({{"op", "rename"}, {"path", folder + "/box/"}, {"name", "crate"}}),
+              (Json{{"from", folder + "/box/"}, {"to", folder + "/crate"}}));
+    EXPECT_EQ(readFile(folder + "/crate/inside.txt"), "kept");
+    EXPECT_FALSE(anyWorkingFile(folder + "/crate"));
+}
+
+TEST_F(MoveProgram, SourcesAreReportedAsTheRequestWroteThem) {
+    std::string to = root / "to";
+    mkdir(to.c_str(), 0755);
+    writeFile(home / "note.txt", "from home");
+    Json answer = files({{"op", "move"}, {"from", {"~/note.txt", "~/missing.txt"}}, {"toDir", to}});
+    EXPECT_EQ(answer["moved"], (Json{{{"from", "~/note.txt"}, {"to", to + "/note.txt"}}}));
+    ASSERT_EQ(answer["failures"].size(), 1u) << answer.dump();
+    EXPECT_EQ(answer["failures"][0]["path"], "~/missing.txt");
+    EXPECT_EQ(readFile(to + "/note.txt"), "from home");
+}
+
 TEST_F(MoveProgram, ReplaceSendsThePreviousFileToTheTrash) {
     std::string to = root / "to";
     mkdir(to.c_str(), 0755);
