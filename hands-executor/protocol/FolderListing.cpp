@@ -49,15 +49,22 @@ AgeFilter readFilter(const Json& filter, Json& record) {
     return AgeFilter{cutoff, field, filesOnly};
 }
 
+// A date the internet form cannot write (a year outside 0000 to 9999) is left
+// out, as a date that is not reported is, never written as an empty text.
+void putDate(Json& item, const char* key, std::int64_t seconds, std::int64_t nanoseconds) {
+    std::string text = internetDate(seconds, nanoseconds);
+    if (!text.empty()) item[key] = std::move(text);
+}
+
 Json entry(const std::string& path, const std::string& name, const platform::FileStatus& status) {
     Json item = {{"path", path},
                  {"name", name},
                  {"isDirectory", status.isDirectory()},
                  {"isSymbolicLink", status.isSymbolicLink()},
                  {"size", status.isDirectory() ? 0 : status.size}};
-    if (status.born) item["createdAt"] = internetDate(status.born->seconds, status.born->nanoseconds);
-    item["modifiedAt"] = internetDate(status.modified.seconds, status.modified.nanoseconds);
-    item["accessedAt"] = internetDate(status.accessed.seconds, status.accessed.nanoseconds);
+    if (status.born) putDate(item, "createdAt", status.born->seconds, status.born->nanoseconds);
+    putDate(item, "modifiedAt", status.modified.seconds, status.modified.nanoseconds);
+    putDate(item, "accessedAt", status.accessed.seconds, status.accessed.nanoseconds);
     return item;
 }
 

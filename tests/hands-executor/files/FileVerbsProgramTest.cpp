@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -265,6 +266,22 @@ TEST_F(FilesProgram, ListDescribesEveryItemWithItsDates) {
     EXPECT_EQ(act["result"]["type"], "list_files");
     EXPECT_EQ(act["result"]["status"], "completed");
     EXPECT_EQ(namesOf(act["result"]), namesOf(listing));
+}
+
+// A date past the year 9999 has no internet date form: the listing leaves it
+// out as it leaves out a date that is not reported, never as an empty text.
+TEST_F(FilesProgram, DatesPastTheYear9999AreLeftOut) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no shared-memory tmpfs to keep such a date";
+    TempDir memory(vesk::test::sharedMemoryFolder);
+    writeFile(memory / "far.txt", "x");
+    const timespec far[2] = {{300'000'000'000, 0}, {300'000'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (memory / "far.txt").c_str(), far, 0), 0);
+    if (platform::statusOf(memory / "far.txt")->modified.seconds != 300'000'000'000)
+        GTEST_SKIP() << "the volume cannot keep such a date";
+    Json listing = files({{"op", "list"}, {"path", memory.path()}});
+    ASSERT_EQ(listing["files"].size(), 1u) << listing.dump();
+    EXPECT_FALSE(listing["files"][0].contains("modifiedAt")) << listing.dump();
+    EXPECT_FALSE(listing["files"][0].contains("accessedAt")) << listing.dump();
 }
 
 TEST_F(FilesProgram, TheAgeFilterKeepsOnlyOlderItems) {
