@@ -1,7 +1,6 @@
 #include "speech/frame/FrameInput.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace speech {
@@ -17,19 +16,14 @@ std::size_t readSome(int fd, char* out, std::size_t count) {
 }
 } // namespace
 
-bool FrameInput::fill() {
-    if (ended_) return false;
-    begin_ = 0;
-    end_ = readSome(fd_, buffer_.data(), buffer_.size());
-    if (end_ == 0) ended_ = true;
-    return end_ > 0;
-}
-
 FrameInput::LineResult FrameInput::readLine(std::string& line, std::size_t maxBytes) {
     line.clear();
     for (;;) {
-        if (begin_ == end_ && !fill()) return LineResult::ended;
-        char c = buffer_[begin_++];
+        char c = 0;
+        if (ended_ || readSome(fd_, &c, 1) == 0) {
+            ended_ = true;
+            return LineResult::ended;
+        }
         if (c == '\n') return LineResult::line;
         if (c == '\r') continue;
         line += c;
@@ -38,9 +32,7 @@ FrameInput::LineResult FrameInput::readLine(std::string& line, std::size_t maxBy
 }
 
 std::size_t FrameInput::readBytes(char* out, std::size_t count) {
-    std::size_t done = std::min(count, end_ - begin_);
-    std::memcpy(out, buffer_.data() + begin_, done);
-    begin_ += done;
+    std::size_t done = 0;
     while (done < count && !ended_) {
         std::size_t n = readSome(fd_, out + done, count - done);
         if (n == 0) ended_ = true;

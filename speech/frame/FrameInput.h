@@ -2,17 +2,18 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace speech {
 
-// Standard input of a speech server: header lines read byte by byte, samples in
-// one bulk read, both through one buffer so that neither loses the other's bytes.
+// Standard input of a speech server. Header lines are read a byte at a time,
+// so nothing past a line is taken from the input before it is wanted, and
+// samples go straight into the caller's buffer, so no audio is held anywhere
+// the server does not wipe.
 class FrameInput {
 public:
     enum class LineResult { line, ended, overlong };
 
-    explicit FrameInput(int fd) : fd_(fd) { buffer_.resize(64 * 1024); }
+    explicit FrameInput(int fd) : fd_(fd) {}
 
     // The next line without its line feed and with every carriage return
     // dropped. `overlong` when it grows beyond `maxBytes` (nothing more is read).
@@ -22,12 +23,7 @@ public:
     std::size_t readBytes(char* out, std::size_t count);
 
 private:
-    bool fill();
-
     int fd_;
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
     bool ended_ = false;
 };
 

@@ -8,7 +8,8 @@ namespace speech {
 
 namespace {
 constexpr float joinGapSeconds = 0.5f;
-constexpr float largestValue = 3e38f;
+// In double: the float nearest 3e38 lies above it.
+constexpr double largestValue = 3e38;
 
 // Seconds to whole milliseconds in 32-bit float arithmetic, cut towards zero;
 // values beyond the integer range saturate.
@@ -45,7 +46,7 @@ SampleRange turnSamples(const Turn& turn, std::size_t sampleCount) {
 }
 
 std::string formatEmbeddingValue(float value) {
-    if (std::isnan(value) || std::fabs(value) > largestValue) return "0";
+    if (std::isnan(value) || std::fabs(static_cast<double>(value)) > largestValue) return "0";
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
     return text;

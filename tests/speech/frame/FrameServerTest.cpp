@@ -57,6 +57,28 @@ std::string serve(const std::string& input, SegmentWorker& worker) {
 
 std::string header(std::int64_t samples) { return "{\"t\":\"segment\",\"id\":1,\"samples\":" + std::to_string(samples) + "}\n"; }
 
+// The server takes from its input only what it serves: after "shutdown" the
+// rest of a shared input is still there for whoever reads it next.
+TEST(FrameServer, ReadsNothingPastTheLastLineItServes) {
+    char name[] = "/tmp/vesk-frames-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    unlink(name);
+    std::string bytes = {'\x00', '\x40', '\x00', '\x40'};
+    std::string input = header(2) + bytes + "{\"t\":\"shutdown\"}\n" + "the rest";
+    ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    RecordingWorker worker(0);
+    serveFrames(fd, out[1], worker);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(input.size() - std::string("the rest").size()));
+    ASSERT_EQ(worker.seen.size(), 1u);
+    close(fd);
+    close(out[0]);
+    close(out[1]);
+}
+
 TEST(FrameServer, ConvertsLittleEndianSamplesToFloats) {
     RecordingWorker worker(0);
     std::string bytes = {'\x00', '\x80', '\xff', '\x7f', '\x00', '\x00', '\xff', '\xff', '\x00', '\x40'};

@@ -44,6 +44,9 @@ TEST(FormatEmbeddingValue, UsesSixSignificantDigitsAndZeroForNonFinite) {
     EXPECT_EQ(formatEmbeddingValue(-0.25f), "-0.25");
     EXPECT_EQ(formatEmbeddingValue(1234567.0f), "1.23457e+06");
     EXPECT_EQ(formatEmbeddingValue(std::nanf("")), "0");
+    EXPECT_EQ(formatEmbeddingValue(3e38f), "0") << "the float nearest 3e38 is above it";
+    EXPECT_EQ(formatEmbeddingValue(-3e38f), "0");
+    EXPECT_EQ(formatEmbeddingValue(2.9e38f), "2.9e+38");
     EXPECT_EQ(formatEmbeddingValue(std::numeric_limits<float>::infinity()), "0");
     EXPECT_EQ(formatEmbeddingValue(-std::numeric_limits<float>::infinity()), "0");
     EXPECT_EQ(formatEmbeddingValue(3.1e38f), "0");
