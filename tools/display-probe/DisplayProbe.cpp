@@ -74,8 +74,13 @@ platform::Json DisplayProbe::windowMode() {
     auto server = desktop_.windowServer();
     auto pointer = server.pointer();
     auto screens = server.displays();
+    // The system tests the point with y upwards, which keeps a screen's bottom
+    // edge and leaves its top edge to the screen above; the desktop's y runs down.
+    auto holds = [](const platform::Rect& frame, const platform::Point& point) {
+        return point.x >= frame.minX() && point.x < frame.maxX() && point.y > frame.minY() && point.y <= frame.maxY();
+    };
     for (std::size_t i = 0; i < screens.size(); ++i) {
-        if (screens[i].frame.contains(pointer)) {
+        if (holds(screens[i].frame, pointer)) {
             answer["display"] = i + 1;
             break;
         }

@@ -124,14 +124,25 @@ TEST(DisplayProbe, WindowModeAsksForScreenRecordingOnlyWithRequest) {
     EXPECT_EQ(asking.state()["permissions"]["screenRecording"], true);
 }
 
+// Screens are counted from one. A screen holds its bottom edge and not its top
+// one, as the system's test with y upwards gives (the desktop's y runs down).
 TEST(DisplayProbe, PointerScreenIsCountedFromOne) {
-    for (auto [x, expected] : {std::pair{2000.0, Json(2)}, std::pair{100.0, Json(1)}, std::pair{-50.0, Json()}}) {
-        DesktopFixture desktop(Json{{"screens", {notchedScreen(), plainScreen()}}, {"pointer", {{"x", x}, {"y", 300}}}});
+    struct Case {
+        double x, y;
+        Json expected;
+    } cases[] = {
+        {2000, 300, Json(2)}, {100, 300, Json(1)}, {-50, 300, Json()},
+        {400, 982, Json(1)},  // the first screen's bottom edge
+        {400, 0, Json()},     // its top edge: no screen above it
+        {1512, 300, Json(2)}, // the second screen's left edge
+    };
+    for (const auto& c : cases) {
+        DesktopFixture desktop(Json{{"screens", {notchedScreen(), plainScreen()}}, {"pointer", {{"x", c.x}, {"y", c.y}}}});
         auto answer = desktop.run("display-probe", {"--window"}).answer;
-        if (expected.is_null()) {
-            EXPECT_FALSE(answer.contains("display")) << x;
+        if (c.expected.is_null()) {
+            EXPECT_FALSE(answer.contains("display")) << c.x << "," << c.y;
         } else {
-            EXPECT_EQ(answer["display"], expected) << x;
+            EXPECT_EQ(answer["display"], c.expected) << c.x << "," << c.y;
         }
     }
 }
