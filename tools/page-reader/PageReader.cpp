@@ -77,14 +77,25 @@ platform::Json PageReader::run() {
             }
             QueuedElement pair = queue[head++];
             ++nodes;
-            auto role = stringAttr(pair.el, "AXRole");
-            // A password field's value never leaves this program.
-            bool secure = role == "AXSecureTextField" || stringAttr(pair.el, "AXSubrole") == "AXSecureTextField";
+            // The role is read once, and only when it is needed: every read
+            // counts against the walk's budget in a slow application.
+            std::optional<std::optional<std::string>> role;
+            auto roleOf = [&]() -> const std::optional<std::string>& {
+                if (!role) role = stringAttr(pair.el, "AXRole");
+                return *role;
+            };
+            // A password field's value never leaves this program. Such a field
+            // is a text field with the secure subrole, or has the secure role.
+            auto secure = [&] {
+                const auto& r = roleOf();
+                if (r == "AXSecureTextField") return true;
+                return (!r || *r == "AXTextField") && stringAttr(pair.el, "AXSubrole") == "AXSecureTextField";
+            };
             for (const auto& attribute : TEXT_ATTRS) {
-                if (secure && attribute == "AXValue") continue;
-                if (auto text = stringAttr(pair.el, attribute)) collected.take(*text);
+                auto text = stringAttr(pair.el, attribute);
+                if (text && !(attribute == "AXValue" && secure())) collected.take(*text);
             }
-            if (!url && role == "AXWebArea") url = urlAttr(pair.el, "AXURL");
+            if (!url && roleOf() == "AXWebArea") url = urlAttr(pair.el, "AXURL");
             if (pair.depth < MAX_DEPTH) {
                 for (const auto& child : childElements(pair.el)) {
                     if (queue.size() >= MAX_NODES) {

@@ -131,6 +131,21 @@ TEST(PageReader, SlowApplicationStopsTheWalkAtItsBudget) {
     EXPECT_LT(answer["nodes"].get<int>(), 11);
 }
 
+// Each visit reads the four texts, the role while no address is known, and the
+// children: six reads of 20 ms, so four visits fit in the 400 ms budget.
+TEST(PageReader, AVisitReadsWhatTheWalkNeedsAndNoMore) {
+    Json children = Json::array();
+    for (int i = 0; i < 10; ++i) {
+        std::string value = "t";
+        value += std::to_string(i);
+        children.push_back({{"role", "AXStaticText"}, {"value", value}, {"latency", 0.02}});
+    }
+    auto answer = DesktopFixture(desktopWith(Json{{"children", children}})).run("page-reader").answer;
+    EXPECT_EQ(answer["nodes"], 5) << answer.dump();
+    EXPECT_EQ(answer["axText"], "t0\nt1\nt2\nt3") << answer.dump();
+    EXPECT_EQ(answer["truncated"], true);
+}
+
 TEST(PageReader, FailuresAnswerTheirReason) {
     Json windowless = desktopWith(Json::object());
     windowless["apps"][0]["windows"] = Json::array();
