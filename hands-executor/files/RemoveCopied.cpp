@@ -361,9 +361,10 @@ private:
         for (Stay* stay : watched) {
             bool fired = stay->watch->end();
             if (!fired) continue;
-            auto now = platform::statusOf(stay->source);
-            if (!now.ok()) {
-                if (handsGone(stay->source)) kept_->went(stay->source);
+            // Gone is gone; a source that cannot be examined otherwise is
+            // looked at again, and kept as changed when that fails too.
+            if (!platform::statusOf(stay->source).ok() && handsGone(stay->source)) {
+                kept_->went(stay->source);
                 continue;
             }
             auto again = platform::statusOf(stay->source);
