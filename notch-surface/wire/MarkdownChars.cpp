@@ -4,40 +4,71 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace notch {
 
-MDChars mdChars(std::string_view s) { return platform::utf32(s); }
+namespace {
 
-void appendUtf8(std::string& out, char32_t c)
+// The scalar a character's kind is read from.
+char32_t firstScalar(char32_t c) { return c & ~MDChars::clusterBit; }
+
+} // namespace
+
+MDChars mdChars(std::string_view s)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xe0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    } else {
-        out.push_back(static_cast<char>(0xf0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    MDChars chars;
+    chars.text_.assign(s);
+    bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Only "\r\n" joins ASCII characters into one, and lines never hold it.
+    if (ascii && s.find("\r\n") == std::string_view::npos) {
+        chars.codes_.assign(s.begin(), s.end());
+        chars.starts_.resize(s.size() + 1);
+        for (std::size_t i = 0; i <= s.size(); ++i) chars.starts_[i] = static_cast<std::uint32_t>(i);
+        return chars;
     }
+    std::size_t start = 0;
+    for (std::size_t end : platform::graphemeEnds(s)) {
+        std::u32string scalars = platform::utf32(s.substr(start, end - start));
+        chars.codes_.push_back(scalars.size() == 1 ? scalars[0] : scalars[0] | MDChars::clusterBit);
+        chars.starts_.push_back(static_cast<std::uint32_t>(start));
+        start = end;
+    }
+    chars.starts_.push_back(static_cast<std::uint32_t>(s.size()));
+    return chars;
 }
 
-std::string mdUtf8(const MDChars& chars, long from, long to)
+MDChars MDChars::sub(std::size_t from, std::size_t to) const
 {
-    std::string out;
-    if (from < 0) from = 0;
-    if (to > static_cast<long>(chars.size())) to = static_cast<long>(chars.size());
-    for (long i = from; i < to; ++i) appendUtf8(out, chars[static_cast<std::size_t>(i)]);
-    return out;
+    MDChars part;
+    to = std::min(to, size());
+    if (from >= to) return part;
+    part.text_ = text_.substr(starts_[from], starts_[to] - starts_[from]);
+    part.codes_ = codes_.substr(from, to - from);
+    part.starts_.reserve(to - from + 1);
+    for (std::size_t i = from; i <= to; ++i) part.starts_.push_back(starts_[i] - starts_[from]);
+    return part;
 }
+
+std::string MDChars::utf8(long from, long to) const
+{
+    if (from < 0) from = 0;
+    if (to > static_cast<long>(size())) to = static_cast<long>(size());
+    if (from >= to) return {};
+    return text_.substr(starts_[static_cast<std::size_t>(from)],
+        starts_[static_cast<std::size_t>(to)] - starts_[static_cast<std::size_t>(from)]);
+}
+
+void MDChars::appendTo(std::string& out, std::size_t i) const
+{
+    out.append(text_, starts_[i], starts_[i + 1] - starts_[i]);
+}
+
+std::string mdUtf8(const MDChars& chars, long from, long to) { return chars.utf8(from, to); }
 
 bool mdIsBlank(char32_t c)
 {
+    c = firstScalar(c);
     if (c == ' ' || c == '\t') return true;
     if (c < 0x80) return false;
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
@@ -45,6 +76,7 @@ bool mdIsBlank(char32_t c)
 
 bool mdIsNumber(char32_t c)
 {
+    c = firstScalar(c);
     if (c < 0x80) return c >= '0' && c <= '9';
     auto type = u_charType(static_cast<UChar32>(c));
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
@@ -52,6 +84,7 @@ bool mdIsNumber(char32_t c)
 
 bool mdIsLetter(char32_t c)
 {
+    c = firstScalar(c);
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return u_isalpha(static_cast<UChar32>(c));
 }
@@ -63,7 +96,7 @@ MDChars mdTrimmed(const MDChars& chars)
     std::size_t a = 0, b = chars.size();
     while (a < b && mdIsBlank(chars[a])) ++a;
     while (b > a && mdIsBlank(chars[b - 1])) --b;
-    return chars.substr(a, b - a);
+    return chars.sub(a, b);
 }
 
 } // namespace notch

@@ -1,17 +1,50 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The renderer reads text as a list of characters (Unicode scalar values), so
-// its markers compare one character at a time.
+// The renderer reads text as a list of characters, each a grapheme cluster as
+// a reader sees it, so its markers compare one character at a time: the "*" of
+// a keycap emoji or an "_" carrying an accent is no marker.
 namespace notch {
 
-using MDChars = std::u32string;
+class MDChars {
+public:
+    // A character of several scalars stands in the list as its first scalar
+    // with this bit set: it equals no marker, and the tests of its kind
+    // (blank, letter, number) read that first scalar.
+    static constexpr char32_t clusterBit = 0x8000'0000;
+
+    MDChars() = default;
+
+    std::size_t size() const { return codes_.size(); }
+    bool empty() const { return codes_.empty(); }
+    char32_t operator[](std::size_t i) const { return codes_[i]; }
+    char32_t front() const { return codes_.front(); }
+    auto begin() const { return codes_.begin(); }
+    auto end() const { return codes_.end(); }
+
+    // Characters [from, to), clamped to the list.
+    MDChars sub(std::size_t from, std::size_t to) const;
+    // The text of characters [from, to), clamped to the list.
+    std::string utf8(long from, long to) const;
+    // Appends the text of character `i`.
+    void appendTo(std::string& out, std::size_t i) const;
+
+private:
+    friend MDChars mdChars(std::string_view utf8);
+
+    std::string text_;
+    std::u32string codes_;
+    // Where each character starts in `text_`, and `text_`'s size last.
+    std::vector<std::uint32_t> starts_;
+};
 
 MDChars mdChars(std::string_view utf8);
 std::string mdUtf8(const MDChars& chars, long from, long to);
-void appendUtf8(std::string& out, char32_t c);
 
 // The space, the tab and the other Unicode space separators (not line breaks).
 bool mdIsBlank(char32_t c);

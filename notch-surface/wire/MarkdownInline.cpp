@@ -87,7 +87,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
     while (i < to) {
         char32_t ch = at(i);
         if (ch == '\\' && i + 1 < to && isEscapable(at(i + 1))) {
-            appendUtf8(pending, at(i + 1));
+            c.appendTo(pending, static_cast<std::size_t>(i + 1));
             i += 2;
             continue;
         }
@@ -144,7 +144,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                     continue;
                 }
             }
-            appendUtf8(pending, ch);
+            c.appendTo(pending, static_cast<std::size_t>(i));
             ++i;
             continue;
         }
@@ -173,7 +173,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
             ++i;
             continue;
         }
-        appendUtf8(pending, ch);
+        c.appendTo(pending, static_cast<std::size_t>(i));
         ++i;
     }
     flush();

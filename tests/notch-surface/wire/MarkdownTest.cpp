@@ -119,6 +119,28 @@ TEST(Markdown, InlineGrammarKeepsIncompleteConstructsLiteral)
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
 }
 
+// The grammar reads characters as a reader sees them: a star that is part of a
+// keycap emoji, or an underscore carrying an accent, is no marker, and a
+// letter written as two scalars stays whole.
+TEST(Markdown, MarkersAreWholeCharactersNeverPartsOfOne)
+{
+    const std::string keycapStar = "*\xEF\xB8\x8F\xE2\x83\xA3";   // *️⃣
+    const std::string keycapHash = "#\xEF\xB8\x8F\xE2\x83\xA3";   // #️⃣
+    const std::string accentedE = "e\xCC\x81";                      // é as e and a combining accent
+    struct Case {
+        std::string text;
+        std::string tagged;
+    };
+    const Case cases[] = {
+        {"Rate: " + keycapStar + keycapStar + " ok", "Rate: " + keycapStar + keycapStar + " ok"},
+        {keycapHash + " not a heading", keycapHash + " not a heading"},
+        {"_\xCC\x81x_", "_\xCC\x81x_"},
+        {"**caf" + accentedE + "**", "<b>caf" + accentedE + "</b>"},
+        {"*" + accentedE + "*", "<i>" + accentedE + "</i>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
+}
+
 TEST(Markdown, LinksBecomeClickableOnlyForWebAddresses)
 {
     struct Case {
