@@ -1,7 +1,7 @@
 #include "platform/text/LineBreak.h"
 
 #include "platform/core/Text.h"
-#include "platform/text/PieceWidths.h"
+#include "platform/text/WordWidths.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
@@ -19,9 +19,9 @@ constexpr int unit = 1024;
 
 std::mutex quickMutex;
 
-PieceCache& pieceCache()
+WordWidthCache& wordWidthCache()
 {
-    static PieceCache cache;
+    static WordWidthCache cache;
     return cache;
 }
 
@@ -73,12 +73,12 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     if (hasTab && style.tabStops.empty() && style.defaultTabInterval <= 0) return std::nullopt;
 
     std::lock_guard lock(quickMutex);
-    PieceCache& pieces = pieceCache();
+    WordWidthCache& pieces = wordWidthCache();
     // The runs of the paragraph, clipped to it.
     struct Piece {
         std::size_t from, to;
         const TextAttributes* attributes;
-        FontPieces* pieces;
+        FontWords* pieces;
         RunMetrics metrics;
     };
     std::vector<Piece> runs;
@@ -166,7 +166,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
                 std::size_t stop = tab == std::string_view::npos ? b : p + tab;
                 if (stop > p) {
                     std::string_view piece = s.substr(p, stop - p);
-                    PieceWidths w = pieces.widths(*run.pieces, piece);
+                    WordWidths w = pieces.widths(*run.pieces, piece);
                     if (w.full < 0) return std::nullopt;
                     if (piece.find_last_not_of(' ') != std::string_view::npos) span.right = span.pen + w.core;
                     span.pen += w.full;

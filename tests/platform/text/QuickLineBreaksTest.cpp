@@ -1,7 +1,7 @@
 #include "platform/text/LineBreak.h"
 #include "platform/text/PangoParagraph.h"
 #include "platform/text/PangoShared.h"
-#include "platform/text/PieceWidths.h"
+#include "platform/text/WordWidths.h"
 #include "platform/text/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -128,15 +128,15 @@ TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango)
 
 // Kept widths are the widths a fresh shaping gives, while the table grows and
 // after it has forgotten everything at its bound.
-TEST(PieceCache, KeptWidthsAreThoseOfAFreshShaping)
+TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping)
 {
     Font font = Font::system(13);
     auto fresh = [&](std::string_view piece) {
-        PieceCache once;
+        WordWidthCache once;
         return once.widths(once.font(font), piece);
     };
-    PieceCache kept;
-    FontPieces& pieces = kept.font(font);
+    WordWidthCache kept;
+    FontWords& pieces = kept.font(font);
     std::vector<std::string> words;
     for (int i = 0; i < 120'000; ++i) {
         std::string word = std::to_string(i);
@@ -145,8 +145,8 @@ TEST(PieceCache, KeptWidthsAreThoseOfAFreshShaping)
     }
     for (const auto& word : words) kept.widths(pieces, word);
     for (std::size_t i = 0; i < words.size(); i += 997) {
-        PieceWidths again = kept.widths(pieces, words[i]);
-        PieceWidths expected = fresh(words[i]);
+        WordWidths again = kept.widths(pieces, words[i]);
+        WordWidths expected = fresh(words[i]);
         EXPECT_EQ(again.full, expected.full) << words[i];
         EXPECT_EQ(again.core, expected.core) << words[i];
         if (words[i].back() == ' ') EXPECT_LT(again.core, again.full) << words[i];

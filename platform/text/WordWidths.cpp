@@ -1,4 +1,4 @@
-#include "platform/text/PieceWidths.h"
+#include "platform/text/WordWidths.h"
 
 #include "platform/core/StringTable.h"
 
@@ -19,9 +19,9 @@ constexpr std::size_t maxBytes = 4u << 20;
 
 // One face at one size and variations, scaled to Pango units, with the widths
 // of the pieces shaped in it.
-class FontPieces {
+class FontWords {
 public:
-    explicit FontPieces(const Font& font)
+    explicit FontWords(const Font& font)
     {
         if (font.face().file.empty()) return;
         hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
@@ -37,18 +37,18 @@ public:
         hb_face_destroy(face);
         hb_blob_destroy(blob);
     }
-    ~FontPieces()
+    ~FontWords()
     {
         if (hb_) hb_font_destroy(hb_);
     }
-    FontPieces(const FontPieces&) = delete;
-    FontPieces& operator=(const FontPieces&) = delete;
+    FontWords(const FontWords&) = delete;
+    FontWords& operator=(const FontWords&) = delete;
 
     // Counts what it keeps into `entries` and `bytes`.
-    PieceWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes)
+    WordWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes)
     {
-        if (const PieceWidths* known = table_.find(piece)) return *known;
-        PieceWidths made = shape(piece);
+        if (const WordWidths* known = table_.find(piece)) return *known;
+        WordWidths made = shape(piece);
         table_.set(piece, made);
         entries += 1;
         bytes += piece.size();
@@ -58,7 +58,7 @@ public:
     void forget() { table_.clear(); }
 
 private:
-    PieceWidths shape(std::string_view piece) const
+    WordWidths shape(std::string_view piece) const
     {
         if (!hb_) return {};
         // One buffer for every piece of every font.
@@ -75,7 +75,7 @@ private:
         hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
         std::size_t last = piece.find_last_not_of(' ');
         std::size_t coreEnd = last == std::string_view::npos ? 0 : last + 1;
-        PieceWidths w{0, 0};
+        WordWidths w{0, 0};
         // Left to right, clusters rise with the glyphs: the trailing spaces are the last glyphs.
         for (unsigned i = 0; i < count; ++i) {
             if (infos[i].codepoint == 0) return {};
@@ -87,20 +87,20 @@ private:
 
     hb_font_t* hb_ = nullptr;
     // Kept in one flat table: a long history looks up a dozen pieces for each of its rows.
-    StringTable<PieceWidths> table_;
+    StringTable<WordWidths> table_;
 };
 
-PieceCache::PieceCache() = default;
-PieceCache::~PieceCache() = default;
+WordWidthCache::WordWidthCache() = default;
+WordWidthCache::~WordWidthCache() = default;
 
-FontPieces& PieceCache::font(const Font& font)
+FontWords& WordWidthCache::font(const Font& font)
 {
     const std::string& key = font.description();
     if (auto it = fonts_.find(key); it != fonts_.end()) return *it->second;
-    return *fonts_.emplace(key, std::make_unique<FontPieces>(font)).first->second;
+    return *fonts_.emplace(key, std::make_unique<FontWords>(font)).first->second;
 }
 
-PieceWidths PieceCache::widths(FontPieces& font, std::string_view piece)
+WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece)
 {
     if (entries_ >= maxEntries || bytes_ + piece.size() > maxBytes) {
         for (auto& [name, pieces] : fonts_) pieces->forget();

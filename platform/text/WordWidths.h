@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/text/Font.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform {
+
+// Internal to the text module: the advances of a word, the stretch of text
+// between two line-break opportunities, in one font, in Pango units. `full` is
+// the whole word, `core` the word without the spaces it ends with, which a
+// wrapped line leaves out of its width; both come from one shaping of the
+// word. -1 when the font lacks a glyph for it.
+struct WordWidths {
+    int full = -1;
+    int core = -1;
+};
+
+class FontWords;
+
+// The widths of the words shaped in every font so far. Words repeat, so each
+// is shaped once; the widths of all fonts together are bounded by
+// entries and by bytes (text without spaces cannot grow them far), and are
+// forgotten together when full. Not locked: its user holds its own lock.
+class WordWidthCache {
+public:
+    WordWidthCache();
+    ~WordWidthCache();
+    WordWidthCache(const WordWidthCache&) = delete;
+    WordWidthCache& operator=(const WordWidthCache&) = delete;
+
+    // The shaped font for `font`, made at its first use and kept.
+    FontWords& font(const Font& font);
+    WordWidths widths(FontWords& font, std::string_view piece);
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<FontWords>, StringHash, std::equal_to<>> fonts_;
+    std::size_t entries_ = 0;
+    std::size_t bytes_ = 0;
+};
+
+} // namespace platform
