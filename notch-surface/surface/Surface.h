@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/view/NotchView.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/RenderGate.h"
@@ -11,7 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,11 +75,6 @@ public:
     // Assets named by the last "config".
     struct Assets {
         std::string logoPath;
-    };
-
-    // The listening levels the glyph draws, newest last.
-    struct Listening {
-        std::deque<double> waveLevels;
     };
 
     // The compose field's draft across rebuilds and restores.
@@ -191,7 +187,7 @@ public:
     const ShapeSpring& spring() const { return spring_; }
     const Companion& companion() const { return companion_; }
     const Assets& assets() const { return assets_; }
-    const Listening& listening() const { return listening_; }
+    const NotchView& view() const { return *view_; }
     const Compose& compose() const { return compose_; }
     const History& history() const { return history_; }
     const Press& press() const { return press_; }
@@ -215,6 +211,9 @@ private:
     void handleCollapse();
     void handleEditCancel();
 
+    // The painted surface; every drawing value is pushed into its fields.
+    std::shared_ptr<NotchView> view_ = std::make_shared<NotchView>();
+
     // Design, geometry and gate.
     Tokens tokens_;
     Geometry geo_ = Geometry::fallback();
@@ -226,7 +225,6 @@ private:
     ShapeSpring spring_;
     Companion companion_;
     Assets assets_;
-    Listening listening_;
     Compose compose_;
     History history_;
     Press press_;

@@ -141,8 +141,8 @@ void Surface::handleWave(const platform::Json& message) {
     if (!level || !level->is_number()) return;
     double value = level->get<double>();
     if (!std::isfinite(value)) value = 0;
-    listening_.waveLevels.push_back(std::clamp(value, 0.0, 1.0));
-    while (listening_.waveLevels.size() > waveLevelsMax) listening_.waveLevels.pop_front();
+    view_->waveLevels.push_back(std::clamp(value, 0.0, 1.0));
+    while (view_->waveLevels.size() > waveLevelsMax) view_->waveLevels.pop_front();
 }
 
 void Surface::handleHistoryPage(const platform::Json& message) {

@@ -77,18 +77,18 @@ TEST_F(SurfaceFixture, WavesAreClampedKeptToSixtyFourAndDroppedSilently) {
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":2,"level":3})");
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":3,"level":-2})");
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":4,"level":"loud"})");
-    EXPECT_EQ(surface.listening().waveLevels, (std::deque<double>{1, 0}));
+    EXPECT_EQ(surface.view().waveLevels, (std::deque<double>{1, 0}));
     for (int seq = 5; seq < 5 + 63; ++seq) {
         send(R"({"t":"wave","epoch":1,"turnId":"a","seq":)" + std::to_string(seq) + R"(,"level":0.5})");
     }
-    EXPECT_EQ(surface.listening().waveLevels.size(), 64u);
-    EXPECT_EQ(surface.listening().waveLevels.front(), 0); // the first level was dropped
+    EXPECT_EQ(surface.view().waveLevels.size(), 64u);
+    EXPECT_EQ(surface.view().waveLevels.front(), 0); // the first level was dropped
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":5,"level":0.5})"); // stale
     send(R"({"t":"wave","epoch":1,"turnId":"b","seq":500,"level":0.5})"); // another turn
     EXPECT_TRUE(logs().empty());
     view("thinking", 600);
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":601,"level":0.5})");
-    EXPECT_EQ(surface.listening().waveLevels.size(), 64u);
+    EXPECT_EQ(surface.view().waveLevels.size(), 64u);
 }
 
 TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
