@@ -1,3 +1,5 @@
+#include "notch-surface/layout/CardStates.h"
+
 #include "notch-surface/layout/LayoutContext.h"
 #include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/wire/ComposeField.h"

@@ -98,7 +98,7 @@ Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, con
     bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown)
 {
     Layout layout;
-    if (state != SurfaceState::thinking) workingIslandExt = 0;
+    if (state != SurfaceState::thinking) workingIslandExt() = 0;
     LayoutContext c{geo, state, payload, tokens, std::nullopt, std::nullopt};
     c.screenW = geo.screen.width;
     c.screenH = geo.screen.height;

@@ -1,3 +1,5 @@
+#include "notch-surface/layout/SharedFrames.h"
+
 #include "notch-surface/layout/LayoutContext.h"
 #include "notch-surface/layout/ReactionExtent.h"
 #include "notch-surface/layout/TextMeasure.h"

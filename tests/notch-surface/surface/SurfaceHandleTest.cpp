@@ -107,19 +107,19 @@ TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
     EXPECT_EQ(surface.history().olderRows.size(), Surface::olderRowsMax);
     ASSERT_TRUE(surface.history().olderSeam);
     // A reset also forgets the laid-out history, so the next thread layout measures again.
-    LayoutEngine::histMeasurePasses = 3;
-    LayoutEngine::histMemoKey.emplace();
+    LayoutEngine::historyMemo().measurePasses = 3;
+    LayoutEngine::historyMemo().key.emplace();
     send(R"({"t":"historyPage","reset":true})");
     EXPECT_TRUE(surface.history().olderRows.empty());
     EXPECT_FALSE(surface.history().olderSeam);
-    EXPECT_EQ(LayoutEngine::histMeasurePasses, 0);
-    EXPECT_FALSE(LayoutEngine::histMemoKey);
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 0);
+    EXPECT_FALSE(LayoutEngine::historyMemo().key);
     send(R"({"t":"historyPage","history":[{"text":"a"},5]})");
     EXPECT_TRUE(surface.history().olderRows.empty()) << "a list holding anything but objects is no history";
     send(R"({"t":"historyPage","history":[{"text":"a"}]})");
-    LayoutEngine::histMeasurePasses = 1;
+    LayoutEngine::historyMemo().measurePasses = 1;
     send(R"({"t":"historyPage","history":[{"text":"b"}]})");
-    EXPECT_EQ(LayoutEngine::histMeasurePasses, 1) << "a page without reset keeps the memo";
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 1) << "a page without reset keeps the memo";
 }
 
 TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
