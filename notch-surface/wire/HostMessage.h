@@ -45,6 +45,10 @@ MessageTypeOrLog hostMessageType(const platform::Json& message);
 // The integer part of a number, cut toward zero and clamped to the 64-bit range;
 // a boolean counts as 1 or 0. Reads the stamps "epoch" and "seq".
 std::optional<std::int64_t> intOf(const platform::Json& message, const char* key);
+// An "epoch" or "seq" stamp: like `intOf`, but a value beyond ±2^53 (or not
+// finite) gives nothing, as a mistyped key does. A clamped stamp would outrank
+// every later one, and a reader of doubles could not hold it when echoed.
+std::optional<std::int64_t> stampOf(const platform::Json& message, const char* key);
 // A string as it is, a number's decimal text, and the empty string for anything else.
 std::string turnOf(const platform::Json& message, const char* key);
 
