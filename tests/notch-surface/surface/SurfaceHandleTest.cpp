@@ -62,13 +62,13 @@ TEST_F(SurfaceFixture, ReplyDeltasAppendOnlyInTheReplyStateUpToTheCap) {
     EXPECT_EQ(surface.gate().lastSeq, 2); // admitted all the same
 
     view("reply", 3);
-    SurfaceLabAccess::snapshot(surface).replyText = std::string(19'990, 'a');
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":4,"text":")" + std::string(30, 'b') + R"("})");
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":4,"text":")" + std::string(19'990, 'a') + R"("})");
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":5,"text":")" + std::string(30, 'b') + R"("})");
     EXPECT_EQ(surface.snapshot().replyText, std::string(19'990, 'a') + std::string(10, 'b'));
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":5,"text":"more"})");
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":"more"})");
     EXPECT_EQ(surface.snapshot().replyText.size(), 20'000u);
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":7})"); // no text: nothing
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":"x"})");
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":7,"text":7})"); // no text: nothing
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":7,"text":"x"})");
     EXPECT_EQ(logs(), (std::vector<std::string>{"drop delta dropStale"}));
 }
 
