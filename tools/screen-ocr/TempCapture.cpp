@@ -1,10 +1,13 @@
 #include "tools/screen-ocr/TempCapture.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,39 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
     }
     return true;
 }
+
+// The path a signal handler removes, copied when it is set so that the handler
+// only has to unlink it: no allocation, no locks.
+constexpr std::size_t maxPath = 4096;
+char signalledPath[maxPath];
+volatile std::sig_atomic_t signalledPathSet = 0;
+
+constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void removeCaptureAndEnd(int signal) {
+    if (signalledPathSet) ::unlink(signalledPath);
+    signalledPathSet = 0;
+    // The default action then ends the process on return, as without the handler.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Holds the ending signals back for its lifetime; a held signal arrives on release.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : endingSignals) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 double modificationTime(const struct stat& info) {
     return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
@@ -78,8 +114,24 @@ void sweepStaleTemps(double now) {
     }
 }
 
+void installCaptureCleanup() {
+    struct sigaction action {};
+    action.sa_handler = removeCaptureAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : endingSignals) sigaddset(&action.sa_mask, signal);
+    for (int signal : endingSignals) sigaction(signal, &action, nullptr);
+}
+
 void TempCapture::set(std::string path) {
     std::lock_guard guard(tempLock);
+    {
+        HeldSignals held;
+        // A path too long to copy cannot be created either (the system's own limit).
+        if (path.size() < maxPath) {
+            std::memcpy(signalledPath, path.c_str(), path.size() + 1);
+            signalledPathSet = 1;
+        }
+    }
     tempPath = std::move(path);
 }
 
@@ -90,6 +142,9 @@ void TempCapture::cleanupTemp() {
         path.swap(tempPath);
     }
     if (path) ::unlink(path->c_str());
+    // Only now: a signal before the unlink must still find the path.
+    HeldSignals held;
+    signalledPathSet = 0;
 }
 
 } // namespace tools

@@ -1,6 +1,7 @@
 // screen-ocr's file mode, driven over its pipes as the host runs it.
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace vesk::test {
 namespace {
@@ -111,6 +113,77 @@ TEST_F(ScreenOcrFileMode, LargePictureIsReadAtBoundedSize) {
     picture.runs = {{"Large picture", 100, 400, 220}, {"still readable", 100, 800, 220}};
     writePng(picture, dir / "large.png");
     EXPECT_EQ(runScreenOcr({"--file", dir / "large.png"}).answer["text"], "Large picture\nstill readable");
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    std::string typed = type + data;
+    auto crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
+}
+
+// A PNG of a few dozen bytes whose header claims `width` by `height` pixels.
+std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
+    std::string header;
+    for (std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(value >> shift);
+    }
+    header += std::string("\x08\x02\x00\x00\x00", 5); // eight-bit colour, not interlaced
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", "");
+}
+
+// A GIF whose screen claims 30000 by 30000 pixels, holding one pixel.
+std::string gifScreenClaimingMuch() {
+    return std::string("GIF89a\x30\x75\x30\x75\x80\x00\x00" "\x00\x00\x00\xff\xff\xff"
+                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00" "\x02\x02\x44\x01\x00;", 35);
+}
+
+// A real JPEG whose frame header is changed to claim 30000 by 30000 pixels.
+std::string jpegClaimingMuch(const std::string& jpeg) {
+    std::string bomb = jpeg;
+    std::size_t frame = bomb.find("\xff\xc0");
+    if (frame == std::string::npos) return {};
+    bomb.replace(frame + 5, 4, "\x75\x30\x75\x30");
+    return bomb;
+}
+
+TEST_F(ScreenOcrFileMode, PicturesClaimingTooManyPixelsAreRefusedByTheirHeader) {
+    writeTurnedJpeg(twoLines(), dir / "real.jpg");
+    writeFile(dir / "bomb.png", pngHeaderClaiming(46000, 46000));
+    writeFile(dir / "justOver.png", pngHeaderClaiming(8193, 8192));
+    writeFile(dir / "bomb.gif", gifScreenClaimingMuch());
+    writeFile(dir / "bomb.jpg", jpegClaimingMuch(readFile(dir / "real.jpg")));
+    for (const char* name : {"bomb.png", "justOver.png", "bomb.gif", "bomb.jpg"}) {
+        ChildProcess child(programPath("screen-ocr"), {"--file", dir / name});
+        child.closeStdin();
+        EXPECT_EQ(child.readAllLines(120), std::vector<std::string>{failureLine("decode_failed")}) << name;
+        EXPECT_EQ(child.wait(120), 0) << name;
+        // Decoding what the header claims would take gigabytes.
+        EXPECT_LT(child.peakMemoryKb().value_or(0), 300 * 1024) << name;
+    }
+}
+
+TEST_F(ScreenOcrFileMode, TruncatedPicturesAreNotDecoded) {
+    writeTurnedJpeg(twoLines(), dir / "whole.jpg");
+    writePng(twoLines(), dir / "whole.png");
+    const std::string jpeg = readFile(dir / "whole.jpg");
+    const std::string png = readFile(dir / "whole.png");
+    std::size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    std::size_t scanData = scan + 2 + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | static_cast<unsigned char>(jpeg[scan + 3]));
+    ASSERT_LT(scanData, jpeg.size());
+    const std::pair<std::string, std::string> cases[] = {
+        {"headers.jpg", jpeg.substr(0, scanData)},                              // cut right after its headers
+        {"half.jpg", jpeg.substr(0, scanData + (jpeg.size() - scanData) / 2)}, // cut in its picture data
+        {"half.png", png.substr(0, png.size() / 2)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        writeFile(dir / name, bytes);
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).line, failureLine("decode_failed")) << name;
+    }
+    EXPECT_EQ(runScreenOcr({"--file", dir / "whole.jpg"}).answer["text"], "First line\nSecond line");
 }
 
 TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {
