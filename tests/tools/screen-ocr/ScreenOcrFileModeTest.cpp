@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -149,6 +150,12 @@ std::string jpegClaimingMuch(const std::string& jpeg) {
     return bomb;
 }
 
+long ownPeakKb() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 TEST_F(ScreenOcrFileMode, PicturesClaimingTooManyPixelsAreRefusedByTheirHeader) {
     writeTurnedJpeg(twoLines(), dir / "real.jpg");
     writeFile(dir / "bomb.png", pngHeaderClaiming(46000, 46000));
@@ -160,8 +167,9 @@ TEST_F(ScreenOcrFileMode, PicturesClaimingTooManyPixelsAreRefusedByTheirHeader) 
         child.closeStdin();
         EXPECT_EQ(child.readAllLines(120), std::vector<std::string>{failureLine("decode_failed")}) << name;
         EXPECT_EQ(child.wait(120), 0) << name;
-        // Decoding what the header claims would take gigabytes.
-        EXPECT_LT(child.peakMemoryKb().value_or(0), 300 * 1024) << name;
+        // Decoding what the header claims would take gigabytes. A child's peak counts
+        // this process's memory too, until it starts the program.
+        EXPECT_LT(child.peakMemoryKb().value_or(0), ownPeakKb() + 300 * 1024) << name;
     }
 }
 
