@@ -21,7 +21,8 @@ namespace {
 struct JpegErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
-    bool endedEarly = false;
+    bool fileEnded = false;   // the file ended before its end-of-image marker
+    bool dataMissing = false; // a scan needed data it did not have
 };
 
 // Everything a decode touches lives here, outside the frames the error jump
@@ -43,11 +44,21 @@ extern "C" void stopJpegOnError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-// The library fills a picture that ends early with grey and only warns; that
-// picture is not the file's, so the warning ends the decode.
+// The library fills in what a file that ends early lacks with grey, and only
+// warns; the warnings tell a cut-off picture from one that lacks no more than its
+// closing marker.
 extern "C" void noteJpegMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF) errors->endedEarly = true;
+    if (level >= 0) return;
+    if (errors->manager.msg_code == JWRN_JPEG_EOF) errors->fileEnded = true;
+    if (errors->manager.msg_code == JWRN_HIT_MARKER) errors->dataMissing = true;
+}
+
+// Whether the picture is not all the file's own: it ended while a scan still
+// needed data, or, spread over several scans, it ended early at all (whole later
+// scans may be missing).
+bool cutOff(JpegJob& job) {
+    return job.errors.fileEnded && (job.errors.dataMissing || jpeg_has_multiple_scans(&job.info));
 }
 
 int orientationOf(const jpeg_decompress_struct& info) {
@@ -122,7 +133,7 @@ void readPicture(JpegJob& job) {
     job.scaler.emplace(PixelSize{decodedWidth, decodedHeight}, target);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {job.row.data()};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1 || job.errors.endedEarly) {
+        if (jpeg_read_scanlines(&info, rows, 1) != 1 || cutOff(job)) {
             job.refused = true;
             return;
         }
@@ -149,7 +160,7 @@ std::optional<DecodedImage> decodeJpeg(std::FILE* file, int maxEdge, std::int64_
     jpeg_create_decompress(&job.info);
     bool read = readGuarded(job);
     jpeg_destroy_decompress(&job.info);
-    if (!read || job.refused || job.errors.endedEarly || !job.scaler) return std::nullopt;
+    if (!read || job.refused || !job.scaler) return std::nullopt;
     return oriented(job.scaler->take(), job.orientation);
 }
 

@@ -68,7 +68,7 @@ void readPicture(PngJob& job) {
         png_read_image(job.png, job.rowStarts.data());
         for (png_bytep row : job.rowStarts) job.scaler->addRow(row, 4);
     }
-    png_read_end(job.png, nullptr);
+    // Every row has arrived whole: what may follow the picture data is not read.
 }
 
 bool readGuarded(PngJob& job) {

@@ -191,7 +191,14 @@ TEST_F(ScreenOcrFileMode, TruncatedPicturesAreNotDecoded) {
         writeFile(dir / name, bytes);
         EXPECT_EQ(runScreenOcr({"--file", dir / name}).line, failureLine("decode_failed")) << name;
     }
-    EXPECT_EQ(runScreenOcr({"--file", dir / "whole.jpg"}).answer["text"], "First line\nSecond line");
+    // A file that lacks no more than its closing marker still holds the whole picture.
+    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), "\xff\xd9");
+    writeFile(dir / "unclosed.jpg", jpeg.substr(0, jpeg.size() - 2));
+    ASSERT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    writeFile(dir / "unclosed.png", png.substr(0, png.size() - 12));
+    for (const char* name : {"whole.jpg", "unclosed.jpg", "unclosed.png"}) {
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], "First line\nSecond line") << name;
+    }
 }
 
 TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {
