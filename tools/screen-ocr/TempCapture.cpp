@@ -1,5 +1,6 @@
 #include "tools/screen-ocr/TempCapture.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,37 +25,21 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
 }
 
 // The path a signal handler removes, copied when it is set so that the handler
-// only has to unlink it: no allocation, no locks.
+// only has to unlink it: no allocation, no locks. The handler may run on the
+// recogniser's threads, so the flag orders the copy for them.
 constexpr std::size_t maxPath = 4096;
 char signalledPath[maxPath];
-volatile std::sig_atomic_t signalledPathSet = 0;
+std::atomic<bool> signalledPathSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void removeCaptureAndEnd(int signal) {
-    if (signalledPathSet) ::unlink(signalledPath);
-    signalledPathSet = 0;
+    if (signalledPathSet.exchange(false, std::memory_order_acquire)) ::unlink(signalledPath);
     // The default action then ends the process on return, as without the handler.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
-
-// Holds the ending signals back for its lifetime; a held signal arrives on release.
-class HeldSignals {
-public:
-    HeldSignals() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : endingSignals) sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-    sigset_t previous_;
-};
 
 double modificationTime(const struct stat& info) {
     return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
@@ -124,13 +108,12 @@ void installCaptureCleanup() {
 
 void TempCapture::set(std::string path) {
     std::lock_guard guard(tempLock);
-    {
-        HeldSignals held;
-        // A path too long to copy cannot be created either (the system's own limit).
-        if (path.size() < maxPath) {
-            std::memcpy(signalledPath, path.c_str(), path.size() + 1);
-            signalledPathSet = 1;
-        }
+    // Cleared while the copy is made, so that a handler never reads half of it. A
+    // path too long to copy cannot be created either (the system's own limit).
+    signalledPathSet.store(false, std::memory_order_relaxed);
+    if (path.size() < maxPath) {
+        std::memcpy(signalledPath, path.c_str(), path.size() + 1);
+        signalledPathSet.store(true, std::memory_order_release);
     }
     tempPath = std::move(path);
 }
@@ -143,8 +126,7 @@ void TempCapture::cleanupTemp() {
     }
     if (path) ::unlink(path->c_str());
     // Only now: a signal before the unlink must still find the path.
-    HeldSignals held;
-    signalledPathSet = 0;
+    signalledPathSet.store(false, std::memory_order_relaxed);
 }
 
 } // namespace tools
