@@ -5,6 +5,7 @@
 #include "tools/screen-ocr/BoxDownscaler.h"
 #include "tools/screen-ocr/ImageOrientation.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -139,6 +140,27 @@ TEST(DecodeDownscaled, LargeInterlacedPngIsShrunkToo) {
     EXPECT_EQ(image->height, 30);
     EXPECT_EQ(image->rgb.front(), 0);
     EXPECT_EQ(image->rgb.back(), 255);
+}
+
+TEST(DecodeDownscaled, OtherFormatsAreShrunkByTheSystemLoaders) {
+    vesk::test::TempDir dir;
+    // Left half black, right half white.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3200, 800);
+    gdk_pixbuf_fill(pixbuf, 0xffffffff);
+    GdkPixbuf* left = gdk_pixbuf_new_subpixbuf(pixbuf, 0, 0, 1600, 800);
+    gdk_pixbuf_fill(left, 0x000000ff);
+    g_object_unref(left);
+    for (const char* format : {"bmp", "tiff"}) {
+        std::string path = dir / (std::string("wide.") + format);
+        ASSERT_TRUE(gdk_pixbuf_save(pixbuf, path.c_str(), format, nullptr, nullptr)) << format;
+        auto image = decodeDownscaled(path, 1600);
+        ASSERT_TRUE(image) << format;
+        EXPECT_EQ(image->width, 1600) << format;
+        EXPECT_EQ(image->height, 400) << format;
+        EXPECT_EQ(image->rgb.front(), 0) << format;
+        EXPECT_EQ(image->rgb.back(), 255) << format;
+    }
+    g_object_unref(pixbuf);
 }
 
 TEST(BoxDownscaler, EachPixelIsTheMeanOfThoseItCovers) {
