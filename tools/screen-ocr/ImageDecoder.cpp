@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tools {
 
@@ -112,10 +115,21 @@ std::optional<DecodedImage> decodeOther(std::FILE* file, int maxEdge) {
     return toRgbOverWhite(oriented.get());
 }
 
+// The file for reading, when it is a regular file: opening a FIFO would wait for
+// a writer for good, and a device has no end.
+File openPicture(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    std::FILE* file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) ::close(fd);
+    return File(file);
+}
+
 } // namespace
 
 std::optional<DecodedImage> decodeDownscaled(const std::string& path, int maxEdge) {
-    File file(std::fopen(path.c_str(), "rbe"));
+    File file = openPicture(path);
     if (!file) return std::nullopt;
     switch (formatOf(file.get())) {
     case Format::png: return decodePng(file.get(), maxEdge, MAX_DECODE_PIXELS);

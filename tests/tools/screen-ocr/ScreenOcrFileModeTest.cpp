@@ -38,6 +38,7 @@ protected:
 
 TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
     writeFile(dir / "notes.txt", "just some words, not a picture\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         const char* reason;
@@ -48,6 +49,7 @@ TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
         {{"--file", dir / "missing.png"}, "file_unreadable"},
         {{"--file", dir / "notes.txt"}, "decode_failed"},
         {{"--file", dir.path()}, "decode_failed"},
+        {{"--file", dir / "fifo.png"}, "decode_failed"}, // never opened: it would wait for a writer for good
     };
     for (const auto& c : cases) {
         ReaderAnswer run = runScreenOcr(c.args);
