@@ -7,6 +7,7 @@
 #include "hands-executor/files/RenameOnVolume.h"
 #include "hands-executor/files/ReplaceFile.h"
 #include "hands-executor/files/ReservationRename.h"
+#include "hands-executor/files/Sweeps.h"
 #include "hands-executor/files/Volumes.h"
 #include "hands-executor/protocol/HandsFields.h"
 #include "hands-executor/protocol/Readers.h"
@@ -71,8 +72,26 @@ struct MoveReport {
 
 // `given` is the source as the request wrote it, which the report repeats;
 // `path` is where it leads ("~" expanded).
+// A move of this item into this place was ended after its copy took its name, and
+// the copy is still there: the retry says what that move left instead of only
+// finding the name taken.
+std::optional<Failure> interruptedBefore(const std::string& source, const std::string& destination,
+                                         const std::vector<HandsInterruptedMove>& interrupted) {
+    if (!handsTaken(destination)) return std::nullopt;
+    for (const auto& move : interrupted) {
+        if (move.source != source || move.destination != destination) continue;
+        return Failure("original_kept",
+                       "An earlier move of this item was stopped after its copy was put on its name at " + destination +
+                           ": what is left of the original at " + source +
+                           " was not all checked against the copy and may be partial; keep both until they are "
+                           "compared; nothing was changed now",
+                       std::nullopt, Json{{"to", destination}, {"kept", "stopped"}});
+    }
+    return std::nullopt;
+}
+
 void moveOne(const std::string& given, const std::string& path, const std::string& toDir, bool replace,
-             HandsGeneration generation, MoveReport& report) {
+             const std::vector<HandsInterruptedMove>& interrupted, HandsGeneration generation, MoveReport& report) {
     std::string source = handsMoveEntryPath(path);
     if (!generation.current()) {
         report.failures.push_back(Json{{"path", given}, {"message", "cancelled"}, {"code", "cancelled"}});
@@ -86,6 +105,7 @@ void moveOne(const std::string& given, const std::string& path, const std::strin
             report.copied.push_back(Json{{"from", given}, {"to", destination}, {"skipped", skipped}});
             return;
         }
+        if (auto earlier = interruptedBefore(source, destination, interrupted)) throw *earlier;
         if (replacing(replace, destination))
             handsReplaceFile(source, std::nullopt, destination, generation, report.replaced);
         else
@@ -137,11 +157,12 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     handsCleared().clear();
     handsLeftovers().clear();
     sweepIfReserving(toDir);
+    auto interrupted = handsSweepStaging(toDir, generation);
 
     MoveReport report;
     for (const auto& [given, path] : sources) {
         try {
-            moveOne(given, path, toDir, replace, generation, report);
+            moveOne(given, path, toDir, replace, interrupted, generation, report);
         } catch (const std::exception& error) {
             if (!report.anyDone()) throw;
             throw report.endedPartWay(error.what());
@@ -169,6 +190,7 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
 
     handsCleared().clear();
     sweepIfReserving(folder);
+    handsSweepStaging(folder, generation);
     Json replaced = Json::array();
     try {
         if (replace && handsTaken(renamed) && !isItself(path, renamed))

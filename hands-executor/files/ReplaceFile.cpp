@@ -242,6 +242,10 @@ void handsReplaceFile(const std::optional<std::string>& source, const std::optio
 
     Places places = placesFor(destination);
     if (int error = platform::makeFolder(places.folder, 0700)) throw handsSystemCallFailure(error);
+    // Held for the replacement's life: the lock tells a sweep in another run that
+    // the folder is in use; it ends with the process.
+    auto lock = platform::openFolder(places.folder);
+    if (lock.ok()) platform::lockExclusiveNow(lock->get());
 
     bool swapped = false;
     std::unique_ptr<HandsCopyRecord> record;

@@ -181,6 +181,24 @@ TEST_F(FilesProgram, ReadTextPagesThroughATextWholeCharacterByCharacter) {
     EXPECT_EQ(gathered, text);
 }
 
+// Such files report size 0 and hold text all the same: paging must reach its end.
+TEST_F(FilesProgram, ReadTextPagesThroughAFileThatReportsNoSize) {
+    std::string text = readFile("/proc/version");
+    ASSERT_GT(text.size(), 16u);
+    std::string gathered;
+    std::int64_t offset = 0;
+    for (int page = 0; page < 1000; ++page) {
+        Json answer = files({{"op", "read_text"}, {"path", "/proc/version"}, {"offset", offset}, {"limit", 16}});
+        ASSERT_TRUE(answer.contains("text")) << answer.dump();
+        EXPECT_EQ(answer["offset"], offset);
+        EXPECT_EQ(answer["size"], 0);
+        gathered += answer["text"].get<std::string>();
+        offset = answer["nextOffset"];
+        if (!answer["more"].get<bool>()) break;
+    }
+    EXPECT_EQ(gathered, text);
+}
+
 TEST_F(FilesProgram, ReadTextSaysWhatThePathIsWhenItIsNoText) {
     symlink((folder + "/nowhere").c_str(), (folder + "/dangling").c_str());
     EXPECT_EQ(files({{"op", "read_text"}, {"path", folder + "/dangling"}}),
@@ -353,6 +371,27 @@ TEST_F(FilesProgram, TrashedItemsAreSeenAndRestoredByTrashCli) {
     EXPECT_TRUE(platform::statusOf(path).ok()) << offered;
     std::string back = readFile(path);
     EXPECT_TRUE(back == "draft" || back == "second draft") << back;
+}
+
+// A trash already holding a long run of items of one name still takes another, under
+// the next number of that run, without trying the numbers one by one.
+TEST_F(FilesProgram, ANameTrashedManyTimesBeforeStillFindsAFreeName) {
+    std::string info = home / "data/Trash/info";
+    ASSERT_EQ(system(("mkdir -p '" + info + "' '" + home / "data/Trash/files" + "'").c_str()), 0);
+    constexpr int earlier = 100000;
+    for (int number = 1; number <= earlier; ++number) {
+        std::string name = number == 1 ? "notes.txt" : "notes " + std::to_string(number) + ".txt";
+        int fd = open((info + "/" + name + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    std::string path = folder + "/notes.txt";
+    writeFile(path, "once more");
+    Json answer = files({{"op", "trash"}, {"paths", {path}}});
+    ASSERT_EQ(answer["trashed"].size(), 1u) << answer.dump();
+    EXPECT_EQ(answer["trashed"][0]["trashPath"], home / "data/Trash/files/notes 100001.txt");
+    EXPECT_EQ(readFile(home / "data/Trash/files/notes 100001.txt"), "once more");
+    EXPECT_TRUE(platform::statusOf(info + "/notes 100001.txt.trashinfo").ok());
 }
 
 TEST_F(FilesProgram, AnItemOnAnotherVolumeGoesToThatVolumesTrash) {
