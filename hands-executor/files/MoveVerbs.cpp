@@ -10,6 +10,7 @@
 #include "hands-executor/files/Sweeps.h"
 #include "hands-executor/files/Volumes.h"
 #include "hands-executor/protocol/HandsFields.h"
+#include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
 #include "platform/core/Text.h"
 #include "platform/fs/FileOperations.h"
@@ -33,13 +34,21 @@ void sweepIfReserving(const std::string& folder) {
 }
 
 Json failureEntry(const std::string& path, const Failure& failure) {
-    Json entry = {{"path", path}, {"message", failure.message}};
+    Json entry = {{"path", path}, {"message", textWithPathBytes(failure.message)}};
     if (handsMoveFailureCodes().contains(failure.code)) entry["code"] = failure.code;
     if (failure.detail && failure.detail->is_object()) {
         for (const char* key : detailKeys)
             if (failure.detail->contains(key)) entry[key] = (*failure.detail)[key];
     }
+    for (const char* key : {"to", "leftover"})
+        if (entry.contains(key) && entry[key].is_string()) entry[key] = pathText(entry[key].get<std::string>());
     return entry;
+}
+
+Json pathTexts(const std::vector<std::string>& paths) {
+    Json texts = Json::array();
+    for (const auto& path : paths) texts.push_back(pathText(path));
+    return texts;
 }
 
 bool replacing(bool replace, const std::string& destination) {
@@ -102,7 +111,7 @@ void moveOne(const std::string& given, const std::string& path, const std::strin
         std::string destination = platform::joinPath(toDir, platform::lastComponent(root ? *root : source));
         if (root) {
             auto skipped = handsMoveAcrossVolumes(source, destination, generation, true);
-            report.copied.push_back(Json{{"from", given}, {"to", destination}, {"skipped", skipped}});
+            report.copied.push_back(Json{{"from", given}, {"to", pathText(destination)}, {"skipped", skipped}});
             return;
         }
         if (auto earlier = interruptedBefore(source, destination, interrupted)) throw *earlier;
@@ -110,7 +119,7 @@ void moveOne(const std::string& given, const std::string& path, const std::strin
             handsReplaceFile(source, std::nullopt, destination, generation, report.replaced);
         else
             handsMoveNoClobber(source, destination, generation);
-        report.moved.push_back(Json{{"from", given}, {"to", destination}});
+        report.moved.push_back(Json{{"from", given}, {"to", pathText(destination)}});
     } catch (const Failure& failure) {
         report.failures.push_back(failureEntry(given, failure));
     }
@@ -171,8 +180,8 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     Json result = {{"moved", report.moved}, {"failures", report.failures}};
     if (!report.copied.empty()) result["copied"] = report.copied;
     if (!report.replaced.empty()) result["replaced"] = report.replaced;
-    if (!handsCleared().empty()) result["cleared"] = handsCleared();
-    if (!handsLeftovers().empty()) result["leftovers"] = handsLeftovers();
+    if (!handsCleared().empty()) result["cleared"] = pathTexts(handsCleared());
+    if (!handsLeftovers().empty()) result["leftovers"] = pathTexts(handsLeftovers());
     return result;
 }
 
@@ -202,9 +211,9 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
             throw Failure("action_failed", failure.message);
         throw;
     }
-    Json result = {{"from", path}, {"to", renamed}};
+    Json result = {{"from", pathText(path)}, {"to", pathText(renamed)}};
     if (!replaced.empty()) result["replaced"] = replaced;
-    if (!handsCleared().empty()) result["cleared"] = handsCleared();
+    if (!handsCleared().empty()) result["cleared"] = pathTexts(handsCleared());
     return result;
 }
 

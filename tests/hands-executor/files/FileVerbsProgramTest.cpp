@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -248,6 +249,46 @@ std::vector<std::string> namesOf(const Json& listing) {
     for (const auto& entry : listing["files"]) names.push_back(entry["name"]);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Names that are no UTF-8 text, and the text some of them would be mistaken for:
+// each is listed under a path of its own that reaches it and nothing else.
+TEST_F(FilesProgram, EveryListedPathReachesItsOwnItemWhateverBytesItsNameHas) {
+    const std::string names[] = {"a\xFF", "a\xFE", "a\xEF\xBF\xBD", "a\xEF\x9F\xBF", "caf\xE9"};
+    for (const auto& name : names) writeFile(folder + "/" + name, "contents of " + std::to_string(name.back() & 0xFF));
+    Json listing = files({{"op", "list"}, {"path", folder}});
+    ASSERT_EQ(listing["files"].size(), std::size(names)) << listing.dump();
+    std::set<std::string> paths;
+    std::set<std::string> texts;
+    std::string chosen; // the path listed for "a\xFE"
+    for (const auto& entry : listing["files"]) {
+        std::string path = entry["path"];
+        EXPECT_TRUE(paths.insert(path).second) << "listed twice: " << path;
+        EXPECT_EQ(path, folder + "/" + entry["name"].get<std::string>());
+        Json read = files({{"op", "read_text"}, {"path", path}});
+        ASSERT_TRUE(read.contains("text")) << read.dump();
+        EXPECT_EQ(read["path"], path);
+        std::string text = read["text"];
+        texts.insert(text);
+        if (text == "contents of 254") chosen = path;
+    }
+    // Each path read a different item.
+    EXPECT_EQ(texts.size(), std::size(names));
+
+    // Trashing one listed path moves that item and no other, and names where it went
+    // in the same form.
+    ASSERT_FALSE(chosen.empty());
+    Json trashed = files({{"op", "trash"}, {"paths", {chosen}}});
+    ASSERT_EQ(trashed["trashed"].size(), 1u) << trashed.dump();
+    EXPECT_EQ(trashed["trashed"][0]["path"], chosen);
+    Json again = files({{"op", "read_text"}, {"path", trashed["trashed"][0]["trashPath"]}});
+    EXPECT_EQ(again["text"], "contents of 254") << again.dump();
+    EXPECT_FALSE(platform::statusOf(folder + "/a\xFE").ok());
+    for (const auto& name : names) {
+        if (name != "a\xFE") {
+            EXPECT_TRUE(platform::statusOf(folder + "/" + name).ok()) << name;
+        }
+    }
 }
 
 TEST_F(FilesProgram, ListDescribesEveryItemWithItsDates) {
