@@ -79,8 +79,6 @@ struct MoveReport {
     bool anyDone() const { return !moved.empty() || !copied.empty(); }
 };
 
-// `given` is the source as the request wrote it, which the report repeats;
-// `path` is where it leads ("~" expanded).
 // A move of this item into this place was ended after its copy took its name, and
 // the copy is still there: the retry says what that move left instead of only
 // finding the name taken.
@@ -91,14 +89,16 @@ std::optional<Failure> interruptedBefore(const std::string& source, const std::s
         if (move.source != source || move.destination != destination) continue;
         return Failure("original_kept",
                        "An earlier move of this item was stopped after its copy was put on its name at " + destination +
-                           ": what is left of the original at " + source +
-                           " was not all checked against the copy and may be partial; keep both until they are "
-                           "compared; nothing was changed now",
+                           ", while the original at " + source +
+                           " was being removed: what is left there may be partial and was not all checked against the "
+                           "copy; keep both until they are compared. Nothing was changed now",
                        std::nullopt, Json{{"to", destination}, {"kept", "stopped"}});
     }
     return std::nullopt;
 }
 
+// `given` is the source as the request wrote it, which the report repeats;
+// `path` is where it leads ("~" expanded).
 void moveOne(const std::string& given, const std::string& path, const std::string& toDir, bool replace,
              const std::vector<HandsInterruptedMove>& interrupted, HandsGeneration generation, MoveReport& report) {
     std::string source = handsMoveEntryPath(path);
@@ -189,7 +189,7 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
     handsFields(files, handsFilesKeys("rename"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     std::string path = absolutePath(member(files, "path"), "path");
-    std::string name = string(member(files, "name"), "name", false);
+    std::string name = pathBytes(string(member(files, "name"), "name", false));
     checkOneName(name);
     // The folder the item is in: a "/" that ends the path is no component of its own.
     std::string item = path;

@@ -140,19 +140,19 @@ std::string candidateName(const std::string& name, int number) {
 // A free number for a name: 1 when free, else one just past a run of taken numbers,
 // found by doubling and then halving, so a trash holding thousands of items of one
 // name costs a few dozen looks rather than one per item. 0 when none is left.
-int freeNumber(const std::function<bool(int)>& free) {
+int freeNumber(const std::function<bool(int)>& isFree) {
     constexpr int largest = 1 << 30;
-    if (free(1)) return 1;
+    if (isFree(1)) return 1;
     int taken = 1;
     int open = 2;
-    while (!free(open)) {
+    while (!isFree(open)) {
         if (open >= largest) return 0;
         taken = open;
         open *= 2;
     }
     while (open - taken > 1) {
         int middle = taken + (open - taken) / 2;
-        if (free(middle)) open = middle;
+        if (isFree(middle)) open = middle;
         else taken = middle;
     }
     return open;
@@ -248,13 +248,13 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
     };
     auto filesPathOf = [&](const std::string& candidate) { return joinPath(joinPath(can.folder, "files"), candidate); };
     // Free means neither an info file nor a stray item without one holds the name.
-    auto free = [&](int number) {
+    auto isFree = [&](int number) {
         std::string candidate = candidateName(name, number);
         return !statusOf(filesPathOf(candidate)).ok() && !statusOf(infoPathOf(candidate)).ok();
     };
     // A name another process takes between the look and the claim is looked for again.
     for (int attempt = 0; attempt < 64; ++attempt) {
-        int number = freeNumber(free);
+        int number = freeNumber(isFree);
         if (number == 0) break;
         std::string candidate = candidateName(name, number);
         std::string infoPath = infoPathOf(candidate);
