@@ -7,6 +7,7 @@
 #include "tests/hands-executor/files/FileEngineFixture.h"
 #include "tests/support/Unprivileged.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,6 +228,33 @@ TEST_F(Sweeps, ReplacementSweepSettlesCrashedFoldersAndLeavesLiveAndStrangeOnes)
     EXPECT_EQ(readFile(live + "/next/notes.txt"), "live");
     EXPECT_EQ(readFile(strange + "/next/notes.txt"), "strange");
     EXPECT_TRUE(handsLeftovers().empty());
+}
+
+// The previous file of a crashed replacement goes back to a free name, and stays
+// where it waits when the name is taken and the Trash refuses it.
+TEST_F(Sweeps, AHeldPreviousFileIsRestoredOrKeptNeverRemoved) {
+    std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    writeFile(dir / "not-a-folder", "");
+    setenv("XDG_DATA_HOME", (dir / "not-a-folder/data").c_str(), 1); // no trash can be made there
+    for (bool nameTaken : {false, true}) {
+        std::string folder = dir / handsWorkingName(handsReplacePrefix);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        mkdir((folder + "/next").c_str(), 0700);
+        mkdir((folder + "/previous").c_str(), 0700);
+        writeFile(folder + "/previous/held.txt", "previous");
+        unlink((dir / "held.txt").c_str());
+        if (nameTaken) writeFile(dir / "held.txt", "new");
+        handsSweepStaging(dir.path(), {cancellation, cancellation.current()});
+        if (nameTaken) {
+            EXPECT_EQ(readFile(dir / "held.txt"), "new");
+            EXPECT_EQ(readFile(folder + "/previous/held.txt"), "previous");
+        } else {
+            EXPECT_EQ(readFile(dir / "held.txt"), "previous");
+            EXPECT_FALSE(platform::statusOf(folder).ok());
+        }
+    }
+    if (saved.empty()) unsetenv("XDG_DATA_HOME");
+    else setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST_F(Sweeps, AStagingFolderRecordingALandedMoveIsReportedAndRemoved) {
