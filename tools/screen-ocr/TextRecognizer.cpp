@@ -44,8 +44,10 @@ constexpr int mostRecognizers = 4;
 constexpr int linePadding = 6;
 
 // The recogniser's library runs its inner loops on OpenMP threads when it was built
-// with OpenMP. Several recognisers share the cores themselves, and those inner threads
-// would only fight over them: switch them off in whichever runtime the library loaded.
+// with OpenMP. Those threads spin while they wait for work: on a busy machine they
+// fight the other programs (and each other) for cores and a one-second read takes
+// many. Line-parallel recognisers use the cores better, so switch the inner threads
+// off, in whichever runtime the library loaded, before any recogniser starts.
 void stopInnerThreads() {
     using SetMaxActiveLevels = void (*)(int);
     if (auto set = reinterpret_cast<SetMaxActiveLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
@@ -188,6 +190,7 @@ void runHelper(const std::shared_ptr<RecognitionJob>& job, std::atomic<bool>& wh
 }
 
 void run(const std::shared_ptr<RecognitionJob>& job) {
+    stopInnerThreads();
     tesseract::TessBaseAPI api;
     bool loaded = load(api, *job);
     if (!awaitImage(*job)) {
@@ -196,7 +199,6 @@ void run(const std::shared_ptr<RecognitionJob>& job) {
         return;
     }
     int recognizers = recognizerCount(job->image);
-    if (recognizers > 1) stopInnerThreads();
     std::atomic<bool> whole{true};
     std::vector<std::thread> helpers;
     for (int k = 1; k < recognizers; ++k) helpers.emplace_back(runHelper, job, std::ref(whole));

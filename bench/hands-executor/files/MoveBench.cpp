@@ -9,6 +9,7 @@
 #include "platform/fs/FileStatus.h"
 
 #include "bench/hands-executor/files/BenchTree.h"
+#include "bench/support/PeerRatio.h"
 #include "tests/support/SharedMemory.h"
 #include "tests/support/TempDir.h"
 
@@ -89,5 +90,47 @@ void BM_CpArchiveThenRemoveTreeAcrossVolumes(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CpArchiveThenRemoveTreeAcrossVolumes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The engine's move and `cp -a && sync && rm -r` as child processes, turn about on
+// fresh copies of the same tree: the counters give both medians and their ratio.
+// The sync puts the peer's copy on the disk as the engine's flush does its own.
+void BM_HandsMoveBesideCpSyncRm(benchmark::State& state) {
+    auto& volumes = Volumes::instance();
+    if (!volumes.usable()) {
+        state.SkipWithError("no writable tmpfs at /dev/shm apart from the disk's temporary folder");
+        return;
+    }
+    bool toDisk = state.range(0) == 1;
+    const std::string from = toDisk ? volumes.memory().path() : volumes.disk().path();
+    const std::string to = toDisk ? volumes.disk().path() : volumes.memory().path();
+    hands::Cancellation cancellation;
+    hands::HandsGeneration generation{cancellation, cancellation.current()};
+    vesk::bench::PeerRatio ratio;
+    int round = 0;
+    bool failed = false;
+    auto once = [&](auto move, auto timed) {
+        std::string name = "side" + std::to_string(round++);
+        runCommand({"cp", "-a", from + "/template", from + "/" + name});
+        runCommand({"sync"});
+        timed([&] { failed = !move(from + "/" + name, to + "/" + name) || failed; });
+        runCommand({"rm", "-rf", to + "/" + name, from + "/" + name});
+    };
+    for (auto _ : state) {
+        once([&](const std::string& source, const std::string& destination) {
+                 hands::handsMoveNoClobber(source, destination, generation);
+                 return !platform::statusOf(source).ok();
+             },
+             [&](auto work) { ratio.ours(work); });
+        once([](const std::string& source, const std::string& destination) {
+                 return runCommand({"cp", "-a", source, destination}) == 0 && runCommand({"sync"}) == 0 &&
+                        runCommand({"rm", "-r", source}) == 0;
+             },
+             [&](auto work) { ratio.peer(work); });
+    }
+    if (failed) state.SkipWithError("a move failed");
+    ratio.report(state);
+    state.SetLabel(toDisk ? "tmpfs to disk" : "disk to tmpfs");
+}
+BENCHMARK(BM_HandsMoveBesideCpSyncRm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
