@@ -239,10 +239,15 @@ private:
         std::string landed = landedPath(item);
         HandsHiddenLoss loss = handsHiddenLoss(record_, item.copy);
         bool hadInvisible = handsHadInvisible(item.finderInfo);
-        HandsCheck verdict = handsCheckOriginal(source, item.before, landed, loss, hadInvisible, generation_);
+        HandsSourceReading reading;
+        HandsCheck verdict = handsCheckOriginal(source, item.before, landed, loss, hadInvisible, generation_, &reading);
         if (verdict.kind == HandsCheck::Kind::stopped) throw Stopped{};
         if (verdict.kind == HandsCheck::Kind::same || verdict.kind == HandsCheck::Kind::unhidden) {
-            if (auto fingerprint = handsFingerprintMoved(source, item.fingerprint)) verdict = *fingerprint;
+            // Under a watch, a change after the check's own reading still shows when the
+            // watch ends below, so the fingerprint may be measured on that reading.
+            auto fingerprint = watch ? handsFingerprintMoved(source, item.fingerprint, reading)
+                                     : handsFingerprintMoved(source, item.fingerprint);
+            if (fingerprint) verdict = *fingerprint;
         }
         if (verdict.kind == HandsCheck::Kind::unhidden && watch && watch->fired()) verdict = HandsCheck::changed();
         if (verdict.kind == HandsCheck::Kind::same && watch && watch->end()) verdict = HandsCheck::changed();
