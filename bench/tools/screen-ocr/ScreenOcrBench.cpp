@@ -96,9 +96,15 @@ BENCHMARK(screenOcrBesideTesseract)
     ->ArgNames({"screen", "busy"})
     ->Args({0, 0})
     ->Args({1, 0})
-    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
+    ->UseRealTime();
+// Under load the tool's own spinning threads take it past a minute a run: fewer rounds.
+BENCHMARK(screenOcrBesideTesseract)
+    ->ArgNames({"screen", "busy"})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(screenOcrFile)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK_CAPTURE(tesseractCommandLine, eng, "eng")->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
