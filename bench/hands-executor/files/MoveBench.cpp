@@ -4,6 +4,7 @@
 // on the same tree. Argument 0 moves from the disk to the shared-memory tmpfs,
 // 1 from the tmpfs to the disk. A fresh source is made untimed before each round
 // from a template on the same volume, and the moved tree is removed untimed.
+#include "hands-executor/files/MoveSeam.h"
 #include "hands-executor/files/MoveVerbs.h"
 #include "hands-executor/protocol/Cancellation.h"
 #include "platform/fs/FileStatus.h"
@@ -14,7 +15,11 @@
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace hands::bench;
 using vesk::test::TempDir;
@@ -115,9 +120,20 @@ void BM_HandsMoveBesideCpSyncRm(benchmark::State& state) {
         timed([&] { failed = !move(from + "/" + name, to + "/" + name) || failed; });
         runCommand({"rm", "-rf", to + "/" + name, from + "/" + name});
     };
+    // Where the engine's time goes: copying and flushing, then checking and removing.
+    std::vector<double> copying, removing;
     for (auto _ : state) {
         once([&](const std::string& source, const std::string& destination) {
+                 auto start = std::chrono::steady_clock::now();
+                 auto landed = start;
+                 hands::handsMoveSeam() = [&](hands::HandsMoveStep step, const std::string&) {
+                     if (step == hands::HandsMoveStep::landed) landed = std::chrono::steady_clock::now();
+                 };
                  hands::handsMoveNoClobber(source, destination, generation);
+                 hands::handsMoveSeam() = nullptr;
+                 auto end = std::chrono::steady_clock::now();
+                 copying.push_back(std::chrono::duration<double, std::milli>(landed - start).count());
+                 removing.push_back(std::chrono::duration<double, std::milli>(end - landed).count());
                  return !platform::statusOf(source).ok();
              },
              [&](auto work) { ratio.ours(work); });
@@ -129,6 +145,10 @@ void BM_HandsMoveBesideCpSyncRm(benchmark::State& state) {
     }
     if (failed) state.SkipWithError("a move failed");
     ratio.report(state);
+    std::sort(copying.begin(), copying.end());
+    std::sort(removing.begin(), removing.end());
+    state.counters["ours_copy_ms"] = copying[copying.size() / 2];
+    state.counters["ours_check_remove_ms"] = removing[removing.size() / 2];
     state.SetLabel(toDisk ? "tmpfs to disk" : "disk to tmpfs");
 }
 BENCHMARK(BM_HandsMoveBesideCpSyncRm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
