@@ -1,62 +1,53 @@
-// media-pause as the host runs it, on a simulated desktop with one player: "state",
-// and "pause" with the player taking 0 or 300 ms to report the pause. Each round also
-// runs the program for its usage answer, so the counters show what the command adds
-// to starting the program, and for "pause" what it adds to the player's own delay.
-#include "bench/support/PeerRatio.h"
+// media-pause "pause" as the host runs it, on a desktop with many audio processes:
+// each a helper of its own application, one in ten outputting and following the
+// player. The time must grow linearly with the number of processes.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 using vesk::test::ChildProcess;
+using vesk::test::TempDir;
 
-std::string desktopWithPlayer(std::int64_t pausesAfterMs) {
-    static vesk::test::TempDir dir;
-    std::string path = dir / ("player-" + std::to_string(pausesAfterMs) + ".json");
-    std::string delay = std::to_string(pausesAfterMs);
-    std::ofstream(path) << R"({
-  "settings": {"osVersion": "14.5"},
-  "apps": [{"pid": 400, "name": "Spotify", "bundleId": "com.spotify.client", "policy": "regular"}],
-  "processes": [{"pid": 401, "parent": 400, "responsible": 400, "path": "/Applications/Spotify.app/Contents/Frameworks/Spotify Helper"}],
-  "media": {
-    "nowPlaying": {"playing": true, "app": "com.spotify.client", "pid": 400, "pausesAfterMs": )"
-                        << delay << R"(},
-    "audioProcesses": [{"objectId": 120, "pid": 401, "runningOutput": true, "followsNowPlaying": true, "stopsAfterMs": )"
-                        << delay << R"(}]
-  }
-})";
-    return path;
-}
-
-void runToEnd(const std::vector<std::string>& args, const std::string& desktop, benchmark::State& state) {
-    ChildProcess::Options options;
-    options.env = {"VESK_DESKTOP=" + desktop, "VESK_DESKTOP_STATE="};
-    ChildProcess child(vesk::test::programPath("media-pause"), args, options);
-    child.closeStdin();
-    auto lines = child.readAllLines(60);
-    if (child.wait(60) != 0 || lines.size() != 1) state.SkipWithError("the program failed");
-}
-
-// range(0): -1 for "state", else "pause" with the player's delay in milliseconds.
-void mediaPause(benchmark::State& state) {
-    const bool isState = state.range(0) < 0;
-    const std::int64_t delay = isState ? 0 : state.range(0);
-    const std::string desktop = desktopWithPlayer(delay);
-    vesk::bench::PeerRatio ratio;
-    for (auto _ : state) {
-        ratio.ours([&] { runToEnd({isState ? "state" : "pause"}, desktop, state); });
-        ratio.peer([&] { runToEnd({"usage"}, desktop, state); });
+std::string description(int count) {
+    std::string apps, processes, audio;
+    for (int i = 0; i < count; ++i) {
+        std::string app = std::to_string(10'000 + i), helper = std::to_string(500'000 + i);
+        bool plays = i % 10 == 0;
+        if (i) {
+            apps += ',';
+            processes += ',';
+            audio += ',';
+        }
+        apps.append(R"({"pid":)").append(app).append(R"(,"bundleId":"com.example.player)");
+        apps.append(std::to_string(i)).append(R"(","policy":"regular"})");
+        processes.append(R"({"pid":)").append(helper).append(R"(,"parent":)").append(app);
+        processes.append(R"(,"responsible":)").append(app).append("}");
+        audio.append(R"({"pid":)").append(helper).append(R"(,"runningOutput":)").append(plays ? "true" : "false");
+        audio.append(R"(,"followsNowPlaying":)").append(plays ? "true" : "false").append("}");
     }
-    ratio.report(state);
-    state.counters["delay_ms"] = static_cast<double>(delay);
-    state.SetLabel(isState ? "state; peer: the usage answer" : "pause; peer: the usage answer");
+    return R"({"settings":{"osVersion":"14.5"},"apps":[)" + apps + R"(],"processes":[)" + processes +
+           R"(],"media":{"nowPlaying":{"playing":true,"app":"com.example.player0","pid":10000},"audioProcesses":[)" +
+           audio + "]}}";
 }
-BENCHMARK(mediaPause)->ArgName("player_delay_ms")->Arg(-1)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_PauseWithAudioProcesses(benchmark::State& state) {
+    TempDir dir;
+    std::string path = dir / "desk.json";
+    vesk::test::writeFile(path, description(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        ChildProcess::Options options;
+        options.env = {"VESK_DESKTOP=" + path};
+        ChildProcess child(vesk::test::programPath("media-pause"), {"pause"}, options);
+        auto lines = child.readAllLines(600);
+        if (child.wait(600) != 0 || lines.size() != 1) state.SkipWithError("media-pause pause did not answer one line");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PauseWithAudioProcesses)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
