@@ -67,6 +67,7 @@ HandsCheck handsCheckOriginal(const std::string& source, const platform::FileSta
         case HandsBytes::Kind::same: break;
         }
     }
+    if (reading) reading->descriptor = std::move(opened.descriptor);
     opened.descriptor.close();
 
     auto sourceAttributes = handsAttributeReading(source);

@@ -2,6 +2,7 @@
 
 #include "hands-executor/files/HandsFingerprint.h"
 #include "hands-executor/files/Sweeps.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileStatus.h"
 
 #include <optional>
@@ -40,6 +41,7 @@ struct HandsCheck {
 struct HandsSourceReading {
     std::optional<platform::FileStatus> status; // read afresh
     std::optional<HandsAttributeReading> attributes;
+    platform::FileDescriptor descriptor; // a file's, opened to read its bytes; closed when it goes
 };
 
 // The verdict on a source item that is not a folder: `before` is its status when
