@@ -15,6 +15,20 @@ namespace platform {
 
 namespace {
 
+// The capture's fill for an opaque background; none for a clear or translucent one.
+std::string fillOf(const Color& color)
+{
+    if (color.alpha < 1) return {};
+    auto byte = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+    static const char* digits = "0123456789abcdef";
+    std::string text = "#";
+    for (double c : {color.red, color.green, color.blue}) {
+        text += digits[byte(c) / 16];
+        text += digits[byte(c) % 16];
+    }
+    return text;
+}
+
 double overlapArea(const Rect& a, const Rect& b)
 {
     double w = std::fmin(a.maxX(), b.maxX()) - std::fmax(a.x, b.x);
@@ -28,11 +42,7 @@ Window::Window(Application& application, const Rect& contentRect, unsigned style
     : application_(&application), styleMask_(styleMask), hasShadow_(styleMask != WindowStyle::borderless),
       frame_(contentRect)
 {
-    WindowInfo info;
-    info.frame = frame_;
-    info.level = level_;
-    info.ownerPid = application.processId();
-    number_ = application.windowServer().registerWindow(info);
+    registerWithServer();
     application.add(*this);
     setContentView(std::make_shared<View>(Rect{0, 0, frame_.width, frame_.height}));
 }
@@ -42,7 +52,35 @@ Window::~Window()
     if (contentView_) contentView_->moveToWindow(nullptr);
     if (!application_) return;
     application_->remove(*this);
-    application_->windowServer().unregisterWindow(number_);
+    if (registered_) application_->windowServer().unregisterWindow(number_);
+}
+
+// Joins the window server's list off screen, under the number the window had, if any.
+void Window::registerWithServer()
+{
+    WindowInfo info;
+    info.number = number_;
+    info.frame = frame_;
+    info.level = level_;
+    info.ownerPid = application_->processId();
+    info.title = title_;
+    info.alpha = alpha_;
+    info.ignoresMouseEvents = ignoresMouseEvents_;
+    info.color = fillOf(backgroundColor_);
+    number_ = application_->windowServer().registerWindow(info);
+    registered_ = true;
+}
+
+void Window::setIgnoresMouseEvents(bool ignores)
+{
+    ignoresMouseEvents_ = ignores;
+    if (application_) application_->windowServer().setIgnoresMouseEvents(number_, ignores);
+}
+
+void Window::setBackgroundColor(const Color& color)
+{
+    backgroundColor_ = color;
+    if (application_) application_->windowServer().setColor(number_, fillOf(color));
 }
 
 Animator* Window::animator() const { return application_ ? &application_->animator() : nullptr; }
@@ -103,6 +141,7 @@ void Window::setContentView(std::shared_ptr<View> view)
 void Window::putOnScreen()
 {
     visible_ = true;
+    if (application_ && !registered_) registerWithServer();
     if (application_) application_->windowServer().orderFront(number_);
     updateOcclusionState();
 }
@@ -124,7 +163,13 @@ void Window::makeKeyAndOrderFront()
     makeKeyWindow();
 }
 
-void Window::close() { orderOut(); }
+void Window::close()
+{
+    orderOut();
+    if (!application_ || !registered_) return;
+    application_->windowServer().unregisterWindow(number_);
+    registered_ = false;
+}
 
 bool Window::canBecomeKeyWindow() const
 {
@@ -176,13 +221,13 @@ bool Window::makeFirstResponder(View* responder)
     return true;
 }
 
-std::optional<Screen> Window::screen() const
+std::optional<desktop::Screen> Window::screen() const
 {
     if (!application_) return std::nullopt;
-    std::optional<Screen> best;
+    std::optional<desktop::Screen> best;
     double bestArea = 0;
     for (const auto& s : application_->screens()) {
-        double area = overlapArea(frame_, s.frame);
+        double area = overlapArea(frame_, application_->windowServer().frameOf(s));
         if (area > bestArea) {
             bestArea = area;
             best = s;
@@ -194,7 +239,7 @@ std::optional<Screen> Window::screen() const
 double Window::backingScaleFactor() const
 {
     auto s = screen();
-    return s ? s->backingScaleFactor : 2;
+    return s ? s->scale : 2;
 }
 
 Appearance Window::effectiveAppearance() const

@@ -26,7 +26,8 @@ public:
 class InputFixture : public ::testing::Test {
 protected:
     ManualClock clock;
-    WindowServer server;
+    desktop::Desktop machine;
+    WindowServer server{machine};
     Workspace workspace;
     Application app{server, workspace, clock, 4242};
     KeyWindow window{app, {100, 100, 400, 300}};
