@@ -147,6 +147,14 @@ void Window::putOnScreen()
 }
 
 void Window::orderFront() { putOnScreen(); }
+
+void Window::orderAbove(int windowNumber)
+{
+    visible_ = true;
+    if (application_ && !registered_) registerWithServer();
+    if (application_) application_->windowServer().orderAbove(number_, windowNumber);
+    updateOcclusionState();
+}
 void Window::orderFrontRegardless() { putOnScreen(); }
 
 void Window::orderOut()

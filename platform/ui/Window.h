@@ -76,6 +76,9 @@ public:
     void orderFront();
     void orderFrontRegardless();
     void orderOut();
+    // Orders the window directly above the window with that number, whichever
+    // process owns it; in front of its level when there is no such window.
+    void orderAbove(int windowNumber);
     void makeKeyAndOrderFront();
     // Orders the window out, giving up key status, and takes it off the window
     // server's list; ordering it front again brings it back under its number.

@@ -188,6 +188,23 @@ void WindowServer::orderFront(int number)
     });
 }
 
+void WindowServer::orderAbove(int number, int relativeTo)
+{
+    desktop_.change([&](DesktopModel& model) {
+        WindowRecord* w = model.window(number);
+        if (!w) return;
+        w->onScreen = true;
+        w->minimized = false;
+        if (relativeTo == number || !model.window(relativeTo)) {
+            placeInFront(model, number, w->layer);
+            return;
+        }
+        std::erase(model.windowOrder, number);
+        auto at = std::find(model.windowOrder.begin(), model.windowOrder.end(), relativeTo);
+        model.windowOrder.insert(at, number);
+    });
+}
+
 void WindowServer::orderOut(int number)
 {
     desktop_.change([&](DesktopModel& model) {

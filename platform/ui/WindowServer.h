@@ -70,6 +70,9 @@ public:
     // Puts a window on screen in front of every window of its level or a lower one.
     void orderFront(int number);
     void orderOut(int number);
+    // Puts a window on screen directly above another one (of any process) in the list;
+    // in front of its level when that window is not listed.
+    void orderAbove(int number, int relativeTo);
 
     std::optional<WindowInfo> window(int number) const;
     // Front to back: higher levels first, then the most recently ordered front.

@@ -162,3 +162,30 @@ TEST_F(DesktopWindowsTest, ADestroyedWindowLeavesTheStateFile)
     EXPECT_TRUE(writtenWindow(statePath, number).is_null());
     EXPECT_FALSE(machine.windowServer().window(number));
 }
+
+TEST_F(DesktopWindowsTest, APanelStacksDirectlyAboveAnotherApplicationsWindow)
+{
+    machine.change([](desktop::DesktopModel& model) {
+        desktop::WindowRecord front;
+        front.number = 7;
+        front.pid = 900;
+        front.bounds = {0, 0, 50, 50};
+        model.windows.push_back(front);
+        model.app(900)->windows.push_back(7);
+        model.windowOrder.insert(model.windowOrder.begin(), 7);
+    });
+    Window panel(app, {0, 0, 10, 10});
+    Window second(app, {0, 0, 10, 10});
+    panel.orderAbove(5);
+    second.orderAbove(panel.windowNumber());
+    auto order = [&] {
+        std::vector<int> numbers;
+        for (const auto& w : machine.windowServer().windowList()) numbers.push_back(w.number);
+        return numbers;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{7, second.windowNumber(), panel.windowNumber(), 5}))
+        << "under whatever covers the window it is pinned to";
+    EXPECT_TRUE(panel.isVisible());
+    panel.orderAbove(12345);
+    EXPECT_EQ(order().front(), panel.windowNumber()) << "no such window: in front of its level";
+}
