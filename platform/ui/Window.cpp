@@ -55,6 +55,9 @@ Window::~Window()
     if (registered_) application_->windowServer().unregisterWindow(number_);
 }
 
+// The window server while the window is on its list.
+WindowServer* Window::server() const { return application_ && registered_ ? &application_->windowServer() : nullptr; }
+
 // Joins the window server's list off screen, under the number the window had, if any.
 void Window::registerWithServer()
 {
@@ -74,13 +77,13 @@ void Window::registerWithServer()
 void Window::setIgnoresMouseEvents(bool ignores)
 {
     ignoresMouseEvents_ = ignores;
-    if (application_) application_->windowServer().setIgnoresMouseEvents(number_, ignores);
+    if (WindowServer* s = server()) s->setIgnoresMouseEvents(number_, ignores);
 }
 
 void Window::setBackgroundColor(const Color& color)
 {
     backgroundColor_ = color;
-    if (application_) application_->windowServer().setColor(number_, fillOf(color));
+    if (WindowServer* s = server()) s->setColor(number_, fillOf(color));
 }
 
 Animator* Window::animator() const { return application_ ? &application_->animator() : nullptr; }
@@ -88,27 +91,27 @@ Animator* Window::animator() const { return application_ ? &application_->animat
 void Window::setLevel(int level)
 {
     level_ = level;
-    if (application_) application_->windowServer().setLevel(number_, level);
+    if (WindowServer* s = server()) s->setLevel(number_, level);
 }
 
 void Window::setAlphaValue(double alpha)
 {
     alpha_ = alpha;
-    if (application_) application_->windowServer().setAlpha(number_, alpha);
+    if (WindowServer* s = server()) s->setAlpha(number_, alpha);
     updateOcclusionState();
 }
 
 void Window::setTitle(std::string title)
 {
     title_ = std::move(title);
-    if (application_) application_->windowServer().setTitle(number_, title_);
+    if (WindowServer* s = server()) s->setTitle(number_, title_);
 }
 
 void Window::setFrame(const Rect& frame, bool display)
 {
     Rect old = frame_;
     frame_ = frame;
-    if (application_) application_->windowServer().setFrame(number_, frame);
+    if (WindowServer* s = server()) s->setFrame(number_, frame);
     if (contentView_) contentView_->setFrame({0, 0, frame.width, frame.height});
     if (display) this->display();
     else if (contentView_) contentView_->setNeedsDisplay(true);
@@ -142,26 +145,26 @@ void Window::putOnScreen()
 {
     visible_ = true;
     if (application_ && !registered_) registerWithServer();
-    if (application_) application_->windowServer().orderFront(number_);
+    if (WindowServer* s = server()) s->orderFront(number_);
     updateOcclusionState();
 }
 
 void Window::orderFront() { putOnScreen(); }
+void Window::orderFrontRegardless() { putOnScreen(); }
 
 void Window::orderAbove(int windowNumber)
 {
     visible_ = true;
     if (application_ && !registered_) registerWithServer();
-    if (application_) application_->windowServer().orderAbove(number_, windowNumber);
+    if (WindowServer* s = server()) s->orderAbove(number_, windowNumber);
     updateOcclusionState();
 }
-void Window::orderFrontRegardless() { putOnScreen(); }
 
 void Window::orderOut()
 {
     if (isKeyWindow()) resignKeyWindow();
     visible_ = false;
-    if (application_) application_->windowServer().orderOut(number_);
+    if (WindowServer* s = server()) s->orderOut(number_);
     updateOcclusionState();
 }
 

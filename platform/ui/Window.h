@@ -21,6 +21,7 @@ class Application;
 class TextView;
 class UndoManager;
 class View;
+class WindowServer;
 struct Event;
 class WindowDelegate;
 
@@ -145,6 +146,7 @@ private:
     void resignedKey();
     void putOnScreen();
     void registerWithServer();
+    WindowServer* server() const;
     // Forgets a view that leaves the window, so that no event reaches it later.
     void forgetView(const View& view);
     void trackPointer(const Event& event);
