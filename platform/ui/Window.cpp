@@ -199,9 +199,12 @@ void Window::resignKeyWindow()
     if (isKeyWindow()) application_->setKeyWindow(nullptr);
 }
 
-// The application went first: the window stays, without a server or animator.
+// The application went first: the window stays, without a server or animator, and
+// leaves the window list with it.
 void Window::applicationGone()
 {
+    if (registered_) application_->windowServer().unregisterWindow(number_);
+    registered_ = false;
     application_ = nullptr;
     if (contentView_) contentView_->refreshAnimator();
 }

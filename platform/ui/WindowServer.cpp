@@ -1,5 +1,7 @@
 #include "platform/ui/WindowServer.h"
 
+#include "platform/core/Process.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -26,6 +28,18 @@ WindowInfo infoOf(const DesktopModel& model, const WindowRecord& record)
     info.ignoresMouseEvents = record.ignoresMouse;
     info.color = record.color;
     return info;
+}
+
+// The application record of a process that opens its first window; this process's
+// own carries its executable and name, as the window list names a window's owner.
+desktop::AppRecord& addApplication(DesktopModel& model, int pid)
+{
+    desktop::AppRecord& app = model.apps.emplace_back();
+    app.pid = pid;
+    if (pid != ownPid()) return app;
+    app.executablePath = executablePathOf(pid);
+    if (app.executablePath) app.name = app.executablePath->substr(app.executablePath->rfind('/') + 1);
+    return app;
 }
 
 // Moves `number` before the first other window whose level is not above its own.
@@ -103,11 +117,7 @@ int WindowServer::registerWindow(WindowInfo info)
         model.windows.push_back(record);
         model.windowOrder.push_back(number);
         desktop::AppRecord* app = model.app(info.ownerPid);
-        if (!app) {
-            model.apps.push_back({});
-            app = &model.apps.back();
-            app->pid = info.ownerPid;
-        }
+        if (!app) app = &addApplication(model, info.ownerPid);
         app->windows.push_back(number);
         return number;
     });

@@ -79,6 +79,7 @@ TEST_F(DesktopWindowsTest, AWindowOfThisProcessIsOnTheDesktopUntilItCloses)
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].number, number) << "a floating window is in front";
     EXPECT_EQ(list[0].ownerPid, pid);
+    EXPECT_EQ(list[0].ownerName, "platform_ui_input_test") << "this process, named after its executable";
     EXPECT_EQ(list[0].bounds, (Rect{100, 200, 200, 100}));
     EXPECT_EQ(list[0].layer, WindowLevel::floating);
     EXPECT_TRUE(list[0].ignoresMouse);

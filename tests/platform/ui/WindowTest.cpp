@@ -372,7 +372,9 @@ TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator)
     view->setWantsLayer(true);
     window.contentView()->addSubview(view);
     EXPECT_EQ(view->layer()->animator(), &app->animator());
+    int number = window.windowNumber();
     app.reset();
     EXPECT_EQ(window.application(), nullptr);
+    EXPECT_FALSE(server.window(number)) << "the window leaves the list with its application";
     EXPECT_EQ(view->layer()->animator(), nullptr);
 }
