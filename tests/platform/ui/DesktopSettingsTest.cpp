@@ -1,4 +1,3 @@
-#include "platform/ui/DesktopSettings.h"
 #include "platform/ui/WindowServer.h"
 #include "platform/ui/Workspace.h"
 
@@ -8,7 +7,8 @@ using namespace platform;
 
 namespace {
 
-// A notched 1512 × 982 display with an external 1920 × 1080 display above it.
+// A notched 1512 × 982 display with an external 1920 × 1080 display above it, dark,
+// with reduced motion.
 desktop::DesktopModel twoScreens()
 {
     desktop::DesktopModel model;
@@ -55,20 +55,24 @@ TEST(DesktopSettings, ScreensTurnIntoBottomLeftFramesWithTheMenuBarLeftOut)
     EXPECT_TRUE(WindowServer(empty).screens().empty());
 }
 
-TEST(DesktopSettings, ApplyingADesktopPostsOnlyWhatChanged)
+TEST(DesktopSettings, TheWorkspaceReadsAndChangesTheDesktopsSettings)
 {
     desktop::Desktop machine(twoScreens());
-    Workspace workspace;
-    int themeChanges = 0, displayOptionChanges = 0;
-    workspace.appearanceDidChange.add([&] { ++themeChanges; });
-    workspace.accessibilityDisplayOptionsDidChange.add([&] { ++displayOptionChanges; });
-    applyDesktop(machine, workspace);
-    applyDesktop(machine, workspace);
+    Workspace workspace(machine);
     EXPECT_TRUE(workspace.darkAppearance());
     EXPECT_TRUE(workspace.reduceMotion());
     EXPECT_FALSE(workspace.reduceTransparency());
-    EXPECT_EQ(themeChanges, 1);
+    EXPECT_FALSE(workspace.menuBarHidden());
+
+    int themeChanges = 0, displayOptionChanges = 0;
+    workspace.appearanceDidChange.add([&] { ++themeChanges; });
+    workspace.accessibilityDisplayOptionsDidChange.add([&] { ++displayOptionChanges; });
+    workspace.setDarkAppearance(true);
+    workspace.setReduceTransparency(true);
+    workspace.setReduceTransparency(true);
+    EXPECT_EQ(themeChanges, 0) << "already dark";
     EXPECT_EQ(displayOptionChanges, 1);
+    EXPECT_TRUE(machine.workspace().reduceTransparency()) << "one set of settings, the desktop's";
 }
 
 TEST(DesktopSettings, SettingScreensPostsOnlyWhenTheyChange)

@@ -56,7 +56,7 @@ protected:
     std::string statePath = dir / "state.json";
     desktop::Desktop machine{screenWithAnotherWindow(), desktop::DesktopTime::real(), statePath};
     WindowServer server{machine};
-    Workspace workspace;
+    Workspace workspace{machine};
     ManualClock clock;
     int pid = static_cast<int>(::getpid());
     Application app{server, workspace, clock, pid};

@@ -28,7 +28,7 @@ protected:
     ManualClock clock;
     desktop::Desktop machine;
     WindowServer server{machine};
-    Workspace workspace;
+    Workspace workspace{machine};
     Application app{server, workspace, clock, 4242};
     KeyWindow window{app, {100, 100, 400, 300}};
     std::shared_ptr<View> content = std::make_shared<View>();

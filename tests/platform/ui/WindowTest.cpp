@@ -59,7 +59,7 @@ protected:
     ManualClock clock;
     desktop::Desktop machine;
     WindowServer server{machine};
-    Workspace workspace;
+    Workspace workspace{machine};
     Application app{server, workspace, clock, 4242};
 
     std::vector<int> order() const
@@ -365,7 +365,7 @@ TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator)
     ManualClock clock;
     desktop::Desktop machine;
     WindowServer server(machine);
-    Workspace workspace;
+    Workspace workspace(machine);
     auto app = std::make_unique<Application>(server, workspace, clock, 1);
     Window window(*app, {0, 0, 10, 10});
     auto view = std::make_shared<View>();
