@@ -138,6 +138,7 @@ void WindowServer::unregisterWindow(int number)
         }
         std::erase(model.windowOrder, number);
         std::erase_if(model.windows, [number](const WindowRecord& w) { return w.number == number; });
+        model.forgetIndexes();
     });
 }
 

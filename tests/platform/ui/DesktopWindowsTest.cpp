@@ -190,3 +190,18 @@ TEST_F(DesktopWindowsTest, APanelStacksDirectlyAboveAnotherApplicationsWindow)
     panel.orderAbove(12345);
     EXPECT_EQ(order().front(), panel.windowNumber()) << "no such window: in front of its level";
 }
+
+// Without a state file nothing reads the list between a close and the next open.
+TEST(DesktopWindows, AWindowOpenedRightAfterOneClosedIsFound)
+{
+    desktop::Desktop machine(screenWithAnotherWindow());
+    WindowServer server(machine);
+    Workspace workspace(machine);
+    ManualClock clock;
+    Application app(server, workspace, clock, 4242);
+    Window first(app, {0, 0, 10, 10});
+    first.close();
+    Window second(app, {0, 0, 10, 10});
+    EXPECT_TRUE(machine.windowServer().window(second.windowNumber()));
+    EXPECT_FALSE(machine.windowServer().window(first.windowNumber()));
+}
