@@ -143,6 +143,17 @@ TEST_F(DesktopWindowsTest, MovesAlphaAndOrderingReachTheDesktop)
     EXPECT_EQ(desk.windowList().front().number, number);
 }
 
+TEST_F(DesktopWindowsTest, AWindowKeepsItsPlaceYUpWhenTheMainScreenChanges)
+{
+    Window window(app, {100, 682, 200, 100});
+    window.orderFront();
+    server.setScreens({desktop::Screen{1, {0, 0, 1512, 1000}, 1, 0, {}, {}}});
+    EXPECT_EQ(server.window(window.windowNumber())->frame, (Rect{100, 682, 200, 100}));
+    EXPECT_EQ(machine.windowServer().window(window.windowNumber())->bounds, (Rect{100, 218, 200, 100}))
+        << "18 points further from the taller screen's top";
+    EXPECT_EQ(machine.windowServer().window(5)->bounds, (Rect{0, 0, 800, 600})) << "another application's stays put";
+}
+
 TEST_F(DesktopWindowsTest, ThePointerIsTheDesktopsTurnedUpsideDown)
 {
     server.setMouseLocation({10, 982});
