@@ -15,20 +15,17 @@ using platform::Size;
 
 inline Point bottomLeftFromTopLeft(Point point, double mainBottom) { return {point.x, mainBottom - point.y}; }
 inline Point topLeftFromBottomLeft(Point point, double mainBottom) { return {point.x, mainBottom - point.y}; }
-inline Rect bottomLeftFromTopLeft(const Rect& rect, double mainBottom)
-{
+inline Rect bottomLeftFromTopLeft(const Rect& rect, double mainBottom) {
     return {rect.x, mainBottom - rect.maxY(), rect.width, rect.height};
 }
-inline Rect topLeftFromBottomLeft(const Rect& rect, double mainBottom)
-{
+inline Rect topLeftFromBottomLeft(const Rect& rect, double mainBottom) {
     return {rect.x, mainBottom - rect.maxY(), rect.width, rect.height};
 }
 
 // The window system's point-in-rectangle test for y-up coordinates: the left edge is
 // inside and the right one outside; the top edge (the largest y) is inside and the
 // bottom one outside. `Rect::contains` is the same test for y-down coordinates.
-inline bool containsYUp(const Rect& rect, Point point)
-{
+inline bool containsYUp(const Rect& rect, Point point) {
     return !rect.isEmpty() && point.x >= rect.minX() && point.x < rect.maxX() && point.y > rect.minY() &&
         point.y <= rect.maxY();
 }

@@ -25,8 +25,7 @@ struct Screen {
 
 // The main (first) display's bottom edge, which the coordinate helpers turn about; 0
 // without displays.
-inline double mainDisplayBottom(const std::vector<Screen>& screens)
-{
+inline double mainDisplayBottom(const std::vector<Screen>& screens) {
     return screens.empty() ? 0 : screens.front().frame.maxY();
 }
 
