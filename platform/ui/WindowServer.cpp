@@ -255,6 +255,8 @@ Point WindowServer::mouseLocation() const
 
 void WindowServer::setMouseLocation(Point location)
 {
+    // Most events leave the pointer where it was; the state file is written only for a move.
+    if (mouseLocation() == location) return;
     desktop_.change([&](DesktopModel& model) {
         model.pointer = desktop::topLeftFromBottomLeft(location, desktop::mainDisplayBottom(model.screens));
     });
