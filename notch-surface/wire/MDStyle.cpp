@@ -21,22 +21,36 @@ Font MDStyle::font(double size, bool bold, bool italic) const
     return f;
 }
 
+const MDStyle::Made* MDStyle::madeFor(bool code, double size, bool bold, bool italic) const
+{
+    for (const Made& m : made_) {
+        if (m.code == code && m.size == size && m.bold == bold && m.italic == italic && m.uiFamily == uiFamily
+            && m.tokens == tokens && m.ink == ink && m.codeInk == codeInk && m.codeBG == codeBG)
+            return &m;
+    }
+    return nullptr;
+}
+
 platform::TextAttributes MDStyle::attrs(double size, bool bold, bool italic) const
 {
+    if (const Made* m = madeFor(false, size, bold, italic)) return m->attrs;
     platform::TextAttributes a;
     a.font = font(size, bold, italic);
     a.foreground = ink;
     if (uiFamily && italic) a.obliqueness = synthObliqueness;
+    made_.push_back({false, size, bold, italic, uiFamily, tokens, ink, codeInk, codeBG, a});
     return a;
 }
 
 platform::TextAttributes MDStyle::codeAttrs(double size) const
 {
+    if (const Made* m = madeFor(true, size, false, false)) return m->attrs;
     platform::TextAttributes a;
     a.font = Font::monospacedSystem(std::max(size - 1.5, 8.0));
     a.foreground = codeInk;
     a.background = codeBG;
     a.mark(mdCodeKey);
+    made_.push_back({true, size, false, false, uiFamily, tokens, ink, codeInk, codeBG, a});
     return a;
 }
 

@@ -158,12 +158,13 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                     auto url = mdSafeURL(mdUtf8(c, r + 2, p));
                     if (url && !label.empty()) {
                         platform::TextAttributes linked;
-                        linked.font = st.uiFamily ? st.tokens->uiFont(size) : st.tokens->serifFont(size);
+                        // The plain body font: the style's regular, upright font.
+                        linked.font = st.attrs(size, false, false).font;
                         linked.foreground = st.ink;
                         linked.link = *url;
                         out.append(label.string(), linked);
                     } else {
-                        out.append(label);
+                        out.append(std::move(label));
                     }
                     i = p + 1;
                     continue;

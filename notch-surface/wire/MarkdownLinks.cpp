@@ -62,7 +62,7 @@ void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double s
             if (run.attributes.has(mdCodeKey) || run.attributes.link) guarded = true;
         });
         if (guarded) continue;
-        if (!body) body = st.uiFamily ? st.tokens->uiFont(size) : st.tokens->serifFont(size);
+        if (!body) body = st.attrs(size, false, false).font;
         text.modifyAttributes(match.range, [&](platform::TextAttributes& a) {
             a.font = *body;
             a.strokeWidth.reset();

@@ -249,6 +249,12 @@ void Renderer::renderLines(const std::vector<std::string>& lines)
 AttributedString Renderer::assemble(bool linkify)
 {
     AttributedString out;
+    std::size_t bytes = 0, runs = 0;
+    for (const Block& block : blocks_) {
+        bytes += block.text.string().size() + 1;
+        runs += block.text.runs().size() + 1;
+    }
+    out.reserveMore(bytes, runs);
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         Block& block = blocks_[b];
         if (b + 1 < blocks_.size()) block.text.append("\n", bodyAttrs_);
@@ -256,7 +262,7 @@ AttributedString Renderer::assemble(bool linkify)
         // Bare links never cross a line, so each block is linked on its own,
         // which keeps the many small edits off the long assembled string.
         if (linkify) mdLinkifyBare(block.text, st_, e_);
-        out.append(block.text);
+        out.append(std::move(block.text));
     }
     return out;
 }

@@ -28,8 +28,45 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
 
 void AttributedString::append(const AttributedString& other)
 {
+    reserveMore(other.text_.size(), other.runs_.size());
     for (const auto& run : other.runs_)
         append(std::string_view(other.text_).substr(run.byteStart, run.byteEnd - run.byteStart), run.attributes);
+}
+
+void AttributedString::append(AttributedString&& other)
+{
+    if (&other == this) {
+        append(static_cast<const AttributedString&>(other));
+        return;
+    }
+    reserveMore(other.text_.size(), other.runs_.size());
+    std::size_t shift = text_.size();
+    text_.append(other.text_);
+    for (auto& run : other.runs_) {
+        if (run.byteEnd == run.byteStart) continue;
+        pushRun(shift + run.byteStart, shift + run.byteEnd, run.range.length, std::move(run.attributes));
+    }
+    other = AttributedString();
+}
+
+// Adds a run for text already in `text_`, or lengthens the last run when the
+// attributes are the same.
+void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes)
+{
+    if (!runs_.empty() && runs_.back().attributes == attributes) {
+        runs_.back().range.length += units;
+        runs_.back().byteEnd = byteEnd;
+    } else {
+        runs_.push_back({{length16_, units}, byteStart, byteEnd, std::move(attributes)});
+    }
+    length16_ += units;
+}
+
+void AttributedString::reserveMore(std::size_t bytes, std::size_t runs)
+{
+    // Doubling at least, so many small reservations stay linear.
+    if (text_.capacity() < text_.size() + bytes) text_.reserve(std::max(text_.size() + bytes, 2 * text_.capacity()));
+    if (runs_.capacity() < runs_.size() + runs) runs_.reserve(std::max(runs_.size() + runs, 2 * runs_.capacity()));
 }
 
 static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location)

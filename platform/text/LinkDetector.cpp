@@ -130,7 +130,12 @@ std::vector<LinkMatch> detectLinks(std::string_view text)
             continue;
         }
         std::size_t start = i;
-        while (i < text.size() && !isBreak(static_cast<unsigned char>(text[i]))) ++i;
+        bool dotOrColon = false;
+        for (; i < text.size() && !isBreak(static_cast<unsigned char>(text[i])); ++i)
+            dotOrColon = dotOrColon || text[i] == '.' || text[i] == ':';
+        // Every address has a "://" or a host name with a dot: most words
+        // have neither and are passed over at once.
+        if (!dotOrColon) continue;
         std::string_view token = text.substr(start, i - start);
         // Opening brackets and quotes before an address are not part of it.
         std::size_t lead = 0;
