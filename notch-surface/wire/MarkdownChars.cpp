@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace notch {
 
@@ -64,6 +65,11 @@ void MDChars::appendTo(std::string& out, std::size_t i) const
     out.append(text_, starts_[i], starts_[i + 1] - starts_[i]);
 }
 
+void MDChars::appendTo(std::string& out, std::size_t from, std::size_t to) const
+{
+    out.append(text_, starts_[from], starts_[to] - starts_[from]);
+}
+
 std::string mdUtf8(const MDChars& chars, long from, long to) { return chars.utf8(from, to); }
 
 bool mdIsBlank(char32_t c)
@@ -97,6 +103,13 @@ MDChars mdTrimmed(const MDChars& chars)
     while (a < b && mdIsBlank(chars[a])) ++a;
     while (b > a && mdIsBlank(chars[b - 1])) --b;
     return chars.sub(a, b);
+}
+
+MDChars mdTrimmed(MDChars&& chars)
+{
+    // Most lines have no blanks at their ends: those need no copy.
+    if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return std::move(chars);
+    return mdTrimmed(static_cast<const MDChars&>(chars));
 }
 
 } // namespace notch

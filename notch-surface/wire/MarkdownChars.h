@@ -33,6 +33,8 @@ public:
     std::string utf8(long from, long to) const;
     // Appends the text of character `i`.
     void appendTo(std::string& out, std::size_t i) const;
+    // Appends the text of characters [from, to); both within the list.
+    void appendTo(std::string& out, std::size_t from, std::size_t to) const;
 
 private:
     friend MDChars mdChars(std::string_view utf8);
@@ -54,5 +56,6 @@ bool mdIsLetter(char32_t c);
 bool mdIsLetterOrNumber(char32_t c);
 // `chars` with blanks removed from both ends.
 MDChars mdTrimmed(const MDChars& chars);
+MDChars mdTrimmed(MDChars&& chars);
 
 } // namespace notch

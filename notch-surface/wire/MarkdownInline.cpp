@@ -11,6 +11,9 @@ namespace {
 
 bool isEscapable(char32_t c) { return c == '*' || c == '_' || c == '`' || c == '[' || c == ']' || c == '\\'; }
 
+// The characters the scanner below treats other than as plain text.
+bool startsMarkup(char32_t c) { return c == '\\' || c == '`' || c == '*' || c == '_' || c == '['; }
+
 // Remembers the last search for one closer: it started at `start` and its
 // answer was `found` (or none up to `limit`). A later search that starts inside
 // that span has the same answer, so runs of unmatched openers scan once.
@@ -174,8 +177,11 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
             ++i;
             continue;
         }
-        c.appendTo(pending, static_cast<std::size_t>(i));
-        ++i;
+        // A stretch of characters that start nothing is copied at once.
+        long j = i + 1;
+        while (j < to && !startsMarkup(at(j))) ++j;
+        c.appendTo(pending, static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+        i = j;
     }
     flush();
     return out;
