@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace notch {
 
@@ -31,18 +32,18 @@ const MDStyle::Made* MDStyle::madeFor(bool code, double size, bool bold, bool it
     return nullptr;
 }
 
-platform::TextAttributes MDStyle::attrs(double size, bool bold, bool italic) const
+const platform::TextAttributes& MDStyle::attrs(double size, bool bold, bool italic) const
 {
     if (const Made* m = madeFor(false, size, bold, italic)) return m->attrs;
     platform::TextAttributes a;
     a.font = font(size, bold, italic);
     a.foreground = ink;
     if (uiFamily && italic) a.obliqueness = synthObliqueness;
-    made_.push_back({false, size, bold, italic, uiFamily, tokens, ink, codeInk, codeBG, a});
-    return a;
+    made_.push_back({false, size, bold, italic, uiFamily, tokens, ink, codeInk, codeBG, std::move(a)});
+    return made_.back().attrs;
 }
 
-platform::TextAttributes MDStyle::codeAttrs(double size) const
+const platform::TextAttributes& MDStyle::codeAttrs(double size) const
 {
     if (const Made* m = madeFor(true, size, false, false)) return m->attrs;
     platform::TextAttributes a;
@@ -50,8 +51,8 @@ platform::TextAttributes MDStyle::codeAttrs(double size) const
     a.foreground = codeInk;
     a.background = codeBG;
     a.mark(mdCodeKey);
-    made_.push_back({true, size, false, false, uiFamily, tokens, ink, codeInk, codeBG, a});
-    return a;
+    made_.push_back({true, size, false, false, uiFamily, tokens, ink, codeInk, codeBG, std::move(a)});
+    return made_.back().attrs;
 }
 
 MDStyle::Axes MDStyle::weightAxes(const Font& font)

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <deque>
 
 namespace notch {
 
@@ -44,8 +44,9 @@ struct MDStyle {
     };
 
     platform::Font font(double size, bool bold, bool italic) const;
-    platform::TextAttributes attrs(double size, bool bold, bool italic) const;
-    platform::TextAttributes codeAttrs(double size) const;
+    // Made once for each size and trait by this style; the reference lives as long as the style.
+    const platform::TextAttributes& attrs(double size, bool bold, bool italic) const;
+    const platform::TextAttributes& codeAttrs(double size) const;
 
     // Which of the weight and optical-size axes the font has; memoised by font name.
     static Axes weightAxes(const platform::Font& font);
@@ -60,7 +61,7 @@ private:
     // The attributes this style has made, each under everything it was made
     // from: a rendering asks for the same few on every line, and making a font
     // is a face look-up and a description. A copy carries them along; a copy
-    // whose inks change no longer matches the old ones.
+    // whose inks or family change no longer matches the old ones.
     struct Made {
         bool code = false;
         double size = 0;
@@ -74,7 +75,8 @@ private:
         platform::TextAttributes attrs;
     };
     const Made* madeFor(bool code, double size, bool bold, bool italic) const;
-    mutable std::vector<Made> made_;
+    // A deque: what it holds stays in place as it grows.
+    mutable std::deque<Made> made_;
 };
 
 } // namespace notch

@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <utility>
@@ -13,6 +14,17 @@ namespace {
 
 // The scalar a character's kind is read from.
 char32_t firstScalar(char32_t c) { return c & ~MDChars::clusterBit; }
+
+// Decodes the scalar at byte `i` and moves `i` past it; a broken sequence
+// reads as U+FFFD, as the text's decoding into scalars gives it.
+char32_t firstScalarAt(std::string_view s, std::size_t& i)
+{
+    UChar32 c;
+    int32_t index = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), index, static_cast<int32_t>(s.size()), c);
+    i = static_cast<std::size_t>(index);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
 
 } // namespace
 
@@ -30,8 +42,9 @@ MDChars mdChars(std::string_view s)
     }
     std::size_t start = 0;
     for (std::size_t end : platform::graphemeEnds(s)) {
-        std::u32string scalars = platform::utf32(s.substr(start, end - start));
-        chars.codes_.push_back(scalars.size() == 1 ? scalars[0] : scalars[0] | MDChars::clusterBit);
+        std::size_t next = start;
+        char32_t first = firstScalarAt(s.substr(0, end), next);
+        chars.codes_.push_back(next >= end ? first : first | MDChars::clusterBit);
         chars.starts_.push_back(static_cast<std::uint32_t>(start));
         start = end;
     }

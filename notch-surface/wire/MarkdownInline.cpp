@@ -46,10 +46,10 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
     if (from >= to) return out;
 
     std::string pending;
-    std::optional<platform::TextAttributes> plain;
+    const platform::TextAttributes* plain = nullptr;
     auto flush = [&] {
         if (pending.empty()) return;
-        if (!plain) plain = st.attrs(size, bold, italic);
+        if (!plain) plain = &st.attrs(size, bold, italic);
         out.append(pending, *plain);
         pending.clear();
     };

@@ -23,6 +23,11 @@ std::vector<std::string> mdTableCells(const std::string& line)
 
 bool mdTableIsRule(const std::string& line)
 {
+    // Any other ASCII character would stay inside a cell: most lines are
+    // turned down here without splitting them.
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) < 0x80 && c != '-' && c != ':' && c != '|' && c != ' ' && c != '\t') return false;
+    }
     auto cells = mdTableCells(line);
     if (cells.size() < 2) return false;
     return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) {

@@ -21,7 +21,7 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
         runs_.back().range.length += units;
         runs_.back().byteEnd = text_.size();
     } else {
-        runs_.push_back({{length16_, units}, byteStart, text_.size(), attributes});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, text_.size(), attributes);
     }
     length16_ += units;
 }
@@ -37,6 +37,30 @@ void AttributedString::append(AttributedString&& other)
 {
     if (&other == this) {
         append(static_cast<const AttributedString&>(other));
+        return;
+    }
+    if (text_.empty() && runs_.capacity() < other.runs_.size()) {
+        // Into an empty string without room reserved: take the other's
+        // storage whole, joining in place what the copying form would join.
+        text_ = std::move(other.text_);
+        runs_ = std::move(other.runs_);
+        other = AttributedString();
+        length16_ = 0;
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            if (runs_[r].byteEnd == runs_[r].byteStart) continue;
+            std::size_t units = runs_[r].range.length;
+            if (kept > 0 && runs_[kept - 1].attributes == runs_[r].attributes) {
+                runs_[kept - 1].range.length += units;
+                runs_[kept - 1].byteEnd = runs_[r].byteEnd;
+            } else {
+                if (kept != r) runs_[kept] = std::move(runs_[r]);
+                runs_[kept].range.location = length16_;
+                ++kept;
+            }
+            length16_ += units;
+        }
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept), runs_.end());
         return;
     }
     reserveMore(other.text_.size(), other.runs_.size());
@@ -57,7 +81,7 @@ void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::
         runs_.back().range.length += units;
         runs_.back().byteEnd = byteEnd;
     } else {
-        runs_.push_back({{length16_, units}, byteStart, byteEnd, std::move(attributes)});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, byteEnd, std::move(attributes));
     }
     length16_ += units;
 }
