@@ -35,15 +35,15 @@ private:
     long found_ = -1;
 };
 
-} // namespace
-
-platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
-    bool italic, int depth)
+// Appends the rendering of c[from..<to] to `out`. Nested spans go straight
+// into the same string: appending their pieces there joins runs as appending
+// a string of their own would.
+void inlineInto(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size,
+    bool bold, bool italic, int depth)
 {
-    platform::AttributedString out;
     from = std::max(from, 0L);
     to = std::min(to, static_cast<long>(c.size()));
-    if (from >= to) return out;
+    if (from >= to) return;
 
     std::string pending;
     const platform::TextAttributes* plain = nullptr;
@@ -126,7 +126,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
             }
             if (j > i + 2) {
                 flush();
-                out.append(mdInline(c, i + 2, j, st, size, true, italic, depth + 1));
+                inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1);
                 i = j + 2;
             } else {
                 pending += "**";
@@ -142,7 +142,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                 long j = memo.find(i + 1, to, italicScan(ch));
                 if (j > i + 1) {
                     flush();
-                    out.append(mdInline(c, i + 1, j, st, size, bold, true, depth + 1));
+                    inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1);
                     i = j + 1;
                     continue;
                 }
@@ -157,17 +157,16 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                 long p = paren.find(r + 2, to, scanParen);
                 if (p >= 0) {
                     flush();
-                    auto label = mdInline(c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
+                    std::size_t labelStart = out.length();
+                    inlineInto(out, c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
                     auto url = mdSafeURL(mdUtf8(c, r + 2, p));
-                    if (url && !label.empty()) {
+                    if (url && out.length() > labelStart) {
                         platform::TextAttributes linked;
                         // The plain body font: the style's regular, upright font.
                         linked.font = st.attrs(size, false, false).font;
                         linked.foreground = st.ink;
                         linked.link = *url;
-                        out.append(label.string(), linked);
-                    } else {
-                        out.append(std::move(label));
+                        out.setAttributes({labelStart, out.length() - labelStart}, linked);
                     }
                     i = p + 1;
                     continue;
@@ -184,6 +183,15 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
         i = j;
     }
     flush();
+}
+
+} // namespace
+
+platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
+    bool italic, int depth)
+{
+    platform::AttributedString out;
+    inlineInto(out, c, from, to, st, size, bold, italic, depth);
     return out;
 }
 

@@ -45,6 +45,8 @@ public:
         minLineHeight_ = base.defaultLineHeight();
     }
 
+    // Room for a block a line, the most a text can make but for its tables.
+    void reserveBlocks(std::size_t lines) { blocks_.reserve(lines); }
     void renderLines(const std::vector<std::string>& lines);
     AttributedString assemble(bool linkify);
 
@@ -278,6 +280,7 @@ AttributedString markdownAttributed(const std::string& text, const Tokens& token
     for (unsigned char c : text) codePoints += (c & 0xc0) != 0x80;
     std::string capped = codePoints <= mdMaxChars ? text : std::string(platform::graphemePrefix(text, mdMaxChars));
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(capped.begin(), capped.end(), '\n')) + 1);
     std::size_t start = 0;
     while (true) {
         std::size_t newline = capped.find('\n', start);
@@ -289,6 +292,7 @@ AttributedString markdownAttributed(const std::string& text, const Tokens& token
         start = newline + 1;
     }
     Renderer renderer(tokens, base, color, serif);
+    renderer.reserveBlocks(lines.size());
     renderer.renderLines(lines);
     return renderer.assemble(linkify);
 }
