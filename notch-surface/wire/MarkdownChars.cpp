@@ -36,8 +36,7 @@ MDChars mdChars(std::string_view s)
     // Only "\r\n" joins ASCII characters into one, and lines never hold it.
     if (ascii && s.find("\r\n") == std::string_view::npos) {
         chars.codes_.assign(s.begin(), s.end());
-        chars.starts_.resize(s.size() + 1);
-        for (std::size_t i = 0; i <= s.size(); ++i) chars.starts_[i] = static_cast<std::uint32_t>(i);
+        chars.ascii_ = true;
         return chars;
     }
     std::size_t start = 0;
@@ -57,8 +56,10 @@ MDChars MDChars::sub(std::size_t from, std::size_t to) const
     MDChars part;
     to = std::min(to, size());
     if (from >= to) return part;
-    part.text_ = text_.substr(starts_[from], starts_[to] - starts_[from]);
+    part.text_ = text_.substr(start(from), start(to) - start(from));
     part.codes_ = codes_.substr(from, to - from);
+    part.ascii_ = ascii_;
+    if (ascii_) return part;
     part.starts_.reserve(to - from + 1);
     for (std::size_t i = from; i <= to; ++i) part.starts_.push_back(starts_[i] - starts_[from]);
     return part;
@@ -69,18 +70,18 @@ std::string MDChars::utf8(long from, long to) const
     if (from < 0) from = 0;
     if (to > static_cast<long>(size())) to = static_cast<long>(size());
     if (from >= to) return {};
-    return text_.substr(starts_[static_cast<std::size_t>(from)],
-        starts_[static_cast<std::size_t>(to)] - starts_[static_cast<std::size_t>(from)]);
+    std::size_t a = start(static_cast<std::size_t>(from)), b = start(static_cast<std::size_t>(to));
+    return text_.substr(a, b - a);
 }
 
 void MDChars::appendTo(std::string& out, std::size_t i) const
 {
-    out.append(text_, starts_[i], starts_[i + 1] - starts_[i]);
+    out.append(text_, start(i), start(i + 1) - start(i));
 }
 
 void MDChars::appendTo(std::string& out, std::size_t from, std::size_t to) const
 {
-    out.append(text_, starts_[from], starts_[to] - starts_[from]);
+    out.append(text_, start(from), start(to) - start(from));
 }
 
 std::string mdUtf8(const MDChars& chars, long from, long to) { return chars.utf8(from, to); }

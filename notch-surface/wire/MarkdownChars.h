@@ -39,10 +39,15 @@ public:
 private:
     friend MDChars mdChars(std::string_view utf8);
 
+    // Where character `i` starts in `text_`; `size()` gives the end.
+    std::size_t start(std::size_t i) const { return ascii_ ? i : starts_[i]; }
+
     std::string text_;
     std::u32string codes_;
-    // Where each character starts in `text_`, and `text_`'s size last.
+    // Where each character starts in `text_`, and `text_`'s size last; left
+    // empty for ASCII text, where every character is one byte.
     std::vector<std::uint32_t> starts_;
+    bool ascii_ = false;
 };
 
 MDChars mdChars(std::string_view utf8);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace notch {
@@ -47,7 +48,7 @@ public:
 
     // Room for a block a line, the most a text can make but for its tables.
     void reserveBlocks(std::size_t lines) { blocks_.reserve(lines); }
-    void renderLines(const std::vector<std::string>& lines);
+    void renderLines(const std::vector<std::string_view>& lines);
     AttributedString assemble(bool linkify);
 
 private:
@@ -80,9 +81,9 @@ private:
         blocks_.push_back({std::move(text), std::move(p)});
     }
 
-    std::size_t codeFence(const std::vector<std::string>& lines, std::size_t i);
+    std::size_t codeFence(const std::vector<std::string_view>& lines, std::size_t i);
     void table(const MDTable& t);
-    void line(const std::string& raw);
+    void line(std::string_view raw);
 
     platform::Font base_;
     platform::Color color_;
@@ -96,12 +97,12 @@ private:
     std::vector<Block> blocks_;
 };
 
-bool startsWithFence(const std::string& line) { return platform::trimBlanks(line).starts_with("```"); }
+bool startsWithFence(std::string_view line) { return platform::trimBlanks(line).starts_with("```"); }
 
-std::size_t Renderer::codeFence(const std::vector<std::string>& lines, std::size_t i)
+std::size_t Renderer::codeFence(const std::vector<std::string_view>& lines, std::size_t i)
 {
     std::size_t j = i + 1;
-    std::vector<std::string> body;
+    std::vector<std::string_view> body;
     for (; j < lines.size(); ++j) {
         if (startsWithFence(lines[j])) {
             ++j;
@@ -167,7 +168,7 @@ void Renderer::table(const MDTable& t)
     }
 }
 
-void Renderer::line(const std::string& raw)
+void Renderer::line(std::string_view raw)
 {
     MDChars c = mdTrimmed(mdChars(raw));
     const long count = static_cast<long>(c.size());
@@ -225,7 +226,7 @@ void Renderer::line(const std::string& raw)
     afterBlank_ = false;
 }
 
-void Renderer::renderLines(const std::vector<std::string>& lines)
+void Renderer::renderLines(const std::vector<std::string_view>& lines)
 {
     std::size_t i = 0;
     while (i < lines.size()) {
@@ -278,17 +279,18 @@ AttributedString markdownAttributed(const std::string& text, const Tokens& token
     // No text of at most mdMaxChars code points can hold more characters than that.
     std::size_t codePoints = 0;
     for (unsigned char c : text) codePoints += (c & 0xc0) != 0x80;
-    std::string capped = codePoints <= mdMaxChars ? text : std::string(platform::graphemePrefix(text, mdMaxChars));
-    std::vector<std::string> lines;
+    // The lines are views into the text (or its cut), which outlives them.
+    std::string_view capped = codePoints <= mdMaxChars ? std::string_view(text) : platform::graphemePrefix(text, mdMaxChars);
+    std::vector<std::string_view> lines;
     lines.reserve(static_cast<std::size_t>(std::count(capped.begin(), capped.end(), '\n')) + 1);
     std::size_t start = 0;
     while (true) {
         std::size_t newline = capped.find('\n', start);
-        std::string piece = capped.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        std::string_view piece = capped.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
         // "\r\n" ends a line like "\n".
-        if (newline != std::string::npos && !piece.empty() && piece.back() == '\r') piece.pop_back();
-        lines.push_back(std::move(piece));
-        if (newline == std::string::npos) break;
+        if (newline != std::string_view::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        lines.push_back(piece);
+        if (newline == std::string_view::npos) break;
         start = newline + 1;
     }
     Renderer renderer(tokens, base, color, serif);

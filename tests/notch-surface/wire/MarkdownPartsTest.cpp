@@ -119,7 +119,7 @@ TEST(MarkdownTable, CellsRulesAndExtent)
     EXPECT_FALSE(mdTableIsRule("| --- | :: |"));
     EXPECT_FALSE(mdTableIsRule("| --- | -x- |"));
 
-    std::vector<std::string> lines{"intro", "| h1 | h2 |", "|---|---|", "| a | b |", "| | |", "| c | d |", "|---|---|", "tail"};
+    std::vector<std::string_view> lines{"intro", "| h1 | h2 |", "|---|---|", "| a | b |", "| | |", "| c | d |", "|---|---|", "tail"};
     EXPECT_FALSE(mdTableAt(lines, 0));
     auto table = mdTableAt(lines, 1);
     ASSERT_TRUE(table);
