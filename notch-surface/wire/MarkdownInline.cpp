@@ -195,4 +195,10 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
     return out;
 }
 
+void mdInlineAppend(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st,
+    double size, bool bold, bool italic, int depth)
+{
+    inlineInto(out, c, from, to, st, size, bold, italic, depth);
+}
+
 } // namespace notch

@@ -44,7 +44,7 @@ void AttributedString::append(AttributedString&& other)
         // storage whole, joining in place what the copying form would join.
         text_ = std::move(other.text_);
         runs_ = std::move(other.runs_);
-        other = AttributedString();
+        other.clear();
         length16_ = 0;
         std::size_t kept = 0;
         for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -70,7 +70,14 @@ void AttributedString::append(AttributedString&& other)
         if (run.byteEnd == run.byteStart) continue;
         pushRun(shift + run.byteStart, shift + run.byteEnd, run.range.length, std::move(run.attributes));
     }
-    other = AttributedString();
+    other.clear();
+}
+
+void AttributedString::clear()
+{
+    text_.clear();
+    runs_.clear();
+    length16_ = 0;
 }
 
 // Adds a run for text already in `text_`, or lengthens the last run when the

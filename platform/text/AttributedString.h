@@ -39,8 +39,11 @@ public:
 
     void append(std::string_view text, const TextAttributes& attributes);
     void append(const AttributedString& other);
-    // As the copying form, but takes the other's attributes instead of copying them.
+    // As the copying form, but takes the other's attributes instead of
+    // copying them; the other is left empty.
     void append(AttributedString&& other);
+    // Empties the string and keeps its room.
+    void clear();
     // Room for this many more bytes and runs, so a string built from many
     // pieces grows once.
     void reserveMore(std::size_t bytes, std::size_t runs);
