@@ -185,6 +185,25 @@ TEST(MDStyle, InterfaceAndSerifFamiliesAndCode)
     EXPECT_FALSE(MDStyle::weightAxes(emoji).wght);
 }
 
+TEST(MDStyle, AStyleCopiedAndChangedAfterUseMakesItsOwnAttributes)
+{
+    // The made attributes travel with a copy: a copy whose ink, code colours
+    // or family differ must not hand out the original's.
+    MDStyle st = uiStyle();
+    platform::TextAttributes first = st.attrs(14, false, true);
+    platform::TextAttributes firstCode = st.codeAttrs(14);
+    MDStyle quiet = st;
+    quiet.ink = platform::Color::white().withAlpha(0.72);
+    quiet.codeBG = platform::Color::black();
+    EXPECT_EQ(quiet.attrs(14, false, true).foreground, quiet.ink);
+    EXPECT_EQ(quiet.codeAttrs(14).background, platform::Color::black());
+    quiet.uiFamily = false;
+    EXPECT_EQ(quiet.attrs(14, false, false).font, quiet.font(14, false, false));
+    EXPECT_FALSE(quiet.attrs(14, false, true).obliqueness);
+    EXPECT_EQ(st.attrs(14, false, true), first);
+    EXPECT_EQ(st.codeAttrs(14), firstCode);
+}
+
 TEST(MDStyle, OpticalBoldIsMemoisedAndNeverLargerThanTheBody)
 {
     platform::Font serif = *platform::Font::serifSystem(15);

@@ -92,5 +92,8 @@ TEST(AttributedString, AppendingByMoveGivesWhatAppendingACopyGives)
         moved.reserveMore(next() % 8, next() % 3);
         moved.append(std::move(tail));
         EXPECT_EQ(moved, copied);
+        EXPECT_TRUE(tail.empty());
+        EXPECT_EQ(tail.length(), 0u);
+        EXPECT_TRUE(tail.runs().empty());
     }
 }
