@@ -45,13 +45,33 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
     to = std::min(to, static_cast<long>(c.size()));
     if (from >= to) return;
 
+    // Literal text waiting for the next styled piece: the characters
+    // [spanFrom, spanTo) of the source, after `pending`, which holds what did
+    // not come in one piece (text around an escape). Most literal text is one
+    // stretch of the source and is never copied on its way to `out`.
     std::string pending;
+    long spanFrom = -1, spanTo = -1;
+    auto take = [&](long a, long b) {
+        if (a == spanTo) {
+            spanTo = b;
+            return;
+        }
+        if (spanFrom >= 0) c.appendTo(pending, static_cast<std::size_t>(spanFrom), static_cast<std::size_t>(spanTo));
+        spanFrom = a;
+        spanTo = b;
+    };
     const platform::TextAttributes* plain = nullptr;
     auto flush = [&] {
-        if (pending.empty()) return;
+        if (pending.empty() && spanFrom < 0) return;
         if (!plain) plain = &st.attrs(size, bold, italic);
-        out.append(pending, *plain);
-        pending.clear();
+        if (pending.empty()) {
+            out.append(c.view(static_cast<std::size_t>(spanFrom), static_cast<std::size_t>(spanTo)), *plain);
+        } else {
+            if (spanFrom >= 0) c.appendTo(pending, static_cast<std::size_t>(spanFrom), static_cast<std::size_t>(spanTo));
+            out.append(pending, *plain);
+            pending.clear();
+        }
+        spanFrom = spanTo = -1;
     };
     auto at = [&](long i) { return c[static_cast<std::size_t>(i)]; };
 
@@ -90,7 +110,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
     while (i < to) {
         char32_t ch = at(i);
         if (ch == '\\' && i + 1 < to && isEscapable(at(i + 1))) {
-            c.appendTo(pending, static_cast<std::size_t>(i + 1));
+            take(i + 1, i + 2);
             i += 2;
             continue;
         }
@@ -102,7 +122,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                 out.append(mdUtf8(c, i + 1, j), st.codeAttrs(size));
                 i = j + 1;
             } else {
-                pending.push_back('`');
+                take(i, i + 1);
                 ++i;
             }
             continue;
@@ -129,7 +149,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                 inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1);
                 i = j + 2;
             } else {
-                pending += "**";
+                take(i, i + 2);
                 i += 2;
             }
             continue;
@@ -147,7 +167,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                     continue;
                 }
             }
-            c.appendTo(pending, static_cast<std::size_t>(i));
+            take(i, i + 1);
             ++i;
             continue;
         }
@@ -172,14 +192,14 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                     continue;
                 }
             }
-            pending.push_back('[');
+            take(i, i + 1);
             ++i;
             continue;
         }
         // A stretch of characters that start nothing is copied at once.
         long j = i + 1;
         while (j < to && !startsMarkup(at(j))) ++j;
-        c.appendTo(pending, static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+        take(i, j);
         i = j;
     }
     flush();
