@@ -111,6 +111,8 @@ std::size_t AttributedString::byteOffset(std::size_t location) const
 {
     if (location >= length16_) return text_.size();
     const Run& run = runs_[runIndex(runs_, location)];
+    // A run with as many bytes as UTF-16 units is ASCII: a unit a byte.
+    if (run.byteEnd - run.byteStart == run.range.length) return run.byteStart + (location - run.range.location);
     std::string_view piece = std::string_view(text_).substr(run.byteStart, run.byteEnd - run.byteStart);
     return run.byteStart + utf8OffsetFromUtf16(piece, location - run.range.location);
 }
