@@ -76,29 +76,36 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
     auto at = [&](long i) { return c[static_cast<std::size_t>(i)]; };
 
     CloserSearch bracket, paren, star, underscore;
+    // The next of two characters at or after `k`, or `to`: the searches
+    // below skip what neither closes nor escapes in one tight pass.
+    auto nextOf = [&](long k, char32_t a, char32_t b) {
+        auto first = c.begin();
+        return static_cast<long>(std::find_if(first + k, first + to, [a, b](char32_t x) { return x == a || x == b; }) - first);
+    };
     auto scanBracket = [&](long from) {
-        for (long k = from; k < to; ++k) {
+        for (long k = nextOf(from, '\\', ']'); k < to; k = nextOf(k + 1, '\\', ']')) {
             if (at(k) == '\\') {
                 ++k;
+                if (k >= to) break;
                 continue;
             }
-            if (at(k) == ']') return k;
+            return k;
         }
         return -1L;
     };
     auto scanParen = [&](long from) {
-        for (long k = from; k < to; ++k)
-            if (at(k) == ')') return k;
-        return -1L;
+        long k = nextOf(from, ')', ')');
+        return k < to ? k : -1L;
     };
     auto italicScan = [&](char32_t marker) {
         return [&, marker](long from) {
-            for (long k = from; k < to; ++k) {
+            for (long k = nextOf(from, '\\', marker); k < to; k = nextOf(k + 1, '\\', marker)) {
                 if (at(k) == '\\') {
                     ++k;
+                    if (k >= to) break;
                     continue;
                 }
-                if (at(k) != marker || k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') continue;
+                if (k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') continue;
                 if (marker == '_' && k + 1 < static_cast<long>(c.size()) && mdIsLetterOrNumber(at(k + 1))) continue;
                 return k;
             }
