@@ -3,6 +3,7 @@
 #include "notch-surface/wire/MarkdownLinks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace notch {
@@ -11,8 +12,16 @@ namespace {
 
 bool isEscapable(char32_t c) { return c == '*' || c == '_' || c == '`' || c == '[' || c == ']' || c == '\\'; }
 
-// The characters the scanner below treats other than as plain text.
-bool startsMarkup(char32_t c) { return c == '\\' || c == '`' || c == '*' || c == '_' || c == '['; }
+// The characters the scanner below treats other than as plain text: "*"
+// below 64, and "[", "\\", "_" and "`" above.
+bool startsMarkup(char32_t c)
+{
+    constexpr std::uint64_t low = std::uint64_t{1} << '*';
+    constexpr std::uint64_t high = (std::uint64_t{1} << ('[' - 64)) | (std::uint64_t{1} << ('\\' - 64))
+        | (std::uint64_t{1} << ('_' - 64)) | (std::uint64_t{1} << ('`' - 64));
+    if (c < 64) return ((low >> c) & 1) != 0;
+    return c < 128 && ((high >> (c - 64)) & 1) != 0;
+}
 
 // Remembers the last search for one closer: it started at `start` and its
 // answer was `found` (or none up to `limit`). A later search that starts inside
@@ -116,6 +125,14 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
     long i = from;
     while (i < to) {
         char32_t ch = at(i);
+        if (!startsMarkup(ch)) {
+            // A stretch of characters that start nothing is taken at once.
+            long j = i + 1;
+            while (j < to && !startsMarkup(at(j))) ++j;
+            take(i, j);
+            i = j;
+            continue;
+        }
         if (ch == '\\' && i + 1 < to && isEscapable(at(i + 1))) {
             take(i + 1, i + 2);
             i += 2;
@@ -203,7 +220,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             ++i;
             continue;
         }
-        // A stretch of characters that start nothing is copied at once.
+        // A backslash that escapes nothing is plain text, with what follows it.
         long j = i + 1;
         while (j < to && !startsMarkup(at(j))) ++j;
         take(i, j);
