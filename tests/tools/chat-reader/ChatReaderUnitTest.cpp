@@ -195,7 +195,7 @@ TEST(ReadChat, GivesTheRowsOfTheWholeMessageStatement) {
             // Chat 0 is mostly rows without text; the others have some.
             const std::size_t chat = random() % chats.size();
             const int emptyShare = chat == 0 ? 90 : 15;
-            ChatDbFixture::Message message{.guid = "m" + std::to_string(i),
+            ChatDbFixture::Message message{.guid = std::string("m").append(std::to_string(i)),
                                            .date = static_cast<std::int64_t>(random() % 400) * 1'000'000'000,
                                            .dateRetracted = random() % 20 == 0 ? 5 : 0,
                                            .isFromMe = random() % 2 == 0,
