@@ -15,12 +15,12 @@ using platform::Json;
 
 namespace {
 
-Json list(const Json& files, HandsGeneration generation) {
+Json list(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("list"));
     const Json* filter = member(files, "filter");
     if (filter) object(filter);
     std::string path = absolutePath(member(files, "path"), "path");
-    return listFiles(path, filter, generation.cancellation, generation.value);
+    return listFiles(path, filter, generation.cancellation, generation.value, clock);
 }
 
 Json trash(const Json& files, HandsGeneration generation, const Handlers::Method& act) {
@@ -34,16 +34,17 @@ Json trash(const Json& files, HandsGeneration generation, const Handlers::Method
 
 } // namespace
 
-Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
+Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act,
+                const platform::Clock& clock) {
     handsFields(params, handsOperationKeys("files"));
     const Json& files = object(member(params, "files"));
     generation.cancellation.check(generation.value);
     std::string verb = string(member(files, "op"), "op", false);
-    if (verb == "list") return list(files, generation);
-    if (verb == "move") return handsFilesMove(files, generation);
-    if (verb == "rename") return handsFilesRename(files, generation);
+    if (verb == "list") return list(files, generation, clock);
+    if (verb == "move") return handsFilesMove(files, generation, clock);
+    if (verb == "rename") return handsFilesRename(files, generation, clock);
     if (verb == "make_folder") return handsFilesMakeFolder(files);
-    if (verb == "write_text") return handsFilesWriteText(files, generation);
+    if (verb == "write_text") return handsFilesWriteText(files, generation, clock);
     if (verb == "read_text") return handsFilesReadText(files);
     if (verb == "trash") return trash(files, generation, act);
     if (verb == "info") return handsFilesInfo(files);

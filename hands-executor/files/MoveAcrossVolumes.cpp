@@ -60,7 +60,8 @@ public:
         auto held = platform::openFolder(path_);
         if (held.ok()) {
             descriptor_ = std::move(held.value());
-            platform::lockExclusiveNow(descriptor_.get());
+            // A volume without locks is swept anyway: the lock only keeps sweeps off live work.
+            static_cast<void>(platform::lockExclusiveNow(descriptor_.get()));
         }
     }
     Staging(const Staging&) = delete;

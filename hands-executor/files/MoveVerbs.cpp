@@ -72,7 +72,7 @@ struct MoveReport {
 // `given` is the source as the request wrote it, which the report repeats;
 // `path` is where it leads ("~" expanded).
 void moveOne(const std::string& given, const std::string& path, const std::string& toDir, bool replace,
-             HandsGeneration generation, MoveReport& report) {
+             HandsGeneration generation, const platform::Clock& clock, MoveReport& report) {
     std::string source = handsMoveEntryPath(path);
     if (!generation.current()) {
         report.failures.push_back(Json{{"path", given}, {"message", "cancelled"}, {"code", "cancelled"}});
@@ -87,7 +87,7 @@ void moveOne(const std::string& given, const std::string& path, const std::strin
             return;
         }
         if (replacing(replace, destination))
-            handsReplaceFile(source, std::nullopt, destination, generation, report.replaced);
+            handsReplaceFile(source, std::nullopt, destination, generation, clock, report.replaced);
         else
             handsMoveNoClobber(source, destination, generation);
         report.moved.push_back(Json{{"from", given}, {"to", destination}});
@@ -121,7 +121,7 @@ void handsMoveNoClobber(const std::string& source, const std::string& destinatio
         handsMoveAcrossVolumes(source, destination, generation, false);
 }
 
-Json handsFilesMove(const Json& files, HandsGeneration generation) {
+Json handsFilesMove(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("move"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     const Json* from = member(files, "from");
@@ -141,7 +141,7 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     MoveReport report;
     for (const auto& [given, path] : sources) {
         try {
-            moveOne(given, path, toDir, replace, generation, report);
+            moveOne(given, path, toDir, replace, generation, clock, report);
         } catch (const std::exception& error) {
             if (!report.anyDone()) throw;
             throw report.endedPartWay(error.what());
@@ -155,7 +155,7 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     return result;
 }
 
-Json handsFilesRename(const Json& files, HandsGeneration generation) {
+Json handsFilesRename(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("rename"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     std::string path = absolutePath(member(files, "path"), "path");
@@ -172,7 +172,7 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
     Json replaced = Json::array();
     try {
         if (replace && handsTaken(renamed) && !isItself(path, renamed))
-            handsReplaceFile(path, std::nullopt, renamed, generation, replaced);
+            handsReplaceFile(path, std::nullopt, renamed, generation, clock, replaced);
         else
             handsMoveNoClobber(path, renamed, generation);
     } catch (const Failure& failure) {

@@ -13,13 +13,14 @@ namespace {
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     hands::Handlers handlers = hands::unavailableHandlers();
     hands::Cancellation& cancellation = context.cancellation;
-    handlers.act = [&cancellation, branches = hands::unavailableActBranches()](const platform::Json& params,
-                                                                               std::int64_t generation) {
-        return hands::act(params, generation, cancellation, branches);
+    const platform::Clock& clock = context.mainLoop.clock();
+    handlers.act = [&cancellation, &clock, branches = hands::unavailableActBranches()](const platform::Json& params,
+                                                                                       std::int64_t generation) {
+        return hands::act(params, generation, cancellation, branches, clock);
     };
     hands::HandsOperations operations = hands::unavailableHandsOperations();
-    operations.files = [&cancellation, act = handlers.act](const platform::Json& params, std::int64_t generation) {
-        return hands::handsFiles(params, hands::HandsGeneration{cancellation, generation}, act);
+    operations.files = [&cancellation, &clock, act = handlers.act](const platform::Json& params, std::int64_t generation) {
+        return hands::handsFiles(params, hands::HandsGeneration{cancellation, generation}, act, clock);
     };
     handlers.handsRequest = [operations](const platform::Json& params, std::int64_t generation) {
         return hands::handsRequest(params, generation, operations);

@@ -1,0 +1,26 @@
+#include "platform/core/WriteAll.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace platform {
+
+int writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return 0;
+}
+
+bool writeJsonLine(int descriptor, const Json& value, KeyOrder order) {
+    auto line = writeJson(value, order);
+    if (!line) return false;
+    line->push_back('\n');
+    return writeAll(descriptor, *line) == 0;
+}
+
+} // namespace platform
