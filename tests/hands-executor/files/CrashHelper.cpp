@@ -31,7 +31,7 @@ const char* stepName(HandsReservationStep step) {
     return "unknown";
 }
 
-int reserve(const std::string& source, const std::string& destination) {
+void reserve(const std::string& source, const std::string& destination) {
     platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
                                     platform::volumeCapability::exclusiveRename, false);
     hands::handsReservationSeam() = [](HandsReservationStep step) { hands::test::reachedStep(stepName(step)); };
@@ -39,24 +39,14 @@ int reserve(const std::string& source, const std::string& destination) {
         hands::handsRenameOnVolume(source, destination, std::nullopt);
         return std::string();
     });
-    return 0;
 }
 
-int sweep(const std::string& folder) {
+void sweep(const std::string& folder) {
     for (const auto& path : hands::handsSweepIntents(folder)) std::printf("removed %s\n", path.c_str());
-    std::printf("swept\n");
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "reserve" && argc == 5) {
-        hands::test::pauseAt(argv[4]);
-        return reserve(argv[2], argv[3]);
-    }
-    if (mode == "sweep" && argc == 3) return sweep(argv[2]);
-    std::fprintf(stderr, "usage: %s reserve SOURCE DESTINATION STEP | sweep FOLDER\n", argv[0]);
-    return 2;
+    return hands::test::helperMain(argc, argv, {"reserve", &reserve, &sweep, "SOURCE DESTINATION"});
 }

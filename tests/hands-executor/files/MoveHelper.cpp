@@ -14,7 +14,6 @@
 
 #include "tests/hands-executor/files/StepPause.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -39,31 +38,21 @@ void moveStep(hands::HandsMoveStep step, const std::string&) {
     }
 }
 
-int move(const std::string& source, const std::string& toDir) {
+void move(const std::string& source, const std::string& toDir) {
     hands::handsCopySeam() = &copyEvent;
     hands::handsMoveSeam() = &moveStep;
     platform::Json files = {{"op", "move"}, {"from", {source}}, {"toDir", toDir}};
     platform::RealClock clock;
     hands::test::sayOutcome([&] { return hands::handsFilesMove(files, hands::test::currentGeneration(), clock).dump(); });
-    return 0;
 }
 
-int sweep(const std::string& folder) {
+void sweep(const std::string& folder) {
     hands::handsSweepStaging(folder, hands::test::currentGeneration());
     hands::handsSweepIntents(folder);
-    std::printf("swept\n");
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "move" && argc == 5) {
-        hands::test::pauseAt(argv[4]);
-        return move(argv[2], argv[3]);
-    }
-    if (mode == "sweep" && argc == 3) return sweep(argv[2]);
-    std::fprintf(stderr, "usage: %s move SOURCE TODIR STEP | sweep FOLDER\n", argv[0]);
-    return 2;
+    return hands::test::helperMain(argc, argv, {"move", &move, &sweep, "SOURCE TODIR"});
 }

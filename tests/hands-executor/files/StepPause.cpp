@@ -45,4 +45,20 @@ HandsGeneration currentGeneration() {
     return {cancellation, cancellation.current()};
 }
 
+int helperMain(int argc, char** argv, const HelperModes& modes) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == modes.verb && argc == 5) {
+        pauseAt(argv[4]);
+        modes.run(argv[2], argv[3]);
+        return 0;
+    }
+    if (mode == "sweep" && argc == 3) {
+        modes.sweep(argv[2]);
+        say("swept");
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s %s %s STEP | sweep FOLDER\n", argv[0], modes.verb.c_str(), modes.usage.c_str());
+    return 2;
+}
+
 } // namespace hands::test

@@ -20,4 +20,15 @@ void sayOutcome(const std::function<std::string()>& verb);
 // The request generation current now.
 HandsGeneration currentGeneration();
 
+// A helper that runs a verb and sweeps as the next run would.
+struct HelperModes {
+    std::string verb;                                                           // the first argument naming the run
+    std::function<void(const std::string&, const std::string&)> run;            // the verb on its two paths
+    std::function<void(const std::string& folder)> sweep;                       // what the next run clears first
+    std::string usage;                                                          // the two paths' names
+};
+// "VERB A B STEP" runs the verb, stopping at STEP; "sweep FOLDER" sweeps and then
+// says "swept". Anything else is a usage error (2).
+int helperMain(int argc, char** argv, const HelperModes& modes);
+
 } // namespace hands::test
