@@ -5,6 +5,7 @@
 #include "hands-executor/files/WorkingNames.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
+#include "platform/fs/Trash.h"
 
 #include "tests/hands-executor/files/FileEngineFixture.h"
 
@@ -124,6 +125,15 @@ TEST_F(ReplaceFileTest, ALinkIsReplacedByAFileAndTheLinkGoesToTheTrash) {
     EXPECT_EQ(readFile(destination), "replacement");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_TRUE(platform::statusOf(replaced[0]["trashPath"].get<std::string>())->isSymbolicLink());
+}
+
+TEST_F(ReplaceFileTest, ThePreviousFileIsDatedInTheTrashByTheGivenClock) {
+    replace();
+    ASSERT_EQ(replaced.size(), 1u);
+    std::string trashed = replaced[0]["trashPath"];
+    std::string info = platform::parentPath(platform::parentPath(trashed)) + "/info/" + platform::lastComponent(trashed) +
+                       ".trashinfo";
+    EXPECT_EQ(readFile(info), platform::trashInfoText(destination, clock.now()));
 }
 
 TEST_F(ReplaceFileTest, ALockedFileIsRefusedBeforeAnythingIsMade) {
