@@ -89,7 +89,7 @@ void Surface::handleConfig(const platform::Json& message) {
 }
 
 void Surface::handleView(const platform::Json& message) {
-    auto verdict = gate.admitView(intOf(message, "epoch"), turnOf(message, "turnId"), intOf(message, "seq"));
+    auto verdict = gate.admitView(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) {
         emitLog(dropLine("drop view", verdict));
         return;
@@ -117,7 +117,7 @@ void Surface::handleView(const platform::Json& message) {
 }
 
 void Surface::handleReplyDelta(const platform::Json& message) {
-    auto verdict = gate.admitDelta(intOf(message, "epoch"), turnOf(message, "turnId"), intOf(message, "seq"));
+    auto verdict = gate.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) {
         emitLog(dropLine("drop delta", verdict));
         return;
@@ -134,7 +134,7 @@ void Surface::handleReplyDelta(const platform::Json& message) {
 
 void Surface::handleWave(const platform::Json& message) {
     // A refused wave is dropped silently: waves come many times a second.
-    auto verdict = gate.admitDelta(intOf(message, "epoch"), turnOf(message, "turnId"), intOf(message, "seq"));
+    auto verdict = gate.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) return;
     if (state != SurfaceState::listening) return;
     const auto* level = memberOf(message, "level");
@@ -192,14 +192,14 @@ void Surface::handleHide() {
 }
 
 bool Surface::composeEpochMatches(const platform::Json& message) const {
-    auto epoch = intOf(message, "epoch");
+    auto epoch = stampOf(message, "epoch");
     return !epoch || !gate.epoch || *epoch == *gate.epoch;
 }
 
 void Surface::handleComposeDraftRestore(const platform::Json& message) {
     auto sessionId = stringOf(message, "sessionId");
     auto text = stringOf(message, "text");
-    auto epoch = intOf(message, "epoch");
+    auto epoch = stampOf(message, "epoch");
     if (!sessionId || !text || !epoch) return;
     bool applied = restorePersistedComposeDraft(*sessionId, *text, *epoch);
     auto requestId = stringOf(message, "requestId");

@@ -3,11 +3,31 @@
 #include "platform/text/FontRegistry.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace notch {
+
+namespace {
+
+// Only a regular file is handed to the font loader: opening a FIFO or a device
+// named like a font could block the main thread for good. The look is itself an
+// open that never blocks.
+bool isRegularFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+} // namespace
 
 bool brandFontsRegistered = false;
 
@@ -25,7 +45,8 @@ void registerBrandFonts(const std::string& dir)
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         bool font = name.ends_with(".ttf") || name.ends_with(".otf");
-        if (font) platform::registerFontFile(dir + "/" + name);
+        std::string path = dir + "/" + name;
+        if (font && isRegularFile(path)) platform::registerFontFile(path);
     }
     brandFontsRegistered = true;
 }

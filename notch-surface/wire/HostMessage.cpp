@@ -106,6 +106,28 @@ std::optional<std::int64_t> intOf(const platform::Json& message, const char* key
     return std::nullopt;
 }
 
+std::optional<std::int64_t> stampOf(const platform::Json& message, const char* key) {
+    constexpr std::int64_t limit = std::int64_t{1} << 53;
+    const auto* value = memberOf(message, key);
+    if (!value) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        auto number = value->get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(limit)) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value->is_number_integer()) {
+        auto number = value->get<std::int64_t>();
+        if (number > limit || number < -limit) return std::nullopt;
+        return number;
+    }
+    if (value->is_number_float()) {
+        double number = value->get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > static_cast<double>(limit)) return std::nullopt;
+        return static_cast<std::int64_t>(std::trunc(number));
+    }
+    return intOf(message, key); // a boolean, or nothing
+}
+
 std::string turnOf(const platform::Json& message, const char* key) {
     const auto* value = memberOf(message, key);
     if (!value) return {};

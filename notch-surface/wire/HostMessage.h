@@ -50,6 +50,10 @@ std::optional<double> numberOf(const platform::Json& message, const char* key);
 // The integer part of a number, cut toward zero and clamped to the 64-bit range;
 // a boolean counts as 1 or 0.
 std::optional<std::int64_t> intOf(const platform::Json& message, const char* key);
+// An "epoch" or "seq" stamp: like `intOf`, but a value beyond ±2^53 (or not
+// finite) gives nothing, as a mistyped key does. A clamped stamp would outrank
+// every later one, and a reader of doubles could not hold it when echoed.
+std::optional<std::int64_t> stampOf(const platform::Json& message, const char* key);
 // The value as a list of objects, or nothing: a list that holds anything else
 // is mistyped as a whole.
 const platform::Json* objectListOf(const platform::Json* value);

@@ -8,6 +8,7 @@ StdinReader::StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd)
     : main_(main),
       onLine_(std::make_shared<OnLine>(std::move(onLine))),
       onEnd_(std::move(onEnd)),
+      readAhead_(std::make_shared<ReadAhead>(maxPendingLines, maxPendingBytes)),
       framer_(maxLine, [this](std::string_view line) { takeLine(line); },
               [this] { postLog("dropped oversized stdin line"); }) {}
 
@@ -36,11 +37,24 @@ void StdinReader::takeLine(std::string_view line) {
         postLog("bad json line");
         return;
     }
-    main_.post([onLine = onLine_, object = std::move(*value)]() mutable { (*onLine)(std::move(object)); });
+    admit(line.size());
+    main_.post([onLine = onLine_, readAhead = readAhead_, object = std::move(*value), bytes = line.size()]() mutable {
+        (*onLine)(std::move(object));
+        readAhead->release(bytes);
+    });
 }
 
 void StdinReader::postLog(const char* message) {
-    main_.post([message] { emitLog(message); });
+    admit(0);
+    main_.post([readAhead = readAhead_, message] {
+        emitLog(message);
+        readAhead->release(0);
+    });
+}
+
+void StdinReader::admit(std::size_t bytes) {
+    // The main loop's own thread would wait for itself.
+    readAhead_->admit(bytes, !main_.onLoopThread());
 }
 
 } // namespace notch

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 namespace platform::desktop {
 
@@ -499,16 +500,17 @@ void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
 
 void loadWindowOrder(DesktopModel& model, const Obj& top) {
     std::vector<int> order;
+    std::unordered_set<int> listed;
     for (const auto& item : top.array("windowOrder")) {
         if (!item.value.is_number_integer()) fail(item.path, "expected a window number");
         int number = item.value.get<int>();
         if (!model.window(number)) fail(item.path, "there is no window " + std::to_string(number));
-        if (std::find(order.begin(), order.end(), number) != order.end()) fail(item.path, "window " + std::to_string(number) + " is listed twice");
+        if (!listed.insert(number).second) fail(item.path, "window " + std::to_string(number) + " is listed twice");
         order.push_back(number);
     }
     // Windows not listed follow in the order the description gives them.
     for (const auto& window : model.windows)
-        if (std::find(order.begin(), order.end(), window.number) == order.end()) order.push_back(window.number);
+        if (listed.insert(window.number).second) order.push_back(window.number);
     model.windowOrder = order;
 }
 
@@ -548,11 +550,13 @@ void loadNotes(ScriptedApps& data, const Obj& top) {
         Obj folder(f.value, f.path, {"id", "name", "account"});
         data.noteFolders.push_back({folder.requiredString("id"), folder.requiredString("name"), folder.string("account", "iCloud")});
     }
+    std::unordered_set<std::string> folderIds;
+    for (const auto& folder : data.noteFolders) folderIds.insert(folder.id);
     for (const auto& n : o.array("notes")) {
         Obj note(n.value, n.path, {"id", "name", "folder", "body", "plaintext", "created", "modified"});
         Note record{note.requiredString("id"), note.requiredString("name"), note.requiredString("folder"), note.string("body"),
                     note.string("plaintext"), note.string("created"), note.string("modified")};
-        if (std::none_of(data.noteFolders.begin(), data.noteFolders.end(), [&](const NoteFolder& f) { return f.id == record.folderId; }))
+        if (!folderIds.count(record.folderId))
             fail(join(n.path, "folder"), "no folder has the id \"" + record.folderId + "\"");
         data.notes.push_back(record);
     }
@@ -567,6 +571,8 @@ void loadReminders(ScriptedApps& data, const Obj& top) {
         Obj list(l.value, l.path, {"id", "name", "account"});
         data.reminderLists.push_back({list.requiredString("id"), list.requiredString("name"), list.string("account", "iCloud")});
     }
+    std::unordered_set<std::string> listIds;
+    for (const auto& list : data.reminderLists) listIds.insert(list.id);
     for (const auto& r : o.array("reminders")) {
         Obj rem(r.value, r.path, {"id", "name", "list", "completed", "dueDate", "allDayDueDate", "remindMeDate", "body"});
         Reminder record;
@@ -578,7 +584,7 @@ void loadReminders(ScriptedApps& data, const Obj& top) {
         record.allDayDueDate = rem.optString("allDayDueDate");
         record.remindMeDate = rem.optString("remindMeDate");
         record.body = rem.string("body");
-        if (std::none_of(data.reminderLists.begin(), data.reminderLists.end(), [&](const ReminderList& l) { return l.id == record.listId; }))
+        if (!listIds.count(record.listId))
             fail(join(r.path, "list"), "no list has the id \"" + record.listId + "\"");
         data.reminders.push_back(record);
     }
@@ -593,12 +599,14 @@ void loadCalendar(ScriptedApps& data, const Obj& top) {
         Obj cal(c.value, c.path, {"id", "name"});
         data.calendars.push_back({cal.requiredString("id"), cal.requiredString("name")});
     }
+    std::unordered_set<std::string> calendarIds;
+    for (const auto& calendar : data.calendars) calendarIds.insert(calendar.id);
     for (const auto& e : o.array("events")) {
         Obj ev(e.value, e.path, {"uid", "summary", "calendar", "start", "end", "allDay", "location", "description", "recurrence"});
         CalendarEvent record{ev.requiredString("uid"), ev.string("summary"), ev.requiredString("calendar"), ev.requiredString("start"),
                              ev.requiredString("end"), ev.boolean("allDay", false), ev.string("location"), ev.string("description"),
                              ev.string("recurrence")};
-        if (std::none_of(data.calendars.begin(), data.calendars.end(), [&](const Calendar& c) { return c.id == record.calendarId; }))
+        if (!calendarIds.count(record.calendarId))
             fail(join(e.path, "calendar"), "no calendar has the id \"" + record.calendarId + "\"");
         data.events.push_back(record);
     }

@@ -57,9 +57,11 @@ public:
         std::unique_lock lock(mutex_);
         if constexpr (std::is_void_v<decltype(changer(model_))>) {
             changer(model_);
+            model_.forgetIndexes();
             writeStateLocked();
         } else {
             auto result = changer(model_);
+            model_.forgetIndexes();
             writeStateLocked();
             return result;
         }

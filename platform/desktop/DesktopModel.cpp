@@ -2,24 +2,22 @@
 
 namespace platform::desktop {
 
-AppRecord* DesktopModel::app(std::int32_t pid) {
-    for (auto& record : apps)
-        if (record.pid == pid) return &record;
-    return nullptr;
-}
+AppRecord* DesktopModel::app(std::int32_t pid) { return appIndex_.find(apps, pid); }
 
 const AppRecord* DesktopModel::app(std::int32_t pid) const {
     return const_cast<DesktopModel*>(this)->app(pid);
 }
 
-WindowRecord* DesktopModel::window(int number) {
-    for (auto& record : windows)
-        if (record.number == number) return &record;
-    return nullptr;
-}
+WindowRecord* DesktopModel::window(int number) { return windowIndex_.find(windows, number); }
 
 const WindowRecord* DesktopModel::window(int number) const {
     return const_cast<DesktopModel*>(this)->window(number);
+}
+
+ProcessRecord* DesktopModel::process(std::int32_t pid) { return processIndex_.find(processes, pid); }
+
+const ProcessRecord* DesktopModel::process(std::int32_t pid) const {
+    return const_cast<DesktopModel*>(this)->process(pid);
 }
 
 ElementNode* DesktopModel::element(std::uint64_t id) {
@@ -40,6 +38,12 @@ std::uint64_t DesktopModel::elementNamed(std::int32_t pid, const std::string& na
 std::int32_t DesktopModel::frontmostPid() const {
     const AppRecord* record = app(frontmost);
     return record && !record->terminated ? frontmost : 0;
+}
+
+void DesktopModel::forgetIndexes() {
+    appIndex_.forget();
+    windowIndex_.forget();
+    processIndex_.forget();
 }
 
 } // namespace platform::desktop

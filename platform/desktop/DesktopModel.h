@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXValue.h"
 #include "platform/desktop/Geometry.h"
+#include "platform/desktop/KeyIndex.h"
 #include "platform/desktop/ScriptedData.h"
 
 #include <cstdint>
@@ -176,11 +177,22 @@ struct DesktopModel {
     const AppRecord* app(std::int32_t pid) const;
     WindowRecord* window(int number);
     const WindowRecord* window(int number) const;
+    ProcessRecord* process(std::int32_t pid);
+    const ProcessRecord* process(std::int32_t pid) const;
     ElementNode* element(std::uint64_t id);
     const ElementNode* element(std::uint64_t id) const;
     // The node the application calls `name`, or 0.
     std::uint64_t elementNamed(std::int32_t pid, const std::string& name) const;
     std::int32_t frontmostPid() const; // 0 when no application is frontmost, or it has ended
+
+    // The look-ups by pid and number stay constant-time with hundreds of thousands of
+    // records. Appending needs nothing; any other change to those vectors calls this.
+    void forgetIndexes();
+
+private:
+    KeyIndex<AppRecord, std::int32_t, &AppRecord::pid> appIndex_;
+    KeyIndex<WindowRecord, int, &WindowRecord::number> windowIndex_;
+    KeyIndex<ProcessRecord, std::int32_t, &ProcessRecord::pid> processIndex_;
 };
 
 } // namespace platform::desktop

@@ -19,11 +19,7 @@ const AppRecord* runningWithBundle(const DesktopModel& model, const std::string&
     return nullptr;
 }
 
-const ProcessRecord* process(const DesktopModel& model, std::int32_t pid) {
-    for (const auto& record : model.processes)
-        if (record.pid == pid) return &record;
-    return nullptr;
-}
+const ProcessRecord* process(const DesktopModel& model, std::int32_t pid) { return model.process(pid); }
 
 std::int32_t freePid(const DesktopModel& model) {
     std::int32_t pid = 1000;

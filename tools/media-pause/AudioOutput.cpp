@@ -1,44 +1,63 @@
 #include "tools/media-pause/AudioOutput.h"
 
+#include <unordered_map>
+
 namespace tools {
 
 namespace {
 
-std::optional<platform::desktop::AudioProcess> audioObject(const Bindings& bindings, std::uint32_t object) {
-    auto processes = bindings.desktop->media().audioProcesses();
-    if (!processes) return std::nullopt;
-    for (const auto& process : *processes)
-        if (process.objectId == object) return process;
-    return std::nullopt;
-}
+// One reading of the system's audio process list, its properties looked up by
+// object id. A sample reads the list once: reading it again for every object's
+// properties made a sample quadratic in the number of processes.
+class AudioObjects {
+public:
+    explicit AudioObjects(const Bindings& bindings) : processes_(bindings.desktop->media().audioProcesses()) {
+        if (!processes_) return;
+        byObject_.reserve(processes_->size());
+        for (std::size_t i = 0; i < processes_->size(); ++i) byObject_.try_emplace((*processes_)[i].objectId, i);
+    }
+
+    bool listed() const { return processes_.has_value(); }
+
+    std::vector<std::uint32_t> objects() const {
+        std::vector<std::uint32_t> objects;
+        if (!processes_) return objects;
+        for (const auto& process : *processes_) objects.push_back(process.objectId);
+        return objects;
+    }
+
+    std::optional<std::uint32_t> uint32(std::uint32_t object, AudioProperty property) const {
+        auto found = byObject_.find(object);
+        if (found == byObject_.end()) return std::nullopt;
+        const auto& process = (*processes_)[found->second];
+        switch (property) {
+        case AudioProperty::isRunningOutput: return process.runningOutput ? 1u : 0u;
+        case AudioProperty::pid: return static_cast<std::uint32_t>(process.pid);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::vector<platform::desktop::AudioProcess>> processes_;
+    std::unordered_map<std::uint32_t, std::size_t> byObject_;
+};
 
 } // namespace
 
-std::vector<std::uint32_t> audioProcessObjects(const Bindings& bindings) {
-    std::vector<std::uint32_t> objects;
-    auto processes = bindings.desktop->media().audioProcesses();
-    if (!processes) return objects;
-    for (const auto& process : *processes) objects.push_back(process.objectId);
-    return objects;
-}
+std::vector<std::uint32_t> audioProcessObjects(const Bindings& bindings) { return AudioObjects(bindings).objects(); }
 
 std::optional<std::uint32_t> audioUInt32(const Bindings& bindings, std::uint32_t object, AudioProperty property) {
-    auto process = audioObject(bindings, object);
-    if (!process) return std::nullopt;
-    switch (property) {
-    case AudioProperty::isRunningOutput: return process->runningOutput ? 1u : 0u;
-    case AudioProperty::pid: return static_cast<std::uint32_t>(process->pid);
-    }
-    return std::nullopt;
+    return AudioObjects(bindings).uint32(object, property);
 }
 
 std::optional<BundleSet> outputtingApps(const Bindings& bindings, const PidSet& exclude) {
-    if (!bindings.desktop->media().audioProcesses()) return std::nullopt;
+    AudioObjects audio(bindings);
+    if (!audio.listed()) return std::nullopt;
     BundleSet apps;
-    for (std::uint32_t object : audioProcessObjects(bindings)) {
-        auto running = audioUInt32(bindings, object, AudioProperty::isRunningOutput);
+    for (std::uint32_t object : audio.objects()) {
+        auto running = audio.uint32(object, AudioProperty::isRunningOutput);
         if (!running || *running == 0) continue;
-        auto pid = audioUInt32(bindings, object, AudioProperty::pid);
+        auto pid = audio.uint32(object, AudioProperty::pid);
         if (!pid) continue;
         Attribution attribution = attribute(static_cast<ProcessId>(*pid), exclude, bindings.realFacts);
         if (attribution.kind == Attribution::Kind::app) apps.insert(attribution.bundleId);

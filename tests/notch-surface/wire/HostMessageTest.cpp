@@ -58,6 +58,32 @@ TEST(HostMessage, IntOfTakesTheIntegerPartAndClamps) {
     for (const auto& c : cases) EXPECT_EQ(intOf(parse(c.message), "n"), c.value) << c.message;
 }
 
+TEST(HostMessage, StampOfTakesIntegersWithinTwoToTheFiftyThreeOnly) {
+    constexpr std::int64_t limit = std::int64_t{1} << 53;
+    struct Case {
+        const char* message;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {R"({"n":7})", 7},
+        {R"({"n":-7.9})", -7},
+        {R"({"n":7.9})", 7},
+        {R"({"n":true})", 1},
+        {R"({"n":"7"})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"({"n":9007199254740992})", limit},
+        {R"({"n":-9007199254740992})", -limit},
+        {R"({"n":9007199254740992.0})", limit},
+        {R"({"n":9007199254740993})", std::nullopt},
+        {R"({"n":-9007199254740993})", std::nullopt},
+        {R"({"n":9007199254740994.0})", std::nullopt},
+        {R"({"n":18446744073709551615})", std::nullopt},
+        {R"({"n":9223372036854775807})", std::nullopt},
+        {R"({"n":1e300})", std::nullopt},
+        {R"({"n":-1e300})", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(stampOf(parse(c.message), "n"), c.value) << c.message;
+}
+
 TEST(HostMessage, TurnOfTakesStringsAndNumbersOnly) {
     EXPECT_EQ(turnOf(parse(R"({"k":"a1"})"), "k"), "a1");
     EXPECT_EQ(turnOf(parse(R"({"k":42})"), "k"), "42");

@@ -1,5 +1,6 @@
 // notch-surface driven as the host drives it: lines in, lines out, exit status.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -90,6 +92,40 @@ TEST(NotchSurfaceProgram, AnswersCarryTheGatesEpochAndTurn) {
                             R"({"t":"composeDraftFlush","requestId":"f1"})"});
     EXPECT_EQ(output, (std::vector<std::string>{
                           ready, R"({"t":"composeDraftFlushed","epoch":3,"turnId":"42","requestId":"f1"})"}));
+}
+
+// A stamp no JSON reader of doubles can hold is no stamp: it neither locks the
+// gate against every later view nor comes back in an answer.
+TEST(NotchSurfaceProgram, StampsBeyondTwoToTheFiftyThreeAreReadAsAbsent) {
+    auto output = exchange({
+        R"({"t":"view","epoch":1e300,"turnId":"a","seq":1,"state":"hint"})",
+        R"({"t":"view","epoch":18446744073709551615,"turnId":"a","seq":1,"state":"hint"})",
+        R"({"t":"view","epoch":5,"turnId":"a","seq":9007199254740993,"state":"hint"})",
+        R"({"t":"view","epoch":5.9,"turnId":"a","seq":3.7,"state":"hint"})",
+        R"({"t":"replyDelta","epoch":5,"turnId":"a","seq":-1e300,"text":"x"})",
+        R"({"t":"view","epoch":5,"turnId":"a","seq":4,"state":"hint"})",
+        R"({"t":"composeDraftRestore","sessionId":"s1","text":"t","epoch":1e300,"requestId":"q1"})",
+        R"({"t":"composeDraftFlush","requestId":"f1"})",
+    });
+    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("drop view dropMissing"),
+                                                logLine("drop view dropMissing"), logLine("drop view dropMissing"),
+                                                logLine("drop delta dropMissing"),
+                                                R"({"t":"composeDraftFlushed","epoch":5,"turnId":"a","requestId":"f1"})"}));
+}
+
+// Nothing named like a font in the fonts folder can hold the main thread: a FIFO
+// (no writer ever comes) and a folder are passed over, and later lines are handled.
+TEST(NotchSurfaceProgram, AFontsFolderHoldingAFifoDoesNotHoldTheSurface) {
+    vesk::test::TempDir fonts;
+    ASSERT_EQ(::mkfifo((fonts / "Brand.ttf").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((fonts / "Folder.otf").c_str(), 0700), 0);
+    ChildProcess child(surfacePath());
+    EXPECT_EQ(child.readLine(), ready);
+    child.writeLine(R"({"t":"config","fontsPath":")" + fonts.path() + R"("})");
+    child.writeLine(R"({"t":"composeDraftFlush","requestId":"after"})");
+    EXPECT_EQ(child.readLine(), R"({"t":"composeDraftFlushed","requestId":"after"})");
+    child.closeStdin();
+    EXPECT_EQ(child.wait(10), 0);
 }
 
 TEST(NotchSurfaceProgram, EveryObjectParsedBeforeTheEndOfInputIsHandled) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -101,6 +103,65 @@ TEST(StdinReaderThread, ReadsAPipeUntilItCloses) {
     ::close(fds[0]);
     EXPECT_EQ(events, (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(ended);
+}
+
+// A host writing far faster than the main loop handles: the reader stops at its
+// read-ahead limit, the pipe fills and the host's writes wait, yet every line
+// arrives once the loop catches up, in order, followed by the end.
+TEST(StdinReaderThread, RunsOnlyALimitedWayAheadOfTheMainLoopAndLosesNothing) {
+    platform::ManualClock clock;
+    platform::RunLoop loop(clock);
+    std::vector<long> seen;
+    bool ended = false;
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+
+    constexpr long total = 20'000; // about 1 MB: far beyond the pipe, a read chunk and the limit together
+    std::string bytes;
+    for (long n = 0; n < total; ++n) bytes += R"({"t":"replyDelta","text":"some words","n":)" + std::to_string(n) + "}\n";
+
+    StdinReader reader(loop, [&](platform::Json object) { seen.push_back(object.value("n", -1L)); },
+                       [&] { ended = true; });
+    reader.start(fds[0]);
+
+    std::size_t written = 0;
+    bool hostHeld = false;
+    std::size_t mostPending = 0;
+    while (written < bytes.size()) {
+        ssize_t count = ::write(fds[1], bytes.data() + written, bytes.size() - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        mostPending = std::max(mostPending, reader.pendingLines());
+        if (reader.pendingLines() == StdinReader::maxPendingLines) {
+            hostHeld = true;
+            break;
+        }
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(hostHeld) << "the whole input was taken without the main loop handling any of it";
+    EXPECT_LE(mostPending, StdinReader::maxPendingLines);
+    EXPECT_TRUE(seen.empty());
+
+    // The main loop catches up; the host finishes writing and closes.
+    while (written < bytes.size()) {
+        loop.runUntilIdle();
+        EXPECT_LE(reader.pendingLines(), StdinReader::maxPendingLines);
+        ssize_t count = ::write(fds[1], bytes.data() + written, bytes.size() - written);
+        if (count > 0) written += static_cast<std::size_t>(count);
+    }
+    ::close(fds[1]);
+    while (!ended) {
+        loop.runUntilIdle();
+        std::this_thread::yield();
+    }
+    ::close(fds[0]);
+
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(total));
+    for (long n = 0; n < total; ++n) ASSERT_EQ(seen[static_cast<std::size_t>(n)], n);
 }
 
 } // namespace
