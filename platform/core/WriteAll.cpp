@@ -16,11 +16,4 @@ int writeAll(int descriptor, std::string_view bytes) {
     return 0;
 }
 
-bool writeJsonLine(int descriptor, const Json& value, KeyOrder order) {
-    auto line = writeJson(value, order);
-    if (!line) return false;
-    line->push_back('\n');
-    return writeAll(descriptor, *line) == 0;
-}
-
 } // namespace platform

@@ -1,7 +1,5 @@
 #include "tools/chat-reader/ChatOutput.h"
 
-#include "platform/core/WriteAll.h"
-
 #include <unistd.h>
 
 namespace tools {

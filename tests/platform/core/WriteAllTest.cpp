@@ -1,3 +1,4 @@
+#include "platform/core/Json.h"
 #include "platform/core/WriteAll.h"
 
 #include <gtest/gtest.h>
