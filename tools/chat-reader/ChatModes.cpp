@@ -4,6 +4,7 @@
 #include "tools/chat-reader/ChatReaderFailure.h"
 #include "tools/chat-reader/ChatStatements.h"
 #include "tools/chat-reader/MessageDates.h"
+#include "tools/chat-reader/MessageText.h"
 #include "tools/chat-reader/StreamTypedText.h"
 
 #include <algorithm>
@@ -48,11 +49,11 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 
 } // namespace
 
-std::optional<std::string> bodyText(const Statement& row, int textColumn, int bodyColumn) {
-    if (auto text = row.columnText(textColumn); text && !text->empty()) return text;
+std::optional<std::string_view> bodyText(const Statement& row, int textColumn, int bodyColumn) {
+    if (auto text = row.columnTextBytes(textColumn); text && !text->empty()) return text;
     const std::string_view body = row.columnBlob(bodyColumn);
     if (body.empty()) return std::nullopt;
-    return decodeStreamtypedString(body);
+    return streamtypedStringBytes(body);
 }
 
 Statement ChatModes::prepare(std::string_view sql) const {
@@ -132,15 +133,16 @@ void ChatModes::listChats(std::int64_t limitArg, std::int64_t sinceAppleNs) {
 }
 
 std::optional<platform::Json> ChatModes::messageLine(const Statement& row, const std::string& chatId) const {
-    auto text = bodyText(row, messageText, messageBody);
-    if (!text || platform::trimWhitespaceAndNewlines(*text).empty()) return std::nullopt;
+    auto stored = bodyText(row, messageText, messageBody);
+    if (!stored || platform::trimWhitespaceAndNewlines(*stored).empty()) return std::nullopt;
+    MessageText text = cappedText(*stored);
 
     const bool isFromMe = row.columnInt(messageIsFromMe) == 1;
     platform::Json line{
         {"type", "message"},
         {"guid", row.columnText(messageGuid).value_or("")},
         {"chatId", chatId},
-        {"text", std::move(*text)},
+        {"text", std::move(text.text)},
         {"sentAt", unixSeconds(row.columnInt(messageDate))},
         {"isFromMe", isFromMe},
         {"service", row.columnText(messageService).value_or("unknown")},
@@ -152,6 +154,7 @@ std::optional<platform::Json> ChatModes::messageLine(const Statement& row, const
     }
     if (auto replyTo = row.columnText(messageReplyToGuid); replyTo && !replyTo->empty()) line["replyToGuid"] = *replyTo;
     if (const std::int64_t edited = row.columnInt(messageDateEdited); edited > 0) line["editedAt"] = unixSeconds(edited);
+    if (text.cut) line["textTruncated"] = true;
     return line;
 }
 

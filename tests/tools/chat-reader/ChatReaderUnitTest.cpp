@@ -2,7 +2,10 @@
 #include "tools/chat-reader/ChatDatabase.h"
 #include "tools/chat-reader/ChatReaderOptions.h"
 #include "tools/chat-reader/MessageDates.h"
+#include "tools/chat-reader/MessageText.h"
 #include "tools/chat-reader/StreamTypedText.h"
+
+#include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +93,37 @@ TEST(StreamTypedText, FindsTheFirstMarkedRunAfterTheClassName) {
         {"NSString+\x06hello", std::nullopt},             // runs past the end
         {"NSString+\x81\x05", std::nullopt},              // length bytes missing
         {"NSString+\x82\x05\x00\x00"s, std::nullopt},
-        {"NSString+\x02\xc3\x28", std::nullopt},          // not UTF-8
+        {"NSString+\x02\xc3\x28", "\xef\xbf\xbd("},        // not UTF-8: repaired, not dropped
         {"NSString+\x01+\x05hello", "+"},                 // only the first marker is examined
     };
     for (const auto& [archive, expected] : cases) {
         EXPECT_EQ(tools::decodeStreamtypedString(archive), expected) << archive.substr(0, 40);
+    }
+}
+
+TEST(MessageText, CapsBetweenCharactersAndRepairs) {
+    struct Case {
+        std::string stored;
+        std::size_t cap;
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"hello", 5, "hello", false},
+        {"hello!", 5, "hello", true},
+        {"ab\xc3\xa9", 3, "ab", true},                        // never half a character
+        {"a\xf0\x9f\x98\x80z", 4, "a", true},
+        {"a\xf0\x9f\x98\x80z", 5, "a\xf0\x9f\x98\x80", true},
+        {"caf\xe9!", 10, "caf\xef\xbf\xbd!", false},           // repaired as the text column is
+        {"\xff\xff\xff", 6, "\xef\xbf\xbd\xef\xbf\xbd", true}, // the cap holds after repair too
+        {"a\x80\x80\x80\x80\x80" "b", 4, "a\xef\xbf\xbd", true}, // stray continuation bytes
+        {"", 4, "", false},
+    };
+    for (const auto& c : cases) {
+        const auto result = tools::cappedText(c.stored, c.cap);
+        EXPECT_EQ(result.text, c.text) << c.stored;
+        EXPECT_EQ(result.cut, c.cut) << c.stored;
+        EXPECT_TRUE(platform::isValidUtf8(result.text)) << c.stored;
     }
 }
 
