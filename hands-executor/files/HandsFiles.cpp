@@ -5,7 +5,9 @@
 #include "hands-executor/files/MoveVerbs.h"
 #include "hands-executor/files/ReadText.h"
 #include "hands-executor/files/WriteText.h"
+#include "hands-executor/protocol/Act.h"
 #include "hands-executor/protocol/FolderListing.h"
+#include "hands-executor/protocol/HandsRequest.h"
 #include "hands-executor/protocol/HandsFields.h"
 #include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
@@ -71,6 +73,23 @@ Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::
     } catch (const Failure& failure) {
         throw inReplyForm(failure);
     }
+}
+
+Handlers handsExecutorHandlers(const ExecutorContext& context) {
+    Handlers handlers = unavailableHandlers();
+    Cancellation& cancellation = context.cancellation;
+    const platform::Clock& clock = context.mainLoop.clock();
+    handlers.act = [&cancellation, &clock, branches = unavailableActBranches()](const Json& params, std::int64_t generation) {
+        return act(params, generation, cancellation, branches, clock);
+    };
+    HandsOperations operations = unavailableHandsOperations();
+    operations.files = [&cancellation, &clock, act = handlers.act](const Json& params, std::int64_t generation) {
+        return handsFiles(params, HandsGeneration{cancellation, generation}, act, clock);
+    };
+    handlers.handsRequest = [operations](const Json& params, std::int64_t generation) {
+        return handsRequest(params, generation, operations);
+    };
+    return handlers;
 }
 
 } // namespace hands

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hands-executor/files/Sweeps.h"
+#include "hands-executor/protocol/ExecutorEntry.h"
 #include "hands-executor/protocol/Handlers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
@@ -13,5 +14,9 @@ namespace hands {
 // the time the verbs date things by.
 platform::Json handsFiles(const platform::Json& params, HandsGeneration generation, const Handlers::Method& act,
                           const platform::Clock& clock);
+
+// The executor's handlers on this system: "act" with its folder listing and trash,
+// the hands operation "files" with the file verbs, every other method unavailable.
+Handlers handsExecutorHandlers(const ExecutorContext& context);
 
 } // namespace hands
