@@ -3,6 +3,7 @@
 #include "hands-executor/protocol/Act.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
 #include "hands-executor/protocol/HandsRequest.h"
+#include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 
 #include <string>
@@ -24,6 +25,7 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     handlers.handsRequest = [operations](const platform::Json& params, std::int64_t generation) {
         return hands::handsRequest(params, generation, operations);
     };
+    handlers.runScript = hands::scriptMethod;
     return handlers;
 }
 
