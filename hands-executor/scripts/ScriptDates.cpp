@@ -33,7 +33,8 @@ TimeZone zoneOf(std::string_view part, std::string_view key) {
     if (part.empty()) return TimeZone::current();
     if (part == "Z") return TimeZone::utc();
     bool signOk = part.size() == 6 && (part[0] == '+' || part[0] == '-');
-    if (!signOk || !digits(part, 1, 2) || part[3] != ':' || !digits(part, 4, 2)) throw invalid(named("Invalid ", key) + " offset");
+    if (!signOk || !digits(part, 1, 2) || part[3] != ':' || !digits(part, 4, 2))
+        throw invalid(named("Invalid ", key) + " offset");
     int hours = number(part, 1, 2);
     int minutes = number(part, 4, 2);
     if (hours > 18 || minutes > 59) throw invalid(named("Invalid ", key) + " offset");
@@ -49,7 +50,8 @@ When when(const platform::Json& value, std::string_view key) {
 
     bool dayShape = text.size() >= 10 && text[4] == '-' && text[7] == '-' && digits(text, 0, 4) && digits(text, 5, 2) &&
                     digits(text, 8, 2);
-    CivilTime given{dayShape ? number(text, 0, 4) : 0, dayShape ? number(text, 5, 2) : 0, dayShape ? number(text, 8, 2) : 0};
+    CivilTime given;
+    if (dayShape) given = CivilTime{number(text, 0, 4), number(text, 5, 2), number(text, 8, 2)};
     if (!dayShape || given.month < 1 || given.month > 12 || given.day < 1 || given.day > 31)
         throw invalid(named(key, " must be YYYY-MM-DD or YYYY-MM-DDTHH:MM"));
 

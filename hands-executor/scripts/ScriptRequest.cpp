@@ -66,14 +66,16 @@ std::vector<Descriptor> notesCreate(const Json& params) {
     std::string title = required(params, "title");
     auto body = string(params, "body", true);
     auto [folder, folderId] = nameOrId(params, "folder", "folderId");
-    return {textOrMissing(folder), textOrMissing(folderId), Descriptor::text(title), Descriptor::text(noteHTML(body.value_or("")))};
+    return {textOrMissing(folder), textOrMissing(folderId), Descriptor::text(title),
+            Descriptor::text(noteHTML(body.value_or("")))};
 }
 
 std::vector<Descriptor> notesAppend(const Json& params) {
     auto [title, id] = titleOrId(params);
     std::string text = required(params, "text");
     auto folder = string(params, "folder", false);
-    return {textOrMissing(folder), textOrMissing(title), textOrMissing(id), Descriptor::text("<div>" + noteHTML(text) + "</div>")};
+    return {textOrMissing(folder), textOrMissing(title), textOrMissing(id),
+            Descriptor::text("<div>" + noteHTML(text) + "</div>")};
 }
 
 std::vector<Descriptor> notesFind(const Json& params) {
@@ -119,8 +121,12 @@ std::vector<Descriptor> calendarAddEvent(const Json& params) {
     std::string title = required(params, "title");
     auto location = string(params, "location", false);
     auto notes = string(params, "notes", false);
-    return {Descriptor::text(calendar),       Descriptor::text(title),  Descriptor::date(start.start),
-            Descriptor::date(endDate),        Descriptor::boolean(start.allDay), textOrMissing(location),
+    return {Descriptor::text(calendar),
+            Descriptor::text(title),
+            Descriptor::date(start.start),
+            Descriptor::date(endDate),
+            Descriptor::boolean(start.allDay),
+            textOrMissing(location),
             textOrMissing(notes)};
 }
 
