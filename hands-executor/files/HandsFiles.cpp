@@ -7,6 +7,7 @@
 #include "hands-executor/files/WriteText.h"
 #include "hands-executor/protocol/FolderListing.h"
 #include "hands-executor/protocol/HandsFields.h"
+#include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
 
 namespace hands {
@@ -32,9 +33,20 @@ Json trash(const Json& files, HandsGeneration generation, const Handlers::Method
                 {"failures", result.value("failures", Json::array())}};
 }
 
-} // namespace
+// Failures quote paths as the system spells them; they reach the host in the
+// form its path readers take back.
+Failure inReplyForm(Failure failure) {
+    failure.message = textWithPathBytes(failure.message);
+    if (failure.detail && failure.detail->is_object()) {
+        for (const char* key : {"to", "leftover"}) {
+            auto found = failure.detail->find(key);
+            if (found != failure.detail->end() && found->is_string()) *found = pathText(found->get<std::string>());
+        }
+    }
+    return failure;
+}
 
-Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
+Json runVerb(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
     handsFields(params, handsOperationKeys("files"));
     const Json& files = object(member(params, "files"));
     generation.cancellation.check(generation.value);
@@ -48,6 +60,16 @@ Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::
     if (verb == "trash") return trash(files, generation, act);
     if (verb == "info") return handsFilesInfo(files);
     throw invalid("Unknown files op");
+}
+
+} // namespace
+
+Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
+    try {
+        return runVerb(params, generation, act);
+    } catch (const Failure& failure) {
+        throw inReplyForm(failure);
+    }
 }
 
 } // namespace hands

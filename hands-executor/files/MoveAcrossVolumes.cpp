@@ -10,6 +10,7 @@
 #include "hands-executor/files/RemoveCopied.h"
 #include "hands-executor/files/RenameOnVolume.h"
 #include "hands-executor/files/ReservationRename.h"
+#include "hands-executor/files/Sweeps.h"
 #include "hands-executor/files/Volumes.h"
 #include "hands-executor/files/WorkingNames.h"
 #include "platform/fs/FileDescriptor.h"
@@ -18,6 +19,7 @@
 #include "platform/fs/VolumeCapabilities.h"
 
 #include <algorithm>
+#include <fcntl.h>
 
 namespace hands {
 
@@ -76,6 +78,16 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Once the copy has its name the folder is empty; what it now records lets a
+    // later run that finds it say what this move left if the move never ends.
+    // Without the record that run only knows less.
+    void recordLanded(const std::string& source, const std::string& destination) {
+        auto record = platform::createExclusive(platform::joinPath(path_, handsLandedRecord), O_WRONLY | O_CLOEXEC, 0600);
+        if (!record.ok()) return;
+        std::string text = source + '\0' + destination + '\0';
+        (void)platform::writeAll(record->get(), text);
+    }
+
     // The failure to throw: with the staging folder gone, unchanged; otherwise one
     // that names the folder left behind.
     Failure failed(const Failure& failure) {
@@ -119,8 +131,9 @@ std::vector<std::string> handsMoveAcrossVolumes(const std::string& source, const
                                                 HandsGeneration generation, bool copyVolume) {
     const std::string parent = platform::parentPath(destination);
     if (copyVolume) refuseCopyIntoItsOwnVolume(source, parent);
-    if (handsTaken(destination)) handsClearLeftoverReservation(destination);
+    // Swept first, so that what an interrupted move left never blocks its retry.
     handsSweepStaging(parent, generation);
+    if (handsTaken(destination)) handsClearLeftoverReservation(destination);
     if (!generation.current()) throw handsStoppedBeforeLanding();
 
     Staging staging(parent);
@@ -166,6 +179,7 @@ std::vector<std::string> handsMoveAcrossVolumes(const std::string& source, const
         // A set keeps its names sorted already.
         return {record->skippedVolumeMetadata.begin(), record->skippedVolumeMetadata.end()};
     }
+    staging.recordLanded(source, destination);
     HandsRemoval removal = handsRemoveCopied(*record, source, copyPath, destination, generation);
     switch (removal.kind) {
     case HandsRemoval::Kind::kept: throw removal.kept->failure(destination, removal.partial);

@@ -7,8 +7,10 @@
 #include "hands-executor/files/RenameOnVolume.h"
 #include "hands-executor/files/ReplaceFile.h"
 #include "hands-executor/files/ReservationRename.h"
+#include "hands-executor/files/Sweeps.h"
 #include "hands-executor/files/Volumes.h"
 #include "hands-executor/protocol/HandsFields.h"
+#include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
 #include "platform/core/Text.h"
 #include "platform/fs/FileOperations.h"
@@ -32,13 +34,21 @@ void sweepIfReserving(const std::string& folder) {
 }
 
 Json failureEntry(const std::string& path, const Failure& failure) {
-    Json entry = {{"path", path}, {"message", failure.message}};
+    Json entry = {{"path", path}, {"message", textWithPathBytes(failure.message)}};
     if (handsMoveFailureCodes().contains(failure.code)) entry["code"] = failure.code;
     if (failure.detail && failure.detail->is_object()) {
         for (const char* key : detailKeys)
             if (failure.detail->contains(key)) entry[key] = (*failure.detail)[key];
     }
+    for (const char* key : {"to", "leftover"})
+        if (entry.contains(key) && entry[key].is_string()) entry[key] = pathText(entry[key].get<std::string>());
     return entry;
+}
+
+Json pathTexts(const std::vector<std::string>& paths) {
+    Json texts = Json::array();
+    for (const auto& path : paths) texts.push_back(pathText(path));
+    return texts;
 }
 
 bool replacing(bool replace, const std::string& destination) {
@@ -69,10 +79,28 @@ struct MoveReport {
     bool anyDone() const { return !moved.empty() || !copied.empty(); }
 };
 
+// A move of this item into this place was ended after its copy took its name, and
+// the copy is still there: the retry says what that move left instead of only
+// finding the name taken.
+std::optional<Failure> interruptedBefore(const std::string& source, const std::string& destination,
+                                         const std::vector<HandsInterruptedMove>& interrupted) {
+    if (!handsTaken(destination)) return std::nullopt;
+    for (const auto& move : interrupted) {
+        if (move.source != source || move.destination != destination) continue;
+        return Failure("original_kept",
+                       "An earlier move of this item was stopped after its copy was put on its name at " + destination +
+                           ", while the original at " + source +
+                           " was being removed: what is left there may be partial and was not all checked against the "
+                           "copy; keep both until they are compared. Nothing was changed now",
+                       std::nullopt, Json{{"to", destination}, {"kept", "stopped"}});
+    }
+    return std::nullopt;
+}
+
 // `given` is the source as the request wrote it, which the report repeats;
 // `path` is where it leads ("~" expanded).
 void moveOne(const std::string& given, const std::string& path, const std::string& toDir, bool replace,
-             HandsGeneration generation, MoveReport& report) {
+             const std::vector<HandsInterruptedMove>& interrupted, HandsGeneration generation, MoveReport& report) {
     std::string source = handsMoveEntryPath(path);
     if (!generation.current()) {
         report.failures.push_back(Json{{"path", given}, {"message", "cancelled"}, {"code", "cancelled"}});
@@ -83,14 +111,15 @@ void moveOne(const std::string& given, const std::string& path, const std::strin
         std::string destination = platform::joinPath(toDir, platform::lastComponent(root ? *root : source));
         if (root) {
             auto skipped = handsMoveAcrossVolumes(source, destination, generation, true);
-            report.copied.push_back(Json{{"from", given}, {"to", destination}, {"skipped", skipped}});
+            report.copied.push_back(Json{{"from", given}, {"to", pathText(destination)}, {"skipped", skipped}});
             return;
         }
+        if (auto earlier = interruptedBefore(source, destination, interrupted)) throw *earlier;
         if (replacing(replace, destination))
             handsReplaceFile(source, std::nullopt, destination, generation, report.replaced);
         else
             handsMoveNoClobber(source, destination, generation);
-        report.moved.push_back(Json{{"from", given}, {"to", destination}});
+        report.moved.push_back(Json{{"from", given}, {"to", pathText(destination)}});
     } catch (const Failure& failure) {
         report.failures.push_back(failureEntry(given, failure));
     }
@@ -137,11 +166,12 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     handsCleared().clear();
     handsLeftovers().clear();
     sweepIfReserving(toDir);
+    auto interrupted = handsSweepStaging(toDir, generation);
 
     MoveReport report;
     for (const auto& [given, path] : sources) {
         try {
-            moveOne(given, path, toDir, replace, generation, report);
+            moveOne(given, path, toDir, replace, interrupted, generation, report);
         } catch (const std::exception& error) {
             if (!report.anyDone()) throw;
             throw report.endedPartWay(error.what());
@@ -150,8 +180,8 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     Json result = {{"moved", report.moved}, {"failures", report.failures}};
     if (!report.copied.empty()) result["copied"] = report.copied;
     if (!report.replaced.empty()) result["replaced"] = report.replaced;
-    if (!handsCleared().empty()) result["cleared"] = handsCleared();
-    if (!handsLeftovers().empty()) result["leftovers"] = handsLeftovers();
+    if (!handsCleared().empty()) result["cleared"] = pathTexts(handsCleared());
+    if (!handsLeftovers().empty()) result["leftovers"] = pathTexts(handsLeftovers());
     return result;
 }
 
@@ -159,7 +189,7 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
     handsFields(files, handsFilesKeys("rename"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     std::string path = absolutePath(member(files, "path"), "path");
-    std::string name = string(member(files, "name"), "name", false);
+    std::string name = pathBytes(string(member(files, "name"), "name", false));
     checkOneName(name);
     // The folder the item is in: a "/" that ends the path is no component of its own.
     std::string item = path;
@@ -169,6 +199,7 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
 
     handsCleared().clear();
     sweepIfReserving(folder);
+    handsSweepStaging(folder, generation);
     Json replaced = Json::array();
     try {
         if (replace && handsTaken(renamed) && !isItself(path, renamed))
@@ -180,9 +211,9 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
             throw Failure("action_failed", failure.message);
         throw;
     }
-    Json result = {{"from", path}, {"to", renamed}};
+    Json result = {{"from", pathText(path)}, {"to", pathText(renamed)}};
     if (!replaced.empty()) result["replaced"] = replaced;
-    if (!handsCleared().empty()) result["cleared"] = handsCleared();
+    if (!handsCleared().empty()) result["cleared"] = pathTexts(handsCleared());
     return result;
 }
 

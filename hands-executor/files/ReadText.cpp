@@ -87,8 +87,11 @@ Json handsFilesReadText(const Json& files) {
     std::int64_t size = regularFileSize(path);
     auto file = platform::openFile(path, O_RDONLY);
     if (!file.ok()) throw Failure("action_failed", "That file cannot be opened");
-    std::int64_t start = std::min(size, offset);
+    // Files of /proc and /sys report size 0 and still hold text: the offset is
+    // honoured as long as there is something to read there.
+    std::int64_t start = offset;
     std::string bytes = readWindow(file->get(), start, static_cast<std::size_t>(limit) + 4);
+    if (bytes.empty()) start = std::min(size, offset);
 
     auto decoded = handsTextWindow(bytes, static_cast<std::size_t>(limit));
     if (!decoded) throw notText();
@@ -96,8 +99,10 @@ Json handsFilesReadText(const Json& files) {
 
     std::int64_t first = start + static_cast<std::int64_t>(decoded->skip);
     std::int64_t next = first + static_cast<std::int64_t>(text.size());
+    // More when bytes beyond the window were read, whatever size the file reports.
+    bool more = decoded->end < bytes.size();
     return Json{{"path", files["path"]}, {"text", text}, {"offset", first},
-                {"nextOffset", next},   {"size", size},  {"more", next < size}};
+                {"nextOffset", next},   {"size", size},  {"more", more}};
 }
 
 } // namespace hands

@@ -10,6 +10,7 @@
 #include "hands-executor/files/ReplaceSeam.h"
 #include "hands-executor/files/WorkingNames.h"
 #include "hands-executor/files/WriteText.h"
+#include "hands-executor/protocol/PathText.h"
 #include "platform/core/Clock.h"
 #include "platform/fs/AccessControl.h"
 #include "platform/fs/ExchangeEntries.h"
@@ -242,6 +243,10 @@ void handsReplaceFile(const std::optional<std::string>& source, const std::optio
 
     Places places = placesFor(destination);
     if (int error = platform::makeFolder(places.folder, 0700)) throw handsSystemCallFailure(error);
+    // Held for the replacement's life: the lock tells a sweep in another run that
+    // the folder is in use; it ends with the process.
+    auto lock = platform::openFolder(places.folder);
+    if (lock.ok()) platform::lockExclusiveNow(lock->get());
 
     bool swapped = false;
     std::unique_ptr<HandsCopyRecord> record;
@@ -297,8 +302,8 @@ void handsReplaceFile(const std::optional<std::string>& source, const std::optio
                                trashed.message + "); it remains at " + waiting + "; keep both and do not repeat the write",
                            false);
     handsReachedReplaceStep(HandsReplaceStep::trashed);
-    Json entry = {{"path", destination}};
-    if (trashed.trashPath) entry["trashPath"] = *trashed.trashPath;
+    Json entry = {{"path", pathText(destination)}};
+    if (trashed.trashPath) entry["trashPath"] = pathText(*trashed.trashPath);
     replaced.push_back(std::move(entry));
     if (source) removeReplacingSource(*record, *source, places, destination, trashed.trashPath, generation);
     removeEmptyFolders(places);

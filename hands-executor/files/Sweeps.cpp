@@ -3,10 +3,12 @@
 #include "hands-executor/files/FolderWalk.h"
 #include "hands-executor/files/IntentRecord.h"
 #include "hands-executor/files/PathRules.h"
+#include "hands-executor/files/ReplacementSweep.h"
 #include "hands-executor/files/ReservationRename.h"
 #include "hands-executor/files/WorkingNames.h"
 #include "platform/core/Text.h"
 #include "platform/fs/AccessControl.h"
+#include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileOperations.h"
 
 #include <algorithm>
@@ -112,6 +114,27 @@ bool removeAll(const std::string& path, const std::optional<HandsGeneration>& ge
     return true;
 }
 
+// The landed move a staging folder records: the record alone in the folder,
+// holding the source and the destination, each ended by a NUL.
+std::optional<HandsInterruptedMove> landedRecord(const std::string& staging) {
+    auto names = handsEntries(staging);
+    if (!names || *names != std::vector<std::string>{handsLandedRecord}) return std::nullopt;
+    std::string path = platform::joinPath(staging, handsLandedRecord);
+    auto status = platform::statusOf(path);
+    if (!status.ok() || !status->isRegular() || status->size > 65536) return std::nullopt;
+    auto file = platform::openFile(path, O_RDONLY | O_CLOEXEC);
+    if (!file.ok()) return std::nullopt;
+    auto text = platform::readAll(file->get());
+    if (!text.ok()) return std::nullopt;
+    // Paths hold no NUL, so NULs end them.
+    auto first = text->find('\0');
+    if (first == std::string::npos || text->back() != '\0' || text->find('\0', first + 1) != text->size() - 1)
+        return std::nullopt;
+    HandsInterruptedMove move{text->substr(0, first), text->substr(first + 1, text->size() - first - 2)};
+    if (move.source.empty() || move.destination.empty()) return std::nullopt;
+    return move;
+}
+
 } // namespace
 
 bool handsAtOrAfter(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t otherSeconds,
@@ -161,12 +184,14 @@ bool handsRemoveStaging(const std::string& path, std::optional<HandsGeneration> 
     return !platform::statusOf(path).ok();
 }
 
-void handsSweepStaging(const std::string& folder, HandsGeneration generation) {
+std::vector<HandsInterruptedMove> handsSweepStaging(const std::string& folder, HandsGeneration generation) {
+    std::vector<HandsInterruptedMove> interrupted;
     auto names = handsEntries(folder);
-    if (!names) return;
+    if (!names) return interrupted;
     for (const auto& name : *names) {
+        if (handsIsWorkingName(handsReplacePrefix, name) && generation.current()) handsSweepReplacement(folder, name);
         if (!handsIsStagingName(name)) continue;
-        if (!generation.current()) return;
+        if (!generation.current()) return interrupted;
         std::string staging = platform::joinPath(folder, name);
         auto status = platform::statusOf(staging);
         if (!status.ok() || !status->isDirectory() || status->uid != ::getuid()) continue;
@@ -174,13 +199,15 @@ void handsSweepStaging(const std::string& folder, HandsGeneration generation) {
         if (!held.ok()) continue;
         int lock = platform::lockExclusiveNow(held->get());
         if (lock != 0 && lock != EOPNOTSUPP) continue; // a running move holds it
+        if (auto landed = landedRecord(staging)) interrupted.push_back(std::move(*landed));
         for (int pass = 0; pass < 2 && platform::statusOf(staging).ok(); ++pass)
-            if (!removeAll(staging, generation)) return;
+            if (!removeAll(staging, generation)) return interrupted;
         auto& leftovers = handsLeftovers();
         if (platform::statusOf(staging).ok() && generation.current() &&
             std::find(leftovers.begin(), leftovers.end(), staging) == leftovers.end())
             leftovers.push_back(staging);
     }
+    return interrupted;
 }
 
 std::vector<std::string>& handsLeftovers() {

@@ -35,9 +35,23 @@ int handsRemoveOriginal(const std::string& path, bool folder);
 // Removes the item with everything inside it; true when nothing is left at the
 // path. With a generation, cancellation stops it (false).
 bool handsRemoveStaging(const std::string& path, std::optional<HandsGeneration> generation);
-// Removes the staging folders of crashed moves in the folder; one a running move
-// holds (its lock) is left. Folders that survive are listed in handsLeftovers.
-void handsSweepStaging(const std::string& folder, HandsGeneration generation);
+// A move across volumes that a crash or a kill ended after its copy took its
+// name, as the record it left in its staging folder tells: what is left of the
+// source was not all checked against the copy.
+struct HandsInterruptedMove {
+    std::string source;
+    std::string destination;
+};
+
+// The record a move leaves in its staging folder once its copy has its name:
+// the source and the destination, each ended by a NUL.
+inline constexpr const char* handsLandedRecord = "landed";
+
+// Removes the staging folders of crashed moves in the folder, and settles the
+// replacement folders of crashed replacements; one a running move or replacement
+// holds (its lock) is left. Staging folders that survive are listed in
+// handsLeftovers. Gives the moves whose staging folders said they had landed.
+std::vector<HandsInterruptedMove> handsSweepStaging(const std::string& folder, HandsGeneration generation);
 
 // Staging folders that could not be removed, without duplicates.
 std::vector<std::string>& handsLeftovers();

@@ -2,6 +2,7 @@
 
 #include "hands-executor/files/FileFailures.h"
 #include "hands-executor/files/ReplaceFile.h"
+#include "hands-executor/files/Sweeps.h"
 #include "hands-executor/protocol/HandsFields.h"
 #include "hands-executor/protocol/Readers.h"
 #include "platform/fs/FileDescriptor.h"
@@ -40,6 +41,9 @@ Json handsFilesWriteText(const Json& files, HandsGeneration generation) {
     std::string text = string(member(files, "text"), "text", true);
     Json result = {{"path", files["path"]}, {"bytes", text.size()}};
 
+    // What an interrupted replacement left beside the name is settled first: its
+    // previous file may go back to the name.
+    if (replace) handsSweepStaging(platform::parentPath(path), generation);
     if (replace && platform::statusOf(path).ok()) {
         Json replaced = Json::array();
         try {

@@ -4,6 +4,7 @@
 #include "hands-executor/protocol/RequestLoop.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
+#include "platform/core/TerminationSignal.h"
 
 #include <thread>
 #include <unistd.h>
@@ -32,7 +33,12 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
 
     ExecutorContext context{startup, mainLoop, executor, generation};
     RequestLoop loop(makeHandlers(context), generation, executor, writer, [&mainLoop] { mainLoop.stop(); });
-    std::thread reader([&loop] { readRequests(STDIN_FILENO, loop, maxRequestLine); });
+    // Asked to end, the executor ends as at the end of its input: the running work
+    // is cancelled and cleans up after itself before the exit.
+    platform::TerminationSignal termination;
+    std::thread reader([&loop, &termination] {
+        readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor());
+    });
 
     mainLoop.run();
     reader.join();

@@ -1,6 +1,7 @@
 #include "hands-executor/protocol/FolderListing.h"
 
 #include "hands-executor/protocol/InternetDate.h"
+#include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
 #include "platform/core/Clock.h"
 #include "platform/fs/FileOperations.h"
@@ -57,8 +58,8 @@ void putDate(Json& item, const char* key, std::int64_t seconds, std::int64_t nan
 }
 
 Json entry(const std::string& path, const std::string& name, const platform::FileStatus& status) {
-    Json item = {{"path", path},
-                 {"name", name},
+    Json item = {{"path", pathText(path)},
+                 {"name", pathText(name)},
                  {"isDirectory", status.isDirectory()},
                  {"isSymbolicLink", status.isSymbolicLink()},
                  {"size", status.isDirectory() ? 0 : status.size}};

@@ -1,4 +1,5 @@
 #include "hands-executor/protocol/Readers.h"
+#include "hands-executor/protocol/PathText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ Point point(const Json& object) {
 }
 
 std::string absolutePath(const Json* value, std::string_view name) {
-    std::string path = string(value, name, false);
+    std::string path = pathBytes(string(value, name, false));
     auto refuse = [&] { return invalid(std::string(name) + " must be an absolute path"); };
     if (path.find('\0') != std::string::npos) throw refuse();
     if (path[0] == '/') return path;

@@ -104,10 +104,10 @@ void RequestLoop::replyWith(const std::string& id, const std::function<Json()>& 
     writer_.respond(id, result, failure);
 }
 
-void readRequests(int fd, RequestLoop& loop, std::size_t maxLine) {
+void readRequests(int fd, RequestLoop& loop, std::size_t maxLine, int stopFd) {
     platform::LineFramer framer(
         maxLine, [&loop](std::string_view line) { loop.handleLine(line); }, [&loop] { loop.handleOverlongLine(); });
-    platform::readLines(fd, framer);
+    platform::readLines(fd, framer, stopFd);
     framer.finish();
     loop.endOfInput();
 }

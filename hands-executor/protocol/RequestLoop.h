@@ -43,8 +43,8 @@ private:
     std::function<void()> exitProcess_;
 };
 
-// Reads request lines from `fd` into `loop` until the input ends, then ends the loop's
-// input. A line longer than `maxLine` bytes is refused as malformed.
-void readRequests(int fd, RequestLoop& loop, std::size_t maxLine);
+// Reads request lines from `fd` into `loop` until the input ends or `stopFd` becomes
+// readable, then ends the loop's input. A line longer than `maxLine` bytes is refused as malformed.
+void readRequests(int fd, RequestLoop& loop, std::size_t maxLine, int stopFd = -1);
 
 } // namespace hands

@@ -1,5 +1,6 @@
 #include "hands-executor/protocol/TrashAction.h"
 
+#include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
 #include "platform/core/Clock.h"
 #include "platform/fs/Trash.h"
@@ -45,7 +46,7 @@ Json trashAction(const Json& action, const Cancellation& cancellation, std::int6
             continue;
         }
         auto answer = platform::moveToTrash(item.path, platform::RealClock().now());
-        if (answer.ok()) trashed.push_back(Json{{"path", item.given}, {"trashPath", *answer.trashPath}});
+        if (answer.ok()) trashed.push_back(Json{{"path", item.given}, {"trashPath", pathText(*answer.trashPath)}});
         else failures.push_back(Json{{"path", item.given}, {"message", answer.message}});
     }
     return Json{{"trashed", std::move(trashed)}, {"failures", std::move(failures)}};

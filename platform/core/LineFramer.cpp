@@ -1,6 +1,7 @@
 #include "platform/core/LineFramer.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -53,6 +54,25 @@ void readLines(int fd, LineFramer& framer) {
         if (count > 0) {
             framer.feed(std::string_view(chunk, static_cast<std::size_t>(count)));
         } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+void readLines(int fd, LineFramer& framer, int stopFd) {
+    if (stopFd < 0) return readLines(fd, framer);
+    char chunk[65536];
+    for (;;) {
+        pollfd watched[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        int ready = ::poll(watched, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || watched[1].revents != 0) return;
+        ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count > 0) {
+            framer.feed(std::string_view(chunk, static_cast<std::size_t>(count)));
+        } else if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         } else {
             return;

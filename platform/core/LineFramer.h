@@ -37,5 +37,7 @@ private:
 
 // Reads `fd` until end of input, framing lines; returns when the input ends or fails.
 void readLines(int fd, LineFramer& framer);
+// The same, and returns as well once `stopFd` becomes readable.
+void readLines(int fd, LineFramer& framer, int stopFd);
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <pwd.h>
 #include <unistd.h>
 #include <variant>
@@ -136,6 +137,27 @@ std::string candidateName(const std::string& name, int number) {
     return stem + suffix + extension;
 }
 
+// A free number for a name: 1 when free, else one just past a run of taken numbers,
+// found by doubling and then halving, so a trash holding thousands of items of one
+// name costs a few dozen looks rather than one per item. 0 when none is left.
+int freeNumber(const std::function<bool(int)>& isFree) {
+    constexpr int largest = 1 << 30;
+    if (isFree(1)) return 1;
+    int taken = 1;
+    int open = 2;
+    while (!isFree(open)) {
+        if (open >= largest) return 0;
+        taken = open;
+        open *= 2;
+    }
+    while (open - taken > 1) {
+        int middle = taken + (open - taken) / 2;
+        if (isFree(middle)) open = middle;
+        else taken = middle;
+    }
+    return open;
+}
+
 std::string percentEncoded(const std::string& path) {
     static const char digits[] = "0123456789ABCDEF";
     std::string encoded;
@@ -221,11 +243,22 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
     }
     std::string text = trashInfoText(recorded, deletedAt);
 
-    for (int number = 1; number < 100000; ++number) {
+    auto infoPathOf = [&](const std::string& candidate) {
+        return joinPath(joinPath(can.folder, "info"), candidate + std::string(infoSuffix));
+    };
+    auto filesPathOf = [&](const std::string& candidate) { return joinPath(joinPath(can.folder, "files"), candidate); };
+    // Free means neither an info file nor a stray item without one holds the name.
+    auto isFree = [&](int number) {
         std::string candidate = candidateName(name, number);
-        std::string infoPath = joinPath(joinPath(can.folder, "info"), candidate + std::string(infoSuffix));
-        std::string filesPath = joinPath(joinPath(can.folder, "files"), candidate);
-        if (statusOf(filesPath).ok()) continue; // a stray item without its info file
+        return !statusOf(filesPathOf(candidate)).ok() && !statusOf(infoPathOf(candidate)).ok();
+    };
+    // A name another process takes between the look and the claim is looked for again.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        int number = freeNumber(isFree);
+        if (number == 0) break;
+        std::string candidate = candidateName(name, number);
+        std::string infoPath = infoPathOf(candidate);
+        std::string filesPath = filesPathOf(candidate);
         int error = writeInfo(infoPath, text);
         if (error == EEXIST) continue;
         if (error) return failed(error);

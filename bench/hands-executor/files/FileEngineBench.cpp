@@ -5,12 +5,16 @@
 #include "hands-executor/files/RenameOnVolume.h"
 #include "hands-executor/files/Sweeps.h"
 #include "hands-executor/files/Volumes.h"
+#include "platform/fs/FileOperations.h"
+#include "platform/fs/Trash.h"
 #include "platform/fs/VolumeCapabilities.h"
 
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hands;
 using vesk::test::TempDir;
@@ -69,5 +73,37 @@ void BM_Walk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Walk)->Arg(1000);
+
+// Trashing a name the trash already holds N times: the free numbered name is
+// found in a few looks however large N grows.
+void BM_TrashANameTheTrashHoldsManyTimes(benchmark::State& state) {
+    TempDir home;
+    TempDir dir;
+    std::string previous = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    std::string info = home / "Trash/info";
+    mkdir((home / "Trash").c_str(), 0700);
+    mkdir(info.c_str(), 0700);
+    mkdir((home / "Trash/files").c_str(), 0700);
+    for (int number = 1; number <= state.range(0); ++number) {
+        std::string name = number == 1 ? "notes.txt" : "notes " + std::to_string(number) + ".txt";
+        writeFile(info + "/" + name + ".trashinfo", "");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFile(dir / "notes.txt", "x");
+        state.ResumeTiming();
+        auto answer = platform::moveToTrash(dir / "notes.txt", 0);
+        state.PauseTiming();
+        if (answer.trashPath) {
+            unlink(answer.trashPath->c_str());
+            unlink((info + "/" + platform::lastComponent(*answer.trashPath) + ".trashinfo").c_str());
+        }
+        state.ResumeTiming();
+    }
+    if (previous.empty()) unsetenv("XDG_DATA_HOME");
+    else setenv("XDG_DATA_HOME", previous.c_str(), 1);
+}
+BENCHMARK(BM_TrashANameTheTrashHoldsManyTimes)->Arg(10)->Arg(10000);
 
 } // namespace

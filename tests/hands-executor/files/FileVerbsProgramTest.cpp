@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -181,6 +182,24 @@ TEST_F(FilesProgram, ReadTextPagesThroughATextWholeCharacterByCharacter) {
     EXPECT_EQ(gathered, text);
 }
 
+// Such files report size 0 and hold text all the same: paging must reach its end.
+TEST_F(FilesProgram, ReadTextPagesThroughAFileThatReportsNoSize) {
+    std::string text = readFile("/proc/version");
+    ASSERT_GT(text.size(), 16u);
+    std::string gathered;
+    std::int64_t offset = 0;
+    for (int page = 0; page < 1000; ++page) {
+        Json answer = files({{"op", "read_text"}, {"path", "/proc/version"}, {"offset", offset}, {"limit", 16}});
+        ASSERT_TRUE(answer.contains("text")) << answer.dump();
+        EXPECT_EQ(answer["offset"], offset);
+        EXPECT_EQ(answer["size"], 0);
+        gathered += answer["text"].get<std::string>();
+        offset = answer["nextOffset"];
+        if (!answer["more"].get<bool>()) break;
+    }
+    EXPECT_EQ(gathered, text);
+}
+
 TEST_F(FilesProgram, ReadTextSaysWhatThePathIsWhenItIsNoText) {
     symlink((folder + "/nowhere").c_str(), (folder + "/dangling").c_str());
     EXPECT_EQ(files({{"op", "read_text"}, {"path", folder + "/dangling"}}),
@@ -230,6 +249,46 @@ std::vector<std::string> namesOf(const Json& listing) {
     for (const auto& entry : listing["files"]) names.push_back(entry["name"]);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Names that are no UTF-8 text, and the text some of them would be mistaken for:
+// each is listed under a path of its own that reaches it and nothing else.
+TEST_F(FilesProgram, EveryListedPathReachesItsOwnItemWhateverBytesItsNameHas) {
+    const std::string names[] = {"a\xFF", "a\xFE", "a\xEF\xBF\xBD", "a\xEF\x9F\xBF", "caf\xE9"};
+    for (const auto& name : names) writeFile(folder + "/" + name, "contents of " + std::to_string(name.back() & 0xFF));
+    Json listing = files({{"op", "list"}, {"path", folder}});
+    ASSERT_EQ(listing["files"].size(), std::size(names)) << listing.dump();
+    std::set<std::string> paths;
+    std::set<std::string> texts;
+    std::string chosen; // the path listed for "a\xFE"
+    for (const auto& entry : listing["files"]) {
+        std::string path = entry["path"];
+        EXPECT_TRUE(paths.insert(path).second) << "listed twice: " << path;
+        EXPECT_EQ(path, folder + "/" + entry["name"].get<std::string>());
+        Json read = files({{"op", "read_text"}, {"path", path}});
+        ASSERT_TRUE(read.contains("text")) << read.dump();
+        EXPECT_EQ(read["path"], path);
+        std::string text = read["text"];
+        texts.insert(text);
+        if (text == "contents of 254") chosen = path;
+    }
+    // Each path read a different item.
+    EXPECT_EQ(texts.size(), std::size(names));
+
+    // Trashing one listed path moves that item and no other, and names where it went
+    // in the same form.
+    ASSERT_FALSE(chosen.empty());
+    Json trashed = files({{"op", "trash"}, {"paths", {chosen}}});
+    ASSERT_EQ(trashed["trashed"].size(), 1u) << trashed.dump();
+    EXPECT_EQ(trashed["trashed"][0]["path"], chosen);
+    Json again = files({{"op", "read_text"}, {"path", trashed["trashed"][0]["trashPath"]}});
+    EXPECT_EQ(again["text"], "contents of 254") << again.dump();
+    EXPECT_FALSE(platform::statusOf(folder + "/a\xFE").ok());
+    for (const auto& name : names) {
+        if (name != "a\xFE") {
+            EXPECT_TRUE(platform::statusOf(folder + "/" + name).ok()) << name;
+        }
+    }
 }
 
 TEST_F(FilesProgram, ListDescribesEveryItemWithItsDates) {
@@ -353,6 +412,27 @@ TEST_F(FilesProgram, TrashedItemsAreSeenAndRestoredByTrashCli) {
     EXPECT_TRUE(platform::statusOf(path).ok()) << offered;
     std::string back = readFile(path);
     EXPECT_TRUE(back == "draft" || back == "second draft") << back;
+}
+
+// A trash already holding a long run of items of one name still takes another, under
+// the next number of that run, without trying the numbers one by one.
+TEST_F(FilesProgram, ANameTrashedManyTimesBeforeStillFindsAFreeName) {
+    std::string info = home / "data/Trash/info";
+    ASSERT_EQ(system(("mkdir -p '" + info + "' '" + home / "data/Trash/files" + "'").c_str()), 0);
+    constexpr int earlier = 100000;
+    for (int number = 1; number <= earlier; ++number) {
+        std::string name = number == 1 ? "notes.txt" : "notes " + std::to_string(number) + ".txt";
+        int fd = open((info + "/" + name + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    std::string path = folder + "/notes.txt";
+    writeFile(path, "once more");
+    Json answer = files({{"op", "trash"}, {"paths", {path}}});
+    ASSERT_EQ(answer["trashed"].size(), 1u) << answer.dump();
+    EXPECT_EQ(answer["trashed"][0]["trashPath"], home / "data/Trash/files/notes 100001.txt");
+    EXPECT_EQ(readFile(home / "data/Trash/files/notes 100001.txt"), "once more");
+    EXPECT_TRUE(platform::statusOf(info + "/notes 100001.txt.trashinfo").ok());
 }
 
 TEST_F(FilesProgram, AnItemOnAnotherVolumeGoesToThatVolumesTrash) {

@@ -3,6 +3,7 @@
 // each source removal. After each kill the next run's sweep must leave every
 // file of the tree whole at its source or at its destination (or both), never
 // neither, no working file of the engine, and nothing of the user's overwritten.
+#include "platform/core/Json.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
 
@@ -161,6 +162,47 @@ TEST(MoveCrashTest, AKillAtEveryStepLosesNothing) {
     }
     RecordProperty("killPoints", killPoints);
     std::printf("kill points tested: %d\n", killPoints);
+}
+
+// A move killed while it removed its source, asked again: the retry says what the
+// first move left (the copy at its name, the source perhaps partial) instead of
+// only finding the name taken, and no working folder stays behind.
+TEST(MoveCrashTest, ARetryAfterAKillDuringRemovalSaysWhatTheFirstMoveLeft) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "skipped: no writable tmpfs at /dev/shm, so nothing crosses volumes";
+    Places places;
+    auto child = moveHelper(places, "removed-3");
+    ASSERT_EQ(child.readLine(120), "paused removed-3") << child.stderrText();
+    child.kill(SIGKILL);
+    ASSERT_EQ(child.wait(60), 128 + SIGKILL);
+
+    TempDir home;
+    ChildProcess executor(programPath("hands-executor"), {},
+                          ChildProcess::Options{{"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data"}, ""});
+    std::string source = places.from / "tree";
+    std::string destination = places.to / "tree";
+    platform::Json request = {{"version", 1}, {"id", "m"}, {"method", "hands"},
+                              {"params", {{"op", "files"}, {"files", {{"op", "move"}, {"from", {source}},
+                                                                      {"toDir", places.to.path()}}}}}};
+    ASSERT_TRUE(executor.writeLine(request.dump()));
+    auto line = executor.readLine(60);
+    ASSERT_TRUE(line) << executor.stderrText();
+    auto reply = platform::Json::parse(*line);
+    ASSERT_TRUE(reply["ok"].get<bool>()) << *line;
+    const auto& result = reply["result"];
+    EXPECT_EQ(result["moved"], platform::Json::array());
+    ASSERT_EQ(result["failures"].size(), 1u) << *line;
+    const auto& failure = result["failures"][0];
+    EXPECT_EQ(failure["path"], source);
+    EXPECT_EQ(failure["code"], "original_kept");
+    EXPECT_EQ(failure["to"], destination);
+    EXPECT_EQ(failure["kept"], "stopped");
+    EXPECT_TRUE(failure["message"].get<std::string>().starts_with("An earlier move of this item was stopped after its "
+                                                                   "copy was put on its name"))
+        << failure["message"];
+    EXPECT_FALSE(result.contains("leftovers")) << *line;
+    executor.closeStdin();
+    EXPECT_EQ(executor.wait(60), 0);
+    expectNothingLost(places.from.path(), places.to.path());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // A stand-in for one run of the executor, for the replacement crash test:
-//   hands_files_replace_helper DESTINATION TEXT_FILE STEP
+//   hands_files_replace_helper DESTINATION TEXT_FILE STEP [hold]
 //     writes the text held in TEXT_FILE over DESTINATION as "write_text" with "replace" does and, on
 //     reaching STEP, says "paused STEP" and waits to be killed; STEP "none" runs
 //     to the end and says "done" with the answer, or "failed" with the failure.
+//     With "hold" it takes the road of volumes that cannot swap two names.
 #include "hands-executor/files/ReplaceSeam.h"
 #include "hands-executor/files/WriteText.h"
 #include "hands-executor/protocol/Cancellation.h"
@@ -43,11 +44,12 @@ void pauseHere(HandsReplaceStep step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DESTINATION TEXT_FILE STEP\n", argv[0]);
+    if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "hold")) {
+        std::fprintf(stderr, "usage: %s DESTINATION TEXT_FILE STEP [hold]\n", argv[0]);
         return 2;
     }
     pauseAt = argv[3];
+    if (argc == 5) hands::handsReplaceSwaps() = false;
     hands::handsReplaceSeam() = &pauseHere;
     std::ifstream source(argv[2], std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());

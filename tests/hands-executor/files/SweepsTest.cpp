@@ -7,6 +7,7 @@
 #include "tests/hands-executor/files/FileEngineFixture.h"
 #include "tests/support/Unprivileged.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,6 +203,82 @@ TEST_F(Sweeps, StagingSweepLeavesLiveMovesAndRemovesCrashedOnes) {
     EXPECT_FALSE(platform::statusOf(crashed).ok());
     EXPECT_TRUE(platform::statusOf(lower + "/copy").ok());
     EXPECT_TRUE(handsLeftovers().empty());
+}
+
+TEST_F(Sweeps, ReplacementSweepSettlesCrashedFoldersAndLeavesLiveAndStrangeOnes) {
+    writeFile(dir / "notes.txt", "before");
+    auto replacement = [&](const std::string& text) {
+        std::string folder = dir / handsWorkingName(handsReplacePrefix);
+        EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+        mkdir((folder + "/next").c_str(), 0700);
+        mkdir((folder + "/previous").c_str(), 0700);
+        writeFile(folder + "/next/notes.txt", text);
+        return folder;
+    };
+    std::string crashed = replacement("after");
+    std::string live = replacement("live");
+    std::string strange = replacement("strange");
+    writeFile(strange + "/extra", "not ours");
+    auto held = platform::openFolder(live);
+    ASSERT_EQ(platform::lockExclusiveNow(held->get()), 0);
+
+    handsSweepStaging(dir.path(), {cancellation, cancellation.current()});
+    EXPECT_FALSE(platform::statusOf(crashed).ok()) << "the prepared copy and its folder go";
+    EXPECT_EQ(readFile(dir / "notes.txt"), "before");
+    EXPECT_EQ(readFile(live + "/next/notes.txt"), "live");
+    EXPECT_EQ(readFile(strange + "/next/notes.txt"), "strange");
+    EXPECT_TRUE(handsLeftovers().empty());
+}
+
+// The previous file of a crashed replacement goes back to a free name, and stays
+// where it waits when the name is taken and the Trash refuses it.
+TEST_F(Sweeps, AHeldPreviousFileIsRestoredOrKeptNeverRemoved) {
+    std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    writeFile(dir / "not-a-folder", "");
+    setenv("XDG_DATA_HOME", (dir / "not-a-folder/data").c_str(), 1); // no trash can be made there
+    for (bool nameTaken : {false, true}) {
+        std::string folder = dir / handsWorkingName(handsReplacePrefix);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        mkdir((folder + "/next").c_str(), 0700);
+        mkdir((folder + "/previous").c_str(), 0700);
+        writeFile(folder + "/previous/held.txt", "previous");
+        unlink((dir / "held.txt").c_str());
+        if (nameTaken) writeFile(dir / "held.txt", "new");
+        handsSweepStaging(dir.path(), {cancellation, cancellation.current()});
+        if (nameTaken) {
+            EXPECT_EQ(readFile(dir / "held.txt"), "new");
+            EXPECT_EQ(readFile(folder + "/previous/held.txt"), "previous");
+        } else {
+            EXPECT_EQ(readFile(dir / "held.txt"), "previous");
+            EXPECT_FALSE(platform::statusOf(folder).ok());
+        }
+    }
+    if (saved.empty()) unsetenv("XDG_DATA_HOME");
+    else setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+TEST_F(Sweeps, AStagingFolderRecordingALandedMoveIsReportedAndRemoved) {
+    struct Case {
+        std::string record;
+        bool reported;
+    } cases[] = {
+        {std::string("/a/tree\0/b/tree\0", 16), true},
+        {std::string("/a/tree\0/b/tree", 15), false},
+        {"/a/tree\n/b/tree\n", false},
+        {std::string("\0/b/tree\0", 9), false},
+    };
+    for (const auto& test : cases) {
+        std::string staging = dir / handsWorkingName(handsStagingPrefix);
+        ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+        writeFile(staging + "/" + handsLandedRecord, test.record);
+        auto interrupted = handsSweepStaging(dir.path(), {cancellation, cancellation.current()});
+        EXPECT_FALSE(platform::statusOf(staging).ok());
+        ASSERT_EQ(interrupted.size(), test.reported ? 1u : 0u);
+        if (test.reported) {
+            EXPECT_EQ(interrupted[0].source, "/a/tree");
+            EXPECT_EQ(interrupted[0].destination, "/b/tree");
+        }
+    }
 }
 
 TEST_F(Sweeps, AStagingFolderThatCannotGoIsListedOnce) {

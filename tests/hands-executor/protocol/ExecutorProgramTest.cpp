@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -164,5 +165,21 @@ TEST(ExecutorProgram, EndOfInputWithTwoRequestsQueuedAnswersBothCancelledAndExit
         EXPECT_EQ(reply["id"], ids[i]);
         EXPECT_EQ(reply["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"));
     }
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+// Asked to end by SIGTERM while its input is still open, the executor ends as at
+// the end of its input: the running work is cancelled and answers, then it exits.
+TEST(ExecutorProgram, SigtermEndsLikeTheEndOfInput) {
+    ChildProcess child(programPath("hands-executor-slow"));
+    EXPECT_TRUE(child.writeLine(request("slow", "observe")));
+    EXPECT_TRUE(child.writeLine("not json"));
+    // Answered by the reader itself, so the request before it was read.
+    auto malformed = child.readLine(30);
+    ASSERT_TRUE(malformed);
+    EXPECT_EQ(Json::parse(*malformed)["error"]["message"], "Malformed JSON request");
+    child.kill(SIGTERM);
+    EXPECT_EQ(child.readLine(30),
+              R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
     EXPECT_EQ(child.wait(30), 0);
 }
