@@ -35,7 +35,8 @@ ArcPath::ArcPath(Point a, Point b, Point c, Point d, int segments) : p0(a), c1(b
     for (int i = 1; i <= n; ++i) {
         double u = double(i) / n;
         Point q = point(u);
-        total += std::hypot(q.x - previous.x, q.y - previous.y);
+        double dx = q.x - previous.x, dy = q.y - previous.y;
+        total += std::sqrt(dx * dx + dy * dy);
         us.push_back(u);
         ss.push_back(total);
         previous = q;

@@ -11,6 +11,23 @@ constexpr double pi = std::numbers::pi;
 // The tilt's per-frame decay at 120 frames a second, e^(-22/120).
 constexpr double settleDecay = 1 - 0.16750938738839727;
 
+// The bump's exponents and peak depend only on where it peaks: a flight
+// computes them once rather than at every sample.
+struct BumpCurve {
+    double k1, k2, peak;
+
+    explicit BumpCurve(double at)
+        : k1(std::max(1.5, 10 * at))
+        , k2(std::max(1.5, 10 * (1 - at)))
+        , peak(std::pow(k1 / (k1 + k2), k1) * std::pow(k2 / (k1 + k2), k2))
+    {
+    }
+
+    double operator()(double x) const { return std::pow(x, k1) * std::pow(1 - x, k2) / peak; }
+};
+
+double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 } // namespace
 
 double wrap(double x)
@@ -23,12 +40,7 @@ double wrap(double x)
 
 double minJerk(double s) { return s * s * s * (10 - 15 * s + 6 * s * s); }
 
-double bump(double x, double at)
-{
-    double k1 = std::max(1.5, 10 * at), k2 = std::max(1.5, 10 * (1 - at));
-    double peak = std::pow(k1 / (k1 + k2), k1) * std::pow(k2 / (k1 + k2), k2);
-    return std::pow(x, k1) * std::pow(1 - x, k2) / peak;
-}
+double bump(double x, double at) { return BumpCurve(at)(x); }
 
 double flight(double milliseconds) { return std::min(150.0, std::max(100.0, milliseconds / 5)); }
 
@@ -49,7 +61,7 @@ ArcPath straight(Point a, Point b)
 ArcPath cursorArcPath(Point a, Point b, double startHandle, double endHandle, double arcSize, double arcFlow)
 {
     Point d{b.x - a.x, b.y - a.y};
-    double m = std::max(1.0, std::hypot(d.x, d.y));
+    double m = std::max(1.0, length(d.x, d.y));
     Point n{-d.y / m, d.x / m};
     double flow = (arcFlow + 1) / 2;
     double o1 = (1 - flow / 2) * m * arcSize;
@@ -81,7 +93,7 @@ std::vector<PathSample> glide(Point from, Point to, const ArcPath& path, const s
 std::vector<PathSample> signatureArc(Point a, Point b, const Rect& box)
 {
     Point d{b.x - a.x, b.y - a.y};
-    double distance = std::hypot(d.x, d.y);
+    double distance = length(d.x, d.y);
     // Both signs bow the arc upwards for a horizontal move.
     double size = d.x >= 0 ? -0.16 : 0.16;
     ArcPath path = cursorArcPath(a, b, 0.3, 0.3, size, 0.15);
@@ -90,7 +102,8 @@ std::vector<PathSample> signatureArc(Point a, Point b, const Rect& box)
     double width = std::max(4.0, std::min(box.width, box.height));
     double fitts = 120 * std::log2(distance / width + 1) + 150;
     double duration = fitts <= 300 ? 330 : 1.1 * std::min(1000.0, fitts);
-    auto profile = [overshoot](double u) { return minJerk(u) + overshoot * bump(u, 0.82); };
+    BumpCurve curve(0.82);
+    auto profile = [overshoot, &curve](double u) { return minJerk(u) + overshoot * curve(u); };
     return glide(a, b, path, profile, duration);
 }
 
@@ -107,7 +120,7 @@ Trajectory finish(const std::vector<PathSample>& samples, double from, Point to,
             std::size_t lo = i >= 2 ? i - 2 : 0, hi = std::min(last, i + 2);
             double dt = std::max(0.001, (samples[hi].t - samples[lo].t) / 1000);
             double vx = (samples[hi].x - samples[lo].x) / dt, vy = (samples[hi].y - samples[lo].y) / dt;
-            double speed = std::hypot(vx, vy);
+            double speed = length(vx, vy);
             double angle = wrap(std::atan2(vy, vx) + 3 * pi / 4);
             // No tilt below 40 points a second, full tilt from 300.
             double w = (speed - 40) / 260;
@@ -133,7 +146,7 @@ double arrival(const std::vector<Sample>& samples, Point target)
 {
     if (samples.empty()) return 0;
     for (const auto& s : samples) {
-        if (std::hypot(s.x - target.x, s.y - target.y) <= 1) return s.t;
+        if (length(s.x - target.x, s.y - target.y) <= 1) return s.t;
     }
     return samples.back().t;
 }
