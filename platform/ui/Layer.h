@@ -105,7 +105,8 @@ public:
     // keeps in place: the centre for a free layer, the top left for a view's.
     Point anchorPoint{0.5, 0.5};
 
-    // A layer tree's geometry, in points with y down. The anchor point of the
+    // A layer tree's geometry, in points with y down, as in a tree whose root
+    // has flipped geometry; there is no y-up layout. The anchor point of the
     // bounds sits at `position` in the superlayer's bounds; the transform turns
     // the layer about it. A view's layer draws its sublayers above its content.
     Rect bounds;

@@ -191,8 +191,10 @@ TEST(CursorLab, IdlePointerPanel)
         return R"({"op":"pointer","action":")" + action + R"(","frame":)" + std::to_string(frame)
             + R"(,"scale":2,"file":")" + dir.path() + "/" + name + R"("})";
     };
-    auto answers = ask({request("idle", 0, "a.png"), request("idle", 0, "b.png"), request("click", 8, "c.png")});
-    ASSERT_EQ(answers.size(), 3u);
+    auto answers = ask({request("idle", 0, "a.png"), request("click", 8, "c.png")});
+    ASSERT_EQ(answers.size(), 2u);
+    // A second run of the lab draws the same bytes.
+    ASSERT_EQ(ask({request("idle", 0, "b.png")}).size(), 1u);
     EXPECT_EQ(answers[0], Json::parse(R"({"size":[160,160]})"));
     Png png(dir.path() + "/a.png");
     ASSERT_TRUE(png.ok());

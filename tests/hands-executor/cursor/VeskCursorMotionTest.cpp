@@ -130,6 +130,23 @@ TEST(VeskCursorMotion, OvershootRunsPastTheTargetAndComesBack)
     EXPECT_EQ(samples.back().y, 0);
 }
 
+TEST(VeskCursorMotion, OvershootProfilePeaksJustPastTheEnd)
+{
+    struct Case {
+        double height, peak, tolerance;
+    };
+    for (Case c : {Case{0.018, 1.0062, 0.0003}, Case{0.004, 1.0004, 0.0002}}) {
+        double best = 0, at = 0;
+        for (int i = 0; i <= 1000; ++i) {
+            double u = i / 1000.0, v = minJerk(u) + c.height * bump(u, 0.82);
+            if (v > best) best = v, at = u;
+        }
+        EXPECT_NEAR(best, c.peak, c.tolerance);
+        EXPECT_GT(at, 0.85);
+        EXPECT_LT(at, 0.97);
+    }
+}
+
 TEST(VeskCursorMotion, ReduceMotionGlidesStraightWithoutTilt)
 {
     Trajectory t = plan({0, 0}, rest + 0.5, {200, 100}, {}, true);
