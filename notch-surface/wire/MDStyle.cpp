@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace notch {
 
@@ -21,23 +22,37 @@ Font MDStyle::font(double size, bool bold, bool italic) const
     return f;
 }
 
-platform::TextAttributes MDStyle::attrs(double size, bool bold, bool italic) const
+const MDStyle::Made* MDStyle::madeFor(bool code, double size, bool bold, bool italic) const
 {
+    for (const Made& m : made_) {
+        if (m.code == code && m.size == size && m.bold == bold && m.italic == italic && m.uiFamily == uiFamily
+            && m.tokens == tokens && m.ink == ink && m.codeInk == codeInk && m.codeBG == codeBG)
+            return &m;
+    }
+    return nullptr;
+}
+
+const platform::TextAttributes& MDStyle::attrs(double size, bool bold, bool italic) const
+{
+    if (const Made* m = madeFor(false, size, bold, italic)) return m->attrs;
     platform::TextAttributes a;
     a.font = font(size, bold, italic);
     a.foreground = ink;
     if (uiFamily && italic) a.obliqueness = synthObliqueness;
-    return a;
+    made_.push_back({false, size, bold, italic, uiFamily, tokens, ink, codeInk, codeBG, std::move(a)});
+    return made_.back().attrs;
 }
 
-platform::TextAttributes MDStyle::codeAttrs(double size) const
+const platform::TextAttributes& MDStyle::codeAttrs(double size) const
 {
+    if (const Made* m = madeFor(true, size, false, false)) return m->attrs;
     platform::TextAttributes a;
     a.font = Font::monospacedSystem(std::max(size - 1.5, 8.0));
     a.foreground = codeInk;
     a.background = codeBG;
     a.mark(mdCodeKey);
-    return a;
+    made_.push_back({true, size, false, false, uiFamily, tokens, ink, codeInk, codeBG, std::move(a)});
+    return made_.back().attrs;
 }
 
 MDStyle::Axes MDStyle::weightAxes(const Font& font)

@@ -7,12 +7,23 @@
 
 #include <cstdint>
 #include <optional>
+#include <deque>
 
 namespace notch {
 
 // Fonts and text attributes of the markdown renderer: body text in the
 // interface or the serif family, bold and italic forms, and inline code.
 struct MDStyle {
+    MDStyle() = default;
+    MDStyle(bool uiFamily, const Tokens* tokens, platform::Color ink, platform::Color codeInk, platform::Color codeBG)
+        : uiFamily(uiFamily)
+        , tokens(tokens)
+        , ink(ink)
+        , codeInk(codeInk)
+        , codeBG(codeBG)
+    {
+    }
+
     bool uiFamily = true;
     // The tokens of the rendering, which outlive it: a style is made for every
     // rendered text, and the tokens carry the whole pushed strings table.
@@ -33,8 +44,9 @@ struct MDStyle {
     };
 
     platform::Font font(double size, bool bold, bool italic) const;
-    platform::TextAttributes attrs(double size, bool bold, bool italic) const;
-    platform::TextAttributes codeAttrs(double size) const;
+    // Made once for each size and trait by this style; the reference lives as long as the style.
+    const platform::TextAttributes& attrs(double size, bool bold, bool italic) const;
+    const platform::TextAttributes& codeAttrs(double size) const;
 
     // Which of the weight and optical-size axes the font has; memoised by font name.
     static Axes weightAxes(const platform::Font& font);
@@ -44,6 +56,27 @@ struct MDStyle {
     static std::optional<platform::Font> opticalBold(const platform::Font& font, double size);
     static double drawnXHeight(const platform::Font& font);
     static std::optional<platform::Font> varied(const platform::Font& font, double size, std::uint32_t tag, double value);
+
+private:
+    // The attributes this style has made, each under everything it was made
+    // from: a rendering asks for the same few on every line, and making a font
+    // is a face look-up and a description. A copy carries them along; a copy
+    // whose inks or family change no longer matches the old ones.
+    struct Made {
+        bool code = false;
+        double size = 0;
+        bool bold = false;
+        bool italic = false;
+        bool uiFamily = true;
+        const Tokens* tokens = nullptr;
+        platform::Color ink;
+        platform::Color codeInk;
+        platform::Color codeBG;
+        platform::TextAttributes attrs;
+    };
+    const Made* madeFor(bool code, double size, bool bold, bool italic) const;
+    // A deque: what it holds stays in place as it grows.
+    mutable std::deque<Made> made_;
 };
 
 } // namespace notch

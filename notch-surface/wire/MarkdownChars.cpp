@@ -3,8 +3,10 @@
 #include "platform/core/Text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace notch {
 
@@ -12,6 +14,17 @@ namespace {
 
 // The scalar a character's kind is read from.
 char32_t firstScalar(char32_t c) { return c & ~MDChars::clusterBit; }
+
+// Decodes the scalar at byte `i` and moves `i` past it; a broken sequence
+// reads as U+FFFD, as the text's decoding into scalars gives it.
+char32_t firstScalarAt(std::string_view s, std::size_t& i)
+{
+    UChar32 c;
+    int32_t index = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), index, static_cast<int32_t>(s.size()), c);
+    i = static_cast<std::size_t>(index);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
 
 } // namespace
 
@@ -23,14 +36,14 @@ MDChars mdChars(std::string_view s)
     // Only "\r\n" joins ASCII characters into one, and lines never hold it.
     if (ascii && s.find("\r\n") == std::string_view::npos) {
         chars.codes_.assign(s.begin(), s.end());
-        chars.starts_.resize(s.size() + 1);
-        for (std::size_t i = 0; i <= s.size(); ++i) chars.starts_[i] = static_cast<std::uint32_t>(i);
+        chars.ascii_ = true;
         return chars;
     }
     std::size_t start = 0;
     for (std::size_t end : platform::graphemeEnds(s)) {
-        std::u32string scalars = platform::utf32(s.substr(start, end - start));
-        chars.codes_.push_back(scalars.size() == 1 ? scalars[0] : scalars[0] | MDChars::clusterBit);
+        std::size_t next = start;
+        char32_t first = firstScalarAt(s.substr(0, end), next);
+        chars.codes_.push_back(next >= end ? first : first | MDChars::clusterBit);
         chars.starts_.push_back(static_cast<std::uint32_t>(start));
         start = end;
     }
@@ -43,8 +56,10 @@ MDChars MDChars::sub(std::size_t from, std::size_t to) const
     MDChars part;
     to = std::min(to, size());
     if (from >= to) return part;
-    part.text_ = text_.substr(starts_[from], starts_[to] - starts_[from]);
+    part.text_ = text_.substr(start(from), start(to) - start(from));
     part.codes_ = codes_.substr(from, to - from);
+    part.ascii_ = ascii_;
+    if (ascii_) return part;
     part.starts_.reserve(to - from + 1);
     for (std::size_t i = from; i <= to; ++i) part.starts_.push_back(starts_[i] - starts_[from]);
     return part;
@@ -55,13 +70,18 @@ std::string MDChars::utf8(long from, long to) const
     if (from < 0) from = 0;
     if (to > static_cast<long>(size())) to = static_cast<long>(size());
     if (from >= to) return {};
-    return text_.substr(starts_[static_cast<std::size_t>(from)],
-        starts_[static_cast<std::size_t>(to)] - starts_[static_cast<std::size_t>(from)]);
+    std::size_t a = start(static_cast<std::size_t>(from)), b = start(static_cast<std::size_t>(to));
+    return text_.substr(a, b - a);
 }
 
 void MDChars::appendTo(std::string& out, std::size_t i) const
 {
-    out.append(text_, starts_[i], starts_[i + 1] - starts_[i]);
+    out.append(text_, start(i), start(i + 1) - start(i));
+}
+
+void MDChars::appendTo(std::string& out, std::size_t from, std::size_t to) const
+{
+    out.append(text_, start(from), start(to) - start(from));
 }
 
 std::string mdUtf8(const MDChars& chars, long from, long to) { return chars.utf8(from, to); }
@@ -97,6 +117,13 @@ MDChars mdTrimmed(const MDChars& chars)
     while (a < b && mdIsBlank(chars[a])) ++a;
     while (b > a && mdIsBlank(chars[b - 1])) --b;
     return chars.sub(a, b);
+}
+
+MDChars mdTrimmed(MDChars&& chars)
+{
+    // Most lines have no blanks at their ends: those need no copy.
+    if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return std::move(chars);
+    return mdTrimmed(static_cast<const MDChars&>(chars));
 }
 
 } // namespace notch

@@ -33,14 +33,26 @@ public:
     std::string utf8(long from, long to) const;
     // Appends the text of character `i`.
     void appendTo(std::string& out, std::size_t i) const;
+    // The text of characters [from, to); both within the list.
+    std::string_view view(std::size_t from, std::size_t to) const
+    {
+        return std::string_view(text_).substr(start(from), start(to) - start(from));
+    }
+    // Appends the text of characters [from, to); both within the list.
+    void appendTo(std::string& out, std::size_t from, std::size_t to) const;
 
 private:
     friend MDChars mdChars(std::string_view utf8);
 
+    // Where character `i` starts in `text_`; `size()` gives the end.
+    std::size_t start(std::size_t i) const { return ascii_ ? i : starts_[i]; }
+
     std::string text_;
     std::u32string codes_;
-    // Where each character starts in `text_`, and `text_`'s size last.
+    // Where each character starts in `text_`, and `text_`'s size last; left
+    // empty for ASCII text, where every character is one byte.
     std::vector<std::uint32_t> starts_;
+    bool ascii_ = false;
 };
 
 MDChars mdChars(std::string_view utf8);
@@ -54,5 +66,6 @@ bool mdIsLetter(char32_t c);
 bool mdIsLetterOrNumber(char32_t c);
 // `chars` with blanks removed from both ends.
 MDChars mdTrimmed(const MDChars& chars);
+MDChars mdTrimmed(MDChars&& chars);
 
 } // namespace notch

@@ -3,6 +3,7 @@
 #include "notch-surface/wire/MarkdownLinks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace notch {
@@ -10,6 +11,17 @@ namespace notch {
 namespace {
 
 bool isEscapable(char32_t c) { return c == '*' || c == '_' || c == '`' || c == '[' || c == ']' || c == '\\'; }
+
+// The characters the scanner below treats other than as plain text: "*"
+// below 64, and "[", "\\", "_" and "`" above.
+bool startsMarkup(char32_t c)
+{
+    constexpr std::uint64_t low = std::uint64_t{1} << '*';
+    constexpr std::uint64_t high = (std::uint64_t{1} << ('[' - 64)) | (std::uint64_t{1} << ('\\' - 64))
+        | (std::uint64_t{1} << ('_' - 64)) | (std::uint64_t{1} << ('`' - 64));
+    if (c < 64) return ((low >> c) & 1) != 0;
+    return c < 128 && ((high >> (c - 64)) & 1) != 0;
+}
 
 // Remembers the last search for one closer: it started at `start` and its
 // answer was `found` (or none up to `limit`). A later search that starts inside
@@ -32,50 +44,77 @@ private:
     long found_ = -1;
 };
 
-} // namespace
-
-platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
-    bool italic, int depth)
+// Appends the rendering of c[from..<to] to `out`. Nested spans go straight
+// into the same string: appending their pieces there joins runs as appending
+// a string of their own would.
+void inlineInto(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size,
+    bool bold, bool italic, int depth)
 {
-    platform::AttributedString out;
     from = std::max(from, 0L);
     to = std::min(to, static_cast<long>(c.size()));
-    if (from >= to) return out;
+    if (from >= to) return;
 
+    // Literal text waiting for the next styled piece: the characters
+    // [spanFrom, spanTo) of the source, after `pending`, which holds what did
+    // not come in one piece (text around an escape). Most literal text is one
+    // stretch of the source and is never copied on its way to `out`.
     std::string pending;
-    std::optional<platform::TextAttributes> plain;
+    long spanFrom = -1, spanTo = -1;
+    auto take = [&](long a, long b) {
+        if (a == spanTo) {
+            spanTo = b;
+            return;
+        }
+        if (spanFrom >= 0) c.appendTo(pending, static_cast<std::size_t>(spanFrom), static_cast<std::size_t>(spanTo));
+        spanFrom = a;
+        spanTo = b;
+    };
+    const platform::TextAttributes* plain = nullptr;
     auto flush = [&] {
-        if (pending.empty()) return;
-        if (!plain) plain = st.attrs(size, bold, italic);
-        out.append(pending, *plain);
-        pending.clear();
+        if (pending.empty() && spanFrom < 0) return;
+        if (!plain) plain = &st.attrs(size, bold, italic);
+        if (pending.empty()) {
+            out.append(c.view(static_cast<std::size_t>(spanFrom), static_cast<std::size_t>(spanTo)), *plain);
+        } else {
+            if (spanFrom >= 0) c.appendTo(pending, static_cast<std::size_t>(spanFrom), static_cast<std::size_t>(spanTo));
+            out.append(pending, *plain);
+            pending.clear();
+        }
+        spanFrom = spanTo = -1;
     };
     auto at = [&](long i) { return c[static_cast<std::size_t>(i)]; };
 
     CloserSearch bracket, paren, star, underscore;
+    // The next of two characters at or after `k`, or `to`: the searches
+    // below skip what neither closes nor escapes in one tight pass.
+    auto nextOf = [&](long k, char32_t a, char32_t b) {
+        auto first = c.begin();
+        return static_cast<long>(std::find_if(first + k, first + to, [a, b](char32_t x) { return x == a || x == b; }) - first);
+    };
     auto scanBracket = [&](long from) {
-        for (long k = from; k < to; ++k) {
+        for (long k = nextOf(from, '\\', ']'); k < to; k = nextOf(k + 1, '\\', ']')) {
             if (at(k) == '\\') {
                 ++k;
+                if (k >= to) break;
                 continue;
             }
-            if (at(k) == ']') return k;
+            return k;
         }
         return -1L;
     };
     auto scanParen = [&](long from) {
-        for (long k = from; k < to; ++k)
-            if (at(k) == ')') return k;
-        return -1L;
+        long k = nextOf(from, ')', ')');
+        return k < to ? k : -1L;
     };
     auto italicScan = [&](char32_t marker) {
         return [&, marker](long from) {
-            for (long k = from; k < to; ++k) {
+            for (long k = nextOf(from, '\\', marker); k < to; k = nextOf(k + 1, '\\', marker)) {
                 if (at(k) == '\\') {
                     ++k;
+                    if (k >= to) break;
                     continue;
                 }
-                if (at(k) != marker || k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') continue;
+                if (k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') continue;
                 if (marker == '_' && k + 1 < static_cast<long>(c.size()) && mdIsLetterOrNumber(at(k + 1))) continue;
                 return k;
             }
@@ -86,8 +125,16 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
     long i = from;
     while (i < to) {
         char32_t ch = at(i);
+        if (!startsMarkup(ch)) {
+            // A stretch of characters that start nothing is taken at once.
+            long j = i + 1;
+            while (j < to && !startsMarkup(at(j))) ++j;
+            take(i, j);
+            i = j;
+            continue;
+        }
         if (ch == '\\' && i + 1 < to && isEscapable(at(i + 1))) {
-            c.appendTo(pending, static_cast<std::size_t>(i + 1));
+            take(i + 1, i + 2);
             i += 2;
             continue;
         }
@@ -99,7 +146,7 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                 out.append(mdUtf8(c, i + 1, j), st.codeAttrs(size));
                 i = j + 1;
             } else {
-                pending.push_back('`');
+                take(i, i + 1);
                 ++i;
             }
             continue;
@@ -123,10 +170,10 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
             }
             if (j > i + 2) {
                 flush();
-                out.append(mdInline(c, i + 2, j, st, size, true, italic, depth + 1));
+                inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1);
                 i = j + 2;
             } else {
-                pending += "**";
+                take(i, i + 2);
                 i += 2;
             }
             continue;
@@ -139,12 +186,12 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                 long j = memo.find(i + 1, to, italicScan(ch));
                 if (j > i + 1) {
                     flush();
-                    out.append(mdInline(c, i + 1, j, st, size, bold, true, depth + 1));
+                    inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1);
                     i = j + 1;
                     continue;
                 }
             }
-            c.appendTo(pending, static_cast<std::size_t>(i));
+            take(i, i + 1);
             ++i;
             continue;
         }
@@ -154,30 +201,48 @@ platform::AttributedString mdInline(const MDChars& c, long from, long to, const 
                 long p = paren.find(r + 2, to, scanParen);
                 if (p >= 0) {
                     flush();
-                    auto label = mdInline(c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
+                    std::size_t labelStart = out.length();
+                    inlineInto(out, c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
                     auto url = mdSafeURL(mdUtf8(c, r + 2, p));
-                    if (url && !label.empty()) {
+                    if (url && out.length() > labelStart) {
                         platform::TextAttributes linked;
-                        linked.font = st.uiFamily ? st.tokens->uiFont(size) : st.tokens->serifFont(size);
+                        // The plain body font: the style's regular, upright font.
+                        linked.font = st.attrs(size, false, false).font;
                         linked.foreground = st.ink;
                         linked.link = *url;
-                        out.append(label.string(), linked);
-                    } else {
-                        out.append(label);
+                        out.setAttributes({labelStart, out.length() - labelStart}, linked);
                     }
                     i = p + 1;
                     continue;
                 }
             }
-            pending.push_back('[');
+            take(i, i + 1);
             ++i;
             continue;
         }
-        c.appendTo(pending, static_cast<std::size_t>(i));
-        ++i;
+        // A backslash that escapes nothing is plain text, with what follows it.
+        long j = i + 1;
+        while (j < to && !startsMarkup(at(j))) ++j;
+        take(i, j);
+        i = j;
     }
     flush();
+}
+
+} // namespace
+
+platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
+    bool italic, int depth)
+{
+    platform::AttributedString out;
+    inlineInto(out, c, from, to, st, size, bold, italic, depth);
     return out;
+}
+
+void mdInlineAppend(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st,
+    double size, bool bold, bool italic, int depth)
+{
+    inlineInto(out, c, from, to, st, size, bold, italic, depth);
 }
 
 } // namespace notch

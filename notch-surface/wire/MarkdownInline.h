@@ -11,5 +11,8 @@ namespace notch {
 // nests at most 6 deep and link labels 5; unmatched brackets cost linear time.
 platform::AttributedString mdInline(const MDChars& chars, long from, long to, const MDStyle& st, double size,
     bool bold, bool italic, int depth);
+// The same, appended to `out`: what appending mdInline's string would give.
+void mdInlineAppend(platform::AttributedString& out, const MDChars& chars, long from, long to, const MDStyle& st,
+    double size, bool bold, bool italic, int depth);
 
 } // namespace notch

@@ -36,7 +36,8 @@ std::optional<std::string> mdSafeURL(const std::string& raw)
     std::string text(platform::trimWhitespaceAndNewlines(raw));
     if (text.size() > 2 && text.front() == '<' && text.back() == '>') text = text.substr(1, text.size() - 2);
     if (std::size_t space = text.find(' '); space != std::string::npos) text.resize(space);
-    if (text.empty() || platform::graphemeCount(text) > 2047) return std::nullopt;
+    // No text of at most 2047 bytes has more characters than that.
+    if (text.empty() || (text.size() > 2047 && platform::graphemeCount(text) > 2047)) return std::nullopt;
     std::string lower = platform::lowercased(text);
     if (lower.starts_with("http://") || lower.starts_with("https://")) {
         if (!parsesAsURL(text)) return std::nullopt;
@@ -62,7 +63,7 @@ void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double s
             if (run.attributes.has(mdCodeKey) || run.attributes.link) guarded = true;
         });
         if (guarded) continue;
-        if (!body) body = st.uiFamily ? st.tokens->uiFont(size) : st.tokens->serifFont(size);
+        if (!body) body = st.attrs(size, false, false).font;
         text.modifyAttributes(match.range, [&](platform::TextAttributes& a) {
             a.font = *body;
             a.strokeWidth.reset();

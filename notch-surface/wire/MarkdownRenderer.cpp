@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace notch {
@@ -22,18 +24,14 @@ using platform::TextAttributes;
 
 namespace {
 
-struct Block {
-    AttributedString text;
-    ParagraphStyle style;
-};
-
-// One rendering: the style, the lengths derived from the body size, and the blocks so far.
+// One rendering: the style, the lengths derived from the body size, and the text so far.
 class Renderer {
 public:
-    Renderer(const Tokens& tokens, const platform::Font& base, const platform::Color& color, bool serif)
+    Renderer(const Tokens& tokens, const platform::Font& base, const platform::Color& color, bool serif, bool linkify)
         : base_(base)
         , color_(color)
         , e_(base.pointSize())
+        , linkify_(linkify)
     {
         st_ = MDStyle{!serif, &tokens, color, color, tokens.chrome(0.1)};
         quiet_ = st_;
@@ -45,8 +43,10 @@ public:
         minLineHeight_ = base.defaultLineHeight();
     }
 
-    void renderLines(const std::vector<std::string>& lines);
-    AttributedString assemble(bool linkify);
+    // Room for a text of about this many bytes and lines.
+    void reserve(std::size_t bytes, std::size_t lines) { out_.reserveMore(bytes + lines, 2 * lines); }
+    void renderLines(const std::vector<std::string_view>& lines);
+    AttributedString finish();
 
 private:
     double bulletIndent() const { return std::ceil(0.95 * e_); }
@@ -68,19 +68,37 @@ private:
         return p;
     }
 
+    // Takes the text of a block, leaving `text` empty with room to build the
+    // next one in. Blocks join the rendering one behind: a block learns that
+    // it is not the last, and so gets its newline, when the next one comes.
     // The first block of the whole rendering never has space before it.
-    void emit(AttributedString text, double indent, double before, bool indentFirstLine = false,
+    void emit(AttributedString& text, double indent, double before, bool indentFirstLine = false,
         bool clip = false)
     {
-        ParagraphStyle p = para(indent, blocks_.empty() ? 0 : before);
+        ParagraphStyle p = para(indent, blocks_ == 0 ? 0 : before);
         if (indentFirstLine) p.firstLineHeadIndent = indent;
         if (clip) p.lineBreakMode = platform::LineBreakMode::clipping;
-        blocks_.push_back({std::move(text), std::move(p)});
+        if (blocks_ > 0) settle(true);
+        std::swap(last_, text);
+        lastStyle_ = std::move(p);
+        ++blocks_;
     }
 
-    std::size_t codeFence(const std::vector<std::string>& lines, std::size_t i);
+    // Every block but the last ends in a newline in the body font; the
+    // block's paragraph style covers it all, its newline included. Bare
+    // links never cross a line, so each block is linked on its own, which
+    // keeps the many small edits off the long rendering.
+    void settle(bool newline)
+    {
+        if (newline) last_.append("\n", bodyAttrs_);
+        last_.modifyAttributes({0, last_.length()}, [&](TextAttributes& a) { a.paragraphStyle = lastStyle_; });
+        if (linkify_) mdLinkifyBare(last_, st_, e_);
+        out_.append(std::move(last_));
+    }
+
+    std::size_t codeFence(const std::vector<std::string_view>& lines, std::size_t i);
     void table(const MDTable& t);
-    void line(const std::string& raw);
+    void line(std::string_view raw);
 
     platform::Font base_;
     platform::Color color_;
@@ -90,16 +108,23 @@ private:
     TextAttributes bodyAttrs_;
     double lineSpacing_ = 0;
     double minLineHeight_ = 0;
+    bool linkify_ = false;
     bool afterBlank_ = false;
-    std::vector<Block> blocks_;
+    std::size_t blocks_ = 0;
+    // The block not yet in `out_`, and its paragraph style.
+    AttributedString last_;
+    ParagraphStyle lastStyle_;
+    // Where a line is built; it keeps its room from line to line.
+    AttributedString lineText_;
+    AttributedString out_;
 };
 
-bool startsWithFence(const std::string& line) { return platform::trimBlanks(line).starts_with("```"); }
+bool startsWithFence(std::string_view line) { return platform::trimBlanks(line).starts_with("```"); }
 
-std::size_t Renderer::codeFence(const std::vector<std::string>& lines, std::size_t i)
+std::size_t Renderer::codeFence(const std::vector<std::string_view>& lines, std::size_t i)
 {
     std::size_t j = i + 1;
-    std::vector<std::string> body;
+    std::vector<std::string_view> body;
     for (; j < lines.size(); ++j) {
         if (startsWithFence(lines[j])) {
             ++j;
@@ -116,7 +141,8 @@ std::size_t Renderer::codeFence(const std::vector<std::string>& lines, std::size
         }
         TextAttributes code = st_.codeAttrs(e_);
         code.mark(mdCodeBlockKey);
-        emit(AttributedString(joined, code), bulletIndent(), 0.8 * e_, true, true);
+        AttributedString block(joined, code);
+        emit(block, bulletIndent(), 0.8 * e_, true, true);
     }
     afterBlank_ = false;
     return j;
@@ -145,7 +171,7 @@ void Renderer::table(const MDTable& t)
             MDChars name = mdChars(row[0]);
             auto text = mdInline(name, 0, static_cast<long>(name.size()), st_, e_, true, false, 0);
             if (!text.empty()) {
-                emit(std::move(text), 0, (r == 0 && blocks_.empty()) ? 0 : 0.72 * e_);
+                emit(text, 0, (r == 0 && blocks_ == 0) ? 0 : 0.72 * e_);
                 detailGap = 0.16;
             }
         }
@@ -159,13 +185,13 @@ void Renderer::table(const MDTable& t)
                 text.append(mdBarAttachment(std::fabs(*values[r]) / largest, std::ceil(4.2 * e_), std::ceil(0.8 * e_), color_));
             }
             if (text.empty()) continue;
-            emit(std::move(text), bulletIndent(), detailGap * e_, true);
+            emit(text, bulletIndent(), detailGap * e_, true);
             detailGap = 0.16;
         }
     }
 }
 
-void Renderer::line(const std::string& raw)
+void Renderer::line(std::string_view raw)
 {
     MDChars c = mdTrimmed(mdChars(raw));
     const long count = static_cast<long>(c.size());
@@ -215,15 +241,16 @@ void Renderer::line(const std::string& raw)
         start = j;
     }
 
-    AttributedString text;
+    AttributedString& text = lineText_;
+    text.clear();
     if (!marker.empty()) text.append(marker, bodyAttrs_);
-    text.append(mdInline(c, start, count, quote ? quiet_ : st_, e_, heading, false, 0));
+    mdInlineAppend(text, c, start, count, quote ? quiet_ : st_, e_, heading, false, 0);
     if (text.empty()) return;
-    emit(std::move(text), indent, before, quote);
+    emit(text, indent, before, quote);
     afterBlank_ = false;
 }
 
-void Renderer::renderLines(const std::vector<std::string>& lines)
+void Renderer::renderLines(const std::vector<std::string_view>& lines)
 {
     std::size_t i = 0;
     while (i < lines.size()) {
@@ -237,7 +264,7 @@ void Renderer::renderLines(const std::vector<std::string>& lines)
             continue;
         }
         if (platform::trimBlanks(lines[i]).empty()) {
-            if (!blocks_.empty()) afterBlank_ = true;
+            if (blocks_ > 0) afterBlank_ = true;
             ++i;
             continue;
         }
@@ -246,19 +273,11 @@ void Renderer::renderLines(const std::vector<std::string>& lines)
     }
 }
 
-AttributedString Renderer::assemble(bool linkify)
+AttributedString Renderer::finish()
 {
-    AttributedString out;
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        Block& block = blocks_[b];
-        if (b + 1 < blocks_.size()) block.text.append("\n", bodyAttrs_);
-        block.text.modifyAttributes({0, block.text.length()}, [&](TextAttributes& a) { a.paragraphStyle = block.style; });
-        // Bare links never cross a line, so each block is linked on its own,
-        // which keeps the many small edits off the long assembled string.
-        if (linkify) mdLinkifyBare(block.text, st_, e_);
-        out.append(block.text);
-    }
-    return out;
+    if (blocks_ > 0) settle(false);
+    blocks_ = 0;
+    return std::move(out_);
 }
 
 } // namespace
@@ -270,21 +289,24 @@ AttributedString markdownAttributed(const std::string& text, const Tokens& token
     // No text of at most mdMaxChars code points can hold more characters than that.
     std::size_t codePoints = 0;
     for (unsigned char c : text) codePoints += (c & 0xc0) != 0x80;
-    std::string capped = codePoints <= mdMaxChars ? text : std::string(platform::graphemePrefix(text, mdMaxChars));
-    std::vector<std::string> lines;
+    // The lines are views into the text (or its cut), which outlives them.
+    std::string_view capped = codePoints <= mdMaxChars ? std::string_view(text) : platform::graphemePrefix(text, mdMaxChars);
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(capped.begin(), capped.end(), '\n')) + 1);
     std::size_t start = 0;
     while (true) {
         std::size_t newline = capped.find('\n', start);
-        std::string piece = capped.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        std::string_view piece = capped.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
         // "\r\n" ends a line like "\n".
-        if (newline != std::string::npos && !piece.empty() && piece.back() == '\r') piece.pop_back();
-        lines.push_back(std::move(piece));
-        if (newline == std::string::npos) break;
+        if (newline != std::string_view::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        lines.push_back(piece);
+        if (newline == std::string_view::npos) break;
         start = newline + 1;
     }
-    Renderer renderer(tokens, base, color, serif);
+    Renderer renderer(tokens, base, color, serif, linkify);
+    renderer.reserve(capped.size(), lines.size());
     renderer.renderLines(lines);
-    return renderer.assemble(linkify);
+    return renderer.finish();
 }
 
 } // namespace notch

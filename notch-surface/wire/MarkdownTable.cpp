@@ -6,7 +6,7 @@
 
 namespace notch {
 
-std::vector<std::string> mdTableCells(const std::string& line)
+std::vector<std::string> mdTableCells(std::string_view line)
 {
     std::string_view t = platform::trimBlanks(line);
     if (!t.empty() && t.front() == '|') t.remove_prefix(1);
@@ -21,8 +21,13 @@ std::vector<std::string> mdTableCells(const std::string& line)
     return cells;
 }
 
-bool mdTableIsRule(const std::string& line)
+bool mdTableIsRule(std::string_view line)
 {
+    // Any other ASCII character would stay inside a cell: most lines are
+    // turned down here without splitting them.
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) < 0x80 && c != '-' && c != ':' && c != '|' && c != ' ' && c != '\t') return false;
+    }
     auto cells = mdTableCells(line);
     if (cells.size() < 2) return false;
     return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) {
@@ -31,12 +36,12 @@ bool mdTableIsRule(const std::string& line)
     });
 }
 
-static bool hasBar(const std::string& line) { return platform::trimBlanks(line).find('|') != std::string_view::npos; }
+static bool hasBar(std::string_view line) { return platform::trimBlanks(line).find('|') != std::string_view::npos; }
 
-std::optional<MDTable> mdTableAt(const std::vector<std::string>& lines, std::size_t index)
+std::optional<MDTable> mdTableAt(const std::vector<std::string_view>& lines, std::size_t index)
 {
     if (index + 1 >= lines.size()) return std::nullopt;
-    const std::string& head = lines[index];
+    std::string_view head = lines[index];
     if (!hasBar(head) || mdTableIsRule(head) || !mdTableIsRule(lines[index + 1])) return std::nullopt;
     MDTable table;
     table.headers = mdTableCells(head);

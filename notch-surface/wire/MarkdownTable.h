@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace notch {
@@ -14,10 +15,10 @@ struct MDTable {
 };
 
 // The cells of a table line: trimmed, one outer "|" dropped at each end, split at every "|".
-std::vector<std::string> mdTableCells(const std::string& line);
+std::vector<std::string> mdTableCells(std::string_view line);
 // A rule line: two or more cells, each of "-" and ":" only, with a "-".
-bool mdTableIsRule(const std::string& line);
+bool mdTableIsRule(std::string_view line);
 // The table that starts at `index` (header, rule, rows), or nullopt.
-std::optional<MDTable> mdTableAt(const std::vector<std::string>& lines, std::size_t index);
+std::optional<MDTable> mdTableAt(const std::vector<std::string_view>& lines, std::size_t index);
 
 } // namespace notch

@@ -32,24 +32,78 @@ icu::BreakIterator& characterBreaks() {
     return *breaks;
 }
 
-// Walks grapheme boundaries of UTF-8 text; calls `visit(byteOffset)` for each
-// boundary after the start until it returns false.
+// Walks the break iterator's grapheme boundaries of UTF-8 text; calls
+// `visit(byteOffset)` for each boundary after the start until it returns
+// false, and then returns false.
 template <class Visit>
-void forEachBoundary(std::string_view text, Visit visit) {
-    if (text.empty()) return;
+bool forEachIcuBoundary(std::string_view text, Visit visit) {
+    if (text.empty()) return true;
     UErrorCode status = U_ZERO_ERROR;
     UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_FAILURE(status)) return;
+    if (U_FAILURE(status)) return false;
+    bool whole = true;
     auto& breaks = characterBreaks();
     breaks.setText(ut, status);
     if (U_SUCCESS(status)) {
         for (int32_t b = breaks.next(); b != icu::BreakIterator::DONE; b = breaks.next()) {
-            if (!visit(static_cast<std::size_t>(b))) break;
+            if (!visit(static_cast<std::size_t>(b))) {
+                whole = false;
+                break;
+            }
         }
+    } else {
+        whole = false;
     }
     // Detach the iterator from the UText before closing it.
     breaks.setText(icu::UnicodeString());
     utext_close(ut);
+    return whole;
+}
+
+bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Two ASCII characters always have a grapheme boundary between them, but for
+// "\r\n", and no rule looks back across an ASCII character.
+bool asciiBoundaryBefore(std::string_view text, std::size_t i) {
+    return isAscii(text[i - 1]) && isAscii(text[i]) && !(text[i - 1] == '\r' && text[i] == '\n');
+}
+
+// Walks grapheme boundaries of UTF-8 text; calls `visit(byteOffset)` for each
+// boundary after the start until it returns false. ASCII text is walked a byte
+// at a time; only the stretches around other characters (and "\r\n") go to
+// the break iterator, cut at a boundary between two ASCII characters, which
+// gives the boundaries the iterator gives over the whole text.
+template <class Visit>
+void forEachBoundary(std::string_view text, Visit visit) {
+    // A stretch goes on over short ASCII gaps: one iterator pass is cheaper
+    // than many small ones for text with an accent every few letters.
+    constexpr std::size_t gapToCut = 32;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 1 == n ? isAscii(text[i]) : asciiBoundaryBefore(text, i + 1)) {
+            ++i;
+            if (!visit(i)) return;
+            continue;
+        }
+        std::size_t end = n;
+        std::size_t asciiRun = 0; // ASCII bytes just before j
+        for (std::size_t j = i + 1; j < n; ++j) {
+            asciiRun = isAscii(text[j]) ? asciiRun + 1 : 0;
+            if (asciiRun == gapToCut) {
+                // Cut at the first boundary between two ASCII characters in the gap.
+                std::size_t cut = j - gapToCut + 2;
+                while (cut <= j && !asciiBoundaryBefore(text, cut)) ++cut;
+                if (cut <= j) {
+                    end = cut;
+                    break;
+                }
+                asciiRun = 0;
+            }
+        }
+        if (!forEachIcuBoundary(text.substr(i, end - i), [&](std::size_t b) { return visit(i + b); })) return;
+        i = end;
+    }
 }
 
 bool isWhitespaceOrNewline(UChar32 c) {

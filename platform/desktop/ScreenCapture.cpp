@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -28,6 +30,23 @@ std::optional<Colour> parseColour(const std::string& text) {
     return Colour{((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
 }
 
+// The most pixels a window's picture may have: the largest screen made (7680 by
+// 4320) twice over. The picture is decoded whole, so a larger one is not drawn.
+constexpr std::uint64_t maxPicturePixels = std::uint64_t{8192} * 8192;
+
+// Whether the PNG file's header claims no more than maxPicturePixels pixels; a
+// file that is no PNG is left to the loader to refuse.
+bool pictureSizeAllowed(const std::string& path) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
+    unsigned char head[24] = {};
+    if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head) return true;
+    if (std::memcmp(head, "\x89PNG", 4) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return true;
+    auto bigEndian = [&](int at) {
+        return (std::uint64_t{head[at]} << 24) | (std::uint64_t{head[at + 1]} << 16) | (std::uint64_t{head[at + 2]} << 8) | head[at + 3];
+    };
+    return bigEndian(16) * bigEndian(20) <= maxPicturePixels;
+}
+
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
@@ -39,7 +58,7 @@ void drawWindow(cairo_t* cr, const WindowRecord& window, bool dark) {
     cairo_clip(cr);
     cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, window.alpha);
     cairo_paint(cr);
-    if (!window.image.empty()) {
+    if (!window.image.empty() && pictureSizeAllowed(window.image)) {
         Surface picture(cairo_image_surface_create_from_png(window.image.c_str()), cairo_surface_destroy);
         int w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
         if (cairo_surface_status(picture.get()) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0) {

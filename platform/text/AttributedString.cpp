@@ -21,15 +21,83 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
         runs_.back().range.length += units;
         runs_.back().byteEnd = text_.size();
     } else {
-        runs_.push_back({{length16_, units}, byteStart, text_.size(), attributes});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, text_.size(), attributes);
     }
     length16_ += units;
 }
 
 void AttributedString::append(const AttributedString& other)
 {
+    reserveMore(other.text_.size(), other.runs_.size());
     for (const auto& run : other.runs_)
         append(std::string_view(other.text_).substr(run.byteStart, run.byteEnd - run.byteStart), run.attributes);
+}
+
+void AttributedString::append(AttributedString&& other)
+{
+    if (&other == this) {
+        append(static_cast<const AttributedString&>(other));
+        return;
+    }
+    if (text_.empty() && runs_.capacity() < other.runs_.size()) {
+        // Into an empty string without room reserved: take the other's
+        // storage whole, joining in place what the copying form would join.
+        text_ = std::move(other.text_);
+        runs_ = std::move(other.runs_);
+        other.clear();
+        length16_ = 0;
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            if (runs_[r].byteEnd == runs_[r].byteStart) continue;
+            std::size_t units = runs_[r].range.length;
+            if (kept > 0 && runs_[kept - 1].attributes == runs_[r].attributes) {
+                runs_[kept - 1].range.length += units;
+                runs_[kept - 1].byteEnd = runs_[r].byteEnd;
+            } else {
+                if (kept != r) runs_[kept] = std::move(runs_[r]);
+                runs_[kept].range.location = length16_;
+                ++kept;
+            }
+            length16_ += units;
+        }
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept), runs_.end());
+        return;
+    }
+    reserveMore(other.text_.size(), other.runs_.size());
+    std::size_t shift = text_.size();
+    text_.append(other.text_);
+    for (auto& run : other.runs_) {
+        if (run.byteEnd == run.byteStart) continue;
+        pushRun(shift + run.byteStart, shift + run.byteEnd, run.range.length, std::move(run.attributes));
+    }
+    other.clear();
+}
+
+void AttributedString::clear()
+{
+    text_.clear();
+    runs_.clear();
+    length16_ = 0;
+}
+
+// Adds a run for text already in `text_`, or lengthens the last run when the
+// attributes are the same.
+void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes)
+{
+    if (!runs_.empty() && runs_.back().attributes == attributes) {
+        runs_.back().range.length += units;
+        runs_.back().byteEnd = byteEnd;
+    } else {
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, byteEnd, std::move(attributes));
+    }
+    length16_ += units;
+}
+
+void AttributedString::reserveMore(std::size_t bytes, std::size_t runs)
+{
+    // Doubling at least, so many small reservations stay linear.
+    if (text_.capacity() < text_.size() + bytes) text_.reserve(std::max(text_.size() + bytes, 2 * text_.capacity()));
+    if (runs_.capacity() < runs_.size() + runs) runs_.reserve(std::max(runs_.size() + runs, 2 * runs_.capacity()));
 }
 
 static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location)
@@ -43,6 +111,8 @@ std::size_t AttributedString::byteOffset(std::size_t location) const
 {
     if (location >= length16_) return text_.size();
     const Run& run = runs_[runIndex(runs_, location)];
+    // A run with as many bytes as UTF-16 units is ASCII: a unit a byte.
+    if (run.byteEnd - run.byteStart == run.range.length) return run.byteStart + (location - run.range.location);
     std::string_view piece = std::string_view(text_).substr(run.byteStart, run.byteEnd - run.byteStart);
     return run.byteStart + utf8OffsetFromUtf16(piece, location - run.range.location);
 }

@@ -39,6 +39,14 @@ public:
 
     void append(std::string_view text, const TextAttributes& attributes);
     void append(const AttributedString& other);
+    // As the copying form, but takes the other's attributes instead of
+    // copying them; the other is left empty.
+    void append(AttributedString&& other);
+    // Empties the string and keeps its room.
+    void clear();
+    // Room for this many more bytes and runs, so a string built from many
+    // pieces grows once.
+    void reserveMore(std::size_t bytes, std::size_t runs);
 
     const std::vector<Run>& runs() const { return runs_; }
     // The attributes at a UTF-16 offset (the last run's at the end; none when empty).
@@ -58,6 +66,7 @@ public:
     bool operator==(const AttributedString&) const = default;
 
 private:
+    void pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes);
     // Index of the run holding `location`, after splitting so that a run starts there.
     std::size_t splitAt(std::size_t location);
 

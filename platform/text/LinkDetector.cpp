@@ -45,28 +45,37 @@ bool isHostName(std::string_view host)
     return labelLength > 0;
 }
 
-// Cuts punctuation that ends a sentence, and a closing bracket with no opener.
-std::string_view trimCandidate(std::string_view token)
+} // namespace
+
+std::string_view trimLinkCandidate(std::string_view token)
 {
+    // The brackets are counted once and the counts follow the cuts, so a long
+    // run of closers costs one pass, not one pass a closer.
+    std::size_t parenOpens = 0, parenCloses = 0, squareOpens = 0, squareCloses = 0;
+    for (char c : token) {
+        parenOpens += c == '(';
+        parenCloses += c == ')';
+        squareOpens += c == '[';
+        squareCloses += c == ']';
+    }
     while (!token.empty()) {
         char last = token.back();
         if (isTrailingPunctuation(last)) {
             token.remove_suffix(1);
-            continue;
+        } else if (last == ')' && parenCloses > parenOpens) {
+            token.remove_suffix(1);
+            --parenCloses;
+        } else if (last == ']' && squareCloses > squareOpens) {
+            token.remove_suffix(1);
+            --squareCloses;
+        } else {
+            break;
         }
-        if (last == ')' || last == ']') {
-            char open = last == ')' ? '(' : '[';
-            auto opens = std::count(token.begin(), token.end(), open);
-            auto closes = std::count(token.begin(), token.end(), last);
-            if (closes > opens) {
-                token.remove_suffix(1);
-                continue;
-            }
-        }
-        break;
     }
     return token;
 }
+
+namespace {
 
 std::string lowerAscii(std::string_view text)
 {
@@ -121,13 +130,18 @@ std::vector<LinkMatch> detectLinks(std::string_view text)
             continue;
         }
         std::size_t start = i;
-        while (i < text.size() && !isBreak(static_cast<unsigned char>(text[i]))) ++i;
+        bool dotOrColon = false;
+        for (; i < text.size() && !isBreak(static_cast<unsigned char>(text[i])); ++i)
+            dotOrColon = dotOrColon || text[i] == '.' || text[i] == ':';
+        // Every address has a "://" or a host name with a dot: most words
+        // have neither and are passed over at once.
+        if (!dotOrColon) continue;
         std::string_view token = text.substr(start, i - start);
         // Opening brackets and quotes before an address are not part of it.
         std::size_t lead = 0;
         while (lead < token.size() && (token[lead] == '(' || token[lead] == '[' || token[lead] == '\'' || token[lead] == '*' || token[lead] == '_'))
             ++lead;
-        token = trimCandidate(token.substr(lead));
+        token = trimLinkCandidate(token.substr(lead));
         if (token.empty()) continue;
         auto [url, scheme] = urlOf(token);
         if (url.empty()) continue;

@@ -24,4 +24,9 @@ struct LinkMatch {
 // "://", and e-mail addresses, as a data detector for links would. Linear in the text.
 std::vector<LinkMatch> detectLinks(std::string_view text);
 
+// A candidate token without what ends the sentence around it: trailing
+// punctuation, and closing brackets ")" or "]" that the token does not open.
+// Linear in the token, however many closers trail it.
+std::string_view trimLinkCandidate(std::string_view token);
+
 } // namespace platform

@@ -20,6 +20,11 @@ bool frameIs(std::string_view line, std::string_view name);
 // none, it is not a number, or it grows beyond 2^40.
 std::int64_t jsonInt(std::string_view line, std::string_view key, std::int64_t fallback);
 
+// jsonInt, but only for a value written as an integer: digits followed by
+// nothing, white space, "," or "}". A sample count read any looser would put
+// the stream out of step.
+std::int64_t jsonWholeInt(std::string_view line, std::string_view key, std::int64_t fallback);
+
 // The text made safe inside a JSON string: control bytes, quotes and backslashes
 // escaped, everything else unchanged, except that invalid UTF-8 is replaced
 // first (U+FFFD) so that every line the servers write is valid UTF-8.

@@ -56,7 +56,7 @@ private:
     // False when the stream can no longer be trusted and the server must end.
     bool handleSegment(const std::string& line) {
         std::int64_t id = jsonInt(line, "id", -1);
-        std::int64_t samples = jsonInt(line, "samples", -1);
+        std::int64_t samples = jsonWholeInt(line, "samples", -1);
         std::int64_t rate = jsonInt(line, "rate", sampleRate);
         if (samples < 1 || samples > maxSegmentSamples) {
             writeLine(outputFd_, errorLine(id, "bad_segment_header"));

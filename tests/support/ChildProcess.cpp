@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -150,9 +151,11 @@ std::optional<int> ChildProcess::wait(double seconds) {
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (;;) {
         int raw = 0;
-        pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+        struct rusage usage {};
+        pid_t done = ::wait4(pid_, &raw, WNOHANG, &usage);
         if (done == pid_) {
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            peakMemoryKb_ = usage.ru_maxrss;
             return status_;
         }
         if (secondsLeft(deadline) <= 0) return std::nullopt;

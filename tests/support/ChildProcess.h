@@ -42,6 +42,10 @@ public:
     // The exit status, or 128 + signal number; nullopt when `seconds` pass first.
     std::optional<int> wait(double seconds = 10);
     void kill(int signal);
+    // The most memory the child held resident at once, in kilobytes; known once it
+    // has been waited for. Until the child starts its program it shares this
+    // process's memory, which the figure then counts as well.
+    std::optional<long> peakMemoryKb() const { return peakMemoryKb_; }
 
     std::string stderrText() const;
 
@@ -53,6 +57,7 @@ private:
     std::string buffer_;
     bool outputEnded_ = false;
     std::optional<int> status_;
+    std::optional<long> peakMemoryKb_;
 };
 
 } // namespace vesk::test

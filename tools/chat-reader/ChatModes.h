@@ -45,8 +45,9 @@ private:
     bool participantsCompiled_ = false;
 };
 
-// The text of a message row: the "text" column when it is a non-empty text,
-// else the archived attributed body's string; nullopt when neither has one.
-std::optional<std::string> bodyText(const Statement& row, int textColumn, int bodyColumn);
+// The stored text of a message row: the "text" column when it is a non-empty
+// text, else the archived attributed body's string; nullopt when neither has one.
+// The bytes stay in the row until the next step.
+std::optional<std::string_view> bodyText(const Statement& row, int textColumn, int bodyColumn);
 
 } // namespace tools

@@ -30,6 +30,12 @@ bool fileExists(const std::string& path) {
 
 bool readable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
+// Only a regular file can be a database; opening a FIFO would wait for a writer for good.
+bool regularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 platform::Json permissionLine(bool granted, const char* reason) {
     return {{"type", "permission"}, {"granted", granted}, {"reason", reason}};
 }
@@ -89,7 +95,7 @@ int run(const std::vector<std::string>& args, const ChatReaderSystem& system, co
         }
         return 0;
     }
-    if (!readable(dbPath)) {
+    if (!readable(dbPath) || !regularFile(dbPath)) {
         emit(permissionLine(false, "chat-db-unreadable"));
         return 0;
     }

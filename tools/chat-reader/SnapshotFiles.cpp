@@ -1,12 +1,17 @@
 #include "tools/chat-reader/SnapshotFiles.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tools {
 
@@ -35,6 +40,54 @@ extern "C" void removeSnapshotAndEnd(int) {
 
 extern "C" void removeSnapshotAtExit() { removePreparedPaths(); }
 
+constexpr std::string_view copyPrefix = "vesk-chatdb-";
+constexpr std::string_view copySuffix = ".sqlite";
+
+// The process id a copy's file name carries ("vesk-chatdb-<pid>.sqlite" or one of
+// its companions), or -1 for any other name.
+pid_t ownerOfCopy(std::string_view name) {
+    if (!name.starts_with(copyPrefix)) return -1;
+    name.remove_prefix(copyPrefix.size());
+    const auto suffix = name.find(copySuffix);
+    if (suffix == 0 || suffix == std::string_view::npos || suffix > 9) return -1;
+    const std::string_view rest = name.substr(suffix + copySuffix.size());
+    if (std::find(companionSuffixes.begin(), companionSuffixes.end(), rest) == companionSuffixes.end()) return -1;
+    pid_t pid = 0;
+    for (char c : name.substr(0, suffix)) {
+        if (c < '0' || c > '9') return -1;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool processGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Empties and removes one copy folder when every entry in it is a copy file of
+// a process that is gone; leaves it whole otherwise.
+void removeWhenOrphaned(int parentFd, const char* folderName) {
+    const int fd = ::openat(parentFd, folderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    DIR* listing = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    bool orphaned = true;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        orphaned = orphaned && processGone(ownerOfCopy(name));
+        names.emplace_back(name);
+    }
+    if (orphaned && !names.empty()) {
+        for (const auto& name : names) ::unlinkat(fd, name.c_str(), 0);
+        ::unlinkat(parentFd, folderName, AT_REMOVEDIR);
+    }
+    ::closedir(listing);
+}
+
 bool fits(const std::string& path) { return path.size() + std::strlen("-journal") < maxPath; }
 
 // Holds SIGTERM, SIGINT and SIGHUP back for its lifetime; a held signal arrives on release.
@@ -61,6 +114,19 @@ std::string temporaryFolder() {
     std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
     if (!folder.ends_with('/')) folder += '/';
     return folder;
+}
+
+void removeOrphanedSnapshots() {
+    DIR* listing = ::opendir(temporaryFolder().c_str());
+    if (!listing) return;
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        // mkdtemp's folders: the prefix and six characters.
+        if (!name.starts_with(copyPrefix) || name.size() != copyPrefix.size() + 6) continue;
+        removeWhenOrphaned(folderFd, entry->d_name);
+    }
+    ::closedir(listing);
 }
 
 void installSnapshotCleanup() {

@@ -20,6 +20,11 @@ std::optional<std::string> createSnapshotFile();
 // ignoring every error. Does nothing when no copy exists.
 void removeSnapshot();
 
+// Removes the private copies that runs ended by SIGKILL (or a crash) left behind:
+// this user's folders whose copy names a process that no longer exists. Folders
+// of runs still alive, of other users, or holding anything else are left alone.
+void removeOrphanedSnapshots();
+
 // The system temporary folder, ending with a path separator.
 std::string temporaryFolder();
 

@@ -67,10 +67,15 @@ int Statement::columnType(int column) const { return sqlite3_column_type(handle_
 std::int64_t Statement::columnInt(int column) const { return sqlite3_column_int64(handle_, column); }
 
 std::optional<std::string> Statement::columnText(int column) const {
+    auto bytes = columnTextBytes(column);
+    if (!bytes) return std::nullopt;
+    return platform::isValidUtf8(*bytes) ? std::string(*bytes) : platform::repairUtf8(*bytes);
+}
+
+std::optional<std::string_view> Statement::columnTextBytes(int column) const {
     const auto* text = sqlite3_column_text(handle_, column);
     if (!text) return std::nullopt;
-    std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(handle_, column)));
-    return platform::isValidUtf8(bytes) ? std::string(bytes) : platform::repairUtf8(bytes);
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(handle_, column)));
 }
 
 std::string_view Statement::columnBlob(int column) const {

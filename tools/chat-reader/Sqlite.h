@@ -59,6 +59,8 @@ public:
     std::int64_t columnInt(int column) const;
     // The column as text (invalid UTF-8 repaired); nullopt when it is NULL.
     std::optional<std::string> columnText(int column) const;
+    // The column's text bytes as stored, unchecked; nullopt when it is NULL.
+    std::optional<std::string_view> columnTextBytes(int column) const;
     // The column's bytes; empty when it is NULL.
     std::string_view columnBlob(int column) const;
 

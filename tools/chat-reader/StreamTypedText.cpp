@@ -16,7 +16,7 @@ std::uint64_t littleEndian(std::string_view bytes) {
 
 } // namespace
 
-std::optional<std::string> decodeStreamtypedString(std::string_view archive) {
+std::optional<std::string_view> streamtypedStringBytes(std::string_view archive) {
     const auto className = archive.find("NSString");
     if (className == std::string_view::npos) return std::nullopt;
     const auto marker = archive.find('+', className + 8);
@@ -33,9 +33,14 @@ std::optional<std::string> decodeStreamtypedString(std::string_view archive) {
     }
     if (length == 0 || length > archive.size() - start) return std::nullopt;
 
-    const std::string_view text = archive.substr(start, length);
-    if (!platform::isValidUtf8(text)) return std::nullopt;
-    return std::string(text);
+    return archive.substr(start, length);
+}
+
+std::optional<std::string> decodeStreamtypedString(std::string_view archive) {
+    auto bytes = streamtypedStringBytes(archive);
+    if (!bytes) return std::nullopt;
+    // Repaired as the text column is: a message is never dropped for a stray byte.
+    return platform::isValidUtf8(*bytes) ? std::string(*bytes) : platform::repairUtf8(*bytes);
 }
 
 } // namespace tools

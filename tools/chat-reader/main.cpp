@@ -12,6 +12,8 @@
 int main(int argc, char** argv) {
     // First of all, so that SIGTERM, SIGINT and SIGHUP always end the run with 143.
     tools::installSnapshotCleanup();
+    // Copies left by runs that were killed outright hold the user's messages: remove them.
+    tools::removeOrphanedSnapshots();
     // A host that stops reading must not end the run before the copy is removed.
     platform::ignoreSigpipe();
     std::vector<std::string> args(argv, argv + argc);

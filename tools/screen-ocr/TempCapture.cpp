@@ -1,7 +1,10 @@
 #include "tools/screen-ocr/TempCapture.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -19,6 +22,23 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
         if (text[i] < '0' || text[i] > '9') return false;
     }
     return true;
+}
+
+// The path a signal handler removes, copied when it is set so that the handler
+// only has to unlink it: no allocation, no locks. The handler may run on the
+// recogniser's threads, so the flag orders the copy for them.
+constexpr std::size_t maxPath = 4096;
+char signalledPath[maxPath];
+std::atomic<bool> signalledPathSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void removeCaptureAndEnd(int signal) {
+    if (signalledPathSet.exchange(false, std::memory_order_acquire)) ::unlink(signalledPath);
+    // The default action then ends the process on return, as without the handler.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 double modificationTime(const struct stat& info) {
@@ -78,8 +98,23 @@ void sweepStaleTemps(double now) {
     }
 }
 
+void installCaptureCleanup() {
+    struct sigaction action {};
+    action.sa_handler = removeCaptureAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : endingSignals) sigaddset(&action.sa_mask, signal);
+    for (int signal : endingSignals) sigaction(signal, &action, nullptr);
+}
+
 void TempCapture::set(std::string path) {
     std::lock_guard guard(tempLock);
+    // Cleared while the copy is made, so that a handler never reads half of it. A
+    // path too long to copy cannot be created either (the system's own limit).
+    signalledPathSet.store(false, std::memory_order_relaxed);
+    if (path.size() < maxPath) {
+        std::memcpy(signalledPath, path.c_str(), path.size() + 1);
+        signalledPathSet.store(true, std::memory_order_release);
+    }
     tempPath = std::move(path);
 }
 
@@ -90,6 +125,8 @@ void TempCapture::cleanupTemp() {
         path.swap(tempPath);
     }
     if (path) ::unlink(path->c_str());
+    // Only now: a signal before the unlink must still find the path.
+    signalledPathSet.store(false, std::memory_order_relaxed);
 }
 
 } // namespace tools

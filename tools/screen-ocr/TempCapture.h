@@ -29,8 +29,12 @@ bool isTempName(const std::string& name);
 // is left alone. Never fails.
 void sweepStaleTemps(double now);
 
+// Installs handlers for SIGTERM, SIGINT and SIGHUP that remove the capture file
+// still set, if any, and then let the signal end the process as it would have.
+void installCaptureCleanup();
+
 // The temporary capture file not yet removed. Every read and change goes through
-// `tempLock`.
+// `tempLock`; a signal handler sees the path through a copy made when it is set.
 class TempCapture {
 public:
     void set(std::string path);

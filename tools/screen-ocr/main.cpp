@@ -2,6 +2,7 @@
 #include "platform/desktop/SystemDesktop.h"
 #include "tools/desktop-readers/AnswerLine.h"
 #include "tools/screen-ocr/ScreenOcr.h"
+#include "tools/screen-ocr/TempCapture.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 int main(int argc, char** argv) {
     platform::RealClock clock;
     double startedAt = clock.uptime();
+    // A capture file must not outlive a run ended by the host.
+    tools::installCaptureCleanup();
     // The answer is the only output: the recogniser's and the image loaders'
     // diagnostics must not reach the host.
     if (int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) ::dup2(null, STDERR_FILENO);

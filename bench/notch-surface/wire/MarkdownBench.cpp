@@ -4,6 +4,12 @@
 #include "platform/text/TextLayout.h"
 
 #include <benchmark/benchmark.h>
+#include <cmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
 
 using namespace notch;
 
@@ -51,8 +57,66 @@ void renderCase(benchmark::State& state, const std::string& text)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_RenderMixed20k(benchmark::State& state) { renderCase(state, mixedReply()); }
-void BM_RenderPlain20k(benchmark::State& state) { renderCase(state, plainOfLength(20'000)); }
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Runs `ours` and `other` in turn on every iteration, so both meet the same
+// load of a shared machine. The iteration time is ours; the counter named
+// `ratio` is the median of ours over the median of the other's.
+template <typename Ours, typename Other>
+void sideBySide(benchmark::State& state, const char* ratio, Ours ours, Other other)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> oursTimes, otherTimes;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ours();
+        auto t1 = Clock::now();
+        other();
+        auto t2 = Clock::now();
+        double mine = std::chrono::duration<double>(t1 - t0).count();
+        oursTimes.push_back(mine);
+        otherTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(mine);
+    }
+    double theirs = median(otherTimes);
+    state.counters[ratio] = theirs > 0 ? median(oursTimes) / theirs : 0;
+}
+
+// The peer a user would otherwise reach for: cmark parsing the same text to HTML.
+void cmarkToHtml(const std::string& text)
+{
+    char* html = cmark_markdown_to_html(text.data(), text.size(), CMARK_OPT_DEFAULT);
+    benchmark::DoNotOptimize(html);
+    std::free(html);
+}
+
+void versusCmark(benchmark::State& state, const std::string& text)
+{
+    sideBySide(state, "x_cmark", [&] { benchmark::DoNotOptimize(render(text)); }, [&] { cmarkToHtml(text); });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// An adversarial shape against plain prose of the same length.
+void versusPlain(benchmark::State& state, const std::string& text)
+{
+    std::string plain = plainOfLength(text.size());
+    sideBySide(state, "x_plain", [&] { benchmark::DoNotOptimize(render(text)); },
+        [&] { benchmark::DoNotOptimize(render(plain)); });
+}
+
+void BM_RenderMixed20k(benchmark::State& state) { versusCmark(state, mixedReply()); }
+void BM_RenderPlain20k(benchmark::State& state) { versusCmark(state, plainOfLength(20'000)); }
+void BM_CmarkMixed20k(benchmark::State& state)
+{
+    std::string text = mixedReply();
+    for (auto _ : state) cmarkToHtml(text);
+}
 
 void BM_LayoutMixed20kIn360(benchmark::State& state)
 {
@@ -139,10 +203,34 @@ void BM_UnclosedEmphasis(benchmark::State& state)
     renderCase(state, text);
 }
 
+// Shapes that stay under the 40,000-character cap, each beside plain prose of
+// its length: runs of closers behind a link candidate, unmatched brackets, and
+// links that never close.
+std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+void BM_ShapeBracketsUnderCap(benchmark::State& state)
+{
+    versusPlain(state, std::string(19'999, '[') + "a" + std::string(20'000, ']'));
+}
+void BM_ShapeHostThenClosers(benchmark::State& state) { versusPlain(state, "x.com/" + std::string(39'994, ')')); }
+void BM_ShapeHostThenClosersAndStops(benchmark::State& state) { versusPlain(state, "x.com/" + repeated(").]", 13'331)); }
+void BM_ShapeOpenersThenHost(benchmark::State& state) { versusPlain(state, std::string(39'995, '(') + "x.com"); }
+void BM_ShapeDanglingLinks(benchmark::State& state) { versusPlain(state, repeated("[a](", 10'000)); }
+void BM_ShapeLinkLabels(benchmark::State& state) { versusPlain(state, repeated("[a]", 13'333)); }
+void BM_ShapeStars(benchmark::State& state) { versusPlain(state, std::string(40'000, '*')); }
+void BM_ShapeUnclosedEmphasis(benchmark::State& state) { versusPlain(state, repeated("*a _b ", 6'666)); }
+void BM_ShapeBackticks(benchmark::State& state) { versusPlain(state, "x" + std::string(39'999, '`')); }
+void BM_ShapeNestedQuotes(benchmark::State& state) { versusPlain(state, repeated("> ", 19'998) + "deep"); }
+
 } // namespace
 
-BENCHMARK(BM_RenderMixed20k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPlain20k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMixed20k)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RenderPlain20k)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CmarkMixed20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedDeltaRenderAndLayout)->Unit(benchmark::kMillisecond);
@@ -158,3 +246,13 @@ BENCHMARK(BM_Backticks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOfBackticksLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DanglingLinks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnclosedEmphasis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeBracketsUnderCap)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeHostThenClosers)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeHostThenClosersAndStops)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeOpenersThenHost)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeDanglingLinks)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeLinkLabels)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeStars)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeUnclosedEmphasis)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeBackticks)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ShapeNestedQuotes)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -119,7 +119,7 @@ TEST(MarkdownTable, CellsRulesAndExtent)
     EXPECT_FALSE(mdTableIsRule("| --- | :: |"));
     EXPECT_FALSE(mdTableIsRule("| --- | -x- |"));
 
-    std::vector<std::string> lines{"intro", "| h1 | h2 |", "|---|---|", "| a | b |", "| | |", "| c | d |", "|---|---|", "tail"};
+    std::vector<std::string_view> lines{"intro", "| h1 | h2 |", "|---|---|", "| a | b |", "| | |", "| c | d |", "|---|---|", "tail"};
     EXPECT_FALSE(mdTableAt(lines, 0));
     auto table = mdTableAt(lines, 1);
     ASSERT_TRUE(table);
@@ -183,6 +183,25 @@ TEST(MDStyle, InterfaceAndSerifFamiliesAndCode)
     platform::Font emoji = *platform::Font::emoji(15);
     EXPECT_EQ(MDStyle::heavierSerif(emoji, 15), emoji);
     EXPECT_FALSE(MDStyle::weightAxes(emoji).wght);
+}
+
+TEST(MDStyle, AStyleCopiedAndChangedAfterUseMakesItsOwnAttributes)
+{
+    // The made attributes travel with a copy: a copy whose ink, code colours
+    // or family differ must not hand out the original's.
+    MDStyle st = uiStyle();
+    platform::TextAttributes first = st.attrs(14, false, true);
+    platform::TextAttributes firstCode = st.codeAttrs(14);
+    MDStyle quiet = st;
+    quiet.ink = platform::Color::white().withAlpha(0.72);
+    quiet.codeBG = platform::Color::black();
+    EXPECT_EQ(quiet.attrs(14, false, true).foreground, quiet.ink);
+    EXPECT_EQ(quiet.codeAttrs(14).background, platform::Color::black());
+    quiet.uiFamily = false;
+    EXPECT_EQ(quiet.attrs(14, false, false).font, quiet.font(14, false, false));
+    EXPECT_FALSE(quiet.attrs(14, false, true).obliqueness);
+    EXPECT_EQ(st.attrs(14, false, true), first);
+    EXPECT_EQ(st.codeAttrs(14), firstCode);
 }
 
 TEST(MDStyle, OpticalBoldIsMemoisedAndNeverLargerThanTheBody)

@@ -1,6 +1,13 @@
 #include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -96,4 +103,48 @@ TEST(Text, DecodesCodePointsAndReplacesInvalidSequences) {
     EXPECT_EQ(utf32("x\xC3"), (std::u32string{U'x', U'\uFFFD'}));
     EXPECT_EQ(utf32("\xFFy"), (std::u32string{U'\uFFFD', U'y'}));
     EXPECT_EQ(utf32(""), std::u32string());
+}
+
+namespace {
+
+// The break iterator's boundaries over the whole text, in one pass.
+std::vector<std::size_t> iteratorEnds(const std::string& text) {
+    std::vector<std::size_t> ends;
+    if (text.empty()) return ends;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    breaks->setText(ut, status);
+    for (int32_t b = breaks->next(); b != icu::BreakIterator::DONE; b = breaks->next()) ends.push_back(static_cast<std::size_t>(b));
+    breaks->setText(icu::UnicodeString());
+    utext_close(ut);
+    return ends;
+}
+
+} // namespace
+
+TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
+    // Pieces that join their neighbours (marks, joiners, modifiers, prepended
+    // signs, "\r\n", flags) beside ASCII, broken bytes, and ASCII runs longer
+    // than the stretches the walk cuts the text into.
+    const std::string pieces[] = {"a", " ", "\r", "\n", "\xC3\xA9", "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x91\x8D",
+        "\xF0\x9F\x8F\xBD", "\xF0\x9F\x87\xAB", "\xF0\x9F\x87\xB7", "\xD8\x80", "\xE0\xA4\x83", "\xE1\x84\x80",
+        "\xE1\x85\xA1", "\xE2", "\xFF", std::string(31, 'x'), std::string(33, 'y'), std::string(40, 'z') + "\r\n"};
+    const std::size_t count = sizeof(pieces) / sizeof(pieces[0]);
+    std::uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 5'000; ++round) {
+        std::string text;
+        for (std::size_t n = next() % 16; n > 0; --n) text += pieces[next() % count];
+        auto expected = iteratorEnds(text);
+        ASSERT_EQ(graphemeEnds(text), expected) << text;
+        EXPECT_EQ(graphemeCount(text), expected.size());
+        if (!expected.empty()) {
+            std::size_t k = next() % expected.size();
+            EXPECT_EQ(graphemePrefix(text, k + 1).size(), expected[k]);
+        }
+    }
 }

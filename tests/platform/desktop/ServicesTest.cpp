@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -40,6 +42,12 @@ TEST(WindowServer, ListsFrontToBackAndHitsTheTopVisibleWindow) {
     EXPECT_EQ(server.displays().at(0).id, 4u);
     EXPECT_EQ(server.displayAt({199, 99})->id, 4u);
     EXPECT_FALSE(server.displayAt({200, 50}));
+    // y runs down: the top row is inside and the row below the bottom edge outside,
+    // as the window system's y-up test keeps a rectangle's top edge and not its bottom.
+    EXPECT_EQ(server.displayAt({10, 0})->id, 4u);
+    EXPECT_FALSE(server.displayAt({10, 100}));
+    EXPECT_EQ(server.windowNumberAt({75, 0}), 1);
+    EXPECT_FALSE(server.windowNumberAt({75, 100}));
 }
 
 TEST(ScreenCapture, RendersTheWindowModelAndLeavesOutExcludedProcesses) {
@@ -88,6 +96,58 @@ TEST(ScreenCapture, AWindowShowsThePictureOfItsContent) {
     auto screen = desktop.capture().captureDisplay(1, 100, 100, {}, false);
     EXPECT_EQ(screen->pixel(30, 20), opaque(0, 255, 0));
     EXPECT_NE(screen->pixel(5, 5), opaque(0, 255, 0));
+}
+
+// A PNG of green rows, written with zlib directly so that a large one costs little here.
+std::string greenPng(std::uint32_t width, std::uint32_t height) {
+    auto bigEndian = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        std::string typed = type + data;
+        auto crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
+    };
+    std::string row(1 + static_cast<std::size_t>(width) * 3, '\0');
+    for (std::size_t x = 0; x < width; ++x) row[1 + x * 3 + 1] = '\xff';
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    std::string compressed;
+    std::vector<unsigned char> out(1 << 16);
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        bool last = y == height;
+        stream.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", "");
+}
+
+TEST(ScreenCapture, AWindowPictureOfMorePixelsThanAnyScreenIsNotDrawn) {
+    vesk::test::TempDir dir;
+    // 16384 by 4097 is just over twice the largest screen's pixels: the window keeps its colour.
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{16384, 4097}, {4000, 2000}};
+    const std::uint32_t expected[] = {opaque(255, 0, 0), opaque(0, 255, 0)};
+    for (std::size_t i = 0; i < 2; ++i) {
+        vesk::test::writeFile(dir / "content.png", greenPng(sizes[i].first, sizes[i].second));
+        auto loaded = loadDescriptionText(R"({"screens": [{"id": 1, "frame": {"x": 0, "y": 0, "width": 100, "height": 100}}],
+          "apps": [{"pid": 5, "windows": [{"number": 1, "bounds": {"x": 10, "y": 10, "width": 40, "height": 20}, "color": "#ff0000",
+            "image": "content.png"}]}]})",
+                                          "desk.json", dir.path());
+        ASSERT_TRUE(std::holds_alternative<DesktopModel>(loaded)) << std::get<DescriptionError>(loaded).message();
+        platform::ManualClock clock;
+        Desktop desktop(std::get<DesktopModel>(loaded), DesktopTime::manual(clock));
+        auto window = desktop.capture().captureWindow(1, 1);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->pixel(20, 10), expected[i]) << sizes[i].second;
+    }
 }
 
 TEST(Workspace, OpensInstalledApplicationsAndReportsWhatIsMissing) {

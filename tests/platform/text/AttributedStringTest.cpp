@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 using namespace platform;
 
 namespace {
@@ -61,4 +65,35 @@ TEST(AttributedString, AppendsAnotherStringAndVisitsRunsClipped)
     EXPECT_EQ(seen, (std::vector<std::string>{"e ", "t", "w"}));
     EXPECT_TRUE(a.attributesAt(4).has("veskMarkdownCode"));
     EXPECT_FALSE(a.attributesAt(5).has("veskMarkdownCode"));
+}
+
+TEST(AttributedString, AppendingByMoveGivesWhatAppendingACopyGives)
+{
+    // Pieces of one, two and four bytes under a few attributes, so joins merge
+    // equal runs across the seam or keep them apart, and offsets shift.
+    const std::string pieces[] = {"a", "bc", "\xC3\xA9", emoji, ""};
+    const Color colours[] = {Color::white(), Color::black(), Color::clear()};
+    std::uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto generated = [&] {
+        AttributedString s;
+        for (std::size_t n = next() % 6; n > 0; --n) s.append(pieces[next() % 5], colored(colours[next() % 3]));
+        return s;
+    };
+    for (int round = 0; round < 2'000; ++round) {
+        AttributedString head = generated();
+        AttributedString tail = generated();
+        AttributedString copied = head;
+        copied.append(tail);
+        AttributedString moved = head;
+        moved.reserveMore(next() % 8, next() % 3);
+        moved.append(std::move(tail));
+        EXPECT_EQ(moved, copied);
+        EXPECT_TRUE(tail.empty());
+        EXPECT_EQ(tail.length(), 0u);
+        EXPECT_TRUE(tail.runs().empty());
+    }
 }

@@ -41,6 +41,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonIntTest, testing::Values(
     IntCase{R"({"id":3})", -7},
     IntCase{R"({"xsamples":3})", -7}));
 
+TEST(JsonWholeInt, TakesOnlyValuesWrittenAsIntegers) {
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {R"({"samples":16000})", 16000},
+        {R"({"samples":16000,"rate":16000})", 16000},
+        {R"({"samples": 42 ,"id":1})", 42},
+        {R"({"samples":-5})", -5},
+        {R"({"samples":7)", 7},
+        {R"({"samples":1.5e3})", -7},
+        {R"({"samples":16000.0})", -7},
+        {R"({"samples":2e3})", -7},
+        {R"({"samples":2E3})", -7},
+        {R"({"samples":12abc})", -7},
+        {R"({"samples":"12"})", -7},
+        {R"({"id":3})", -7},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(jsonWholeInt(line, "samples", -7), expected) << line;
+}
+
 TEST(JsonEscape, EscapesControlBytesQuotesAndBackslashesOnly) {
     EXPECT_EQ(jsonEscape("a\"b\\c\td\x01" "e\b\f\n\r\x1f"), "a\\\"b\\\\c\\td\\u0001e\\b\\f\\n\\r\\u001f");
     EXPECT_EQ(jsonEscape("caf\xc3\xa9 \xe2\x9c\x93 /"), "caf\xc3\xa9 \xe2\x9c\x93 /");

@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadHeader, testing::Values(
     std::pair{R"({"t":"segment","id":3,"samples":-16000})", R"({"t":"error","id":3,"msg":"bad_segment_header"})"},
     std::pair{R"({"t":"segment","id":4,"samples":4800001})", R"({"t":"error","id":4,"msg":"bad_segment_header"})"},
     std::pair{R"({"t":"segment","samples":"16000"})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":99999999999999,"samples":0})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"}));
+    std::pair{R"({"t":"segment","id":99999999999999,"samples":0})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"},
+    // Counts not written as integers: read by their first digits they would put the stream out of step.
+    std::pair{R"({"t":"segment","id":5,"samples":1.5e3})", R"({"t":"error","id":5,"msg":"bad_segment_header"})"},
+    std::pair{R"({"t":"segment","id":6,"samples":16000.0})", R"({"t":"error","id":6,"msg":"bad_segment_header"})"},
+    std::pair{R"({"t":"segment","id":7,"samples":2e3,"rate":16000})", R"({"t":"error","id":7,"msg":"bad_segment_header"})"},
+    std::pair{R"({"t":"segment","id":8,"samples":12abc})", R"({"t":"error","id":8,"msg":"bad_segment_header"})"}));
 
 TEST_F(SpeechDecoder, IgnoresPingsAndUnknownLinesAndCarriageReturns) {
     child_.write("{\"t\":\"ping\"}\n{\"t\": \"ping\"}\nnot json\n\n{\"t\":\"other\"}\n");

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -350,11 +352,40 @@ TEST_F(ChatReaderProgram, InvalidUtf8TextIsRepairedNotDropped) {
         ChatDbFixture db(chatDb());
         const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
         db.addMessage(chat, {.guid = "bad", .text = std::string("caf\xe9!"), .date = at(0)});
+        db.addMessage(chat, {.guid = "badBody", .attributedBody = ChatDbFixture::archivedBody("na\xefve \xc3"), .date = at(1)});
     }
     const auto outcome = run({"--mode", "read-chat", "--chat", "c1", "--contacts", "off"});
-    ASSERT_EQ(outcome.lines.size(), 4u);
+    ASSERT_EQ(outcome.lines.size(), 5u);
     EXPECT_EQ(platform::parseJsonLine(outcome.lines[2]).value()["text"], "caf\xef\xbf\xbd!");
-    EXPECT_EQ(outcome.lines[3], doneLine(1, false));
+    EXPECT_EQ(platform::parseJsonLine(outcome.lines[3]).value()["text"], "na\xef\xbf\xbdve \xef\xbf\xbd");
+    EXPECT_EQ(outcome.lines[4], doneLine(2, false));
+}
+
+TEST_F(ChatReaderProgram, OverlongTextsAreCutAndSaySo) {
+    const std::string cap(256 * 1024, 'x');
+    {
+        ChatDbFixture db(chatDb());
+        const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
+        db.addMessage(chat, {.guid = "long", .text = cap + "beyond", .date = at(0)});
+        db.addMessage(chat, {.guid = "longBody", .attributedBody = ChatDbFixture::archivedBody(cap + "beyond"), .date = at(1)});
+        db.addMessage(chat, {.guid = "exact", .text = cap, .date = at(2)});
+        // A character across the cap is left out whole.
+        db.addMessage(chat, {.guid = "straddle", .text = std::string(256 * 1024 - 1, 'y') + "\xc3\xa9", .date = at(3)});
+    }
+    const auto outcome = run({"--mode", "read-chat", "--chat", "c1", "--contacts", "off"});
+    ASSERT_EQ(outcome.lines.size(), 7u);
+    const std::pair<std::string, std::optional<bool>> expected[] = {
+        {cap, true}, {cap, true}, {cap, std::nullopt}, {std::string(256 * 1024 - 1, 'y'), true}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto line = platform::parseJsonLine(outcome.lines[i + 2]).value();
+        EXPECT_EQ(line["text"], expected[i].first) << i;
+        if (expected[i].second) {
+            EXPECT_EQ(line["textTruncated"], true) << i;
+        } else {
+            EXPECT_FALSE(line.contains("textTruncated")) << i;
+        }
+    }
+    EXPECT_EQ(outcome.lines[6], doneLine(4, false));
 }
 
 TEST_F(ChatReaderProgram, PathsWithUriCharactersNameTheirOwnFile) {
@@ -422,6 +453,25 @@ TEST_F(ChatReaderProgram, UnreachableDatabasesGiveThePermissionLine) {
     fs::permissions(messagesDir(), fs::perms::owner_all);
     outcome = run(list, /*unprivileged=*/true);
     EXPECT_EQ(outcome.lines, std::vector<std::string>{messagesDirLine});
+}
+
+TEST_F(ChatReaderProgram, ADatabaseThatIsNoRegularFileIsUnreadable) {
+    const std::string fifo = root / "chat.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = root / "folder.db";
+    fs::create_directories(folder);
+    const std::string dbLine = R"({"granted":false,"reason":"chat-db-unreadable","type":"permission"})";
+    for (const auto& path : {fifo, folder}) {
+        for (const auto& extra : std::vector<std::vector<std::string>>{{}, {"--snapshot"}}) {
+            std::vector<std::string> args{"--mode", "list-chats", "--db", path};
+            args.insert(args.end(), extra.begin(), extra.end());
+            // A reader that opened the FIFO would wait for a writer for good.
+            ChildProcess child(programPath("chat-reader"), args, {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP="}, ""});
+            EXPECT_EQ(child.readAllLines(10), std::vector<std::string>{dbLine}) << path;
+            EXPECT_EQ(child.wait(10), 0) << path;
+            EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+        }
+    }
 }
 
 TEST_F(ChatReaderProgram, BrokenDatabasesGiveOneErrorLineAndLeaveNothingBehind) {
@@ -526,6 +576,19 @@ TEST_F(ChatReaderProgram, SignalsRemoveThePrivateCopy) {
         EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
     }
 
+    // SIGKILL leaves the copy; the next run, of whatever kind, removes it.
+    {
+        ChildProcess child(programPath("chat-reader"),
+                           {"--mode", "read-chat", "--chat", "busy", "--limit", "3000", "--snapshot", "--contacts", "off"},
+                           {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP="}, ""});
+        ASSERT_TRUE(child.readLine(30).has_value());
+        child.kill(SIGKILL);
+        EXPECT_EQ(child.wait(30), 128 + SIGKILL);
+    }
+    ASSERT_EQ(leftInTmp().size(), 1u);
+    EXPECT_EQ(run({"--mode", "bogus"}).status, 1);
+    EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+
     // A host that stops reading early: the run still ends normally and removes the copy.
     // (The reader starts with SIGPIPE at its default action, as a host would start it.)
     const std::string pipeline = "env --default-signal=PIPE \"$0\" --mode read-chat --chat busy --limit 3000 --snapshot --contacts off"
@@ -534,6 +597,37 @@ TEST_F(ChatReaderProgram, SignalsRemoveThePrivateCopy) {
                        {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP="}, ""});
     EXPECT_EQ(shell.wait(60), 0);
     EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+}
+
+TEST_F(ChatReaderProgram, OnlyCopiesOfEndedRunsAreSwept) {
+    // A process id that was in use and is no longer.
+    pid_t ended = 0;
+    {
+        ChildProcess child("/bin/true");
+        ended = child.pid();
+        ASSERT_EQ(child.wait(10), 0);
+    }
+    const auto copyFolder = [&](const std::string& name, pid_t pid, std::vector<std::string> suffixes) {
+        const std::string folder = tmpDir() + "/" + name;
+        fs::create_directory(folder);
+        for (const auto& suffix : suffixes) writeFile(folder + "/vesk-chatdb-" + std::to_string(pid) + ".sqlite" + suffix, "copy");
+        return folder;
+    };
+    copyFolder("vesk-chatdb-Ab12Cd", ended, {"", "-wal", "-shm"});
+    copyFolder("vesk-chatdb-Ef34Gh", ended, {"-journal"});
+    const auto live = copyFolder("vesk-chatdb-live01", ::getpid(), {""});
+    const auto mixed = copyFolder("vesk-chatdb-mixed1", ended, {""});
+    writeFile(mixed + "/notes.txt", "not a copy");
+    const auto empty = copyFolder("vesk-chatdb-empty1", ended, {});
+    const auto otherName = copyFolder("vesk-chatdb-other", ended, {""});
+    writeFile(tmpDir() + "/vesk-chatdb-Zz99Yy", "a file, not a folder");
+
+    EXPECT_EQ(run({"--mode", "list-chats"}).status, 0);
+    auto left = leftInTmp();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"vesk-chatdb-Zz99Yy", "vesk-chatdb-empty1", "vesk-chatdb-live01", "vesk-chatdb-mixed1", "vesk-chatdb-other"}));
+    EXPECT_TRUE(fs::exists(live + "/vesk-chatdb-" + std::to_string(::getpid()) + ".sqlite"));
+    EXPECT_TRUE(fs::exists(mixed + "/notes.txt"));
 }
 
 } // namespace

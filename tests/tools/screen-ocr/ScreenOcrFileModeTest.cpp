@@ -1,6 +1,7 @@
 // screen-ocr's file mode, driven over its pipes as the host runs it.
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace vesk::test {
 namespace {
@@ -35,6 +38,7 @@ protected:
 
 TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
     writeFile(dir / "notes.txt", "just some words, not a picture\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         const char* reason;
@@ -45,6 +49,7 @@ TEST_F(ScreenOcrFileMode, FailuresAnswerTheirReasonWithStatusZero) {
         {{"--file", dir / "missing.png"}, "file_unreadable"},
         {{"--file", dir / "notes.txt"}, "decode_failed"},
         {{"--file", dir.path()}, "decode_failed"},
+        {{"--file", dir / "fifo.png"}, "decode_failed"}, // never opened: it would wait for a writer for good
     };
     for (const auto& c : cases) {
         ReaderAnswer run = runScreenOcr(c.args);
@@ -111,6 +116,91 @@ TEST_F(ScreenOcrFileMode, LargePictureIsReadAtBoundedSize) {
     picture.runs = {{"Large picture", 100, 400, 220}, {"still readable", 100, 800, 220}};
     writePng(picture, dir / "large.png");
     EXPECT_EQ(runScreenOcr({"--file", dir / "large.png"}).answer["text"], "Large picture\nstill readable");
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    std::string typed = type + data;
+    auto crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
+}
+
+// A PNG of a few dozen bytes whose header claims `width` by `height` pixels.
+std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
+    std::string header;
+    for (std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(value >> shift);
+    }
+    header += std::string("\x08\x02\x00\x00\x00", 5); // eight-bit colour, not interlaced
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", "");
+}
+
+// A GIF whose screen claims 30000 by 30000 pixels, holding one pixel.
+std::string gifScreenClaimingMuch() {
+    return std::string("GIF89a\x30\x75\x30\x75\x80\x00\x00" "\x00\x00\x00\xff\xff\xff"
+                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00" "\x02\x02\x44\x01\x00;", 35);
+}
+
+// A real JPEG whose frame header is changed to claim 30000 by 30000 pixels.
+std::string jpegClaimingMuch(const std::string& jpeg) {
+    std::string bomb = jpeg;
+    std::size_t frame = bomb.find("\xff\xc0");
+    if (frame == std::string::npos) return {};
+    bomb.replace(frame + 5, 4, "\x75\x30\x75\x30");
+    return bomb;
+}
+
+long ownPeakKb() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(ScreenOcrFileMode, PicturesClaimingTooManyPixelsAreRefusedByTheirHeader) {
+    writeTurnedJpeg(twoLines(), dir / "real.jpg");
+    writeFile(dir / "bomb.png", pngHeaderClaiming(46000, 46000));
+    writeFile(dir / "justOver.png", pngHeaderClaiming(8193, 8192));
+    writeFile(dir / "bomb.gif", gifScreenClaimingMuch());
+    writeFile(dir / "bomb.jpg", jpegClaimingMuch(readFile(dir / "real.jpg")));
+    for (const char* name : {"bomb.png", "justOver.png", "bomb.gif", "bomb.jpg"}) {
+        ChildProcess child(programPath("screen-ocr"), {"--file", dir / name});
+        child.closeStdin();
+        EXPECT_EQ(child.readAllLines(120), std::vector<std::string>{failureLine("decode_failed")}) << name;
+        EXPECT_EQ(child.wait(120), 0) << name;
+        // Decoding what the header claims would take gigabytes. A child's peak counts
+        // this process's memory too, until it starts the program.
+        EXPECT_LT(child.peakMemoryKb().value_or(0), ownPeakKb() + 300 * 1024) << name;
+    }
+}
+
+TEST_F(ScreenOcrFileMode, TruncatedPicturesAreNotDecoded) {
+    writeTurnedJpeg(twoLines(), dir / "whole.jpg");
+    writePng(twoLines(), dir / "whole.png");
+    const std::string jpeg = readFile(dir / "whole.jpg");
+    const std::string png = readFile(dir / "whole.png");
+    std::size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    std::size_t scanData = scan + 2 + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | static_cast<unsigned char>(jpeg[scan + 3]));
+    ASSERT_LT(scanData, jpeg.size());
+    const std::pair<std::string, std::string> cases[] = {
+        {"headers.jpg", jpeg.substr(0, scanData)},                              // cut right after its headers
+        {"half.jpg", jpeg.substr(0, scanData + (jpeg.size() - scanData) / 2)}, // cut in its picture data
+        {"half.png", png.substr(0, png.size() / 2)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        writeFile(dir / name, bytes);
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).line, failureLine("decode_failed")) << name;
+    }
+    // A file that lacks no more than its closing marker still holds the whole picture.
+    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), "\xff\xd9");
+    writeFile(dir / "unclosed.jpg", jpeg.substr(0, jpeg.size() - 2));
+    ASSERT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    writeFile(dir / "unclosed.png", png.substr(0, png.size() - 12));
+    for (const char* name : {"whole.jpg", "unclosed.jpg", "unclosed.png"}) {
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], "First line\nSecond line") << name;
+    }
 }
 
 TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {

@@ -1,4 +1,5 @@
 // screen-ocr's window mode against simulated desktops, and its temporary files.
+#include "tests/support/ChildProcess.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
 #include "tools/screen-ocr/TempCapture.h"
@@ -6,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +148,26 @@ TEST_F(ScreenOcrWindowMode, SweepRemovesOnlyItsOwnStaleFiles) {
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"target.txt", "vesk-ocr-notes.txt", "vesk-ocr33-44.png",
                                                               "vesk-ocr55-66.png.keep", "vesk-ocr77-88.png", "vesk-ocr99-11.png"}));
     EXPECT_EQ(readFile(temp / "target.txt"), "kept");
+}
+
+TEST_F(ScreenOcrWindowMode, EndingSignalsRemoveTheCaptureFile) {
+    // A large window keeps its capture file on disk long enough to be seen.
+    DesktopFixture fixture(desktop({frontApp({window(1, 1400, 880)})}));
+    std::vector<std::string> env = fixture.env();
+    env.push_back("TMPDIR=" + temp.path());
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, temp.path().c_str(), IN_CREATE), 0);
+        ChildProcess child(programPath("screen-ocr"), {}, {env, ""});
+        pollfd ready{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 30'000), 1) << "no capture file appeared";
+        child.kill(signal);
+        ::close(watch);
+        EXPECT_EQ(child.wait(30), 128 + signal);
+        EXPECT_EQ(child.readAllLines(5), std::vector<std::string>{});
+        EXPECT_TRUE(namesIn(temp.path()).empty()) << signal << ": " << testing::PrintToString(namesIn(temp.path()));
+    }
 }
 
 TEST(TempCapture, NamesOfItsOwnForm) {
