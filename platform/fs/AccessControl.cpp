@@ -1,5 +1,6 @@
 #include "platform/fs/AccessControl.h"
 
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/FileStatus.h"
 
 #include <acl/libacl.h>
@@ -54,6 +55,7 @@ SysResult<std::string> accessControlText(const std::string& path, const FileStat
 
 int setAccessControlText(const std::string& path, const std::string& text) {
     if (text.empty()) return clearExtendedAccessControl(path);
+    if (int planned = plannedFsFault(FsCall::setAccessControl)) return planned;
     auto status = statusOf(path);
     if (!status.ok()) return status.error();
     if (status->isSymbolicLink()) return EOPNOTSUPP;
@@ -63,6 +65,7 @@ int setAccessControlText(const std::string& path, const std::string& text) {
 }
 
 int clearExtendedAccessControl(const std::string& path) {
+    if (int planned = plannedFsFault(FsCall::setAccessControl)) return planned;
     auto status = statusOf(path);
     if (!status.ok()) return status.error();
     if (status->isSymbolicLink()) return 0;

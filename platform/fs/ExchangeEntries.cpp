@@ -1,5 +1,7 @@
 #include "platform/fs/ExchangeEntries.h"
 
+#include "platform/fs/FaultInjection.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -7,6 +9,7 @@
 namespace platform {
 
 int exchangeEntries(const std::string& a, const std::string& b) {
+    if (int planned = plannedFsFault(FsCall::rename)) return planned;
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 

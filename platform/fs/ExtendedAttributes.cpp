@@ -1,5 +1,7 @@
 #include "platform/fs/ExtendedAttributes.h"
 
+#include "platform/fs/FaultInjection.h"
+
 #include <sys/xattr.h>
 
 namespace platform {
@@ -77,6 +79,7 @@ SysResult<std::string> readAttribute(const std::string& path, const std::string&
 }
 
 int writeAttribute(const std::string& path, const std::string& name, const std::string& value) {
+    if (int planned = plannedFsFault(FsCall::setAttribute)) return planned;
     return ::lsetxattr(path.c_str(), kernelAttributeName(name).c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 

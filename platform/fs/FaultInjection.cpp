@@ -16,7 +16,7 @@ struct Plan {
 
 struct Plans {
     std::mutex mutex;
-    std::array<Plan, 2> byCall;
+    std::array<Plan, 8> byCall;
     std::atomic<bool> any{false}; // so that the programs pay one load a call
 };
 
@@ -41,6 +41,14 @@ void clearFsFaults() {
     std::lock_guard lock(all.mutex);
     all.byCall = {};
     all.any = false;
+}
+
+bool fsFaultPending() {
+    auto& all = plans();
+    std::lock_guard lock(all.mutex);
+    for (const Plan& plan : all.byCall)
+        if (plan.callsLeft > 0) return true;
+    return false;
 }
 
 int plannedFsFault(FsCall call) {

@@ -1,5 +1,6 @@
 #include "platform/fs/FileData.h"
 
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/FileDescriptor.h"
 
 #include <cerrno>
@@ -37,7 +38,13 @@ int DataCopier::copy(int from, int to) {
 int DataCopier::copyRanges(int from, int to) {
     bool copiedAny = false;
     for (;;) {
-        ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, rangeChunk, 0);
+        ssize_t copied;
+        if (int planned = plannedFsFault(FsCall::copyRange)) {
+            copied = -1;
+            errno = planned;
+        } else {
+            copied = ::copy_file_range(from, nullptr, to, nullptr, rangeChunk, 0);
+        }
         if (copied > 0) {
             copiedAny = true;
             continue;

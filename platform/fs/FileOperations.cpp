@@ -1,5 +1,7 @@
 #include "platform/fs/FileOperations.h"
 
+#include "platform/fs/FaultInjection.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -16,22 +18,27 @@ int answer(int result) {
 } // namespace
 
 int renameExclusive(const std::string& from, const std::string& to) {
+    if (int planned = plannedFsFault(FsCall::rename)) return planned;
     return answer(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
 }
 
 int renameReplacing(const std::string& from, const std::string& to) {
+    if (int planned = plannedFsFault(FsCall::rename)) return planned;
     return answer(::rename(from.c_str(), to.c_str()));
 }
 
 int makeFolder(const std::string& path, mode_t mode) {
+    if (int planned = plannedFsFault(FsCall::makeFolder)) return planned;
     return answer(::mkdir(path.c_str(), mode));
 }
 
 int removeFile(const std::string& path) {
+    if (int planned = plannedFsFault(FsCall::remove)) return planned;
     return answer(::unlink(path.c_str()));
 }
 
 int removeFolder(const std::string& path) {
+    if (int planned = plannedFsFault(FsCall::remove)) return planned;
     return answer(::rmdir(path.c_str()));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/fs/MetadataCopy.h"
 
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/ExtendedAttributes.h"
 
 #include <acl/libacl.h>
@@ -36,6 +37,7 @@ int copyMode(const std::string& copy, const FileStatus& status, int descriptor) 
 
 int writeCopyAttribute(const std::string& copy, int descriptor, const std::string& name, const std::string& value) {
     if (descriptor < 0) return writeAttribute(copy, name, value);
+    if (int planned = plannedFsFault(FsCall::setAttribute)) return planned;
     std::string kernelName = kernelAttributeName(name);
     return ::fsetxattr(descriptor, kernelName.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
