@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace hands::test {
@@ -116,7 +117,8 @@ protected:
     void loop(const std::string& caseFolder, const std::function<void()>& prepare,
               const std::function<Json()>& body, const std::function<void(const Outcome&)>& check,
               const std::vector<std::string>& swept,
-              const std::function<void(const Outcome&)>& afterSweep = nullptr) {
+              const std::function<void(const Outcome&)>& afterSweep = nullptr,
+              const std::set<FsCall>& tolerated = {FsCall::rename, FsCall::remove}) {
         for (const Fault& fault : faults) {
             SCOPED_TRACE(std::string(callName(fault.call)) + " fails with " + platform::errorName(fault.error));
             for (int nth = 1;; ++nth) {
@@ -144,6 +146,13 @@ protected:
                         << outcome.failure->code;
                     EXPECT_NE(outcome.failure->message.find(platform::errorText(fault.error)), std::string::npos)
                         << outcome.failure->message;
+                }
+                // A failed write, flush, copy or folder reaches the answer; only the
+                // tidying calls (a working name removed or renamed away) and records
+                // kept only to help a later sweep may fail unseen.
+                if (!tolerated.contains(fault.call)) {
+                    bool plain = outcome.answer && (!outcome.answer->contains("failures") || (*outcome.answer)["failures"].empty());
+                    EXPECT_FALSE(plain) << "the verb answered success over a failed " << callName(fault.call);
                 }
                 // Verbs of many items answer an item's failure in "failures".
                 if (outcome.answer && outcome.answer->contains("failures")) {
@@ -334,7 +343,9 @@ TEST_F(FaultLoop, MoveAcrossVolumesCopiesWhollyOrLeavesTheSource) {
                     EXPECT_FALSE(exists(to + "/top"));
                 }
             },
-            {from, to});
+            {from, to}, nullptr,
+            // The record that the copy landed only tells a later sweep more.
+            {FsCall::rename, FsCall::remove, FsCall::write});
     }
 }
 
