@@ -46,7 +46,12 @@ function(vesk_fuzzer)
     add_custom_target(fuzzers)
   endif()
   add_dependencies(fuzzers ${F_NAME})
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -print_final_stats=1 ${corpus})
+  # The first folder gathers what the run finds; the checked-in seeds are read only.
+  set(seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${F_NAME})
+  if(NOT EXISTS ${seeds})
+    message(FATAL_ERROR "${F_NAME} has no seed corpus in ${seeds}")
+  endif()
+  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -print_final_stats=1 ${corpus} ${seeds})
 endfunction()
 
 # vesk_library(NAME name [LIBS ...] [PUBLIC_LIBS ...]): a static library of every .cpp file
