@@ -1,4 +1,5 @@
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/HostMessage.h"
 #include "notch-surface/wire/StdinReader.h"
 
@@ -36,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.feed(std::string_view(reinterpret_cast<const char*>(data), size));
     reader.finish();
     loop.runUntilIdle();
+    // The replies are written on the output queue's thread. Waiting for it keeps
+    // each input's allocations inside its own run: libFuzzer hunts for a leak after
+    // every run whose mallocs and frees differ, which held it to ~140 inputs a second.
+    notch::stdoutQueue().sync([] {});
     return 0;
 }
