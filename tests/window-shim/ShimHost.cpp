@@ -369,11 +369,14 @@ private:
         record.pid = std::int32_t(number(add.at("pid")));
         record.layer = int(number(add.at("layer")));
         record.bounds = {bounds[0], bounds[1], bounds[2], bounds[3]};
-        desk.change([&record](platform::desktop::DesktopModel& model) {
+        bool added = desk.change([&record](platform::desktop::DesktopModel& model) {
+            if (model.window(record.number)) return false;
             model.windows.push_back(record);
             model.windowOrder.insert(model.windowOrder.begin(), record.number);
             if (auto* app = model.app(record.pid)) app->windows.push_back(record.number);
+            return true;
         });
+        if (!added) throw BadRequest("window number in use");
         return Json{{"ok", true}};
     }
 
