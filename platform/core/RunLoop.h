@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/RunAndWait.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,12 +57,7 @@ public:
     // own thread it runs at once; from another thread it waits for the loop.
     template <class F>
     auto sync(F&& work) -> std::invoke_result_t<F&> {
-        using Result = std::invoke_result_t<F&>;
-        if (onLoopThread()) return work();
-        std::packaged_task<Result()> task(std::forward<F>(work));
-        auto result = task.get_future();
-        post([&task] { task(); });
-        return result.get();
+        return runAndWait(onLoopThread(), [this](Task task) { post(std::move(task)); }, std::forward<F>(work));
     }
 
     // Calls `onReadable` on the loop whenever `fd` has data or has closed.
@@ -71,8 +66,10 @@ public:
 
     // Runs in the default mode until `stop()`.
     void run();
-    // Runs a nested loop in `mode` until `stop()` or until `seconds` of clock time pass.
-    void runInMode(const std::string& mode, double seconds);
+    // Runs a nested loop in `mode` until `stop()` or until `seconds` of clock time pass;
+    // with `returnAfterSourceHandled`, also as soon as a pass has run a posted task, a
+    // timer or a watch, so a waiter wakes when the work it waits for posts its end.
+    void runInMode(const std::string& mode, double seconds, bool returnAfterSourceHandled = false);
     // Ends the innermost running loop. Thread-safe.
     void stop();
     // Runs what is ready now (posted tasks, due timers, ready watches) without waiting.
@@ -95,10 +92,11 @@ private:
     TimerId schedule(double delay, double interval, Task task, std::string mode);
     bool eligible(const Timer& timer) const;
     std::optional<double> nextFireTime() const;
-    void runPosted();
-    void fireDueTimers();
-    void waitForEvents(std::optional<double> deadline, bool block);
-    void iterate(std::optional<double> deadline, bool block);
+    // Each gives whether it ran anything.
+    bool runPosted();
+    bool fireDueTimers();
+    bool waitForEvents(std::optional<double> deadline, bool block);
+    bool iterate(std::optional<double> deadline, bool block, bool returnAfterSourceHandled = false);
 
     Clock& clock_;
     bool realTime_;

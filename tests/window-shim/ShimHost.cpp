@@ -88,6 +88,8 @@ public:
     explicit Host(Shim shim)
         : shim_(shim)
         , loop_(clock_)
+        , server_(platform::desktop::systemDesktop())
+        , workspace_(platform::desktop::systemDesktop())
         , application_(server_, workspace_, clock_, int(getpid()))
     {
     }

@@ -368,7 +368,7 @@ TEST(WindowShim, RegisteredWindowsHideWhileMissionControlIsOpen)
     for (const char* name : {"a", "b", "c"}) EXPECT_EQ(shim.ask({{"op", "alpha"}, {"window", name}})["alpha"], 1) << name;
     // A closed window leaves the table by itself.
     shim.ask({{"op", "close"}, {"window", "b"}});
-    shim.addWindow(dockPid, 901, 18, {0, 0, 1440, 900});
+    shim.addWindow(dockPid, 800, 18, {0, 0, 1440, 900});
     shim.ask({{"op", "space"}});
     EXPECT_EQ(shim.ask({{"op", "alpha"}, {"window", "a"}})["alpha"], 0);
 }

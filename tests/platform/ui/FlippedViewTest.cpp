@@ -35,8 +35,9 @@ private:
 
 struct FlippedViewWindow : testing::Test {
     ManualClock clock;
-    WindowServer server;
-    Workspace workspace;
+    desktop::Desktop machine;
+    WindowServer server{machine};
+    Workspace workspace{machine};
     Application app{server, workspace, clock, 4242};
 };
 
