@@ -119,8 +119,9 @@ AXRead readSystemWide(const DesktopModel& model, std::string_view name) {
     if (name == "AXRole") return answer(AXValue::string("AXSystemWide"));
     const AppRecord* front = liveApp(model, model.frontmostPid());
     if (name == "AXFocusedApplication") {
-        if (!front) return {AXError::noValue};
-        return answer(AXValue::element(Element::application(front->pid)));
+        const AppRecord* focused = model.focusedApplication ? liveApp(model, *model.focusedApplication) : front;
+        if (!focused) return {AXError::noValue};
+        return answer(AXValue::element(Element::application(focused->pid)));
     }
     if (name == "AXFocusedUIElement") {
         if (!front || !front->focusedElement) return {AXError::noValue};

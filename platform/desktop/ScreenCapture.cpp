@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace platform::desktop {
 
@@ -105,7 +107,39 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Hands the answer over on a thread of its own, `delayMs` later, as the system
+// answers from its own queues; nothing of the desktop is touched there.
+template <class Answer> void deliverLater(long long delayMs, Answer answer, std::function<void(Answer)> to) {
+    std::thread([delayMs, answer = std::move(answer), to = std::move(to)]() mutable {
+        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        to(std::move(answer));
+    }).detach();
+}
+
 } // namespace
+
+void ScreenCapture::requestShareableContent(std::function<void(ContentAnswer)> answer) const {
+    auto [faults, content] = desktop_.read([](const DesktopModel& model) {
+        ShareableContent offered;
+        for (const auto& screen : model.screens) offered.displays.push_back(screen.id);
+        for (const auto& app : model.apps)
+            if (!app.terminated) offered.applications.push_back(app.pid);
+        return std::pair{model.captureFaults, offered};
+    });
+    ContentAnswer result;
+    if (faults.contentError) result.error = faults.contentError;
+    else result.content = std::move(content);
+    deliverLater(faults.delayMs, std::move(result), std::move(answer));
+}
+
+void ScreenCapture::requestImage(std::uint32_t displayId, int width, int height, std::vector<std::int32_t> excludedPids,
+                                 bool showPointer, std::function<void(ImageAnswer)> answer) const {
+    auto faults = desktop_.read([](const DesktopModel& model) { return model.captureFaults; });
+    ImageAnswer result;
+    if (faults.imageError) result.error = faults.imageError;
+    else if (!faults.noImage) result.image = captureDisplay(displayId, width, height, excludedPids, showPointer);
+    deliverLater(faults.delayMs, std::move(result), std::move(answer));
+}
 
 bool ScreenCapture::allowed() const {
     return desktop_.read([](const DesktopModel& model) { return model.permissions.screenRecording; });
