@@ -148,7 +148,19 @@ bool ScreenCapture::allowed() const {
 std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t displayId, int width, int height,
                                                            const std::vector<std::int32_t>& excludedPids, bool showPointer) const {
     if (width < 1 || height < 1) return std::nullopt;
-    DesktopModel model = desktop_.snapshot();
+    // Only what the picture shows is copied out: the windows, not the accessibility trees.
+    struct Scene {
+        std::vector<Screen> screens;
+        std::vector<WindowRecord> windows; // front to back
+        Point pointer;
+        bool dark = false;
+    };
+    Scene model = desktop_.read([](const DesktopModel& m) {
+        Scene scene{m.screens, {}, m.pointer, m.settings.darkAppearance};
+        for (int number : m.windowOrder)
+            if (const WindowRecord* window = m.window(number)) scene.windows.push_back(*window);
+        return scene;
+    });
     auto screen = std::find_if(model.screens.begin(), model.screens.end(), [&](const Screen& s) { return s.id == displayId; });
     if (screen == model.screens.end() || screen->frame.isEmpty()) return std::nullopt;
 
@@ -156,13 +168,12 @@ std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t display
     Context cr(cairo_create(surface.get()), cairo_destroy);
     cairo_scale(cr.get(), width / screen->frame.width, height / screen->frame.height);
     cairo_translate(cr.get(), -screen->frame.x, -screen->frame.y);
-    bool dark = model.settings.darkAppearance;
+    bool dark = model.dark;
     Colour desk = dark ? Colour{0.12, 0.12, 0.13} : Colour{0.85, 0.87, 0.9};
     cairo_set_source_rgb(cr.get(), desk.r, desk.g, desk.b);
     cairo_paint(cr.get());
-    for (auto number = model.windowOrder.rbegin(); number != model.windowOrder.rend(); ++number) {
-        const WindowRecord* window = model.window(*number);
-        if (!window || !window->onScreen || window->minimized || !(window->alpha > 0)) continue;
+    for (auto window = model.windows.rbegin(); window != model.windows.rend(); ++window) {
+        if (!window->onScreen || window->minimized || !(window->alpha > 0)) continue;
         if (std::find(excludedPids.begin(), excludedPids.end(), window->pid) != excludedPids.end()) continue;
         drawWindow(cr.get(), *window, dark);
     }

@@ -41,6 +41,7 @@ bool compress(jpeg_compress_struct& info, ErrorTrap& trap, Output& out, const st
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    info.dct_method = JDCT_IFAST; // the fast transform: screenshots are looked at, not archived
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         const std::uint32_t* source = pixels + static_cast<std::size_t>(info.next_scanline) * static_cast<std::size_t>(width);

@@ -83,10 +83,10 @@ Walk walkWindow(Element window, const ObserveParams& params, const std::string& 
         ax.setMessagingTimeout(element, timeout);
         auto roleValue = attribute(desktop, element, "AXRole");
         std::string role = roleValue && roleValue->asString() ? *roleValue->asString() : std::string();
-        std::string label = axLabel(desktop, element);
-        std::vector<std::string> actions = actionNames(desktop, element);
         bool secure = axSecure(desktop, element);
-        std::optional<AXScalar> value = axScalarValue(desktop, element);
+        std::string label = axLabel(desktop, element, secure);
+        std::vector<std::string> actions = actionNames(desktop, element);
+        std::optional<AXScalar> value = axScalarValue(desktop, element, secure);
         std::optional<Rect> frame = axBounds(desktop, element);
         if (frame && (!label.empty() || value || !actions.empty() || secure)) {
             std::string id = observationId + ":" + std::to_string(reported++);
@@ -148,9 +148,15 @@ Json observe(const Json& params, std::int64_t generation, OwnWindowGuard& guard,
     }
 
     auto screens = activeDisplays(desktop);
-    Json result = {{"observationId", observationId}, {"capturedAt", capturedAt(desktop.time().now())},
-                   {"frontmostApp", frontmostApp}, {"displays", displays(screens)}, {"elements", walk.elements},
-                   {"truncated", walk.truncated}, {"accessibility", accessibility}};
+    // Assembled key by key so that the element list is moved in, never copied.
+    Json result = Json::object();
+    result["observationId"] = observationId;
+    result["capturedAt"] = capturedAt(desktop.time().now());
+    result["frontmostApp"] = std::move(frontmostApp);
+    result["displays"] = displays(screens);
+    result["elements"] = std::move(walk.elements);
+    result["truncated"] = walk.truncated;
+    result["accessibility"] = accessibility;
     Point pointer = desktop.windowServer().pointer();
     result["cursor"] = {{"x", pointer.x}, {"y", pointer.y}};
 
