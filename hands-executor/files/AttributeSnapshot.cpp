@@ -14,6 +14,8 @@ namespace hands {
 namespace {
 
 constexpr const char* provenanceName = "com.apple.provenance";
+constexpr const char* accessListName = "system.posix_acl_access";
+constexpr const char* defaultAccessListName = "system.posix_acl_default";
 constexpr int listingAttempts = 3;
 constexpr std::size_t invisibleByte = 8;
 constexpr char invisibleBit = 0x40;
@@ -42,18 +44,33 @@ Reading readAll(const std::string& path, const std::vector<std::string>& names, 
 
 } // namespace
 
-std::optional<HandsAttributeSnapshot> handsAttributes(const std::string& path) {
+std::optional<HandsAttributeReading> handsAttributeReading(const std::string& path) {
     for (int attempt = 0; attempt < listingAttempts; ++attempt) {
-        auto names = platform::attributeNames(path);
-        if (!names.ok()) return unlisted(path, names.error());
-        HandsAttributeSnapshot snapshot;
-        switch (readAll(path, names.value(), snapshot)) {
-        case Reading::done: return snapshot;
+        auto kernelNames = platform::kernelAttributeNames(path);
+        if (!kernelNames.ok()) {
+            auto snapshot = unlisted(path, kernelNames.error());
+            if (!snapshot) return std::nullopt;
+            return HandsAttributeReading{std::move(*snapshot), true};
+        }
+        HandsAttributeReading reading{{}, false};
+        std::vector<std::string> names;
+        for (const auto& kernelName : kernelNames.value()) {
+            if (auto name = platform::attributeNameFromKernel(kernelName)) names.push_back(std::move(*name));
+            else if (kernelName == accessListName || kernelName == defaultAccessListName) reading.listsAccessList = true;
+        }
+        switch (readAll(path, names, reading.snapshot)) {
+        case Reading::done: return reading;
         case Reading::again: continue; // an attribute went while we read: list again
         case Reading::failed: return std::nullopt;
         }
     }
     return std::nullopt;
+}
+
+std::optional<HandsAttributeSnapshot> handsAttributes(const std::string& path) {
+    auto reading = handsAttributeReading(path);
+    if (!reading) return std::nullopt;
+    return std::move(reading->snapshot);
 }
 
 std::optional<std::string> handsFinderInfo(const std::string& path) {

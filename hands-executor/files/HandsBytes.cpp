@@ -39,13 +39,18 @@ long handsReadChunk(int descriptor, char* buffer, std::size_t count) {
 HandsBytes handsCompareBytes(const std::string& source, const std::string& copy, HandsGeneration generation) {
     auto sourceFile = platform::openFile(source, O_RDONLY | O_NOFOLLOW);
     if (!sourceFile.ok()) return HandsBytes::unreadable(false);
+    return handsCompareBytes(sourceFile->get(), copy, generation);
+}
+
+HandsBytes handsCompareBytes(int source, const std::string& copy, HandsGeneration generation) {
+    if (source < 0) return HandsBytes::unreadable(false);
     auto copyFile = platform::openFile(copy, O_RDONLY | O_NOFOLLOW);
     if (!copyFile.ok()) return HandsBytes::unreadable(true);
     if (!generation.current()) return HandsBytes::stopped();
     char* sourceChunk = chunkBuffer(0);
     char* copyChunk = chunkBuffer(1);
     for (;;) {
-        long sourceLength = handsReadChunk(sourceFile->get(), sourceChunk, chunkSize);
+        long sourceLength = handsReadChunk(source, sourceChunk, chunkSize);
         if (sourceLength < 0) return HandsBytes::unreadable(false);
         long copyLength = handsReadChunk(copyFile->get(), copyChunk, chunkSize);
         if (copyLength < 0) return HandsBytes::unreadable(true);

@@ -25,5 +25,8 @@ struct HandsBytes {
 long handsReadChunk(int descriptor, char* buffer, std::size_t count);
 // Compares the two files in chunks of 1 MiB, stopping when the generation goes stale.
 HandsBytes handsCompareBytes(const std::string& source, const std::string& copy, HandsGeneration generation);
+// The same with the source already open (at its start); a descriptor below 0 is a
+// source that could not be opened.
+HandsBytes handsCompareBytes(int source, const std::string& copy, HandsGeneration generation);
 
 } // namespace hands

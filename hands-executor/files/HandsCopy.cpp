@@ -91,8 +91,8 @@ private:
         auto before = handsFreshStatus(event.source);
         if (!before) return;
         // One reading of the attributes serves the Finder information and the fingerprint.
-        auto attributes = handsAttributes(event.source);
-        auto finderInfo = attributes ? handsFinderInfo(*attributes) : handsFinderInfo(event.source);
+        auto attributes = handsAttributeReading(event.source);
+        auto finderInfo = attributes ? handsFinderInfo(attributes->snapshot) : handsFinderInfo(event.source);
         record_.items.push_back({event.source, event.copy, *before, started, std::move(finderInfo),
                                  handsFingerprint(event.source, *before, attributes)});
         if (event.kind == CopyKind::folder) record_.copyingFolders[event.source] = record_.items.size() - 1;

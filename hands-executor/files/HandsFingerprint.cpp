@@ -64,14 +64,15 @@ std::array<std::int64_t, 2> pair(const platform::TimeStamp& time) {
 } // namespace
 
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status) {
-    return handsFingerprint(path, status, handsAttributes(path));
+    return handsFingerprint(path, status, handsAttributeReading(path));
 }
 
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status,
-                                                 const std::optional<HandsAttributeSnapshot>& attributes) {
+                                                 const std::optional<HandsAttributeReading>& attributes) {
     if (!attributes) return std::nullopt;
     // The caller's status tells a link (which carries no list) from other items.
-    auto accessList = accessListFrom(platform::accessControlText(path, status));
+    auto accessList = attributes->listsAccessList ? accessListFrom(platform::accessControlText(path, status))
+                                                  : std::optional<std::string>(std::string());
     if (!accessList) return std::nullopt;
     HandsFingerprint fingerprint;
     fingerprint.mode = static_cast<std::uint16_t>(status.mode);
@@ -81,7 +82,7 @@ std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const 
     if (!status.isDirectory()) fingerprint.modified = pair(status.modified);
     if (status.born) fingerprint.created = pair(*status.born);
     fingerprint.accessList = std::move(*accessList);
-    fingerprint.attributes = attributeDigest(*attributes);
+    fingerprint.attributes = attributeDigest(attributes->snapshot);
     return fingerprint;
 }
 

@@ -40,8 +40,9 @@ std::optional<std::string> handsAccessList(const std::string& path);
 // The fingerprint of the item at `path` whose status the caller read; none when
 // its access list or attributes cannot be read.
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status);
-// The same from the item's attributes as the caller read them (none: unreadable).
+// The same from the item's attributes as the caller read them (none: unreadable);
+// the access list is read only when that listing showed one.
 std::optional<HandsFingerprint> handsFingerprint(const std::string& path, const platform::FileStatus& status,
-                                                 const std::optional<HandsAttributeSnapshot>& attributes);
+                                                 const std::optional<HandsAttributeReading>& attributes);
 
 } // namespace hands

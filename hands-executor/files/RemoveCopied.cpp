@@ -2,6 +2,7 @@
 
 #include "hands-executor/files/AttributeSnapshot.h"
 #include "hands-executor/files/ClockTick.h"
+#include "hands-executor/files/DeferredClose.h"
 #include "hands-executor/files/EntryTests.h"
 #include "hands-executor/files/FolderWalk.h"
 #include "hands-executor/files/MoveSeam.h"
@@ -239,10 +240,15 @@ private:
         std::string landed = landedPath(item);
         HandsHiddenLoss loss = handsHiddenLoss(record_, item.copy);
         bool hadInvisible = handsHadInvisible(item.finderInfo);
-        HandsCheck verdict = handsCheckOriginal(source, item.before, landed, loss, hadInvisible, generation_);
+        HandsSourceReading reading;
+        HandsCheck verdict = handsCheckOriginal(source, item.before, landed, loss, hadInvisible, generation_, &reading);
         if (verdict.kind == HandsCheck::Kind::stopped) throw Stopped{};
         if (verdict.kind == HandsCheck::Kind::same || verdict.kind == HandsCheck::Kind::unhidden) {
-            if (auto fingerprint = handsFingerprintMoved(source, item.fingerprint)) verdict = *fingerprint;
+            // Under a watch, a change after the check's own reading still shows when the
+            // watch ends below, so the fingerprint may be measured on that reading.
+            auto fingerprint = watch ? handsFingerprintMoved(source, item.fingerprint, reading)
+                                     : handsFingerprintMoved(source, item.fingerprint);
+            if (fingerprint) verdict = *fingerprint;
         }
         if (verdict.kind == HandsCheck::Kind::unhidden && watch && watch->fired()) verdict = HandsCheck::changed();
         if (verdict.kind == HandsCheck::Kind::same && watch && watch->end()) verdict = HandsCheck::changed();
@@ -257,19 +263,27 @@ private:
             }
             return;
         }
-        removeOriginal(source, false, [&](int error) {
+        bool removed = removeOriginal(source, false, [&](int error) {
             keep("not_removable", handsRemovalFailedWords(source, error), source);
             if (item.before.isRegular() && openWatches_ < handsKeptWatchLimit) stay.watch = HandsWatch::create(source);
             keepStaying(std::move(stay));
         });
+        // Holding the file open made the removal only take its name; the last close
+        // frees its blocks, apart from the checks of the next items.
+        if (removed) closer_.close(std::move(reading.descriptor));
     }
 
+    // True when the item went.
     template <class Refused>
-    void removeOriginal(const std::string& path, bool folder, Refused refused) {
+    bool removeOriginal(const std::string& path, bool folder, Refused refused) {
         int error = handsRemoveOriginal(path, folder);
-        if (error != 0) return refused(error);
+        if (error != 0) {
+            refused(error);
+            return false;
+        }
         removedAny_ = true;
         handsReachedMoveStep(HandsMoveStep::removed, path);
+        return true;
     }
 
     void keepStaying(Stay stay) {
@@ -456,6 +470,8 @@ private:
     std::vector<StayingFolder> stayingFolders_;
     std::vector<Stay> stays_;
     int openWatches_ = 0;
+    // Last, so that it goes first: every close handed over ends before the run's answer.
+    HandsDeferredClose closer_;
 };
 
 } // namespace

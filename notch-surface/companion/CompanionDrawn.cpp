@@ -1,6 +1,7 @@
 #include "notch-surface/companion/CompanionDrawn.h"
 
 #include "notch-surface/companion/CompanionView.h"
+#include "notch-surface/wire/LooseDictionary.h"
 #include "notch-surface/wire/RawValues.h"
 
 namespace notch {
@@ -18,9 +19,7 @@ constexpr RawNames<CompanionDrawn, 7> drawnNames{{
 
 bool draftSliver(const platform::Json& payload)
 {
-    if (!payload.is_object()) return false;
-    auto it = payload.find("draftSliver");
-    return it != payload.end() && it->is_boolean() && it->get<bool>();
+    return flagIn(payload, "draftSliver");
 }
 
 std::optional<CompanionDrawn> withoutModel(SurfaceState state)

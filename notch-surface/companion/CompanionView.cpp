@@ -1,5 +1,6 @@
 #include "notch-surface/companion/CompanionView.h"
 
+#include "notch-surface/wire/LooseDictionary.h"
 #include "notch-surface/wire/RawValues.h"
 #include "platform/core/Text.h"
 
@@ -49,23 +50,15 @@ bool among(const std::array<std::string_view, N>& set, const std::string& value)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-const Json* member(const Json& object, const char* key)
-{
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 const Json* objectAt(const Json& object, const char* key)
 {
-    const Json* value = member(object, key);
+    const Json* value = memberOf(object, key);
     return value && value->is_object() ? value : nullptr;
 }
 
 std::string stringAt(const Json& object, const char* key)
 {
-    const Json* value = member(object, key);
-    return value && value->is_string() ? value->get<std::string>() : std::string();
+    return textIn(object, key);
 }
 
 // The first n characters, trimmed after the cut.
@@ -120,22 +113,18 @@ std::string words(std::string_view text)
 
 double number(const Json& object, const char* key)
 {
-    const Json* value = member(object, key);
-    if (!value || !value->is_number()) return 0;
-    double v = value->get<double>();
-    return std::isfinite(v) ? v : 0;
+    return numberOf(object, key).value_or(0);
 }
 
 bool flag(const Json& object, const char* key)
 {
-    const Json* value = member(object, key);
-    return value && value->is_boolean() && value->get<bool>();
+    return flagIn(object, key);
 }
 
 std::vector<CompanionView::LiveCard> readCards(const Json& live)
 {
     std::vector<CompanionView::LiveCard> cards;
-    const Json* list = member(live, "cards");
+    const Json* list = memberOf(live, "cards");
     if (!list || !list->is_array()) return cards;
     for (const auto& entry : *list)
         if (!entry.is_object()) return cards;
@@ -168,7 +157,7 @@ void readLive(CompanionView& view, const Json& live)
     view.liveTyping = flag(live, "typing");
     view.liveSwitch = flag(live, "switchShown");
     view.liveCards = readCards(live);
-    if (const Json* caption = member(live, "caption"); caption && caption->is_string())
+    if (const Json* caption = memberOf(live, "caption"); caption && caption->is_string())
         view.liveCaption = words(lastCharacters(caption->get<std::string>(), CompanionView::captionCap));
 }
 
@@ -219,14 +208,14 @@ std::optional<CompanionView> CompanionView::from(const Json& payload)
     view.dict = flag(*c, "dict");
     if (const Json* live = objectAt(*c, "live")) readLive(view, *live);
     if (const Json* ptt = objectAt(*c, "ptt")) {
-        if (const Json* w = member(*ptt, "words"); w && w->is_string())
+        if (const Json* w = memberOf(*ptt, "words"); w && w->is_string())
             view.pttWords = words(lastCharacters(w->get<std::string>(), wordsCap));
-        if (const Json* g = member(*ptt, "ghost"); g && g->is_string())
+        if (const Json* g = memberOf(*ptt, "ghost"); g && g->is_string())
             view.pttGhost = words(platform::graphemePrefix(g->get_ref<const std::string&>(), cardTextCap));
     }
     if (const Json* first = objectAt(*c, "firstRun"))
         view.firstRunStep = static_cast<int>(std::clamp(number(*first, "step"), 0.0, 2.0));
-    if (const Json* share = member(*c, "share")) view.takeShare(*share);
+    if (const Json* share = memberOf(*c, "share")) view.takeShare(*share);
     if (const Json* keys = objectAt(*c, "keys")) {
         view.keyTalk = cut(*keys, "talk", keyCap);
         view.keyCall = cut(*keys, "call", keyCap);

@@ -1,3 +1,5 @@
+#include "notch-surface/layout/CardStates.h"
+
 #include "notch-surface/layout/LayoutContext.h"
 #include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/wire/ComposeField.h"
@@ -251,7 +253,7 @@ void layoutNotif(Layout& layout, const LayoutContext& c)
 {
     if (flagIn(c.payload, "draftSliver")) return sliver(layout, c, true);
     bool noText = textIn(c.payload, "message").empty() && textIn(c.payload, "who").empty();
-    auto count = numberIn(c.payload, "count");
+    auto count = numberOf(c.payload, "count");
     bool noCount = !count || *count < 1;
     const platform::Json* items = nullptr;
     if (c.payload.is_object()) {

@@ -1,3 +1,5 @@
+#include "notch-surface/layout/CompanionLayout.h"
+
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/TextMeasure.h"
 #include "platform/core/Text.h"

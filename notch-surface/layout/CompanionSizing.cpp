@@ -1,3 +1,5 @@
+#include "notch-surface/layout/CompanionSizing.h"
+
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/TextMeasure.h"
 

@@ -1,3 +1,5 @@
+#include "notch-surface/layout/HistoryThread.h"
+
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/ReactionExtent.h"
 #include "notch-surface/layout/TextMeasure.h"
@@ -201,20 +203,21 @@ std::pair<std::vector<ThreadRow>, double> buildRows(const std::vector<const Json
 HistThread historyThread(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
     const TypoSpec& typo, const Tokens& tokens)
 {
+    HistoryMemo& memo = historyMemo();
     std::string typoKey = typo.histKey(tokens);
-    if (histMemoKey && keyMatches(*histMemoKey, window, contentX, contentW, presence, typoKey))
-        return {histMemoRows, histMemoH};
+    if (memo.key && keyMatches(*memo.key, window, contentX, contentW, presence, typoKey))
+        return {memo.rows, memo.docH};
     HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
-    ++histMeasurePasses;
+    ++memo.measurePasses;
     RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold),
         viaChipFont(tokens)};
     auto [rows, docH] = buildRows(window, col);
     // Into the thread document, which starts at the column's gutter.
     for (ThreadRow& row : rows) row.rect.x -= contentX - threadGutter;
-    histMemoKey = std::move(key);
-    histMemoRows = std::make_shared<const std::vector<ThreadRow>>(std::move(rows));
-    histMemoH = docH;
-    return {histMemoRows, histMemoH};
+    memo.key = std::move(key);
+    memo.rows = std::make_shared<const std::vector<ThreadRow>>(std::move(rows));
+    memo.docH = docH;
+    return {memo.rows, memo.docH};
 }
 
 void adoptBackingScale(double scale)

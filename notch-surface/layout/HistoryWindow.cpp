@@ -1,3 +1,5 @@
+#include "notch-surface/layout/HistoryWindow.h"
+
 #include "notch-surface/layout/LayoutEngine.h"
 
 #include "platform/core/Text.h"

@@ -98,7 +98,7 @@ Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, con
     bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown)
 {
     Layout layout;
-    if (state != SurfaceState::thinking) workingIslandExt = 0;
+    if (state != SurfaceState::thinking) workingIslandExt() = 0;
     LayoutContext c{geo, state, payload, tokens, std::nullopt, std::nullopt};
     c.screenW = geo.screen.width;
     c.screenH = geo.screen.height;
@@ -123,55 +123,16 @@ Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, con
     return layout;
 }
 
-bool flagIn(const Json& payload, const char* key)
-{
-    if (!payload.is_object()) return false;
-    auto it = payload.find(key);
-    return it != payload.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::string textIn(const Json& payload, const char* key)
-{
-    if (!payload.is_object()) return {};
-    auto it = payload.find(key);
-    return it != payload.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::optional<double> numberIn(const Json& payload, const char* key)
-{
-    if (!payload.is_object()) return std::nullopt;
-    auto it = payload.find(key);
-    if (it == payload.end() || !it->is_number()) return std::nullopt;
-    return it->get<double>();
-}
-
-std::optional<long long> integerIn(const Json& payload, const char* key)
-{
-    if (!payload.is_object()) return std::nullopt;
-    auto it = payload.find(key);
-    if (it == payload.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number_float()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9e15) return static_cast<long long>(v);
-    }
-    return std::nullopt;
-}
-
 std::optional<double> labNumber(const Json& payload, const char* key)
 {
     auto value = labKey(payload, key);
-    if (!value || !value->is_number()) return std::nullopt;
-    return value->get<double>();
+    return value ? numberValue(*value) : std::nullopt;
 }
 
-std::optional<long long> labInteger(const Json& payload, const char* key)
+std::optional<std::int64_t> labInteger(const Json& payload, const char* key)
 {
     auto value = labKey(payload, key);
-    if (!value) return std::nullopt;
-    Json holder = Json::object();
-    holder["v"] = *value;
-    return integerIn(holder, "v");
+    return value ? integerValue(*value) : std::nullopt;
 }
 
 } // namespace notch::LayoutEngine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/wire/LooseDictionary.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,14 +33,9 @@ struct LayoutContext {
     platform::Rect centredBar(double w, double h) const { return {notch.midX() - w / 2, 0, w, h}; }
 };
 
-// Lenient payload readers: a missing or mistyped key gives nothing.
-bool flagIn(const platform::Json& payload, const char* key);
-std::string textIn(const platform::Json& payload, const char* key);
-std::optional<double> numberIn(const platform::Json& payload, const char* key);
-// A JSON integer, or a number with no fraction.
-std::optional<long long> integerIn(const platform::Json& payload, const char* key);
+// Lab overrides read by the payload rule (LooseDictionary.h); nothing outside the lab modes.
 std::optional<double> labNumber(const platform::Json& payload, const char* key);
-std::optional<long long> labInteger(const platform::Json& payload, const char* key);
+std::optional<std::int64_t> labInteger(const platform::Json& payload, const char* key);
 
 void layoutHint(Layout& layout, const LayoutContext& c);
 void layoutListening(Layout& layout, const LayoutContext& c);

@@ -1,3 +1,6 @@
+#include "notch-surface/layout/LayoutMetrics.h"
+
+#include "notch-surface/layout/HistoryMemo.h"
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/wire/Leading.h"
@@ -73,18 +76,17 @@ double notifContextViewportFloor(const platform::Font& font)
 
 double cachedRowHeight(std::string_view key, const std::function<double()>& measure)
 {
-    return histRowHeightCache.remember(key, static_cast<std::size_t>(histRowHeightCacheCap), measure);
+    return historyMemo().rowHeights.remember(key, static_cast<std::size_t>(histRowHeightCacheCap), measure);
 }
 
-void resetHistMemo()
+void resetHistMemo() { historyMemo().reset(); }
+
+double& workingIslandExt()
 {
-    histMemoKey.reset();
-    histMemoRows.reset();
-    histMemoH = 0;
-    histMeasurePasses = 0;
-    histRowHeightCache.clear();
+    static double ext = 0;
+    return ext;
 }
 
-void resetWorkingIsland() { workingIslandExt = 0; }
+void resetWorkingIsland() { workingIslandExt() = 0; }
 
 } // namespace notch::LayoutEngine

@@ -1,3 +1,5 @@
+#include "notch-surface/layout/RowMeasure.h"
+
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/wire/DecimalText.h"

@@ -1,3 +1,5 @@
+#include "notch-surface/layout/SharedFrames.h"
+
 #include "notch-surface/layout/LayoutContext.h"
 #include "notch-surface/layout/ReactionExtent.h"
 #include "notch-surface/layout/TextMeasure.h"
@@ -169,7 +171,7 @@ Frames escKeycapFrames(int, double barX, double barW, double padH, const Rect& n
 
 int composeRows(const platform::Json& payload)
 {
-    auto rows = numberIn(payload, "composeRows");
+    auto rows = numberOf(payload, "composeRows");
     if (!rows || !std::isfinite(*rows)) return 1;
     return static_cast<int>(std::clamp(std::trunc(*rows), 1.0, double(maxComposeRows)));
 }

@@ -124,8 +124,8 @@ void layoutThinking(Layout& layout, const LayoutContext& c)
     double contentW = gap + 26 + textW;
     double ext = std::min(side, std::max(std::ceil((contentW + 24 - c.nW) / 2), 28.0));
     // Within one thinking period the bar only grows.
-    ext = std::min(side, std::max(ext, workingIslandExt));
-    workingIslandExt = ext;
+    ext = std::min(side, std::max(ext, workingIslandExt()));
+    workingIslandExt() = ext;
     layout.bar = {c.notch.minX() - ext, 0, 2 * ext + c.nW, c.nH + 34};
     layout.flareR = 10;
     layout.bottomR = 16;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/view/NotchView.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/RenderGate.h"
@@ -11,7 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@ namespace notch {
 
 // The notch controller: one for the whole normal run, and one per surface an
 // offline mode builds. It owns all interface state; every operation runs on the
-// main thread.
+// main thread. Its state is grouped the way its operations use it, and only the
+// operations below change it; the methods live one concept a file (SurfaceHandle,
+// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceDrivers,
+// SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
 class Surface {
 public:
     // A submit painted locally before the host confirms it.
@@ -32,6 +36,72 @@ public:
     };
 
     enum class WhisperKind { compose, draft };
+
+    // The current snapshot: what the last applied view message said.
+    struct Snapshot {
+        SurfaceState state = SurfaceState::dormant;
+        platform::Json payload = platform::Json::object();
+        std::string replyText;
+        bool editingDraft = false;
+    };
+
+    // Rest and presence flags.
+    struct Presence {
+        bool hidden = false;
+        bool magnetOn = false;
+    };
+
+    // Where the pointer and the thread's scroll stand.
+    struct PointerAndScroll {
+        bool scrolledBack = false;
+        double scrollRun = 0;
+    };
+
+    // The shape spring: bar x, bar width, bar height, flare radius, bottom radius.
+    struct ShapeSpring {
+        std::array<double, 5> cur{0, 0, 0, 6, 10};
+        std::array<double, 5> target{0, 0, 0, 6, 10};
+        std::array<double, 5> vel{0, 0, 0, 0, 0};
+        bool settledEmitted = true;
+    };
+
+    // The companion design's inputs.
+    struct Companion {
+        std::optional<double> companionMenuReach;
+        bool companionMenuReachUnknown = false;
+        std::string facePath;
+    };
+
+    // Assets named by the last "config".
+    struct Assets {
+        std::string logoPath;
+    };
+
+    // The compose field's draft across rebuilds and restores.
+    struct Compose {
+        std::string composeDraft;
+        std::optional<std::string> composeDraftSessionId;
+        std::optional<std::string> composeDraftRestoredSubmissionId;
+        std::optional<std::int64_t> composeDraftRestoreEpoch;
+        bool composeDraftLocallyChanged = false;
+        bool composeFocused = false;
+    };
+
+    // Older history pages merged in while scrolled back.
+    struct History {
+        std::vector<platform::Json> olderRows;
+        std::optional<platform::Json> olderSeam;
+    };
+
+    // Local answers painted over the last payload.
+    struct Press {
+        std::vector<PressAnswer> pressAnswers;
+    };
+
+    // Submits painted locally until the host acknowledges them.
+    struct LocalQueue {
+        std::vector<LocalQueued> localQueued;
+    };
 
     static constexpr std::size_t olderRowsMax = 102'000;
     static constexpr std::size_t replyCharactersMax = 20'000;
@@ -59,15 +129,23 @@ public:
     void applySnapshot(SurfaceState newState, platform::Json newPayload, bool turnChanged, bool animated);
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
+
+    // Controls and rows.
     void rebuildControls();
+    void syncReactionMounts();
+
+    // The shape spring.
     void jumpToTarget();
     void stopSpringDriver();
+
+    // The logo, pulse and working-line drivers.
     void syncPulseTimer();
     void stopLogoDriver();
     void landWorkingLineSwap();
+
+    // The companion clock.
     void syncCompanionClock();
     void stopCompanionClock();
-    void syncReactionMounts();
 
     // Press answers and locally queued submits.
     void clearPressAnswer(bool restore);
@@ -99,52 +177,26 @@ public:
     // Deletes stale pasted images ("vesk-pasted-" files older than an hour) from `dir`.
     static void sweepPastedSpool(double now, const std::string& dir);
 
-    // Design, geometry and gate.
-    Tokens tokens;
-    Geometry geo = Geometry::fallback();
-    RenderGate gate;
-
-    // The current snapshot.
-    SurfaceState state = SurfaceState::dormant;
-    platform::Json payload = platform::Json::object();
-    std::string replyText;
-    bool editingDraft = false;
-
-    // Presence.
-    bool hidden = false;
-    bool magnetOn = false;
-    bool scrolledBack = false;
-    double scrollRun = 0;
-
-    // The shape spring: bar x, bar width, bar height, flare radius, bottom radius.
-    std::array<double, 5> cur{0, 0, 0, 6, 10};
-    std::array<double, 5> target{0, 0, 0, 6, 10};
-    std::array<double, 5> vel{0, 0, 0, 0, 0};
-    bool settledEmitted = true;
-
-    std::optional<double> companionMenuReach;
-    bool companionMenuReachUnknown = false;
-    std::string logoPath;
-    std::string facePath;
-
-    // The last levels the listening glyph draws.
-    std::deque<double> waveLevels;
-
-    // Press answers and the compose field.
-    std::vector<PressAnswer> pressAnswers;
-    std::vector<LocalQueued> localQueued;
-    std::string composeDraft;
-    std::optional<std::string> composeDraftSessionId;
-    std::optional<std::string> composeDraftRestoredSubmissionId;
-    std::optional<std::int64_t> composeDraftRestoreEpoch;
-    bool composeDraftLocallyChanged = false;
-    bool composeFocused = false;
-
-    // Older history pages merged in while scrolled back.
-    std::vector<platform::Json> olderRows;
-    std::optional<platform::Json> olderSeam;
+    // Read access for the offline modes and the tests.
+    const Tokens& tokens() const { return tokens_; }
+    const Geometry& geo() const { return geo_; }
+    const RenderGate& gate() const { return gate_; }
+    const Snapshot& snapshot() const { return snapshot_; }
+    const Presence& presence() const { return presence_; }
+    const PointerAndScroll& pointer() const { return pointer_; }
+    const ShapeSpring& spring() const { return spring_; }
+    const Companion& companion() const { return companion_; }
+    const Assets& assets() const { return assets_; }
+    const NotchView& view() const { return *view_; }
+    const Compose& compose() const { return compose_; }
+    const History& history() const { return history_; }
+    const Press& press() const { return press_; }
+    const LocalQueue& localQueue() const { return localQueue_; }
 
 private:
+    // The offline modes set state directly where a film or a script needs it.
+    friend class SurfaceLabAccess;
+
     void handleConfig(const platform::Json& message);
     void handleView(const platform::Json& message);
     void handleReplyDelta(const platform::Json& message);
@@ -158,6 +210,25 @@ private:
     void handleComposePrefill(const platform::Json& message);
     void handleCollapse();
     void handleEditCancel();
+
+    // The painted surface; every drawing value is pushed into its fields.
+    std::shared_ptr<NotchView> view_ = std::make_shared<NotchView>();
+
+    // Design, geometry and gate.
+    Tokens tokens_;
+    Geometry geo_ = Geometry::fallback();
+    RenderGate gate_;
+
+    Snapshot snapshot_;
+    Presence presence_;
+    PointerAndScroll pointer_;
+    ShapeSpring spring_;
+    Companion companion_;
+    Assets assets_;
+    Compose compose_;
+    History history_;
+    Press press_;
+    LocalQueue localQueue_;
 };
 
 } // namespace notch

@@ -82,14 +82,14 @@ void Surface::handle(const platform::Json& message) {
 void Surface::handleConfig(const platform::Json& message) {
     applyConfig(message);
     applyMaterial();
-    if (auto path = stringOf(message, "logoPath")) logoPath = *path;
-    if (auto path = stringOf(message, "facePath")) facePath = *path;
+    if (auto path = stringOf(message, "logoPath")) assets_.logoPath = *path;
+    if (auto path = stringOf(message, "facePath")) companion_.facePath = *path;
     relayout(false, false, std::nullopt, false, false);
     rebuildControls();
 }
 
 void Surface::handleView(const platform::Json& message) {
-    auto verdict = gate.admitView(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
+    auto verdict = gate_.admitView(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) {
         emitLog(dropLine("drop view", verdict));
         return;
@@ -103,30 +103,30 @@ void Surface::handleView(const platform::Json& message) {
     const auto* given = memberOf(message, "payload");
     platform::Json newPayload = given && given->is_object() ? *given : platform::Json::object();
 
-    bool pressWasPending = !pressAnswers.empty();
-    auto queuedBefore = idsOf(localQueued);
+    bool pressWasPending = !press_.pressAnswers.empty();
+    auto queuedBefore = idsOf(localQueue_.localQueued);
     acknowledgeQueuedSubmits(newPayload);
     reconcileLocalQueued(newPayload);
     clearPressAnswer(false);
 
-    if (!pressWasPending && idsOf(localQueued) == queuedBefore &&
-        patchWorkingLine(*newState, newPayload, gate.turnChanged)) {
+    if (!pressWasPending && idsOf(localQueue_.localQueued) == queuedBefore &&
+        patchWorkingLine(*newState, newPayload, gate_.turnChanged)) {
         return;
     }
-    applySnapshot(*newState, std::move(newPayload), gate.turnChanged, true);
+    applySnapshot(*newState, std::move(newPayload), gate_.turnChanged, true);
 }
 
 void Surface::handleReplyDelta(const platform::Json& message) {
-    auto verdict = gate.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
+    auto verdict = gate_.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) {
         emitLog(dropLine("drop delta", verdict));
         return;
     }
-    if (state != SurfaceState::reply) return;
+    if (snapshot_.state != SurfaceState::reply) return;
     auto text = stringOf(message, "text");
     if (!text) return;
-    if (platform::graphemeCount(replyText) < replyCharactersMax) {
-        replyText = std::string(platform::graphemePrefix(replyText + *text, replyCharactersMax));
+    if (platform::graphemeCount(snapshot_.replyText) < replyCharactersMax) {
+        snapshot_.replyText = std::string(platform::graphemePrefix(snapshot_.replyText + *text, replyCharactersMax));
     }
     // The reply is laid out again in place here, without a rebuild, once the
     // layout engine and the reply reader exist.
@@ -134,38 +134,38 @@ void Surface::handleReplyDelta(const platform::Json& message) {
 
 void Surface::handleWave(const platform::Json& message) {
     // A refused wave is dropped silently: waves come many times a second.
-    auto verdict = gate.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
+    auto verdict = gate_.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) return;
-    if (state != SurfaceState::listening) return;
+    if (snapshot_.state != SurfaceState::listening) return;
     const auto* level = memberOf(message, "level");
     if (!level || !level->is_number()) return;
     double value = level->get<double>();
     if (!std::isfinite(value)) value = 0;
-    waveLevels.push_back(std::clamp(value, 0.0, 1.0));
-    while (waveLevels.size() > waveLevelsMax) waveLevels.pop_front();
+    view_->waveLevels.push_back(std::clamp(value, 0.0, 1.0));
+    while (view_->waveLevels.size() > waveLevelsMax) view_->waveLevels.pop_front();
 }
 
 void Surface::handleHistoryPage(const platform::Json& message) {
     if (boolOf(message, "reset").value_or(false)) {
-        olderRows.clear();
-        olderSeam.reset();
+        history_.olderRows.clear();
+        history_.olderSeam.reset();
         LayoutEngine::resetHistMemo();
     }
     const auto* history = objectListOf(memberOf(message, "history"));
     if (history && !history->empty()) {
         std::vector<platform::Json> rows;
-        rows.reserve(history->size() + olderRows.size());
+        rows.reserve(history->size() + history_.olderRows.size());
         rows.insert(rows.end(), history->begin(), history->end());
-        rows.insert(rows.end(), std::make_move_iterator(olderRows.begin()), std::make_move_iterator(olderRows.end()));
+        rows.insert(rows.end(), std::make_move_iterator(history_.olderRows.begin()), std::make_move_iterator(history_.olderRows.end()));
         if (rows.size() > olderRowsMax) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(olderRowsMax));
-        olderRows = std::move(rows);
+        history_.olderRows = std::move(rows);
     }
-    if (const auto* seam = memberOf(message, "seam"); seam && seam->is_object()) olderSeam = *seam;
+    if (const auto* seam = memberOf(message, "seam"); seam && seam->is_object()) history_.olderSeam = *seam;
 }
 
 void Surface::handleShow() {
-    bool wasHidden = hidden;
-    hidden = false;
+    bool wasHidden = presence_.hidden;
+    presence_.hidden = false;
     syncReactionMounts();
     if (wasHidden) jumpToTarget();
     syncPulseTimer();
@@ -173,13 +173,13 @@ void Surface::handleShow() {
 }
 
 void Surface::handleHide() {
-    hidden = true;
+    presence_.hidden = true;
     stopCompanionClock();
     clearPressAnswer(false);
     emitPanelHoverLeaveIfNeeded();
-    if (scrolledBack) {
-        scrolledBack = false;
-        scrollRun = 0;
+    if (pointer_.scrolledBack) {
+        pointer_.scrolledBack = false;
+        pointer_.scrollRun = 0;
         syncScrolledPayload();
         resetScrollAdvisory();
     }
@@ -187,13 +187,13 @@ void Surface::handleHide() {
     stopSpringDriver();
     stopLogoDriver();
     landWorkingLineSwap();
-    cur = target;
-    vel = {0, 0, 0, 0, 0};
+    spring_.cur = spring_.target;
+    spring_.vel = {0, 0, 0, 0, 0};
 }
 
 bool Surface::composeEpochMatches(const platform::Json& message) const {
     auto epoch = stampOf(message, "epoch");
-    return !epoch || !gate.epoch || *epoch == *gate.epoch;
+    return !epoch || !gate_.epoch || *epoch == *gate_.epoch;
 }
 
 void Surface::handleComposeDraftRestore(const platform::Json& message) {
@@ -213,15 +213,15 @@ void Surface::handleComposeDraftFlush(const platform::Json& message) {
     captureCompose();
     publishComposeDraftIfChanged(true);
     platform::Json answer = {{"requestId", *requestId}};
-    if (composeDraftSessionId) answer["sessionId"] = *composeDraftSessionId;
-    std::optional<std::int64_t> epoch = composeDraftRestoreEpoch;
-    if (gate.epoch) epoch = std::max(epoch.value_or(*gate.epoch), *gate.epoch);
+    if (compose_.composeDraftSessionId) answer["sessionId"] = *compose_.composeDraftSessionId;
+    std::optional<std::int64_t> epoch = compose_.composeDraftRestoreEpoch;
+    if (gate_.epoch) epoch = std::max(epoch.value_or(*gate_.epoch), *gate_.epoch);
     if (epoch) answer["epoch"] = *epoch;
     emitTyped("composeDraftFlushed", answer);
 }
 
 void Surface::handleComposePrefill(const platform::Json& message) {
-    if (auto sessionId = stringOf(message, "sessionId"); sessionId && composeDraftSessionId != *sessionId) return;
+    if (auto sessionId = stringOf(message, "sessionId"); sessionId && compose_.composeDraftSessionId != *sessionId) return;
     auto clientId = stringOf(message, "clientId");
     dropLocalQueued(clientId.value_or(""), true);
     if (applyComposePrefill(stringOf(message, "text").value_or(""), clientId)) {

@@ -1,6 +1,6 @@
 #include "notch-surface/wire/Geometry.h"
 
-#include "notch-surface/wire/HostMessage.h"
+#include "notch-surface/wire/LooseDictionary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +18,11 @@ constexpr double defaultNotchHeight = 32;
 constexpr double lowestNotch = 20;
 constexpr double tallestNotch = 60;
 
-// A finite number (a boolean counts as 1 or 0); anything else takes the default.
+// A finite number; anything else takes the default. Wider than a payload key:
+// a boolean given where a number is expected counts as 1 or 0.
 double usable(const platform::Json& message, const char* key, double otherwise) {
-    auto value = numberOf(message, key);
-    return value && std::isfinite(*value) ? *value : otherwise;
+    if (auto flag = boolOf(message, key)) return *flag ? 1 : 0;
+    return numberOf(message, key).value_or(otherwise);
 }
 
 std::int64_t displayIdOf(const platform::Json& message) {

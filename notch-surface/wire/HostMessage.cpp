@@ -56,38 +56,6 @@ MessageTypeOrLog hostMessageType(const platform::Json& message) {
     return {std::nullopt, "unknown cmd " + std::string(platform::graphemePrefix(*t, unknownNameShown))};
 }
 
-const platform::Json* memberOf(const platform::Json& message, const char* key) {
-    if (!message.is_object()) return nullptr;
-    auto it = message.find(key);
-    return it == message.end() ? nullptr : &*it;
-}
-
-const platform::Json* objectListOf(const platform::Json* value) {
-    if (!value || !value->is_array()) return nullptr;
-    bool objects = std::all_of(value->begin(), value->end(), [](const platform::Json& item) { return item.is_object(); });
-    return objects ? value : nullptr;
-}
-
-std::optional<std::string> stringOf(const platform::Json& message, const char* key) {
-    const auto* value = memberOf(message, key);
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
-}
-
-std::optional<bool> boolOf(const platform::Json& message, const char* key) {
-    const auto* value = memberOf(message, key);
-    if (!value || !value->is_boolean()) return std::nullopt;
-    return value->get<bool>();
-}
-
-std::optional<double> numberOf(const platform::Json& message, const char* key) {
-    const auto* value = memberOf(message, key);
-    if (!value) return std::nullopt;
-    if (value->is_boolean()) return value->get<bool>() ? 1.0 : 0.0;
-    if (!value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
 std::optional<std::int64_t> intOf(const platform::Json& message, const char* key) {
     const auto* value = memberOf(message, key);
     if (!value) return std::nullopt;

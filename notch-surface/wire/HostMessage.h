@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/wire/LooseDictionary.h"
 #include "platform/core/Json.h"
 
 #include <cstdint>
@@ -41,22 +42,13 @@ struct MessageTypeOrLog {
 };
 MessageTypeOrLog hostMessageType(const platform::Json& message);
 
-// Lenient readers of message keys: a missing or mistyped key gives nothing.
-const platform::Json* memberOf(const platform::Json& message, const char* key);
-std::optional<std::string> stringOf(const platform::Json& message, const char* key);
-std::optional<bool> boolOf(const platform::Json& message, const char* key);
-// A JSON number (a boolean counts as 1 or 0) as a double.
-std::optional<double> numberOf(const platform::Json& message, const char* key);
 // The integer part of a number, cut toward zero and clamped to the 64-bit range;
-// a boolean counts as 1 or 0.
+// a boolean counts as 1 or 0. Reads the stamps "epoch" and "seq".
 std::optional<std::int64_t> intOf(const platform::Json& message, const char* key);
 // An "epoch" or "seq" stamp: like `intOf`, but a value beyond ±2^53 (or not
 // finite) gives nothing, as a mistyped key does. A clamped stamp would outrank
 // every later one, and a reader of doubles could not hold it when echoed.
 std::optional<std::int64_t> stampOf(const platform::Json& message, const char* key);
-// The value as a list of objects, or nothing: a list that holds anything else
-// is mistyped as a whole.
-const platform::Json* objectListOf(const platform::Json* value);
 // A string as it is, a number's decimal text, and the empty string for anything else.
 std::string turnOf(const platform::Json& message, const char* key);
 

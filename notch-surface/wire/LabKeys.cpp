@@ -1,6 +1,6 @@
 #include "notch-surface/wire/LabKeys.h"
 
-#include "notch-surface/wire/HostMessage.h"
+#include "notch-surface/wire/LooseDictionary.h"
 
 #include <algorithm>
 #include <cmath>

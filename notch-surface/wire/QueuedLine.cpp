@@ -1,6 +1,6 @@
 #include "notch-surface/wire/QueuedLine.h"
 
-#include "notch-surface/wire/HostMessage.h"
+#include "notch-surface/wire/LooseDictionary.h"
 
 #include <algorithm>
 

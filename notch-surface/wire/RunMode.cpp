@@ -1,6 +1,11 @@
 #include "notch-surface/wire/RunMode.h"
 
+#include "notch-surface/wire/Emit.h"
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace notch {
 
@@ -13,6 +18,20 @@ RunMode chooseRunMode(const std::vector<std::string>& args) {
     if (has("--probe")) return RunMode::probe;
     if (has("--snapshot")) return RunMode::snapshot;
     return RunMode::normal;
+}
+
+RunMode beginRun(const std::vector<std::string>& args) {
+    // A closed output ends the program through the writer, not through a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    runMode = chooseRunMode(args);
+    labEnabled = runMode == RunMode::selftest || runMode == RunMode::snapshot;
+    emitTap = nullptr;
+    return runMode;
+}
+
+void modeUnavailable(const char* flag) {
+    std::fprintf(stderr, "notch-surface: the %s mode is not available in this build\n", flag);
+    std::exit(1);
 }
 
 } // namespace notch

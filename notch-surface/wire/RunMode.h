@@ -17,4 +17,11 @@ extern bool labEnabled;
 // wherever it stands; none of them is the normal run.
 RunMode chooseRunMode(const std::vector<std::string>& args);
 
+// Sets the globals every mode shares from the command line, before any mode
+// starts, and gives the chosen mode.
+RunMode beginRun(const std::vector<std::string>& args);
+
+// An offline mode this build does not carry: says so on standard error and exits with status 1.
+[[noreturn]] void modeUnavailable(const char* flag);
+
 } // namespace notch

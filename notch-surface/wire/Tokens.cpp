@@ -17,8 +17,7 @@ using platform::Json;
 
 bool Tokens::systemReducesTransparency()
 {
-    return platform::desktop::systemDesktop().read(
-        [](const platform::desktop::DesktopModel& model) { return model.settings.reduceTransparency; });
+    return platform::desktop::systemDesktop().workspace().reduceTransparency();
 }
 
 Color Tokens::defaultTeal() { return *hexColor("#16a394"); }

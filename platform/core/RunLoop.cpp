@@ -128,16 +128,17 @@ std::optional<double> RunLoop::nextFireTime() const {
     return std::nullopt;
 }
 
-void RunLoop::runPosted() {
+bool RunLoop::runPosted() {
     std::deque<Task> batch;
     {
         std::lock_guard lock(mutex_);
         batch.swap(posted_);
     }
     for (auto& task : batch) task();
+    return !batch.empty();
 }
 
-void RunLoop::fireDueTimers() {
+bool RunLoop::fireDueTimers() {
     // Only timers due when the pass starts fire in it, so a timer that re-arms
     // itself at once cannot starve the loop.
     const double now = clock_.uptime();
@@ -170,9 +171,10 @@ void RunLoop::fireDueTimers() {
         }
         (*task)();
     }
+    return !ready.empty();
 }
 
-void RunLoop::waitForEvents(std::optional<double> deadline, bool block) {
+bool RunLoop::waitForEvents(std::optional<double> deadline, bool block) {
     std::optional<double> wakeAt = realTime_ ? nextFireTime() : std::nullopt;
     if (deadline && realTime_ && (!wakeAt || *deadline < *wakeAt)) wakeAt = deadline;
 
@@ -187,6 +189,7 @@ void RunLoop::waitForEvents(std::optional<double> deadline, bool block) {
 
     epoll_event events[16];
     int count = epoll_wait(epoll_, events, 16, block ? -1 : 0);
+    bool handled = false;
     for (int i = 0; i < count; ++i) {
         std::uint64_t key = events[i].data.u64;
         if (key == wakeKey) {
@@ -200,20 +203,25 @@ void RunLoop::waitForEvents(std::optional<double> deadline, bool block) {
                 auto it = watches_.find(key);
                 if (it != watches_.end()) task = it->second.second;
             }
-            if (task) (*task)();
+            if (task) {
+                (*task)();
+                handled = true;
+            }
         }
     }
+    return handled;
 }
 
-void RunLoop::iterate(std::optional<double> deadline, bool block) {
-    runPosted();
-    fireDueTimers();
+bool RunLoop::iterate(std::optional<double> deadline, bool block, bool returnAfterSourceHandled) {
+    bool handled = runPosted();
+    handled = fireDueTimers() || handled;
+    if (handled && returnAfterSourceHandled) return true;
     bool pending;
     {
         std::lock_guard lock(mutex_);
         pending = !posted_.empty() || stopRequests_ > 0;
     }
-    waitForEvents(deadline, block && !pending);
+    return waitForEvents(deadline, block && !pending) || handled;
 }
 
 void RunLoop::run() {
@@ -232,7 +240,7 @@ void RunLoop::run() {
     mode_ = saved;
 }
 
-void RunLoop::runInMode(const std::string& mode, double seconds) {
+void RunLoop::runInMode(const std::string& mode, double seconds, bool returnAfterSourceHandled) {
     thread_ = std::this_thread::get_id();
     std::string saved = std::exchange(mode_, mode);
     const double deadline = clock_.uptime() + seconds;
@@ -246,8 +254,8 @@ void RunLoop::runInMode(const std::string& mode, double seconds) {
         }
         if (clock_.uptime() >= deadline) break;
         // A manual clock never reaches the deadline by waiting: run what is ready and return.
-        iterate(deadline, realTime_);
-        if (!realTime_) break;
+        bool handled = iterate(deadline, realTime_, returnAfterSourceHandled);
+        if (!realTime_ || (handled && returnAfterSourceHandled)) break;
     }
     mode_ = saved;
 }

@@ -66,8 +66,10 @@ public:
 
     // Runs in the default mode until `stop()`.
     void run();
-    // Runs a nested loop in `mode` until `stop()` or until `seconds` of clock time pass.
-    void runInMode(const std::string& mode, double seconds);
+    // Runs a nested loop in `mode` until `stop()` or until `seconds` of clock time pass;
+    // with `returnAfterSourceHandled`, also as soon as a pass has run a posted task, a
+    // timer or a watch, so a waiter wakes when the work it waits for posts its end.
+    void runInMode(const std::string& mode, double seconds, bool returnAfterSourceHandled = false);
     // Ends the innermost running loop. Thread-safe.
     void stop();
     // Runs what is ready now (posted tasks, due timers, ready watches) without waiting.
@@ -90,10 +92,11 @@ private:
     TimerId schedule(double delay, double interval, Task task, std::string mode);
     bool eligible(const Timer& timer) const;
     std::optional<double> nextFireTime() const;
-    void runPosted();
-    void fireDueTimers();
-    void waitForEvents(std::optional<double> deadline, bool block);
-    void iterate(std::optional<double> deadline, bool block);
+    // Each gives whether it ran anything.
+    bool runPosted();
+    bool fireDueTimers();
+    bool waitForEvents(std::optional<double> deadline, bool block);
+    bool iterate(std::optional<double> deadline, bool block, bool returnAfterSourceHandled = false);
 
     Clock& clock_;
     bool realTime_;

@@ -410,7 +410,7 @@ std::optional<int> optWindowRef(const Obj& o, const char* key, const AppRecord& 
 }
 
 void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, const Item& item, const std::string& folder) {
-    Obj o(item.value, item.path, {"number", "title", "bounds", "layer", "alpha", "onScreen", "minimized", "color", "image", "element"});
+    Obj o(item.value, item.path, {"number", "title", "bounds", "layer", "alpha", "onScreen", "minimized", "ignoresMouse", "color", "image", "element"});
     WindowRecord window;
     window.number = static_cast<int>(o.requiredInteger("number", 1, std::numeric_limits<int>::max()));
     if (model.window(window.number)) fail(join(item.path, "number"), "the window number " + std::to_string(window.number) + " is used twice");
@@ -424,6 +424,7 @@ void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, cons
     if (window.alpha < 0 || window.alpha > 1) fail(join(item.path, "alpha"), "an alpha lies from 0 to 1");
     window.minimized = o.boolean("minimized", false);
     window.onScreen = o.boolean("onScreen", !window.minimized);
+    window.ignoresMouse = o.boolean("ignoresMouse", false);
     window.color = o.string("color");
     if (!window.color.empty() && (window.color.size() != 7 || window.color[0] != '#'))
         fail(join(item.path, "color"), "expected a colour written #rrggbb");

@@ -108,6 +108,7 @@ Json elementJson(const DesktopModel& model, const ElementNode& node) {
 Json windowJson(const DesktopModel& model, const WindowRecord& window) {
     Json out = {{"number", window.number}, {"title", window.title}, {"bounds", rectJson(window.bounds)}, {"layer", window.layer},
                 {"alpha", window.alpha},   {"onScreen", window.onScreen}, {"minimized", window.minimized}};
+    if (window.ignoresMouse) out["ignoresMouse"] = true;
     if (!window.color.empty()) out["color"] = window.color;
     if (!window.image.empty()) out["image"] = window.image;
     if (const ElementNode* element = model.element(window.element)) {

@@ -3,6 +3,7 @@
 #include "platform/desktop/AXValue.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/KeyIndex.h"
+#include "platform/desktop/Screen.h"
 #include "platform/desktop/ScriptedData.h"
 
 #include <cstdint>
@@ -17,15 +18,6 @@
 // the programs change. `Desktop` guards one model and serves it through the
 // accessibility, window-server, workspace, input and capture interfaces.
 namespace platform::desktop {
-
-struct Screen {
-    std::uint32_t id = 0;
-    Rect frame;       // points, global coordinates
-    double scale = 1; // pixels per point
-    double safeAreaTop = 0;
-    std::optional<Rect> auxiliaryTopLeft;
-    std::optional<Rect> auxiliaryTopRight;
-};
 
 struct Settings {
     bool darkAppearance = false;
@@ -103,6 +95,7 @@ struct WindowRecord {
     double alpha = 1;
     bool onScreen = true;
     bool minimized = false;
+    bool ignoresMouse = false; // clicks pass through it to the window below
     std::string color;  // "#rrggbb" fill of the content; empty: the appearance's default
     std::string image;  // PNG file shown as the content, resolved to an absolute path
     std::uint64_t element = 0;

@@ -77,13 +77,28 @@ bool ScriptProcess::pause(double seconds) {
     return !terminating_;
 }
 
+void ScriptProcess::whenEnded(std::function<void()> handler) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!ended_) {
+            endHandler_ = std::move(handler);
+            return;
+        }
+    }
+    handler();
+}
+
 void ScriptProcess::end(int status, std::string output) {
+    std::function<void()> handler;
     {
         std::lock_guard lock(mutex_);
         status_ = status;
         output_ = std::move(output);
+        ended_ = true;
+        handler = std::move(endHandler_);
     }
     running_.store(false);
+    if (handler) handler();
 }
 
 // The reader takes a mode ("read", "until-paused", "until-playing") and a time-out in

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,9 @@ public:
     ScriptProcess& operator=(const ScriptProcess&) = delete;
 
     bool running() const { return running_.load(); }
+    // Calls `handler` once when the run has ended, on the thread that ends it; at once
+    // when it has ended already. `running()` is false by then.
+    void whenEnded(std::function<void()> handler);
     // Ends the run as a termination signal would (status 143) and waits for it.
     void terminate();
     // Waits for the run to end by itself and gives its exit status.
@@ -50,6 +54,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool terminating_ = false;
+    bool ended_ = false;
+    std::function<void()> endHandler_;
     int status_ = 0;
     std::string output_;
 };

@@ -20,6 +20,7 @@ struct WindowInfo {
     double alpha = 1;
     std::string name; // the window's title
     bool onScreen = true;
+    bool ignoresMouse = false;
 };
 
 // The window server of the simulated desktop: windows front to back, displays and

@@ -120,4 +120,20 @@ std::optional<std::int32_t> Workspace::responsiblePid(std::int32_t pid) const {
     });
 }
 
+bool Workspace::darkAppearance() const {
+    return desktop_.read([](const DesktopModel& model) { return model.settings.darkAppearance; });
+}
+
+bool Workspace::reduceMotion() const {
+    return desktop_.read([](const DesktopModel& model) { return model.settings.reduceMotion; });
+}
+
+bool Workspace::reduceTransparency() const {
+    return desktop_.read([](const DesktopModel& model) { return model.settings.reduceTransparency; });
+}
+
+bool Workspace::menuBarHidden() const {
+    return desktop_.read([](const DesktopModel& model) { return model.settings.menuBarHidden; });
+}
+
 } // namespace platform::desktop

@@ -48,6 +48,12 @@ public:
     OpenResult openApplication(const std::string& bundleId, bool activates);
     bool activate(std::int32_t pid);
 
+    // The person's display settings.
+    bool darkAppearance() const;
+    bool reduceMotion() const;
+    bool reduceTransparency() const;
+    bool menuBarHidden() const;
+
     // The executable of a process (an application or another listed process), or none.
     std::optional<std::string> executablePath(std::int32_t pid) const;
     std::optional<std::int32_t> parentPid(std::int32_t pid) const;

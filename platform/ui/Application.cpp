@@ -50,15 +50,16 @@ void Application::deactivate()
     didResignActive.post();
 }
 
-const std::vector<Screen>& Application::screens() const { return server_.screens(); }
+std::vector<desktop::Screen> Application::screens() const { return server_.screens(); }
 
-std::optional<Screen> Application::mainScreen() const
+std::optional<desktop::Screen> Application::mainScreen() const
 {
     if (keyWindow_) {
         if (auto screen = keyWindow_->screen()) return screen;
     }
-    if (server_.screens().empty()) return std::nullopt;
-    return server_.screens().front();
+    auto screens = server_.screens();
+    if (screens.empty()) return std::nullopt;
+    return screens.front();
 }
 
 Appearance Application::effectiveAppearance() const

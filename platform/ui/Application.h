@@ -6,7 +6,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/Notifier.h"
-#include "platform/ui/Screen.h"
+#include "platform/desktop/Screen.h"
 
 #include <optional>
 #include <string_view>
@@ -51,9 +51,9 @@ public:
     // The screens were added, removed or changed.
     Notifier<> didChangeScreenParameters;
 
-    const std::vector<Screen>& screens() const;
+    std::vector<desktop::Screen> screens() const;
     // The screen of the key window, else the first screen; none without screens.
-    std::optional<Screen> mainScreen() const;
+    std::optional<desktop::Screen> mainScreen() const;
 
     std::optional<Appearance> appearance() const { return appearance_; }
     void setAppearance(std::optional<Appearance> appearance) { appearance_ = appearance; }

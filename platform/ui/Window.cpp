@@ -15,6 +15,20 @@ namespace platform {
 
 namespace {
 
+// The capture's fill for an opaque background; none for a clear or translucent one.
+std::string fillOf(const Color& color)
+{
+    if (color.alpha < 1) return {};
+    auto byte = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+    static const char* digits = "0123456789abcdef";
+    std::string text = "#";
+    for (double c : {color.red, color.green, color.blue}) {
+        text += digits[byte(c) / 16];
+        text += digits[byte(c) % 16];
+    }
+    return text;
+}
+
 double overlapArea(const Rect& a, const Rect& b)
 {
     double w = std::fmin(a.maxX(), b.maxX()) - std::fmax(a.x, b.x);
@@ -28,11 +42,7 @@ Window::Window(Application& application, const Rect& contentRect, unsigned style
     : application_(&application), styleMask_(styleMask), hasShadow_(styleMask != WindowStyle::borderless),
       frame_(contentRect)
 {
-    WindowInfo info;
-    info.frame = frame_;
-    info.level = level_;
-    info.ownerPid = application.processId();
-    number_ = application.windowServer().registerWindow(info);
+    registerWithServer();
     application.add(*this);
     setContentView(std::make_shared<View>(Rect{0, 0, frame_.width, frame_.height}));
 }
@@ -42,7 +52,38 @@ Window::~Window()
     if (contentView_) contentView_->moveToWindow(nullptr);
     if (!application_) return;
     application_->remove(*this);
-    application_->windowServer().unregisterWindow(number_);
+    if (registered_) application_->windowServer().unregisterWindow(number_);
+}
+
+// The window server while the window is on its list.
+WindowServer* Window::server() const { return application_ && registered_ ? &application_->windowServer() : nullptr; }
+
+// Joins the window server's list off screen, under the number the window had, if any.
+void Window::registerWithServer()
+{
+    WindowInfo info;
+    info.number = number_;
+    info.frame = frame_;
+    info.level = level_;
+    info.ownerPid = application_->processId();
+    info.title = title_;
+    info.alpha = alpha_;
+    info.ignoresMouseEvents = ignoresMouseEvents_;
+    info.color = fillOf(backgroundColor_);
+    number_ = application_->windowServer().registerWindow(info);
+    registered_ = true;
+}
+
+void Window::setIgnoresMouseEvents(bool ignores)
+{
+    ignoresMouseEvents_ = ignores;
+    if (WindowServer* s = server()) s->setIgnoresMouseEvents(number_, ignores);
+}
+
+void Window::setBackgroundColor(const Color& color)
+{
+    backgroundColor_ = color;
+    if (WindowServer* s = server()) s->setColor(number_, fillOf(color));
 }
 
 Animator* Window::animator() const { return application_ ? &application_->animator() : nullptr; }
@@ -50,27 +91,27 @@ Animator* Window::animator() const { return application_ ? &application_->animat
 void Window::setLevel(int level)
 {
     level_ = level;
-    if (application_) application_->windowServer().setLevel(number_, level);
+    if (WindowServer* s = server()) s->setLevel(number_, level);
 }
 
 void Window::setAlphaValue(double alpha)
 {
     alpha_ = alpha;
-    if (application_) application_->windowServer().setAlpha(number_, alpha);
+    if (WindowServer* s = server()) s->setAlpha(number_, alpha);
     updateOcclusionState();
 }
 
 void Window::setTitle(std::string title)
 {
     title_ = std::move(title);
-    if (application_) application_->windowServer().setTitle(number_, title_);
+    if (WindowServer* s = server()) s->setTitle(number_, title_);
 }
 
 void Window::setFrame(const Rect& frame, bool display)
 {
     Rect old = frame_;
     frame_ = frame;
-    if (application_) application_->windowServer().setFrame(number_, frame);
+    if (WindowServer* s = server()) s->setFrame(number_, frame);
     if (contentView_) contentView_->setFrame({0, 0, frame.width, frame.height});
     if (display) this->display();
     else if (contentView_) contentView_->setNeedsDisplay(true);
@@ -103,18 +144,27 @@ void Window::setContentView(std::shared_ptr<View> view)
 void Window::putOnScreen()
 {
     visible_ = true;
-    if (application_) application_->windowServer().orderFront(number_);
+    if (application_ && !registered_) registerWithServer();
+    if (WindowServer* s = server()) s->orderFront(number_);
     updateOcclusionState();
 }
 
 void Window::orderFront() { putOnScreen(); }
 void Window::orderFrontRegardless() { putOnScreen(); }
 
+void Window::orderAbove(int windowNumber)
+{
+    visible_ = true;
+    if (application_ && !registered_) registerWithServer();
+    if (WindowServer* s = server()) s->orderAbove(number_, windowNumber);
+    updateOcclusionState();
+}
+
 void Window::orderOut()
 {
     if (isKeyWindow()) resignKeyWindow();
     visible_ = false;
-    if (application_) application_->windowServer().orderOut(number_);
+    if (WindowServer* s = server()) s->orderOut(number_);
     updateOcclusionState();
 }
 
@@ -124,7 +174,13 @@ void Window::makeKeyAndOrderFront()
     makeKeyWindow();
 }
 
-void Window::close() { orderOut(); }
+void Window::close()
+{
+    orderOut();
+    if (!application_ || !registered_) return;
+    application_->windowServer().unregisterWindow(number_);
+    registered_ = false;
+}
 
 bool Window::canBecomeKeyWindow() const
 {
@@ -143,9 +199,12 @@ void Window::resignKeyWindow()
     if (isKeyWindow()) application_->setKeyWindow(nullptr);
 }
 
-// The application went first: the window stays, without a server or animator.
+// The application went first: the window stays, without a server or animator, and
+// leaves the window list with it.
 void Window::applicationGone()
 {
+    if (registered_) application_->windowServer().unregisterWindow(number_);
+    registered_ = false;
     application_ = nullptr;
     if (contentView_) contentView_->refreshAnimator();
 }
@@ -176,13 +235,13 @@ bool Window::makeFirstResponder(View* responder)
     return true;
 }
 
-std::optional<Screen> Window::screen() const
+std::optional<desktop::Screen> Window::screen() const
 {
     if (!application_) return std::nullopt;
-    std::optional<Screen> best;
+    std::optional<desktop::Screen> best;
     double bestArea = 0;
     for (const auto& s : application_->screens()) {
-        double area = overlapArea(frame_, s.frame);
+        double area = overlapArea(frame_, application_->windowServer().frameOf(s));
         if (area > bestArea) {
             bestArea = area;
             best = s;
@@ -194,7 +253,7 @@ std::optional<Screen> Window::screen() const
 double Window::backingScaleFactor() const
 {
     auto s = screen();
-    return s ? s->backingScaleFactor : 2;
+    return s ? s->scale : 2;
 }
 
 Appearance Window::effectiveAppearance() const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/desktop/Screen.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Rect.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Notifier.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/WindowConstants.h"
 
 #include <cstdint>
@@ -21,6 +21,7 @@ class Application;
 class TextView;
 class UndoManager;
 class View;
+class WindowServer;
 struct Event;
 class WindowDelegate;
 
@@ -45,7 +46,7 @@ public:
     unsigned collectionBehavior() const { return collectionBehavior_; }
     void setCollectionBehavior(unsigned behavior) { collectionBehavior_ = behavior; }
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
-    void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
+    void setIgnoresMouseEvents(bool ignores);
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
     void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
     bool isOpaque() const { return opaque_; }
@@ -53,7 +54,7 @@ public:
     bool hasShadow() const { return hasShadow_; }
     void setHasShadow(bool shadow) { hasShadow_ = shadow; }
     const Color& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const Color& color) { backgroundColor_ = color; }
+    void setBackgroundColor(const Color& color);
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
     const std::string& title() const { return title_; }
@@ -76,8 +77,12 @@ public:
     void orderFront();
     void orderFrontRegardless();
     void orderOut();
+    // Orders the window directly above the window with that number, whichever
+    // process owns it; in front of its level when there is no such window.
+    void orderAbove(int windowNumber);
     void makeKeyAndOrderFront();
-    // Orders the window out, giving up key status.
+    // Orders the window out, giving up key status, and takes it off the window
+    // server's list; ordering it front again brings it back under its number.
     void close();
     bool isVisible() const { return visible_; }
     // OcclusionState bits: visible while the window is on screen, not fully
@@ -115,7 +120,7 @@ public:
     const std::shared_ptr<TextView>& fieldEditor();
 
     // The screen holding most of the frame, or none.
-    std::optional<Screen> screen() const;
+    std::optional<desktop::Screen> screen() const;
     // The backing scale of the window's screen; 2 when it is on none.
     double backingScaleFactor() const;
 
@@ -140,6 +145,8 @@ private:
     void applicationGone();
     void resignedKey();
     void putOnScreen();
+    void registerWithServer();
+    WindowServer* server() const;
     // Forgets a view that leaves the window, so that no event reaches it later.
     void forgetView(const View& view);
     void trackPointer(const Event& event);
@@ -147,6 +154,7 @@ private:
 
     Application* application_;
     int number_ = 0;
+    bool registered_ = false;
     unsigned styleMask_;
     int level_ = WindowLevel::normal;
     unsigned collectionBehavior_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/desktop/Desktop.h"
 #include "platform/gfx/Rect.h"
 #include "platform/ui/Notifier.h"
-#include "platform/ui/Screen.h"
 
 #include <optional>
 #include <string>
@@ -21,35 +21,58 @@ struct WindowInfo {
     std::string title;
     double alpha = 1;
     bool onScreen = false;
+    bool ignoresMouseEvents = false;
+    // The content's fill in captures, "#rrggbb"; empty: the appearance's default.
+    std::string color;
 
     bool operator==(const WindowInfo&) const = default;
 };
 
-// The simulated window server of one desktop: its screens and the list of
-// every process's windows, front to back. Windows of this process register
-// here; the desktop description adds the windows of other applications.
+// The window system as this process sees the machine: the desktop's screens and its
+// one list of every process's windows, front to back. Windows of this process register
+// here and join the desktop's model under their owner's pid, beside the windows the
+// desktop description gave other applications, so window lists, hit tests, captures
+// and the state file see them all. Frames here are y up; the desktop keeps top-left
+// bounds.
 class WindowServer {
 public:
-    const std::vector<Screen>& screens() const { return screens_; }
+    explicit WindowServer(desktop::Desktop& desktop) : desktop_(desktop) {}
+    WindowServer(const WindowServer&) = delete;
+    WindowServer& operator=(const WindowServer&) = delete;
+
+    desktop::Desktop& desktop() const { return desktop_; }
+
+    std::vector<desktop::Screen> screens() const;
     // Replaces the display configuration, posting `screensDidChange` when it differs.
-    void setScreens(std::vector<Screen> screens);
+    // Windows registered here keep their frames (y up), as the window system keeps them.
+    void setScreens(std::vector<desktop::Screen> screens);
     Notifier<> screensDidChange;
     // The height of the primary screen, which turns frames into top-left bounds.
-    double primaryScreenHeight() const { return screens_.empty() ? 0 : screens_.front().frame.maxY(); }
+    double primaryScreenHeight() const;
     // A frame (y up) as top-left global bounds (y down from the primary screen's top).
     Rect boundsOf(const Rect& frame) const;
+    // A screen's frame and visible frame (less the menu bar, as tall as the safe-area
+    // top or 24 points, unless the menu bar hides itself; there is no dock), y up.
+    Rect frameOf(const desktop::Screen& screen) const;
+    Rect visibleFrameOf(const desktop::Screen& screen) const;
 
     // Adds a window off screen and returns its number (a given positive number is kept
     // when free; otherwise the next unused one).
     int registerWindow(WindowInfo info);
+    // Takes the window out of the list everywhere.
     void unregisterWindow(int number);
     void setFrame(int number, const Rect& frame);
     void setLevel(int number, int level);
     void setAlpha(int number, double alpha);
     void setTitle(int number, std::string title);
+    void setIgnoresMouseEvents(int number, bool ignores);
+    void setColor(int number, std::string color);
     // Puts a window on screen in front of every window of its level or a lower one.
     void orderFront(int number);
     void orderOut(int number);
+    // Puts a window on screen directly above another one (of any process) in the list;
+    // in front of its level when that window is not listed.
+    void orderAbove(int number, int relativeTo);
 
     std::optional<WindowInfo> window(int number) const;
     // Front to back: higher levels first, then the most recently ordered front.
@@ -58,22 +81,19 @@ public:
     // The pointer in global coordinates (y up), the mouse buttons held (bit 0
     // the left, bit 1 the right, bit 2 the middle) and the modifier keys held,
     // as the last event delivered or injected left them.
-    Point mouseLocation() const { return mouseLocation_; }
+    Point mouseLocation() const;
     unsigned pressedMouseButtons() const { return pressedButtons_; }
     unsigned modifierFlags() const { return modifierFlags_; }
-    void setMouseLocation(Point location) { mouseLocation_ = location; }
+    void setMouseLocation(Point location);
     void setPressedMouseButtons(unsigned buttons) { pressedButtons_ = buttons; }
     void setModifierFlags(unsigned flags) { modifierFlags_ = flags; }
 
 private:
-    WindowInfo* find(int number);
-    void placeInFront(std::size_t index);
-
-    std::vector<Screen> screens_;
-    // Every registered window, front to back.
-    std::vector<WindowInfo> windows_;
+    desktop::Desktop& desktop_;
+    // The windows registered here, whose y-up frames outlast a change of screens.
+    std::vector<int> registered_;
+    // Numbers are never handed out twice, even after their window is gone.
     int nextNumber_ = 1;
-    Point mouseLocation_{};
     unsigned pressedButtons_ = 0;
     unsigned modifierFlags_ = 0;
 };

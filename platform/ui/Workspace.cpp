@@ -1,21 +1,41 @@
 #include "platform/ui/Workspace.h"
 
+#include "platform/desktop/Desktop.h"
+
 namespace platform {
 
 namespace {
 
-void change(bool& field, bool value, const Notifier<>& notifier)
+using desktop::Settings;
+
+void change(desktop::Desktop& desktop, bool Settings::*field, bool value, const Notifier<>& notifier)
 {
-    if (field == value) return;
-    field = value;
-    notifier.post();
+    bool changed = desktop.change([&](desktop::DesktopModel& model) {
+        if (model.settings.*field == value) return false;
+        model.settings.*field = value;
+        return true;
+    });
+    if (changed) notifier.post();
 }
 
 } // namespace
 
-void Workspace::setReduceMotion(bool on) { change(reduceMotion_, on, accessibilityDisplayOptionsDidChange); }
-void Workspace::setReduceTransparency(bool on) { change(reduceTransparency_, on, accessibilityDisplayOptionsDidChange); }
-void Workspace::setDarkAppearance(bool on) { change(darkAppearance_, on, appearanceDidChange); }
-void Workspace::setMenuBarHidden(bool on) { change(menuBarHidden_, on, menuBarHiddenDidChange); }
+bool Workspace::reduceMotion() const { return desktop_.workspace().reduceMotion(); }
+bool Workspace::reduceTransparency() const { return desktop_.workspace().reduceTransparency(); }
+bool Workspace::darkAppearance() const { return desktop_.workspace().darkAppearance(); }
+bool Workspace::menuBarHidden() const { return desktop_.workspace().menuBarHidden(); }
+
+void Workspace::setReduceMotion(bool on)
+{
+    change(desktop_, &Settings::reduceMotion, on, accessibilityDisplayOptionsDidChange);
+}
+
+void Workspace::setReduceTransparency(bool on)
+{
+    change(desktop_, &Settings::reduceTransparency, on, accessibilityDisplayOptionsDidChange);
+}
+
+void Workspace::setDarkAppearance(bool on) { change(desktop_, &Settings::darkAppearance, on, appearanceDidChange); }
+void Workspace::setMenuBarHidden(bool on) { change(desktop_, &Settings::menuBarHidden, on, menuBarHiddenDidChange); }
 
 } // namespace platform

@@ -4,14 +4,23 @@
 
 namespace platform {
 
-// The user's system-wide display settings, set from the desktop description
-// or by tests. Each setter posts its notification only when the value changes.
+namespace desktop {
+class Desktop;
+}
+
+// The user's system-wide display settings as the desktop holds them: read from its
+// model, and changed there by tests (or the system) through the setters, each of
+// which posts its notification only when the value changes.
 class Workspace {
 public:
-    bool reduceMotion() const { return reduceMotion_; }
-    bool reduceTransparency() const { return reduceTransparency_; }
-    bool darkAppearance() const { return darkAppearance_; }
-    bool menuBarHidden() const { return menuBarHidden_; }
+    explicit Workspace(desktop::Desktop& desktop) : desktop_(desktop) {}
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    bool reduceMotion() const;
+    bool reduceTransparency() const;
+    bool darkAppearance() const;
+    bool menuBarHidden() const;
 
     void setReduceMotion(bool on);
     void setReduceTransparency(bool on);
@@ -25,10 +34,7 @@ public:
     Notifier<> menuBarHiddenDidChange;
 
 private:
-    bool reduceMotion_ = false;
-    bool reduceTransparency_ = false;
-    bool darkAppearance_ = false;
-    bool menuBarHidden_ = false;
+    desktop::Desktop& desktop_;
 };
 
 } // namespace platform

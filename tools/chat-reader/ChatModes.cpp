@@ -8,6 +8,7 @@
 #include "tools/chat-reader/StreamTypedText.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tools {
 
@@ -46,6 +47,24 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     }
     return text;
 }
+
+// Holds one read transaction on the connection while it lives; without one, each
+// statement reads whatever the database holds when it starts.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const Database& db) : db_(db) {
+        open_ = sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadTransaction() {
+        if (open_) sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    const Database& db_;
+    bool open_ = false;
+};
 
 } // namespace
 
@@ -160,21 +179,46 @@ std::optional<platform::Json> ChatModes::messageLine(const Statement& row, const
 
 void ChatModes::readChat(const std::string& chatId, std::int64_t limitArg, std::int64_t sinceAppleNs) {
     const std::int64_t limit = limitArg < 1 ? defaultMessageLimit : limitArg;
-    Statement rows = prepare(messageSql);
-    rows.bind(1, chatId);
-    rows.bind(2, sinceAppleNs);
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    Statement ids = prepare(messageIdsSql);
+    Statement columns = prepare(messageByIdSql);
+    // The pages of row ids and the rows they name are read from one snapshot, as a
+    // single statement would be.
+    ReadTransaction snapshot(db_);
 
     // Rows arrive newest first; reading stops at the first message beyond the limit.
+    // The first page holds just enough rows; rows without text make it come up
+    // short, and then pages of twice the size follow.
     std::vector<platform::Json> newestFirst;
     bool hasMore = false;
-    while (rows.step()) {
-        auto line = messageLine(rows, chatId);
-        if (!line) continue;
-        if (static_cast<std::int64_t>(newestFirst.size()) >= limit) {
-            hasMore = true;
-            break;
+    std::int64_t offset = 0;
+    std::int64_t page = std::min(limit, most - 1) + 1;
+    for (bool more = true; more && !hasMore;) {
+        ids.reset();
+        ids.bind(1, chatId);
+        ids.bind(2, sinceAppleNs);
+        ids.bind(3, page);
+        ids.bind(4, offset);
+        std::int64_t rows = 0;
+        while (ids.step()) {
+            ++rows;
+            columns.reset();
+            columns.bind(1, ids.columnInt(0));
+            if (!columns.step()) {
+                more = false; // a failed read ends the rows, as it would end one statement's
+                break;
+            }
+            auto line = messageLine(columns, chatId);
+            if (!line) continue;
+            if (static_cast<std::int64_t>(newestFirst.size()) >= limit) {
+                hasMore = true;
+                break;
+            }
+            newestFirst.push_back(std::move(*line));
         }
-        newestFirst.push_back(std::move(*line));
+        more = more && rows == page;
+        offset = offset > most - rows ? most : offset + rows;
+        page = page > most / 2 ? most : page * 2;
     }
 
     std::size_t count = 0;

@@ -28,6 +28,26 @@ inline constexpr std::string_view messageSql =
     "WHERE c.guid = ? AND m.date >= ? AND m.date_retracted = 0\n"
     "ORDER BY m.date DESC, m.ROWID DESC";
 
+// The row ids of messageSql's rows in its order, ?3 of them after the first ?4: the
+// sort then carries two integers a row instead of every column, and the columns
+// are read only for the rows a reading keeps.
+inline constexpr std::string_view messageIdsSql =
+    "SELECT m.ROWID\n"
+    "FROM message m\n"
+    "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
+    "JOIN chat c ON c.ROWID = cmj.chat_id\n"
+    "WHERE c.guid = ? AND m.date >= ? AND m.date_retracted = 0\n"
+    "ORDER BY m.date DESC, m.ROWID DESC\n"
+    "LIMIT ? OFFSET ?";
+
+// messageSql's columns for the message with row id ?1.
+inline constexpr std::string_view messageByIdSql =
+    "SELECT m.ROWID, m.guid, m.text, m.attributedBody, m.date, m.date_edited, m.is_from_me, m.service,\n"
+    "       m.associated_message_type, m.cache_has_attachments, m.reply_to_guid, h.id AS handle\n"
+    "FROM message m\n"
+    "LEFT JOIN handle h ON h.ROWID = m.handle_id\n"
+    "WHERE m.ROWID = ?";
+
 // The handles of the chat with row id ?1.
 inline constexpr std::string_view participantsSql =
     "SELECT h.id FROM chat_handle_join chj JOIN handle h ON h.ROWID = chj.handle_id WHERE chj.chat_id = ?";

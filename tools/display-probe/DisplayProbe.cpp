@@ -72,15 +72,13 @@ platform::Json DisplayProbe::windowMode() {
     platform::Json answer{{"schema", 1}, {"screenCapture", status(screenCapture)}};
 
     auto server = desktop_.windowServer();
-    auto pointer = server.pointer();
     auto screens = server.displays();
-    // The system tests the point with y upwards, which keeps a screen's bottom
-    // edge and leaves its top edge to the screen above; the desktop's y runs down.
-    auto holds = [](const platform::Rect& frame, const platform::Point& point) {
-        return point.x >= frame.minX() && point.x < frame.maxX() && point.y > frame.minY() && point.y <= frame.maxY();
-    };
+    // The system reads the pointer and tests it with y upwards: a screen keeps its
+    // top row and leaves the row below its bottom edge to the screen beneath.
+    double mainBottom = platform::desktop::mainDisplayBottom(screens);
+    auto pointer = platform::desktop::bottomLeftFromTopLeft(server.pointer(), mainBottom);
     for (std::size_t i = 0; i < screens.size(); ++i) {
-        if (holds(screens[i].frame, pointer)) {
+        if (platform::desktop::containsYUp(platform::desktop::bottomLeftFromTopLeft(screens[i].frame, mainBottom), pointer)) {
             answer["display"] = i + 1;
             break;
         }

@@ -23,7 +23,8 @@ public:
     std::int64_t elapsedMs() const { return wholeMsSince(*bindings_.clock, start_); }
     bool hasWatcher() const { return watcher_ != nullptr; }
     bool watcherRunning() const { return watcher_ && watcher_->running(); }
-    void pump() const { bindings_.runLoop->runInMode(platform::RunLoop::defaultMode, 0.2); }
+    // Returns early when the watcher ends: the end of its work is what the caller waits for.
+    void pump() const { bindings_.runLoop->runInMode(platform::RunLoop::defaultMode, 0.2, true); }
 
     std::vector<Sample> samples;
 

@@ -61,6 +61,8 @@ std::unique_ptr<NowPlayingRead> NowPlayingRead::start(const Bindings& bindings, 
         *bindings.desktop, platform::desktop::ScriptProcess::runnerPath,
         {"-l", "JavaScript", "-e", bindings.nowPlayingScript, mode, std::to_string(timeoutMs)});
     if (!process) return nullptr;
+    // The end of the script wakes whoever pumps the run loop for it.
+    process->whenEnded([loop = bindings.runLoop] { loop->post([] {}); });
     return std::unique_ptr<NowPlayingRead>(new NowPlayingRead(bindings, std::move(process), saturatingAdd(timeoutMs, 2000)));
 }
 
@@ -76,6 +78,8 @@ std::optional<NowPlayingReading> NowPlayingRead::finish() {
     for (;;) {
         if (!process_->running()) {
             int status = process_->waitUntilExit();
+            // The wake-up its end posted is taken now rather than cutting a later pump short.
+            bindings_.runLoop->runUntilIdle();
             std::string output = process_->output();
             if (status != 0 || !platform::isValidUtf8(output)) return std::nullopt;
             return parseNowPlaying(trimmedLineEnds(output));
@@ -84,7 +88,7 @@ std::optional<NowPlayingReading> NowPlayingRead::finish() {
             process_->terminate();
             return std::nullopt;
         }
-        bindings_.runLoop->runInMode(platform::RunLoop::defaultMode, 0.02);
+        bindings_.runLoop->runInMode(platform::RunLoop::defaultMode, 0.02, true);
     }
 }
 

@@ -37,24 +37,31 @@ struct LineList {
     std::atomic<std::size_t> next{0};
 };
 
-// Pictures at least this large are read by several recognisers at once, one line at a time.
-constexpr long long parallelPixels = 400'000;
+// Pictures are read by several recognisers at once, one line at a time: one for each
+// share of this many pixels. Each loads its languages anew, which costs more than a
+// small picture's lines.
+constexpr long long pixelsPerRecognizer = 150'000;
 constexpr int mostRecognizers = 4;
 // Room around a line's box: less than this changes how the recogniser spaces words.
 constexpr int linePadding = 6;
 
 // The recogniser's library runs its inner loops on OpenMP threads when it was built
-// with OpenMP. Several recognisers share the cores themselves, and those inner threads
-// would only fight over them: switch them off in whichever runtime the library loaded.
+// with OpenMP. Those threads spin while they wait for work: on a busy machine they
+// fight the other programs (and each other) for cores and a one-second read takes
+// many. Line-parallel recognisers use the cores better, so every thread that runs a
+// recogniser switches them off, in whichever runtime the library loaded: the
+// runtime may keep these settings for each thread apart.
 void stopInnerThreads() {
-    using SetMaxActiveLevels = void (*)(int);
-    if (auto set = reinterpret_cast<SetMaxActiveLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+    using SetInt = void (*)(int);
+    if (auto set = reinterpret_cast<SetInt>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+    if (auto set = reinterpret_cast<SetInt>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
 int recognizerCount(const DecodedImage& image) {
-    if (static_cast<long long>(image.width) * image.height < parallelPixels) return 1;
+    long long shares = static_cast<long long>(image.width) * image.height / pixelsPerRecognizer;
     int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, mostRecognizers);
+    int most = std::clamp(cores - 1, 1, mostRecognizers);
+    return static_cast<int>(std::clamp<long long>(shares, 1, most));
 }
 
 } // namespace
@@ -181,6 +188,7 @@ bool readLines(tesseract::TessBaseAPI& api, RecognitionJob& job) {
 }
 
 void runHelper(const std::shared_ptr<RecognitionJob>& job, std::atomic<bool>& whole) {
+    stopInnerThreads();
     tesseract::TessBaseAPI api;
     if (!load(api, *job)) return;
     show(api, *job);
@@ -188,6 +196,7 @@ void runHelper(const std::shared_ptr<RecognitionJob>& job, std::atomic<bool>& wh
 }
 
 void run(const std::shared_ptr<RecognitionJob>& job) {
+    stopInnerThreads();
     tesseract::TessBaseAPI api;
     bool loaded = load(api, *job);
     if (!awaitImage(*job)) {
@@ -196,7 +205,6 @@ void run(const std::shared_ptr<RecognitionJob>& job) {
         return;
     }
     int recognizers = recognizerCount(job->image);
-    if (recognizers > 1) stopInnerThreads();
     std::atomic<bool> whole{true};
     std::vector<std::thread> helpers;
     for (int k = 1; k < recognizers; ++k) helpers.emplace_back(runHelper, job, std::ref(whole));

@@ -86,7 +86,7 @@ void BM_ReplyLayoutWarm1000(benchmark::State& state)
     forgetEverything();
     layOut(payload, reply);
     for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply));
-    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
 }
 BENCHMARK(BM_ReplyLayoutWarm1000)->Unit(benchmark::kMicrosecond);
 
@@ -134,7 +134,7 @@ void BM_History100000Warm(benchmark::State& state)
     forgetEverything();
     layOut(payload, reply);
     for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply));
-    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
 }
 BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -152,7 +152,7 @@ void BM_History100000OneMoreRow(benchmark::State& state)
         grown = !grown;
         benchmark::DoNotOptimize(layOut(grown ? longer : payload, ""));
     }
-    state.counters["measurePasses"] = notch::LayoutEngine::histMeasurePasses;
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
 }
 BENCHMARK(BM_History100000OneMoreRow)->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -32,7 +32,7 @@ void BM_ViewLinesFramedParsedAndGated(benchmark::State& state) {
         notch::StdinReader reader(loop, [&surface](platform::Json object) { surface.handle(object); }, [] {});
         reader.feed(batch);
         loop.runUntilIdle();
-        benchmark::DoNotOptimize(surface.gate.lastSeq);
+        benchmark::DoNotOptimize(surface.gate().lastSeq);
     }
     state.SetItemsProcessed(state.iterations() * linesPerBatch);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(batch.size()));

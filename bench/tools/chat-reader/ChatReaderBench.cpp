@@ -1,6 +1,7 @@
 // The chat reader on a Messages database of 2,000 chats and 500,000 messages:
 // the whole program as the host runs it, the same statements run by the sqlite3
 // shell on the same file, and the reading alone inside one process.
+#include "bench/support/PeerRatio.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/chat-reader/ChatDbFixture.h"
@@ -165,5 +166,38 @@ void BM_ReadChatInProcess(benchmark::State& state) {
     benchmark::DoNotOptimize(lines);
 }
 BENCHMARK(BM_ReadChatInProcess)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// read-chat's reading beside the sqlite3 library running the shell's statement with
+// the limit the reader needs (201 rows), every column of every row fetched as the
+// shell fetches it to print it; both on one open connection, turn about.
+void BM_ReadChatBesideSqliteStatement(benchmark::State& state) {
+    auto direct = tools::openDirect(BenchDatabase::get().path());
+    const tools::ContactBook contacts;
+    const std::string guid = readChatGuid(state);
+    const std::string limited = std::string(tools::messageSql) + "\nLIMIT 201";
+    vesk::bench::PeerRatio ratio;
+    std::size_t lines = 0, bytes = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            tools::ChatModes modes(direct.db, contacts, [&lines](const platform::Json&) { return ++lines > 0; });
+            modes.readChat(guid, 200, 0);
+        });
+        ratio.peer([&] {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(direct.db.get(), limited.c_str(), -1, &statement, nullptr);
+            sqlite3_bind_text(statement, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, 0);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    sqlite3_column_text(statement, column);
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+                }
+            sqlite3_finalize(statement);
+        });
+    }
+    ratio.report(state);
+    benchmark::DoNotOptimize(lines + bytes);
+}
+BENCHMARK(BM_ReadChatBesideSqliteStatement)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -76,6 +76,24 @@ TEST_F(MoveTest, AnUntouchedTreeIsRemovedDeepestFirst) {
     EXPECT_TRUE(workingFiles(to).empty());
 }
 
+// The removal holds each checked file open past its removal and closes it on the
+// side: when the move answers, every one of those descriptors is closed, also
+// for more files than may wait to be closed at once.
+TEST_F(MoveTest, NoDescriptorOutlivesTheMove) {
+    auto openDescriptors = [] { return sortedEntries("/proc/self/fd").size(); };
+    // A first move opens what the process keeps for good (the one watch queue).
+    writeFile(dir / "first", "1");
+    handsMoveAcrossVolumes(dir / "first", to + "/first", generation(), false);
+    mkdir((dir / "top").c_str(), 0755);
+    for (int i = 0; i < 300; ++i) writeFile(dir / ("top/f" + std::to_string(i)), std::string(100 + i, 'x'));
+    std::size_t before = openDescriptors();
+    EXPECT_TRUE(handsMoveAcrossVolumes(dir / "top", to + "/top", generation(), false).empty());
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(platform::statusOf(dir / "top").ok());
+    EXPECT_EQ(sortedEntries(to + "/top").size(), 300u);
+    EXPECT_EQ(readFile(to + "/top/f299"), std::string(399, 'x'));
+}
+
 TEST_F(MoveTest, ASourceFileChangedAfterItsCopyStays) {
     writeFile(dir / "a", "copied");
     at(HandsMoveStep::flushed, [&] { std::ofstream(dir / "a", std::ios::app) << " and more"; });

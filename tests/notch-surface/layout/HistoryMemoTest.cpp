@@ -5,9 +5,6 @@
 namespace notch::test {
 namespace {
 
-using LayoutEngine::histMeasurePasses;
-using LayoutEngine::histRowHeightCache;
-
 class HistoryMemo : public ReplyLayoutFixture {
 protected:
     Json payload(const Json& history) { return {{"scrolled", true}, {"history", history}}; }
@@ -17,12 +14,12 @@ TEST_F(HistoryMemo, AnIdenticalHistoryIsNotMeasuredAgain)
 {
     Json history = conversation(40);
     Layout first = replyLayout(payload(history), "Reply one.");
-    ASSERT_EQ(histMeasurePasses, 1);
-    std::size_t cached = histRowHeightCache.size();
+    ASSERT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
+    std::size_t cached = LayoutEngine::historyMemo().rowHeights.size();
     // A streamed reply changes, the history does not.
     Layout second = replyLayout(payload(history), "Reply one, longer now.");
-    EXPECT_EQ(histMeasurePasses, 1);
-    EXPECT_EQ(histRowHeightCache.size(), cached);
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
+    EXPECT_EQ(LayoutEngine::historyMemo().rowHeights.size(), cached);
     for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(first.threadRows[i].key, second.threadRows[i].key);
 }
 
@@ -31,7 +28,7 @@ TEST_F(HistoryMemo, EachInputOfTheKeyRebuildsTheRows)
     Json history = conversation(6);
     LabKeysOn lab;
     replyLayout(payload(history));
-    ASSERT_EQ(histMeasurePasses, 1);
+    ASSERT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
 
     struct Change {
         const char* name;
@@ -58,9 +55,9 @@ TEST_F(HistoryMemo, EachInputOfTheKeyRebuildsTheRows)
     int passes = 1;
     for (const auto& change : changes) {
         replyLayout(change.payload, "", change.geo, false, change.tokens);
-        EXPECT_EQ(histMeasurePasses, ++passes) << change.name;
+        EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, ++passes) << change.name;
         replyLayout(change.payload, "", change.geo, false, change.tokens);
-        EXPECT_EQ(histMeasurePasses, passes) << change.name << " again";
+        EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, passes) << change.name << " again";
     }
 }
 
@@ -68,28 +65,28 @@ TEST_F(HistoryMemo, OutsideThreadModeTheMemoIsLeftAlone)
 {
     Json history = conversation(4);
     replyLayout(payload(history));
-    ASSERT_EQ(histMeasurePasses, 1);
+    ASSERT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
     Layout flat = replyLayout({{"history", conversation(9)}});
     EXPECT_TRUE(flat.threadRows.empty());
-    EXPECT_EQ(histMeasurePasses, 1);
-    ASSERT_TRUE(LayoutEngine::histMemoKey.has_value());
-    EXPECT_EQ(LayoutEngine::histMemoKey->text.size(), 4u);
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
+    ASSERT_TRUE(LayoutEngine::historyMemo().key.has_value());
+    EXPECT_EQ(LayoutEngine::historyMemo().key->text.size(), 4u);
 }
 
 TEST_F(HistoryMemo, TheHeightCacheIsEmptiedAtItsBound)
 {
-    for (int i = 0; i < LayoutEngine::histRowHeightCacheCap - 1; ++i) histRowHeightCache.set(std::to_string(i), 1.0);
+    for (int i = 0; i < LayoutEngine::histRowHeightCacheCap - 1; ++i) LayoutEngine::historyMemo().rowHeights.set(std::to_string(i), 1.0);
     int measured = 0;
     auto measure = [&] {
         ++measured;
         return 20.0;
     };
     EXPECT_EQ(LayoutEngine::cachedRowHeight("new one", measure), 20);
-    EXPECT_EQ(histRowHeightCache.size(), 131'072u);
+    EXPECT_EQ(LayoutEngine::historyMemo().rowHeights.size(), 131'072u);
     EXPECT_EQ(LayoutEngine::cachedRowHeight("5", measure), 1);
     EXPECT_EQ(measured, 1);
     EXPECT_EQ(LayoutEngine::cachedRowHeight("one more", measure), 20);
-    EXPECT_EQ(histRowHeightCache.size(), 1u);
+    EXPECT_EQ(LayoutEngine::historyMemo().rowHeights.size(), 1u);
     EXPECT_EQ(measured, 2);
 }
 
@@ -103,7 +100,7 @@ TEST_F(HistoryMemo, RowHeightsAreKeyedByWhoWidthTypographyAndText)
     std::string expected = "vesk|300.0|";
     expected += key;
     expected += "|Some text";
-    EXPECT_EQ(histRowHeightCache.count(expected), 1u);
+    EXPECT_EQ(LayoutEngine::historyMemo().rowHeights.count(expected), 1u);
     EXPECT_EQ(LayoutEngine::measuredRowHeight("", "vesk", 300, typo, tokens, key), 0);
     EXPECT_EQ(LayoutEngine::measuredRowHeight("Some text", "vesk", 4, typo, tokens, key), 0);
 }
@@ -114,11 +111,11 @@ TEST_F(HistoryMemo, ANewBackingScaleForgetsTheMeasuredRows)
     runMode = RunMode::normal;
     replyLayout(payload(conversation(3)));
     LayoutEngine::adoptBackingScale(2);
-    EXPECT_EQ(histMeasurePasses, 1) << "an unchanged scale keeps the memo";
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 1) << "an unchanged scale keeps the memo";
     LayoutEngine::adoptBackingScale(3);
-    EXPECT_EQ(histMeasurePasses, 0);
-    EXPECT_FALSE(LayoutEngine::histMemoKey.has_value());
-    EXPECT_TRUE(histRowHeightCache.empty());
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 0);
+    EXPECT_FALSE(LayoutEngine::historyMemo().key.has_value());
+    EXPECT_TRUE(LayoutEngine::historyMemo().rowHeights.empty());
     LayoutEngine::adoptBackingScale(2);
     runMode = before;
 }

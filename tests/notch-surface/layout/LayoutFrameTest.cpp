@@ -202,17 +202,17 @@ TEST(LayoutMemo, AFullRowHeightCacheIsEmptiedBeforeTheNextMiss)
 {
     LayoutEngine::resetHistMemo();
     for (int i = 0; i < LayoutEngine::histRowHeightCacheCap; ++i)
-        LayoutEngine::histRowHeightCache.set(std::to_string(i), 1.0);
+        LayoutEngine::historyMemo().rowHeights.set(std::to_string(i), 1.0);
     int measured = 0;
     EXPECT_DOUBLE_EQ(LayoutEngine::cachedRowHeight("5", [&] { return ++measured, 9.0; }), 1);
     EXPECT_EQ(measured, 0);
     EXPECT_DOUBLE_EQ(LayoutEngine::cachedRowHeight("new", [&] { return ++measured, 9.0; }), 9);
     EXPECT_EQ(measured, 1);
-    EXPECT_EQ(LayoutEngine::histRowHeightCache.size(), 1u);
-    LayoutEngine::histMeasurePasses = 3;
+    EXPECT_EQ(LayoutEngine::historyMemo().rowHeights.size(), 1u);
+    LayoutEngine::historyMemo().measurePasses = 3;
     LayoutEngine::resetHistMemo();
-    EXPECT_TRUE(LayoutEngine::histRowHeightCache.empty());
-    EXPECT_EQ(LayoutEngine::histMeasurePasses, 0);
+    EXPECT_TRUE(LayoutEngine::historyMemo().rowHeights.empty());
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 0);
 }
 
 } // namespace

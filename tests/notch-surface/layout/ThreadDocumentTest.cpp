@@ -35,7 +35,7 @@ TEST_F(ThreadDocument, EachLayoutOfAHistoryKeepsItsOwnLift)
     Json payload = scrolled(conversation(2));
     Layout shortReply = replyLayout(payload, "Ok.");
     Layout longReply = replyLayout(payload, std::string(3000, 'w') + " end");
-    ASSERT_EQ(LayoutEngine::histMeasurePasses, 1);
+    ASSERT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
     ASSERT_GT(shortReply.threadLift, longReply.threadLift);
     for (const Layout* layout : {&shortReply, &longReply})
         EXPECT_DOUBLE_EQ(rowWithKey(*layout, "hist.0.user")->rect.minY(), layout->threadLift);
@@ -68,7 +68,7 @@ TEST_F(ThreadDocument, LiveRowsFollowTheHistory)
     const ThreadRow* user = rowWithKey(layout, "live.user");
     ASSERT_TRUE(user && rowWithKey(layout, "live.via"));
     EXPECT_EQ(user->via, "Phone");
-    EXPECT_NEAR(user->rect.minY(), layout.threadLift + LayoutEngine::histMemoH, 1e-9);
+    EXPECT_NEAR(user->rect.minY(), layout.threadLift + LayoutEngine::historyMemo().docH, 1e-9);
     // Every taken line is in the document at its full height, and the reply follows the last.
     const ThreadRow* last = rowWithKey(layout, "live.taken.19.user");
     ASSERT_TRUE(last);

@@ -1,4 +1,5 @@
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/wire/Emit.h"
 
@@ -39,11 +40,11 @@ protected:
 
 TEST_F(SurfaceFixture, ViewsApplyTheirStateAndPayload) {
     view("reply", 1, R"({"k":1})");
-    EXPECT_EQ(surface.state, SurfaceState::reply);
-    EXPECT_EQ(surface.payload, platform::Json::parse(R"({"k":1})"));
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::reply);
+    EXPECT_EQ(surface.snapshot().payload, platform::Json::parse(R"({"k":1})"));
     send(R"({"t":"view","epoch":1,"turnId":"a","seq":2,"state":"hint","payload":[1]})");
-    EXPECT_EQ(surface.state, SurfaceState::hint);
-    EXPECT_EQ(surface.payload, platform::Json::object()); // a mistyped payload is empty
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::hint);
+    EXPECT_EQ(surface.snapshot().payload, platform::Json::object()); // a mistyped payload is empty
     EXPECT_TRUE(logs().empty());
 }
 
@@ -51,23 +52,23 @@ TEST_F(SurfaceFixture, AViewOfUnknownStateUsesUpItsSequenceNumber) {
     view("Reply", 1);
     view("reply", 1);
     EXPECT_EQ(logs(), (std::vector<std::string>{"view unknown state", "drop view dropStale"}));
-    EXPECT_EQ(surface.state, SurfaceState::dormant);
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::dormant);
 }
 
 TEST_F(SurfaceFixture, ReplyDeltasAppendOnlyInTheReplyStateUpToTheCap) {
     view("thinking", 1);
     send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":2,"text":"lost"})");
-    EXPECT_EQ(surface.replyText, "");
-    EXPECT_EQ(surface.gate.lastSeq, 2); // admitted all the same
+    EXPECT_EQ(surface.snapshot().replyText, "");
+    EXPECT_EQ(surface.gate().lastSeq, 2); // admitted all the same
 
     view("reply", 3);
-    surface.replyText = std::string(19'990, 'a');
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":4,"text":")" + std::string(30, 'b') + R"("})");
-    EXPECT_EQ(surface.replyText, std::string(19'990, 'a') + std::string(10, 'b'));
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":5,"text":"more"})");
-    EXPECT_EQ(surface.replyText.size(), 20'000u);
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":7})"); // no text: nothing
-    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":"x"})");
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":4,"text":")" + std::string(19'990, 'a') + R"("})");
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":5,"text":")" + std::string(30, 'b') + R"("})");
+    EXPECT_EQ(surface.snapshot().replyText, std::string(19'990, 'a') + std::string(10, 'b'));
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":6,"text":"more"})");
+    EXPECT_EQ(surface.snapshot().replyText.size(), 20'000u);
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":7,"text":7})"); // no text: nothing
+    send(R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":7,"text":"x"})");
     EXPECT_EQ(logs(), (std::vector<std::string>{"drop delta dropStale"}));
 }
 
@@ -76,18 +77,18 @@ TEST_F(SurfaceFixture, WavesAreClampedKeptToSixtyFourAndDroppedSilently) {
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":2,"level":3})");
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":3,"level":-2})");
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":4,"level":"loud"})");
-    EXPECT_EQ(surface.waveLevels, (std::deque<double>{1, 0}));
+    EXPECT_EQ(surface.view().waveLevels, (std::deque<double>{1, 0}));
     for (int seq = 5; seq < 5 + 63; ++seq) {
         send(R"({"t":"wave","epoch":1,"turnId":"a","seq":)" + std::to_string(seq) + R"(,"level":0.5})");
     }
-    EXPECT_EQ(surface.waveLevels.size(), 64u);
-    EXPECT_EQ(surface.waveLevels.front(), 0); // the first level was dropped
+    EXPECT_EQ(surface.view().waveLevels.size(), 64u);
+    EXPECT_EQ(surface.view().waveLevels.front(), 0); // the first level was dropped
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":5,"level":0.5})"); // stale
     send(R"({"t":"wave","epoch":1,"turnId":"b","seq":500,"level":0.5})"); // another turn
     EXPECT_TRUE(logs().empty());
     view("thinking", 600);
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":601,"level":0.5})");
-    EXPECT_EQ(surface.waveLevels.size(), 64u);
+    EXPECT_EQ(surface.view().waveLevels.size(), 64u);
 }
 
 TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
@@ -98,27 +99,27 @@ TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
     };
     surface.handle(page(60'000, "first"));
     surface.handle(page(50'000, "second"));
-    ASSERT_EQ(surface.olderRows.size(), Surface::olderRowsMax);
-    EXPECT_EQ(surface.olderRows.front(), (platform::Json{{"tag", "second"}, {"i", 8'000}}));
-    EXPECT_EQ(surface.olderRows.back(), (platform::Json{{"tag", "first"}, {"i", 59'999}}));
+    ASSERT_EQ(surface.history().olderRows.size(), Surface::olderRowsMax);
+    EXPECT_EQ(surface.history().olderRows.front(), (platform::Json{{"tag", "second"}, {"i", 8'000}}));
+    EXPECT_EQ(surface.history().olderRows.back(), (platform::Json{{"tag", "first"}, {"i", 59'999}}));
 
     send(R"({"t":"historyPage","seam":{"at":1}})");
-    EXPECT_EQ(surface.olderRows.size(), Surface::olderRowsMax);
-    ASSERT_TRUE(surface.olderSeam);
+    EXPECT_EQ(surface.history().olderRows.size(), Surface::olderRowsMax);
+    ASSERT_TRUE(surface.history().olderSeam);
     // A reset also forgets the laid-out history, so the next thread layout measures again.
-    LayoutEngine::histMeasurePasses = 3;
-    LayoutEngine::histMemoKey.emplace();
+    LayoutEngine::historyMemo().measurePasses = 3;
+    LayoutEngine::historyMemo().key.emplace();
     send(R"({"t":"historyPage","reset":true})");
-    EXPECT_TRUE(surface.olderRows.empty());
-    EXPECT_FALSE(surface.olderSeam);
-    EXPECT_EQ(LayoutEngine::histMeasurePasses, 0);
-    EXPECT_FALSE(LayoutEngine::histMemoKey);
+    EXPECT_TRUE(surface.history().olderRows.empty());
+    EXPECT_FALSE(surface.history().olderSeam);
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 0);
+    EXPECT_FALSE(LayoutEngine::historyMemo().key);
     send(R"({"t":"historyPage","history":[{"text":"a"},5]})");
-    EXPECT_TRUE(surface.olderRows.empty()) << "a list holding anything but objects is no history";
+    EXPECT_TRUE(surface.history().olderRows.empty()) << "a list holding anything but objects is no history";
     send(R"({"t":"historyPage","history":[{"text":"a"}]})");
-    LayoutEngine::histMeasurePasses = 1;
+    LayoutEngine::historyMemo().measurePasses = 1;
     send(R"({"t":"historyPage","history":[{"text":"b"}]})");
-    EXPECT_EQ(LayoutEngine::histMeasurePasses, 1) << "a page without reset keeps the memo";
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 1) << "a page without reset keeps the memo";
 }
 
 TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
@@ -130,39 +131,39 @@ TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
     EXPECT_EQ(sent[0]["applied"], false);
     EXPECT_EQ(sent[1]["applied"], true);
     EXPECT_EQ(platform::writeJson(sent[2]), R"({"t":"composeDraftFlushed","epoch":9,"turnId":"a","requestId":"f","sessionId":"s"})");
-    EXPECT_EQ(surface.composeDraft, "t");
+    EXPECT_EQ(surface.compose().composeDraft, "t");
 }
 
 TEST_F(SurfaceFixture, PrefillForAnotherSessionIsIgnoredEntirely) {
-    surface.localQueued.push_back({"c1", "queued text", false, std::nullopt});
+    SurfaceLabAccess::localQueue(surface).localQueued.push_back({"c1", "queued text", false, std::nullopt});
     send(R"({"t":"composePrefill","sessionId":"s","clientId":"c1","text":"x"})");
-    EXPECT_EQ(surface.localQueued.size(), 1u);
+    EXPECT_EQ(surface.localQueue().localQueued.size(), 1u);
     send(R"({"t":"composePrefill","clientId":"c1","text":"x"})");
-    EXPECT_TRUE(surface.localQueued.empty());
+    EXPECT_TRUE(surface.localQueue().localQueued.empty());
 }
 
 TEST_F(SurfaceFixture, HideRestsTheShapeAndCollapseGoesDormant) {
     view("reply", 1, R"({"k":1})");
-    surface.target = {1, 2, 3, 4, 5};
-    surface.vel = {9, 9, 9, 9, 9};
-    surface.pressAnswers.push_back({});
+    SurfaceLabAccess::spring(surface).target = {1, 2, 3, 4, 5};
+    SurfaceLabAccess::spring(surface).vel = {9, 9, 9, 9, 9};
+    SurfaceLabAccess::press(surface).pressAnswers.push_back({});
     send(R"({"t":"hide"})");
-    EXPECT_TRUE(surface.hidden);
-    EXPECT_EQ(surface.cur, surface.target);
-    EXPECT_EQ(surface.vel, (std::array<double, 5>{0, 0, 0, 0, 0}));
-    EXPECT_TRUE(surface.pressAnswers.empty());
+    EXPECT_TRUE(surface.presence().hidden);
+    EXPECT_EQ(surface.spring().cur, surface.spring().target);
+    EXPECT_EQ(surface.spring().vel, (std::array<double, 5>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(surface.press().pressAnswers.empty());
     send(R"({"t":"show"})");
-    EXPECT_FALSE(surface.hidden);
+    EXPECT_FALSE(surface.presence().hidden);
     send(R"({"t":"collapse"})");
-    EXPECT_EQ(surface.state, SurfaceState::dormant);
-    EXPECT_EQ(surface.payload, platform::Json::object());
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::dormant);
+    EXPECT_EQ(surface.snapshot().payload, platform::Json::object());
 }
 
 TEST_F(SurfaceFixture, GeometryIsRepairedBeforeItIsApplied) {
     send(R"({"t":"geometry","displayId":2,"notchWidth":80,"screen":{"w":1512,"h":982}})");
-    EXPECT_EQ(surface.geo.displayId, 2);
-    EXPECT_DOUBLE_EQ(surface.geo.notchWidth, 120);
-    EXPECT_DOUBLE_EQ(surface.geo.notchX, 696);
+    EXPECT_EQ(surface.geo().displayId, 2);
+    EXPECT_DOUBLE_EQ(surface.geo().notchWidth, 120);
+    EXPECT_DOUBLE_EQ(surface.geo().notchX, 696);
 }
 
 TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
@@ -174,9 +175,9 @@ TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
         send(line);
     }
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(surface.magnetOn);
-    EXPECT_EQ(surface.logoPath, "/x/logo.svg");
-    EXPECT_EQ(surface.facePath, "/y");
+    EXPECT_TRUE(surface.presence().magnetOn);
+    EXPECT_EQ(surface.assets().logoPath, "/x/logo.svg");
+    EXPECT_EQ(surface.companion().facePath, "/y");
 }
 
 } // namespace

@@ -1,9 +1,6 @@
-#include "notch-surface/wire/OfflineModes.h"
 #include "notch-surface/wire/RunMode.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace notch {
 namespace {
@@ -21,14 +18,6 @@ TEST(RunMode, TheFirstOfSelftestProbeSnapshotWins) {
         {{"--Probe"}, RunMode::normal},
     };
     for (const auto& c : cases) EXPECT_EQ(chooseRunMode(c.args), c.mode);
-}
-
-TEST(RunMode, SnapshotFolderFollowsTheFlagUnlessAnotherOptionDoes) {
-    const std::string fallback = std::filesystem::current_path().string() + "/vesk-notch-shots";
-    EXPECT_EQ(snapshotOutDir({"--snapshot", "/tmp/shots"}), "/tmp/shots");
-    EXPECT_EQ(snapshotOutDir({"--film", "f.json", "--snapshot", "rel/shots", "--snapshot", "/other"}), "rel/shots");
-    EXPECT_EQ(snapshotOutDir({"--snapshot", "--film"}), fallback);
-    EXPECT_EQ(snapshotOutDir({"--snapshot"}), fallback);
 }
 
 } // namespace

@@ -47,6 +47,12 @@ TEST(WindowServer, ListsFrontToBackAndHitsTheTopVisibleWindow) {
     EXPECT_EQ(server.displays().at(0).id, 4u);
     EXPECT_EQ(server.displayAt({199, 99})->id, 4u);
     EXPECT_FALSE(server.displayAt({200, 50}));
+    // y runs down: the top row is inside and the row below the bottom edge outside,
+    // as the window system's y-up test keeps a rectangle's top edge and not its bottom.
+    EXPECT_EQ(server.displayAt({10, 0})->id, 4u);
+    EXPECT_FALSE(server.displayAt({10, 100}));
+    EXPECT_EQ(server.windowNumberAt({75, 0}), 1);
+    EXPECT_FALSE(server.windowNumberAt({75, 100}));
 }
 
 TEST(ScreenCapture, RendersTheWindowModelAndLeavesOutExcludedProcesses) {

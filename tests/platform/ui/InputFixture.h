@@ -26,8 +26,9 @@ public:
 class InputFixture : public ::testing::Test {
 protected:
     ManualClock clock;
-    WindowServer server;
-    Workspace workspace;
+    desktop::Desktop machine;
+    WindowServer server{machine};
+    Workspace workspace{machine};
     Application app{server, workspace, clock, 4242};
     KeyWindow window{app, {100, 100, 400, 300}};
     std::shared_ptr<View> content = std::make_shared<View>();

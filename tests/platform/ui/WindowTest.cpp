@@ -57,8 +57,9 @@ struct RecordingDelegate : WindowDelegate {
 class WindowTest : public ::testing::Test {
 protected:
     ManualClock clock;
-    WindowServer server;
-    Workspace workspace;
+    desktop::Desktop machine;
+    WindowServer server{machine};
+    Workspace workspace{machine};
     Application app{server, workspace, clock, 4242};
 
     std::vector<int> order() const
@@ -102,7 +103,7 @@ TEST_F(WindowTest, WindowListOrderFollowsOrderFrontOrderOutAndLevels)
 
 TEST_F(WindowTest, ForeignWindowsShareTheListAndFramesBecomeTopLeftBounds)
 {
-    server.setScreens({Screen{1, {0, 0, 1512, 982}, {0, 0, 1512, 950}, 2, 32, {}, {}}});
+    server.setScreens({desktop::Screen{1, {0, 0, 1512, 982}, 2, 32, {}, {}}});
     WindowInfo other;
     other.number = 900;
     other.ownerPid = 77;
@@ -247,7 +248,7 @@ TEST_F(WindowTest, OcclusionFollowsOrderingAlphaAndScreens)
     EXPECT_EQ(window.occlusionState(), OcclusionState::visible) << "with no screens known, anywhere counts";
     window.setAlphaValue(0);
     window.setAlphaValue(1);
-    server.setScreens({Screen{1, {1000, 0, 500, 500}, {1000, 0, 500, 480}, 1, 0, {}, {}}});
+    server.setScreens({desktop::Screen{1, {1000, 0, 500, 500}, 1, 0, {}, {}}});
     EXPECT_EQ(window.occlusionState(), 0u) << "the window is off every screen";
     window.setFrame({1100, 100, 100, 100}, true);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"occlusion visible", "occlusion hidden", "occlusion visible",
@@ -261,13 +262,14 @@ TEST_F(WindowTest, ScreensGiveTheBackingScaleAndChangesAreAnnounced)
     EXPECT_FALSE(app.mainScreen());
     int changes = 0;
     app.didChangeScreenParameters.add([&] { ++changes; });
-    Screen built{7, {0, 0, 1512, 982}, {0, 0, 1512, 950}, 2, 32, Rect{0, 950, 656, 32}, Rect{856, 950, 656, 32}};
-    Screen external{9, {1512, 0, 1920, 1080}, {1512, 0, 1920, 1050}, 1, 0, {}, {}};
+    // Top-left bounds: the external screen's bottom lines up with the built-in one's.
+    desktop::Screen built{7, {0, 0, 1512, 982}, 2, 32, Rect{0, 0, 656, 32}, Rect{856, 0, 656, 32}};
+    desktop::Screen external{9, {1512, -98, 1920, 1080}, 1, 0, {}, {}};
     server.setScreens({built, external});
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(app.mainScreen()->displayNumber, 7);
+    EXPECT_EQ(app.mainScreen()->id, 7u);
     window.setFrame({1600, 100, 300, 300}, false);
-    EXPECT_EQ(window.screen()->displayNumber, 9);
+    EXPECT_EQ(window.screen()->id, 9u);
     EXPECT_EQ(window.backingScaleFactor(), 1);
 }
 
@@ -361,15 +363,18 @@ TEST_F(WindowTest, FocusLeavesWithARemovedViewEvenWhenItRefusesToResign)
 TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator)
 {
     ManualClock clock;
-    WindowServer server;
-    Workspace workspace;
+    desktop::Desktop machine;
+    WindowServer server(machine);
+    Workspace workspace(machine);
     auto app = std::make_unique<Application>(server, workspace, clock, 1);
     Window window(*app, {0, 0, 10, 10});
     auto view = std::make_shared<View>();
     view->setWantsLayer(true);
     window.contentView()->addSubview(view);
     EXPECT_EQ(view->layer()->animator(), &app->animator());
+    int number = window.windowNumber();
     app.reset();
     EXPECT_EQ(window.application(), nullptr);
+    EXPECT_FALSE(server.window(number)) << "the window leaves the list with its application";
     EXPECT_EQ(view->layer()->animator(), nullptr);
 }

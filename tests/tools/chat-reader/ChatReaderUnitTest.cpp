@@ -1,5 +1,9 @@
 #include "tests/tools/chat-reader/ChatDbFixture.h"
+#include "platform/core/Text.h"
+#include "tests/support/TempDir.h"
 #include "tools/chat-reader/ChatDatabase.h"
+#include "tools/chat-reader/ChatModes.h"
+#include "tools/chat-reader/ChatStatements.h"
 #include "tools/chat-reader/ChatReaderOptions.h"
 #include "tools/chat-reader/MessageDates.h"
 #include "tools/chat-reader/MessageText.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -131,6 +136,89 @@ TEST(ChatDatabaseUri, EscapesOnlyWhatUriSyntaxNeeds) {
     EXPECT_EQ(tools::readOnlyUri("/home/a/chat.db"), "file:/home/a/chat.db?mode=ro");
     EXPECT_EQ(tools::readOnlyUri("/tmp/a?b#c%d e/chat.db"), "file:/tmp/a%3Fb%23c%25d e/chat.db?mode=ro");
     EXPECT_EQ(tools::readOnlyUri("//server/chat.db"), "file:////server/chat.db?mode=ro");
+}
+
+// The rows read-chat prints, found the plain way: every row of the message statement,
+// in its order, keeping those with text until one beyond the limit.
+struct Reading {
+    std::vector<std::pair<std::string, std::string>> newestFirst; // guid and text
+    bool hasMore = false;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading readingByTheWholeStatement(const tools::Database& db, const std::string& chat, std::int64_t limit, std::int64_t since) {
+    auto rows = tools::Statement::prepare(db, tools::messageSql);
+    rows->bind(1, chat);
+    rows->bind(2, since);
+    Reading reading;
+    while (rows->step()) {
+        auto text = tools::bodyText(*rows, 2, 3);
+        if (!text || platform::trimWhitespaceAndNewlines(*text).empty()) continue;
+        if (static_cast<std::int64_t>(reading.newestFirst.size()) >= limit) {
+            reading.hasMore = true;
+            break;
+        }
+        reading.newestFirst.emplace_back(rows->columnText(1).value_or(""), *text);
+    }
+    return reading;
+}
+
+Reading readingOfReadChat(const tools::Database& db, const std::string& chat, std::int64_t limit, std::int64_t since) {
+    const tools::ContactBook contacts;
+    Reading reading;
+    std::vector<std::pair<std::string, std::string>> oldestFirst;
+    tools::ChatModes modes(db, contacts, [&](const platform::Json& line) {
+        if (line["type"] == "message") oldestFirst.emplace_back(line["guid"], line["text"]);
+        else reading.hasMore = line["hasMore"];
+        return true;
+    });
+    modes.readChat(chat, limit, since);
+    reading.newestFirst.assign(oldestFirst.rbegin(), oldestFirst.rend());
+    return reading;
+}
+
+// read-chat sorts row ids and reads the columns of the rows it keeps; it must give
+// what reading the whole statement gives, whatever share of rows has no text,
+// is retracted, shares a date or belongs to several chats.
+TEST(ReadChat, GivesTheRowsOfTheWholeMessageStatement) {
+    vesk::test::TempDir dir;
+    const std::string path = dir / "chat.db";
+    std::mt19937 random(7);
+    {
+        ChatDbFixture db(path);
+        db.begin();
+        std::vector<std::int64_t> handles;
+        for (int i = 0; i < 5; ++i) handles.push_back(db.addHandle("+1555000" + std::to_string(i)));
+        std::vector<std::int64_t> chats;
+        for (int i = 0; i < 4; ++i) chats.push_back(db.addChat({"chat" + std::to_string(i), "id" + std::to_string(i), std::nullopt, 45}));
+        for (int i = 0; i < 3'000; ++i) {
+            // Chat 0 is mostly rows without text; the others have some.
+            const std::size_t chat = random() % chats.size();
+            const int emptyShare = chat == 0 ? 90 : 15;
+            ChatDbFixture::Message message{.guid = std::string("m").append(std::to_string(i)),
+                                           .date = static_cast<std::int64_t>(random() % 400) * 1'000'000'000,
+                                           .dateRetracted = random() % 20 == 0 ? 5 : 0,
+                                           .isFromMe = random() % 2 == 0,
+                                           .handle = handles[random() % handles.size()]};
+            const int roll = static_cast<int>(random() % 100);
+            if (roll < emptyShare / 2) message.text = std::string(" \n");
+            else if (roll < emptyShare) message.text = std::nullopt;
+            else if (roll % 3 == 0) message.attributedBody = ChatDbFixture::archivedBody("body " + std::to_string(i));
+            else message.text = "text " + std::to_string(i);
+            const auto id = db.addMessage(chats[chat], message);
+            if (random() % 10 == 0) db.exec("INSERT INTO chat_message_join VALUES (" + std::to_string(chats[(chat + 1) % chats.size()]) + ", " + std::to_string(id) + ")");
+        }
+        db.commit();
+    }
+    auto direct = tools::openDirect(path);
+    ASSERT_TRUE(direct.opened);
+    const std::int64_t limits[] = {1, 2, 7, 64, 200, 900, 5'000, std::numeric_limits<std::int64_t>::max()};
+    const std::int64_t sinces[] = {0, 200'000'000'000, 399'000'000'000, 500'000'000'000};
+    for (const char* chat : {"chat0", "chat1", "chat3", "nochat"})
+        for (auto limit : limits)
+            for (auto since : sinces)
+                EXPECT_EQ(readingOfReadChat(direct.db, chat, limit, since), readingByTheWholeStatement(direct.db, chat, limit, since))
+                    << chat << " limit " << limit << " since " << since;
 }
 
 } // namespace

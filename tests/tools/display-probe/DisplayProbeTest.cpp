@@ -124,17 +124,22 @@ TEST(DisplayProbe, WindowModeAsksForScreenRecordingOnlyWithRequest) {
     EXPECT_EQ(asking.state()["permissions"]["screenRecording"], true);
 }
 
-// Screens are counted from one. A screen holds its bottom edge and not its top
-// one, as the system's test with y upwards gives (the desktop's y runs down).
+// Screens are counted from one. The system tests the pointer with y upwards, so a
+// screen holds its top row and not the row below its bottom edge: the main screen's
+// top row, where the menu bar and the housing are, is on the main screen.
 TEST(DisplayProbe, PointerScreenIsCountedFromOne) {
     struct Case {
         double x, y;
         Json expected;
     } cases[] = {
         {2000, 300, Json(2)}, {100, 300, Json(1)}, {-50, 300, Json()},
-        {400, 982, Json(1)},  // the first screen's bottom edge
-        {400, 0, Json()},     // its top edge: no screen above it
-        {1512, 300, Json(2)}, // the second screen's left edge
+        {10, 0, Json(1)},      // the main screen's top row
+        {10, 981, Json(1)},    // its bottom row
+        {10, 982, Json()},     // below its bottom edge: no screen there
+        {1600, 0, Json(2)},    // the second screen's top row
+        {1511.99, 300, Json(1)},
+        {1512, 300, Json(2)},  // the second screen's left edge
+        {400, -0.5, Json()},   // above every screen
     };
     for (const auto& c : cases) {
         DesktopFixture desktop(Json{{"screens", {notchedScreen(), plainScreen()}}, {"pointer", {{"x", c.x}, {"y", c.y}}}});

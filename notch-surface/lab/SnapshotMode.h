@@ -5,9 +5,8 @@
 
 namespace notch {
 
-// The offline modes. Each builds its own surfaces and ends the process itself.
-[[noreturn]] void runSelftest();
-[[noreturn]] void runProbe();
+// The snapshot renderer: builds its own surfaces, renders its scenes into `outDir`
+// and ends the process itself.
 [[noreturn]] void runSnapshot(const std::string& outDir);
 
 // The argument after the first "--snapshot" unless it begins with "--", else the

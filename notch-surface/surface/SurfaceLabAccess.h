@@ -1,0 +1,19 @@
+#pragma once
+
+#include "notch-surface/surface/Surface.h"
+
+namespace notch {
+
+// Write access to a surface's state for the offline modes (a film hides the
+// surface for its length, the self-check sets up the state it measures) and for
+// the tests that stand a surface in a state no message reaches yet.
+class SurfaceLabAccess {
+public:
+    static Surface::Snapshot& snapshot(Surface& surface) { return surface.snapshot_; }
+    static Surface::Presence& presence(Surface& surface) { return surface.presence_; }
+    static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
+    static Surface::Press& press(Surface& surface) { return surface.press_; }
+    static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
+};
+
+} // namespace notch
