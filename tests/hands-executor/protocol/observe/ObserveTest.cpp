@@ -3,11 +3,16 @@
 #include "hands-executor/protocol/Failure.h"
 #include "hands-executor/protocol/observe/ScreenshotCapture.h"
 #include "platform/core/Base64.h"
+#include "hands-executor/protocol/guard/WindowGuards.h"
+#include "platform/ui/WindowServer.h"
 #include "tests/hands-executor/protocol/guard/GuardFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -31,6 +36,31 @@ Json buttons(int count, double latency) {
                             {"latency", latency}, {"frame", {{"x", i % 40 * 10}, {"y", 540 + i / 40 * 10}, {"width", 8}, {"height", 8}}}});
     }
     return children;
+}
+
+struct Rgb {
+    int width = 0;
+    std::vector<unsigned char> bytes;
+    int at(int x, int y, int channel) const { return bytes[static_cast<std::size_t>((y * width + x) * 3 + channel)]; }
+};
+
+Rgb decodedJpeg(const std::string& jpeg) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    Rgb out{static_cast<int>(info.output_width), std::vector<unsigned char>(info.output_width * info.output_height * 3)};
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.bytes.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
 }
 
 std::string failureCode(const std::function<void()>& run) {
@@ -114,28 +144,38 @@ TEST(Observe, TheScreenshotLeavesOutThisExecutorsWindows) {
     Json d = vesk::test::guardDesktop();
     d["screens"] = Json::parse(R"([{"id": 1, "frame": {"x": 0, "y": 0, "width": 200, "height": 100}}])");
     d["permissions"]["screenRecording"] = true;
-    d["pointer"] = {{"x", 190}, {"y", 90}};
-    d["apps"] = Json::array({{{"pid", ::getpid()}, {"name", "overlay"},
-                              {"windows", Json::array({{{"number", 1}, {"color", "#ff0000"},
-                                                        {"bounds", {{"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}}}}})}},
-                             {{"pid", 50}, {"name", "Other"},
-                              {"windows", Json::array({{{"number", 2}, {"color", "#00ff00"},
-                                                        {"bounds", {{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}}}}})}}});
-    d["windowOrder"] = {1, 2};
+    d["apps"] = Json::parse(R"([{"pid": 50, "name": "Other", "windows": [
+        {"number": 2, "color": "#00ff00", "bounds": {"x": 0, "y": 0, "width": 100, "height": 100}}]}])");
+    d["windowOrder"] = {2};
     GuardFixture fixture(d);
     fixture.guard->identity.ownPid = ::getpid();
+    // An overlay of this process over the whole display, opened as its windows are.
+    platform::WindowServer windows(*fixture.desktop);
+    platform::WindowInfo overlay;
+    overlay.ownerPid = ::getpid();
+    overlay.frame = {0, 0, 200, 100};
+    overlay.level = 25;
+    overlay.color = "#ff0000";
+    int number = windows.registerWindow(overlay);
+    windows.orderFront(number);
+    auto everything = fixture.desktop->capture().captureDisplay(1, 200, 100, {}, false);
+    ASSERT_TRUE(everything);
+    auto red = [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50; };
+    ASSERT_TRUE(red(everything->pixel(150, 50))) << "the overlay is on the display";
+
     Json shot = capture(*fixture.guard, 1, 200, fixture.cancellation.current());
     EXPECT_EQ(shot["width"], 200);
     EXPECT_EQ(shot["height"], 100);
-    auto image = fixture.desktop->capture().captureDisplay(1, 200, 100, {::getpid()}, true);
-    ASSERT_TRUE(image);
-    // Behind the overlay: the other window on the left, the bare desktop on the right.
-    auto red = [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50; };
-    EXPECT_FALSE(red(image->pixel(50, 50)));
-    EXPECT_FALSE(red(image->pixel(150, 50)));
     auto jpeg = platform::base64Decode(shot["data"].get<std::string>());
     ASSERT_TRUE(jpeg);
-    EXPECT_EQ(jpeg->substr(0, 2), "\xFF\xD8");
+    auto image = decodedJpeg(*jpeg);
+    // Behind the overlay: the other window on the left, the bare desktop on the right.
+    EXPECT_LT(image.at(50, 50, 0), 100);
+    EXPECT_GT(image.at(50, 50, 1), 200);
+    EXPECT_LT(image.at(150, 50, 0) - image.at(150, 50, 2), 40);
+
+    // Nor is the overlay anything under a point for the guards.
+    EXPECT_FALSE(hitAtPoint(*fixture.guard, {150, 50}));
 }
 
 } // namespace
