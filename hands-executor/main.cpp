@@ -1,10 +1,9 @@
 #include "hands-executor/files/HandsFiles.h"
 #include "hands-executor/protocol/Accessibility.h"
-#include "hands-executor/protocol/Act.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
-#include "hands-executor/protocol/HandsRequest.h"
-#include "hands-executor/protocol/observe/Observe.h"
 #include "hands-executor/protocol/guard/OwnGuardSetup.h"
+#include "hands-executor/protocol/observe/Observe.h"
+#include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 
 #include <memory>
@@ -13,26 +12,17 @@
 
 namespace {
 
+// The file engine's table, with the script verbs added from the layer above it,
+// "observe" and the own-window guard's per-request tab-wait reset.
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
-    hands::Handlers handlers = hands::unavailableHandlers();
-    hands::Cancellation& cancellation = context.cancellation;
+    hands::Handlers handlers = hands::handsExecutorHandlers(context);
+    handlers.runScript = hands::scriptMethod;
     auto guard = hands::makeOwnWindowGuard(context, platform::desktop::systemDesktop());
     auto kept = std::make_shared<hands::KeptObservation>();
     handlers.observe = [guard, kept](const platform::Json& params, std::int64_t generation) {
         return hands::observe(params, generation, *guard, *kept);
     };
     handlers.resetTabWait = [guard](std::int64_t generation) { hands::resetVeskTabWait(*guard, generation); };
-    handlers.act = [&cancellation, branches = hands::unavailableActBranches()](const platform::Json& params,
-                                                                               std::int64_t generation) {
-        return hands::act(params, generation, cancellation, branches);
-    };
-    hands::HandsOperations operations = hands::unavailableHandsOperations();
-    operations.files = [&cancellation, act = handlers.act](const platform::Json& params, std::int64_t generation) {
-        return hands::handsFiles(params, hands::HandsGeneration{cancellation, generation}, act);
-    };
-    handlers.handsRequest = [operations](const platform::Json& params, std::int64_t generation) {
-        return hands::handsRequest(params, generation, operations);
-    };
     return handlers;
 }
 
