@@ -1,8 +1,8 @@
 #include "hands-executor/files/HandsFiles.h"
 #include "hands-executor/protocol/Accessibility.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
-#include "hands-executor/protocol/guard/OwnGuardSetup.h"
-#include "hands-executor/protocol/observe/Observe.h"
+#include "hands-executor/ax/OwnGuardSetup.h"
+#include "hands-executor/ax/Observe.h"
 #include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 

@@ -1,4 +1,4 @@
-#include "hands-executor/protocol/observe/Displays.h"
+#include "hands-executor/ax/Displays.h"
 
 #include "hands-executor/protocol/Failure.h"
 #include "hands-executor/protocol/Readers.h"

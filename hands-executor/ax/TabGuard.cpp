@@ -1,8 +1,8 @@
-#include "hands-executor/protocol/guard/TabGuard.h"
+#include "hands-executor/ax/TabGuard.h"
 
 #include "hands-executor/ax/HandsReader.h"
-#include "hands-executor/protocol/guard/GuardConstants.h"
-#include "hands-executor/protocol/guard/VeskIdentity.h"
+#include "hands-executor/ax/GuardConstants.h"
+#include "hands-executor/ax/VeskIdentity.h"
 
 #include <algorithm>
 #include <charconv>

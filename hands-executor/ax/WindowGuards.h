@@ -1,8 +1,8 @@
 #pragma once
 
 #include "hands-executor/protocol/Geometry.h"
-#include "hands-executor/protocol/guard/OwnWindowGuard.h"
-#include "hands-executor/protocol/guard/TabGuard.h"
+#include "hands-executor/ax/OwnWindowGuard.h"
+#include "hands-executor/ax/TabGuard.h"
 
 #include <cstdint>
 #include <optional>

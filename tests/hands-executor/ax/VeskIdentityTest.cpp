@@ -1,7 +1,7 @@
-#include "hands-executor/protocol/guard/VeskIdentity.h"
+#include "hands-executor/ax/VeskIdentity.h"
 
-#include "hands-executor/protocol/guard/TabGuard.h"
-#include "tests/hands-executor/protocol/guard/GuardFixture.h"
+#include "hands-executor/ax/TabGuard.h"
+#include "tests/hands-executor/ax/GuardFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "hands-executor/protocol/observe/Observe.h"
+#include "hands-executor/ax/Observe.h"
 
 #include "hands-executor/protocol/Failure.h"
-#include "hands-executor/protocol/observe/ScreenshotCapture.h"
+#include "hands-executor/ax/ScreenshotCapture.h"
 #include "platform/core/Base64.h"
-#include "hands-executor/protocol/guard/WindowGuards.h"
+#include "hands-executor/ax/WindowGuards.h"
 #include "platform/ui/WindowServer.h"
-#include "tests/hands-executor/protocol/guard/GuardFixture.h"
+#include "tests/hands-executor/ax/GuardFixture.h"
 
 #include <gtest/gtest.h>
 

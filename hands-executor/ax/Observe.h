@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hands-executor/protocol/guard/OwnWindowGuard.h"
-#include "hands-executor/protocol/observe/KeptObservation.h"
+#include "hands-executor/ax/OwnWindowGuard.h"
+#include "hands-executor/ax/KeptObservation.h"
 #include "platform/core/Json.h"
 
 #include <cstdint>

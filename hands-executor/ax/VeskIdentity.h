@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hands-executor/protocol/guard/OwnWindowGuard.h"
+#include "hands-executor/ax/OwnWindowGuard.h"
 #include "hands-executor/protocol/Failure.h"
 #include "platform/desktop/Workspace.h"
 

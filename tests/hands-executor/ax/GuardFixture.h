@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hands-executor/protocol/guard/OwnWindowGuard.h"
+#include "hands-executor/ax/OwnWindowGuard.h"
 #include "platform/core/Json.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 

@@ -1,4 +1,4 @@
-#include "hands-executor/protocol/observe/Observe.h"
+#include "hands-executor/ax/Observe.h"
 #include "platform/desktop/DescriptionLoader.h"
 
 #include <benchmark/benchmark.h>

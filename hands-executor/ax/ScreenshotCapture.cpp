@@ -1,4 +1,4 @@
-#include "hands-executor/protocol/observe/ScreenshotCapture.h"
+#include "hands-executor/ax/ScreenshotCapture.h"
 
 #include "hands-executor/protocol/Failure.h"
 #include "hands-executor/protocol/Readers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hands-executor/protocol/ExecutorEntry.h"
-#include "hands-executor/protocol/guard/OwnWindowGuard.h"
+#include "hands-executor/ax/OwnWindowGuard.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "hands-executor/protocol/guard/OwnWindowGuard.h"
+#include "hands-executor/ax/OwnWindowGuard.h"
 
-#include "hands-executor/protocol/guard/VeskIdentity.h"
+#include "hands-executor/ax/VeskIdentity.h"
 
 #include <algorithm>
 #include <climits>

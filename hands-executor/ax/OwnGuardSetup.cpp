@@ -1,4 +1,4 @@
-#include "hands-executor/protocol/guard/OwnGuardSetup.h"
+#include "hands-executor/ax/OwnGuardSetup.h"
 
 #include "platform/core/WriteAll.h"
 

@@ -1,4 +1,4 @@
-#include "hands-executor/protocol/guard/VeskIdentity.h"
+#include "hands-executor/ax/VeskIdentity.h"
 
 #include <cctype>
 #include <fstream>
