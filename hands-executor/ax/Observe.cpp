@@ -92,11 +92,20 @@ Walk walkWindow(Element window, const ObserveParams& params, const std::string& 
             std::string id = observationId + ":" + std::to_string(reported++);
             std::optional<bool> focused = axBoolean(desktop, element, "AXFocused");
             std::optional<bool> selected = axBoolean(desktop, element, "AXSelected");
-            Json entry = {{"id", id}, {"role", role}, {"label", label}, {"bounds", rectangle(*frame)},
-                          {"enabled", axEnabled(desktop, element)}, {"actions", actions}, {"secure", secure}};
-            if (value) entry["value"] = value->json();
-            if (focused) entry["focused"] = *focused;
-            if (selected) entry["selected"] = *selected;
+            // Built member by member, without the pair arrays a brace list makes and copies.
+            Json entry = Json::object();
+            auto& members = entry.get_ref<Json::object_t&>();
+            members.reserve(10);
+            members.emplace_back("id", id);
+            members.emplace_back("role", role);
+            members.emplace_back("label", label);
+            members.emplace_back("bounds", rectangle(*frame));
+            members.emplace_back("enabled", axEnabled(desktop, element));
+            members.emplace_back("actions", actions);
+            members.emplace_back("secure", secure);
+            if (value) members.emplace_back("value", value->json());
+            if (focused) members.emplace_back("focused", *focused);
+            if (selected) members.emplace_back("selected", *selected);
             walk.elements.push_back(std::move(entry));
             kept.targets.insert_or_assign(id, Target{element, *frame, label, role, value, selected,
                                                      axActivationPoint(desktop, element, *frame)});

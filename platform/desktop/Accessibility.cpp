@@ -483,8 +483,17 @@ std::int32_t Accessibility::setMessagingTimeout(Element element, float seconds) 
 }
 
 AXRead Accessibility::copyAttribute(Element element, std::string_view attribute) {
-    if (auto failed = deliver(desktop_, element)) return {*failed};
+    // An element that answers at once is read under one lock: no time passes, so its
+    // time-out cannot matter. Walks of large windows read thousands of them.
     double now = desktop_.time().uptime();
+    auto immediate = desktop_.read([&](const DesktopModel& model) -> std::optional<AXRead> {
+        Reach r = reach(model, element);
+        if (r.result != AXError::success || r.silent || r.latency > 0) return std::nullopt;
+        return readLocked(model, element, attribute, now);
+    });
+    if (immediate) return std::move(*immediate);
+    if (auto failed = deliver(desktop_, element)) return {*failed};
+    now = desktop_.time().uptime();
     return desktop_.read([&](const DesktopModel& model) { return readLocked(model, element, attribute, now); });
 }
 
