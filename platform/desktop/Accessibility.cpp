@@ -487,9 +487,18 @@ AXRead Accessibility::copyAttribute(Element element, std::string_view attribute)
     // time-out cannot matter. Walks of large windows read thousands of them.
     double now = desktop_.time().uptime();
     auto immediate = desktop_.read([&](const DesktopModel& model) -> std::optional<AXRead> {
-        Reach r = reach(model, element);
-        if (r.result != AXError::success || r.silent || r.latency > 0) return std::nullopt;
-        return readLocked(model, element, attribute, now);
+        if (!model.permissions.accessibility) return std::nullopt;
+        if (element.isSystemWide()) return readSystemWide(model, attribute);
+        const AppRecord* app = liveApp(model, element.pid);
+        if (!app || app->silent) return std::nullopt;
+        if (element.isApplication()) {
+            if (app->latency > 0) return std::nullopt;
+            return readApplication(model, *app, attribute);
+        }
+        const ElementNode* node = model.element(element.node);
+        if (!node || node->gone || node->pid != element.pid || node->silent || node->latency.value_or(app->latency) > 0)
+            return std::nullopt;
+        return readNode(model, *node, attribute, now);
     });
     if (immediate) return std::move(*immediate);
     if (auto failed = deliver(desktop_, element)) return {*failed};
