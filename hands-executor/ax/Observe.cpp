@@ -1,12 +1,12 @@
 #include "hands-executor/ax/Observe.h"
 
+#include "hands-executor/ax/Displays.h"
 #include "hands-executor/ax/ElementAttributes.h"
+#include "hands-executor/ax/HandsReader.h"
+#include "hands-executor/ax/ScreenshotCapture.h"
+#include "hands-executor/ax/VeskIdentity.h"
 #include "hands-executor/protocol/Failure.h"
 #include "hands-executor/protocol/Readers.h"
-#include "hands-executor/ax/VeskIdentity.h"
-#include "hands-executor/ax/HandsReader.h"
-#include "hands-executor/ax/Displays.h"
-#include "hands-executor/ax/ScreenshotCapture.h"
 #include "platform/core/Uuid.h"
 #include "platform/desktop/SystemVersion.h"
 

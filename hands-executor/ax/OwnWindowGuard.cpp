@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <unistd.h>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace hands {
 

@@ -1,7 +1,7 @@
 #include "hands-executor/ax/TabGuard.h"
 
-#include "hands-executor/ax/HandsReader.h"
 #include "hands-executor/ax/GuardConstants.h"
+#include "hands-executor/ax/HandsReader.h"
 #include "hands-executor/ax/VeskIdentity.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "hands-executor/ax/WindowGuards.h"
 
 #include "hands-executor/ax/ElementAttributes.h"
-#include "hands-executor/ax/HandsReader.h"
 #include "hands-executor/ax/GuardConstants.h"
+#include "hands-executor/ax/HandsReader.h"
+#include "hands-executor/ax/VeskIdentity.h"
 
 #include <algorithm>
-#include "hands-executor/ax/VeskIdentity.h"
 
 namespace hands {
 
