@@ -1,11 +1,11 @@
 #include "hands-executor/ax/OwnWindowGuard.h"
 
 #include "hands-executor/ax/VeskIdentity.h"
+#include "platform/core/Process.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace hands {
 
@@ -29,7 +29,7 @@ bool endsWithApp(const std::string& path) {
 
 VeskIdentity identityAtStartup(const Startup& startup, platform::desktop::Desktop& desktop) {
     VeskIdentity identity;
-    identity.ownPid = ::getpid();
+    identity.ownPid = platform::ownPid();
     identity.veskParentPid = startup.veskParentPid;
     identity.veskOwnFolders = startup.veskOwnFolders;
     if (startup.veskShippedApp)
