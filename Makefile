@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: demo test deps build fuzz sanitize bench
+.PHONY: demo test deps build fuzz sanitize asan bench
 
 deps:
 	bash scripts/install-deps
@@ -11,8 +11,8 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers and the sanitizer run go first so that the closing lines are the
-# whole suite's count.
+# The fuzzers and the sanitizer run (every unit and program test, the window
+# shim's among them) go first so that the closing lines are the whole suite's count.
 test: build
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory sanitize
@@ -28,6 +28,12 @@ sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+
+# The window shim and its host stand-in under AddressSanitizer.
+asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
 
 bench: build
 	bash scripts/bench
