@@ -4,6 +4,7 @@
 #include "hands-executor/protocol/HandsRequest.h"
 #include "hands-executor/ax/OwnGuardSetup.h"
 #include "hands-executor/ax/HandsApps.h"
+#include "hands-executor/ax/HandsLook.h"
 #include "hands-executor/ax/Observe.h"
 #include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
@@ -35,6 +36,11 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     operations.open = [](const platform::Json& params, std::int64_t generation) {
         return hands::handsOpen(platform::desktop::systemDesktop(), params, generation);
     };
+    auto looks = std::make_shared<hands::HandsLooks>();
+    operations.look = [guard, looks](const platform::Json& params, std::int64_t generation) {
+        return hands::handsLook(params, generation, *guard, *looks);
+    };
+    handlers.handsForget = [looks] { hands::handsForget(*looks); };
     handlers.handsRequest = [operations](const platform::Json& params, std::int64_t generation) {
         return hands::handsRequest(params, generation, operations);
     };
