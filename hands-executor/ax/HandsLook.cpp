@@ -1,6 +1,7 @@
 #include "hands-executor/ax/HandsLook.h"
 
 #include "hands-executor/ax/HandsConstants.h"
+#include "hands-executor/ax/HandsEffect.h"
 #include "hands-executor/ax/HandsReader.h"
 #include "hands-executor/ax/TabGuard.h"
 #include "hands-executor/ax/VeskIdentity.h"
@@ -22,11 +23,7 @@ namespace {
 const std::vector<std::string_view> lookKeys = {"op", "app", "window", "windowIndex", "snapshotId", "from", "options"};
 
 void dismiss(platform::desktop::Desktop& desktop, const std::optional<Element>& menu) {
-    if (menu) {
-        auto accessibility = desktop.accessibility();
-        accessibility.setMessagingTimeout(*menu, handsActionTimeout);
-        accessibility.performAction(*menu, "AXCancel");
-    }
+    if (menu) handsPerform(desktop, *menu, "AXCancel");
     desktop.time().wait(0.05);
 }
 
@@ -157,9 +154,7 @@ Json handsNodeJSON(const HandsNode& node, const std::optional<std::vector<std::s
 
 std::optional<std::vector<std::string>> handsReadOptions(platform::desktop::Desktop& desktop, Element popup,
                                                          std::int64_t generation) {
-    auto accessibility = desktop.accessibility();
-    accessibility.setMessagingTimeout(popup, handsActionTimeout);
-    auto pressed = accessibility.performAction(popup, "AXPress");
+    auto pressed = handsPerform(desktop, popup, "AXPress");
     if (pressed != success && pressed != cannotComplete) return std::nullopt;
     double deadline = handsUptimeMs(desktop) + handsOptionOpenWaitMs;
     std::optional<Element> menu;
