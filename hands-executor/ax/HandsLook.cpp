@@ -144,7 +144,13 @@ Json handsLookResult(OwnWindowGuard& guard, HandsLooks& looks, const HandsSnapsh
 }
 
 Json handsNodeJSON(const HandsNode& node, const std::optional<std::vector<std::string>>& options) {
-    Json json = {{"id", node.id}, {"role", node.role}, {"label", node.label}, {"enabled", node.enabled}, {"depth", node.depth}};
+    // Member by member: a large page is answered within a few milliseconds.
+    Json json = Json::object();
+    json["id"] = node.id;
+    json["role"] = node.role;
+    json["label"] = node.label;
+    json["enabled"] = node.enabled;
+    json["depth"] = node.depth;
     if (node.value) json["value"] = node.value->json();
     if (node.frame) json["frame"] = rectangle(*node.frame);
     if (node.secure) json["secure"] = true;
