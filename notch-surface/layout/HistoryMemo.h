@@ -3,6 +3,7 @@
 #include "notch-surface/layout/Layout.h"
 #include "platform/core/StringTable.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,10 +29,20 @@ struct HistoryMemo {
     platform::StringTable<double> rowHeights;
     std::optional<HistKey> key;
     // The history's thread rows, one a frame, in the thread document's coordinates
-    // when it has no lift; shared with the layouts made from them.
-    std::shared_ptr<const std::vector<ThreadRow>> rows;
+    // when it has no lift, in a few runs shared with the layouts made from them.
+    std::vector<SharedRows> rows;
     double docH = 0;
     int measurePasses = 0;
+    // For each window row: how many frames the rows up to it made, and where
+    // the next row starts; a history that keeps its first rows builds only the rest.
+    std::vector<std::size_t> frameEnds;
+    std::vector<double> rowEnds;
+    // The stamp ids of the window rows (see HistoryStamp), when the memo was built
+    // from a stamped history: equal ids are equal rows, known without reading them.
+    std::optional<std::vector<std::uint64_t>> rowIds;
+    // The next id a stamp gives a row it has not seen. Never reset: a stamp
+    // outlives any reset of the memo.
+    std::uint64_t nextRowId = 1;
 
     void reset();
 };

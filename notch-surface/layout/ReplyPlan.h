@@ -3,6 +3,7 @@
 #include "notch-surface/layout/LayoutContext.h"
 #include "notch-surface/layout/ReplyStack.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct ReplyPlan {
     std::string pendingText;
 
     std::vector<const platform::Json*> window;
+    // The stamp ids of the window rows, when the history came stamped.
+    std::vector<std::uint64_t> windowIds;
     HistThread history;
 
     std::vector<platform::Json> taken, waiting;
