@@ -10,6 +10,7 @@ void HistoryMemo::reset()
     frameEnds.clear();
     rowEnds.clear();
     rowIds.reset();
+    window = {};
     measurePasses = 0;
     rowHeights.clear();
 }

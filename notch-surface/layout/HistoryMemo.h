@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/Layout.h"
 #include "platform/core/StringTable.h"
 
@@ -22,6 +23,18 @@ struct HistKey {
     bool operator==(const HistKey&) const = default;
 };
 
+// The window of a stamped history: the rows that enter it and their stamp ids.
+// Kept with the stamp and the array it was read from, so that the same history
+// laid out again is not walked again.
+struct StampedWindow {
+    std::shared_ptr<const HistoryStamp::Rows> stamp;
+    const platform::Json* array = nullptr;
+    std::size_t size = 0;
+    long long cap = 0;
+    std::vector<const platform::Json*> rows;
+    std::shared_ptr<const std::vector<std::uint64_t>> ids;
+};
+
 // The engine's memo of the history: the measured row heights and the thread rows
 // of the last history layout. One for the process, owned by the engine and
 // touched on the main thread only.
@@ -39,7 +52,8 @@ struct HistoryMemo {
     std::vector<double> rowEnds;
     // The stamp ids of the window rows (see HistoryStamp), when the memo was built
     // from a stamped history: equal ids are equal rows, known without reading them.
-    std::optional<std::vector<std::uint64_t>> rowIds;
+    std::shared_ptr<const std::vector<std::uint64_t>> rowIds;
+    StampedWindow window;
     // The next id a stamp gives a row it has not seen. Never reset: a stamp
     // outlives any reset of the memo.
     std::uint64_t nextRowId = 1;

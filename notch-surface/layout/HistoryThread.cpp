@@ -253,16 +253,16 @@ std::size_t keptRows(const HistoryMemo& memo, const std::vector<std::uint64_t>& 
 } // namespace
 
 HistThread historyThread(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
-    const TypoSpec& typo, const Tokens& tokens, const std::vector<std::uint64_t>* ids)
+    const TypoSpec& typo, const Tokens& tokens, std::shared_ptr<const std::vector<std::uint64_t>> ids)
 {
     HistoryMemo& memo = historyMemo();
     std::string typoKey = typo.histKey(tokens);
     std::size_t kept = 0;
     if (ids && memo.rowIds && memo.key && sameColumn(*memo.key, contentX, contentW, presence, typoKey)) {
-        kept = keptRows(memo, *ids);
+        kept = memo.rowIds == ids ? ids->size() : keptRows(memo, *ids);
         if (kept == window.size() && kept == memo.rowIds->size()) return {memo.rows, memo.docH};
     } else if (memo.key && keyMatches(*memo.key, window, contentX, contentW, presence, typoKey)) {
-        if (ids) memo.rowIds = *ids;
+        memo.rowIds = ids;
         return {memo.rows, memo.docH};
     }
     ++memo.measurePasses;
@@ -298,8 +298,7 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
         compactRuns(memo.rows);
     }
     memo.docH = window.empty() ? 0 : bottom + 10;
-    if (ids) memo.rowIds = *ids;
-    else memo.rowIds.reset();
+    memo.rowIds = std::move(ids);
     return {memo.rows, memo.docH};
 }
 

@@ -39,22 +39,25 @@ bool histRowHasText(const platform::Json& row)
     return it != row.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
 }
 
-std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp,
-    std::vector<std::uint64_t>& ids)
+const StampedWindow& histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp)
 {
-    std::vector<const platform::Json*> window;
-    ids.clear();
+    StampedWindow& last = historyMemo().window;
     std::size_t count = rows.size();
+    const platform::Json* array = count ? &rows[0] : nullptr;
+    if (last.stamp == stamp.rows && last.array == array && last.size == count && last.cap == cap) return last;
     std::size_t first = count - std::min(count, static_cast<std::size_t>(std::max(cap, 0LL)));
     const std::vector<bool>& texted = stamp.rows->texted;
+    std::vector<const platform::Json*> window;
+    auto ids = std::make_shared<std::vector<std::uint64_t>>();
     window.reserve(count - first);
-    ids.reserve(count - first);
+    ids->reserve(count - first);
     for (std::size_t i = first; i < count; ++i) {
         if (!texted[i]) continue;
         window.push_back(&rows[i]);
-        ids.push_back(stamp.rows->ids[i]);
+        ids->push_back(stamp.rows->ids[i]);
     }
-    return window;
+    last = {stamp.rows, array, count, cap, std::move(window), std::move(ids)};
+    return last;
 }
 
 std::optional<std::string> viaLabel(const platform::Json& value)

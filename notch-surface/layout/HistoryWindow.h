@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch-surface/layout/HistoryStamp.h"
+#include "notch-surface/layout/HistoryMemo.h"
 #include "notch-surface/layout/LayoutMetrics.h"
 #include "platform/core/Json.h"
 
@@ -17,9 +17,9 @@ std::vector<const platform::Json*> histWindow(const platform::Json& rows, long l
 // Whether a history row enters the window: an object with a non-empty "text" string.
 bool histRowHasText(const platform::Json& row);
 // The same window of a stamped history (`stamp` fits `rows`), read from the
-// stamp; `ids` gets the stamp id of each window row.
-std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp,
-    std::vector<std::uint64_t>& ids);
+// stamp, with the stamp id of each window row; the same stamp of the same array
+// answers the window read last time.
+const StampedWindow& histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp);
 // A string trimmed of white space and line ends and cut to 16 characters; none
 // for anything else or an empty result.
 std::optional<std::string> viaLabel(const platform::Json& value);

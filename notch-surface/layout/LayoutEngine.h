@@ -25,8 +25,9 @@
 namespace notch::LayoutEngine {
 
 // The whole layout of one state. Main thread only (it uses the memo caches).
-// `historyStamp`, when given, is the stamp of the payload's "history" as read
-// from the host: it lets the history rows be reused without reading them.
+// `historyStamp`, when given, is the stamp of the payload's "history" as it is
+// (taken when it was read from the host, unchanged since): it lets the history
+// rows be reused without reading them.
 Layout compute(const Geometry& geo, SurfaceState state, const platform::Json& payload, const std::string& replyText,
     bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
     const HistoryStamp* historyStamp = nullptr);

@@ -31,9 +31,8 @@ struct ReplyPlan {
     // The working line the pending thread row shows.
     std::string pendingText;
 
+    // The window of a history that came without a stamp.
     std::vector<const platform::Json*> window;
-    // The stamp ids of the window rows, when the history came stamped.
-    std::vector<std::uint64_t> windowIds;
     HistThread history;
 
     std::vector<platform::Json> taken, waiting;

@@ -126,5 +126,24 @@ TEST_F(HistoryStampTest, OneMoreRowBuildsOnlyThatRow)
     EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 2);
 }
 
+// The same stamped history laid out again is not walked again; a copy of it
+// with the same stamp is read afresh and laid out the same.
+TEST_F(HistoryStampTest, TheSameStampedArrayReusesItsWindow)
+{
+    Json shown = payload(conversation(20));
+    HistoryStamp stamp = stampHistory(shown["history"], Json(), {});
+    auto layOut = [&](const Json& p) {
+        return LayoutEngine::compute(geometry(), SurfaceState::reply, p, "", false, Tokens(), std::nullopt, false, &stamp);
+    };
+    Layout first = layOut(shown);
+    const auto* read = LayoutEngine::historyMemo().window.ids.get();
+    EXPECT_EQ(layOut(shown), first);
+    EXPECT_EQ(LayoutEngine::historyMemo().window.ids.get(), read);
+    Json copy = shown;
+    EXPECT_EQ(layOut(copy), first);
+    EXPECT_EQ(LayoutEngine::historyMemo().window.rows.front(), &copy["history"][0]);
+    EXPECT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
+}
+
 } // namespace
 } // namespace notch::test
