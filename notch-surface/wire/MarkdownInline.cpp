@@ -94,6 +94,13 @@ public:
         return -1;
     }
 
+    // Whether `marker` is known to close nowhere ahead: every later opener of it is literal.
+    bool exhausted(char32_t marker) const
+    {
+        const Memo& s = marker == '*' ? star_ : underscore_;
+        return s.start >= 0 && s.found < 0 && s.pos >= to_;
+    }
+
 private:
     struct Memo {
         long start = -1;
@@ -185,13 +192,22 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
         long k = nextOf(from, ')', ')');
         return k < to ? k : -1L;
     };
+    // Whether the character at `k` is plain text: it starts nothing, or it is a
+    // single "*" or a "_" whose closers are known to be nowhere ahead.
+    auto plainAt = [&](long k) {
+        char32_t x = at(k);
+        if (!startsMarkup(x)) return true;
+        if (x == '*') return emphasis.exhausted('*') && !(k + 1 < to && at(k + 1) == '*');
+        return x == '_' && emphasis.exhausted('_');
+    };
+
     long i = from;
     while (i < to) {
         char32_t ch = at(i);
-        if (!startsMarkup(ch)) {
-            // A stretch of characters that start nothing is taken at once.
+        if (plainAt(i)) {
+            // A stretch of plain characters is taken at once.
             long j = i + 1;
-            while (j < to && !startsMarkup(at(j))) ++j;
+            while (j < to && plainAt(j)) ++j;
             take(i, j);
             i = j;
             continue;
