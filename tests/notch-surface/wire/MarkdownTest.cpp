@@ -139,6 +139,9 @@ TEST(Markdown, StarAndUnderscoreEmphasisCloseIndependently)
         {"*a _ b* _c *d _e", "<i>a _ b</i> _c *d _e"},
         {"_a *b_ *c_ d*", "<i>a *b</i> <i>c_ d</i>"},
         {"*a\\* b* _c\\\\_ d_", "<i>a* b</i> <i>c\\</i> d_"},
+        {"*a _b *c _d e", "*a _b *c _d e"},
+        {"x *a _b `c*` _d_ **e**", "x <i>a _b `c</i>` <i>d</i> <b>e</b>"},
+        {"*a _b [c_*](http://x.com) d_", "<i>a b [c</i>](http://x.com) d_"},
     };
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
 }
