@@ -1,6 +1,7 @@
 // The walk, the kept looks and the popup choices on a manual clock.
 #include "hands-executor/ax/HandsEffect.h"
 #include "hands-executor/ax/HandsLook.h"
+#include "hands-executor/ax/HandsReader.h"
 #include "hands-executor/protocol/Cancellation.h"
 #include "tests/hands-executor/ax/GuardFixture.h"
 
@@ -154,4 +155,86 @@ TEST(HandsEffect, EffectsWaitTheLongerTimeOut) {
     EXPECT_EQ(hands::handsPerform(*fixture.desktop, slow, "AXPress"), 0);
     EXPECT_EQ(hands::handsSetAttribute(*fixture.desktop, slow, "AXValue", platform::desktop::AXValue::string("b")), 0);
     EXPECT_EQ(hands::handsPerform(*fixture.desktop, slow, "AXZoom"), -25206);
+}
+
+namespace {
+
+// The editor with three windows: "A" minimized, "B" twice; main and focused as given.
+Json editorWindows(const Json& main, const Json& focused, bool secondMinimized) {
+    Json description = vesk::test::guardDesktop();
+    Json& editor = description["apps"][3];
+    auto window = [](int number, const std::string& title, bool minimized) {
+        return Json{{"number", number}, {"title", title}, {"minimized", minimized},
+                    {"bounds", {{"x", number}, {"y", 500}, {"width", 100}, {"height", 100}}}};
+    };
+    editor["windows"] = Json::array({window(501, "A", true), window(502, "B", secondMinimized), window(503, "B", true)});
+    editor["mainWindow"] = main;
+    editor["focusedWindow"] = focused;
+    description.erase("windowOrder");
+    return description;
+}
+
+} // namespace
+
+TEST(HandsWindow, ChoosesMainThenFocusedThenTheFirstShownWindow) {
+    struct Case {
+        Json main;
+        Json focused;
+        bool secondMinimized;
+        std::optional<std::string> title;
+        std::optional<std::int64_t> index;
+        std::string expected; // the window's number, or the failure's message
+    };
+    const std::vector<Case> cases = {
+        {501, 502, false, std::nullopt, std::nullopt, "501"}, // a minimized main window is still chosen
+        {nullptr, 503, false, std::nullopt, std::nullopt, "503"},
+        {nullptr, nullptr, false, std::nullopt, std::nullopt, "502"},
+        {nullptr, nullptr, true, std::nullopt, std::nullopt, "That app has no open window; name one by its exact title"},
+        {nullptr, nullptr, false, "A", std::nullopt, "501"},
+        {nullptr, nullptr, false, "B", 2, "503"},
+        {nullptr, nullptr, false, "B", 0, "No window of that app has exactly that title at that position"},
+        {nullptr, nullptr, false, "B", 3, "No window of that app has exactly that title at that position"},
+        {nullptr, nullptr, false, "C", std::nullopt, "No window of that app has exactly that title"},
+        {nullptr, nullptr, false, "B", std::nullopt,
+         "More than one window of that app has exactly that title; look at one by its windowIndex, and act with that look's snapshotId"},
+    };
+    for (const auto& c : cases) {
+        GuardFixture fixture(editorWindows(c.main, c.focused, c.secondMinimized));
+        std::string got;
+        try {
+            auto [window, title] = hands::handsWindow(*fixture.desktop, appOf(fixture, 40), c.title, c.index);
+            // Each window's x is its number.
+            hands::HandsReader reader(*fixture.desktop, 0.5f, std::nullopt);
+            auto number = static_cast<int>(reader.frame(window).value_or(hands::Rect{}).x);
+            got = std::to_string(number);
+        } catch (const hands::Failure& failure) {
+            got = failure.message;
+        }
+        EXPECT_EQ(got, c.expected) << c.main << " " << c.focused << " " << c.title.value_or("-");
+    }
+}
+
+TEST(HandsWindow, TwoWindowsOfOneTitleAreDescribed) {
+    GuardFixture fixture(editorWindows(502, nullptr, false));
+    try {
+        hands::handsWindow(*fixture.desktop, appOf(fixture, 40), "B", std::nullopt);
+        FAIL() << "no failure";
+    } catch (const hands::Failure& failure) {
+        EXPECT_EQ(failure.code, "ambiguous_target");
+        EXPECT_EQ(failure.detail, Json::parse(R"({"windows": [
+          {"index": 1, "main": true, "minimized": false, "frame": {"x": 502, "y": 500, "width": 100, "height": 100}},
+          {"index": 2, "main": false, "minimized": true, "frame": {"x": 503, "y": 500, "width": 100, "height": 100}}]})"));
+    }
+}
+
+TEST(HandsWalk, ACancelledWalkThrowsAndKeepsNothing) {
+    GuardFixture fixture(vesk::test::guardDesktop());
+    auto generation = hands::cancellation().current();
+    hands::cancellation().cancel();
+    try {
+        hands::handsWalk(*fixture.desktop, appOf(fixture, 40), fixture.element(40, "editor-window"), "", generation);
+        FAIL() << "no failure";
+    } catch (const hands::Failure& failure) {
+        EXPECT_EQ(failure.code, "cancelled");
+    }
 }
