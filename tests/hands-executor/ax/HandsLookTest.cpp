@@ -1,7 +1,9 @@
 // The walk, the kept looks and the popup choices on a manual clock.
+#include "hands-executor/ax/HandsApps.h"
 #include "hands-executor/ax/HandsEffect.h"
 #include "hands-executor/ax/HandsLook.h"
 #include "hands-executor/ax/HandsReader.h"
+#include "hands-executor/protocol/Accessibility.h"
 #include "hands-executor/protocol/Cancellation.h"
 #include "tests/hands-executor/ax/GuardFixture.h"
 
@@ -237,4 +239,18 @@ TEST(HandsWalk, ACancelledWalkThrowsAndKeepsNothing) {
     } catch (const hands::Failure& failure) {
         EXPECT_EQ(failure.code, "cancelled");
     }
+}
+
+TEST(HandsApps, AllWindowReadsShareOneBudget) {
+    hands::setAccessibilityTrustTest([] { return true; });
+    Json description = vesk::test::guardDesktop();
+    for (int i = 0; i < 15; ++i)
+        description["apps"].push_back({{"pid", 100 + i}, {"name", "Hung"}, {"silent", true}});
+    GuardFixture fixture(description);
+    double before = fixture.clock.uptime();
+    Json result = hands::handsApps(*fixture.desktop, hands::cancellation().current());
+    EXPECT_LE(fixture.clock.uptime() - before, 2.3);
+    EXPECT_EQ(result["apps"].size(), 19u);
+    EXPECT_EQ(result["windowsUnread"].size(), 15u);
+    EXPECT_EQ(result["apps"][3]["windows"][0]["title"], "");
 }
