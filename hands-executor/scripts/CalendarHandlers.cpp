@@ -56,7 +56,7 @@ Descriptor listEvents(ScriptContext& c, const std::vector<Descriptor>& a) {
             rows.push_back(list({columns[0][i], columns[1][i], Descriptor::text(cal.name), columns[2][i], columns[3][i], columns[4][i],
                                  columns[5][i], columns[6][i], columns[7][i]}));
     }
-    return list({Descriptor::text("listed"), list(std::move(rows))});
+    return marked("listed", std::move(rows));
 }
 
 } // namespace

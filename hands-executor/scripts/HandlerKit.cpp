@@ -78,6 +78,14 @@ Descriptor ambiguous(const char* kind, std::vector<Descriptor> candidates) {
     return list({Descriptor::text("ambiguous"), Descriptor::text(kind), list(std::move(candidates))});
 }
 
+Descriptor marked(const char* marker, std::vector<Descriptor> rows) {
+    std::vector<Descriptor> items;
+    items.reserve(2);
+    items.push_back(Descriptor::text(marker));
+    items.push_back(Descriptor::list(std::move(rows)));
+    return Descriptor::list(std::move(items));
+}
+
 Descriptor markedRow(const char* marker, const Descriptor& row) {
     std::vector<Descriptor> items{Descriptor::text(marker)};
     for (std::size_t i = 1; i <= row.count(); ++i) items.push_back(*row.item(i));

@@ -46,6 +46,8 @@ Descriptor list(std::vector<Descriptor> items);
 Descriptor notFound(const char* kind, Descriptor names = Descriptor::list({}));
 Descriptor namesOf(const std::vector<Named>& containers);
 Descriptor ambiguous(const char* kind, std::vector<Descriptor> candidates);
+// {marker, rows}, the rows moved in rather than copied: listings can be long.
+Descriptor marked(const char* marker, std::vector<Descriptor> rows);
 // A list that starts with `marker` and goes on with the items of `row`.
 Descriptor markedRow(const char* marker, const Descriptor& row);
 

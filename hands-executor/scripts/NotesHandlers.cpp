@@ -106,7 +106,7 @@ Descriptor notesFind(ScriptContext& c, const std::vector<Descriptor>& a) {
             rows.push_back(list({ids[i], names[i], Descriptor::text(folder.name), Descriptor::text(folder.id), texts[i], created[i],
                                  modified[i]}));
     }
-    return list({Descriptor::text("found"), list(std::move(rows))});
+    return marked("found", std::move(rows));
 }
 
 } // namespace

@@ -85,11 +85,18 @@ Descriptor remindersList(ScriptContext& c, const std::vector<Descriptor>& a) {
         std::size_t n = ids.size();
         if (names.size() != n || completed.size() != n || due.size() != n || allDay.size() != n || bodies.size() != n)
             throw platform::desktop::ScriptError{-1700};
-        for (std::size_t i = 0; i < n; ++i)
-            rows.push_back(list({std::move(ids[i]), std::move(names[i]), listName, listId, std::move(completed[i]), std::move(due[i]),
-                                 std::move(allDay[i]), std::move(bodies[i])}));
+        rows.reserve(rows.size() + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<Descriptor> row;
+            row.reserve(8);
+            for (auto* column : {&ids, &names}) row.push_back(std::move((*column)[i]));
+            row.push_back(listName);
+            row.push_back(listId);
+            for (auto* column : {&completed, &due, &allDay, &bodies}) row.push_back(std::move((*column)[i]));
+            rows.push_back(list(std::move(row)));
+        }
     }
-    return list({Descriptor::text("listed"), list(std::move(rows))});
+    return marked("listed", std::move(rows));
 }
 
 // (listName, reminderTitle, reminderId)

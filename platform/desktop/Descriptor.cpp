@@ -63,6 +63,11 @@ std::size_t Descriptor::count() const {
     return items ? items->size() : 0;
 }
 
+std::vector<Descriptor> Descriptor::takeItems() && {
+    auto* items = type_ == descriptorType::list ? std::get_if<std::vector<Descriptor>>(&data_) : nullptr;
+    return items ? std::move(*items) : std::vector<Descriptor>{};
+}
+
 const Descriptor* Descriptor::item(std::size_t index) const {
     auto* items = type_ == descriptorType::list ? std::get_if<std::vector<Descriptor>>(&data_) : nullptr;
     if (!items || index < 1 || index > items->size()) return nullptr;

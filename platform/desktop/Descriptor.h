@@ -62,6 +62,8 @@ public:
 
     // The item count of a list; 0 for any other descriptor.
     std::size_t count() const;
+    // A list's items, moved out; empty for any other descriptor.
+    std::vector<Descriptor> takeItems() &&;
     // A list's item at a 1-based index; null outside 1 to count().
     const Descriptor* item(std::size_t index) const;
 

@@ -23,7 +23,7 @@ Descriptor ScriptContext::send(AppleEvent event) {
     std::int32_t status = instance_.sendEvent(event, reply);
     if (status == 0 && reply.error != 0) status = reply.error;
     if (status != 0) throw ScriptError{status};
-    return reply.value;
+    return std::move(reply.value);
 }
 
 void ScriptContext::statement() {
@@ -52,11 +52,7 @@ std::vector<Descriptor> ScriptContext::get(const ObjectQuery& query, const std::
     AppleEvent e = event(eventCode::core, eventCode::get);
     e.subject = query;
     e.property = property;
-    Descriptor answer = send(std::move(e));
-    std::vector<Descriptor> out;
-    out.reserve(answer.count());
-    for (std::size_t i = 1; i <= answer.count(); ++i) out.push_back(*answer.item(i));
-    return out;
+    return send(std::move(e)).takeItems();
 }
 
 Descriptor ScriptContext::getApplication(const std::string& property) {

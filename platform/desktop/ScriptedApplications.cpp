@@ -31,10 +31,12 @@ template <class T> const T* byId(const std::vector<T>& items, const std::string&
     return nullptr;
 }
 
+const std::string noContainer;
+
 // One class of elements of one application, read and written through property names.
 struct ElementClass {
     std::function<std::size_t(const DesktopModel&)> size;
-    std::function<std::string(const DesktopModel&, std::size_t)> containerId;
+    std::function<const std::string&(const DesktopModel&, std::size_t)> containerId;
     std::function<Descriptor(const DesktopModel&, std::size_t, const std::string&)> property;
 };
 
@@ -55,7 +57,7 @@ std::string containerName(const DesktopModel& m, std::string_view app, const std
 std::optional<ElementClass> elementClass(std::string_view app, const std::string& name) {
     using M = const DesktopModel&;
     if (app == notesId && name == "folder")
-        return ElementClass{[](M m) { return m.scripted.noteFolders.size(); }, [](M, std::size_t) { return std::string(); },
+        return ElementClass{[](M m) { return m.scripted.noteFolders.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const NoteFolder& f = m.scripted.noteFolders[i];
                                 if (p == "id") return Descriptor::text(f.id);
@@ -64,7 +66,7 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == notesId && name == "note")
-        return ElementClass{[](M m) { return m.scripted.notes.size(); }, [](M m, std::size_t i) { return m.scripted.notes[i].folderId; },
+        return ElementClass{[](M m) { return m.scripted.notes.size(); }, [](M m, std::size_t i) -> const std::string& { return m.scripted.notes[i].folderId; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Note& n = m.scripted.notes[i];
                                 if (p == "id") return Descriptor::text(n.id);
@@ -78,7 +80,7 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == remindersId && name == "list")
-        return ElementClass{[](M m) { return m.scripted.reminderLists.size(); }, [](M, std::size_t) { return std::string(); },
+        return ElementClass{[](M m) { return m.scripted.reminderLists.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const ReminderList& l = m.scripted.reminderLists[i];
                                 if (p == "id") return Descriptor::text(l.id);
@@ -88,7 +90,7 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                             }};
     if (app == remindersId && name == "reminder")
         return ElementClass{[](M m) { return m.scripted.reminders.size(); },
-                            [](M m, std::size_t i) { return m.scripted.reminders[i].listId; },
+                            [](M m, std::size_t i) -> const std::string& { return m.scripted.reminders[i].listId; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Reminder& r = m.scripted.reminders[i];
                                 if (p == "id") return Descriptor::text(r.id);
@@ -103,7 +105,7 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == calendarId && name == "calendar")
-        return ElementClass{[](M m) { return m.scripted.calendars.size(); }, [](M, std::size_t) { return std::string(); },
+        return ElementClass{[](M m) { return m.scripted.calendars.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Calendar& c = m.scripted.calendars[i];
                                 if (p == "id") return Descriptor::text(c.id);
@@ -112,7 +114,7 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                             }};
     if (app == calendarId && name == "event")
         return ElementClass{[](M m) { return m.scripted.events.size(); },
-                            [](M m, std::size_t i) { return m.scripted.events[i].calendarId; },
+                            [](M m, std::size_t i) -> const std::string& { return m.scripted.events[i].calendarId; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const CalendarEvent& e = m.scripted.events[i];
                                 if (p == "uid" || p == "id") return Descriptor::text(e.uid);
@@ -128,7 +130,7 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == messagesId && name == "chat")
-        return ElementClass{[](M m) { return m.scripted.chats.size(); }, [](M, std::size_t) { return std::string(); },
+        return ElementClass{[](M m) { return m.scripted.chats.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Chat& c = m.scripted.chats[i];
                                 if (p == "id") return Descriptor::text(c.id);
