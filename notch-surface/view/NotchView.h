@@ -3,6 +3,7 @@
 #include "notch-surface/companion/CompanionDrawn.h"
 #include "notch-surface/companion/CompanionView.h"
 #include "notch-surface/view/MotionAsset.h"
+#include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/NotchMaterial.h"
 #include "notch-surface/wire/QueuedLine.h"
@@ -100,6 +101,23 @@ public:
 
     // The working glyph chosen in the tokens, at glyph time `t`.
     void drawGlyph(platform::GraphicsContext& context, const platform::Rect& rect, double t);
+    void drawComposingOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawRingOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawBraidOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawWaveOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawGlobeOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawOrbitsOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawWebOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawRubikOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawMorphOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawHeartbeatDot(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawSiriWaveOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t);
+    // Sorts the dots by depth, stably, and paints them farthest first, each at least `rMin` in radius.
+    void flushOrbDots(platform::GraphicsContext& context, std::vector<OrbDot>& dots, double rMin) const;
+    void strokeOrbLines(platform::GraphicsContext& context, const std::vector<OrbLine>& lines) const;
+    // The glass wave orb's pixels for a W × H grid at glyph time t, into `pixels`
+    // (premultiplied RGBA, rows from the top), reallocated only when the size changes.
+    static void renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int width, int height, double t, bool lightSurface);
 
     // The listening wave.
     static double waveEnvelope(double level);
