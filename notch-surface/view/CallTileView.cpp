@@ -17,13 +17,13 @@ void CallTileView::draw(platform::GraphicsContext& g, const platform::Rect&)
     platform::Size s = phone->size();
     platform::Rect box{r.midX() - s.width / 2, r.midY() - s.height / 2, s.width, s.height};
     // The symbol is tinted by painting the colour over its own pixels only.
-    g.beginTransparencyLayer();
+    g.beginTransparencyGroup();
     phone->draw(g, box, platform::Color::black());
     g.save();
     g.setCompositing(platform::Compositing::sourceAtop);
     g.fillRect(box, hexColor("#0b0b0c").value_or(platform::Color::black()));
     g.restore();
-    g.endTransparencyLayer();
+    g.endTransparencyGroup(1);
 }
 
 } // namespace notch

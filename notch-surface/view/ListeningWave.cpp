@@ -81,7 +81,7 @@ void NotchView::drawWave(GraphicsContext& g, const Rect& rect, bool)
     static constexpr Strand strands[] = {{0.95, 1.0, 1.6, 0.0}, {0.4, 0.72, 2.3, 1.7}, {0.18, 0.5, 3.1, 3.4}};
     platform::StrokeStyle style;
     style.width = 1.6;
-    style.cap = platform::StrokeStyle::Cap::round;
+    style.cap = platform::LineCap::round;
     for (int i = 0; i < 3; ++i) {
         const Strand& s = strands[i];
         double a = 1, b = 1;

@@ -70,10 +70,9 @@ void NotchView::arriving(platform::GraphicsContext& context, const std::string& 
     double alpha = found->second;
     if (!(alpha > 0.001)) return;
     context.save();
-    context.setAlpha(alpha);
-    context.beginTransparencyLayer();
+    context.beginTransparencyGroup();
     body();
-    context.endTransparencyLayer();
+    context.endTransparencyGroup(alpha);
     context.restore();
 }
 
@@ -86,10 +85,9 @@ void NotchView::fade(platform::GraphicsContext& context, double alpha, const std
         return;
     }
     context.save();
-    context.setAlpha(alpha);
-    context.beginTransparencyLayer();
+    context.beginTransparencyGroup();
     body();
-    context.endTransparencyLayer();
+    context.endTransparencyGroup(alpha);
     context.restore();
 }
 

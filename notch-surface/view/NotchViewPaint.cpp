@@ -63,10 +63,9 @@ void NotchView::draw(GraphicsContext& g, const Rect&)
         g.restore();
         return;
     }
-    g.setAlpha(inlineAlpha);
-    g.beginTransparencyLayer();
+    g.beginTransparencyGroup();
     drawInline(g);
-    g.endTransparencyLayer();
+    g.endTransparencyGroup(inlineAlpha);
     g.restore();
 }
 

@@ -85,8 +85,8 @@ void NotchView::drawReceipt(GraphicsContext& g, const Rect& notch, double bloomT
     check.lineTo({x0 + 17, y0 - 7});
     platform::StrokeStyle round;
     round.width = 2.5;
-    round.cap = platform::StrokeStyle::Cap::round;
-    round.join = platform::StrokeStyle::Join::round;
+    round.cap = platform::LineCap::round;
+    round.join = platform::LineJoin::round;
     g.stroke(check, ink.withAlpha(std::clamp(bloomT, 0.0, 1.0)), round);
     g.restore();
     if (!(textT > 0)) return;

@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 
-
 namespace platform {
 
 GraphicsContext::GraphicsContext(Bitmap& target, double scale)
@@ -17,54 +16,8 @@ GraphicsContext::~GraphicsContext()
     cairo_destroy(cr_);
 }
 
-void GraphicsContext::save()
-{
-    cairo_save(cr_);
-    saved_.push_back(state_);
-}
-
-void GraphicsContext::restore()
-{
-    cairo_restore(cr_);
-    if (saved_.empty()) return;
-    state_ = saved_.back();
-    saved_.pop_back();
-}
-
-void GraphicsContext::setCompositing(Compositing compositing)
-{
-    state_.compositing = compositing;
-    switch (compositing) {
-    case Compositing::sourceOver: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
-    case Compositing::sourceAtop: cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP); break;
-    case Compositing::copy: cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE); break;
-    }
-}
-
-void GraphicsContext::concat(const AffineTransform& t)
-{
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_transform(cr_, &m);
-}
-
-void GraphicsContext::beginTransparencyLayer()
-{
-    layerAlphas_.push_back(state_.alpha);
-    save();
-    state_.alpha = 1;
-    cairo_push_group(cr_);
-}
-
-void GraphicsContext::endTransparencyLayer()
-{
-    if (layerAlphas_.empty()) return;
-    double alpha = layerAlphas_.back();
-    layerAlphas_.pop_back();
-    cairo_pop_group_to_source(cr_);
-    restore();
-    cairo_paint_with_alpha(cr_, alpha);
-}
+void GraphicsContext::save() { cairo_save(cr_); }
+void GraphicsContext::restore() { cairo_restore(cr_); }
 void GraphicsContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
 void GraphicsContext::scaleBy(double sx, double sy) { cairo_scale(cr_, sx, sy); }
 
@@ -93,7 +46,7 @@ void GraphicsContext::addPath(const Path& path)
 
 void GraphicsContext::setColor(const Color& c)
 {
-    cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha * state_.alpha);
+    cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha * alpha_);
 }
 
 void GraphicsContext::clip(const Path& path)
@@ -109,7 +62,7 @@ void GraphicsContext::clipToRect(const Rect& rect)
     clip(p);
 }
 
-void GraphicsContext::setAlpha(double alpha) { state_.alpha = alpha; }
+void GraphicsContext::setAlpha(double alpha) { alpha_ = alpha; }
 
 void GraphicsContext::fill(const Path& path, const Color& color)
 {
@@ -133,30 +86,93 @@ void GraphicsContext::stroke(const Path& path, const Color& color, double width)
     cairo_stroke(cr_);
 }
 
+void GraphicsContext::clearAll()
+{
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::concat(const AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+}
+
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style)
 {
-    addPath(path);
-    setColor(color);
+    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+    static constexpr cairo_line_join_t joins[] = {
+        CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
     cairo_save(cr_);
-    cairo_set_line_width(cr_, style.width);
-    switch (style.cap) {
-    case StrokeStyle::Cap::butt: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT); break;
-    case StrokeStyle::Cap::round: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND); break;
-    case StrokeStyle::Cap::square: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE); break;
-    }
-    switch (style.join) {
-    case StrokeStyle::Join::miter: cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER); break;
-    case StrokeStyle::Join::round: cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND); break;
-    case StrokeStyle::Join::bevel: cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL); break;
-    }
+    cairo_set_line_cap(cr_, caps[int(style.cap)]);
+    cairo_set_line_join(cr_, joins[int(style.join)]);
+    cairo_set_miter_limit(cr_, style.miterLimit);
     cairo_set_dash(cr_, style.dashes.data(), static_cast<int>(style.dashes.size()), style.dashPhase);
-    cairo_stroke(cr_);
+    stroke(path, color, style.width);
     cairo_restore(cr_);
+}
+
+namespace {
+
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Gradient& gradient, bool extended, double alpha)
+{
+    for (std::size_t i = 0; i < gradient.colors.size(); ++i) {
+        const Color& c = gradient.colors[i];
+        cairo_pattern_add_color_stop_rgba(pattern, gradient.locations[i], c.red, c.green, c.blue, c.alpha * alpha);
+    }
+    cairo_pattern_set_extend(pattern, extended ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_save(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+} // namespace
+
+void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended)
+{
+    paintPattern(cr_, cairo_pattern_create_linear(start.x, start.y, end.x, end.y), gradient, extended, alpha_);
+}
+
+void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+    Point endCenter, double endRadius, bool extended)
+{
+    paintPattern(cr_,
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius),
+        gradient, extended, alpha_);
+}
+
+void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect)
+{
+    if (bitmap.width() <= 0 || bitmap.height() <= 0 || rect.isEmpty()) return;
+    cairo_surface_flush(bitmap.surface());
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.x, rect.y);
+    cairo_scale(cr_, rect.width / bitmap.width(), rect.height / bitmap.height());
+    cairo_set_source_surface(cr_, bitmap.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr_, 0, 0, bitmap.width(), bitmap.height());
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, alpha_);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::setCompositing(Compositing compositing)
+{
+    switch (compositing) {
+    case Compositing::sourceOver: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
+    case Compositing::sourceAtop: cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP); break;
+    case Compositing::copy: cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE); break;
+    }
 }
 
 void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int height, const Rect& rect)
 {
-    if (!pixels || width <= 0 || height <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    if (!pixels || width <= 0 || height <= 0 || rect.isEmpty()) return;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
@@ -181,17 +197,17 @@ void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int h
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     cairo_rectangle(cr_, 0, 0, width, height);
     cairo_clip(cr_);
-    cairo_paint_with_alpha(cr_, state_.alpha);
+    cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
     cairo_surface_destroy(image);
 }
 
-void GraphicsContext::clearAll()
+void GraphicsContext::beginTransparencyGroup() { cairo_push_group(cr_); }
+
+void GraphicsContext::endTransparencyGroup(double alpha)
 {
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
 }
 
 } // namespace platform

@@ -3,11 +3,12 @@
 #include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Gradient.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/Rect.h"
+#include "platform/gfx/StrokeStyle.h"
 
 #include <cstdint>
-#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -15,18 +16,6 @@ namespace platform {
 
 // Drawing into a bitmap through cairo. Coordinates are points; `scale` device
 // pixels make one point. Antialiasing is cairo's default and deterministic.
-// How a stroke ends its open lines and turns its corners, and its dashes.
-struct StrokeStyle {
-    enum class Cap { butt, round, square };
-    enum class Join { miter, round, bevel };
-    double width = 1;
-    Cap cap = Cap::butt;
-    Join join = Join::miter;
-    // Lengths on and off, in points, repeated; empty draws a solid line.
-    std::vector<double> dashes;
-    double dashPhase = 0;
-};
-
 // How drawn pixels combine with those already there.
 enum class Compositing { sourceOver, sourceAtop, copy };
 
@@ -37,33 +26,39 @@ public:
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
 
-    // Save and restore the whole drawing state, the alpha and compositing included.
     void save();
     void restore();
     void translate(double dx, double dy);
     void scaleBy(double sx, double sy);
     // Skews x by `factor` × y (used for synthesised italics).
     void skewX(double factor);
+    // Points are taken through `transform`, then through the current mapping.
+    void concat(const AffineTransform& transform);
     void clip(const Path& path);
     void clipToRect(const Rect& rect);
     void setAlpha(double alpha);
-    double alpha() const { return state_.alpha; }
-    void setCompositing(Compositing compositing);
-    // Applies `transform` before the current transform (as a concatenation does).
-    void concat(const AffineTransform& transform);
-    // Draws what follows into a fresh transparent layer, with the alpha reset to 1,
-    // until the matching end composites it at the alpha in effect at its beginning.
-    // Layers nest.
-    void beginTransparencyLayer();
-    void endTransparencyLayer();
 
     void fill(const Path& path, const Color& color);
     void fillRect(const Rect& rect, const Color& color);
     void stroke(const Path& path, const Color& color, double width);
     void stroke(const Path& path, const Color& color, const StrokeStyle& style);
+    // Fills the clip with a gradient along the line from `start` to `end`;
+    // `extended` carries the end colours on beyond both ends.
+    void drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended);
+    // Fills the clip with a gradient between two circles.
+    void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
+        double endRadius, bool extended);
+    // Draws a bitmap stretched over `rect`, smoothly filtered.
+    void drawBitmap(const Bitmap& bitmap, const Rect& rect);
+    // Drawing up to the matching end goes into a group that is then composited
+    // at `alpha` as one image.
+    void beginTransparencyGroup();
+    // Kept by save and restore, like the rest of the drawing state.
+    void setCompositing(Compositing compositing);
     // Draws premultiplied RGBA8 rows (top row first, `width` × 4 bytes each)
-    // scaled into `rect`, smoothly filtered.
+    // stretched over `rect`, smoothly filtered.
     void drawRgbaImage(const std::uint8_t* pixels, int width, int height, const Rect& rect);
+    void endTransparencyGroup(double alpha);
     void clearAll();
 
     cairo_t* cairo() const { return cr_; }
@@ -72,14 +67,8 @@ private:
     void addPath(const Path& path);
     void setColor(const Color& color);
 
-    struct State {
-        double alpha = 1;
-        Compositing compositing = Compositing::sourceOver;
-    };
     cairo_t* cr_;
-    State state_;
-    std::vector<State> saved_;
-    std::vector<double> layerAlphas_;
+    double alpha_ = 1;
 };
 
 } // namespace platform

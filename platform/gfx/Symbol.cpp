@@ -39,8 +39,8 @@ void Symbol::draw(GraphicsContext& g, const Rect& rect, const Color& tint) const
     auto at = [&](double u, double v) { return Point{rect.x + u * rect.width, rect.y + v * rect.height}; };
     StrokeStyle line;
     line.width = lineWidth(rect);
-    line.cap = StrokeStyle::Cap::round;
-    line.join = StrokeStyle::Join::round;
+    line.cap = LineCap::round;
+    line.join = LineJoin::round;
     double side = std::min(rect.width, rect.height);
     Path p;
     if (name_ == "xmark") {
