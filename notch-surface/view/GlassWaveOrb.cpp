@@ -148,12 +148,18 @@ void NotchView::renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int W, int
     }
 }
 
+std::optional<platform::Size> NotchView::glassWaveOrbPixels(const platform::Rect& rect, double scale)
+{
+    double w = std::round(rect.width * scale), h = std::round(rect.height * scale);
+    if (!(w >= 2) || !(h >= 2) || w > 4095 || h > 4095) return std::nullopt;
+    return platform::Size{w, h};
+}
+
 void NotchView::drawSiriWaveOrb(platform::GraphicsContext& g, const platform::Rect& rect, double t)
 {
-    double scale = window() ? std::max(1.0, window()->backingScaleFactor()) : 2;
-    double w = std::round(rect.width * scale), h = std::round(rect.height * scale);
-    if (!(w >= 2) || !(h >= 2) || w > 4095 || h > 4095) return;
-    int W = static_cast<int>(w), H = static_cast<int>(h);
+    auto grid = glassWaveOrbPixels(rect, window() ? std::max(1.0, window()->backingScaleFactor()) : 2);
+    if (!grid) return;
+    int W = static_cast<int>(grid->width), H = static_cast<int>(grid->height);
     renderGlassWaveOrb(siriPixels, W, H, t, tokens.isLightSurface());
     g.drawRgbaImage(siriPixels.data(), W, H, rect);
 }

@@ -117,6 +117,9 @@ public:
     void strokeOrbLines(platform::GraphicsContext& context, const std::vector<OrbLine>& lines) const;
     // The glass wave orb's pixels for a W × H grid at glyph time t, into `pixels`
     // (premultiplied RGBA, rows from the top), reallocated only when the size changes.
+    // The glass wave orb's pixel grid for a rectangle at a backing scale; none
+    // when a side is below 2 or above 4095 pixels.
+    static std::optional<platform::Size> glassWaveOrbPixels(const platform::Rect& rect, double scale);
     static void renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int width, int height, double t, bool lightSurface);
 
     // The listening wave.
