@@ -64,6 +64,8 @@ void NotchView::draw(GraphicsContext& g, const Rect&)
         return;
     }
     g.beginTransparencyGroup();
+    // The group takes the shape's clip once, as it is composited, rather than on every fill.
+    g.resetClip();
     drawInline(g);
     g.endTransparencyGroup(inlineAlpha);
     g.restore();
@@ -155,7 +157,9 @@ void NotchView::drawSliver(GraphicsContext& g, const Rect& r) const
         if (!(p.width > 6)) return;
         g.fill(pill(p, p.height / 2), tokens.chrome(0.1));
         Rect dot{p.x + 8, p.midY() - 2.5, 5, 5};
-        g.fill(pill(dot, 2.5), ink);
+        platform::Path oval;
+        oval.addEllipse(dot);
+        g.fill(oval, ink);
         std::string label = draftSliverLabel.empty() ? "1" : draftSliverLabel;
         DrawnText::drawCentred(g, label, tokens.uiFont(11.5, FontWeight::medium), ink,
             {dot.maxX(), p.y, p.maxX() - dot.maxX() - 8, p.height});

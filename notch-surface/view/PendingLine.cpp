@@ -1,3 +1,4 @@
+#include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/view/DrawnText.h"
 #include "notch-surface/view/NotchView.h"
 
@@ -75,7 +76,7 @@ void NotchView::drawShimmerText(GraphicsContext& g, const std::string& text, con
     for (std::size_t end : ends) {
         characters.push_back(text.substr(start, end - start));
         start = end;
-        widths.push_back(DrawnText::size(characters.back(), font).width);
+        widths.push_back(TextMeasure::width(characters.back(), font));
         total += widths.back();
     }
     if (!(total > 0)) return;

@@ -43,7 +43,7 @@ void NotchView::drawSwallowMock(GraphicsContext& g, const Rect& b, const Rect& n
         double u = (p - 0.4) / 0.06;
         if (u > 0 && u < 1) {
             platform::Path dot;
-            dot.addRoundedRect({notch.midX() + 14 * u, notch.maxY() + 16 * u - 22 * u * (1 - u), 3, 3}, 1.5);
+            dot.addEllipse({notch.midX() + 14 * u, notch.maxY() + 16 * u - 22 * u * (1 - u), 3, 3});
             g.fill(dot, tokens.serifText.withAlpha(tokens.serifText.alpha * (1 - u * u)));
         }
     } else {

@@ -37,7 +37,7 @@ void NotchView::flushOrbDots(GraphicsContext& g, std::vector<OrbDot>& dots, doub
         double w = std::clamp(dot.white, 0.0, 1.0);
         double r = std::max(dot.r, rMin);
         platform::Path circle;
-        circle.addRoundedRect({dot.x - r, dot.y - r, 2 * r, 2 * r}, r);
+        circle.addEllipse({dot.x - r, dot.y - r, 2 * r, 2 * r});
         g.fill(circle, platform::Color::grey(light ? w : 1 - w, dot.a));
     }
 }
@@ -87,7 +87,7 @@ void NotchView::drawHeartbeatDot(GraphicsContext& g, const Rect& rect, double t)
     if (!(diameter > 0) || !std::isfinite(diameter)) return;
     platform::Color ink = tokens.isLightSurface() ? Tokens::lightInk() : tokens.serifText;
     platform::Path disc;
-    disc.addRoundedRect({rect.midX() - diameter / 2, rect.midY() - diameter / 2, diameter, diameter}, diameter / 2);
+    disc.addEllipse({rect.midX() - diameter / 2, rect.midY() - diameter / 2, diameter, diameter});
     g.fill(disc, ink.withAlpha(alpha));
 }
 

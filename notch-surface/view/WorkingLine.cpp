@@ -1,3 +1,4 @@
+#include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/layout/WorkingLabel.h"
 #include "notch-surface/view/DrawnText.h"
 #include "notch-surface/view/NotchView.h"
@@ -76,7 +77,7 @@ void NotchView::drawWorkingText(GraphicsContext& g, const Rect& rect, const std:
             start = ends[i];
             double alpha = crestAlpha(i, animPhase, count);
             DrawnText::draw(g, character, font, ink.withAlpha(ink.alpha * alpha), {x, rect.y});
-            x += DrawnText::size(character, font).width;
+            x += TextMeasure::width(character, font);
         }
         return;
     }

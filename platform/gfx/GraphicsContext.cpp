@@ -161,6 +161,8 @@ void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect)
     cairo_restore(cr_);
 }
 
+void GraphicsContext::resetClip() { cairo_reset_clip(cr_); }
+
 void GraphicsContext::setCompositing(Compositing compositing)
 {
     switch (compositing) {

@@ -36,6 +36,9 @@ public:
     void concat(const AffineTransform& transform);
     void clip(const Path& path);
     void clipToRect(const Rect& rect);
+    // Lifts every clip until the next restore, or the end of the transparency
+    // group it is called in (the group is still clipped when composited).
+    void resetClip();
     void setAlpha(double alpha);
 
     void fill(const Path& path, const Color& color);

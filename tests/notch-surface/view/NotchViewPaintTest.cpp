@@ -29,6 +29,22 @@ TEST(NotchViewPaint, SurfaceAlphaGatesTheWholePass)
     }
 }
 
+TEST(NotchViewPaint, EverythingStaysInsideTheShape)
+{
+    auto view = std::make_shared<NotchView>(Rect{0, 0, 300, 80});
+    view->shapePath.addRoundedRect({0, 0, 150, 80}, 20);
+    view->surfaceAlpha = 1;
+    view->drawState = SurfaceState::notif;
+    view->controls["sliver"] = {0, 0, 300, 80};
+    view->sliverCount = 7;
+    view->dropMock = true;
+    platform::Bitmap bitmap = platform::renderToBitmap(*view, 2);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 300; x < bitmap.width(); ++x) ASSERT_EQ(bitmap.pixel(x, y).alpha, 0) << x << "," << y;
+    EXPECT_EQ(pixelAt(bitmap, 1, 1).alpha, 0) << "the rounded corner clips too";
+    EXPECT_GT(pixelAt(bitmap, 75, 40).alpha, 0.9);
+}
+
 TEST(NotchViewPaint, RestingLogoFollowsTheBar)
 {
     struct Case {
