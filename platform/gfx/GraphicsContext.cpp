@@ -197,6 +197,8 @@ void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int h
     cairo_scale(cr_, rect.width / width, rect.height / height);
     cairo_set_source_surface(cr_, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    // The edge pixels carry on to the rectangle's border instead of fading out.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr_, 0, 0, width, height);
     cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, alpha_);
