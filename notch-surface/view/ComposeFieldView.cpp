@@ -42,7 +42,7 @@ void ComposeFieldView::setFill(const platform::Color& color, bool animated)
 
 void ComposeFieldView::mouseDown(const platform::Event& event)
 {
-    std::shared_ptr<platform::TextView> target = editor.lock();
+    platform::TextView* target = editor.get();
     if (target && target->window() == window()) {
         target->mouseDown(event);
         return;
@@ -65,7 +65,7 @@ void ComposeFieldView::viewDidMoveToWindow()
 void ComposeFieldView::showTextCursor()
 {
     platform::Window* host = window();
-    std::shared_ptr<platform::TextView> target = editor.lock();
+    platform::TextView* target = editor.get();
     if (!host || !host->application() || !target) return;
     auto cursor = ComposeClipView::rowCursor(!host->ignoresMouseEvents(), target->isEditable());
     if (!cursor) return;

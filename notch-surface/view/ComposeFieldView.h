@@ -32,7 +32,7 @@ public:
     void updateTrackingAreas() override;
 
     // Weak: the compose row owns its editor.
-    std::weak_ptr<platform::TextView> editor;
+    platform::WeakHandle<platform::TextView> editor;
     std::optional<std::uint64_t> textCursorArea;
     bool setTextCursor = false;
 

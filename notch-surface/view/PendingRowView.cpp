@@ -8,7 +8,7 @@ namespace notch {
 
 void PendingRowView::draw(platform::GraphicsContext& g, const platform::Rect&)
 {
-    std::shared_ptr<NotchView> source = glyphSource.lock();
+    NotchView* source = glyphSource.get();
     if (!source) return;
     double h = bounds().height, w = bounds().width;
     double side = std::min(h, NotchView::pendingOrbSize);

@@ -2,7 +2,6 @@
 
 #include "platform/ui/View.h"
 
-#include <memory>
 
 #include <string>
 
@@ -21,7 +20,7 @@ public:
     // Assigning it does not redraw: the surface marks the row on its ticks.
     std::string line;
     // Weak: empty once the notch view is gone, and then nothing is drawn.
-    std::weak_ptr<NotchView> glyphSource;
+    platform::WeakHandle<NotchView> glyphSource;
 };
 
 } // namespace notch

@@ -6,7 +6,7 @@ namespace notch {
 
 void QuestionLiftView::draw(platform::GraphicsContext& g, const platform::Rect&)
 {
-    if (auto source = notch.lock()) source->drawQueuedBubbles(g, true);
+    if (NotchView* source = notch.get()) source->drawQueuedBubbles(g, true);
 }
 
 } // namespace notch

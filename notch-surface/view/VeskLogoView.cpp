@@ -6,7 +6,7 @@ namespace notch {
 
 void VeskLogoView::draw(platform::GraphicsContext& g, const platform::Rect&)
 {
-    if (auto source = glyphSource.lock()) source->drawLogo(g, bounds(), 1);
+    if (NotchView* source = glyphSource.get()) source->drawLogo(g, bounds(), 1);
 }
 
 } // namespace notch

@@ -2,7 +2,6 @@
 
 #include "platform/ui/View.h"
 
-#include <memory>
 
 namespace notch {
 
@@ -17,7 +16,7 @@ public:
     void draw(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
 
     // Weak: empty once the notch view is gone, and then nothing is drawn.
-    std::weak_ptr<NotchView> glyphSource;
+    platform::WeakHandle<NotchView> glyphSource;
 };
 
 } // namespace notch

@@ -106,7 +106,7 @@ TEST(PendingLine, RowDrawsTheGlyphAndTheLineWhenThereIsRoom)
     auto spy = std::make_shared<test::SpyAsset>();
     view->logo = spy;
     PendingRowView row(Rect{0, 0, 100, 40});
-    row.glyphSource = view;
+    row.glyphSource = view.get();
     row.line = "Reading";
     test::Canvas narrow(100, 40);
     row.draw(narrow.context, row.bounds());
@@ -117,7 +117,7 @@ TEST(PendingLine, RowDrawsTheGlyphAndTheLineWhenThereIsRoom)
     EXPECT_TRUE(test::sameBytes(narrow.bitmap, glyphOnly.bitmap));
 
     PendingRowView wide(Rect{0, 0, 200, 40});
-    wide.glyphSource = view;
+    wide.glyphSource = view.get();
     wide.line = "Reading";
     test::Canvas canvas(200, 40);
     wide.draw(canvas.context, wide.bounds());

@@ -81,7 +81,7 @@ TEST(SmallViews, LogoViewAndLiftDrawThroughTheNotchView)
     auto spy = std::make_shared<test::SpyAsset>();
     notch->logo = spy;
     VeskLogoView logo(Rect{0, 0, 20, 20});
-    logo.glyphSource = notch;
+    logo.glyphSource = notch.get();
     test::Canvas canvas(20, 20);
     logo.draw(canvas.context, logo.bounds());
     ASSERT_EQ(spy->calls.size(), 1u);
@@ -110,7 +110,7 @@ TEST(SmallViews, ComposeHostHandsPressesToItsEditor)
     auto host = std::make_shared<ComposeFieldView>(Rect{0, 0, 300, 40});
     auto editor = std::make_shared<CountingEditor>(Rect{10, 5, 100, 30});
     host->addSubview(editor);
-    host->editor = editor;
+    host->editor = editor.get();
     platform::Event press;
     press.type = platform::EventType::leftMouseDown;
     press.locationInWindow = {250, 20};
