@@ -131,3 +131,28 @@ TEST(PendingLine, RowDrawsTheGlyphAndTheLineWhenThereIsRoom)
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+// The glyph's clock is orbTime × its speed while animated, and the still 0.6 otherwise.
+TEST(PendingLine, GlyphTimeFollowsTheSpeedTable)
+{
+    for (WorkingGlyph glyph : {WorkingGlyph::orb, WorkingGlyph::web, WorkingGlyph::morph, WorkingGlyph::siriWave}) {
+        auto render = [glyph](double orbTime, bool animated) {
+            test::Canvas canvas(30, 30);
+            NotchView view;
+            view.tokens.workingGlyph = glyph;
+            view.orbTime = orbTime;
+            view.drawPendingGlyph(canvas.context, {2, 2, 26, 26}, animated);
+            return std::move(canvas.bitmap);
+        };
+        platform::Bitmap still = render(5, false);
+        EXPECT_FALSE(test::isClear(still)) << rawValue(glyph);
+        EXPECT_TRUE(test::sameBytes(render(0.6 / orbSpeed(glyph), true), still)) << rawValue(glyph);
+        EXPECT_FALSE(test::sameBytes(render(1.7, true), still)) << rawValue(glyph);
+    }
+}
+
+} // namespace
+} // namespace notch
