@@ -2,7 +2,10 @@
 #include "hands-executor/protocol/Accessibility.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
 #include "hands-executor/ax/OwnGuardSetup.h"
+#include "hands-executor/ax/LowLevelActions.h"
 #include "hands-executor/ax/Observe.h"
+#include "hands-executor/cursor/CursorOverlay.h"
+#include "hands-executor/protocol/Act.h"
 #include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 
@@ -13,7 +16,7 @@
 namespace {
 
 // The file engine's table, with the script verbs added from the layer above it,
-// "observe" and the own-window guard's per-request tab-wait reset.
+// "observe", the input actions of "act" and the own-window guard's per-request tab-wait reset.
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     hands::Handlers handlers = hands::handsExecutorHandlers(context);
     handlers.runScript = hands::scriptMethod;
@@ -21,6 +24,13 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     auto kept = std::make_shared<hands::KeptObservation>();
     handlers.observe = [guard, kept](const platform::Json& params, std::int64_t generation) {
         return hands::observe(params, generation, *guard, *kept);
+    };
+    auto overlay = std::make_shared<hands::CursorOverlay>();
+    // The stand-aside call holds the guard and the kept observation that the branches use.
+    auto branches = hands::lowLevelActBranches(*guard, *kept, [guard, kept, overlay] { overlay->standAside(); });
+    handlers.act = [&cancellation = context.cancellation, &clock = context.mainLoop.clock(),
+                    branches](const platform::Json& params, std::int64_t generation) {
+        return hands::act(params, generation, cancellation, branches, clock);
     };
     handlers.resetTabWait = [guard](std::int64_t generation) { hands::resetVeskTabWait(*guard, generation); };
     return handlers;
