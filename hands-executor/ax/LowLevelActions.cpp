@@ -10,10 +10,15 @@
 #include "hands-executor/protocol/Readers.h"
 #include "platform/desktop/SyntheticInput.h"
 
+#include "platform/core/Semaphore.h"
+#include "platform/desktop/Workspace.h"
+
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace hands {
 
@@ -75,18 +80,76 @@ Json moveAction(const InputAction& request) {
     return {};
 }
 
-Json clickAction(const InputAction& request) {
-    fields(request.action, {"type", "expectedObservationId", "x", "y", "button", "count"});
+Json clickAction(const InputAction& request, bool onTarget) {
+    if (onTarget) fields(request.action, {"type", "expectedObservationId", "observationId", "targetId", "button", "count"});
+    else fields(request.action, {"type", "expectedObservationId", "x", "y", "button", "count"});
     ClickOptions options = clickOptions(request.action);
     requireAccessibility();
-    Point at = point(request.action);
+    Point at = onTarget ? targetPoint(request.guard, request.kept, request.action) : point(request.action);
+    std::optional<std::string> checked = request.expected;
+    if (!checked && onTarget) checked = string(member(request.action, "observationId"), "observationId", false);
     auto beforeDown = [&](int n) {
         if (n == 1) request.settleIfCovered(at);
         refuseVeskWindow(request.guard, at);
-        request.validate();
+        if (n == 1 && onTarget) targetPoint(request.guard, request.kept, request.action);
+        if (checked) validateObservation(request.guard, request.kept, *checked);
     };
     forgettingOnFailure(request, [&] { click(request.poster, at, options, request.generation, beforeDown); });
     request.forget();
+    return {};
+}
+
+Json pressAction(const InputAction& request) {
+    fields(request.action, {"type", "expectedObservationId", "observationId", "targetId"});
+    requireAccessibility();
+    auto& desktop = request.guard.desktop;
+    Target target = validatedTarget(request.guard, request.kept, request.action);
+    auto pidOf = [&](Element element) -> std::optional<std::int32_t> {
+        desktop.accessibility().setMessagingTimeout(element, actTimeout);
+        auto [result, pid] = desktop.accessibility().pid(element);
+        if (result != 0) return std::nullopt;
+        return pid;
+    };
+    for (auto pid = pidOf(target.element); pid;) {
+        Element element = target.element;
+        auto window = [&]() -> std::optional<Element> {
+            auto holding = windowHolding(request.guard, element);
+            return holding ? holding : request.kept.observedWindow;
+        };
+        if (!refuseVesk(request.guard, *pid, true, window)) break;
+        target = validatedTarget(request.guard, request.kept, request.action);
+        pid = pidOf(target.element);
+    }
+    desktop.accessibility().setMessagingTimeout(target.element, actTimeout);
+    auto [namesResult, names] = desktop.accessibility().actionNames(target.element);
+    if (namesResult != 0 || std::find(names.begin(), names.end(), "AXPress") == names.end())
+        throw Failure("unsupported_operation", "Target does not expose AXPress");
+    request.guard.cancellation.check(request.generation);
+    request.forget();
+    std::int32_t error = desktop.accessibility().performAction(target.element, "AXPress");
+    if (error != 0) throw Failure("action_failed", "AXPress failed: " + std::to_string(error));
+    return {};
+}
+
+// Opens the application on another thread, as the system's completion would arrive,
+// and waits for it; a cancellation leaves the open running.
+Json activateAction(const InputAction& request) {
+    fields(request.action, {"type", "expectedObservationId", "bundleId"});
+    std::string bundleId = string(member(request.action, "bundleId"), "bundleId", false);
+    request.forget();
+    auto& desktop = request.guard.desktop;
+    if (!desktop.workspace().urlForApplication(bundleId)) throw Failure("action_failed", "Application is not installed");
+    struct Opening {
+        platform::Semaphore done;
+        std::optional<std::string> error;
+    };
+    auto opening = std::make_shared<Opening>();
+    std::thread([opening, &desktop, bundleId] {
+        opening->error = desktop.workspace().openApplication(bundleId, true).error;
+        opening->done.signal();
+    }).detach();
+    wait(opening->done, request.guard.cancellation, request.generation);
+    if (opening->error) throw Failure("action_failed", *opening->error);
     return {};
 }
 
@@ -225,15 +288,13 @@ ActBranches lowLevelActBranches(OwnWindowGuard& guard, KeptObservation& kept, st
         if (isPointerAction(type)) standAside();
 
         if (type == "move") moveAction(request);
-        else if (type == "click") clickAction(request);
+        else if (type == "click" || type == "click_target") clickAction(request, type == "click_target");
+        else if (type == "press_target") pressAction(request);
         else if (type == "drag") dragAction(request);
         else if (type == "scroll") scrollAction(request);
         else if (type == "key") keyAction(request);
         else if (type == "type") typeAction(request);
-        else {
-            if (type != "activate") requireAccessibility();
-            throw Failure("unsupported_operation", "This method is not available on this system; nothing was done");
-        }
+        else if (type == "activate") activateAction(request);
         return Json{{"type", type}, {"status", "posted"}};
     };
     branches.invalidateObservation = [&kept] { kept.invalidate(); };

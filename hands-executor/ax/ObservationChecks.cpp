@@ -4,7 +4,10 @@
 #include "hands-executor/ax/VeskIdentity.h"
 #include "hands-executor/protocol/Failure.h"
 
+#include "hands-executor/protocol/Readers.h"
+
 #include <optional>
+#include <unordered_set>
 
 namespace hands {
 
@@ -19,6 +22,13 @@ std::optional<Element> applicationElement(OwnWindowGuard& guard, std::int32_t pi
     Element application = Element::application(pid);
     guard.desktop.accessibility().setMessagingTimeout(application, checkTimeout);
     return axElement(attribute(guard.desktop, application, name));
+}
+
+// Every element read here first gets the short time-out, so a hung application
+// delays the check by little.
+Element timed(OwnWindowGuard& guard, Element element) {
+    guard.desktop.accessibility().setMessagingTimeout(element, checkTimeout);
+    return element;
 }
 
 } // namespace
@@ -44,6 +54,52 @@ void validateFocusedElement(OwnWindowGuard& guard, const KeptObservation& kept) 
     if (!current && !kept.observedFocusedElement) return;
     if (!current || !kept.observedFocusedElement || !(*current == *kept.observedFocusedElement))
         throw stale("Observe again; keyboard focus changed");
+}
+
+Target validatedTarget(OwnWindowGuard& guard, const KeptObservation& kept, const platform::Json& action) {
+    std::string observationId = string(member(action, "observationId"), "observationId", false);
+    std::string targetId = string(member(action, "targetId"), "targetId", false);
+    auto changed = [] { return stale("Observe again; the target or focused window changed"); };
+    if (!kept.observationId || *kept.observationId != observationId) throw changed();
+    auto found = kept.targets.find(targetId);
+    if (found == kept.targets.end()) throw changed();
+    Target target = found->second;
+    if (!kept.observedPid) throw changed();
+    auto front = frontmostApplication(guard);
+    if (!front || front->pid != *kept.observedPid || !kept.observedWindow) throw changed();
+    auto window = applicationElement(guard, *kept.observedPid, "AXFocusedWindow");
+    if (!window || !(*window == *kept.observedWindow)) throw changed();
+
+    auto& desktop = guard.desktop;
+    Element element = timed(guard, target.element);
+    auto bounds = axBounds(desktop, element);
+    if (!bounds || !(*bounds == target.bounds)) throw changed();
+    auto role = attribute(desktop, element, "AXRole");
+    const std::string* roleText = role ? role->asString() : nullptr;
+    if ((roleText ? *roleText : std::string()) != target.role) throw changed();
+    if (axLabel(desktop, element) != target.label) throw changed();
+    if (axScalarValue(desktop, element) != target.value) throw changed();
+    if (axBoolean(desktop, element, "AXSelected") != target.selected) throw changed();
+    if (axActivationPoint(desktop, element, *bounds) != target.activationPoint) throw changed();
+    if (!axEnabled(desktop, element)) throw Failure("target_disabled", "Target is disabled");
+    return target;
+}
+
+Point targetPoint(OwnWindowGuard& guard, const KeptObservation& kept, const platform::Json& action) {
+    Target target = validatedTarget(guard, kept, action);
+    Point point = target.activationPoint
+                      ? *target.activationPoint
+                      : Point{target.bounds.x + target.bounds.width / 2, target.bounds.y + target.bounds.height / 2};
+    auto ax = guard.desktop.accessibility();
+    auto [result, hit] = ax.elementAtPosition(timed(guard, Element::systemWide()),
+                                              {static_cast<float>(point.x), static_cast<float>(point.y)});
+    if (result != 0) throw stale("Target is no longer visible at its observed position");
+    std::unordered_set<Element, platform::desktop::ElementHash> visited;
+    for (auto current = hit; current && visited.insert(*current).second;) {
+        if (*current == target.element) return point;
+        current = axElement(attribute(guard.desktop, timed(guard, *current), "AXParent"));
+    }
+    throw stale("Another element now covers the target");
 }
 
 } // namespace hands

@@ -37,14 +37,20 @@ public:
         EXPECT_EQ(child_->wait(30), 0);
     }
 
-    Json act(const Json& action) {
-        Json request = {{"version", 1}, {"id", "a"}, {"method", "act"}, {"params", {{"action", action}}}};
+    Json act(const Json& action) { return call("act", {{"action", action}}); }
+    Json call(const std::string& method, const Json& params) {
+        Json request = {{"version", 1}, {"id", "a"}, {"method", method}, {"params", params}};
         EXPECT_TRUE(child_->writeLine(request.dump()));
         auto text = child_->readLine(30);
         EXPECT_TRUE(text) << "no reply to " << request.dump();
         return text ? Json::parse(*text) : Json();
     }
     // The events posted so far, each as the state file writes it.
+    // The accessibility actions performed so far.
+    Json effects() const {
+        std::string text = vesk::test::readFile(state());
+        return text.empty() ? Json::array() : Json::parse(text).value("effects", Json::array());
+    }
     Json events() const {
         // Nothing changed, nothing written.
         std::string text = vesk::test::readFile(state());
@@ -191,4 +197,79 @@ TEST(ActProgram, AMovePostsOnePointerEvent) {
     Executor executor;
     EXPECT_EQ(executor.act({{"type", "move"}, {"x", 12.5}, {"y", 40}})["result"], posted("move"));
     EXPECT_EQ(executor.events(), Json::array({mouseEvent(5, 12.5, 40, 1)}));
+}
+
+namespace {
+
+// The id "observe" gave the element with this label.
+std::string observedId(const Json& observation, const std::string& label) {
+    for (const Json& element : observation["elements"])
+        if (element.value("label", "") == label) return element["id"];
+    ADD_FAILURE() << "no element labelled " << label << " in " << observation.dump();
+    return "";
+}
+
+} // namespace
+
+TEST(ActProgram, PressingAStaticTextFailsAndKeepsTheObservation) {
+    Executor executor;
+    Json observation = executor.call("observe", Json::object())["result"];
+    std::string id = observation["observationId"];
+    Json onText = {{"observationId", id}, {"targetId", observedId(observation, "Today")}};
+
+    Json press = onText;
+    press["type"] = "press_target";
+    EXPECT_EQ(failure(executor.act(press)), (Json{"unsupported_operation", "Target does not expose AXPress"}));
+    EXPECT_EQ(executor.events(), Json::array());
+
+    Json click = onText;
+    click["type"] = "click_target";
+    EXPECT_EQ(executor.act(click)["result"], posted("click_target"));
+    EXPECT_EQ(executor.events(), Json::array({mouseEvent(5, 220, 140, 1), mouseEvent(1, 220, 140, 1), mouseEvent(2, 220, 140, 1)}));
+
+    // The click forgot the observation.
+    EXPECT_EQ(failure(executor.act(click)), (Json{"stale_target", "Observe again; the target or focused window changed"}));
+}
+
+TEST(ActProgram, PressingAButtonPerformsItsPressWithoutEvents) {
+    Executor executor;
+    Json observation = executor.call("observe", Json::object())["result"];
+    Json press = {{"type", "press_target"}, {"observationId", observation["observationId"]},
+                  {"targetId", observedId(observation, "OK")}, {"expectedObservationId", observation["observationId"]}};
+    EXPECT_EQ(executor.act(press)["result"], posted("press_target"));
+    EXPECT_EQ(executor.events(), Json::array());
+    Json effects = executor.effects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]["effect"], "AXPress");
+    EXPECT_EQ(effects[0]["pid"], 700);
+}
+
+TEST(ActProgram, ATargetThatChangedIsStale) {
+    Executor executor;
+    Json observation = executor.call("observe", Json::object())["result"];
+    Json click = {{"type", "click_target"}, {"observationId", observation["observationId"]}, {"targetId", "nothing"}};
+    EXPECT_EQ(failure(executor.act(click)), (Json{"stale_target", "Observe again; the target or focused window changed"}));
+    click["observationId"] = "other";
+    click["targetId"] = observedId(observation, "OK");
+    EXPECT_EQ(failure(executor.act(click)), (Json{"stale_target", "Observe again; the target or focused window changed"}));
+    EXPECT_EQ(executor.events(), Json::array());
+}
+
+TEST(ActProgram, ActivateBringsAnInstalledApplicationToTheFront) {
+    Executor executor([](Json& d) {
+        d["apps"][1]["path"] = "/Applications/Helper.app";
+        d["installed"] = Json::array({{{"bundleId", "com.example.mail"}, {"name", "Mail"}, {"path", "/Applications/Mail.app"}}});
+    });
+    // A running application without a bundle is not installed either.
+    for (const char* bundleId : {"com.example.none", "com.example.notes"})
+        EXPECT_EQ(failure(executor.act({{"type", "activate"}, {"bundleId", bundleId}})),
+                  (Json{"action_failed", "Application is not installed"}));
+    // An expected observation id is read but not compared.
+    EXPECT_EQ(executor.act({{"type", "activate"}, {"bundleId", "com.example.helper"}, {"expectedObservationId", "old"}})["result"],
+              posted("activate"));
+    EXPECT_EQ(executor.act({{"type", "activate"}, {"bundleId", "com.example.mail"}})["result"], posted("activate"));
+    Json written = Json::parse(vesk::test::readFile(executor.state()));
+    bool running = false;
+    for (const Json& app : written["apps"]) running = running || app.value("bundleId", "") == "com.example.mail";
+    EXPECT_TRUE(running);
 }
