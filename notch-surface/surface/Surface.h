@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
@@ -41,6 +42,9 @@ public:
     struct Snapshot {
         SurfaceState state = SurfaceState::dormant;
         platform::Json payload = platform::Json::object();
+        // The stamp of the payload's "history", taken as the view is read, so that
+        // a relayout knows the rows that did not change without reading them.
+        LayoutEngine::HistoryStamp historyStamp;
         std::string replyText;
         bool editingDraft = false;
     };
