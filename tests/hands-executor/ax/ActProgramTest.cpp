@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using platform::Json;
 using vesk::test::ChildProcess;
 using vesk::test::programPath;
@@ -46,6 +48,7 @@ public:
         return text ? Json::parse(*text) : Json();
     }
     // The events posted so far, each as the state file writes it.
+    ChildProcess& child() { return *child_; }
     // The accessibility actions performed so far.
     Json effects() const {
         std::string text = vesk::test::readFile(state());
@@ -271,5 +274,37 @@ TEST(ActProgram, ActivateBringsAnInstalledApplicationToTheFront) {
     Json written = Json::parse(vesk::test::readFile(executor.state()));
     bool running = false;
     for (const Json& app : written["apps"]) running = running || app.value("bundleId", "") == "com.example.mail";
+    EXPECT_TRUE(running);
+}
+
+TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
+    Executor executor([](Json& d) {
+        d["installed"] = Json::array({{{"bundleId", "com.example.slow"}, {"name", "Slow"}, {"path", "/Applications/Slow.app"},
+                                      {"launchDelay", 2}}});
+    });
+    ChildProcess& child = executor.child();
+    Json request = {{"version", 1}, {"id", "a"}, {"method", "act"},
+                    {"params", {{"action", {{"type", "activate"}, {"bundleId", "com.example.slow"}}}}}};
+    ASSERT_TRUE(child.writeLine(request.dump()));
+    // Well inside the launch, so that the cancel meets the wait and not the request's first check.
+    usleep(500000);
+    ASSERT_TRUE(child.writeLine(R"({"version":1,"id":"c","method":"cancel","params":{}})"));
+    Json activate;
+    for (int i = 0; i < 2; ++i) {
+        auto line = child.readLine(30);
+        ASSERT_TRUE(line);
+        Json reply = Json::parse(*line);
+        if (reply["id"] == "a") activate = reply;
+    }
+    EXPECT_EQ(failure(activate), (Json{"cancelled", "Computer action cancelled"}));
+
+    // The launch goes on and the application comes to the front.
+    bool running = false;
+    for (int i = 0; i < 100 && !running; ++i) {
+        std::string text = vesk::test::readFile(executor.state());
+        Json written = text.empty() ? Json::object() : Json::parse(text);
+        for (const Json& app : written.value("apps", Json::array())) running = running || app.value("bundleId", "") == "com.example.slow";
+        if (!running) usleep(50000);
+    }
     EXPECT_TRUE(running);
 }
