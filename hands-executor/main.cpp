@@ -5,7 +5,10 @@
 #include "hands-executor/ax/OwnGuardSetup.h"
 #include "hands-executor/ax/HandsApps.h"
 #include "hands-executor/ax/HandsLook.h"
+#include "hands-executor/ax/LowLevelActions.h"
 #include "hands-executor/ax/Observe.h"
+#include "hands-executor/cursor/CursorOverlay.h"
+#include "hands-executor/protocol/Act.h"
 #include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 
@@ -16,8 +19,8 @@
 namespace {
 
 // The file engine's table, with the script verbs added from the layer above it,
-// "observe", the own-window guard's per-request tab-wait reset and the hands
-// operations on applications.
+// "observe", the input actions of "act", the own-window guard's per-request tab-wait
+// reset and the hands operations on applications.
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     hands::Handlers handlers = hands::handsExecutorHandlers(context);
     handlers.runScript = hands::scriptMethod;
@@ -25,6 +28,13 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     auto kept = std::make_shared<hands::KeptObservation>();
     handlers.observe = [guard, kept](const platform::Json& params, std::int64_t generation) {
         return hands::observe(params, generation, *guard, *kept);
+    };
+    auto overlay = std::make_shared<hands::CursorOverlay>();
+    // The stand-aside call holds the guard and the kept observation that the branches use.
+    auto branches = hands::lowLevelActBranches(*guard, *kept, [guard, kept, overlay] { overlay->standAside(); });
+    handlers.act = [&cancellation = context.cancellation, &clock = context.mainLoop.clock(),
+                    branches](const platform::Json& params, std::int64_t generation) {
+        return hands::act(params, generation, cancellation, branches, clock);
     };
     handlers.resetTabWait = [guard](std::int64_t generation) { hands::resetVeskTabWait(*guard, generation); };
     // The hands operations over the desktop; "files" still goes to the file engine's router.

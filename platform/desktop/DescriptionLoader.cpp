@@ -517,7 +517,7 @@ void loadWindowOrder(DesktopModel& model, const Obj& top) {
 
 void loadInstalled(DesktopModel& model, const Obj& top) {
     for (const auto& item : top.array("installed")) {
-        Obj o(item.value, item.path, {"bundleId", "name", "path", "executable", "policy", "pid", "launchError"});
+        Obj o(item.value, item.path, {"bundleId", "name", "path", "executable", "policy", "pid", "launchError", "launchDelay"});
         InstalledApp app;
         app.bundleId = o.requiredString("bundleId");
         app.name = o.string("name");
@@ -526,6 +526,8 @@ void loadInstalled(DesktopModel& model, const Obj& top) {
         app.policy = policyOf(o);
         app.pid = static_cast<std::int32_t>(o.integer("pid", 0, std::numeric_limits<std::int32_t>::max(), 0));
         app.launchError = o.optString("launchError");
+        app.launchDelay = o.number("launchDelay", 0);
+        if (app.launchDelay < 0) fail(join(item.path, "launchDelay"), "must not be negative");
         model.installed.push_back(app);
     }
 }

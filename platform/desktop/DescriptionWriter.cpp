@@ -285,6 +285,7 @@ Json describeModel(const DesktopModel& model) {
         Json item = {{"bundleId", i.bundleId}, {"name", i.name}, {"path", i.path}, {"policy", policyName(i.policy)}, {"pid", i.pid}};
         if (i.executablePath) item["executable"] = *i.executablePath;
         if (i.launchError) item["launchError"] = *i.launchError;
+        if (i.launchDelay > 0) item["launchDelay"] = i.launchDelay;
         installed.push_back(item);
     }
     out["installed"] = installed;

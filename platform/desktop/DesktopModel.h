@@ -133,6 +133,7 @@ struct InstalledApp {
     ActivationPolicy policy = ActivationPolicy::regular;
     std::int32_t pid = 0; // the process id a launch gets; 0: the next free one
     std::optional<std::string> launchError;
+    double launchDelay = 0; // seconds a launch takes before the application runs
 };
 
 // One synthetic input event as it was posted.

@@ -64,6 +64,14 @@ std::optional<std::string> Workspace::urlForApplication(const std::string& bundl
 }
 
 OpenResult Workspace::openApplication(const std::string& bundleId, bool activates) {
+    // A slow launch takes its time outside the lock, as a real one would.
+    double delay = desktop_.read([&](const DesktopModel& model) {
+        if (runningWithBundle(model, bundleId)) return 0.0;
+        for (const InstalledApp& installed : model.installed)
+            if (installed.bundleId == bundleId) return installed.launchDelay;
+        return 0.0;
+    });
+    if (delay > 0) desktop_.time().wait(delay);
     return desktop_.change([&](DesktopModel& model) -> OpenResult {
         if (const AppRecord* app = runningWithBundle(model, bundleId)) {
             if (activates) model.frontmost = app->pid;
