@@ -27,4 +27,7 @@ namespace notch::LayoutEngine {
 Layout compute(const Geometry& geo, SurfaceState state, const platform::Json& payload, const std::string& replyText,
     bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown);
 
+// The island hides at rest: a dormant payload whose "hidden" is true.
+bool restHiddenFrom(SurfaceState state, const platform::Json& payload);
+
 } // namespace notch::LayoutEngine
