@@ -10,6 +10,8 @@ namespace notch {
 class SurfaceLabAccess {
 public:
     static Surface::Snapshot& snapshot(Surface& surface) { return surface.snapshot_; }
+    static NotchView& view(Surface& surface) { return *surface.view_; }
+    static Surface::Assets& assets(Surface& surface) { return surface.assets_; }
     static Surface::Presence& presence(Surface& surface) { return surface.presence_; }
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) { return surface.press_; }
