@@ -278,3 +278,48 @@ TEST(ScrolledPayload, SetOrRemoved) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST(SurfaceStart, ConnectsTheSurfaceToItsEnvironmentUntilItGoes) {
+    testing::SurfaceRig rig;
+    rig.workspace.setDarkAppearance(true);
+    rig.workspace.setReduceTransparency(false);
+    auto monitorsBefore = rig.app.eventMonitors().count();
+    {
+        Surface surface(rig.loop, rig.app, rig.menuBar);
+        EXPECT_FALSE(surface.window().isVisible());
+        surface.start();
+        EXPECT_TRUE(surface.window().isVisible());
+        EXPECT_TRUE(surface.companion().companionMenuReachUnknown);
+        EXPECT_EQ(rig.app.eventMonitors().count(), monitorsBefore + 4);
+        EXPECT_FALSE(surface.tokens().systemPrefersLight);
+
+        auto relayouts = surface.rides().relayoutCount;
+        rig.workspace.setDarkAppearance(false);
+        EXPECT_TRUE(surface.tokens().systemPrefersLight);
+        EXPECT_TRUE(surface.view().tokens.systemPrefersLight);
+        EXPECT_EQ(surface.rides().relayoutCount, relayouts + 1);
+
+        // Reduce motion alone lays nothing out again; reduce transparency does.
+        rig.workspace.setReduceMotion(true);
+        EXPECT_TRUE(surface.tokens().reducedMotion);
+        EXPECT_EQ(surface.rides().relayoutCount, relayouts + 1);
+        rig.workspace.setReduceTransparency(true);
+        EXPECT_TRUE(surface.tokens().reducedTransparency);
+        EXPECT_EQ(surface.rides().relayoutCount, relayouts + 2);
+
+        // A value the host pushed is never overridden by the system.
+        surface.handle(Json::parse(R"({"t":"config","tokens":{"reducedTransparency":true}})"));
+        rig.workspace.setReduceTransparency(false);
+        EXPECT_TRUE(surface.tokens().reducedTransparency);
+        rig.advance(1);
+    }
+    EXPECT_EQ(rig.app.eventMonitors().count(), monitorsBefore);
+    rig.workspace.setDarkAppearance(true); // no surface left to tell
+    rig.advance(6);
+}
+
+} // namespace
+} // namespace notch
