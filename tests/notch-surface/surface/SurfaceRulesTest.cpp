@@ -1,6 +1,7 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/Emit.h"
+#include "notch-surface/wire/RunMode.h"
 #include "tests/notch-surface/surface/SurfaceRig.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,35 @@ TEST(SurfaceStart, ConnectsTheSurfaceToItsEnvironmentUntilItGoes) {
     EXPECT_EQ(rig.app.eventMonitors().count(), monitorsBefore);
     rig.workspace.setDarkAppearance(true); // no surface left to tell
     rig.advance(6);
+}
+
+} // namespace
+} // namespace notch
+
+namespace notch {
+namespace {
+
+// The offline modes build surfaces of their own: a fixed companion clock, no
+// material, no reports.
+TEST(OfflineSurface, RunsOnTheLabClockWithoutMaterialOrReports) {
+    std::vector<Json> sent;
+    emitTap = [&sent](const Json& object) { sent.push_back(object); };
+    runMode = RunMode::snapshot;
+    {
+        testing::SurfaceRig rig;
+        EXPECT_EQ(rig.surface.view().cmpNowMs(), 1'790'000'000'000.0);
+        rig.surface.handle(Json::parse(R"({"t":"config","tokens":{"material":"darkGlass","reducedTransparency":false}})"));
+        rig.surface.handle(Json::parse(R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint","payload":{}})"));
+        EXPECT_TRUE(rig.surface.materialView().isHidden());
+        rig.surface.settleSpring(1000);
+        EXPECT_FALSE(rig.surface.springRunning());
+        EXPECT_TRUE(rig.surface.spring().settledEmitted);
+    }
+    runMode = RunMode::normal;
+    emitTap = nullptr;
+    EXPECT_TRUE(sent.empty());
+    testing::SurfaceRig normal;
+    EXPECT_NE(normal.surface.view().cmpNowMs(), 1'790'000'000'000.0);
 }
 
 } // namespace
