@@ -1,8 +1,7 @@
 #include "hands-executor/files/HandsFiles.h"
 #include "hands-executor/protocol/Accessibility.h"
-#include "hands-executor/protocol/Act.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
-#include "hands-executor/protocol/HandsRequest.h"
+#include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 
 #include <string>
@@ -10,20 +9,10 @@
 
 namespace {
 
+// The file engine's table, with the script verbs added from the layer above it.
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
-    hands::Handlers handlers = hands::unavailableHandlers();
-    hands::Cancellation& cancellation = context.cancellation;
-    handlers.act = [&cancellation, branches = hands::unavailableActBranches()](const platform::Json& params,
-                                                                               std::int64_t generation) {
-        return hands::act(params, generation, cancellation, branches);
-    };
-    hands::HandsOperations operations = hands::unavailableHandsOperations();
-    operations.files = [&cancellation, act = handlers.act](const platform::Json& params, std::int64_t generation) {
-        return hands::handsFiles(params, hands::HandsGeneration{cancellation, generation}, act);
-    };
-    handlers.handsRequest = [operations](const platform::Json& params, std::int64_t generation) {
-        return hands::handsRequest(params, generation, operations);
-    };
+    hands::Handlers handlers = hands::handsExecutorHandlers(context);
+    handlers.runScript = hands::scriptMethod;
     return handlers;
 }
 

@@ -1,22 +1,15 @@
 #include "hands-executor/ax/AXScalar.h"
 
-#include <cmath>
+#include "platform/core/Text.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
+#include <cmath>
 
 namespace hands {
 
 namespace {
 
 bool canonicallyEquivalent(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return false;
-    icu::UnicodeString left = nfc->normalize(icu::UnicodeString::fromUTF8(a), status);
-    icu::UnicodeString right = nfc->normalize(icu::UnicodeString::fromUTF8(b), status);
-    return U_SUCCESS(status) && left == right;
+    return a == b || platform::precomposed(a) == platform::precomposed(b);
 }
 
 } // namespace

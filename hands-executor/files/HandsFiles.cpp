@@ -5,7 +5,9 @@
 #include "hands-executor/files/MoveVerbs.h"
 #include "hands-executor/files/ReadText.h"
 #include "hands-executor/files/WriteText.h"
+#include "hands-executor/protocol/Act.h"
 #include "hands-executor/protocol/FolderListing.h"
+#include "hands-executor/protocol/HandsRequest.h"
 #include "hands-executor/protocol/HandsFields.h"
 #include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
@@ -16,12 +18,12 @@ using platform::Json;
 
 namespace {
 
-Json list(const Json& files, HandsGeneration generation) {
+Json list(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("list"));
     const Json* filter = member(files, "filter");
     if (filter) object(filter);
     std::string path = absolutePath(member(files, "path"), "path");
-    return listFiles(path, filter, generation.cancellation, generation.value);
+    return listFiles(path, filter, generation.cancellation, generation.value, clock);
 }
 
 Json trash(const Json& files, HandsGeneration generation, const Handlers::Method& act) {
@@ -46,16 +48,16 @@ Failure inReplyForm(Failure failure) {
     return failure;
 }
 
-Json runVerb(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
+Json runVerb(const Json& params, HandsGeneration generation, const Handlers::Method& act, const platform::Clock& clock) {
     handsFields(params, handsOperationKeys("files"));
     const Json& files = object(member(params, "files"));
     generation.cancellation.check(generation.value);
     std::string verb = string(member(files, "op"), "op", false);
-    if (verb == "list") return list(files, generation);
-    if (verb == "move") return handsFilesMove(files, generation);
-    if (verb == "rename") return handsFilesRename(files, generation);
+    if (verb == "list") return list(files, generation, clock);
+    if (verb == "move") return handsFilesMove(files, generation, clock);
+    if (verb == "rename") return handsFilesRename(files, generation, clock);
     if (verb == "make_folder") return handsFilesMakeFolder(files);
-    if (verb == "write_text") return handsFilesWriteText(files, generation);
+    if (verb == "write_text") return handsFilesWriteText(files, generation, clock);
     if (verb == "read_text") return handsFilesReadText(files);
     if (verb == "trash") return trash(files, generation, act);
     if (verb == "info") return handsFilesInfo(files);
@@ -64,12 +66,30 @@ Json runVerb(const Json& params, HandsGeneration generation, const Handlers::Met
 
 } // namespace
 
-Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act) {
+Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act,
+                const platform::Clock& clock) {
     try {
-        return runVerb(params, generation, act);
+        return runVerb(params, generation, act, clock);
     } catch (const Failure& failure) {
         throw inReplyForm(failure);
     }
+}
+
+Handlers handsExecutorHandlers(const ExecutorContext& context) {
+    Handlers handlers = unavailableHandlers();
+    Cancellation& cancellation = context.cancellation;
+    const platform::Clock& clock = context.mainLoop.clock();
+    handlers.act = [&cancellation, &clock, branches = unavailableActBranches()](const Json& params, std::int64_t generation) {
+        return act(params, generation, cancellation, branches, clock);
+    };
+    HandsOperations operations = unavailableHandsOperations();
+    operations.files = [&cancellation, &clock, act = handlers.act](const Json& params, std::int64_t generation) {
+        return handsFiles(params, HandsGeneration{cancellation, generation}, act, clock);
+    };
+    handlers.handsRequest = [operations](const Json& params, std::int64_t generation) {
+        return handsRequest(params, generation, operations);
+    };
+    return handlers;
 }
 
 } // namespace hands

@@ -1,12 +1,11 @@
 #include "hands-executor/files/IntentRecord.h"
 
+#include "hands-executor/files/FileFailures.h"
 #include "hands-executor/files/ReservationSeam.h"
 #include "hands-executor/files/WorkingNames.h"
+#include "platform/core/Decimal.h"
 #include "platform/fs/FileOperations.h"
 
-#include <charconv>
-#include <limits>
-#include <type_traits>
 #include <fcntl.h>
 #include <vector>
 
@@ -27,33 +26,6 @@ std::vector<std::string_view> piecesBetween(std::string_view text, char separato
     return pieces;
 }
 
-// A whole piece as a decimal number of the type, with an optional sign; none
-// outside the type's range or for any other character.
-template <class Number>
-std::optional<Number> readNumber(std::string_view piece) {
-    bool negative = false;
-    if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
-        negative = piece.front() == '-';
-        piece.remove_prefix(1);
-    }
-    if (piece.empty() || piece.front() == '+' || piece.front() == '-') return std::nullopt;
-    unsigned long long magnitude = 0;
-    auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), magnitude);
-    if (error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
-    using Limits = std::numeric_limits<Number>;
-    if (!negative) {
-        if (magnitude > static_cast<unsigned long long>(Limits::max())) return std::nullopt;
-        return static_cast<Number>(magnitude);
-    }
-    if constexpr (std::is_unsigned_v<Number>) {
-        if (magnitude != 0) return std::nullopt;
-        return Number{0};
-    } else {
-        if (magnitude > static_cast<unsigned long long>(Limits::max()) + 1) return std::nullopt;
-        return static_cast<Number>(-static_cast<long long>(magnitude - 1) - 1);
-    }
-}
-
 } // namespace
 
 std::string handsIntentText(const std::string& name, const HandsIntentMoved& moved) {
@@ -67,7 +39,9 @@ std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std
     auto created = platform::createExclusive(intent.path, O_RDWR, 0600);
     if (!created.ok()) return std::nullopt;
     intent.descriptor = std::move(created.value());
-    platform::lockExclusiveNow(intent.descriptor.get());
+    // A volume without locks still gets its record: the lock only keeps other
+    // processes' sweeps away from live work.
+    static_cast<void>(platform::lockExclusiveNow(intent.descriptor.get()));
     handsReachedStep(HandsReservationStep::recordCreated);
 
     HandsIntentMoved line;
@@ -78,14 +52,22 @@ std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std
     }
     line.empty = movedEmpty;
     line.inode = moved.inode;
-    platform::writeAll(intent.descriptor.get(), handsIntentText(name, line));
-    platform::syncFile(intent.descriptor.get());
+    // A record that is not whole on the disk could not lead a sweep to the
+    // placeholder after a crash: the reservation stops before anything is made.
+    int error = platform::writeToFile(intent.descriptor.get(), handsIntentText(name, line));
+    if (!error) error = platform::syncFile(intent.descriptor.get());
+    if (error) {
+        handsEndIntent(intent);
+        throw handsSystemCallFailure(error);
+    }
     handsReachedStep(HandsReservationStep::recordWritten);
     return intent;
 }
 
 void handsEndIntent(HandsIntent& intent) {
-    platform::removeFile(intent.path);
+    // A record that cannot be removed is unlocked by the close, and the next sweep
+    // of the folder removes it.
+    static_cast<void>(platform::removeFile(intent.path));
     intent.descriptor.close();
 }
 
@@ -93,10 +75,10 @@ std::optional<HandsIntentMoved> handsIntentMoved(std::optional<std::string_view>
     if (!line) return std::nullopt;
     auto pieces = piecesBetween(*line, ' ');
     if (pieces.size() != 6 || pieces[0] != "moved") return std::nullopt;
-    auto kind = readNumber<std::uint16_t>(pieces[1]);
-    auto seconds = readNumber<std::int64_t>(pieces[2]);
-    auto nanoseconds = readNumber<std::int64_t>(pieces[3]);
-    auto inode = readNumber<std::uint64_t>(pieces[5]);
+    auto kind = platform::parseDecimal<std::uint16_t>(pieces[1]);
+    auto seconds = platform::parseDecimal<std::int64_t>(pieces[2]);
+    auto nanoseconds = platform::parseDecimal<std::int64_t>(pieces[3]);
+    auto inode = platform::parseDecimal<std::uint64_t>(pieces[5]);
     if (!kind || !seconds || !nanoseconds || !inode) return std::nullopt;
     return HandsIntentMoved{*kind, *seconds, *nanoseconds, pieces[4] == "1", *inode};
 }

@@ -37,7 +37,9 @@ struct HandsIntentMoved {
 };
 
 // Creates, locks, writes and flushes a record in the folder; none when it cannot
-// be created (the caller goes on without one).
+// be created (the caller goes on without one). A record created but not written
+// or flushed whole is removed again and the call throws "action_failed" with the
+// system's text: nothing else was changed yet.
 std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std::string& name,
                                             const platform::FileStatus& moved, bool movedEmpty);
 // Unlinks the record, then closes it.

@@ -62,7 +62,8 @@ public:
         auto held = platform::openFolder(path_);
         if (held.ok()) {
             descriptor_ = std::move(held.value());
-            platform::lockExclusiveNow(descriptor_.get());
+            // A volume without locks is swept anyway: the lock only keeps sweeps off live work.
+            static_cast<void>(platform::lockExclusiveNow(descriptor_.get()));
         }
     }
     Staging(const Staging&) = delete;
@@ -85,7 +86,7 @@ public:
         auto record = platform::createExclusive(platform::joinPath(path_, handsLandedRecord), O_WRONLY | O_CLOEXEC, 0600);
         if (!record.ok()) return;
         std::string text = source + '\0' + destination + '\0';
-        (void)platform::writeAll(record->get(), text);
+        static_cast<void>(platform::writeToFile(record->get(), text));
     }
 
     // The failure to throw: with the staging folder gone, unchanged; otherwise one

@@ -100,7 +100,8 @@ std::optional<Failure> interruptedBefore(const std::string& source, const std::s
 // `given` is the source as the request wrote it, which the report repeats;
 // `path` is where it leads ("~" expanded).
 void moveOne(const std::string& given, const std::string& path, const std::string& toDir, bool replace,
-             const std::vector<HandsInterruptedMove>& interrupted, HandsGeneration generation, MoveReport& report) {
+             const std::vector<HandsInterruptedMove>& interrupted, HandsGeneration generation, const platform::Clock& clock,
+             MoveReport& report) {
     std::string source = handsMoveEntryPath(path);
     if (!generation.current()) {
         report.failures.push_back(Json{{"path", given}, {"message", "cancelled"}, {"code", "cancelled"}});
@@ -116,7 +117,7 @@ void moveOne(const std::string& given, const std::string& path, const std::strin
         }
         if (auto earlier = interruptedBefore(source, destination, interrupted)) throw *earlier;
         if (replacing(replace, destination))
-            handsReplaceFile(source, std::nullopt, destination, generation, report.replaced);
+            handsReplaceFile(source, std::nullopt, destination, generation, clock, report.replaced);
         else
             handsMoveNoClobber(source, destination, generation);
         report.moved.push_back(Json{{"from", given}, {"to", pathText(destination)}});
@@ -150,7 +151,7 @@ void handsMoveNoClobber(const std::string& source, const std::string& destinatio
         handsMoveAcrossVolumes(source, destination, generation, false);
 }
 
-Json handsFilesMove(const Json& files, HandsGeneration generation) {
+Json handsFilesMove(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("move"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     const Json* from = member(files, "from");
@@ -171,7 +172,7 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     MoveReport report;
     for (const auto& [given, path] : sources) {
         try {
-            moveOne(given, path, toDir, replace, interrupted, generation, report);
+            moveOne(given, path, toDir, replace, interrupted, generation, clock, report);
         } catch (const std::exception& error) {
             if (!report.anyDone()) throw;
             throw report.endedPartWay(error.what());
@@ -185,7 +186,7 @@ Json handsFilesMove(const Json& files, HandsGeneration generation) {
     return result;
 }
 
-Json handsFilesRename(const Json& files, HandsGeneration generation) {
+Json handsFilesRename(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("rename"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     std::string path = absolutePath(member(files, "path"), "path");
@@ -203,7 +204,7 @@ Json handsFilesRename(const Json& files, HandsGeneration generation) {
     Json replaced = Json::array();
     try {
         if (replace && handsTaken(renamed) && !isItself(path, renamed))
-            handsReplaceFile(path, std::nullopt, renamed, generation, replaced);
+            handsReplaceFile(path, std::nullopt, renamed, generation, clock, replaced);
         else
             handsMoveNoClobber(path, renamed, generation);
     } catch (const Failure& failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hands-executor/files/Sweeps.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 
 #include <string>
@@ -9,9 +10,10 @@ namespace hands {
 
 // "move": puts each item of "from" into the folder "toDir" under its own name,
 // one after another, reporting each as moved (or, for a volume, copied) or failed.
-platform::Json handsFilesMove(const platform::Json& files, HandsGeneration generation);
+// `clock` dates what a replacement sends to the Trash.
+platform::Json handsFilesMove(const platform::Json& files, HandsGeneration generation, const platform::Clock& clock);
 // "rename": gives one item a new name in its own folder.
-platform::Json handsFilesRename(const platform::Json& files, HandsGeneration generation);
+platform::Json handsFilesRename(const platform::Json& files, HandsGeneration generation, const platform::Clock& clock);
 
 // The no-clobber move both verbs use: a rename on one volume, the verified copy
 // and removal across volumes. Never replaces anything; throws a Failure.

@@ -24,7 +24,8 @@ int handsCreateProbeFile(const std::string& path) {
 }
 
 void handsRemoveProbe(const std::string& folder, const std::vector<std::string>& names) {
-    for (const auto& name : names) platform::removeFile(platform::joinPath(folder, name));
+    // A name that stays is caught by the folder's removal below.
+    for (const auto& name : names) static_cast<void>(platform::removeFile(platform::joinPath(folder, name)));
     if (platform::removeFolder(folder) != 0) handsRemoveStaging(folder, std::nullopt);
 }
 

@@ -27,7 +27,8 @@ bool handsRenameOnVolume(const std::string& source, const std::string& destinati
     if (renamed && restore) {
         auto landed = platform::statusOf(destination);
         if (landed.ok() && !handsHidden(landed.value()))
-            platform::setFileFlags(destination, landed->flags | handsHiddenFlag);
+            // The item has its new name either way; only its hidden look is lost.
+            static_cast<void>(platform::setFileFlags(destination, landed->flags | handsHiddenFlag));
     }
     return renamed;
 }

@@ -11,7 +11,6 @@
 #include "hands-executor/files/WorkingNames.h"
 #include "hands-executor/files/WriteText.h"
 #include "hands-executor/protocol/PathText.h"
-#include "platform/core/Clock.h"
 #include "platform/fs/AccessControl.h"
 #include "platform/fs/ExchangeEntries.h"
 #include "platform/fs/FileDescriptor.h"
@@ -71,13 +70,15 @@ void keepAccess(const FileStatus& previous, const std::string& destination, cons
     auto extended = platform::hasExtendedAccessControl(destination);
     if (!extended.ok() || !extended.value()) return;
     auto list = platform::accessControlText(destination);
-    if (list.ok()) platform::setAccessControlText(prepared, list.value());
+    // Where this process may not give the list, the mode copied above still holds.
+    if (list.ok()) static_cast<void>(platform::setAccessControlText(prepared, list.value()));
 }
 
+// Only empty folders go; one that still holds a file stays, as the failures say.
 void removeEmptyFolders(const Places& places) {
-    platform::removeFolder(places.next);
-    platform::removeFolder(places.previous);
-    platform::removeFolder(places.folder);
+    static_cast<void>(platform::removeFolder(places.next));
+    static_cast<void>(platform::removeFolder(places.previous));
+    static_cast<void>(platform::removeFolder(places.folder));
 }
 
 std::string keepBoth(const std::string& previousAt, const std::string& newAt) {
@@ -231,7 +232,8 @@ void removeReplacingSource(const HandsCopyRecord& record, const std::string& sou
 } // namespace
 
 void handsReplaceFile(const std::optional<std::string>& source, const std::optional<std::string>& text,
-                      const std::string& destination, HandsGeneration generation, Json& replaced) {
+                      const std::string& destination, HandsGeneration generation, const platform::Clock& clock,
+                      Json& replaced) {
     auto before = platform::statusOf(destination);
     if (!before.ok()) throw handsSystemCallFailure(before.error());
     const FileStatus previous = before.value();
@@ -246,7 +248,7 @@ void handsReplaceFile(const std::optional<std::string>& source, const std::optio
     // Held for the replacement's life: the lock tells a sweep in another run that
     // the folder is in use; it ends with the process.
     auto lock = platform::openFolder(places.folder);
-    if (lock.ok()) platform::lockExclusiveNow(lock->get());
+    if (lock.ok()) static_cast<void>(platform::lockExclusiveNow(lock->get())); // a volume without locks still replaces
 
     bool swapped = false;
     std::unique_ptr<HandsCopyRecord> record;
@@ -296,7 +298,7 @@ void handsReplaceFile(const std::optional<std::string>& source, const std::optio
                                waiting + "; keep both and do not repeat the write",
                            true);
 
-    auto trashed = platform::moveToTrash(waiting, platform::RealClock().now(), destination);
+    auto trashed = platform::moveToTrash(waiting, clock.now(), destination);
     if (!trashed.ok())
         throw afterLanding("New file is at " + destination + ", but the previous file could not go to Trash (" +
                                trashed.message + "); it remains at " + waiting + "; keep both and do not repeat the write",

@@ -84,14 +84,16 @@ void settle(const std::string& path, const FileStatus& status, const std::string
     std::string destination = platform::joinPath(parent, leftover->name);
     if (leftover->previous) {
         if (!settlePrevious(*leftover->previous, destination)) return;
-        if (leftover->next) platform::removeFile(*leftover->next);
+        // A prepared copy that stays keeps the folder, which the next sweep settles.
+        if (leftover->next) static_cast<void>(platform::removeFile(*leftover->next));
     } else if (leftover->next) {
-        if (isPreparedCopy(*leftover->next, destination, status)) platform::removeFile(*leftover->next);
+        if (isPreparedCopy(*leftover->next, destination, status)) static_cast<void>(platform::removeFile(*leftover->next));
         else if (!settlePrevious(*leftover->next, destination)) return;
     }
-    platform::removeFolder(platform::joinPath(path, "next"));
-    platform::removeFolder(platform::joinPath(path, "previous"));
-    platform::removeFolder(path);
+    // Only empty folders go; one that still holds a file waits for the next sweep.
+    static_cast<void>(platform::removeFolder(platform::joinPath(path, "next")));
+    static_cast<void>(platform::removeFolder(platform::joinPath(path, "previous")));
+    static_cast<void>(platform::removeFolder(path));
 }
 
 } // namespace

@@ -70,14 +70,16 @@ private:
 Identity makePlaceholder(const std::string& destination, const FileStatus& source) {
     if (source.isDirectory()) {
         if (int error = platform::makeFolder(destination, 0700)) throw handsReservationFailure(error);
-        platform::setTimes(destination, handsReservationTime, handsReservationTime);
+        // A placeholder without its date is still removed by the record's sweep, by
+        // its birth time; only the later check by date misses it.
+        static_cast<void>(platform::setTimes(destination, handsReservationTime, handsReservationTime));
         auto made = platform::statusOf(destination);
         if (!made.ok()) throw handsSystemCallFailure(made.error());
         return {made->device, made->inode};
     }
     auto file = platform::createExclusive(destination, O_WRONLY, 0600);
     if (!file.ok()) throw handsReservationFailure(file.error());
-    platform::setTimes(file->get(), handsReservationTime, handsReservationTime);
+    static_cast<void>(platform::setTimes(file->get(), handsReservationTime, handsReservationTime)); // as above
     auto made = platform::statusOf(file->get());
     return made.ok() ? Identity{made->device, made->inode} : Identity{};
 }

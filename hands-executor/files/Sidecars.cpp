@@ -106,7 +106,8 @@ std::optional<HandsSidecarClash> examine(const std::string& folder, const std::v
         std::string sidecarPath = platform::joinPath(probe.folder(), sidecar);
         int error = handsCreateProbeFile(sidecarPath);
         if (error == 0) {
-            platform::removeFile(sidecarPath);
+            // It lies in the probe folder, which goes as a whole.
+            static_cast<void>(platform::removeFile(sidecarPath));
             continue;
         }
         if (error != EEXIST) continue;

@@ -90,7 +90,8 @@ std::optional<std::string> sweepIntent(const std::string& folder, const std::vec
     if (text.ok() && platform::isValidUtf8(text.value())) lines = handsIntentLines(text.value());
     std::optional<std::string> removed;
     if (held.ok()) removed = clearCandidate(folder, listed, held.value(), lines);
-    platform::removeFile(recordPath);
+    // A record that stays is unlocked and read again by the next sweep.
+    static_cast<void>(platform::removeFile(recordPath));
     return removed;
 }
 
@@ -154,10 +155,12 @@ std::vector<std::string> handsSweepIntents(const std::string& folder) {
 }
 
 void handsUnlockCopy(const std::string& path) {
-    platform::setFileFlags(path, 0);
-    platform::clearExtendedAccessControl(path);
+    // Each step may help; the removal that follows tells whether they did.
+    static_cast<void>(platform::setFileFlags(path, 0));
+    static_cast<void>(platform::clearExtendedAccessControl(path));
     auto status = platform::statusOf(path);
-    if (status.ok() && status->isDirectory()) platform::changeMode(path, (status->mode & 07777) | S_IRWXU);
+    if (status.ok() && status->isDirectory())
+        static_cast<void>(platform::changeMode(path, (status->mode & 07777) | S_IRWXU));
 }
 
 int handsRemoveOriginal(const std::string& path, bool folder) {

@@ -20,21 +20,20 @@ using platform::Json;
 void handsCreateTextFile(const std::string& path, const std::string& text) {
     auto file = platform::createExclusive(path, O_WRONLY, 0644);
     if (!file.ok()) throw file.error() == EEXIST ? handsDestinationExists() : handsSystemCallFailure(file.error());
-    errno = 0;
-    if (platform::writeAll(file->get(), text) != text.size()) {
-        int error = errno ? errno : EIO;
+    // The file is ours alone until the call returns: a failure takes it away again.
+    if (int error = platform::writeToFile(file->get(), text)) {
         file->close();
-        platform::removeFile(path);
+        static_cast<void>(platform::removeFile(path));
         throw handsSystemCallFailure(error);
     }
     if (::close(file->release()) != 0) {
         int error = errno;
-        platform::removeFile(path);
+        static_cast<void>(platform::removeFile(path));
         throw handsSystemCallFailure(error);
     }
 }
 
-Json handsFilesWriteText(const Json& files, HandsGeneration generation) {
+Json handsFilesWriteText(const Json& files, HandsGeneration generation, const platform::Clock& clock) {
     handsFields(files, handsFilesKeys("write_text"));
     bool replace = boolean(member(files, "replace"), "replace", false);
     std::string path = absolutePath(member(files, "path"), "path");
@@ -47,7 +46,7 @@ Json handsFilesWriteText(const Json& files, HandsGeneration generation) {
     if (replace && platform::statusOf(path).ok()) {
         Json replaced = Json::array();
         try {
-            handsReplaceFile(std::nullopt, text, path, generation, replaced);
+            handsReplaceFile(std::nullopt, text, path, generation, clock, replaced);
         } catch (const Failure& failure) {
             if (failure.code == "left_behind") throw Failure("action_failed", failure.message);
             throw;

@@ -25,17 +25,19 @@ Json completed(const std::string& type, Json result) {
     return answer;
 }
 
-Json listFilesAction(const Json& action, std::int64_t generation, const Cancellation& cancellation) {
+Json listFilesAction(const Json& action, std::int64_t generation, const Cancellation& cancellation,
+                     const platform::Clock& clock) {
     fields(action, {"type", "path", "filter"});
     const Json* filter = member(action, "filter");
     if (filter) object(filter);
     std::string path = absolutePath(member(action, "path"), "path");
-    return listFiles(path, filter, cancellation, generation);
+    return listFiles(path, filter, cancellation, generation, clock);
 }
 
 } // namespace
 
-Json act(const Json& params, std::int64_t generation, const Cancellation& cancellation, const ActBranches& branches) {
+Json act(const Json& params, std::int64_t generation, const Cancellation& cancellation, const ActBranches& branches,
+         const platform::Clock& clock) {
     fields(params, {"action"});
     const Json& action = object(member(params, "action"));
     std::string type = string(member(action, "type"), "type", false);
@@ -44,9 +46,9 @@ Json act(const Json& params, std::int64_t generation, const Cancellation& cancel
 
     if (std::find(inputTypes.begin(), inputTypes.end(), type) != inputTypes.end())
         return branches.input(action, type, generation);
-    if (type == "list_files") return completed(type, listFilesAction(action, generation, cancellation));
+    if (type == "list_files") return completed(type, listFilesAction(action, generation, cancellation, clock));
     if (type == "trash")
-        return completed(type, trashAction(action, cancellation, generation, branches.invalidateObservation));
+        return completed(type, trashAction(action, cancellation, generation, branches.invalidateObservation, clock));
     throw invalid("Unknown action type");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hands-executor/protocol/Cancellation.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct ActBranches {
 // generation, and runs the type's branch. The folder listing and the trash run
 // here; every other known type goes to `branches.input`.
 platform::Json act(const platform::Json& params, std::int64_t generation, const Cancellation& cancellation,
-                   const ActBranches& branches);
+                   const ActBranches& branches, const platform::Clock& clock);
 
 // The branches of a system without input services: an input action fails as
 // unavailable (after the trust test where the action needs trust) and never

@@ -3,7 +3,6 @@
 #include "hands-executor/protocol/InternetDate.h"
 #include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
-#include "platform/core/Clock.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
 
@@ -33,7 +32,7 @@ bool earlierThan(const TimeStamp& date, double cutoff) {
     return static_cast<double>(date.seconds) + static_cast<double>(date.nanoseconds) / 1e9 < cutoff;
 }
 
-AgeFilter readFilter(const Json& filter, Json& record) {
+AgeFilter readFilter(const Json& filter, Json& record, const platform::Clock& clock) {
     fields(filter, {"olderThanDays", "dateField", "filesOnly"});
     double days = number(member(filter, "olderThanDays"), "olderThanDays");
     std::string field = string(member(filter, "dateField"), "dateField", false);
@@ -41,7 +40,7 @@ AgeFilter readFilter(const Json& filter, Json& record) {
     if (!(days >= 0) || !std::isfinite(days * 86400.0) || !known) throw invalid("Invalid age filter");
     bool filesOnly = boolean(member(filter, "filesOnly"), "filesOnly", false);
 
-    double now = platform::RealClock().now();
+    double now = clock.now();
     double cutoff = now - days * 86400.0;
     std::string cutoffText = internetDate(cutoff);
     if (cutoffText.empty()) throw invalid("Age filter is outside the date range");
@@ -71,10 +70,11 @@ Json entry(const std::string& path, const std::string& name, const platform::Fil
 
 } // namespace
 
-Json listFiles(const std::string& path, const Json* filter, const Cancellation& cancellation, std::int64_t generation) {
+Json listFiles(const std::string& path, const Json* filter, const Cancellation& cancellation, std::int64_t generation,
+               const platform::Clock& clock) {
     Json filterRecord;
     std::optional<AgeFilter> age;
-    if (filter) age = readFilter(*filter, filterRecord);
+    if (filter) age = readFilter(*filter, filterRecord, clock);
 
     // The folder itself must be one: listing a file fails as the system would.
     auto folder = platform::statusOf(path, platform::FollowLinks::yes);

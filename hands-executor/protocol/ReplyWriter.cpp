@@ -1,9 +1,8 @@
 #include "hands-executor/protocol/ReplyWriter.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/WriteAll.h"
 
-#include <cerrno>
-#include <unistd.h>
 
 namespace hands {
 
@@ -47,14 +46,8 @@ Json envelope(const std::string& id, const std::optional<Json>& result, const st
 } // namespace
 
 ReplyWriter::Sink ReplyWriter::fileDescriptor(int fd) {
-    return [fd](std::string_view bytes) {
-        while (!bytes.empty()) {
-            ssize_t written = ::write(fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    };
+    // Nobody is left to tell when the output fails.
+    return [fd](std::string_view bytes) { static_cast<void>(platform::writeAll(fd, bytes)); };
 }
 
 std::string ReplyWriter::replyLine(const std::string& id, const std::optional<Json>& result,

@@ -2,7 +2,6 @@
 
 #include "hands-executor/protocol/PathText.h"
 #include "hands-executor/protocol/Readers.h"
-#include "platform/core/Clock.h"
 #include "platform/fs/Trash.h"
 
 #include <string>
@@ -33,7 +32,7 @@ std::vector<TrashItem> readPaths(const Json& action) {
 } // namespace
 
 Json trashAction(const Json& action, const Cancellation& cancellation, std::int64_t generation,
-                 const std::function<void()>& invalidateObservation) {
+                 const std::function<void()>& invalidateObservation, const platform::Clock& clock) {
     fields(action, {"type", "paths"});
     auto paths = readPaths(action);
     invalidateObservation();
@@ -45,7 +44,7 @@ Json trashAction(const Json& action, const Cancellation& cancellation, std::int6
             failures.push_back(Json{{"path", item.given}, {"message", "cancelled"}});
             continue;
         }
-        auto answer = platform::moveToTrash(item.path, platform::RealClock().now());
+        auto answer = platform::moveToTrash(item.path, clock.now());
         if (answer.ok()) trashed.push_back(Json{{"path", item.given}, {"trashPath", pathText(*answer.trashPath)}});
         else failures.push_back(Json{{"path", item.given}, {"message", answer.message}});
     }

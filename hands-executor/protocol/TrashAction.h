@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hands-executor/protocol/Cancellation.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace hands {
 // and reports it in "trashed" (with where it went) or "failures" (with the
 // system's words, or "cancelled" for an item not tried after a cancellation).
 // Nothing is deleted or resolved; "~" names the home folder as in every path.
+// `clock` dates each item's entry in the Trash.
 platform::Json trashAction(const platform::Json& action, const Cancellation& cancellation, std::int64_t generation,
-                           const std::function<void()>& invalidateObservation);
+                           const std::function<void()>& invalidateObservation, const platform::Clock& clock);
 
 } // namespace hands

@@ -2,10 +2,10 @@
 
 #include "notch-surface/layout/LayoutEngine.h"
 
+#include "platform/core/Decimal.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace notch::LayoutEngine {
 namespace {
@@ -60,16 +60,8 @@ std::optional<long long> threadRowIndex(const std::string& key)
         rest.remove_prefix(dot + 1);
     }
     if (pieces.size() <= 2 || pieces[0] != "hist") return std::nullopt;
-    // A decimal integer: digits after at most one sign.
-    std::string_view digits = pieces[1];
-    bool negative = digits.starts_with('-');
-    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    long long index = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    if (negative && index != 0) return std::nullopt;
+    auto index = platform::parseDecimal<long long>(pieces[1]);
+    if (!index || *index < 0) return std::nullopt;
     return index;
 }
 

@@ -1,8 +1,8 @@
 #include "notch-surface/wire/Emit.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/WriteAll.h"
 
-#include <cerrno>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -16,18 +16,8 @@ namespace {
 constexpr std::size_t logCharacters = 200;
 
 // A closed output ends the program cleanly: nobody is left to read it.
-void writeAll(const std::string& line) {
-    std::size_t written = 0;
-    while (written < line.size()) {
-        ssize_t count = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
-        if (count > 0) {
-            written += static_cast<std::size_t>(count);
-        } else if (count < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ::_exit(0);
-        }
-    }
+void writeLine(const std::string& line) {
+    if (platform::writeAll(STDOUT_FILENO, line) != 0) ::_exit(0);
 }
 
 } // namespace
@@ -43,7 +33,7 @@ void emit(const platform::Json& object) {
     auto line = platform::writeJson(object);
     if (!line) return;
     line->push_back('\n');
-    stdoutQueue().async([line = std::make_shared<std::string>(std::move(*line))] { writeAll(*line); });
+    stdoutQueue().async([line = std::make_shared<std::string>(std::move(*line))] { writeLine(*line); });
 }
 
 void emitLog(std::string_view message) {

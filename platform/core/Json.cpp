@@ -1,6 +1,7 @@
 #include "platform/core/Json.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/WriteAll.h"
 
 #include <algorithm>
 #include <charconv>
@@ -140,6 +141,13 @@ std::optional<std::string> writeJson(const Json& value, KeyOrder order) {
     std::string out;
     if (!append(out, value, order)) return std::nullopt;
     return out;
+}
+
+bool writeJsonLine(int descriptor, const Json& value, KeyOrder order) {
+    auto line = writeJson(value, order);
+    if (!line) return false;
+    line->push_back('\n');
+    return writeAll(descriptor, *line) == 0;
 }
 
 } // namespace platform

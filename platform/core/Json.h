@@ -27,6 +27,11 @@ enum class KeyOrder { insertion, sorted };
 // non-finite number, a string that is not UTF-8) gives nullopt: never half a line.
 std::optional<std::string> writeJson(const Json& value, KeyOrder order = KeyOrder::insertion);
 
+// Writes `value` as writeJson does, with a line feed, to `descriptor` in one
+// piece: a value that cannot be written whole writes nothing. True when the whole
+// line went out.
+[[nodiscard]] bool writeJsonLine(int descriptor, const Json& value, KeyOrder order = KeyOrder::insertion);
+
 // Appends the JSON form of `text` (quoted and escaped); false when `text` is not UTF-8.
 bool appendJsonString(std::string& out, std::string_view text);
 

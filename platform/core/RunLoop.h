@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/RunAndWait.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,12 +52,7 @@ public:
     // own thread it runs at once; from another thread it waits for the loop.
     template <class F>
     auto sync(F&& work) -> std::invoke_result_t<F&> {
-        using Result = std::invoke_result_t<F&>;
-        if (onLoopThread()) return work();
-        std::packaged_task<Result()> task(std::forward<F>(work));
-        auto result = task.get_future();
-        post([&task] { task(); });
-        return result.get();
+        return runAndWait(onLoopThread(), [this](Task task) { post(std::move(task)); }, std::forward<F>(work));
     }
 
     // Calls `onReadable` on the loop whenever `fd` has data or has closed.

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/core/RunAndWait.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,12 +31,7 @@ public:
     // `sync([]{})` is a drain barrier. Called on the queue's own thread it runs inline.
     template <class F>
     auto sync(F&& work) -> std::invoke_result_t<F&> {
-        using Result = std::invoke_result_t<F&>;
-        if (onQueue()) return work();
-        std::packaged_task<Result()> task(std::forward<F>(work));
-        auto result = task.get_future();
-        async([&task] { task(); });
-        return result.get();
+        return runAndWait(onQueue(), [this](Task task) { async(std::move(task)); }, std::forward<F>(work));
     }
 
     bool onQueue() const { return std::this_thread::get_id() == worker_.get_id(); }

@@ -1,10 +1,11 @@
 #include "platform/core/Text.h"
 
+#include "platform/core/IcuText.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -38,12 +39,12 @@ icu::BreakIterator& characterBreaks() {
 template <class Visit>
 bool forEachIcuBoundary(std::string_view text, Visit visit) {
     if (text.empty()) return true;
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    if (U_FAILURE(status)) return false;
+    IcuText utf8(text);
+    if (!utf8.get()) return false;
     bool whole = true;
     auto& breaks = characterBreaks();
-    breaks.setText(ut, status);
+    UErrorCode status = U_ZERO_ERROR;
+    breaks.setText(utf8.get(), status);
     if (U_SUCCESS(status)) {
         for (int32_t b = breaks.next(); b != icu::BreakIterator::DONE; b = breaks.next()) {
             if (!visit(static_cast<std::size_t>(b))) {
@@ -54,9 +55,8 @@ bool forEachIcuBoundary(std::string_view text, Visit visit) {
     } else {
         whole = false;
     }
-    // Detach the iterator from the UText before closing it.
+    // The iterator lets go of the text before the text is closed.
     breaks.setText(icu::UnicodeString());
-    utext_close(ut);
     return whole;
 }
 
@@ -262,16 +262,17 @@ std::string capitalized(std::string_view text) {
     return utf8;
 }
 
-std::string precomposed(std::string_view text) {
+std::string normalized(std::string_view text, NormalForm form) {
     if (!isValidUtf8(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* composer = icu::Normalizer2::getNFCInstance(status);
+    const icu::Normalizer2* normalizer = form == NormalForm::composed ? icu::Normalizer2::getNFCInstance(status)
+                                                                      : icu::Normalizer2::getNFKDInstance(status);
     if (U_FAILURE(status)) return std::string(text);
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::UnicodeString composed = composer->normalize(unicode, status);
+    icu::UnicodeString result = normalizer->normalize(unicode, status);
     if (U_FAILURE(status)) return std::string(text);
     std::string out;
-    composed.toUTF8String(out);
+    result.toUTF8String(out);
     return out;
 }
 

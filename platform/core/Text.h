@@ -39,7 +39,14 @@ std::string lowercased(std::string_view text);
 // upper-cased and the rest lower-cased, the same in every locale.
 std::string capitalized(std::string_view text);
 
+// The Unicode normal forms the programs compare text in.
+enum class NormalForm {
+    composed,                // NFC: canonical composition
+    compatibilityDecomposed, // NFKD: compatibility decomposition (widths, ligatures, accents apart)
+};
+// `text` in the normal form; invalid UTF-8 is given back unchanged.
+std::string normalized(std::string_view text, NormalForm form);
 // The canonically composed (NFC) spelling; invalid UTF-8 is given back unchanged.
-std::string precomposed(std::string_view text);
+inline std::string precomposed(std::string_view text) { return normalized(text, NormalForm::composed); }
 
 } // namespace platform

@@ -18,9 +18,9 @@ SysResult<std::string> accessControlText(const std::string& path);
 // The same for an item whose status the caller has just read (saves reading it again).
 SysResult<std::string> accessControlText(const std::string& path, const FileStatus& status);
 // Sets the access list from its text form (an empty text clears the extra entries).
-int setAccessControlText(const std::string& path, const std::string& text);
+[[nodiscard]] int setAccessControlText(const std::string& path, const std::string& text);
 // Drops every extra entry: the access list becomes the permission bits again and a
 // folder loses its default list. Gives 0 or the error number.
-int clearExtendedAccessControl(const std::string& path);
+[[nodiscard]] int clearExtendedAccessControl(const std::string& path);
 
 } // namespace platform

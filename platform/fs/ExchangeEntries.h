@@ -7,6 +7,6 @@ namespace platform {
 // Swaps two existing entries in one atomic step, so neither name is ever free:
 // 0, or the error number (EINVAL or ENOTSUP where the file system cannot, ENOENT
 // when either is missing).
-int exchangeEntries(const std::string& a, const std::string& b);
+[[nodiscard]] int exchangeEntries(const std::string& a, const std::string& b);
 
 } // namespace platform

@@ -23,8 +23,8 @@ SysResult<std::vector<std::string>> attributeNames(const std::string& path);
 // access-control list that goes beyond the permission bits.
 SysResult<std::vector<std::string>> kernelAttributeNames(const std::string& path);
 SysResult<std::string> readAttribute(const std::string& path, const std::string& name);
-int writeAttribute(const std::string& path, const std::string& name, const std::string& value);
-int removeAttribute(const std::string& path, const std::string& name);
+[[nodiscard]] int writeAttribute(const std::string& path, const std::string& name, const std::string& value);
+[[nodiscard]] int removeAttribute(const std::string& path, const std::string& name);
 
 // The kernel's name of an attribute and back; none when a kernel name is outside "user.".
 std::string kernelAttributeName(const std::string& name);

@@ -1,5 +1,7 @@
 #include "platform/fs/FileData.h"
 
+#include "platform/fs/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,18 +21,6 @@ constexpr int fallBack = -1;
 bool cannotCopyRange(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
            error == ETXTBSY;
-}
-
-int writeWhole(int to, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(to, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return EIO;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
 }
 
 } // namespace
@@ -68,7 +58,7 @@ int DataCopier::readAndWrite(int from, int to) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         if (count == 0) return 0;
-        if (int error = writeWhole(to, buffer_.get(), static_cast<std::size_t>(count))) return error;
+        if (int error = writeToFile(to, std::string_view(buffer_.get(), static_cast<std::size_t>(count)))) return error;
     }
 }
 

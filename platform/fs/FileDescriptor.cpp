@@ -1,5 +1,8 @@
 #include "platform/fs/FileDescriptor.h"
 
+#include "platform/core/WriteAll.h"
+#include "platform/fs/FaultInjection.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -51,15 +54,9 @@ int lockExclusiveNow(int descriptor) {
     return result == 0 ? 0 : errno;
 }
 
-std::size_t writeAll(int descriptor, std::string_view bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    return written;
+int writeToFile(int descriptor, std::string_view bytes) {
+    if (int planned = plannedFsFault(FsCall::write)) return planned;
+    return writeAll(descriptor, bytes);
 }
 
 SysResult<std::string> readAll(int descriptor) {
@@ -75,6 +72,7 @@ SysResult<std::string> readAll(int descriptor) {
 }
 
 int syncFile(int descriptor) {
+    if (int planned = plannedFsFault(FsCall::sync)) return planned;
     return ::fsync(descriptor) == 0 ? 0 : errno;
 }
 
@@ -83,6 +81,7 @@ int fullSync(int descriptor) {
 }
 
 int syncVolume(int descriptor) {
+    if (int planned = plannedFsFault(FsCall::sync)) return planned;
     return ::syncfs(descriptor) == 0 ? 0 : errno;
 }
 

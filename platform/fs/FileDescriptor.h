@@ -38,21 +38,21 @@ SysResult<FileDescriptor> openFolder(const std::string& path);
 
 // An exclusive flock taken without waiting: 0, or EWOULDBLOCK when another open
 // file description holds it, or another error number.
-int lockExclusiveNow(int descriptor);
+[[nodiscard]] int lockExclusiveNow(int descriptor);
 
-// Writes all of `bytes`, stopping at the first call that fails or writes nothing.
-// Gives the number of bytes written.
-std::size_t writeAll(int descriptor, std::string_view bytes);
+// Writes all of `bytes` to a file: 0, or the error number of the write that
+// failed (EIO for one that wrote nothing).
+[[nodiscard]] int writeToFile(int descriptor, std::string_view bytes);
 // Reads the whole file from its current offset; the error number when a read fails.
 SysResult<std::string> readAll(int descriptor);
 
-// fsync: the file's data and status reach the disk.
-int syncFile(int descriptor);
+// fsync: the file's data and status reach the disk. 0 or the error number.
+[[nodiscard]] int syncFile(int descriptor);
 // The strongest flush the system has. On Linux fsync already asks the device to
 // empty its write cache, so this is the same call.
-int fullSync(int descriptor);
+[[nodiscard]] int fullSync(int descriptor);
 // syncfs: everything written to the descriptor's file system reaches the disk, in
 // one pass and one flush of the device's write cache. 0 or the error number.
-int syncVolume(int descriptor);
+[[nodiscard]] int syncVolume(int descriptor);
 
 } // namespace platform

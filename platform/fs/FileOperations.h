@@ -12,14 +12,14 @@ namespace platform {
 
 // Renames without ever replacing: EEXIST when the new name is taken. A file system
 // that cannot do this answers EINVAL (or ENOSYS on an old kernel).
-int renameExclusive(const std::string& from, const std::string& to);
+[[nodiscard]] int renameExclusive(const std::string& from, const std::string& to);
 // rename(2): replaces what has the new name (an empty folder by a folder, a
 // non-folder by a non-folder).
-int renameReplacing(const std::string& from, const std::string& to);
-int makeFolder(const std::string& path, mode_t mode);
-int removeFile(const std::string& path);
-int removeFolder(const std::string& path);
-int changeMode(const std::string& path, mode_t mode);
+[[nodiscard]] int renameReplacing(const std::string& from, const std::string& to);
+[[nodiscard]] int makeFolder(const std::string& path, mode_t mode);
+[[nodiscard]] int removeFile(const std::string& path);
+[[nodiscard]] int removeFolder(const std::string& path);
+[[nodiscard]] int changeMode(const std::string& path, mode_t mode);
 
 // The names in a folder, "." and ".." left out, in the order the file system gives
 // them, as the raw bytes of each name. The error number when the folder cannot be

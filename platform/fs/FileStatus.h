@@ -61,10 +61,10 @@ SysResult<FileStatus> statusOf(int descriptor);
 // `flags` (fileFlags bits; the user and system variants both map to the one Linux
 // attribute). Other kinds carry no flags: asking for none there succeeds. Gives 0 or
 // the error number. Never follows a final symbolic link.
-int setFileFlags(const std::string& path, std::uint32_t flags);
+[[nodiscard]] int setFileFlags(const std::string& path, std::uint32_t flags);
 
 // Sets access and modification time without following a final symbolic link.
-int setTimes(const std::string& path, TimeStamp accessed, TimeStamp modified);
-int setTimes(int descriptor, TimeStamp accessed, TimeStamp modified);
+[[nodiscard]] int setTimes(const std::string& path, TimeStamp accessed, TimeStamp modified);
+[[nodiscard]] int setTimes(int descriptor, TimeStamp accessed, TimeStamp modified);
 
 } // namespace platform

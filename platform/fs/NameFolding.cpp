@@ -1,23 +1,23 @@
 #include "platform/fs/NameFolding.h"
 
-#include <unicode/normalizer2.h>
+#include "platform/core/Text.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 namespace platform {
 
 std::string looselyFolded(std::string_view name) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* compatibility = icu::Normalizer2::getNFKDInstance(status);
-    if (U_FAILURE(status)) return std::string(name);
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-    icu::UnicodeString decomposed = compatibility->normalize(text, status);
-    if (U_FAILURE(status)) return std::string(name);
+    if (!isValidUtf8(name)) return std::string(name);
+    // Width and composed letters come apart first, so that their accents can be dropped.
+    std::string decomposed = normalized(name, NormalForm::compatibilityDecomposed);
     icu::UnicodeString bare;
-    for (int32_t index = 0; index < decomposed.length();) {
-        UChar32 character = decomposed.char32At(index);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(decomposed.data());
+    for (int32_t index = 0, length = static_cast<int32_t>(decomposed.size()); index < length;) {
+        UChar32 character;
+        U8_NEXT(bytes, index, length, character);
         if (u_charType(character) != U_NON_SPACING_MARK) bare.append(character);
-        index += U16_LENGTH(character);
     }
     bare.foldCase();
     std::string folded;

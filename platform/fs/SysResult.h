@@ -9,7 +9,7 @@ namespace platform {
 // The answer of a system call that gives a value: the value, or the error number
 // it failed with. Error numbers are the C library's symbolic ones (EEXIST, EXDEV...).
 template <class T>
-class SysResult {
+class [[nodiscard]] SysResult {
 public:
     SysResult(T value) : value_(std::move(value)) {}
     static SysResult failure(int error) { return SysResult(error, 0); }

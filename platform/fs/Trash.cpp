@@ -77,6 +77,10 @@ bool isOwnFolder(const std::string& path) {
     return status.ok() && status->isDirectory() && status->uid == ::getuid();
 }
 
+// A folder that could not be made is no trash, also when the look that follows
+// would pass.
+bool madeOrThere(int makeError) { return makeError == 0 || makeError == EEXIST; }
+
 int prepareCan(const std::string& folder) {
     if (int error = makeFolders(joinPath(folder, "files"), 0700)) return error;
     return makeFolders(joinPath(folder, "info"), 0700);
@@ -90,12 +94,10 @@ std::optional<std::string> volumeCan(const std::string& top) {
     auto sharedStatus = statusOf(shared);
     if (sharedStatus.ok() && sharedStatus->isDirectory() && (sharedStatus->mode & S_ISVTX)) {
         std::string mine = joinPath(shared, uid);
-        makeFolder(mine, 0700);
-        if (isOwnFolder(mine) && prepareCan(mine) == 0) return mine;
+        if (madeOrThere(makeFolder(mine, 0700)) && isOwnFolder(mine) && prepareCan(mine) == 0) return mine;
     }
     std::string own = joinPath(top, ".Trash-" + uid);
-    makeFolder(own, 0700);
-    if (isOwnFolder(own) && prepareCan(own) == 0) return own;
+    if (madeOrThere(makeFolder(own, 0700)) && isOwnFolder(own) && prepareCan(own) == 0) return own;
     return std::nullopt;
 }
 
@@ -179,11 +181,12 @@ std::string percentEncoded(const std::string& path) {
 int writeInfo(const std::string& infoPath, const std::string& text) {
     auto info = createExclusive(infoPath, O_WRONLY, 0600);
     if (!info.ok()) return info.error();
-    int error = 0;
-    if (writeAll(info->get(), text) != text.size()) error = errno ? errno : EIO;
-    if (!error && syncFile(info->get()) != 0) error = errno;
+    int error = writeToFile(info->get(), text);
+    if (!error) error = syncFile(info->get());
     info->close();
-    if (error) removeFile(infoPath);
+    // A half-written info file would describe nothing; what is left of it when even
+    // this fails is an info file without an item, which trash readers skip.
+    if (error) static_cast<void>(removeFile(infoPath));
     return error;
 }
 
@@ -264,7 +267,8 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
         if (error) return failed(error);
         error = moveInto(path, filesPath);
         if (error == 0) return TrashAnswer{filesPath, ""};
-        removeFile(infoPath);
+        // As above: an info file left without its item is skipped by trash readers.
+        static_cast<void>(removeFile(infoPath));
         if (error != EEXIST) return failed(error);
     }
     return failed(EEXIST);

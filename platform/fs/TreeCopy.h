@@ -37,6 +37,6 @@ using CopyStatusCallback = std::function<CopyAnswer(const CopyEvent&)>;
 // data, owner (where allowed), permission bits, user extended attributes, access
 // lists and times (see copyMetadata). Gives 0, the error number of the step that
 // failed when the callback quit there, or ECANCELED when it quit otherwise.
-int copyTree(const std::string& source, const std::string& copy, const CopyStatusCallback& callback);
+[[nodiscard]] int copyTree(const std::string& source, const std::string& copy, const CopyStatusCallback& callback);
 
 } // namespace platform

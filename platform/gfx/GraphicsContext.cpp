@@ -94,4 +94,78 @@ void GraphicsContext::clearAll()
     cairo_restore(cr_);
 }
 
+void GraphicsContext::concat(const AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+}
+
+void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style)
+{
+    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+    static constexpr cairo_line_join_t joins[] = {
+        CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
+    cairo_save(cr_);
+    cairo_set_line_cap(cr_, caps[int(style.cap)]);
+    cairo_set_line_join(cr_, joins[int(style.join)]);
+    cairo_set_miter_limit(cr_, style.miterLimit);
+    stroke(path, color, style.width);
+    cairo_restore(cr_);
+}
+
+namespace {
+
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Gradient& gradient, bool extended, double alpha)
+{
+    for (std::size_t i = 0; i < gradient.colors.size(); ++i) {
+        const Color& c = gradient.colors[i];
+        cairo_pattern_add_color_stop_rgba(pattern, gradient.locations[i], c.red, c.green, c.blue, c.alpha * alpha);
+    }
+    cairo_pattern_set_extend(pattern, extended ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_save(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+} // namespace
+
+void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended)
+{
+    paintPattern(cr_, cairo_pattern_create_linear(start.x, start.y, end.x, end.y), gradient, extended, alpha_);
+}
+
+void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+    Point endCenter, double endRadius, bool extended)
+{
+    paintPattern(cr_,
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius),
+        gradient, extended, alpha_);
+}
+
+void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect)
+{
+    if (bitmap.width() <= 0 || bitmap.height() <= 0 || rect.isEmpty()) return;
+    cairo_surface_flush(bitmap.surface());
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.x, rect.y);
+    cairo_scale(cr_, rect.width / bitmap.width(), rect.height / bitmap.height());
+    cairo_set_source_surface(cr_, bitmap.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr_, 0, 0, bitmap.width(), bitmap.height());
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, alpha_);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::beginTransparencyGroup() { cairo_push_group(cr_); }
+
+void GraphicsContext::endTransparencyGroup(double alpha)
+{
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
+}
+
 } // namespace platform

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Gradient.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/Rect.h"
+#include "platform/gfx/StrokeStyle.h"
 
 typedef struct _cairo cairo_t;
 
@@ -24,6 +27,8 @@ public:
     void scaleBy(double sx, double sy);
     // Skews x by `factor` × y (used for synthesised italics).
     void skewX(double factor);
+    // Points are taken through `transform`, then through the current mapping.
+    void concat(const AffineTransform& transform);
     void clip(const Path& path);
     void clipToRect(const Rect& rect);
     void setAlpha(double alpha);
@@ -31,6 +36,19 @@ public:
     void fill(const Path& path, const Color& color);
     void fillRect(const Rect& rect, const Color& color);
     void stroke(const Path& path, const Color& color, double width);
+    void stroke(const Path& path, const Color& color, const StrokeStyle& style);
+    // Fills the clip with a gradient along the line from `start` to `end`;
+    // `extended` carries the end colours on beyond both ends.
+    void drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended);
+    // Fills the clip with a gradient between two circles.
+    void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
+        double endRadius, bool extended);
+    // Draws a bitmap stretched over `rect`, smoothly filtered.
+    void drawBitmap(const Bitmap& bitmap, const Rect& rect);
+    // Drawing up to the matching end goes into a group that is then composited
+    // at `alpha` as one image.
+    void beginTransparencyGroup();
+    void endTransparencyGroup(double alpha);
     void clearAll();
 
     cairo_t* cairo() const { return cr_; }

@@ -141,4 +141,18 @@ bool Path::contains(Point p) const
     return inside;
 }
 
+void Path::addEllipse(const Rect& rect)
+{
+    // The standard four-curve circle, stretched to the rectangle.
+    constexpr double k = 0.5522847498307936;
+    double rx = rect.width / 2, ry = rect.height / 2;
+    double cx = rect.midX(), cy = rect.midY();
+    moveTo({cx + rx, cy});
+    cubicTo({cx + rx, cy + k * ry}, {cx + k * rx, cy + ry}, {cx, cy + ry});
+    cubicTo({cx - k * rx, cy + ry}, {cx - rx, cy + k * ry}, {cx - rx, cy});
+    cubicTo({cx - rx, cy - k * ry}, {cx - k * rx, cy - ry}, {cx, cy - ry});
+    cubicTo({cx + k * rx, cy - ry}, {cx + rx, cy - k * ry}, {cx + rx, cy});
+    close();
+}
+
 } // namespace platform

@@ -27,6 +27,8 @@ public:
     void addRect(const Rect& rect);
     // A rectangle with corners of `radius`, clamped to half the shorter side.
     void addRoundedRect(const Rect& rect, double radius);
+    // The ellipse that fills `rect`, as one closed subpath of four curves.
+    void addEllipse(const Rect& rect);
 
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }

@@ -1,13 +1,14 @@
 #include "platform/text/LineBreak.h"
 
+#include "platform/core/IcuText.h"
 #include "platform/core/Text.h"
 #include "platform/text/WordWidths.h"
 
 #include <unicode/ubrk.h>
-#include <unicode/utext.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -51,15 +52,42 @@ RunMetrics metricsOf(const Font& font)
     return {static_cast<int>(std::lround(m.ascender * unit)), static_cast<int>(std::lround(-m.descender * unit))};
 }
 
+struct BreakIteratorClose {
+    void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
+};
+using OwnedBreakIterator = std::unique_ptr<UBreakIterator, BreakIteratorClose>;
+
+// Used under quickMutex only.
 UBreakIterator* lineBreaker()
 {
-    static UBreakIterator* iterator = [] {
+    static OwnedBreakIterator iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        UBreakIterator* it = ubrk_open(UBRK_LINE, "en", nullptr, 0, &status);
-        return U_SUCCESS(status) ? it : nullptr;
+        OwnedBreakIterator it(ubrk_open(UBRK_LINE, "en", nullptr, 0, &status));
+        if (U_FAILURE(status)) it.reset();
+        return it;
     }();
-    return iterator;
+    return iterator.get();
 }
+
+// Points the iterator at a text for one scope, and away from it again before the
+// text is closed.
+class BreakTextScope {
+public:
+    BreakTextScope(UBreakIterator* iterator, UText* text, UErrorCode& status) : iterator_(iterator)
+    {
+        ubrk_setUText(iterator_, text, &status);
+    }
+    ~BreakTextScope()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        ubrk_setText(iterator_, nullptr, 0, &status);
+    }
+    BreakTextScope(const BreakTextScope&) = delete;
+    BreakTextScope& operator=(const BreakTextScope&) = delete;
+
+private:
+    UBreakIterator* iterator_;
+};
 
 } // namespace
 
@@ -183,14 +211,11 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
 
     UBreakIterator* breaker = lineBreaker();
     if (!breaker) return std::nullopt;
+    IcuText utext(s);
+    if (!utext.get()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    UText local = UTEXT_INITIALIZER;
-    UText* utext = utext_openUTF8(&local, s.data(), static_cast<int64_t>(s.size()), &status);
-    ubrk_setUText(breaker, utext, &status);
-    if (U_FAILURE(status)) {
-        utext_close(utext);
-        return std::nullopt;
-    }
+    BreakTextScope scope(breaker, utext.get(), status);
+    if (U_FAILURE(status)) return std::nullopt;
     std::size_t segmentStart = 0;
     bool failed = false;
     for (int32_t next = ubrk_following(breaker, 0); next != UBRK_DONE && !failed; next = ubrk_next(breaker)) {
@@ -226,7 +251,6 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
         lineEmpty = false;
         segmentStart = segmentEnd;
     }
-    utext_close(utext);
     if (failed) return std::nullopt;
     closeLine(s.size(), false);
     return lines;

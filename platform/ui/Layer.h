@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/gfx/AffineTransform.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/TimingFunction.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 namespace platform {
 
 class Animator;
+class GraphicsContext;
 
 // A value an animation carries: a number, a colour or a transform.
 using LayerValue = std::variant<double, Color, AffineTransform>;
@@ -63,6 +66,7 @@ public:
         : animator_(animator), implicitActions_(implicitActions)
     {
     }
+    virtual ~Layer() = default;
 
     const LayerProperties& model() const { return model_; }
 
@@ -101,6 +105,26 @@ public:
     // keeps in place: the centre for a free layer, the top left for a view's.
     Point anchorPoint{0.5, 0.5};
 
+    // A layer tree's geometry, in points with y down, as in a tree whose root
+    // has flipped geometry; there is no y-up layout. The anchor point of the
+    // bounds sits at `position` in the superlayer's bounds; the transform turns
+    // the layer about it. A view's layer draws its sublayers above its content.
+    Rect bounds;
+    Point position;
+    bool hidden = false;
+    // An image stretched over the bounds, below the layer's own drawing; its
+    // pixels are `contentsScale` to a point.
+    std::shared_ptr<const Bitmap> contents;
+    double contentsScale = 1;
+
+    void addSublayer(std::shared_ptr<Layer> layer) { sublayers_.push_back(std::move(layer)); }
+    void removeAllSublayers() { sublayers_.clear(); }
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+
+    // What a kind of layer draws itself, in its bounds' coordinates, above the
+    // background and contents and below the sublayers.
+    virtual void drawContents(GraphicsContext&) const {}
+
     Animator* animator() const { return animator_; }
     void setAnimator(Animator* animator) { animator_ = animator; }
     bool takesImplicitActions() const { return implicitActions_; }
@@ -118,6 +142,7 @@ private:
     Animator* animator_;
     bool implicitActions_;
     LayerProperties model_;
+    std::vector<std::shared_ptr<Layer>> sublayers_;
     // Finished animations are dropped lazily, when they are next looked at.
     mutable std::vector<Keyed> animations_;
 };

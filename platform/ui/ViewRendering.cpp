@@ -1,6 +1,7 @@
 #include "platform/ui/ViewRendering.h"
 
 #include "platform/gfx/Path.h"
+#include "platform/ui/LayerRendering.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -71,6 +72,7 @@ void drawContent(View& view, GraphicsContext& context, const std::optional<Layer
     view.draw(context, b);
     auto children = view.subviews();
     for (auto& child : children) drawView(*child, context, time);
+    if (const Layer* layer = view.layer()) drawSublayers(*layer, context, time);
     context.restore();
     if (shown && shown->borderWidth > 0) {
         double w = shown->borderWidth;

@@ -1,5 +1,7 @@
 #include "speech/frame/FrameServer.h"
 
+#include "platform/core/WriteAll.h"
+
 #include "speech/frame/FrameInput.h"
 #include "speech/frame/FrameProtocol.h"
 #include "speech/frame/SilenceWatchdog.h"
@@ -13,14 +15,8 @@
 namespace speech {
 
 void writeLine(int fd, const std::string& line) {
-    std::string out = line + "\n";
-    std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
+    // A closed output is found by the next read, which ends the session.
+    static_cast<void>(platform::writeAll(fd, line + "\n"));
 }
 
 namespace {

@@ -21,6 +21,9 @@ public:
     // None when the file is not a whole model or whisper.cpp refuses it.
     static std::unique_ptr<WhisperDecoder> load(const DecoderSettings& settings);
     ~WhisperDecoder() override;
+    // The decoder owns the library context: a copy would free it twice.
+    WhisperDecoder(const WhisperDecoder&) = delete;
+    WhisperDecoder& operator=(const WhisperDecoder&) = delete;
 
     struct Decoded {
         std::string text;

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto text = tools::decodeStreamtypedString(bytes)) {
-        if (text->empty() || text->size() > size) __builtin_trap();
+        // A stray byte is repaired to U+FFFD, three bytes in UTF-8.
+        if (text->empty() || text->size() > 3 * size) __builtin_trap();
     }
     tools::ContactBook book;
     book.region = std::string("GB");

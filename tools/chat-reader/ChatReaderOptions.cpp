@@ -1,7 +1,8 @@
 #include "tools/chat-reader/ChatReaderOptions.h"
 
+#include "platform/core/Decimal.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace tools {
 
@@ -11,21 +12,7 @@ std::optional<std::string> strArg(const std::vector<std::string>& args, std::str
     return *std::next(found);
 }
 
-std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    // from_chars would accept a second sign after the one removed above.
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    std::string digits(negative ? "-" : "");
-    digits.append(text);
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
-}
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) { return platform::parseDecimal<std::int64_t>(text); }
 
 std::int64_t intArg(const std::vector<std::string>& args, std::string_view name, std::int64_t fallback) {
     auto text = strArg(args, name);

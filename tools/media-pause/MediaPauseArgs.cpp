@@ -1,7 +1,8 @@
 #include "tools/media-pause/MediaPauseArgs.h"
 
+#include "platform/core/Decimal.h"
+
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace tools {
@@ -29,21 +30,6 @@ std::string trimmedSpacesAndTabs(const std::string& text) {
 
 bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// One optional sign, then digits only, within the range of T.
-template <class T> std::optional<T> signedDecimal(const std::string& text) {
-    std::string_view number = text;
-    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-    std::string_view digits = number;
-    if (!digits.empty() && digits.front() == '-' && text.front() != '+') digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    // from_chars takes the minus sign itself, so the most negative value fits.
-    T value{};
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 std::optional<std::string> argValue(const std::vector<std::string>& args, const std::string& flag) {
@@ -60,7 +46,7 @@ PidSet parsePids(const std::optional<std::string>& text) {
     PidSet pids;
     if (!text) return pids;
     for (const auto& piece : commaPieces(*text))
-        if (auto pid = signedDecimal<ProcessId>(trimmedSpacesAndTabs(piece)); pid && *pid > 1) pids.insert(*pid);
+        if (auto pid = platform::parseDecimal<ProcessId>(trimmedSpacesAndTabs(piece)); pid && *pid > 1) pids.insert(*pid);
     return pids;
 }
 
@@ -81,7 +67,7 @@ bool isBundleID(const std::string& text) {
 
 std::int64_t parseMs(const std::optional<std::string>& text, std::int64_t fallback, std::int64_t max) {
     if (!text || text->empty()) return fallback;
-    auto value = signedDecimal<std::int64_t>(*text);
+    auto value = platform::parseDecimal<std::int64_t>(*text);
     if (!value || *value < 0) return fallback;
     return std::min(*value, max);
 }

@@ -1,5 +1,7 @@
 #include "tools/media-pause/SelfTest.h"
 
+#include "platform/core/WriteAll.h"
+
 #include "tools/media-pause/Attribution.h"
 #include "tools/media-pause/JsonLine.h"
 #include "tools/media-pause/MRCommand.h"
@@ -69,16 +71,6 @@ std::unique_ptr<PipePair> pipePair() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
     return std::make_unique<PipePair>(fds[0], fds[1]);
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 class Checks {
@@ -213,7 +205,7 @@ private:
         auto pipe = pipePair();
         if (!pipe) return false;
         const std::string line = "{\"paused\":true,\"apps\":[\"com.spotify.client\"]}\n";
-        if (!writeAll(pipe->write, line)) return false;
+        if (platform::writeAll(pipe->write, line) != 0) return false;
         return readFirstLine(pipe->read, 1000, clock_) == std::optional<std::string>(line);
     }
 

@@ -1,6 +1,7 @@
 #include "tools/screen-ocr/ScreenOcr.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/WriteAll.h"
 #include "tools/desktop-readers/AnswerLine.h"
 #include "tools/desktop-readers/CommandLine.h"
 #include "tools/screen-ocr/ImageDecoder.h"
@@ -37,17 +38,6 @@ double captureScale(platform::desktop::Desktop& desktop, const platform::desktop
     if (auto screen = server.displayAt(bounds.center())) return screen->scale;
     auto screens = server.displays();
     return screens.empty() ? 1.0 : screens.front().scale;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -138,7 +128,7 @@ bool ScreenOcr::captureWindow(const std::string& path, int number) {
     auto capture = desktop_.capture();
     auto image = bounds ? capture.captureWindow(number, captureScale(desktop_, bounds->bounds)) : std::nullopt;
     auto png = image ? platform::desktop::ScreenCapture::encodePng(*image) : std::nullopt;
-    bool written = png && writeAll(fd, *png);
+    bool written = png && platform::writeAll(fd, *png) == 0;
     bool closed = ::close(fd) == 0;
     // A capture that ends after its wait limit counts as one that never ended.
     return written && closed && elapsedMs() <= deadline;

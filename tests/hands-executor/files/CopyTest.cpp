@@ -129,7 +129,7 @@ TEST_F(HandsCopyTest, AFolderThatChangesWhileItIsCopiedStopsTheCopy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::removeFile(dir / "src/sub/late");
+        static_cast<void>(platform::removeFile(dir / "src/sub/late")); // there after the first case only
         rename((dir / "src/sub/b").c_str(), (dir / "src/sub/a").c_str());
         chmod((dir / "src/sub").c_str(), 0755);
         handsRemoveStaging(dir / "dest/src", std::nullopt);
@@ -263,7 +263,7 @@ TEST_F(HandsCopyTest, CopiesATreeAcrossVolumesWithItsMetadata) {
     std::string other = otherVolume();
     if (other.empty()) GTEST_SKIP() << hands::test::twoVolumesMissing;
     chmod((dir / "src/sub/a").c_str(), 0604);
-    platform::setTimes(dir / "src/sub/a", {1500000000, 1}, {1600000000, 2});
+    EXPECT_EQ(platform::setTimes(dir / "src/sub/a", {1500000000, 1}, {1600000000, 2}), 0);
     bool tagged = platform::writeAttribute(dir / "src/sub/a", "com.example.tag", "v") == 0;
     auto record = handsCopy(dir / "src", other + "/src", generation(), std::nullopt);
     EXPECT_EQ(record->items.size(), 3u);

@@ -7,20 +7,18 @@
 //     sweeps FOLDER as the next run would, saying "removed PATH" for each
 //     placeholder and "swept" at the end.
 #include "hands-executor/files/RenameOnVolume.h"
-#include "hands-executor/protocol/Failure.h"
 #include "hands-executor/files/ReservationSeam.h"
 #include "hands-executor/files/Sweeps.h"
 #include "platform/fs/VolumeCapabilities.h"
 
+#include "tests/hands-executor/files/StepPause.h"
+
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using hands::HandsReservationStep;
-
-std::string pauseAt;
 
 const char* stepName(HandsReservationStep step) {
     switch (step) {
@@ -33,41 +31,22 @@ const char* stepName(HandsReservationStep step) {
     return "unknown";
 }
 
-void pauseHere(HandsReservationStep step) {
-    if (pauseAt != stepName(step)) return;
-    std::printf("paused %s\n", stepName(step));
-    std::fflush(stdout);
-    for (;;) pause();
-}
-
-int reserve(const std::string& source, const std::string& destination) {
+void reserve(const std::string& source, const std::string& destination) {
     platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
                                     platform::volumeCapability::exclusiveRename, false);
-    hands::handsReservationSeam() = &pauseHere;
-    try {
+    hands::handsReservationSeam() = [](HandsReservationStep step) { hands::test::reachedStep(stepName(step)); };
+    hands::test::sayOutcome([&] {
         hands::handsRenameOnVolume(source, destination, std::nullopt);
-        std::printf("done\n");
-    } catch (const hands::Failure& failure) {
-        std::printf("failed %s %s\n", failure.code.c_str(), failure.message.c_str());
-    }
-    return 0;
+        return std::string();
+    });
 }
 
-int sweep(const std::string& folder) {
+void sweep(const std::string& folder) {
     for (const auto& path : hands::handsSweepIntents(folder)) std::printf("removed %s\n", path.c_str());
-    std::printf("swept\n");
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "reserve" && argc == 5) {
-        pauseAt = argv[4];
-        return reserve(argv[2], argv[3]);
-    }
-    if (mode == "sweep" && argc == 3) return sweep(argv[2]);
-    std::fprintf(stderr, "usage: %s reserve SOURCE DESTINATION STEP | sweep FOLDER\n", argv[0]);
-    return 2;
+    return hands::test::helperMain(argc, argv, {"reserve", &reserve, &sweep, "SOURCE DESTINATION"});
 }

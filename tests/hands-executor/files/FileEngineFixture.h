@@ -3,6 +3,8 @@
 #include "hands-executor/files/ReservationRename.h"
 #include "hands-executor/files/Sweeps.h"
 #include "hands-executor/files/Volumes.h"
+#include "platform/core/Clock.h"
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/FileStatus.h"
 #include "platform/fs/VolumeCapabilities.h"
 
@@ -33,9 +35,12 @@ protected:
     }
 
     vesk::test::TempDir dir;
+    // 2023-11-14 22:13:20 UTC, still until a test moves it.
+    platform::ManualClock clock{1.7e9};
 
 private:
     static void reset() {
+        platform::clearFsFaults();
         platform::clearForcedVolumeCapabilities();
         handsForgetVolumeCapabilities();
         handsCleared().clear();

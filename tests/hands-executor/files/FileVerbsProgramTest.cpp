@@ -449,8 +449,8 @@ TEST_F(FilesProgram, AnItemOnAnotherVolumeGoesToThatVolumesTrash) {
     EXPECT_NE(trashCli("trash-list", {}).find(" " + path + "\n"), std::string::npos);
 
     std::string item = platform::lastComponent(trashPath);
-    platform::removeFile(trashPath);
-    platform::removeFile(volumeTrash + "/info/" + item + ".trashinfo");
+    EXPECT_EQ(platform::removeFile(trashPath), 0);
+    EXPECT_EQ(platform::removeFile(volumeTrash + "/info/" + item + ".trashinfo"), 0);
 }
 
 TEST_F(FilesProgram, TrashChecksEveryPathBeforeMovingAny) {

@@ -58,7 +58,7 @@ TEST_F(KeepAndFlushTest, TheInvisibleMarkIsPutBackOnACopyThatLostIt) {
     mkdir((dir / "dest").c_str(), 0755);
     auto record = handsCopy(dir / "tree", dir / "dest/tree", generation(), std::nullopt);
     ASSERT_EQ(record->items.back().finderInfo, finderInfo);
-    platform::removeAttribute(dir / "dest/tree/sub/a", handsFinderInfoName);
+    EXPECT_EQ(platform::removeAttribute(dir / "dest/tree/sub/a", handsFinderInfoName), 0);
     handsKeepCreationDates(*record, generation());
     handsKeepHiddenFlags(*record, dir / "dest", generation());
     handsKeepFinderInfo(*record, generation());

@@ -11,79 +11,48 @@
 #include "hands-executor/files/MoveSeam.h"
 #include "hands-executor/files/MoveVerbs.h"
 #include "hands-executor/files/Sweeps.h"
-#include "hands-executor/protocol/Cancellation.h"
-#include "hands-executor/protocol/Failure.h"
 
-#include <cstdio>
+#include "tests/hands-executor/files/StepPause.h"
+
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string pauseAt;
+using hands::test::reachedStep;
+
 int copiedItems = 0;
 int removedItems = 0;
-
-void reached(const std::string& step) {
-    if (pauseAt == "list") {
-        std::printf("step %s\n", step.c_str());
-        std::fflush(stdout);
-        return;
-    }
-    if (pauseAt != step) return;
-    std::printf("paused %s\n", step.c_str());
-    std::fflush(stdout);
-    for (;;) pause();
-}
 
 void copyEvent(const platform::CopyEvent& event) {
     bool itemDone = event.stage == platform::CopyStage::finish &&
                     (event.kind == platform::CopyKind::file || event.kind == platform::CopyKind::folderCleanup);
-    if (itemDone) reached("copied-" + std::to_string(++copiedItems));
+    if (itemDone) reachedStep("copied-" + std::to_string(++copiedItems));
 }
 
 void moveStep(hands::HandsMoveStep step, const std::string&) {
     switch (step) {
-    case hands::HandsMoveStep::staged: return reached("staged");
-    case hands::HandsMoveStep::flushed: return reached("flushed");
-    case hands::HandsMoveStep::landed: return reached("landed");
-    case hands::HandsMoveStep::removed: return reached("removed-" + std::to_string(++removedItems));
+    case hands::HandsMoveStep::staged: return reachedStep("staged");
+    case hands::HandsMoveStep::flushed: return reachedStep("flushed");
+    case hands::HandsMoveStep::landed: return reachedStep("landed");
+    case hands::HandsMoveStep::removed: return reachedStep("removed-" + std::to_string(++removedItems));
     }
 }
 
-hands::HandsGeneration generation() {
-    auto& cancellation = hands::cancellation();
-    return {cancellation, cancellation.current()};
-}
-
-int move(const std::string& source, const std::string& toDir) {
+void move(const std::string& source, const std::string& toDir) {
     hands::handsCopySeam() = &copyEvent;
     hands::handsMoveSeam() = &moveStep;
     platform::Json files = {{"op", "move"}, {"from", {source}}, {"toDir", toDir}};
-    try {
-        std::printf("done %s\n", hands::handsFilesMove(files, generation()).dump().c_str());
-    } catch (const hands::Failure& failure) {
-        std::printf("failed %s %s\n", failure.code.c_str(), failure.message.c_str());
-    }
-    return 0;
+    platform::RealClock clock;
+    hands::test::sayOutcome([&] { return hands::handsFilesMove(files, hands::test::currentGeneration(), clock).dump(); });
 }
 
-int sweep(const std::string& folder) {
-    hands::handsSweepStaging(folder, generation());
+void sweep(const std::string& folder) {
+    hands::handsSweepStaging(folder, hands::test::currentGeneration());
     hands::handsSweepIntents(folder);
-    std::printf("swept\n");
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "move" && argc == 5) {
-        pauseAt = argv[4];
-        return move(argv[2], argv[3]);
-    }
-    if (mode == "sweep" && argc == 3) return sweep(argv[2]);
-    std::fprintf(stderr, "usage: %s move SOURCE TODIR STEP | sweep FOLDER\n", argv[0]);
-    return 2;
+    return hands::test::helperMain(argc, argv, {"move", &move, &sweep, "SOURCE TODIR"});
 }

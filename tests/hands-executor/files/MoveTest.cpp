@@ -159,7 +159,7 @@ TEST_F(MoveTest, AMoveCancelledAfterItsFirstItemReportsTheRestAsCancelled) {
     for (const char* name : {"a", "b", "c"}) writeFile(dir / name, name);
     at(HandsMoveStep::removed, [&] { cancellation.cancel(); });
     Json files = {{"op", "move"}, {"from", {dir / "a", dir / "b", dir / "c"}}, {"toDir", to}};
-    Json answer = handsFilesMove(files, generation());
+    Json answer = handsFilesMove(files, generation(), clock);
     Json cancelled = {{"message", "cancelled"}, {"code", "cancelled"}};
     EXPECT_EQ(answer, (Json{{"moved", {{{"from", dir / "a"}, {"to", to + "/a"}}}},
                             {"failures",
@@ -176,7 +176,7 @@ TEST_F(MoveTest, AMoveThatEndsPartWayNamesWhatAlreadyMoved) {
         if (step == HandsMoveStep::staged && ++staged == 2) throw std::runtime_error("The disk stopped answering");
     };
     Json files = {{"op", "move"}, {"from", {dir / "a", dir / "b"}}, {"toDir", to}};
-    Failure failure = failureOf([&] { handsFilesMove(files, generation()); });
+    Failure failure = failureOf([&] { handsFilesMove(files, generation(), clock); });
     EXPECT_EQ(failure.code, "action_failed");
     EXPECT_EQ(failure.message, "The disk stopped answering; the move stopped there, after these items had already moved: " +
                                    dir / "a" + " to " + to + "/a");
@@ -188,7 +188,7 @@ TEST_F(MoveTest, AMoveThatEndsPartWayNamesWhatAlreadyMoved) {
     // With nothing moved yet, the error passes as it is.
     staged = 1;
     files["from"] = {dir / "b"};
-    EXPECT_THROW(handsFilesMove(files, generation()), std::runtime_error);
+    EXPECT_THROW(handsFilesMove(files, generation(), clock), std::runtime_error);
 }
 
 TEST_F(MoveTest, TheSamePathInAnotherSpellingIsTheItemItself) {

@@ -100,8 +100,8 @@ TEST_P(ReplaceCrashTest, TheNameHoldsOneWholeFileAndThePreviousIsNeverLost) {
     for (const auto& path : inVolumeTrash) {
         if (readFile(path) != before) continue;
         std::string item = platform::lastComponent(path);
-        platform::removeFile(path);
-        platform::removeFile(volumeTrash + "/info/" + item + ".trashinfo");
+        EXPECT_EQ(platform::removeFile(path), 0);
+        EXPECT_EQ(platform::removeFile(volumeTrash + "/info/" + item + ".trashinfo"), 0);
     }
 }
 
@@ -173,8 +173,8 @@ TEST_P(ReplaceSweepTest, TheNextReplacementBesideItLeavesNoWorkingFolderAndLoses
     for (const auto& path : inVolumeTrash) {
         if (readFile(path) != before) continue;
         std::string item = platform::lastComponent(path);
-        platform::removeFile(path);
-        platform::removeFile(volumeTrash + "/info/" + item + ".trashinfo");
+        EXPECT_EQ(platform::removeFile(path), 0);
+        EXPECT_EQ(platform::removeFile(volumeTrash + "/info/" + item + ".trashinfo"), 0);
     }
 }
 

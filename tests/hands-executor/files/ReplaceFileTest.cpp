@@ -5,6 +5,7 @@
 #include "hands-executor/files/WorkingNames.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
+#include "platform/fs/Trash.h"
 
 #include "tests/hands-executor/files/FileEngineFixture.h"
 
@@ -46,10 +47,10 @@ protected:
 
     void replace() {
         handsReplaceFile(std::nullopt, std::string("replacement"), destination, HandsGeneration{cancellation, generation},
-                         replaced);
+                         clock, replaced);
     }
     void replaceBy(const std::string& source) {
-        handsReplaceFile(source, std::nullopt, destination, HandsGeneration{cancellation, generation}, replaced);
+        handsReplaceFile(source, std::nullopt, destination, HandsGeneration{cancellation, generation}, clock, replaced);
     }
 
     // The one replacement folder beside the destination, or "" when there is none.
@@ -80,7 +81,7 @@ TEST_F(ReplaceFileTest, ACancelWhileTheNewFileIsPreparedChangesNothing) {
 TEST_F(ReplaceFileTest, APreviousFileSwappedForAnotherIsNeverReplaced) {
     onStep = [&](HandsReplaceStep step) {
         if (step != HandsReplaceStep::flushed) return;
-        platform::renameReplacing(destination, dir / "moved-away");
+        EXPECT_EQ(platform::renameReplacing(destination, dir / "moved-away"), 0);
         writeFile(destination, "someone else's");
     };
     auto failure = failureOf([&] { replace(); });
@@ -117,7 +118,7 @@ TEST_F(ReplaceFileTest, APreviousFileTheTrashRefusesStaysInTheReplacementFolder)
 }
 
 TEST_F(ReplaceFileTest, ALinkIsReplacedByAFileAndTheLinkGoesToTheTrash) {
-    platform::removeFile(destination);
+    EXPECT_EQ(platform::removeFile(destination), 0);
     ASSERT_EQ(symlink("target-elsewhere", destination.c_str()), 0);
     replace();
     EXPECT_TRUE(platform::statusOf(destination)->isRegular());
@@ -126,11 +127,20 @@ TEST_F(ReplaceFileTest, ALinkIsReplacedByAFileAndTheLinkGoesToTheTrash) {
     EXPECT_TRUE(platform::statusOf(replaced[0]["trashPath"].get<std::string>())->isSymbolicLink());
 }
 
+TEST_F(ReplaceFileTest, ThePreviousFileIsDatedInTheTrashByTheGivenClock) {
+    replace();
+    ASSERT_EQ(replaced.size(), 1u);
+    std::string trashed = replaced[0]["trashPath"];
+    std::string info = platform::parentPath(platform::parentPath(trashed)) + "/info/" + platform::lastComponent(trashed) +
+                       ".trashinfo";
+    EXPECT_EQ(readFile(info), platform::trashInfoText(destination, clock.now()));
+}
+
 TEST_F(ReplaceFileTest, ALockedFileIsRefusedBeforeAnythingIsMade) {
     if (platform::setFileFlags(destination, platform::fileFlags::systemImmutable) != 0)
         GTEST_SKIP() << "this file system or user cannot lock files";
     auto failure = failureOf([&] { replace(); });
-    platform::setFileFlags(destination, 0);
+    EXPECT_EQ(platform::setFileFlags(destination, 0), 0);
     EXPECT_EQ(failure.message, "The previous file is locked; nothing was changed");
     EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"notes.txt"});
 }

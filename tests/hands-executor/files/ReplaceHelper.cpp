@@ -6,20 +6,17 @@
 //     With "hold" it takes the road of volumes that cannot swap two names.
 #include "hands-executor/files/ReplaceSeam.h"
 #include "hands-executor/files/WriteText.h"
-#include "hands-executor/protocol/Cancellation.h"
-#include "hands-executor/protocol/Failure.h"
+
+#include "tests/hands-executor/files/StepPause.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using hands::HandsReplaceStep;
-
-std::string pauseAt;
 
 const char* stepName(HandsReplaceStep step) {
     switch (step) {
@@ -34,13 +31,6 @@ const char* stepName(HandsReplaceStep step) {
     return "unknown";
 }
 
-void pauseHere(HandsReplaceStep step) {
-    if (pauseAt != stepName(step)) return;
-    std::printf("paused %s\n", stepName(step));
-    std::fflush(stdout);
-    for (;;) pause();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,18 +38,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DESTINATION TEXT_FILE STEP [hold]\n", argv[0]);
         return 2;
     }
-    pauseAt = argv[3];
+    hands::test::pauseAt(argv[3]);
+    platform::RealClock clock;
     if (argc == 5) hands::handsReplaceSwaps() = false;
-    hands::handsReplaceSeam() = &pauseHere;
+    hands::handsReplaceSeam() = [](HandsReplaceStep step) { hands::test::reachedStep(stepName(step)); };
     std::ifstream source(argv[2], std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
     platform::Json files = {{"op", "write_text"}, {"path", argv[1]}, {"text", text}, {"replace", true}};
-    auto& cancellation = hands::cancellation();
-    try {
-        auto result = hands::handsFilesWriteText(files, hands::HandsGeneration{cancellation, cancellation.current()});
-        std::printf("done %s\n", result.dump().c_str());
-    } catch (const hands::Failure& failure) {
-        std::printf("failed %s %s\n", failure.code.c_str(), failure.message.c_str());
-    }
+    hands::test::sayOutcome([&] { return hands::handsFilesWriteText(files, hands::test::currentGeneration(), clock).dump(); });
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "hands-executor/files/FileFailures.h"
 #include "hands-executor/files/IntentRecord.h"
+#include "hands-executor/files/MoveVerbs.h"
 #include "hands-executor/files/RenameOnVolume.h"
 #include "hands-executor/files/ReservationRename.h"
 #include "hands-executor/files/ReservationSeam.h"
 #include "hands-executor/files/WorkingNames.h"
+#include "hands-executor/protocol/Cancellation.h"
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileOperations.h"
 
@@ -18,6 +21,7 @@
 
 using namespace hands;
 using hands::test::failureOf;
+using platform::Json;
 using hands::test::sortedEntries;
 using vesk::test::readFile;
 using vesk::test::writeFile;
@@ -163,7 +167,9 @@ TEST_F(Reservation, ClearsALeftoverPlaceholderButNeverAUsersFile) {
 }
 
 TEST_F(Reservation, LeftoverTestNeedsOwnerDateEmptinessAndKind) {
-    auto stamp = [&](const std::string& path) { platform::setTimes(path, handsReservationTime, handsReservationTime); };
+    auto stamp = [&](const std::string& path) {
+        EXPECT_EQ(platform::setTimes(path, handsReservationTime, handsReservationTime), 0);
+    };
     writeFile(dir / "emptyFile", "");
     writeFile(dir / "fullFile", "x");
     ASSERT_EQ(mkdir((dir / "emptyFolder").c_str(), 0700), 0);
@@ -197,7 +203,7 @@ TEST_F(Reservation, ALeftoverThatCannotBeRemovedIsReportedLeftBehind) {
     int answer = vesk::test::runUnprivileged([&] {
         mkdir((dir / "closed").c_str(), 0700);
         writeFile(dir / "closed/leftover", "");
-        platform::setTimes(dir / "closed/leftover", handsReservationTime, handsReservationTime);
+        EXPECT_EQ(platform::setTimes(dir / "closed/leftover", handsReservationTime, handsReservationTime), 0);
         chmod((dir / "closed").c_str(), 0555);
         try {
             handsClearLeftoverReservation(dir / "closed/leftover");
@@ -226,6 +232,38 @@ TEST_F(Reservation, ANameTakenWhileReservingFailsAndTheRecordGoes) {
     EXPECT_EQ(readFile(dir / "a"), "mine");
     EXPECT_EQ(readFile(dir / "b"), "someone else's");
     EXPECT_EQ(sortedEntries(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+// A record that did not reach the disk whole could not lead a sweep after a crash
+// to the placeholder: the verb stops before any placeholder is made.
+TEST_F(Reservation, ARecordThatCannotBeWrittenOrFlushedFailsTheVerbAndChangesNothing) {
+    struct Case {
+        platform::FsCall call;
+        int error;
+    } cases[] = {
+        {platform::FsCall::write, ENOSPC},
+        {platform::FsCall::write, EIO},
+        {platform::FsCall::sync, EIO},
+        {platform::FsCall::sync, EDQUOT},
+    };
+    renamesExclusively(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::errorName(c.error));
+        writeFile(dir / "a", "mine");
+        platform::failFsCall(c.call, 1, c.error);
+        Json files = {{"op", "rename"}, {"path", dir / "a"}, {"name", "b"}};
+        Failure failure = failureOf([&] { handsFilesRename(files, HandsGeneration{cancellation(), cancellation().current()}, clock); });
+        platform::clearFsFaults();
+        EXPECT_EQ(failure.code, "action_failed");
+        EXPECT_EQ(failure.message, platform::errorText(c.error));
+        EXPECT_EQ(sortedEntries(dir.path()), std::vector<std::string>{"a"}) << "a record or placeholder stayed";
+        EXPECT_EQ(readFile(dir / "a"), "mine");
+
+        // The next rename, with a disk that works again, goes through.
+        EXPECT_EQ(handsFilesRename(files, HandsGeneration{cancellation(), cancellation().current()}, clock)["to"], dir / "b");
+        EXPECT_EQ(readFile(dir / "b"), "mine");
+        EXPECT_EQ(platform::removeFile(dir / "b"), 0);
+    }
 }
 
 TEST_F(Reservation, ARefusedRenameTakesItsPlaceholderBackOrSaysItStays) {
@@ -286,9 +324,9 @@ TEST_F(NoClobberRename, NeverReplacesWhateverTheVolumeAnswers) {
         EXPECT_EQ(sortedEntries(dir.path()), (std::vector<std::string>{"a", "b", "folder"}));
         EXPECT_TRUE(handsRenameOnVolume(dir / "a", dir / "folder/a", std::nullopt));
         EXPECT_EQ(readFile(dir / "folder/a"), "first");
-        platform::removeFile(dir / "folder/a");
-        platform::removeFile(dir / "b");
-        platform::removeFolder(dir / "folder");
+        EXPECT_EQ(platform::removeFile(dir / "folder/a"), 0);
+        EXPECT_EQ(platform::removeFile(dir / "b"), 0);
+        EXPECT_EQ(platform::removeFolder(dir / "folder"), 0);
     }
 }
 

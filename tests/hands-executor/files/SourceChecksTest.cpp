@@ -60,15 +60,15 @@ TEST_F(SourceChecksTest, TheAttributeDigestFollowsNamesAndValues) {
     auto digest = [&] { return handsFingerprint(dir / "f", status(dir / "f"))->attributes; };
     std::string first = digest();
     EXPECT_EQ(first.size(), 64u);
-    platform::writeAttribute(dir / "f", "com.example.a", "2");
+    EXPECT_EQ(platform::writeAttribute(dir / "f", "com.example.a", "2"), 0);
     std::string changedValue = digest();
     EXPECT_NE(changedValue, first);
-    platform::writeAttribute(dir / "f", "com.example.b", "");
+    EXPECT_EQ(platform::writeAttribute(dir / "f", "com.example.b", ""), 0);
     std::string addedName = digest();
     EXPECT_NE(addedName, changedValue);
-    platform::removeAttribute(dir / "f", "com.example.b");
-    platform::removeAttribute(dir / "f", "com.example.a");
-    platform::writeAttribute(dir / "f", "com.example.c", "2");
+    EXPECT_EQ(platform::removeAttribute(dir / "f", "com.example.b"), 0);
+    EXPECT_EQ(platform::removeAttribute(dir / "f", "com.example.a"), 0);
+    EXPECT_EQ(platform::writeAttribute(dir / "f", "com.example.c", "2"), 0);
     EXPECT_NE(digest(), changedValue) << "a value moved to another name";
 }
 
@@ -124,7 +124,7 @@ TEST_F(SourceChecksTest, ASourceModifiedAfterItsStatusWasRecordedHasChanged) {
     writeFile(dir / "source", "same bytes");
     writeFile(dir / "copy", "same bytes");
     FileStatus before = status(dir / "source");
-    platform::setTimes(dir / "source", before.accessed, {before.modified.seconds + 5, 0});
+    EXPECT_EQ(platform::setTimes(dir / "source", before.accessed, {before.modified.seconds + 5, 0}), 0);
     EXPECT_EQ(handsCheckOriginal(dir / "source", before, dir / "copy", HandsHiddenLoss::notKept, false, generation()),
               HandsCheck::changed());
 }
@@ -141,7 +141,7 @@ TEST_F(SourceChecksTest, AnInvisibleMarkTheCopyLacksIsALossOnlyWhenTheSourceHadI
     EXPECT_EQ(handsCheckOriginal(dir / "source", before, dir / "copy", HandsHiddenLoss::refused, false, generation()),
               HandsCheck::changed())
         << "the mark came after the copy started";
-    platform::writeAttribute(dir / "copy", "com.example.other", "x");
+    EXPECT_EQ(platform::writeAttribute(dir / "copy", "com.example.other", "x"), 0);
     EXPECT_EQ(handsCheckOriginal(dir / "source", before, dir / "copy", HandsHiddenLoss::refused, true, generation()),
               HandsCheck::differs());
 }

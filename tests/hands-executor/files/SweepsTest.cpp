@@ -30,7 +30,7 @@ protected:
 
     std::string placeholderFile(const std::string& name) {
         writeFile(dir / name, "");
-        platform::setTimes(dir / name, handsReservationTime, handsReservationTime);
+        EXPECT_EQ(platform::setTimes(dir / name, handsReservationTime, handsReservationTime), 0);
         return dir / name;
     }
 

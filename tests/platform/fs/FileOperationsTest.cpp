@@ -1,3 +1,4 @@
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
@@ -82,7 +83,7 @@ TEST(Descriptor, WritesReadsAndFlushes) {
     TempDir dir;
     auto file = createExclusive(dir / "f", O_RDWR, 0600);
     ASSERT_TRUE(file.ok());
-    EXPECT_EQ(writeAll(file->get(), "hello\nworld"), 11u);
+    EXPECT_EQ(writeToFile(file->get(), "hello\nworld"), 0);
     EXPECT_EQ(syncFile(file->get()), 0);
     EXPECT_EQ(fullSync(file->get()), 0);
     EXPECT_EQ(syncVolume(file->get()), 0);
@@ -111,6 +112,24 @@ TEST(PathParts, SplitAndJoin) {
     EXPECT_EQ(lastComponent("/a/b"), "b");
     EXPECT_EQ(joinPath("/", "a"), "/a");
     EXPECT_EQ(joinPath("/a", "b"), "/a/b");
+}
+
+TEST(FaultInjection, OnlyThePlannedCallFailsAndOnlyOnce) {
+    TempDir dir;
+    auto file = createExclusive(dir / "f", O_RDWR, 0600);
+    ASSERT_TRUE(file.ok());
+    failFsCall(FsCall::write, 2, ENOSPC);
+    failFsCall(FsCall::sync, 1, EIO);
+    EXPECT_EQ(writeToFile(file->get(), "one "), 0);
+    EXPECT_EQ(writeToFile(file->get(), "two "), ENOSPC);
+    EXPECT_EQ(writeToFile(file->get(), "three"), 0);
+    EXPECT_EQ(syncFile(file->get()), EIO);
+    EXPECT_EQ(fullSync(file->get()), 0);
+    EXPECT_EQ(readFile(dir / "f"), "one three") << "a failed write reaches nothing";
+
+    failFsCall(FsCall::sync, 1, EIO);
+    clearFsFaults();
+    EXPECT_EQ(syncVolume(file->get()), 0);
 }
 
 } // namespace

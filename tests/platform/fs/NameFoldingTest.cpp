@@ -19,8 +19,10 @@ TEST(NameFolding, IgnoresCaseDiacriticsAndWidth) {
         {"\uff21\uff22", "ab", true},       // full-width letters
         {"report", "rep0rt", false},
         {"a", "b", false},
+        {"\xff.txt", "\xfe.txt", false}, // not UTF-8: kept as the bytes they are
     };
     for (const auto& c : cases) EXPECT_EQ(looselyFolded(c.a) == looselyFolded(c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(looselyFolded("Caf\xe9"), "Caf\xe9") << "a Latin-1 name comes back unchanged";
 }
 
 } // namespace

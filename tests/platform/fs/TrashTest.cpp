@@ -130,8 +130,8 @@ TEST_F(TrashTest, AnItemOnAnotherVolumeGoesToThatVolumesOwnTrash) {
     std::string relative = memory.path().substr(std::string(vesk::test::sharedMemoryFolder).size() + 1) + "/item";
     EXPECT_NE(readFile(info).find("\nPath=" + relative + "\n"), std::string::npos) << readFile(info);
     EXPECT_EQ(platform::statusOf(can)->mode & 07777, 0700u);
-    platform::removeFile(*answer.trashPath);
-    platform::removeFile(info);
+    EXPECT_EQ(platform::removeFile(*answer.trashPath), 0);
+    EXPECT_EQ(platform::removeFile(info), 0);
 }
 
 } // namespace

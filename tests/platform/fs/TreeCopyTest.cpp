@@ -141,7 +141,7 @@ TEST_F(TreeCopyTest, MakesPipesAnewWithoutOpeningThem) {
 
 TEST_F(TreeCopyTest, KeepsModeTimesAttributesAndAccessLists) {
     chmod((dir / "src/inner/a").c_str(), 0640);
-    setTimes(dir / "src/inner/a", {1000000000, 5}, {1200000000, 7});
+    ASSERT_EQ(setTimes(dir / "src/inner/a", {1000000000, 5}, {1200000000, 7}), 0);
     bool attributes = writeAttribute(dir / "src/inner/a", "com.example.tag", "tagged") == 0;
     bool accessList = setAccessControlText(dir / "src/inner", "user::rwx\nuser:65534:r-x\ngroup::r-x\nmask::r-x\nother::---\n") == 0;
     chmod((dir / "src/inner").c_str(), 0550); // read-only: its contents must still go in first

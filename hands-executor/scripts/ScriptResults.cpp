@@ -1,0 +1,250 @@
+#include "hands-executor/scripts/ScriptResults.h"
+
+#include "hands-executor/scripts/ReplyReaders.h"
+#include "hands-executor/scripts/ScriptDates.h"
+#include "hands-executor/scripts/ScriptFailure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace hands::HandsScripts {
+
+using platform::Json;
+
+namespace {
+
+using Items = std::vector<const Descriptor*>;
+
+// Writes the date keys of one object, keeping the names of those it cannot write.
+class DateKeys {
+public:
+    explicit DateKeys(Json& object) : object_(object) {}
+
+    void moment(const char* key, std::optional<double> date) { put(key, date, instant); }
+    void day(const char* key, std::optional<double> date) { put(key, date, dayText); }
+
+    // Adds "unreadableDates" when a date could not be written.
+    void finish() {
+        if (!unreadable_.empty()) object_["unreadableDates"] = unreadable_;
+    }
+
+private:
+    void put(const char* key, std::optional<double> date, std::optional<std::string> (*write)(double)) {
+        if (!date) return;
+        if (auto text = write(*date)) object_[key] = *text;
+        else unreadable_.push_back(key);
+    }
+
+    Json& object_;
+    Json unreadable_ = Json::array();
+};
+
+// The texts of an answer's items, under the given keys in order.
+Json texts(const Items& items, std::size_t first, std::initializer_list<const char*> keys) {
+    Json object = Json::object();
+    std::size_t index = first;
+    for (const char* key : keys) object[key] = text(*items[index++]);
+    return object;
+}
+
+Json noteObject(const Items& items, std::size_t first) {
+    return texts(items, first, {"id", "name", "folder", "folderId"});
+}
+
+Json reminderObject(const Items& items, std::size_t first) {
+    return texts(items, first, {"id", "name", "list", "listId"});
+}
+
+// A text item that gives a key only when it holds some text.
+void putNonEmpty(Json& object, const char* key, const Descriptor& item) {
+    auto value = optionalText(item);
+    if (value && !value->empty()) object[key] = *value;
+}
+
+void join(Json& object, const Json& more) {
+    for (const auto& entry : more.items()) object[entry.key()] = entry.value();
+}
+
+Json foundNote(const Descriptor& value) {
+    Items items = row(value, 7);
+    Json note = noteObject(items, 0);
+    note["text"] = optionalText(*items[4]).value_or("");
+    DateKeys dates(note);
+    dates.moment("createdAt", optionalDate(*items[5]));
+    dates.moment("modifiedAt", optionalDate(*items[6]));
+    dates.finish();
+    return note;
+}
+
+Json reminderRow(const Descriptor& value) {
+    Items items = row(value, 8);
+    Json reminder = reminderObject(items, 0);
+    reminder["completed"] = flag(*items[4]);
+    join(reminder, due(*items[5], *items[6]));
+    putNonEmpty(reminder, "notes", *items[7]);
+    return reminder;
+}
+
+Json eventRow(const Descriptor& value) {
+    Items items = row(value, 9);
+    Json row = event({items[0], items[1], items[2], items[3], items[4], items[5], items[6]});
+    putNonEmpty(row, "notes", *items[7]);
+    putNonEmpty(row, "recurrence", *items[8]);
+    return row;
+}
+
+Json listOf(const Descriptor& value, Json (*read)(const Descriptor&)) {
+    Json array = Json::array();
+    for (const Descriptor* item : items(value)) array.push_back(read(*item));
+    return array;
+}
+
+const std::vector<std::string>& notFoundKinds(Verb verb) {
+    static const std::vector<std::string> folder{"folder"}, folderOrNote{"folder", "note"}, list{"list"},
+        listOrReminder{"list", "reminder"}, calendar{"calendar"}, chat{"chat"}, none{};
+    switch (verb) {
+    case Verb::notesCreate:
+    case Verb::notesFind: return folder;
+    case Verb::notesAppend: return folderOrNote;
+    case Verb::remindersAdd:
+    case Verb::remindersList: return list;
+    case Verb::remindersComplete: return listOrReminder;
+    case Verb::calendarAddEvent:
+    case Verb::calendarListEvents: return calendar;
+    case Verb::messagesSend:
+    case Verb::messagesLookup: return chat;
+    case Verb::messagesPrepare: return none;
+    }
+    return none;
+}
+
+Json notFound(Verb verb, const Items& answer) {
+    if (answer.size() != 3) throw shape();
+    std::string kind = text(*answer[1]);
+    const auto& kinds = notFoundKinds(verb);
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) throw shape();
+    Json available = Json::array();
+    for (const Descriptor* name : items(*answer[2])) available.push_back(text(*name));
+    return Json{{"status", "not_found"}, {"missing", kind}, {"available", available}};
+}
+
+Json candidate(const std::string& kind, const Descriptor& value) {
+    if (kind == "calendar") {
+        Items items = row(value, 3);
+        if (!isMissing(*items[0]) || !isMissing(*items[2])) throw shape();
+        return Json{{"name", text(*items[1])}};
+    }
+    if (kind == "folder" || kind == "list") return texts(row(value, 3), 0, {"id", "name", "container"});
+    return texts(row(value, 4), 0, {"id", "name", "container", "containerId"});
+}
+
+Json ambiguous(Verb verb, const Items& answer) {
+    if (answer.size() != 3) throw shape();
+    auto kind = ambiguousKind(verb);
+    if (!kind || text(*answer[1]) != *kind) throw shape();
+    Json candidates = Json::array();
+    for (const Descriptor* item : items(*answer[2])) candidates.push_back(candidate(*kind, *item));
+    // One candidate is no choice: a handler that found one would have used it.
+    if (candidates.size() < 2) throw shape();
+    return Json{{"status", "ambiguous"}, {"kind", *kind}, {"candidates", candidates}};
+}
+
+struct Success {
+    const char* status;
+    std::size_t length;
+};
+
+Success successOf(Verb verb) {
+    switch (verb) {
+    case Verb::notesCreate: return {"created", 5};
+    case Verb::notesAppend: return {"appended", 5};
+    case Verb::notesFind: return {"found", 2};
+    case Verb::remindersAdd: return {"created", 7};
+    case Verb::remindersList: return {"listed", 2};
+    case Verb::remindersComplete: return {"completed", 5};
+    case Verb::calendarAddEvent: return {"created", 8};
+    case Verb::calendarListEvents: return {"listed", 2};
+    case Verb::messagesSend: return {"sent", 2};
+    case Verb::messagesPrepare: return {"ready", 1};
+    case Verb::messagesLookup: return {"found", 1};
+    }
+    return {"", 0};
+}
+
+Json success(Verb verb, const std::string& status, const Items& answer) {
+    Success expected = successOf(verb);
+    if (status != expected.status || answer.size() != expected.length) throw shape();
+    Json result{{"status", status}};
+    switch (verb) {
+    case Verb::notesCreate:
+    case Verb::notesAppend: result["note"] = noteObject(answer, 1); break;
+    case Verb::notesFind: result["notes"] = listOf(*answer[1], foundNote); break;
+    case Verb::remindersAdd: {
+        Json reminder = reminderObject(answer, 1);
+        join(reminder, due(*answer[5], *answer[6]));
+        result["reminder"] = reminder;
+        break;
+    }
+    case Verb::remindersList: result["reminders"] = listOf(*answer[1], reminderRow); break;
+    case Verb::remindersComplete: result["reminder"] = reminderObject(answer, 1); break;
+    case Verb::calendarAddEvent:
+        result["event"] = event({answer[1], answer[2], answer[3], answer[4], answer[5], answer[6], answer[7]});
+        break;
+    case Verb::calendarListEvents: result["events"] = listOf(*answer[1], eventRow); break;
+    case Verb::messagesSend: result["chat"] = Json{{"id", text(*answer[1])}}; break;
+    case Verb::messagesPrepare:
+    case Verb::messagesLookup: break;
+    }
+    return result;
+}
+
+} // namespace
+
+Json decode(const Request& request, const Descriptor& reply) {
+    Items answer = items(reply);
+    if (answer.empty()) throw shape();
+    std::string status = text(*answer[0]);
+    if (status == "not_found") return notFound(request.verb, answer);
+    if (status == "ambiguous") return ambiguous(request.verb, answer);
+    return success(request.verb, status, answer);
+}
+
+Json due(const Descriptor& timed, const Descriptor& allDay) {
+    auto timedDate = optionalDate(timed);
+    auto allDayDate = optionalDate(allDay);
+    Json object = Json::object();
+    DateKeys dates(object);
+    dates.moment("dueDate", timedDate);
+    dates.day("allDayDueDate", allDayDate);
+    dates.finish();
+    return object;
+}
+
+Json event(const std::array<const Descriptor*, 7>& items) {
+    auto start = optionalDate(*items[3]);
+    auto end = optionalDate(*items[4]);
+    if (!start || !end) throw shape();
+    bool allDay = flag(*items[5]);
+    Json object{{"id", text(*items[0])}, {"title", optionalText(*items[1]).value_or("")}, {"calendar", text(*items[2])},
+                {"allDay", allDay}};
+    DateKeys dates(object);
+    if (allDay) {
+        // An all-day event ends at the midnight after its last day; written as days,
+        // that midnight would name the day after.
+        double lastMoment = *end > *start ? *end - 1 : *start;
+        dates.day("start", start);
+        dates.day("end", lastMoment);
+    } else {
+        dates.moment("start", start);
+        dates.moment("end", end);
+    }
+    dates.finish();
+    putNonEmpty(object, "location", *items[6]);
+    return object;
+}
+
+double milliseconds(double seconds) { return std::round(std::max(0.0, seconds) * 1000); }
+
+} // namespace hands::HandsScripts

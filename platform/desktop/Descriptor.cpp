@@ -1,0 +1,59 @@
+#include "platform/desktop/Descriptor.h"
+
+namespace platform::desktop {
+
+Descriptor Descriptor::text(std::string value) {
+    return Descriptor(std::string(descriptorType::unicodeText), std::move(value));
+}
+
+Descriptor Descriptor::utf8Text(std::string value) {
+    return Descriptor(std::string(descriptorType::utf8Text), std::move(value));
+}
+
+Descriptor Descriptor::date(double secondsSince1970) {
+    return Descriptor(std::string(descriptorType::longDateTime), secondsSince1970);
+}
+
+Descriptor Descriptor::boolean(bool value) { return Descriptor(std::string(descriptorType::boolean), value); }
+
+Descriptor Descriptor::typeCode(std::string code) {
+    return Descriptor(std::string(descriptorType::typeCode), std::move(code));
+}
+
+Descriptor Descriptor::missingValue() { return typeCode(std::string(missingValueCode)); }
+
+Descriptor Descriptor::list(std::vector<Descriptor> items) {
+    return Descriptor(std::string(descriptorType::list), std::move(items));
+}
+
+const std::string* Descriptor::stringValue() const {
+    if (type_ != descriptorType::unicodeText && type_ != descriptorType::utf8Text) return nullptr;
+    return std::get_if<std::string>(&data_);
+}
+
+const double* Descriptor::dateValue() const {
+    return type_ == descriptorType::longDateTime ? std::get_if<double>(&data_) : nullptr;
+}
+
+const bool* Descriptor::booleanValue() const {
+    return type_ == descriptorType::boolean ? std::get_if<bool>(&data_) : nullptr;
+}
+
+const std::string* Descriptor::typeCodeValue() const {
+    return type_ == descriptorType::typeCode ? std::get_if<std::string>(&data_) : nullptr;
+}
+
+std::size_t Descriptor::count() const {
+    auto* items = type_ == descriptorType::list ? std::get_if<std::vector<Descriptor>>(&data_) : nullptr;
+    return items ? items->size() : 0;
+}
+
+const Descriptor* Descriptor::item(std::size_t index) const {
+    auto* items = type_ == descriptorType::list ? std::get_if<std::vector<Descriptor>>(&data_) : nullptr;
+    if (!items || index < 1 || index > items->size()) return nullptr;
+    return &(*items)[index - 1];
+}
+
+bool Descriptor::operator==(const Descriptor& other) const { return type_ == other.type_ && data_ == other.data_; }
+
+} // namespace platform::desktop

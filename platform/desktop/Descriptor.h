@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::desktop {
+
+// The four-character type codes of the values scripts exchange.
+namespace descriptorType {
+inline constexpr std::string_view list = "list";
+inline constexpr std::string_view unicodeText = "utxt";
+inline constexpr std::string_view utf8Text = "utf8";
+inline constexpr std::string_view longDateTime = "ldt ";
+inline constexpr std::string_view boolean = "bool";
+inline constexpr std::string_view trueValue = "true"; // carries no data
+inline constexpr std::string_view falseValue = "fals"; // carries no data
+inline constexpr std::string_view typeCode = "type";
+} // namespace descriptorType
+
+// The type code that, held by a type descriptor, stands for the missing value.
+inline constexpr std::string_view missingValueCode = "msng";
+
+// One value passed to or answered by a script handler: a type code and the data of
+// that type. Every value reads back only as what it holds; asking a text for a date
+// gives none, as does a descriptor whose type came without the data it needs.
+class Descriptor {
+public:
+    // A descriptor of that type and no data (a "true", or a damaged answer).
+    explicit Descriptor(std::string type) : type_(std::move(type)) {}
+
+    static Descriptor text(std::string value);     // "utxt"
+    static Descriptor utf8Text(std::string value); // "utf8"
+    static Descriptor date(double secondsSince1970); // "ldt "
+    static Descriptor boolean(bool value);         // "bool"
+    static Descriptor typeCode(std::string code);  // "type"
+    static Descriptor missingValue();              // "type" holding "msng"
+    static Descriptor list(std::vector<Descriptor> items);
+
+    const std::string& type() const { return type_; }
+
+    // The text of a "utxt" or "utf8" descriptor that holds one.
+    const std::string* stringValue() const;
+    // The instant of an "ldt " descriptor that holds one.
+    const double* dateValue() const;
+    // The value of a "bool" descriptor that holds one ("true" and "fals" hold none).
+    const bool* booleanValue() const;
+    // The code a "type" descriptor holds.
+    const std::string* typeCodeValue() const;
+
+    // The item count of a list; 0 for any other descriptor.
+    std::size_t count() const;
+    // A list's item at a 1-based index; null outside 1 to count().
+    const Descriptor* item(std::size_t index) const;
+
+    bool operator==(const Descriptor& other) const;
+
+private:
+    using Data = std::variant<std::monostate, std::string, double, bool, std::vector<Descriptor>>;
+    Descriptor(std::string type, Data data) : type_(std::move(type)), data_(std::move(data)) {}
+
+    std::string type_;
+    Data data_;
+};
+
+} // namespace platform::desktop

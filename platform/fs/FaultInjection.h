@@ -1,0 +1,23 @@
+#pragma once
+
+namespace platform {
+
+// The calls of this layer that a test can make fail.
+enum class FsCall {
+    write, // writeToFile and the data copier's writes
+    sync,  // syncFile, fullSync and syncVolume
+};
+
+// A seam for tests, unset in the programs: the `nth` call of `call` from now on
+// (1 for the next one) fails with `error` without reaching the system; the calls
+// before and after it run as usual. One plan a call, process-wide; a new plan
+// replaces the old one.
+void failFsCall(FsCall call, int nth, int error);
+// Drops every plan.
+void clearFsFaults();
+
+// For this layer's own wrappers, once a call: the planned error number for this
+// call, or 0 when it is to be made for real.
+[[nodiscard]] int plannedFsFault(FsCall call);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform {
+
+enum class LineCap { butt, round, square };
+enum class LineJoin { miter, round, bevel };
+
+// How a path's outline is stroked.
+struct StrokeStyle {
+    double width = 1;
+    LineCap cap = LineCap::butt;
+    LineJoin join = LineJoin::miter;
+    double miterLimit = 10;
+
+    bool operator==(const StrokeStyle&) const = default;
+};
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#include "platform/core/Json.h"
+#include "platform/core/WriteAll.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        read = fds[0];
+        write = fds[1];
+    }
+    ~Pipe() {
+        if (read >= 0) ::close(read);
+        if (write >= 0) ::close(write);
+    }
+    std::string drain() {
+        std::string out;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(read, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+        return out;
+    }
+};
+
+TEST(WriteAll, WritesMoreThanOnePipeBufferWhole) {
+    Pipe pipe;
+    std::string bytes(1 << 20, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 4099) bytes[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] { received = pipe.drain(); });
+    EXPECT_EQ(platform::writeAll(pipe.write, bytes), 0);
+    ::close(pipe.write);
+    pipe.write = -1;
+    reader.join();
+    EXPECT_EQ(received, bytes);
+}
+
+TEST(WriteAll, GivesTheErrorOfAClosedOrBadOutput) {
+    std::signal(SIGPIPE, SIG_IGN);
+    Pipe pipe;
+    ::close(pipe.read);
+    pipe.read = -1;
+    EXPECT_EQ(platform::writeAll(pipe.write, "lost"), EPIPE);
+    EXPECT_EQ(platform::writeAll(-1, "lost"), EBADF);
+    EXPECT_EQ(platform::writeAll(-1, ""), 0) << "nothing to write is no failure";
+}
+
+TEST(WriteAll, AJsonLineIsWholeOrNothing) {
+    Pipe pipe;
+    EXPECT_TRUE(platform::writeJsonLine(pipe.write, platform::Json{{"b", 1}, {"a", 2.0}}));
+    EXPECT_TRUE(platform::writeJsonLine(pipe.write, platform::Json{{"b", 1}, {"a", 2}}, platform::KeyOrder::sorted));
+    EXPECT_FALSE(platform::writeJsonLine(pipe.write, platform::Json{{"bad", std::nan("")}}));
+    EXPECT_FALSE(platform::writeJsonLine(pipe.write, platform::Json{{"bad", std::string("\xff")}}));
+    ::close(pipe.write);
+    pipe.write = -1;
+    EXPECT_EQ(pipe.drain(), "{\"b\":1,\"a\":2}\n{\"a\":2,\"b\":1}\n");
+}
+
+} // namespace
