@@ -353,3 +353,18 @@ TEST(OfflineSurface, RunsOnTheLabClockWithoutMaterialOrReports) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST(Departures, ANotANumberInkEqualsNothing) {
+    Surface::Departure a{{0, 0, 10, 10}, "line", 0.5, 0.2};
+    EXPECT_EQ(a, a);
+    auto b = a;
+    b.ink = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(b == b);
+    EXPECT_FALSE(a == b);
+}
+
+} // namespace
+} // namespace notch
