@@ -368,3 +368,23 @@ TEST(Departures, ANotANumberInkEqualsNothing) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST(ScreenChanges, MoveTheWindowOnlyWhileTheGeometrysDisplayExists) {
+    testing::SurfaceRig rig;
+    rig.surface.start();
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
+    rig.server.setScreens({{1, {0, 0, 1728, 1117}, 2, 37, {}, {}}});
+    EXPECT_EQ(rig.surface.window().frame().maxY(), 1117);
+
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":9,"notchHeight":37})"));
+    auto placed = rig.surface.window().frame(); // on the main screen, the display being unknown
+    EXPECT_EQ(placed.maxY(), 1117);
+    rig.server.setScreens({{1, {0, 0, 1512, 982}, 2, 37, {}, {}}});
+    EXPECT_EQ(rig.surface.window().frame(), placed);
+}
+
+} // namespace
+} // namespace notch
