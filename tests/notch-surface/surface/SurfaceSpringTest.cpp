@@ -1,4 +1,5 @@
 #include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/layout/NotchShape.h"
 #include "notch-surface/surface/SpringStep.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
@@ -148,6 +149,10 @@ TEST_F(SpringFixture, EveryFrameDrawsTheSpringAndEveryMoveEndsAtItsTarget) {
             const auto& bar = surface.view().currentBar;
             ASSERT_EQ(bar, (platform::Rect{cur[0], 0, std::max(cur[1], 0.0), std::max(cur[2], 0.0)}));
             EXPECT_EQ(surface.content().frame().height, Surface::contentClipHeight(cur[2], surface.view().bounds().height));
+            // The outline carries the flare and bottom radii of this frame too.
+            auto expected = notchShapePath(bar, std::max(cur[3], 0.0), std::max(cur[4], 0.0));
+            ASSERT_EQ(surface.view().shapePath.bounds(), expected.bounds());
+            ASSERT_EQ(surface.view().shapePath.elements().size(), expected.elements().size());
         }
         EXPECT_FALSE(surface.springRunning());
         EXPECT_EQ(surface.spring().cur, surface.spring().target);
