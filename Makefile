@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: demo test deps build fuzz bench
+.PHONY: demo test deps build fuzz asan bench
 
 deps:
 	bash scripts/install-deps
@@ -11,15 +11,23 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers run first so that the closing lines are the whole suite's count.
+# The fuzzers and the sanitized window-shim tests run first so that the closing
+# lines are the whole suite's count.
 test: build
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory asan
 	ctest --preset release
 
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz --target fuzzers
 	ctest --preset fuzz
+
+# The window shim and its host stand-in under AddressSanitizer.
+asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
 
 bench: build
 	bash scripts/bench

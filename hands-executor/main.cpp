@@ -1,18 +1,28 @@
 #include "hands-executor/files/HandsFiles.h"
 #include "hands-executor/protocol/Accessibility.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
+#include "hands-executor/ax/OwnGuardSetup.h"
+#include "hands-executor/ax/Observe.h"
 #include "hands-executor/scripts/ScriptMethod.h"
 #include "platform/desktop/SystemDesktop.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The file engine's table, with the script verbs added from the layer above it.
+// The file engine's table, with the script verbs added from the layer above it,
+// "observe" and the own-window guard's per-request tab-wait reset.
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     hands::Handlers handlers = hands::handsExecutorHandlers(context);
     handlers.runScript = hands::scriptMethod;
+    auto guard = hands::makeOwnWindowGuard(context, platform::desktop::systemDesktop());
+    auto kept = std::make_shared<hands::KeptObservation>();
+    handlers.observe = [guard, kept](const platform::Json& params, std::int64_t generation) {
+        return hands::observe(params, generation, *guard, *kept);
+    };
+    handlers.resetTabWait = [guard](std::int64_t generation) { hands::resetVeskTabWait(*guard, generation); };
     return handlers;
 }
 

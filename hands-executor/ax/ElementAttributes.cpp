@@ -48,10 +48,13 @@ bool axSecure(platform::desktop::Desktop& desktop, Element element) {
 }
 
 std::string axLabel(platform::desktop::Desktop& desktop, Element element) {
+    return axLabel(desktop, element, axSecure(desktop, element));
+}
+
+std::string axLabel(platform::desktop::Desktop& desktop, Element element, bool isSecure) {
     // A secure field's list leaves out its value, so a password never reaches a label.
     static const char* const plain[] = {"AXTitle", "AXDescription", "AXValue", "AXPlaceholderValue"};
     static const char* const secure[] = {"AXTitle", "AXDescription", "AXPlaceholderValue"};
-    bool isSecure = axSecure(desktop, element);
     std::string label;
     auto add = [&](const char* name) {
         auto text = stringAttribute(desktop, element, name);
@@ -67,7 +70,11 @@ std::string axLabel(platform::desktop::Desktop& desktop, Element element) {
 }
 
 std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element) {
-    if (axSecure(desktop, element)) return std::nullopt;
+    return axScalarValue(desktop, element, axSecure(desktop, element));
+}
+
+std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element, bool secure) {
+    if (secure) return std::nullopt;
     return AXScalar::of(attribute(desktop, element, "AXValue"));
 }
 

@@ -28,6 +28,9 @@ bool axSecure(platform::desktop::Desktop& desktop, Element element);
 // secure field) and placeholder, the non-empty ones joined with " · ".
 std::string axLabel(platform::desktop::Desktop& desktop, Element element);
 std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element);
+// The same, for a caller that has read axSecure already: one read of "AXSubrole" for all three.
+std::string axLabel(platform::desktop::Desktop& desktop, Element element, bool secure);
+std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element, bool secure);
 std::optional<bool> axBoolean(platform::desktop::Desktop& desktop, Element element, const std::string& name);
 // "AXActivationPoint" when it is a finite point inside `bounds`; an application's
 // point outside the element's own frame is not trusted.

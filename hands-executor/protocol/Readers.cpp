@@ -114,7 +114,16 @@ std::string absolutePath(const Json* value, std::string_view name) {
 
 Json rectangle(const Rect& rect) {
     // Width and height are the extent; the origin is written as stored.
-    return Json{{"x", rect.x}, {"y", rect.y}, {"width", std::fabs(rect.width)}, {"height", std::fabs(rect.height)}};
+    // Built member by member: a brace list makes and copies a pair array for each key,
+    // which counts where an observation writes thousands of rectangles.
+    Json out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(4);
+    members.emplace_back("x", rect.x);
+    members.emplace_back("y", rect.y);
+    members.emplace_back("width", std::fabs(rect.width));
+    members.emplace_back("height", std::fabs(rect.height));
+    return out;
 }
 
 } // namespace hands

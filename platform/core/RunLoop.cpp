@@ -1,10 +1,13 @@
 #include "platform/core/RunLoop.h"
 
+#include "platform/core/MainThread.h"
+
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <optional>
@@ -22,6 +25,8 @@ int check(int result, const char* what) {
     if (result < 0) throw std::system_error(errno, std::generic_category(), what);
     return result;
 }
+
+std::atomic<RunLoop*> mainLoop{nullptr};
 
 void drain(int fd) {
     std::uint64_t value;
@@ -41,13 +46,19 @@ RunLoop::RunLoop(Clock& clock)
     check(epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev), "epoll_ctl");
     ev.data.u64 = timerKey;
     check(epoll_ctl(epoll_, EPOLL_CTL_ADD, timerFd_, &ev), "epoll_ctl");
+    RunLoop* none = nullptr;
+    if (isMainThread()) mainLoop.compare_exchange_strong(none, this);
 }
 
 RunLoop::~RunLoop() {
+    RunLoop* self = this;
+    mainLoop.compare_exchange_strong(self, nullptr);
     ::close(timerFd_);
     ::close(wake_);
     ::close(epoll_);
 }
+
+RunLoop* RunLoop::main() { return mainLoop.load(); }
 
 void RunLoop::post(Task task) {
     {

@@ -41,6 +41,11 @@ public:
 
     Clock& clock() const { return clock_; }
 
+    // The main thread's loop: the first one made on the main thread that still
+    // exists, or null. Code that is handed no loop (a loaded library) schedules
+    // its main-thread timers here. Safe to call from any thread.
+    static RunLoop* main();
+
     // Thread-safe.
     void post(Task task);
     TimerId postAfter(double delay, Task task, std::string mode = commonModes);

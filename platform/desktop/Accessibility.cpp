@@ -119,8 +119,9 @@ AXRead readSystemWide(const DesktopModel& model, std::string_view name) {
     if (name == "AXRole") return answer(AXValue::string("AXSystemWide"));
     const AppRecord* front = liveApp(model, model.frontmostPid());
     if (name == "AXFocusedApplication") {
-        if (!front) return {AXError::noValue};
-        return answer(AXValue::element(Element::application(front->pid)));
+        const AppRecord* focused = model.focusedApplication ? liveApp(model, *model.focusedApplication) : front;
+        if (!focused) return {AXError::noValue};
+        return answer(AXValue::element(Element::application(focused->pid)));
     }
     if (name == "AXFocusedUIElement") {
         if (!front || !front->focusedElement) return {AXError::noValue};
@@ -482,8 +483,26 @@ std::int32_t Accessibility::setMessagingTimeout(Element element, float seconds) 
 }
 
 AXRead Accessibility::copyAttribute(Element element, std::string_view attribute) {
-    if (auto failed = deliver(desktop_, element)) return {*failed};
+    // An element that answers at once is read under one lock: no time passes, so its
+    // time-out cannot matter. Walks of large windows read thousands of them.
     double now = desktop_.time().uptime();
+    auto immediate = desktop_.read([&](const DesktopModel& model) -> std::optional<AXRead> {
+        if (!model.permissions.accessibility) return std::nullopt;
+        if (element.isSystemWide()) return readSystemWide(model, attribute);
+        const AppRecord* app = liveApp(model, element.pid);
+        if (!app || app->silent) return std::nullopt;
+        if (element.isApplication()) {
+            if (app->latency > 0) return std::nullopt;
+            return readApplication(model, *app, attribute);
+        }
+        const ElementNode* node = model.element(element.node);
+        if (!node || node->gone || node->pid != element.pid || node->silent || node->latency.value_or(app->latency) > 0)
+            return std::nullopt;
+        return readNode(model, *node, attribute, now);
+    });
+    if (immediate) return std::move(*immediate);
+    if (auto failed = deliver(desktop_, element)) return {*failed};
+    now = desktop_.time().uptime();
     return desktop_.read([&](const DesktopModel& model) { return readLocked(model, element, attribute, now); });
 }
 

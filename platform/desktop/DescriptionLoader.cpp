@@ -674,6 +674,21 @@ void loadMedia(DesktopModel& model, const Obj& top) {
     }
 }
 
+void loadFocusAndCapture(DesktopModel& model, const Obj& top) {
+    if (top.has("focusedApplication")) {
+        Item focused = top.item("focusedApplication");
+        if (focused.value.is_null()) model.focusedApplication = 0;
+        else model.focusedApplication = static_cast<std::int32_t>(top.requiredInteger("focusedApplication", 1, std::numeric_limits<std::int32_t>::max()));
+    }
+    if (!top.has("capture")) return;
+    Item item = top.item("capture");
+    Obj o(item.value, item.path, {"contentError", "imageError", "noImage", "delayMs"});
+    model.captureFaults.contentError = o.optString("contentError");
+    model.captureFaults.imageError = o.optString("imageError");
+    model.captureFaults.noImage = o.boolean("noImage", false);
+    model.captureFaults.delayMs = o.integer("delayMs", 0, 86400000, 0);
+}
+
 void loadLogs(DesktopModel& model, const Obj& top) {
     for (const auto& e : top.array("events")) {
         Obj ev(e.value, e.path, {"type", "x", "y", "button", "clickState", "keyCode", "flags", "text", "scrollUnits", "wheels", "pid"});
@@ -698,7 +713,7 @@ void loadLogs(DesktopModel& model, const Obj& top) {
 DesktopModel loadModel(const Json& root, const std::string& folder) {
     Obj top(root, "",
             {"screens", "settings", "permissions", "pointer", "apps", "windowOrder", "installed", "processes", "notes", "reminders",
-             "calendar", "messages", "contacts", "media", "events", "effects"});
+             "calendar", "messages", "contacts", "media", "focusedApplication", "capture", "events", "effects"});
     DesktopModel model;
     loadScreens(model, top);
     loadSettings(model, top);
@@ -717,6 +732,7 @@ DesktopModel loadModel(const Json& root, const std::string& folder) {
     loadMessages(model.scripted, top);
     loadContacts(model, top);
     loadMedia(model, top);
+    loadFocusAndCapture(model, top);
     loadLogs(model, top);
     // "effects" is written back for tests to read; it is history, not state to load.
     return model;

@@ -293,6 +293,17 @@ Json describeModel(const DesktopModel& model) {
                           {"phones", c.phones}, {"emails", c.emails}});
     out["contacts"] = {{"region", model.contactsRegion}, {"people", people}};
     out["media"] = mediaJson(model.media);
+    if (model.focusedApplication) {
+        if (*model.focusedApplication) out["focusedApplication"] = *model.focusedApplication;
+        else out["focusedApplication"] = nullptr;
+    }
+    const CaptureFaults& faults = model.captureFaults;
+    if (faults != CaptureFaults{}) {
+        Json capture = {{"noImage", faults.noImage}, {"delayMs", faults.delayMs}};
+        if (faults.contentError) capture["contentError"] = *faults.contentError;
+        if (faults.imageError) capture["imageError"] = *faults.imageError;
+        out["capture"] = capture;
+    }
     Json events = Json::array();
     for (const auto& e : model.events) events.push_back(eventJson(e));
     out["events"] = events;

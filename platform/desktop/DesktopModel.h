@@ -41,6 +41,18 @@ struct Permissions {
     std::map<std::string, std::string> answers;
 };
 
+// Faults of the screen capture service, for tests: each answer can fail with a
+// description, the capture can come back without an image, and both answers can
+// arrive late (on the capture's own thread, in real time).
+struct CaptureFaults {
+    std::optional<std::string> contentError; // the shareable content fails with this text
+    std::optional<std::string> imageError;   // the capture fails with this text
+    bool noImage = false;
+    long long delayMs = 0;
+
+    bool operator==(const CaptureFaults&) const = default;
+};
+
 enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
 
 // One accessibility element. Stored attributes hold what the description gave and
@@ -153,6 +165,10 @@ struct DesktopModel {
     Point pointer;
     std::vector<AppRecord> apps;
     std::int32_t frontmost = 0; // pid of the frontmost application, 0 for none
+    // The application that holds the keyboard focus, as the system-wide element names
+    // it: a pid, or 0 for none. Unset: the frontmost application.
+    std::optional<std::int32_t> focusedApplication;
+    CaptureFaults captureFaults;
     std::vector<WindowRecord> windows;
     std::vector<int> windowOrder; // every window number, front to back
     std::unordered_map<std::uint64_t, ElementNode> elements;

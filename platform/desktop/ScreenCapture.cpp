@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace platform::desktop {
 
@@ -105,7 +107,39 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Hands the answer over on a thread of its own, `delayMs` later, as the system
+// answers from its own queues; nothing of the desktop is touched there.
+template <class Answer> void deliverLater(long long delayMs, Answer answer, std::function<void(Answer)> to) {
+    std::thread([delayMs, answer = std::move(answer), to = std::move(to)]() mutable {
+        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        to(std::move(answer));
+    }).detach();
+}
+
 } // namespace
+
+void ScreenCapture::requestShareableContent(std::function<void(ContentAnswer)> answer) const {
+    auto [faults, content] = desktop_.read([](const DesktopModel& model) {
+        ShareableContent offered;
+        for (const auto& screen : model.screens) offered.displays.push_back(screen.id);
+        for (const auto& app : model.apps)
+            if (!app.terminated) offered.applications.push_back(app.pid);
+        return std::pair{model.captureFaults, offered};
+    });
+    ContentAnswer result;
+    if (faults.contentError) result.error = faults.contentError;
+    else result.content = std::move(content);
+    deliverLater(faults.delayMs, std::move(result), std::move(answer));
+}
+
+void ScreenCapture::requestImage(std::uint32_t displayId, int width, int height, std::vector<std::int32_t> excludedPids,
+                                 bool showPointer, std::function<void(ImageAnswer)> answer) const {
+    auto faults = desktop_.read([](const DesktopModel& model) { return model.captureFaults; });
+    ImageAnswer result;
+    if (faults.imageError) result.error = faults.imageError;
+    else if (!faults.noImage) result.image = captureDisplay(displayId, width, height, excludedPids, showPointer);
+    deliverLater(faults.delayMs, std::move(result), std::move(answer));
+}
 
 bool ScreenCapture::allowed() const {
     return desktop_.read([](const DesktopModel& model) { return model.permissions.screenRecording; });
@@ -114,7 +148,19 @@ bool ScreenCapture::allowed() const {
 std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t displayId, int width, int height,
                                                            const std::vector<std::int32_t>& excludedPids, bool showPointer) const {
     if (width < 1 || height < 1) return std::nullopt;
-    DesktopModel model = desktop_.snapshot();
+    // Only what the picture shows is copied out: the windows, not the accessibility trees.
+    struct Scene {
+        std::vector<Screen> screens;
+        std::vector<WindowRecord> windows; // front to back
+        Point pointer;
+        bool dark = false;
+    };
+    Scene model = desktop_.read([](const DesktopModel& m) {
+        Scene scene{m.screens, {}, m.pointer, m.settings.darkAppearance};
+        for (int number : m.windowOrder)
+            if (const WindowRecord* window = m.window(number)) scene.windows.push_back(*window);
+        return scene;
+    });
     auto screen = std::find_if(model.screens.begin(), model.screens.end(), [&](const Screen& s) { return s.id == displayId; });
     if (screen == model.screens.end() || screen->frame.isEmpty()) return std::nullopt;
 
@@ -122,13 +168,12 @@ std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t display
     Context cr(cairo_create(surface.get()), cairo_destroy);
     cairo_scale(cr.get(), width / screen->frame.width, height / screen->frame.height);
     cairo_translate(cr.get(), -screen->frame.x, -screen->frame.y);
-    bool dark = model.settings.darkAppearance;
+    bool dark = model.dark;
     Colour desk = dark ? Colour{0.12, 0.12, 0.13} : Colour{0.85, 0.87, 0.9};
     cairo_set_source_rgb(cr.get(), desk.r, desk.g, desk.b);
     cairo_paint(cr.get());
-    for (auto number = model.windowOrder.rbegin(); number != model.windowOrder.rend(); ++number) {
-        const WindowRecord* window = model.window(*number);
-        if (!window || !window->onScreen || window->minimized || !(window->alpha > 0)) continue;
+    for (auto window = model.windows.rbegin(); window != model.windows.rend(); ++window) {
+        if (!window->onScreen || window->minimized || !(window->alpha > 0)) continue;
         if (std::find(excludedPids.begin(), excludedPids.end(), window->pid) != excludedPids.end()) continue;
         drawWindow(cr.get(), *window, dark);
     }

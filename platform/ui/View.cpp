@@ -213,7 +213,7 @@ void View::resizeWithOldSuperviewSize(Size oldSize)
 View* View::hitTest(Point point)
 {
     if (hidden_ || !frame_.contains(point)) return nullptr;
-    Point local{point.x - frame_.x + boundsOrigin_.x, point.y - frame_.y + boundsOrigin_.y};
+    Point local = fromSuperview(point);
     auto children = subviews_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (View* hit = (*it)->hitTest(local)) return hit;
@@ -228,11 +228,23 @@ const View* View::root() const
     return v;
 }
 
+Point View::toSuperview(Point p) const
+{
+    bool mirror = superview_ && superview_->isFlipped() != isFlipped();
+    double y = p.y - boundsOrigin_.y;
+    return {p.x - boundsOrigin_.x + frame_.x, frame_.y + (mirror ? frame_.height - y : y)};
+}
+
+Point View::fromSuperview(Point p) const
+{
+    bool mirror = superview_ && superview_->isFlipped() != isFlipped();
+    double y = p.y - frame_.y;
+    return {p.x - frame_.x + boundsOrigin_.x, boundsOrigin_.y + (mirror ? frame_.height - y : y)};
+}
+
 Point View::toRoot(Point p) const
 {
-    for (const View* v = this; v->superview_; v = v->superview_) {
-        p = {p.x - v->boundsOrigin_.x + v->frame_.x, p.y - v->boundsOrigin_.y + v->frame_.y};
-    }
+    for (const View* v = this; v->superview_; v = v->superview_) p = v->toSuperview(p);
     return p;
 }
 
@@ -240,15 +252,12 @@ Point View::fromRoot(Point p) const
 {
     std::vector<const View*> chain;
     for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const View* v = *it;
-        p = {p.x - v->frame_.x + v->boundsOrigin_.x, p.y - v->frame_.y + v->boundsOrigin_.y};
-    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
     return p;
 }
 
-// The root's own frame origin lies in window (or outer) space; the window's
-// space has its origin at the bottom left with y up.
+// The root's frame lies in the window's space read the root's way: y down
+// from the window's top for a flipped root, y up from its bottom otherwise.
 Point View::convertFrom(Point point, const View* view) const
 {
     Point rootPoint;
@@ -256,8 +265,9 @@ Point View::convertFrom(Point point, const View* view) const
         rootPoint = view->toRoot(point);
     } else {
         const View* r = root();
-        Point outer = window_ ? Point{point.x, window_->frame().height - point.y} : point;
-        rootPoint = {outer.x - r->frame_.x + r->boundsOrigin_.x, outer.y - r->frame_.y + r->boundsOrigin_.y};
+        bool mirror = window_ && r->isFlipped();
+        Point outer = mirror ? Point{point.x, window_->frame().height - point.y} : point;
+        rootPoint = r->fromSuperview(outer);
     }
     return fromRoot(rootPoint);
 }
@@ -267,8 +277,9 @@ Point View::convertTo(Point point, const View* view) const
     Point rootPoint = toRoot(point);
     if (view) return view->fromRoot(rootPoint);
     const View* r = root();
-    Point outer{rootPoint.x - r->boundsOrigin_.x + r->frame_.x, rootPoint.y - r->boundsOrigin_.y + r->frame_.y};
-    return window_ ? Point{outer.x, window_->frame().height - outer.y} : outer;
+    Point outer = r->toSuperview(rootPoint);
+    bool mirror = window_ && r->isFlipped();
+    return mirror ? Point{outer.x, window_->frame().height - outer.y} : outer;
 }
 
 Rect View::convertFrom(const Rect& rect, const View* view) const

@@ -6,6 +6,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Notifier.h"
 #include "platform/ui/TrackingArea.h"
+#include "platform/ui/WeakHandle.h"
 
 #include <memory>
 #include <optional>
@@ -21,11 +22,13 @@ class GraphicsContext;
 class ScrollView;
 class Window;
 
-// A rectangle of a window's view tree. Every view is flipped: y grows
-// downwards from the top-left corner of its bounds. A superview owns its
-// subviews; a view points back to its superview and window without owning them.
+// A rectangle of a window's view tree. A view is flipped unless it says
+// otherwise: y grows downwards from the top-left corner of its bounds; in an
+// unflipped view y grows upwards from the bottom-left corner, for its subviews'
+// frames, hit testing and its own drawing alike. A superview owns its subviews;
+// a view points back to its superview and window without owning them.
 // Subviews are drawn and hit-tested in order, the last one on top.
-class View {
+class View : public WeakTarget {
 public:
     enum class Place { below, above };
 
@@ -42,6 +45,8 @@ public:
     void setFrameSize(Size size) { setFrame({frame_.x, frame_.y, size.width, size.height}); }
     Rect bounds() const { return {boundsOrigin_.x, boundsOrigin_.y, frame_.width, frame_.height}; }
     void setBoundsOrigin(Point origin);
+    // Whether y grows downwards in the bounds. Asked often: answer from a constant.
+    virtual bool isFlipped() const { return true; }
     // Whether bounds and frame changes post `boundsDidChange` and `frameDidChange`.
     bool postsBoundsChangedNotifications = true;
     bool postsFrameChangedNotifications = true;
@@ -102,7 +107,9 @@ public:
 
     // Coordinate conversion. A null view stands for the window's coordinates
     // (origin at the bottom left, y up), or for the root view's superview
-    // space when the view is in no window.
+    // space when the view is in no window. A root's frame is read in a space
+    // that runs the way the root does (for a content view filling its window
+    // the two readings agree).
     Point convertFrom(Point point, const View* view) const;
     Point convertTo(Point point, const View* view) const;
     Rect convertFrom(const Rect& rect, const View* view) const;
@@ -174,6 +181,11 @@ private:
     void moveToWindow(Window* window);
     // Points the layers of this subtree at the window's animator again.
     void refreshAnimator();
+    // One step between this view's bounds and its superview's (or, for a root,
+    // the space its frame is in): a translation, and a mirror across the frame's
+    // height when the two run in opposite directions.
+    Point toSuperview(Point local) const;
+    Point fromSuperview(Point outer) const;
     Point toRoot(Point local) const;
     Point fromRoot(Point root) const;
     const View* root() const;

@@ -23,6 +23,13 @@ Path roundedRect(const Rect& rect, double radius)
     return path;
 }
 
+// Turns the context's y axis over within a box of the given height.
+void mirror(GraphicsContext& context, double height)
+{
+    context.translate(0, height);
+    cairo_scale(context.cairo(), 1, -1);
+}
+
 // Moves the context from the superview's coordinates into the subview's
 // bounds, applying its layer's transform about the layer's anchor point.
 void enterSubview(View& subview, GraphicsContext& context, const std::optional<LayerProperties>& shown)
@@ -39,6 +46,8 @@ void enterSubview(View& subview, GraphicsContext& context, const std::optional<L
         cairo_transform(context.cairo(), &m);
         context.translate(-ax, -ay);
     }
+    const View* parent = subview.superview();
+    if (parent && parent->isFlipped() != subview.isFlipped()) mirror(context, f.height);
     Rect b = subview.bounds();
     context.translate(-b.x, -b.y);
 }
@@ -103,6 +112,7 @@ void drawViewTree(View& view, GraphicsContext& context, std::optional<double> me
     auto shown = shownProperties(view, mediaTime);
     Rect b = view.bounds();
     context.save();
+    if (!view.isFlipped()) mirror(context, b.height);
     context.translate(-b.x, -b.y);
     drawContent(view, context, shown, mediaTime);
     context.restore();

@@ -300,7 +300,9 @@ void Window::forgetView(const View& view)
 View* Window::viewAt(Point p) const
 {
     if (!contentView_) return nullptr;
-    return contentView_->hitTest({p.x, frame_.height - p.y});
+    // The content view's frame is read the way the content view runs.
+    Point outer = contentView_->isFlipped() ? Point{p.x, frame_.height - p.y} : p;
+    return contentView_->hitTest(outer);
 }
 
 bool Window::performKeyEquivalent(const Event& event)

@@ -5,6 +5,7 @@
 #include "platform/gfx/Rect.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Notifier.h"
+#include "platform/ui/WeakHandle.h"
 #include "platform/ui/WindowConstants.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class WindowDelegate;
 // A window of this process: a frame in global screen coordinates (y up), a
 // content view filling it, a place in the window server's list, key status and
 // a first responder. Nothing is shown: the view tree is drawn only when asked.
-class Window {
+class Window : public WeakTarget {
 public:
     Window(Application& application, const Rect& contentRect, unsigned styleMask = WindowStyle::borderless);
     virtual ~Window();

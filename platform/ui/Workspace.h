@@ -32,6 +32,9 @@ public:
     // The system appearance turned light or dark.
     Notifier<> appearanceDidChange;
     Notifier<> menuBarHiddenDidChange;
+    // The person moved to another space (Mission Control opening or closing also
+    // posts it). Posted on the main thread, by the system or a test.
+    Notifier<> activeSpaceDidChange;
 
 private:
     desktop::Desktop& desktop_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -131,4 +132,25 @@ TEST(RunLoop, RunInModeReturnsAfterItsTime) {
     double start = clock.uptime();
     loop.runInMode("eventTracking", 0.05);
     EXPECT_GE(clock.uptime() - start, 0.05);
+}
+
+TEST(RunLoop, TheFirstLoopOfTheMainThreadIsTheMainLoopWhileItLives) {
+    ManualClock clock;
+    EXPECT_EQ(RunLoop::main(), nullptr);
+    {
+        auto first = std::make_unique<RunLoop>(clock);
+        RunLoop second(clock);
+        RunLoop* seenElsewhere = nullptr;
+        std::thread other([&] {
+            RunLoop own(clock);
+            seenElsewhere = RunLoop::main();
+        });
+        other.join();
+        EXPECT_EQ(RunLoop::main(), first.get());
+        EXPECT_EQ(seenElsewhere, first.get());
+        first.reset();
+        EXPECT_EQ(RunLoop::main(), nullptr);
+    }
+    RunLoop later(clock);
+    EXPECT_EQ(RunLoop::main(), &later);
 }

@@ -1,9 +1,14 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
+#include "platform/desktop/DescriptionWriter.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -75,6 +80,81 @@ TEST(ScreenCapture, RendersTheWindowModelAndLeavesOutExcludedProcesses) {
     auto png = ScreenCapture::encodePng(*window);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(1, 3), "PNG");
+}
+
+// Waits for one answer of the capture service, which comes on a thread of its own.
+template <class Answer> Answer awaited(const std::function<void(std::function<void(Answer)>)>& ask) {
+    std::promise<Answer> promise;
+    auto future = promise.get_future();
+    ask([&promise](Answer answer) { promise.set_value(std::move(answer)); });
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return future.get();
+}
+
+TEST(ScreenCapture, AnswersOnAThreadOfItsOwnWithTheDescribedFaults) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(kTwoWindows, clock);
+    auto capture = desktop->capture();
+    auto asker = std::this_thread::get_id();
+    auto content = awaited<ContentAnswer>([&](auto to) {
+        capture.requestShareableContent([to, asker](ContentAnswer answer) {
+            EXPECT_NE(std::this_thread::get_id(), asker);
+            to(std::move(answer));
+        });
+    });
+    ASSERT_TRUE(content.content);
+    EXPECT_EQ(content.content->displays, std::vector<std::uint32_t>{4});
+    EXPECT_EQ(content.content->applications, (std::vector<std::int32_t>{10, 11}));
+    auto image = awaited<ImageAnswer>([&](auto to) { capture.requestImage(4, 20, 10, {10}, false, to); });
+    ASSERT_TRUE(image.image);
+    EXPECT_EQ(image.image->pixel(5, 5), opaque(0, 0, 255));
+
+    struct Row {
+        const char* faults;
+        bool contentFails, imageFails, noImage;
+    };
+    const std::vector<Row> rows = {
+        {R"({"contentError": "busy"})", true, false, false},
+        {R"({"imageError": "stopped"})", false, true, false},
+        {R"({"noImage": true, "delayMs": 20})", false, false, true},
+    };
+    for (const auto& row : rows) {
+        platform::Json description = platform::Json::parse(kTwoWindows);
+        description["capture"] = platform::Json::parse(row.faults);
+        auto faulty = vesk::test::desktopFrom(description.dump(), clock);
+        auto service = faulty->capture();
+        auto c = awaited<ContentAnswer>([&](auto to) { service.requestShareableContent(to); });
+        EXPECT_EQ(c.error.has_value(), row.contentFails) << row.faults;
+        EXPECT_EQ(c.content.has_value(), !row.contentFails) << row.faults;
+        auto i = awaited<ImageAnswer>([&](auto to) { service.requestImage(4, 20, 10, {}, false, to); });
+        EXPECT_EQ(i.error.has_value(), row.imageFails) << row.faults;
+        EXPECT_EQ(i.image.has_value(), !row.imageFails && !row.noImage) << row.faults;
+        // The faults are written back and load again as they were.
+        platform::Json written = describeModel(faulty->snapshot());
+        EXPECT_EQ(describeModel(vesk::test::desktopFrom(written.dump(), clock)->snapshot())["capture"], written["capture"]);
+    }
+}
+
+TEST(Accessibility, TheSystemWideFocusedApplicationFollowsTheDescription) {
+    struct Row {
+        const char* focused; // the "focusedApplication" value, or none to leave it out
+        std::optional<std::int32_t> pid;
+    };
+    const std::vector<Row> rows = {{nullptr, 10}, {"11", 11}, {"null", std::nullopt}, {"12", std::nullopt}};
+    for (const auto& row : rows) {
+        platform::Json description = platform::Json::parse(kTwoWindows);
+        description["permissions"]["accessibility"] = true;
+        if (row.focused) description["focusedApplication"] = platform::Json::parse(row.focused);
+        platform::ManualClock clock;
+        auto desktop = vesk::test::desktopFrom(description.dump(), clock);
+        auto read = desktop->accessibility().copyAttribute(Element::systemWide(), "AXFocusedApplication");
+        std::optional<std::int32_t> pid;
+        if (read.value && read.value->asElement()) pid = read.value->asElement()->pid;
+        EXPECT_EQ(pid, row.pid) << (row.focused ? row.focused : "absent");
+        if (row.focused) {
+            EXPECT_EQ(describeModel(desktop->snapshot())["focusedApplication"], platform::Json::parse(row.focused));
+        }
+    }
 }
 
 TEST(ScreenCapture, AWindowShowsThePictureOfItsContent) {

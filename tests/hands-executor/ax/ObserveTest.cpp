@@ -1,0 +1,181 @@
+#include "hands-executor/ax/Observe.h"
+
+#include "hands-executor/protocol/Failure.h"
+#include "hands-executor/ax/ScreenshotCapture.h"
+#include "platform/core/Base64.h"
+#include "hands-executor/ax/WindowGuards.h"
+#include "platform/ui/WindowServer.h"
+#include "tests/hands-executor/ax/GuardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include <jpeglib.h>
+
+namespace {
+
+using namespace hands;
+using platform::Json;
+using vesk::test::GuardFixture;
+
+// A frontmost application (pid 40) whose focused window holds `children`.
+Json windowWith(const Json& children) {
+    Json d = vesk::test::guardDesktop();
+    d["apps"][3]["windows"][0]["element"]["children"] = children;
+    return d;
+}
+
+Json buttons(int count, double latency) {
+    Json children = Json::array();
+    for (int i = 0; i < count; ++i) {
+        std::string name = "b";
+        name += std::to_string(i);
+        children.push_back({{"id", name}, {"role", "AXButton"}, {"title", name},
+                            {"latency", latency}, {"frame", {{"x", i % 40 * 10}, {"y", 540 + i / 40 * 10}, {"width", 8}, {"height", 8}}}});
+    }
+    return children;
+}
+
+struct Rgb {
+    int width = 0;
+    std::vector<unsigned char> bytes;
+    int at(int x, int y, int channel) const { return bytes[static_cast<std::size_t>((y * width + x) * 3 + channel)]; }
+};
+
+Rgb decodedJpeg(const std::string& jpeg) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    Rgb out{static_cast<int>(info.output_width), std::vector<unsigned char>(info.output_width * info.output_height * 3)};
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.bytes.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+std::string failureCode(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const Failure& failure) {
+        return failure.code + ": " + failure.message;
+    }
+    return "none";
+}
+
+TEST(Observe, KeepsTheObservationOnlyWhenItSucceeds) {
+    GuardFixture fixture(vesk::test::guardDesktop());
+    KeptObservation kept;
+    Json result = observe(Json::object(), fixture.cancellation.current(), *fixture.guard, kept);
+    ASSERT_EQ(kept.observationId, result["observationId"].get<std::string>());
+    EXPECT_EQ(kept.observedPid, 40);
+    EXPECT_EQ(kept.observedWindow, fixture.element(40, "editor-window"));
+    ASSERT_TRUE(kept.observedWindowBounds);
+    EXPECT_EQ(kept.observedWindowBounds->y, 500);
+    // The untitled window has nothing to report; its text area does.
+    EXPECT_EQ(result["elements"].size(), 1u);
+    ASSERT_EQ(kept.targets.size(), 1u);
+    const Target& text = kept.targets.at(*kept.observationId + ":0");
+    EXPECT_EQ(text.element, fixture.element(40, "editor-text"));
+    EXPECT_EQ(text.role, "AXTextArea");
+    EXPECT_EQ(text.value, AXScalar::string("notes"));
+
+    // A cancelled observation forgets the previous one and keeps nothing new.
+    fixture.cancellation.cancel();
+    EXPECT_EQ(failureCode([&] { observe(Json::object(), 0, *fixture.guard, kept); }), "cancelled: Computer action cancelled");
+    EXPECT_FALSE(kept.observationId);
+    EXPECT_FALSE(kept.observedPid);
+    EXPECT_TRUE(kept.targets.empty());
+}
+
+TEST(Observe, TheWalkStopsWhenTheBudgetIsSpent) {
+    GuardFixture fixture(windowWith(buttons(100, 0.01)));
+    KeptObservation kept;
+    double start = fixture.clock.uptime();
+    Json result = observe(Json{{"timeBudgetMs", 50}}, fixture.cancellation.current(), *fixture.guard, kept);
+    EXPECT_TRUE(result["truncated"]);
+    EXPECT_GT(result["elements"].size(), 0u);
+    EXPECT_LT(result["elements"].size(), 20u);
+    EXPECT_LT(fixture.clock.uptime() - start, 0.2) << "the budget overshoots by at most one element's reads";
+
+    Json whole = observe(Json{{"timeBudgetMs", 60000}}, fixture.cancellation.current(), *fixture.guard, kept);
+    EXPECT_FALSE(whole["truncated"]);
+    EXPECT_EQ(whole["elements"].size(), 100u);
+}
+
+TEST(Observe, AHungElementCostsTheBudgetNotTheDefaultTimeOut) {
+    Json children = buttons(3, 0);
+    children[0]["silent"] = true;
+    GuardFixture fixture(windowWith(children));
+    KeptObservation kept;
+    double start = fixture.clock.uptime();
+    Json result = observe(Json{{"timeBudgetMs", 100}}, fixture.cancellation.current(), *fixture.guard, kept);
+    EXPECT_LT(fixture.clock.uptime() - start, 2.0);
+    EXPECT_TRUE(result["truncated"]);
+}
+
+TEST(Observe, ScreenshotSizesKeepTheLongerSideWithinTheCap) {
+    struct Row {
+        double width, height;
+        std::int64_t cap;
+        int expectedWidth, expectedHeight;
+    };
+    const std::vector<Row> rows = {
+        {1512, 982, 1280, 1280, 831}, {1512, 982, 4000, 1512, 982}, {982, 1512, 1280, 831, 1280},
+        {1920, 1080, 1, 1, 1},        {5, 1.25, 2, 2, 1},            {100, 0.4, 50, 50, 1},
+    };
+    for (const auto& row : rows) {
+        auto size = screenshotSize(row.width, row.height, row.cap);
+        EXPECT_EQ(size.width, row.expectedWidth) << row.width << "x" << row.height << " cap " << row.cap;
+        EXPECT_EQ(size.height, row.expectedHeight) << row.width << "x" << row.height << " cap " << row.cap;
+    }
+}
+
+TEST(Observe, TheScreenshotLeavesOutThisExecutorsWindows) {
+    Json d = vesk::test::guardDesktop();
+    d["screens"] = Json::parse(R"([{"id": 1, "frame": {"x": 0, "y": 0, "width": 200, "height": 100}}])");
+    d["permissions"]["screenRecording"] = true;
+    d["apps"] = Json::parse(R"([{"pid": 50, "name": "Other", "windows": [
+        {"number": 2, "color": "#00ff00", "bounds": {"x": 0, "y": 0, "width": 100, "height": 100}}]}])");
+    d["windowOrder"] = {2};
+    GuardFixture fixture(d);
+    fixture.guard->identity.ownPid = ::getpid();
+    // An overlay of this process over the whole display, opened as its windows are.
+    platform::WindowServer windows(*fixture.desktop);
+    platform::WindowInfo overlay;
+    overlay.ownerPid = ::getpid();
+    overlay.frame = {0, 0, 200, 100};
+    overlay.level = 25;
+    overlay.color = "#ff0000";
+    int number = windows.registerWindow(overlay);
+    windows.orderFront(number);
+    auto everything = fixture.desktop->capture().captureDisplay(1, 200, 100, {}, false);
+    ASSERT_TRUE(everything);
+    auto red = [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50; };
+    ASSERT_TRUE(red(everything->pixel(150, 50))) << "the overlay is on the display";
+
+    Json shot = capture(*fixture.guard, 1, 200, fixture.cancellation.current());
+    EXPECT_EQ(shot["width"], 200);
+    EXPECT_EQ(shot["height"], 100);
+    auto jpeg = platform::base64Decode(shot["data"].get<std::string>());
+    ASSERT_TRUE(jpeg);
+    auto image = decodedJpeg(*jpeg);
+    // Behind the overlay: the other window on the left, the bare desktop on the right.
+    EXPECT_LT(image.at(50, 50, 0), 100);
+    EXPECT_GT(image.at(50, 50, 1), 200);
+    EXPECT_LT(image.at(150, 50, 0) - image.at(150, 50, 2), 40);
+
+    // Nor is the overlay anything under a point for the guards.
+    EXPECT_FALSE(hitAtPoint(*fixture.guard, {150, 50}));
+}
+
+} // namespace
