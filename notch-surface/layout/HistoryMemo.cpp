@@ -5,8 +5,12 @@ namespace notch::LayoutEngine {
 void HistoryMemo::reset()
 {
     key.reset();
-    rows.reset();
+    rows.clear();
     docH = 0;
+    frameEnds.clear();
+    rowEnds.clear();
+    rowIds.reset();
+    window = {};
     measurePasses = 0;
     rowHeights.clear();
 }

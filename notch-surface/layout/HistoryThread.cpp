@@ -33,10 +33,9 @@ const std::string& stringField(const Json& row, const char* key)
     return value.is_string() ? value.get_ref<const std::string&>() : none;
 }
 
-HistKey keyOf(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
-    const std::string& typoKey)
+// Appends the key entries of window rows [first, end) to `key`.
+void appendKey(HistKey& key, const std::vector<const Json*>& window, std::size_t first)
 {
-    HistKey key;
     std::size_t n = window.size();
     key.who.reserve(n);
     key.text.reserve(n);
@@ -44,20 +43,32 @@ HistKey keyOf(const std::vector<const Json*>& window, double contentX, double co
     key.meta.reserve(n);
     key.join.reserve(n);
     key.reactions.reserve(n);
-    for (const Json* row : window) {
-        key.who.push_back(stringField(*row, "who"));
-        key.text.push_back(stringField(*row, "text"));
-        key.via.push_back(viaLabel(field(*row, "via")).value_or(""));
-        key.meta.push_back(threadMetaLabel(field(*row, "meta")));
-        const Json& join = field(*row, "join");
+    for (std::size_t i = first; i < n; ++i) {
+        const Json& row = *window[i];
+        key.who.push_back(stringField(row, "who"));
+        key.text.push_back(stringField(row, "text"));
+        key.via.push_back(viaLabel(field(row, "via")).value_or(""));
+        key.meta.push_back(threadMetaLabel(field(row, "meta")));
+        const Json& join = field(row, "join");
         key.join.push_back(join.is_boolean() && join.get<bool>());
-        key.reactions.push_back(reactionMarkCount(field(*row, "assistantReactions")));
+        key.reactions.push_back(reactionMarkCount(field(row, "assistantReactions")));
     }
-    key.contentX = contentX;
-    key.contentW = contentW;
-    key.presence = presence;
-    key.typo = typoKey;
-    return key;
+}
+
+// Keeps the key entries of the first `count` rows only.
+void truncateKey(HistKey& key, std::size_t count)
+{
+    key.who.resize(count);
+    key.text.resize(count);
+    key.via.resize(count);
+    key.meta.resize(count);
+    key.join.resize(count);
+    key.reactions.resize(count);
+}
+
+bool sameColumn(const HistKey& key, double contentX, double contentW, int presence, const std::string& typoKey)
+{
+    return key.contentX == contentX && key.contentW == contentW && key.presence == presence && key.typo == typoKey;
 }
 
 // The label of `viaLabel` / `threadMetaLabel` as a view into the row, without copying.
@@ -75,9 +86,7 @@ std::string_view labelView(const Json& row, const char* key, std::size_t maxChar
 bool keyMatches(const HistKey& key, const std::vector<const Json*>& window, double contentX, double contentW,
     int presence, const std::string& typoKey)
 {
-    if (key.contentX != contentX || key.contentW != contentW || key.presence != presence || key.typo != typoKey
-        || key.text.size() != window.size())
-        return false;
+    if (!sameColumn(key, contentX, contentW, presence, typoKey) || key.text.size() != window.size()) return false;
     for (std::size_t i = 0; i < window.size(); ++i) {
         const Json& row = *window[i];
         const Json& join = field(row, "join");
@@ -179,14 +188,15 @@ double assistantRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row,
     return h + exchangeGap;
 }
 
-// The rows of the window, one a frame, in window coordinates with the first
-// row's top at 0, and the height of the document they make.
-std::pair<std::vector<ThreadRow>, double> buildRows(const std::vector<const Json*>& window, const RowColumn& col)
+// Appends the rows of window rows [first, end), one a frame, with the first
+// one's top at `y`, in window coordinates, to `rows`; notes where each row ends
+// in `frameEnds` (counting from `framesBefore`) and `rowEnds`. Answers the
+// bottom of the last row.
+double buildRows(std::vector<ThreadRow>& rows, const std::vector<const Json*>& window, std::size_t first, double y,
+    std::size_t framesBefore, const RowColumn& col, std::vector<std::size_t>& frameEnds, std::vector<double>& rowEnds)
 {
-    std::vector<ThreadRow> rows;
-    rows.reserve(2 * window.size());
-    double y = 0;
-    for (std::size_t i = 0; i < window.size(); ++i) {
+    rows.reserve(2 * (window.size() - first));
+    for (std::size_t i = first; i < window.size(); ++i) {
         const Json& row = *window[i];
         const std::string& who = stringField(row, "who");
         const std::string& text = stringField(row, "text");
@@ -194,29 +204,101 @@ std::pair<std::vector<ThreadRow>, double> buildRows(const std::vector<const Json
         else if (who == "call") y += callRows(rows, i, row, text, y, col);
         else if (who == "user") y += userRow(rows, i, row, text, y, col);
         else y += assistantRow(rows, i, row, text, y, col);
+        frameEnds.push_back(framesBefore + rows.size());
+        rowEnds.push_back(y);
     }
-    return {std::move(rows), window.empty() ? 0 : y + 10};
+    return y;
+}
+
+// The runs holding the first `frames` rows of `runs`.
+std::vector<SharedRows> prefixRuns(const std::vector<SharedRows>& runs, std::size_t frames)
+{
+    std::vector<SharedRows> kept;
+    for (const SharedRows& run : runs) {
+        if (frames == 0) break;
+        std::size_t count = std::min(run.count, frames);
+        kept.push_back({run.rows, count});
+        frames -= count;
+    }
+    return kept;
+}
+
+// Joins the newest runs while one is not much smaller than the run before it,
+// so a history grown a row at a time stays in a few runs and each row is
+// copied a few times at most.
+void compactRuns(std::vector<SharedRows>& runs)
+{
+    while (runs.size() >= 2 && runs[runs.size() - 2].count <= 2 * runs.back().count) {
+        const SharedRows& a = runs[runs.size() - 2];
+        const SharedRows& b = runs.back();
+        auto joined = std::make_shared<std::vector<ThreadRow>>();
+        joined->reserve(a.count + b.count);
+        joined->insert(joined->end(), a.rows->begin(), a.rows->begin() + static_cast<std::ptrdiff_t>(a.count));
+        joined->insert(joined->end(), b.rows->begin(), b.rows->begin() + static_cast<std::ptrdiff_t>(b.count));
+        std::size_t count = joined->size();
+        runs.pop_back();
+        runs.back() = {std::move(joined), count};
+    }
+}
+
+// How many leading window rows the memo holds unchanged, read from stamp ids.
+std::size_t keptRows(const HistoryMemo& memo, const std::vector<std::uint64_t>& ids)
+{
+    const std::vector<std::uint64_t>& before = *memo.rowIds;
+    std::size_t n = std::min(before.size(), ids.size());
+    return static_cast<std::size_t>(std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(n), ids.begin()).first
+        - before.begin());
 }
 
 } // namespace
 
 HistThread historyThread(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
-    const TypoSpec& typo, const Tokens& tokens)
+    const TypoSpec& typo, const Tokens& tokens, std::shared_ptr<const std::vector<std::uint64_t>> ids)
 {
     HistoryMemo& memo = historyMemo();
     std::string typoKey = typo.histKey(tokens);
-    if (memo.key && keyMatches(*memo.key, window, contentX, contentW, presence, typoKey))
+    std::size_t kept = 0;
+    if (ids && memo.rowIds && memo.key && sameColumn(*memo.key, contentX, contentW, presence, typoKey)) {
+        kept = memo.rowIds == ids ? ids->size() : keptRows(memo, *ids);
+        if (kept == window.size() && kept == memo.rowIds->size()) return {memo.rows, memo.docH};
+    } else if (memo.key && keyMatches(*memo.key, window, contentX, contentW, presence, typoKey)) {
+        memo.rowIds = ids;
         return {memo.rows, memo.docH};
-    HistKey key = keyOf(window, contentX, contentW, presence, typoKey);
+    }
     ++memo.measurePasses;
     RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold),
         viaChipFont(tokens)};
-    auto [rows, docH] = buildRows(window, col);
+
+    // The rows before `kept` stay as they are; the rest are built after them.
+    if (kept == 0) {
+        memo.key = HistKey{};
+        memo.rows.clear();
+    } else {
+        truncateKey(*memo.key, kept);
+        memo.rows = prefixRuns(memo.rows, memo.frameEnds[kept - 1]);
+    }
+    std::size_t framesBefore = kept == 0 ? 0 : memo.frameEnds[kept - 1];
+    double top = kept == 0 ? 0 : memo.rowEnds[kept - 1];
+    memo.frameEnds.resize(kept);
+    memo.rowEnds.resize(kept);
+    HistKey& key = *memo.key;
+    appendKey(key, window, kept);
+    key.contentX = contentX;
+    key.contentW = contentW;
+    key.presence = presence;
+    key.typo = typoKey;
+
+    std::vector<ThreadRow> built;
+    double bottom = buildRows(built, window, kept, top, framesBefore, col, memo.frameEnds, memo.rowEnds);
     // Into the thread document, which starts at the column's gutter.
-    for (ThreadRow& row : rows) row.rect.x -= contentX - threadGutter;
-    memo.key = std::move(key);
-    memo.rows = std::make_shared<const std::vector<ThreadRow>>(std::move(rows));
-    memo.docH = docH;
+    for (ThreadRow& row : built) row.rect.x -= contentX - threadGutter;
+    if (!built.empty()) {
+        std::size_t count = built.size();
+        memo.rows.push_back({std::make_shared<const std::vector<ThreadRow>>(std::move(built)), count});
+        compactRuns(memo.rows);
+    }
+    memo.docH = window.empty() ? 0 : bottom + 10;
+    memo.rowIds = std::move(ids);
     return {memo.rows, memo.docH};
 }
 

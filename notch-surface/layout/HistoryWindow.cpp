@@ -18,13 +18,6 @@ std::string trimmedCut(const platform::Json& value, std::size_t maxChars)
     return std::string(trimmed.size() <= maxChars ? trimmed : platform::graphemePrefix(trimmed, maxChars));
 }
 
-bool hasText(const platform::Json& row)
-{
-    if (!row.is_object()) return false;
-    auto it = row.find("text");
-    return it != row.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
-}
-
 } // namespace
 
 std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap)
@@ -35,8 +28,36 @@ std::vector<const platform::Json*> histWindow(const platform::Json& rows, long l
     long long first = std::max(count - std::max(cap, 0LL), 0LL);
     window.reserve(static_cast<std::size_t>(count - first));
     for (auto it = rows.begin() + first; it != rows.end(); ++it)
-        if (hasText(*it)) window.push_back(&*it);
+        if (histRowHasText(*it)) window.push_back(&*it);
     return window;
+}
+
+bool histRowHasText(const platform::Json& row)
+{
+    if (!row.is_object()) return false;
+    auto it = row.find("text");
+    return it != row.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+const StampedWindow& histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp)
+{
+    StampedWindow& last = historyMemo().window;
+    std::size_t count = rows.size();
+    const platform::Json* array = count ? &rows[0] : nullptr;
+    if (last.stamp == stamp.rows && last.array == array && last.size == count && last.cap == cap) return last;
+    std::size_t first = count - std::min(count, static_cast<std::size_t>(std::max(cap, 0LL)));
+    const std::vector<bool>& texted = stamp.rows->texted;
+    std::vector<const platform::Json*> window;
+    auto ids = std::make_shared<std::vector<std::uint64_t>>();
+    window.reserve(count - first);
+    ids->reserve(count - first);
+    for (std::size_t i = first; i < count; ++i) {
+        if (!texted[i]) continue;
+        window.push_back(&rows[i]);
+        ids->push_back(stamp.rows->ids[i]);
+    }
+    last = {stamp.rows, array, count, cap, std::move(window), std::move(ids)};
+    return last;
 }
 
 std::optional<std::string> viaLabel(const platform::Json& value)

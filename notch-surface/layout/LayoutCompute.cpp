@@ -91,11 +91,13 @@ void LayoutContext::restAtTheNotch(Layout& layout) const
 }
 
 Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, const std::string& replyText,
-    bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown)
+    bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
+    const HistoryStamp* historyStamp)
 {
     Layout layout;
     if (state != SurfaceState::thinking) workingIslandExt() = 0;
     LayoutContext c{geo, state, payload, tokens, std::nullopt, std::nullopt};
+    c.historyStamp = historyStamp;
     c.screenW = geo.screen.width;
     c.screenH = geo.screen.height;
     std::optional<double> override = labNumber(payload, "_w");

@@ -17,6 +17,8 @@ struct LayoutContext {
     const Tokens& tokens;
     std::optional<CompanionView> view;
     std::optional<CompanionDrawn> drawn;
+    // The stamp of the payload's "history", when the caller has one.
+    const HistoryStamp* historyStamp = nullptr;
     double screenW = 0, screenH = 0;
     double panelW = 0, wing = 0, sideRoom = 0, hardCap = 0;
     double windowW = 0;

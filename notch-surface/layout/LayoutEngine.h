@@ -4,6 +4,7 @@
 #include "notch-surface/layout/CompanionLayout.h"
 #include "notch-surface/layout/CompanionSizing.h"
 #include "notch-surface/layout/HistoryMemo.h"
+#include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/HistoryThread.h"
 #include "notch-surface/layout/HistoryWindow.h"
 #include "notch-surface/layout/Layout.h"
@@ -24,8 +25,12 @@
 namespace notch::LayoutEngine {
 
 // The whole layout of one state. Main thread only (it uses the memo caches).
+// `historyStamp`, when given, is the stamp of the payload's "history" as it is
+// (taken when it was read from the host, unchanged since): it lets the history
+// rows be reused without reading them.
 Layout compute(const Geometry& geo, SurfaceState state, const platform::Json& payload, const std::string& replyText,
-    bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown);
+    bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
+    const HistoryStamp* historyStamp = nullptr);
 
 // The island hides at rest: a dormant payload whose "hidden" is true.
 bool restHiddenFrom(SurfaceState state, const platform::Json& payload);

@@ -45,11 +45,15 @@ void planThreadAndCaps(ReplyPlan& p, const LayoutContext& c)
 {
     const double C = p.stack.screenCap;
     double threadBase = labNumber(c.payload, "_capH").value_or(restingCapH);
-    p.window = histWindow(valueIn(c.payload, "history"), historyDrawCap);
+    const Json& history = valueIn(c.payload, "history");
+    const StampedWindow* stamped = nullptr;
+    if (c.historyStamp && c.historyStamp->fits(history)) stamped = &histWindow(history, historyDrawCap, *c.historyStamp);
+    else p.window = histWindow(history, historyDrawCap);
+    const std::vector<const Json*>& window = stamped ? stamped->rows : p.window;
     auto turn = labInteger(c.payload, "_turn");
-    p.stack.threadMode = (flagIn(c.payload, "scrolled") || (turn && *turn == 2)) && !p.window.empty()
+    p.stack.threadMode = (flagIn(c.payload, "scrolled") || (turn && *turn == 2)) && !window.empty()
         && threadWindowFits(C, threadBase);
-    if (p.stack.threadMode) p.history = historyThread(p.window, p.left, p.width, p.presence, p.typo, c.tokens);
+    if (p.stack.threadMode) p.history = historyThread(window, p.left, p.width, p.presence, p.typo, c.tokens, stamped ? stamped->ids : nullptr);
     p.threadH = p.stack.threadMode ? grantedThreadH(C, threadBase) : 0;
     double capBase = labNumber(c.payload, "_capH").value_or(p.stack.hasDraft ? std::max(restingCapH, C) : restingCapH);
     p.stack.replyCap = std::min(C, capBase + p.threadH);

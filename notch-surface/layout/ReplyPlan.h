@@ -3,6 +3,7 @@
 #include "notch-surface/layout/LayoutContext.h"
 #include "notch-surface/layout/ReplyStack.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct ReplyPlan {
     // The working line the pending thread row shows.
     std::string pendingText;
 
+    // The window of a history that came without a stamp.
     std::vector<const platform::Json*> window;
     HistThread history;
 

@@ -25,11 +25,13 @@ void placeThread(Layout& layout, const ReplyPlan& p)
     double dx = -(L - threadGutter);
     // The history's rows are shared as they are; only a short history, lifted
     // to the bottom of the viewport, is moved, on a copy of its few rows.
-    std::shared_ptr<const std::vector<ThreadRow>> history = p.history.rows;
-    if (history && layout.threadLift != 0) {
-        auto lifted = std::make_shared<std::vector<ThreadRow>>(*history);
+    std::vector<SharedRows> history = p.history.rows;
+    if (!history.empty() && layout.threadLift != 0) {
+        auto lifted = std::make_shared<std::vector<ThreadRow>>();
+        for (const SharedRows& run : history) lifted->insert(lifted->end(), run.rows->begin(), run.rows->begin() + static_cast<std::ptrdiff_t>(run.count));
         for (ThreadRow& row : *lifted) row.rect.y += layout.threadLift;
-        history = std::move(lifted);
+        std::size_t count = lifted->size();
+        history = {SharedRows{std::move(lifted), count}};
     }
 
     std::vector<ThreadRow> live;

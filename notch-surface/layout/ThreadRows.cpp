@@ -4,6 +4,13 @@
 
 namespace notch {
 
+ThreadRows::ThreadRows(std::vector<SharedRows> history, std::vector<ThreadRow> live)
+    : history_(std::move(history))
+    , live_(std::move(live))
+{
+    for (const SharedRows& run : history_) shared_ += run.count;
+}
+
 bool ThreadRows::operator==(const ThreadRows& other) const
 {
     if (size() != other.size()) return false;

@@ -22,10 +22,18 @@ struct ThreadRow {
     bool operator==(const ThreadRow&) const = default;
 };
 
+// The first `count` rows of `rows`, shared with every layout that shows them.
+struct SharedRows {
+    std::shared_ptr<const std::vector<ThreadRow>> rows;
+    std::size_t count = 0;
+    bool operator==(const SharedRows&) const = default;
+};
+
 // The rows of the thread document in order: the history's, then the live
 // turn's. A history's rows are built once and shared by every layout of that
 // history: it may hold a hundred thousand rows, and a streamed reply lays the
-// surface out again at every delta.
+// surface out again at every delta. They come in a few runs, so a history that
+// grows by a row shares all the rows it had.
 class ThreadRows {
 public:
     class const_iterator {
@@ -67,19 +75,19 @@ public:
         : live_(rows)
     {
     }
-    // The rows of `history`, shared as they are, then `live`.
-    ThreadRows(std::shared_ptr<const std::vector<ThreadRow>> history, std::vector<ThreadRow> live)
-        : history_(std::move(history))
-        , live_(std::move(live))
-    {
-    }
+    // The rows of the runs of `history`, shared as they are, then `live`.
+    ThreadRows(std::vector<SharedRows> history, std::vector<ThreadRow> live);
 
     std::size_t size() const { return historySize() + live_.size(); }
     bool empty() const { return size() == 0; }
     const ThreadRow& operator[](std::size_t i) const
     {
-        std::size_t shared = historySize();
-        return i < shared ? (*history_)[i] : live_[i - shared];
+        if (i >= shared_) return live_[i - shared_];
+        for (const SharedRows& run : history_) {
+            if (i < run.count) return (*run.rows)[i];
+            i -= run.count;
+        }
+        return live_.front(); // not reached: the runs hold shared_ rows
     }
     const ThreadRow& back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }
@@ -87,16 +95,18 @@ public:
 
     void clear()
     {
-        history_.reset();
+        history_.clear();
+        shared_ = 0;
         live_.clear();
     }
 
     bool operator==(const ThreadRows& other) const;
 
 private:
-    std::size_t historySize() const { return history_ ? history_->size() : 0; }
+    std::size_t historySize() const { return shared_; }
 
-    std::shared_ptr<const std::vector<ThreadRow>> history_;
+    std::vector<SharedRows> history_;
+    std::size_t shared_ = 0;
     std::vector<ThreadRow> live_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/Layout.h"
 #include "notch-surface/layout/MenuBarReach.h"
 #include "notch-surface/surface/FrameTimer.h"
@@ -80,6 +81,9 @@ public:
     struct Snapshot {
         SurfaceState state = SurfaceState::dormant;
         platform::Json payload = platform::Json::object();
+        // The stamp of the payload's "history", taken as the view is read, so that
+        // a relayout knows the rows that did not change without reading them.
+        LayoutEngine::HistoryStamp historyStamp;
         std::string replyText;
         std::optional<platform::Json> threadUnderError;
         bool editingDraft = false;
@@ -224,6 +228,8 @@ public:
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
     platform::Json effectivePayload() const;
+    // The stamp of the effective payload's "history", while it is the host's history as read.
+    const LayoutEngine::HistoryStamp* effectiveHistoryStamp() const;
     static platform::Json withScrolled(platform::Json payload, bool scrolledBack);
     // Milliseconds since 1970 under "receiptAt", when positive and finite.
     static std::optional<double> receiptInstant(const platform::Json& payload);

@@ -152,7 +152,7 @@ void Surface::applyGeometry(const Geometry& geometry, bool) {
 
     snapshot_.layout = LayoutEngine::compute(geo_, snapshot_.state, effectivePayload(), snapshot_.replyText,
                                              snapshot_.editingDraft, tokens_, companion_.companionMenuReach,
-                                             companion_.companionMenuReachUnknown);
+                                             companion_.companionMenuReachUnknown, effectiveHistoryStamp());
     view_->companionDrawn = snapshot_.layout.companion;
 
     if (auto placed = resolveScreen()) {

@@ -36,6 +36,10 @@ platform::Json Surface::effectivePayload() const {
     return snapshot_.payload;
 }
 
+// The effective payload carries the host's history untouched for now; a part
+// that merges or paints rows into it must answer none here while it does.
+const LayoutEngine::HistoryStamp* Surface::effectiveHistoryStamp() const { return &snapshot_.historyStamp; }
+
 platform::Json Surface::withScrolled(platform::Json payload, bool scrolledBack) {
     if (!payload.is_object()) payload = platform::Json::object();
     if (scrolledBack) {
@@ -138,6 +142,13 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     }
     // 5.
     snapshot_.state = newState;
+    auto historyOf = [](const platform::Json& payload) -> const platform::Json& {
+        static const platform::Json none;
+        auto it = payload.find("history");
+        return it == payload.end() ? none : *it;
+    };
+    snapshot_.historyStamp = LayoutEngine::stampHistory(historyOf(newPayload), historyOf(snapshot_.payload),
+        snapshot_.historyStamp);
     snapshot_.payload = std::move(newPayload);
     applyLabDictation();
     // 6.
@@ -261,7 +272,8 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     rides_.laidOutComposeRows = LayoutEngine::composeRows(payload);
     // 4.
     snapshot_.layout = LayoutEngine::compute(geo_, snapshot_.state, payload, snapshot_.replyText, snapshot_.editingDraft,
-                                             tokens_, companion_.companionMenuReach, companion_.companionMenuReachUnknown);
+                                             tokens_, companion_.companionMenuReach, companion_.companionMenuReachUnknown,
+                                             effectiveHistoryStamp());
     const Controls& newControls = snapshot_.layout.controls;
     view_->companionDrawn = snapshot_.layout.companion;
     // 5. and 6.

@@ -44,6 +44,91 @@ private:
     long found_ = -1;
 };
 
+// The closers of single-character emphasis ("*" and "_") ahead of an opener.
+// For each marker it remembers the first closer at or after `start`, or that
+// none lies in [start, pos). A scan for one marker also looks for the other
+// while both stand at the same place, so text with openers of both kinds and
+// no closers is read once, not once a marker. Queries come in increasing order
+// and each starts just after an opener, never inside an escape, so a scan that
+// began earlier reads every later position exactly as a fresh one would.
+class EmphasisClosers {
+public:
+    EmphasisClosers(const MDChars& c, long to)
+        : c_(c)
+        , to_(to)
+    {
+    }
+
+    // The first closer of `marker` at or after `from`, or -1.
+    long find(char32_t marker, long from)
+    {
+        Memo& s = memo(marker);
+        bool covers = s.start >= 0 && from >= s.start && from <= (s.found >= 0 ? s.found : s.pos);
+        if (!covers) s = {from, from, -1};
+        if (s.found >= 0) return s.found;
+        if (s.pos >= to_) return -1;
+        char32_t otherMarker = marker == '*' ? '_' : '*';
+        Memo& o = memo(otherMarker);
+        bool stale = o.start < 0 || (o.found >= 0 ? o.found < from : o.pos < from);
+        if (stale && s.pos == from) o = {from, from, -1};
+        bool both = o.found < 0 && o.pos == s.pos;
+        for (long k = s.pos; k < to_; ++k) {
+            k = both ? nextOf(k, marker, otherMarker) : nextOf(k, marker, marker);
+            if (k >= to_) break;
+            char32_t x = at(k);
+            if (x == '\\') {
+                ++k;
+                continue;
+            }
+            if (!closes(k, x)) continue;
+            if (x == marker) {
+                s.found = s.pos = k;
+                if (both) o.pos = k + 1;
+                return k;
+            }
+            o.found = k;
+            both = false;
+        }
+        s.pos = to_;
+        if (both) o.pos = to_;
+        return -1;
+    }
+
+    // Whether `marker` is known to close nowhere ahead: every later opener of it is literal.
+    bool exhausted(char32_t marker) const
+    {
+        const Memo& s = marker == '*' ? star_ : underscore_;
+        return s.start >= 0 && s.found < 0 && s.pos >= to_;
+    }
+
+private:
+    struct Memo {
+        long start = -1;
+        long pos = -1;
+        long found = -1;
+    };
+
+    Memo& memo(char32_t marker) { return marker == '*' ? star_ : underscore_; }
+    char32_t at(long i) const { return c_[static_cast<std::size_t>(i)]; }
+    // The next backslash or marker at or after `k`, or the end.
+    long nextOf(long k, char32_t a, char32_t b) const
+    {
+        auto first = c_.begin();
+        return static_cast<long>(
+            std::find_if(first + k, first + to_, [a, b](char32_t x) { return x == '\\' || x == a || x == b; }) - first);
+    }
+    // Whether the marker at `k` may close: not after a space, and "_" not before a letter or digit.
+    bool closes(long k, char32_t marker) const
+    {
+        if (k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') return false;
+        return !(marker == '_' && k + 1 < static_cast<long>(c_.size()) && mdIsLetterOrNumber(at(k + 1)));
+    }
+
+    const MDChars& c_;
+    long to_;
+    Memo star_, underscore_;
+};
+
 // Appends the rendering of c[from..<to] to `out`. Nested spans go straight
 // into the same string: appending their pieces there joins runs as appending
 // a string of their own would.
@@ -84,7 +169,8 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
     };
     auto at = [&](long i) { return c[static_cast<std::size_t>(i)]; };
 
-    CloserSearch bracket, paren, star, underscore;
+    CloserSearch bracket, paren;
+    EmphasisClosers emphasis(c, to);
     // The next of two characters at or after `k`, or `to`: the searches
     // below skip what neither closes nor escapes in one tight pass.
     auto nextOf = [&](long k, char32_t a, char32_t b) {
@@ -106,29 +192,22 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
         long k = nextOf(from, ')', ')');
         return k < to ? k : -1L;
     };
-    auto italicScan = [&](char32_t marker) {
-        return [&, marker](long from) {
-            for (long k = nextOf(from, '\\', marker); k < to; k = nextOf(k + 1, '\\', marker)) {
-                if (at(k) == '\\') {
-                    ++k;
-                    if (k >= to) break;
-                    continue;
-                }
-                if (k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') continue;
-                if (marker == '_' && k + 1 < static_cast<long>(c.size()) && mdIsLetterOrNumber(at(k + 1))) continue;
-                return k;
-            }
-            return -1L;
-        };
+    // Whether the character at `k` is plain text: it starts nothing, or it is a
+    // single "*" or a "_" whose closers are known to be nowhere ahead.
+    auto plainAt = [&](long k) {
+        char32_t x = at(k);
+        if (!startsMarkup(x)) return true;
+        if (x == '*') return emphasis.exhausted('*') && !(k + 1 < to && at(k + 1) == '*');
+        return x == '_' && emphasis.exhausted('_');
     };
 
     long i = from;
     while (i < to) {
         char32_t ch = at(i);
-        if (!startsMarkup(ch)) {
-            // A stretch of characters that start nothing is taken at once.
+        if (plainAt(i)) {
+            // A stretch of plain characters is taken at once.
             long j = i + 1;
-            while (j < to && !startsMarkup(at(j))) ++j;
+            while (j < to && plainAt(j)) ++j;
             take(i, j);
             i = j;
             continue;
@@ -182,8 +261,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             bool literal = i + 1 >= to || at(i + 1) == ' ' || at(i + 1) == '\t' || at(i + 1) == ch
                 || (ch == '_' && i > 0 && mdIsLetterOrNumber(at(i - 1)));
             if (!literal && depth < 6) {
-                CloserSearch& memo = ch == '*' ? star : underscore;
-                long j = memo.find(i + 1, to, italicScan(ch));
+                long j = emphasis.find(ch, i + 1);
                 if (j > i + 1) {
                     flush();
                     inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1);

@@ -56,9 +56,18 @@ Json historyOf(int rows)
 
 Json payloadWith(int rows) { return {{"scrolled", true}, {"history", historyOf(rows)}, {"transcript", "And then?"}}; }
 
-Layout layOut(const Json& payload, const std::string& reply)
+Layout layOut(const Json& payload, const std::string& reply,
+    const notch::LayoutEngine::HistoryStamp* stamp = nullptr)
 {
-    return notch::LayoutEngine::compute(screen(), SurfaceState::reply, payload, reply, false, Tokens(), std::nullopt, false);
+    return notch::LayoutEngine::compute(
+        screen(), SurfaceState::reply, payload, reply, false, Tokens(), std::nullopt, false, stamp);
+}
+
+// The stamp the surface keeps when it reads the history from the host.
+notch::LayoutEngine::HistoryStamp stampOf(const Json& payload, const Json& before = Json(),
+    const notch::LayoutEngine::HistoryStamp& stampBefore = {})
+{
+    return notch::LayoutEngine::stampHistory(payload["history"], before.is_object() ? before["history"] : Json(), stampBefore);
 }
 
 void forgetEverything()
@@ -125,9 +134,23 @@ void BM_HistoryFirstLayout(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10'000)->Arg(100'000);
 
-// Every relayout of a scrolled reply over the same 100,000 rows: the memo key is
-// compared and the layout shares the memo's rows; nothing is measured or copied.
+// Every relayout of a scrolled reply over the same 100,000 rows, as the surface
+// makes it: the history comes with the stamp taken when it was read, so the
+// memo knows it unchanged from the stamp ids; nothing is measured or copied.
 void BM_History100000Warm(benchmark::State& state)
+{
+    Json payload = payloadWith(100'000);
+    auto stamp = stampOf(payload);
+    std::string reply = replyOf(5000);
+    forgetEverything();
+    layOut(payload, reply, &stamp);
+    for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply, &stamp));
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
+}
+BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same without a stamp: every row's inputs are compared with the memo key.
+void BM_History100000WarmUnstamped(benchmark::State& state)
 {
     Json payload = payloadWith(100'000);
     std::string reply = replyOf(5000);
@@ -136,11 +159,31 @@ void BM_History100000Warm(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(layOut(payload, reply));
     state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
 }
-BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_History100000WarmUnstamped)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A new exchange arrives under a 100,000-row history: the memo no longer
-// matches, so every row is built again, from the measurements already kept.
+// A new exchange arrives under a 100,000-row history, and goes again: the
+// stamps tell the rows kept, so only the new row is built (and none when it goes).
 void BM_History100000OneMoreRow(benchmark::State& state)
+{
+    Json payload = payloadWith(100'000);
+    Json longer = payload;
+    longer["history"].push_back({{"who", "vesk"}, {"text", "One more answer arrives."}});
+    auto stamp = stampOf(payload);
+    auto longerStamp = stampOf(longer, payload, stamp);
+    forgetEverything();
+    layOut(payload, "", &stamp);
+    bool grown = false;
+    for (auto _ : state) {
+        grown = !grown;
+        benchmark::DoNotOptimize(layOut(grown ? longer : payload, "", grown ? &longerStamp : &stamp));
+    }
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
+}
+BENCHMARK(BM_History100000OneMoreRow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same without stamps: the memo no longer matches, so every row is built
+// again, from the measurements already kept.
+void BM_History100000OneMoreRowUnstamped(benchmark::State& state)
 {
     Json payload = payloadWith(100'000);
     Json longer = payload;
@@ -154,6 +197,18 @@ void BM_History100000OneMoreRow(benchmark::State& state)
     }
     state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses;
 }
-BENCHMARK(BM_History100000OneMoreRow)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_History100000OneMoreRowUnstamped)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Reading a grown history from the host: the stamp compares each row with the
+// row read before at its place.
+void BM_History100000Stamp(benchmark::State& state)
+{
+    Json payload = payloadWith(100'000);
+    Json longer = payload;
+    longer["history"].push_back({{"who", "vesk"}, {"text", "One more answer arrives."}});
+    auto stamp = stampOf(payload);
+    for (auto _ : state) benchmark::DoNotOptimize(stampOf(longer, payload, stamp));
+}
+BENCHMARK(BM_History100000Stamp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

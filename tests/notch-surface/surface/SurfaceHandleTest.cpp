@@ -50,6 +50,20 @@ TEST_F(SurfaceFixture, ViewsApplyTheirStateAndPayload) {
     EXPECT_TRUE(logs().empty());
 }
 
+// The history is stamped as the view is read: a row that stays keeps its id.
+TEST_F(SurfaceFixture, ViewsStampTheirHistoryAgainstThePreviousOne) {
+    view("reply", 1, R"({"history":[{"who":"user","text":"a"},{"who":"vesk","text":"b"}]})");
+    auto first = surface.snapshot().historyStamp;
+    ASSERT_TRUE(first.fits(surface.snapshot().payload["history"]));
+    view("reply", 2, R"({"history":[{"who":"user","text":"a"},{"who":"vesk","text":"c"},{"who":"user","text":"d"}]})");
+    auto second = surface.snapshot().historyStamp;
+    ASSERT_TRUE(second.fits(surface.snapshot().payload["history"]));
+    EXPECT_EQ(second.rows->ids[0], first.rows->ids[0]);
+    EXPECT_NE(second.rows->ids[1], first.rows->ids[1]);
+    view("hint", 3);
+    EXPECT_FALSE(surface.snapshot().historyStamp.rows);
+}
+
 TEST_F(SurfaceFixture, AViewOfUnknownStateUsesUpItsSequenceNumber) {
     view("Reply", 1);
     view("reply", 1);

@@ -119,6 +119,33 @@ TEST(Markdown, InlineGrammarKeepsIncompleteConstructsLiteral)
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
 }
 
+// Openers of both markers share one search for their closers: each still
+// closes at its own first closer, past escapes, spaces and word underscores.
+TEST(Markdown, StarAndUnderscoreEmphasisCloseIndependently)
+{
+    struct Case {
+        const char* text;
+        const char* tagged;
+    };
+    const Case cases[] = {
+        {"*a _b* c_", "<i>a _b</i> c_"},
+        {"_a *b_ c*", "<i>a *b</i> c*"},
+        {"*a _b c_ d*", "<i>a b c d</i>"},
+        {"_a *b c* d_", "<i>a b c d</i>"},
+        {"*a _b _c *d", "*a _b _c *d"},
+        {"*a \\_b_ c* _d_", "<i>a _b_ c</i> <i>d</i>"},
+        {"_a \\*b* c_ *d*", "<i>a *b* c</i> <i>d</i>"},
+        {"*a _b x_y *c* d_ e*", "<i>a _b x_y *c</i> d_ e*"},
+        {"*a _ b* _c *d _e", "<i>a _ b</i> _c *d _e"},
+        {"_a *b_ *c_ d*", "<i>a *b</i> <i>c_ d</i>"},
+        {"*a\\* b* _c\\\\_ d_", "<i>a* b</i> <i>c\\</i> d_"},
+        {"*a _b *c _d e", "*a _b *c _d e"},
+        {"x *a _b `c*` _d_ **e**", "x <i>a _b `c</i>` <i>d</i> <b>e</b>"},
+        {"*a _b [c_*](http://x.com) d_", "<i>a b [c</i>](http://x.com) d_"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
+}
+
 // The grammar reads characters as a reader sees them: a star that is part of a
 // keycap emoji, or an underscore carrying an accent, is no marker, and a
 // letter written as two scalars stays whole.
