@@ -93,6 +93,30 @@ When when(const platform::Json& value, std::string_view key) {
     return result;
 }
 
+namespace {
+
+// Listings write thousands of dates; plain digit appends keep that cheap.
+void appendDigits(std::string& text, long long value, int width) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 20);
+    for (int pad = count; pad < width; ++pad) text += '0';
+    while (count > 0) text += digits[--count];
+}
+
+void appendDay(std::string& text, const CivilTime& day) {
+    appendDigits(text, static_cast<long long>(day.year), 4);
+    text += '-';
+    appendDigits(text, day.month, 2);
+    text += '-';
+    appendDigits(text, day.day, 2);
+}
+
+} // namespace
+
 std::optional<CivilTime> writable(double date, const TimeZone& zone) {
     auto day = zone.civil(date);
     if (!day || day->year < 1 || day->year > 9999) return std::nullopt;
@@ -102,9 +126,9 @@ std::optional<CivilTime> writable(double date, const TimeZone& zone) {
 std::optional<std::string> dayText(double date) {
     auto day = writable(date, TimeZone::current());
     if (!day) return std::nullopt;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(day->year), day->month, day->day);
-    return std::string(text);
+    std::string text;
+    appendDay(text, *day);
+    return text;
 }
 
 std::optional<std::string> instant(double date) {
@@ -117,14 +141,22 @@ std::optional<std::string> instant(double date) {
     }
     auto time = writable(date, zone);
     if (!time) return std::nullopt;
-    char text[40];
-    int written = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", static_cast<int>(time->year),
-                                time->month, time->day, time->hour, time->minute, time->second);
-    std::string result(text, static_cast<std::size_t>(written));
+    std::string result;
+    result.reserve(25);
+    appendDay(result, *time);
+    result += 'T';
+    appendDigits(result, time->hour, 2);
+    result += ':';
+    appendDigits(result, time->minute, 2);
+    result += ':';
+    appendDigits(result, time->second, 2);
     if (*offset == 0) return result + "Z";
     int minutes = std::abs(*offset) / 60;
-    std::snprintf(text, sizeof text, "%c%02d:%02d", *offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return result + text;
+    result += *offset < 0 ? '-' : '+';
+    appendDigits(result, minutes / 60, 2);
+    result += ':';
+    appendDigits(result, minutes % 60, 2);
+    return result;
 }
 
 } // namespace hands::HandsScripts

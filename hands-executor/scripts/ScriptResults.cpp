@@ -27,7 +27,7 @@ public:
 
     // Adds "unreadableDates" when a date could not be written.
     void finish() {
-        if (!unreadable_.empty()) object_["unreadableDates"] = unreadable_;
+        if (!unreadable_.empty()) object_["unreadableDates"] = Json(unreadable_);
     }
 
 private:
@@ -38,14 +38,16 @@ private:
     }
 
     Json& object_;
-    Json unreadable_ = Json::array();
+    std::vector<std::string> unreadable_; // a JSON array only when needed: listings write thousands of these
 };
 
 // The texts of an answer's items, under the given keys in order.
-Json texts(const Items& items, std::size_t first, std::initializer_list<const char*> keys) {
+Json texts(const Items& items, std::size_t first, std::initializer_list<const char*> keys, std::size_t room = 0) {
     Json object = Json::object();
+    // Room for the keys callers add later, so a listing's rows are not moved as they grow.
+    object.get_ref<Json::object_t&>().reserve(keys.size() + room);
     std::size_t index = first;
-    for (const char* key : keys) object[key] = text(*items[index++]);
+    for (const char* key : keys) object.emplace(key, text(*items[index++]));
     return object;
 }
 
@@ -53,8 +55,8 @@ Json noteObject(const Items& items, std::size_t first) {
     return texts(items, first, {"id", "name", "folder", "folderId"});
 }
 
-Json reminderObject(const Items& items, std::size_t first) {
-    return texts(items, first, {"id", "name", "list", "listId"});
+Json reminderObject(const Items& items, std::size_t first, std::size_t room = 0) {
+    return texts(items, first, {"id", "name", "list", "listId"}, room);
 }
 
 // A text item that gives a key only when it holds some text.
@@ -63,8 +65,8 @@ void putNonEmpty(Json& object, const char* key, const Descriptor& item) {
     if (value && !value->empty()) object[key] = *value;
 }
 
-void join(Json& object, const Json& more) {
-    for (const auto& entry : more.items()) object[entry.key()] = entry.value();
+void join(Json& object, Json&& more) {
+    for (auto& entry : more.items()) object[entry.key()] = std::move(entry.value());
 }
 
 Json foundNote(const Descriptor& value) {
@@ -80,7 +82,7 @@ Json foundNote(const Descriptor& value) {
 
 Json reminderRow(const Descriptor& value) {
     Items items = row(value, 8);
-    Json reminder = reminderObject(items, 0);
+    Json reminder = reminderObject(items, 0, 5);
     reminder["completed"] = flag(*items[4]);
     join(reminder, due(*items[5], *items[6]));
     putNonEmpty(reminder, "notes", *items[7]);

@@ -3,19 +3,9 @@
 #include "notch-surface/layout/TextMeasure.h"
 #include "platform/core/Text.h"
 
+#include <vector>
+
 namespace notch {
-namespace {
-
-std::string middleCut(const std::string& text, std::size_t count, std::size_t keep)
-{
-    std::size_t head = (keep + 1) / 2, tail = keep / 2;
-    std::string out(platform::graphemePrefix(text, head));
-    out += "\u2026";
-    out += text.substr(platform::graphemePrefix(text, count - tail).size());
-    return out;
-}
-
-} // namespace
 
 std::string workingLineText(const platform::Json& value)
 {
@@ -33,17 +23,26 @@ std::string workingLabel(const platform::Json& value, const Tokens& tokens, doub
 {
     std::string line = workingLineText(value);
     if (line.empty()) return tokens.str("working", "Working\u2026");
-    platform::Font font = workingLabelFont(tokens);
-    if (TextMeasure::width(line, font) <= maxWidth) return line;
-    // The most characters that still fit around the ellipsis, found by bisection.
-    std::size_t count = platform::graphemeCount(line);
-    std::size_t lo = 0, hi = count;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi + 1) / 2;
-        if (TextMeasure::width(middleCut(line, count, mid), font) <= maxWidth) lo = mid;
-        else hi = mid - 1;
+    return middleTruncated(line, workingLabelFont(tokens), maxWidth);
+}
+
+std::string middleTruncated(const std::string& text, const platform::Font& font, double maxWidth)
+{
+    if (!(maxWidth > 0)) return text;
+    if (TextMeasure::width(text, font) <= maxWidth) return text;
+    std::vector<std::size_t> ends = platform::graphemeEnds(text);
+    std::size_t n = ends.size();
+    std::size_t head = n - n / 2, tail = n - head;
+    auto startOf = [&](std::size_t index) { return index == 0 ? std::size_t{0} : ends[index - 1]; };
+    while (head > 0 || tail > 0) {
+        if (tail < head) --head;
+        else --tail;
+        std::string candidate = text.substr(0, startOf(head));
+        candidate += "\u2026";
+        candidate += text.substr(startOf(n - tail));
+        if (TextMeasure::width(candidate, font) <= maxWidth) return candidate;
     }
-    return middleCut(line, count, lo);
+    return "\u2026";
 }
 
 } // namespace notch

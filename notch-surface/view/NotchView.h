@@ -2,15 +2,23 @@
 
 #include "notch-surface/companion/CompanionDrawn.h"
 #include "notch-surface/companion/CompanionView.h"
+#include "notch-surface/view/MotionAsset.h"
+#include "notch-surface/view/OrbKit.h"
+#include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/NotchMaterial.h"
 #include "notch-surface/wire/QueuedLine.h"
 #include "notch-surface/wire/Tokens.h"
+#include "platform/core/Json.h"
+#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Path.h"
+#include "platform/text/Font.h"
 #include "platform/ui/View.h"
 
 #include <deque>
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,12 +39,112 @@ public:
         double alpha = 0;
     };
 
+    static constexpr double pendingOrbSize = 18;
+    static constexpr double pendingLineSize = 12.5;
+    static constexpr double workingLineGap = 10;
+    static constexpr double workingLineH = 16;
+    static constexpr double workingLineMinW = 90;
+    static constexpr double workingLabelMaxW = 340;
+    static constexpr const char* rowGrowthKey = "typeField.height";
+
     explicit NotchView(const platform::Rect& frame = {});
+
+    // The model.
+    std::vector<std::string> queuedTexts() const;
+    bool cmpThumbMoving() const;
+    bool islandRestVisible() const;
+    // The frame of a control moved and grown by the ride under way; none when absent.
+    std::optional<platform::Rect> riding(const std::string& key) const;
+    // Runs `body` at the control's arrival alpha: directly without an entry, not
+    // at all at 0.001 or less, else in a transparency layer.
+    void arriving(platform::GraphicsContext& context, const std::string& key, const std::function<void()>& body) const;
+    // Every invalidation passes here (a whole-view one with the bounds), and is
+    // recorded while `dirtyProbe` is a list.
+    void setNeedsDisplayInRect(const platform::Rect& rect) override;
+    void loadLogo(const std::string& path);
+    // Runs `body` at a group opacity, clamped to 0…1; nothing at 0.001 or less.
+    static void fade(platform::GraphicsContext& context, double alpha, const std::function<void()>& body);
+
+    // The paint pass.
+    void draw(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
+    void drawLogo(platform::GraphicsContext& context, const platform::Rect& rect, double alpha) const;
+
+    // The companion renderers, drawn by the companion design.
+    void drawCompanionEar(platform::GraphicsContext&) {}
+    void drawCompanionShare(platform::GraphicsContext&) {}
+    void drawCompanionTools(platform::GraphicsContext&) {}
+    void drawCompanionFirstRun(platform::GraphicsContext&) {}
+    void drawCompanionPtt(platform::GraphicsContext&) {}
+    void drawCompanionLive(platform::GraphicsContext&) {}
+    void drawCompanionSwitch(platform::GraphicsContext&, const std::string& /*prefix*/, const std::string& /*selected*/) {}
+    void drawCompanionEmpty(platform::GraphicsContext&, const platform::Rect&) {}
+    // The queued bubbles and departing lines, drawn with the queue.
+    void drawDepartures(platform::GraphicsContext&) {}
+    void drawQueuedBubbles(platform::GraphicsContext&, bool /*lifted*/) {}
+
+    // The drop swallow and receipt mock of the snapshot films.
+    void drawSwallowMock(platform::GraphicsContext& context, const platform::Rect& bounds, const platform::Rect& notch) const;
+    void drawMockCard(platform::GraphicsContext& context, const platform::Rect& rect, double textAlpha) const;
+    void drawReceipt(platform::GraphicsContext& context, const platform::Rect& notch, double bloomT, double textT) const;
+
+    // The working line of the thinking state.
+    static std::string workingLineText(const platform::Json& value);
+    static std::string restingWorkingWord(const Tokens& tokens);
+    static std::string workingLabel(const platform::Json& value, const Tokens& tokens, double maxWidth = workingLabelMaxW);
+    static std::string middleTruncated(const std::string& text, const platform::Font& font, double maxWidth);
+    // The alpha of the character at `index` of `count` under the logo glyph's travelling crest.
+    static double crestAlpha(std::size_t index, double phase, double count);
+    void drawWorkingMark(platform::GraphicsContext& context, const platform::Rect& rect);
+    void drawWorkingMarkSwapped(platform::GraphicsContext& context, const platform::Rect& rect);
+    void drawWorkingText(platform::GraphicsContext& context, const platform::Rect& rect, const std::optional<std::string>& line);
+    void drawWorkingTextSwapped(platform::GraphicsContext& context, const platform::Rect& rect);
+
+    // The working glyph chosen in the tokens, at glyph time `t`.
+    void drawGlyph(platform::GraphicsContext& context, const platform::Rect& rect, double t);
+    void drawComposingOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawRingOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawBraidOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawWaveOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawGlobeOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawOrbitsOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawWebOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawRubikOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawMorphOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawHeartbeatDot(platform::GraphicsContext& context, const platform::Rect& rect, double t) const;
+    void drawSiriWaveOrb(platform::GraphicsContext& context, const platform::Rect& rect, double t);
+    // Sorts the dots by depth, stably, and paints them farthest first, each at least `rMin` in radius.
+    void flushOrbDots(platform::GraphicsContext& context, std::vector<OrbDot>& dots, double rMin) const;
+    void strokeOrbLines(platform::GraphicsContext& context, const std::vector<OrbLine>& lines) const;
+    // The glass wave orb's pixels for a W × H grid at glyph time t, into `pixels`
+    // (premultiplied RGBA, rows from the top), reallocated only when the size changes.
+    // The glass wave orb's pixel grid for a rectangle at a backing scale; none
+    // when a side is below 2 or above 4095 pixels.
+    static std::optional<platform::Size> glassWaveOrbPixels(const platform::Rect& rect, double scale);
+    static void renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int width, int height, double t, bool lightSurface);
+
+    // The listening wave.
+    static double waveEnvelope(double level);
+    static void paintWaveBars(platform::GraphicsContext& context, const std::vector<double>& levels,
+        const platform::Rect& rect, bool reducedMotion, double t, const std::function<platform::Color(double)>& color);
+    void drawWave(platform::GraphicsContext& context, const platform::Rect& rect, bool reversed);
+    // The wave's time origin and clock, in media seconds; tests and the offline modes replace the clock.
+    std::function<double()> mediaNow;
+
+    // The pending glyph and line of the reply.
+    static std::string pendingLineText(const platform::Json& value, const Tokens& tokens);
+    void drawPendingGlyph(platform::GraphicsContext& context, const platform::Rect& rect, bool animated);
+    void drawPendingLine(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect, bool animated) const;
+    void drawPendingLineSwapped(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect, bool animated) const;
+    // The grey level and alpha of a character at crest nearness `d` (0 resting, 1 at the crest).
+    static platform::Color shimmerColor(double d, bool lightSurface);
+    void drawShimmerText(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect,
+        bool animated, double size = 14) const;
 
     // The owning surface, which outlives its view; never owned from here.
     Surface* surface = nullptr;
 
     Tokens tokens;
+    SurfaceState drawState = SurfaceState::dormant;
     NotchMaterial material = NotchMaterial::solid;
     bool virtualIsland = false;
     bool restHidden = false;
@@ -49,9 +157,22 @@ public:
 
     // The listening levels, 0 to 1, oldest first, at most the last 64.
     std::deque<double> waveLevels;
+    // The strings' smoothed amplitude: only the wave renderer writes it.
+    double waveAmp = 0;
+    double wavePhaseBase = 0;
 
     std::vector<QueuedLine> queuedLines;
     std::map<std::string, double> queuedInk;
+    int queuedPresence = 2;
+    std::optional<platform::Font> queuedFont;
+    int queuedOverflow = 0;
+    int takenOverflow = 0;
+    std::string hotkeyGlyphText;
+    int sliverCount = 0;
+    bool isDraftSliver = false;
+    std::string draftSliverLabel;
+    bool dropActive = false;
+    std::optional<std::string> cmpPressed;
     std::map<std::string, double> rideOffsets;
     std::map<std::string, double> arrivalAlpha;
     std::vector<Departure> departures;
@@ -59,7 +180,7 @@ public:
     std::optional<double> answerLiveTop;
     std::set<int> liftedSlots;
 
-    // The logo's motion asset comes with the asset loader; its clock is here.
+    std::shared_ptr<const VeskMotionAsset> logo;
     double logoTime = 0;
     int animMode = 0;
     double animPhase = 0;
@@ -67,6 +188,8 @@ public:
     double orbTime = 0;
     bool dropMock = false;
     bool inviteCaretVisible = false;
+    // The glass wave glyph's premultiplied RGBA pixels, kept between paints.
+    std::vector<std::uint8_t> siriPixels;
 
     // The working-line swap: the outgoing line fades with 1 - swap, the incoming with swap.
     std::string workingLine;
@@ -95,6 +218,12 @@ public:
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;
+
+private:
+    void drawInline(platform::GraphicsContext& context);
+    void drawStateBody(platform::GraphicsContext& context);
+    void drawSliver(platform::GraphicsContext& context, const platform::Rect& sliver) const;
+    void drawDropOverlay(platform::GraphicsContext& context, const platform::Rect& shapeBounds) const;
 };
 
 } // namespace notch

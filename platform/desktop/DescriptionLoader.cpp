@@ -628,6 +628,28 @@ void loadMessages(ScriptedApps& data, const Obj& top) {
     }
 }
 
+void loadScripting(DesktopModel& model, const Obj& top) {
+    if (!top.has("scripting")) return;
+    Item item = top.item("scripting");
+    Obj o(item.value, item.path, {"available", "apps"});
+    model.scripting.available = o.boolean("available", true);
+    if (!o.has("apps")) return;
+    Item apps = o.item("apps");
+    if (!apps.value.is_object()) fail(apps.path, "expected an object");
+    constexpr long long dayMs = 86400000;
+    constexpr long long int32Min = std::numeric_limits<std::int32_t>::min(), int32Max = std::numeric_limits<std::int32_t>::max();
+    for (const auto& [bundle, value] : apps.value.items()) {
+        std::string path = join(apps.path, bundle);
+        Obj a(value, path, {"replyDelayMs", "error", "quitsAfterEvents", "compileError"});
+        ScriptingApp app;
+        app.replyDelayMs = a.integer("replyDelayMs", 0, dayMs, 0);
+        if (auto error = a.optInteger("error", int32Min, int32Max)) app.error = static_cast<std::int32_t>(*error);
+        app.quitsAfterEvents = a.optInteger("quitsAfterEvents", 1, std::numeric_limits<std::int64_t>::max());
+        if (auto error = a.optInteger("compileError", int32Min, int32Max)) app.compileError = static_cast<std::int32_t>(*error);
+        model.scripting.apps[bundle] = app;
+    }
+}
+
 void loadContacts(DesktopModel& model, const Obj& top) {
     if (!top.has("contacts")) return;
     Item item = top.item("contacts");
@@ -713,7 +735,7 @@ void loadLogs(DesktopModel& model, const Obj& top) {
 DesktopModel loadModel(const Json& root, const std::string& folder) {
     Obj top(root, "",
             {"screens", "settings", "permissions", "pointer", "apps", "windowOrder", "installed", "processes", "notes", "reminders",
-             "calendar", "messages", "contacts", "media", "focusedApplication", "capture", "events", "effects"});
+             "calendar", "messages", "scripting", "contacts", "media", "focusedApplication", "capture", "events", "effects"});
     DesktopModel model;
     loadScreens(model, top);
     loadSettings(model, top);
@@ -730,6 +752,7 @@ DesktopModel loadModel(const Json& root, const std::string& folder) {
     loadReminders(model.scripted, top);
     loadCalendar(model.scripted, top);
     loadMessages(model.scripted, top);
+    loadScripting(model, top);
     loadContacts(model, top);
     loadMedia(model, top);
     loadFocusAndCapture(model, top);

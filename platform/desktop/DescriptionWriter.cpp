@@ -201,6 +201,18 @@ Json scriptedMessages(const ScriptedApps& data) {
     return {{"chats", chats}};
 }
 
+Json scriptingJson(const Scripting& scripting) {
+    Json apps = Json::object();
+    for (const auto& [bundle, app] : scripting.apps) {
+        Json item = {{"replyDelayMs", app.replyDelayMs}};
+        if (app.error) item["error"] = *app.error;
+        if (app.quitsAfterEvents) item["quitsAfterEvents"] = *app.quitsAfterEvents;
+        if (app.compileError) item["compileError"] = *app.compileError;
+        apps[bundle] = item;
+    }
+    return {{"available", scripting.available}, {"apps", apps}};
+}
+
 Json mediaJson(const Media& media) {
     Json out = {{"nowPlayingAvailable", media.nowPlayingAvailable}, {"commandsAvailable", media.commandsAvailable},
                 {"audioProcessesAvailable", media.audioProcessesAvailable}};
@@ -287,6 +299,7 @@ Json describeModel(const DesktopModel& model) {
     out["reminders"] = scriptedReminders(model.scripted);
     out["calendar"] = scriptedCalendar(model.scripted);
     out["messages"] = scriptedMessages(model.scripted);
+    out["scripting"] = scriptingJson(model.scripting);
     Json people = Json::array();
     for (const auto& c : model.contacts)
         people.push_back({{"givenName", c.givenName}, {"familyName", c.familyName}, {"nickname", c.nickname}, {"organization", c.organization},

@@ -43,9 +43,29 @@ const std::string* Descriptor::typeCodeValue() const {
     return type_ == descriptorType::typeCode ? std::get_if<std::string>(&data_) : nullptr;
 }
 
+Descriptor Descriptor::integer(std::int64_t value) { return Descriptor(std::string(descriptorType::integer), value); }
+
+Descriptor Descriptor::bytes(std::string type, std::string data) { return Descriptor(std::move(type), std::move(data)); }
+
+const std::int64_t* Descriptor::integerValue() const {
+    return type_ == descriptorType::integer ? std::get_if<std::int64_t>(&data_) : nullptr;
+}
+
+const std::string* Descriptor::data() const { return std::get_if<std::string>(&data_); }
+
+bool Descriptor::isMissingValue() const {
+    const std::string* code = typeCodeValue();
+    return code && *code == missingValueCode;
+}
+
 std::size_t Descriptor::count() const {
     auto* items = type_ == descriptorType::list ? std::get_if<std::vector<Descriptor>>(&data_) : nullptr;
     return items ? items->size() : 0;
+}
+
+std::vector<Descriptor> Descriptor::takeItems() && {
+    auto* items = type_ == descriptorType::list ? std::get_if<std::vector<Descriptor>>(&data_) : nullptr;
+    return items ? std::move(*items) : std::vector<Descriptor>{};
 }
 
 const Descriptor* Descriptor::item(std::size_t index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,7 @@ inline constexpr std::string_view boolean = "bool";
 inline constexpr std::string_view trueValue = "true"; // carries no data
 inline constexpr std::string_view falseValue = "fals"; // carries no data
 inline constexpr std::string_view typeCode = "type";
+inline constexpr std::string_view integer = "long";
 } // namespace descriptorType
 
 // The type code that, held by a type descriptor, stands for the missing value.
@@ -38,6 +40,9 @@ public:
     static Descriptor typeCode(std::string code);  // "type"
     static Descriptor missingValue();              // "type" holding "msng"
     static Descriptor list(std::vector<Descriptor> items);
+    static Descriptor integer(std::int64_t value); // "long"
+    // A descriptor of any type holding raw bytes, as an address or an unknown value.
+    static Descriptor bytes(std::string type, std::string data);
 
     const std::string& type() const { return type_; }
 
@@ -49,16 +54,23 @@ public:
     const bool* booleanValue() const;
     // The code a "type" descriptor holds.
     const std::string* typeCodeValue() const;
+    // The value of a "long" descriptor.
+    const std::int64_t* integerValue() const;
+    // The bytes any descriptor holds as text or raw data, whatever its type.
+    const std::string* data() const;
+    bool isMissingValue() const;
 
     // The item count of a list; 0 for any other descriptor.
     std::size_t count() const;
+    // A list's items, moved out; empty for any other descriptor.
+    std::vector<Descriptor> takeItems() &&;
     // A list's item at a 1-based index; null outside 1 to count().
     const Descriptor* item(std::size_t index) const;
 
     bool operator==(const Descriptor& other) const;
 
 private:
-    using Data = std::variant<std::monostate, std::string, double, bool, std::vector<Descriptor>>;
+    using Data = std::variant<std::monostate, std::string, double, bool, std::vector<Descriptor>, std::int64_t>;
     Descriptor(std::string type, Data data) : type_(std::move(type)), data_(std::move(data)) {}
 
     std::string type_;

@@ -67,6 +67,13 @@ public:
         }
     }
 
+    // Changes bookkeeping the state file does not hold (logs, counters), without
+    // writing the file.
+    template <class F> auto note(F&& changer) {
+        std::lock_guard lock(mutex_);
+        return changer(model_);
+    }
+
     // The messaging time-out an element was given, or the system-wide one, or the
     // system's default of 6 seconds.
     float messagingTimeout(Element element) const;

@@ -176,6 +176,9 @@ struct DesktopModel {
     std::vector<InstalledApp> installed;
     std::vector<ProcessRecord> processes;
     ScriptedApps scripted;
+    Scripting scripting;
+    std::vector<SentAppleEvent> appleEvents; // every event delivered, in order; not written back
+    std::uint64_t nextScriptedId = 1;         // for ids of new notes, reminders and events
     std::vector<Contact> contacts;
     std::string contactsRegion;
     Media media;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,29 @@ struct ScriptedApps {
     std::vector<Calendar> calendars;
     std::vector<CalendarEvent> events;
     std::vector<Chat> chats;
+};
+
+// How one scriptable application behaves towards Apple events.
+struct ScriptingApp {
+    std::int64_t replyDelayMs = 0;                 // how long each answer takes
+    std::optional<std::int32_t> error;             // every event answers this error number
+    std::optional<std::int64_t> quitsAfterEvents;  // it ends after answering that many events
+    std::optional<std::int32_t> compileError;      // its built-in verbs fail to compile with this number
+    std::int64_t answered = 0;                     // events answered so far
+};
+
+struct Scripting {
+    bool available = true; // the script language is installed
+    std::map<std::string, ScriptingApp> apps; // by bundle id
+};
+
+// One Apple event as the system passed it on: to whom, and how long its sender
+// would wait for the reply (ticks of 1/60 s).
+struct SentAppleEvent {
+    std::string eventClass;
+    std::string eventID;
+    std::string target; // bundle id, or empty when the address named no application
+    std::int64_t timeoutTicks = 0;
 };
 
 struct Contact {

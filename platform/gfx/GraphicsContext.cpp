@@ -110,6 +110,7 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
     cairo_set_line_cap(cr_, caps[int(style.cap)]);
     cairo_set_line_join(cr_, joins[int(style.join)]);
     cairo_set_miter_limit(cr_, style.miterLimit);
+    cairo_set_dash(cr_, style.dashes.data(), static_cast<int>(style.dashes.size()), style.dashPhase);
     stroke(path, color, style.width);
     cairo_restore(cr_);
 }
@@ -158,6 +159,51 @@ void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect)
     cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
+}
+
+void GraphicsContext::resetClip() { cairo_reset_clip(cr_); }
+
+void GraphicsContext::setCompositing(Compositing compositing)
+{
+    switch (compositing) {
+    case Compositing::sourceOver: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
+    case Compositing::sourceAtop: cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP); break;
+    case Compositing::copy: cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE); break;
+    }
+}
+
+void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int height, const Rect& rect)
+{
+    if (!pixels || width <= 0 || height <= 0 || rect.isEmpty()) return;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    // Cairo keeps premultiplied ARGB in native-endian 32-bit words.
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * width * 4;
+        auto* dst = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x, src += 4)
+            dst[x] = (std::uint32_t(src[3]) << 24) | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8)
+                | std::uint32_t(src[2]);
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_save(cr_);
+    cairo_translate(cr_, rect.x, rect.y);
+    cairo_scale(cr_, rect.width / width, rect.height / height);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    // The edge pixels carry on to the rectangle's border instead of fading out.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr_, 0, 0, width, height);
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, alpha_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(image);
 }
 
 void GraphicsContext::beginTransparencyGroup() { cairo_push_group(cr_); }

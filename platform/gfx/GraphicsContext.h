@@ -8,12 +8,17 @@
 #include "platform/gfx/Rect.h"
 #include "platform/gfx/StrokeStyle.h"
 
+#include <cstdint>
+
 typedef struct _cairo cairo_t;
 
 namespace platform {
 
 // Drawing into a bitmap through cairo. Coordinates are points; `scale` device
 // pixels make one point. Antialiasing is cairo's default and deterministic.
+// How drawn pixels combine with those already there.
+enum class Compositing { sourceOver, sourceAtop, copy };
+
 class GraphicsContext {
 public:
     GraphicsContext(Bitmap& target, double scale = 1);
@@ -31,6 +36,9 @@ public:
     void concat(const AffineTransform& transform);
     void clip(const Path& path);
     void clipToRect(const Rect& rect);
+    // Lifts every clip until the next restore, or the end of the transparency
+    // group it is called in (the group is still clipped when composited).
+    void resetClip();
     void setAlpha(double alpha);
 
     void fill(const Path& path, const Color& color);
@@ -48,6 +56,11 @@ public:
     // Drawing up to the matching end goes into a group that is then composited
     // at `alpha` as one image.
     void beginTransparencyGroup();
+    // Kept by save and restore, like the rest of the drawing state.
+    void setCompositing(Compositing compositing);
+    // Draws premultiplied RGBA8 rows (top row first, `width` × 4 bytes each)
+    // stretched over `rect`, smoothly filtered.
+    void drawRgbaImage(const std::uint8_t* pixels, int width, int height, const Rect& rect);
     void endTransparencyGroup(double alpha);
     void clearAll();
 

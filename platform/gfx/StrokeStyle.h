@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace platform {
 
 enum class LineCap { butt, round, square };
@@ -11,6 +13,9 @@ struct StrokeStyle {
     LineCap cap = LineCap::butt;
     LineJoin join = LineJoin::miter;
     double miterLimit = 10;
+    // Lengths on and off, in points, repeated from `dashPhase` along the path; empty draws a solid line.
+    std::vector<double> dashes;
+    double dashPhase = 0;
 
     bool operator==(const StrokeStyle&) const = default;
 };

@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "only one application can be frontmost"},
         Malformed{"TopLevelArray", "[1, 2]", 1, "expected an object"},
         Malformed{"NumberBeyondDouble", "{\"pointer\": {\"x\": 1e999, \"y\": 0}}", 1, "not valid JSON"},
+        Malformed{"NegativeReplyDelay", "{\"scripting\": {\"apps\": {\"com.apple.Notes\": {\n  \"replyDelayMs\": -1}}}}", 2,
+                  "scripting.apps.com.apple.Notes.replyDelayMs"},
+        Malformed{"UnknownScriptingKey", "{\"scripting\": {\n  \"language\": \"JavaScript\"}}", 2, "unknown key \"language\""},
         Malformed{"UnknownQuestion", "{\"permissions\": {\"answers\": {\n  \"camera\": \"granted\"}}}", 2,
                   "permissions.answers.camera: no permission is called \"camera\""}),
     [](const auto& info) { return std::string(info.param.name); });

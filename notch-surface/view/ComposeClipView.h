@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/ClipView.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/TrackingArea.h"
+
+#include <optional>
+
+namespace notch {
+
+// The clip view of the compose row. Its cursor rule and tracking options are
+// shared with the compose field's host, which shows the same cursor.
+class ComposeClipView : public platform::ClipView {
+public:
+    using platform::ClipView::ClipView;
+
+    static constexpr unsigned textCursorAreaOptions = platform::TrackingOptions::mouseEnteredAndExited
+        | platform::TrackingOptions::mouseMoved | platform::TrackingOptions::activeAlways
+        | platform::TrackingOptions::inVisibleRect;
+
+    // The I-beam over the compose row only while the window takes the mouse and the editor is editable.
+    static std::optional<platform::Cursor> rowCursor(bool windowTakesMouse, bool editable)
+    {
+        if (windowTakesMouse && editable) return platform::Cursor::iBeam;
+        return std::nullopt;
+    }
+};
+
+} // namespace notch
