@@ -4,6 +4,7 @@
 #include "notch-surface/layout/Layout.h"
 #include "notch-surface/layout/MenuBarReach.h"
 #include "notch-surface/surface/FrameTimer.h"
+#include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/FlippedView.h"
 #include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchView.h"
@@ -166,6 +167,8 @@ public:
         bool composeDraftLocallyChanged = false;
         // Changed only through `setComposeFocused`, which repaints the field's fill.
         bool composeFocused = false;
+        // The rounded host of the compose field; the compose row owns it.
+        std::weak_ptr<ComposeFieldView> composeFieldView;
         int composeRows = 1;
     };
 

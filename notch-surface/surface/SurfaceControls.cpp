@@ -2,7 +2,6 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/wire/LooseDictionary.h"
-#include "platform/core/Text.h"
 
 namespace notch {
 
@@ -13,7 +12,8 @@ void Surface::rebuildControls() {
     ++rides_.rebuildCount;
     auto payload = effectivePayload();
     view_->controls = snapshot_.layout.controls;
-    view_->workingLine = std::string(platform::trimWhitespaceAndNewlines(textIn(payload, "workingLine")));
+    const auto* line = memberOf(payload, "workingLine");
+    view_->workingLine = line ? NotchView::workingLineText(*line) : std::string();
     view_->queuedLines = QueuedLine::stack(payload);
     view_->companionDrawn = snapshot_.layout.companion;
     view_->companionView = tokens_.isCompanion() ? CompanionView::from(payload) : std::nullopt;

@@ -9,8 +9,11 @@ void Surface::setComposeFocused(bool focused) {
     syncComposeFieldFill(true);
 }
 
-// The compose field's host view comes with the compose row.
-void Surface::syncComposeFieldFill(bool) {}
+void Surface::syncComposeFieldFill(bool animated) {
+    auto field = compose_.composeFieldView.lock();
+    if (!field || field->superview() != content_.get()) return;
+    field->setFill(tokens_.chrome(compose_.composeFocused ? 0.11 : 0.07), animated);
+}
 
 void Surface::syncCursor() {}
 void Surface::reportClickAway() {}

@@ -257,10 +257,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     std::map<std::size_t, double> queuedTops;
     if (threadBefore) {
         for (std::size_t j = 0; j < view_->queuedLines.size(); ++j) {
-            auto found = oldControls.find("queued" + std::to_string(j));
-            if (found == oldControls.end()) continue;
-            auto offset = view_->rideOffsets.find(found->first);
-            queuedTops[j] = found->second.minY() + (offset == view_->rideOffsets.end() ? 0 : offset->second);
+            if (auto drawn = view_->riding("queued" + std::to_string(j))) queuedTops[j] = drawn->minY();
         }
     }
     const auto oldThread = snapshot_.layout.control("threadScroll");

@@ -388,3 +388,29 @@ TEST(ScreenChanges, MoveTheWindowOnlyWhileTheGeometrysDisplayExists) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST(ComposeFocus, RepaintsTheFieldFillOnlyOnAChangeAndOnlyInsideTheContent) {
+    testing::SurfaceRig rig;
+    auto field = std::make_shared<ComposeFieldView>(Rect{0, 0, 200, 30});
+    field->setWantsLayer(true);
+    SurfaceLabAccess::compose(rig.surface).composeFieldView = field;
+
+    rig.surface.setComposeFocused(true); // not inside the content yet: only the flag
+    EXPECT_TRUE(rig.surface.compose().composeFocused);
+    EXPECT_FALSE(field->layer()->backgroundColor().has_value());
+
+    SurfaceLabAccess::content(rig.surface).addSubview(field);
+    rig.surface.setComposeFocused(false);
+    EXPECT_EQ(field->layer()->backgroundColor(), rig.surface.tokens().chrome(0.07));
+    rig.surface.setComposeFocused(true);
+    EXPECT_EQ(field->layer()->backgroundColor(), rig.surface.tokens().chrome(0.11));
+    field->layer()->setBackgroundColor(platform::Color::clear());
+    rig.surface.setComposeFocused(true); // the same value again does nothing
+    EXPECT_EQ(field->layer()->backgroundColor(), platform::Color::clear());
+}
+
+} // namespace
+} // namespace notch
