@@ -2,16 +2,23 @@
 // the one Surface to its host over standard input and output, and each offline
 // mode builds surfaces of its own.
 #include "notch-surface/lab/ProbeMode.h"
+#include "notch-surface/layout/DesktopMenuBarAccess.h"
 #include "notch-surface/lab/SnapshotMode.h"
 #include "notch-surface/selfcheck/SelftestMode.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/NormalRun.h"
 #include "notch-surface/wire/RunMode.h"
+#include "platform/desktop/SystemDesktop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowServer.h"
+#include "platform/ui/Workspace.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,11 +28,26 @@ std::string temporaryDirectory() {
     return error ? std::string("/tmp") : dir.string();
 }
 
-notch::HostHandler startSurface(platform::RunLoop&, const platform::Clock& clock) {
+// The normal run's machine: the desktop's window server and settings, an
+// accessory application on them, and the one surface, which goes first.
+struct NormalHost {
+    explicit NormalHost(const platform::Clock& clock) : application(server, workspace, clock, static_cast<int>(::getpid())) {}
+
+    platform::desktop::Desktop& desktop = platform::desktop::systemDesktop();
+    platform::WindowServer server{desktop};
+    platform::Workspace workspace{desktop};
+    notch::DesktopMenuBarAccess menuBar{desktop};
+    platform::Application application;
+    std::unique_ptr<notch::Surface> surface;
+};
+
+notch::HostHandler startSurface(platform::RunLoop& loop, const platform::Clock& clock) {
+    auto host = std::make_shared<NormalHost>(clock);
+    host->application.setActivationPolicy(platform::ActivationPolicy::accessory);
     notch::Surface::sweepPastedSpool(clock.now(), temporaryDirectory());
-    auto surface = std::make_shared<notch::Surface>();
-    surface->start();
-    return [surface](const platform::Json& message) { surface->handle(message); };
+    host->surface = std::make_unique<notch::Surface>(loop, host->application, host->menuBar);
+    host->surface->start();
+    return [host](const platform::Json& message) { host->surface->handle(message); };
 }
 
 } // namespace

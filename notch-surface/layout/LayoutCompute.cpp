@@ -15,10 +15,6 @@ bool bad(const Rect& r)
     return !r.isFinite() || r.width < 0 || r.height < 0;
 }
 
-bool restHiddenFrom(SurfaceState state, const Json& payload)
-{
-    return state == SurfaceState::dormant && flagIn(payload, "hidden");
-}
 
 // Window size, position and notch rectangle shared by every state.
 void frameTheWindow(Layout& layout, LayoutContext& c)
@@ -135,6 +131,11 @@ std::optional<std::int64_t> labInteger(const Json& payload, const char* key)
 {
     auto value = labKey(payload, key);
     return value ? integerValue(*value) : std::nullopt;
+}
+
+bool restHiddenFrom(SurfaceState state, const Json& payload)
+{
+    return state == SurfaceState::dormant && flagIn(payload, "hidden");
 }
 
 } // namespace notch::LayoutEngine

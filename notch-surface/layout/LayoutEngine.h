@@ -32,4 +32,7 @@ Layout compute(const Geometry& geo, SurfaceState state, const platform::Json& pa
     bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
     const HistoryStamp* historyStamp = nullptr);
 
+// The island hides at rest: a dormant payload whose "hidden" is true.
+bool restHiddenFrom(SurfaceState state, const platform::Json& payload);
+
 } // namespace notch::LayoutEngine

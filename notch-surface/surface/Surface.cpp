@@ -1,15 +1,156 @@
+// Construction of the window and its view tree, and the start in the normal run.
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/wire/Emit.h"
-
-// The operations that only name their work are filled by the layout engine, the
-// transitions, the controls and the input handling as those parts arrive; until
-// then they keep the surface's state consistent and draw nothing.
+#include "notch-surface/wire/RunMode.h"
+#include "platform/ui/AutoresizingMask.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/WindowConstants.h"
+#include "platform/ui/Workspace.h"
 
 namespace notch {
 
+namespace {
+
+constexpr unsigned resizesWithSuperview = platform::AutoresizingMask::width | platform::AutoresizingMask::height;
+constexpr double menuBarReadPeriod = 5;
+constexpr double cursorPollPeriod = 0.35;
+
+} // namespace
+
+Surface::Surface(platform::RunLoop& loop, platform::Application& application, MenuBarAccess& menuBarAccess)
+    : loop_(loop), application_(application), springDriver_(loop), menuBarReach_(loop, menuBarAccess) {
+    window_ = std::make_unique<NotchWindow>(application, platform::Rect{0, 0, 640, 500}, platform::WindowStyle::borderless);
+    window_->setOpaque(false);
+    window_->setBackgroundColor(platform::Color::clear());
+    window_->setHasShadow(false);
+    window_->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
+                                   platform::CollectionBehavior::stationary |
+                                   platform::CollectionBehavior::ignoresCycle |
+                                   platform::CollectionBehavior::fullScreenAuxiliary);
+    window_->setLevel(platform::WindowLevel::mainMenu + 1);
+    // Click-through until the pointer needs the surface.
+    window_->setIgnoresMouseEvents(true);
+    window_->setAcceptsMouseMovedEvents(true);
+
+    const auto& windowFrame = window_->frame();
+    stage_ = std::make_shared<StageView>(platform::Rect{0, 0, windowFrame.width, windowFrame.height});
+    stage_->setAutoresizingMask(resizesWithSuperview);
+
+    materialView_ = std::make_shared<MaterialView>(stage_->bounds());
+    materialView_->setAutoresizingMask(resizesWithSuperview);
+    materialView_->blendingMode = platform::BlendingMode::behindWindow;
+    materialView_->state = platform::EffectState::active;
+    materialView_->setHidden(true);
+
+    view_ = std::make_shared<NotchView>(stage_->bounds());
+    view_->setWantsLayer(true);
+    view_->setAutoresizingMask(resizesWithSuperview);
+
+    content_ = std::make_shared<FlippedView>(view_->bounds());
+    content_->setWantsLayer(true);
+    content_->layer()->setMasksToBounds(true);
+    content_->clipsToBounds = true;
+    content_->setAutoresizingMask(resizesWithSuperview);
+
+    view_->surface = this;
+    view_->tokens = tokens_;
+    view_->material = tokens_.effectiveMaterial();
+    view_->addSubview(content_);
+    // The companion face view comes with the face asset and goes above `content_`.
+
+    if (runMode != RunMode::normal) view_->cmpNowMs = [] { return labNowMs; };
+
+    stage_->addSubview(materialView_);
+    stage_->addSubview(view_);
+
+    window_->setContentView(stage_);
+    window_->surface = this;
+
+    applyGeometry(geo_, true);
+}
+
+Surface::~Surface() {
+    for (auto& disconnect : disconnects_) disconnect();
+    if (cursorPollTimer_) loop_.cancel(*cursorPollTimer_);
+    springDriver_.stop();
+    view_->surface = nullptr;
+    window_->surface = nullptr;
+}
+
+std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {
+    return [weak = std::weak_ptr<Surface*>(self_), work = std::move(work)] {
+        if (auto self = weak.lock()) work(**self);
+    };
+}
+
 void Surface::start() {
+    window_->orderFrontRegardless();
+
+    std::weak_ptr<Surface*> weak = self_;
+    menuBarReach_.onRead = [weak](std::optional<std::vector<platform::Rect>> frames) {
+        if (auto self = weak.lock()) (*self)->menuBarRead(frames);
+    };
+    menuBarReach_.wants = [weak] {
+        auto self = weak.lock();
+        return self && (*self)->tokens_.isCompanion() && !(*self)->presence_.hidden;
+    };
     companion_.companionMenuReachUnknown = true;
+    menuBarReach_.start(menuBarReadPeriod);
+
+    auto& workspace = application_.workspace();
+    auto resigned = application_.didResignActive.add(weakly([](Surface& s) { s.appResignedActive(); }));
+    auto accessibility =
+        workspace.accessibilityDisplayOptionsDidChange.add(weakly([](Surface& s) { s.accessibilityDisplayOptionsChanged(); }));
+    auto appearance = workspace.appearanceDidChange.add(weakly([](Surface& s) { s.systemAppearanceChanged(); }));
+    systemAppearanceChanged();
+    auto screens = application_.didChangeScreenParameters.add(weakly([](Surface& s) { s.screenParametersChanged(); }));
+    disconnects_.push_back([this, resigned, accessibility, appearance, screens] {
+        application_.didResignActive.remove(resigned);
+        application_.workspace().accessibilityDisplayOptionsDidChange.remove(accessibility);
+        application_.workspace().appearanceDidChange.remove(appearance);
+        application_.didChangeScreenParameters.remove(screens);
+    });
+
+    installMonitors();
+    cursorPollTimer_ = loop_.addTimer(cursorPollPeriod, weakly([](Surface& s) { s.syncCursor(); }),
+                                      platform::RunLoop::commonModes);
+}
+
+void Surface::installMonitors() {
+    auto& monitors = application_.eventMonitors();
+    const auto moves = platform::EventMask::mouseMoved | platform::EventMask::leftMouseDragged;
+    std::weak_ptr<Surface*> weak = self_;
+    auto globalMouse = monitors.addGlobalMonitor(moves, [weak](const platform::Event&) {
+        if (auto self = weak.lock()) (*self)->syncCursor();
+    });
+    auto localMouse = monitors.addLocalMonitor(moves, [weak](const platform::Event& event) -> std::optional<platform::Event> {
+        if (auto self = weak.lock()) (*self)->syncCursor();
+        return event;
+    });
+    const auto presses = platform::EventMask::leftMouseDown | platform::EventMask::leftMouseUp;
+    auto localPress = monitors.addLocalMonitor(presses, [weak](const platform::Event& event) -> std::optional<platform::Event> {
+        auto self = weak.lock();
+        if (!self) return event;
+        Surface& surface = **self;
+        if (event.type == platform::EventType::leftMouseDown && event.window == surface.window_.get()) {
+            surface.pressInWindow_ = surface.paintedAt(surface.view_->convertFrom(event.locationInWindow, nullptr));
+        } else if (event.type == platform::EventType::leftMouseUp && surface.pressInWindow_) {
+            surface.pressInWindow_ = false;
+            surface.loop_.post(surface.weakly([](Surface& s) { s.syncCursor(); }));
+        }
+        return event;
+    });
+    auto clickAway = monitors.addGlobalMonitor(platform::EventMask::leftMouseDown, [weak](const platform::Event&) {
+        auto self = weak.lock();
+        if (!self) return;
+        (*self)->pressInWindow_ = false;
+        (*self)->reportClickAway();
+    });
+    disconnects_.push_back([this, globalMouse, localMouse, localPress, clickAway] {
+        auto& monitors = application_.eventMonitors();
+        for (auto token : {globalMouse, localMouse, localPress, clickAway}) monitors.removeMonitor(token);
+    });
 }
 
 void Surface::emitTyped(const std::string& type, const platform::Json& extra) {
@@ -21,6 +162,11 @@ void Surface::emitTyped(const std::string& type, const platform::Json& extra) {
         for (const auto& [key, value] : extra.items()) event[key] = value;
     }
     emit(event);
+}
+
+void Surface::copyTokensToView() {
+    view_->tokens = tokens_;
+    view_->material = tokens_.effectiveMaterial();
 }
 
 } // namespace notch

@@ -1,7 +1,16 @@
 #pragma once
 
 #include "notch-surface/layout/HistoryStamp.h"
+#include "notch-surface/layout/Layout.h"
+#include "notch-surface/layout/MenuBarReach.h"
+#include "notch-surface/surface/FrameTimer.h"
+#include "notch-surface/view/ComposeFieldView.h"
+#include "notch-surface/view/FlippedView.h"
+#include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchView.h"
+#include "notch-surface/view/NotchWindow.h"
+#include "notch-surface/view/StageView.h"
+#include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/RenderGate.h"
@@ -9,9 +18,13 @@
 #include "notch-surface/wire/Tokens.h"
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EventMonitors.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +51,33 @@ public:
 
     enum class WhisperKind { compose, draft };
 
+    // One ride: offset, velocity, and the reach that caps the "replyBody" offset.
+    struct RideChannel {
+        double x = 0;
+        double v = 0;
+        double reach = 0;
+    };
+
+    // A line fading out after it left the layout; NaN inks make two departures unequal.
+    struct Departure {
+        platform::Rect rect;
+        std::string text;
+        double ink = 0;
+        double p = 0;
+        bool operator==(const Departure& other) const {
+            return rect == other.rect && text == other.text && ink == other.ink && p == other.p;
+        }
+    };
+
+    // Where a document row starts its ride after the next rebuild.
+    struct DocKick {
+        double y = 0;
+        double v = 0;
+    };
+
+    // The five shape channels: bar x, bar width, bar height, flare radius, bottom radius.
+    using Shape = std::array<double, 5>;
+
     // The current snapshot: what the last applied view message said.
     struct Snapshot {
         SurfaceState state = SurfaceState::dormant;
@@ -46,12 +86,17 @@ public:
         // a relayout knows the rows that did not change without reading them.
         LayoutEngine::HistoryStamp historyStamp;
         std::string replyText;
+        std::optional<platform::Json> threadUnderError;
         bool editingDraft = false;
+        Layout layout;
     };
 
     // Rest and presence flags.
     struct Presence {
         bool hidden = false;
+        bool hoverInNotch = false;
+        bool restHidden = false;
+        bool restBodyOut = false;
         bool magnetOn = false;
     };
 
@@ -59,26 +104,58 @@ public:
     struct PointerAndScroll {
         bool scrolledBack = false;
         double scrollRun = 0;
+        bool contentClip = false;
+        std::int64_t fadeGeneration = 0;
     };
 
-    // The shape spring: bar x, bar width, bar height, flare radius, bottom radius.
+    // The shape spring.
     struct ShapeSpring {
-        std::array<double, 5> cur{0, 0, 0, 6, 10};
-        std::array<double, 5> target{0, 0, 0, 6, 10};
-        std::array<double, 5> vel{0, 0, 0, 0, 0};
+        Shape cur{0, 0, 0, 6, 10};
+        Shape target{0, 0, 0, 6, 10};
+        Shape vel{0, 0, 0, 0, 0};
+        double springStartDist = 1;
+        std::optional<double> bulgeX;
+        double bulgeAmp = 0;
+        double lastTick = 0;
         bool settledEmitted = true;
+        CompanionMotion::Curve springCurve{366, 24.7};
     };
 
-    // The companion design's inputs.
+    // The companion design's inputs and its face fold.
     struct Companion {
+        std::optional<CompanionDrawn> cmpShownDrawn;
+        double faceFold = 0;
+        double faceFoldVel = 0;
+        double faceFoldTarget = 0;
         std::optional<double> companionMenuReach;
         bool companionMenuReachUnknown = false;
         std::string facePath;
     };
 
-    // Assets named by the last "config".
+    // The action receipt's clock stamp, kept for one turn and receipt.
+    struct Receipts {
+        std::string receiptStamp;
+        std::string lastReceiptKey;
+    };
+
+    // Assets named by the last "config", and the file drag over the surface.
     struct Assets {
         std::string logoPath;
+        bool dropActive = false;
+    };
+
+    // Rides, arrivals and departures that relayout plans and the spring steps.
+    struct Rides {
+        std::map<std::string, RideChannel> rides;
+        std::map<std::string, double> arrivals;
+        std::vector<Departure> departures;
+        std::vector<std::string> builtQueuedIds;
+        int laidOutComposeRows = 1;
+        bool errorRowKept = false;
+        bool rowMicOffered = false;
+        std::optional<std::map<std::string, DocKick>> docKick;
+        std::int64_t relayoutCount = 0;
+        std::int64_t rebuildCount = 0;
     };
 
     // The compose field's draft across rebuilds and restores.
@@ -88,7 +165,11 @@ public:
         std::optional<std::string> composeDraftRestoredSubmissionId;
         std::optional<std::int64_t> composeDraftRestoreEpoch;
         bool composeDraftLocallyChanged = false;
+        // Changed only through `setComposeFocused`, which repaints the field's fill.
         bool composeFocused = false;
+        // The rounded host of the compose field; the compose row owns it.
+        std::weak_ptr<ComposeFieldView> composeFieldView;
+        int composeRows = 1;
     };
 
     // Older history pages merged in while scrolled back.
@@ -110,8 +191,15 @@ public:
     static constexpr std::size_t olderRowsMax = 102'000;
     static constexpr std::size_t replyCharactersMax = 20'000;
     static constexpr std::size_t waveLevelsMax = 64;
+    static constexpr double arrivalFadeSec = 0.12;
+    static constexpr double edgeRuleFadeSec = 0.12;
+    static constexpr const char* rowGrowthKey = "typeField.height";
+    static constexpr double labNowMs = 1'790'000'000'000;
 
-    Surface() = default;
+    // The window, the views and the menu-bar probe are built here, on the owner's
+    // loop, application and menu-bar reads, which all outlive the surface.
+    Surface(platform::RunLoop& loop, platform::Application& application, MenuBarAccess& menuBarAccess);
+    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
@@ -126,24 +214,106 @@ public:
     // Host link and environment.
     void applyConfig(const platform::Json& message);
     void applyMaterial();
+    void updateMaterialMask();
     void applyGeometry(const Geometry& geometry, bool initial);
     void applyMagnet(bool on);
+    void accessibilityDisplayOptionsChanged();
+    void systemAppearanceChanged();
+    void screenParametersChanged();
+    void menuBarRead(const std::optional<std::vector<platform::Rect>>& frames);
+    std::optional<platform::desktop::Screen> exactScreen() const;
+    std::optional<platform::desktop::Screen> resolveScreen() const;
+    static bool materialHiddenAtRest(SurfaceState state, bool virtualIsland, bool dropActive, double surfaceAlpha);
+    static std::optional<platform::Rect> notchJunctionScope(bool virtualIsland, bool lightSurface, const platform::Rect& notch);
 
     // Snapshots and layout.
     void applySnapshot(SurfaceState newState, platform::Json newPayload, bool turnChanged, bool animated);
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
+    platform::Json effectivePayload() const;
+    // The stamp of the effective payload's "history", while it is the host's history as read.
+    const LayoutEngine::HistoryStamp* effectiveHistoryStamp() const;
+    static platform::Json withScrolled(platform::Json payload, bool scrolledBack);
+    // Milliseconds since 1970 under "receiptAt", when positive and finite.
+    static std::optional<double> receiptInstant(const platform::Json& payload);
+    // A moment (seconds since 1970) as the user's compact local time: "2:47pm", "14:47".
+    static std::string clockStamp(double seconds);
+    // 26 July 2026, 14:47 in the current time zone, in seconds since 1970.
+    static double fixtureClock();
+    static std::string docRideKey(const std::string& rowKey) { return "doc." + rowKey; }
+
+    // The morph decisions relayout and the rides consult.
+    static bool morphKeepsContent(SurfaceState from, SurfaceState to);
+    static bool morphKeepsContent(SurfaceState from, SurfaceState to, bool sameTurn, double dx, double dWidth, bool rides);
+    static bool morphCarriesRow(SurfaceState from, SurfaceState to, double dx, double dWidth, bool rowBefore,
+                                bool rowAfter, bool stackBefore, bool stackAfter);
+    static std::vector<std::string> crossfadesUnderReducedMotion(const std::map<std::string, platform::Rect>& from,
+                                                                 const std::map<std::string, platform::Rect>& to,
+                                                                 bool questionChanged);
+    static bool aboveTheStackMoved(const std::map<std::string, platform::Rect>& from,
+                                   const std::map<std::string, platform::Rect>& to, double top);
+
+    // Layout probes and shape tests.
+    static std::optional<double> pinnedTop(const std::map<std::string, platform::Rect>& controls);
+    static std::optional<double> stackTop(const std::map<std::string, platform::Rect>& controls);
+    static std::optional<double> errorRowTop(const std::map<std::string, platform::Rect>& controls);
+    static bool ridesInTheQuestion(const std::string& key);
+    static std::optional<int> queuedSlot(const std::string& key);
+    static bool targetChanged(const Shape& from, const Shape& to);
+    static Shape magnetShape(const platform::Rect& notch);
+    static Shape bodyOutNub(const platform::Rect& notch);
+    static Shape shapeOf(const Layout& layout);
+    static bool isEmptyNotif(const platform::Json& payload);
+    static bool morphBlanksContent(double distance, bool revealDontFade);
+    bool restsAsDormant() const;
+    void engageContentClip();
+    void releaseContentClip();
+
+    // The companion design's spring curve for a change of shape, and the face's frame at a fold.
+    static CompanionMotion::Curve companionCurve(std::optional<CompanionDrawn> from, std::optional<CompanionDrawn> to,
+                                                 const CompanionMotion& motion, bool reducedMotion);
+    static platform::Rect companionFaceFrame(const platform::Rect& face, const platform::Rect& notch, double fold);
 
     // Controls and rows.
     void rebuildControls();
     void syncReactionMounts();
 
     // The shape spring.
-    void jumpToTarget();
+    void startSpring();
     void stopSpringDriver();
+    void tickSpring();
+    void stepSpring(double dt);
+    void settleSpring(int maxFrames);
+    void pushShape();
+    void positionFace();
+    void finishAtRest();
+    void emitSettledIfNeeded();
+    void jumpToTarget();
+    void applyContentClip();
+    static double contentClipHeight(double springBarH, double viewH);
+    bool springRunning() const { return springDriver_.running(); }
+
+    // Rides, arrivals, departures, queued ink and edge rules: the spring steps them.
+    using Controls = std::map<std::string, platform::Rect>;
+    void kickRides(const Controls& from, const Controls& to, bool composeResize, bool carry);
+    void kickCarriedRow(const Controls& from, const Controls& to);
+    void kickIslandRides(const Controls& from, const Controls& to);
+    void clearRides();
+    bool stepRides(double dt);
+    bool stepQueuedInk(double dt);
+    bool stepEdgeRules(double dt);
+    void landEdgeRules();
+    void applyRide();
+    std::map<std::string, DocKick> docRowsOnGlass() const;
+    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
+    static Controls requeue(const Controls& controls, const std::vector<std::string>& from, const std::vector<std::string>& to);
+    void requeueRides(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    void noteFoldDepartures(const Controls& shown, const std::vector<std::string>& shownIds,
+                            const std::vector<std::string>& builtIds, const platform::Json& payload);
 
     // The logo, pulse and working-line drivers.
     void syncPulseTimer();
+    void syncLogoDriver();
     void stopLogoDriver();
     void landWorkingLineSwap();
 
@@ -172,7 +342,30 @@ public:
     void resetDraftEdit();
     void exitDraftEditIfNeeded();
 
-    // Focus, hover and scrolling.
+    // The input code's part of applying a snapshot.
+    void applyLabDictation();
+    void syncRestEscapeMonitor();
+    void syncComposePayload();
+    bool composeHasMarkedText() const;
+    bool hasComposeView() const;
+    static bool draftOpensEditable(const platform::Json& payload);
+    bool captureSelection();
+    bool restoreSelection();
+    bool draftEditFocused() const;
+    void emitComposeState();
+    void dictationRowLeft();
+    void applyDropTargetBar();
+    void focusComposeSoon();
+    void beginWorkingLineSwap(const std::string& oldLine, std::optional<platform::Rect> oldRect,
+                              std::optional<platform::Rect> oldMark);
+
+    // Focus, hover, cursor and scrolling.
+    void setComposeFocused(bool focused);
+    void syncComposeFieldFill(bool animated);
+    void syncCursor();
+    void reportClickAway();
+    bool paintedAt(platform::Point point) const;
+    void appResignedActive();
     void endKeyIfNeeded();
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
@@ -191,7 +384,12 @@ public:
     const ShapeSpring& spring() const { return spring_; }
     const Companion& companion() const { return companion_; }
     const Assets& assets() const { return assets_; }
+    const Receipts& receipts() const { return receipts_; }
+    const Rides& rides() const { return rides_; }
     const NotchView& view() const { return *view_; }
+    const NotchWindow& window() const { return *window_; }
+    const MaterialView& materialView() const { return *materialView_; }
+    const FlippedView& content() const { return *content_; }
     const Compose& compose() const { return compose_; }
     const History& history() const { return history_; }
     const Press& press() const { return press_; }
@@ -215,8 +413,30 @@ private:
     void handleCollapse();
     void handleEditCancel();
 
+    // Ends every ride, arrival, departure and queued-ink fade without moving a view.
+    void endRideMotion();
+    // A press on the notch is being tracked (the input code's).
+    bool notchPressTracked() const { return false; }
+    // The old drawn companion shape gives way to the new one, and the curve follows.
+    void rebuildSpringCurve();
+    void rebuildReceipt();
+    void installMonitors();
+    void copyTokensToView();
+    // Calls `work` with the surface while it still exists.
+    std::function<void()> weakly(std::function<void(Surface&)> work);
+
+    platform::RunLoop& loop_;
+    platform::Application& application_;
+    // Callbacks hold this weakly and do nothing once the surface is gone.
+    std::shared_ptr<Surface*> self_ = std::make_shared<Surface*>(this);
+
+    // The window and its views, built once and never replaced.
+    std::unique_ptr<NotchWindow> window_;
+    std::shared_ptr<StageView> stage_;
+    std::shared_ptr<MaterialView> materialView_;
     // The painted surface; every drawing value is pushed into its fields.
-    std::shared_ptr<NotchView> view_ = std::make_shared<NotchView>();
+    std::shared_ptr<NotchView> view_;
+    std::shared_ptr<FlippedView> content_;
 
     // Design, geometry and gate.
     Tokens tokens_;
@@ -227,12 +447,22 @@ private:
     Presence presence_;
     PointerAndScroll pointer_;
     ShapeSpring spring_;
+    FrameTimer springDriver_;
     Companion companion_;
+    MenuBarReach menuBarReach_;
+    Receipts receipts_;
     Assets assets_;
+    Rides rides_;
     Compose compose_;
     History history_;
     Press press_;
     LocalQueue localQueue_;
+
+    // What `start()` connects, so the surface can let go of it.
+    std::vector<std::function<void()>> disconnects_;
+    std::optional<platform::RunLoop::TimerId> cursorPollTimer_;
+    // The last left press in the window hit the painted shape.
+    bool pressInWindow_ = false;
 };
 
 } // namespace notch

@@ -1,6 +1,9 @@
 // The compose field, dictation, drafts and whispers.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/wire/LooseDictionary.h"
+#include "platform/core/Text.h"
+
 namespace notch {
 
 void Surface::captureCompose() {}
@@ -24,5 +27,33 @@ bool Surface::applyComposeInsert(const std::string&, const std::string&, const s
 void Surface::showWhisper(WhisperKind, const std::string&) {}
 void Surface::resetDraftEdit() {}
 void Surface::exitDraftEditIfNeeded() {}
+
+} // namespace notch
+
+namespace notch {
+
+void Surface::applyLabDictation() {}
+bool Surface::composeHasMarkedText() const { return false; }
+bool Surface::hasComposeView() const { return false; }
+void Surface::emitComposeState() {}
+void Surface::dictationRowLeft() {}
+void Surface::focusComposeSoon() {}
+
+void Surface::syncComposePayload() {
+    if (!snapshot_.payload.is_object()) return;
+    if (compose_.composeRows < 2) {
+        snapshot_.payload.erase("composeRows");
+    } else {
+        snapshot_.payload["composeRows"] = compose_.composeRows;
+    }
+}
+
+bool Surface::draftOpensEditable(const platform::Json& payload) {
+    const auto* draft = memberOf(payload, "draft");
+    if (!draft || !draft->is_object() || !flagIn(*draft, "editable") || flagIn(*draft, "bodyCapped")) return false;
+    auto body = stringOf(*draft, "body");
+    if (!body) body = stringOf(*draft, "text");
+    return body && !platform::trimWhitespaceAndNewlines(*body).empty();
+}
 
 } // namespace notch

@@ -4,7 +4,9 @@
 namespace notch {
 
 void Surface::syncPulseTimer() {}
+void Surface::syncLogoDriver() {}
 void Surface::stopLogoDriver() {}
+void Surface::beginWorkingLineSwap(const std::string&, std::optional<platform::Rect>, std::optional<platform::Rect>) {}
 void Surface::landWorkingLineSwap() {}
 
 } // namespace notch

@@ -82,6 +82,7 @@ void Surface::handle(const platform::Json& message) {
 void Surface::handleConfig(const platform::Json& message) {
     applyConfig(message);
     applyMaterial();
+    // The logo's and the face's motion assets load from these paths with the asset loader.
     if (auto path = stringOf(message, "logoPath")) assets_.logoPath = *path;
     if (auto path = stringOf(message, "facePath")) companion_.facePath = *path;
     relayout(false, false, std::nullopt, false, false);
@@ -136,13 +137,15 @@ void Surface::handleWave(const platform::Json& message) {
     // A refused wave is dropped silently: waves come many times a second.
     auto verdict = gate_.admitDelta(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) return;
-    if (snapshot_.state != SurfaceState::listening) return;
+    bool live = snapshot_.layout.companion == CompanionDrawn::live;
+    if (snapshot_.state != SurfaceState::listening && !live) return;
     const auto* level = memberOf(message, "level");
     if (!level || !level->is_number()) return;
     double value = level->get<double>();
     if (!std::isfinite(value)) value = 0;
     view_->waveLevels.push_back(std::clamp(value, 0.0, 1.0));
     while (view_->waveLevels.size() > waveLevelsMax) view_->waveLevels.pop_front();
+    if (!presence_.hidden) view_->setNeedsDisplay(true);
 }
 
 void Surface::handleHistoryPage(const platform::Json& message) {

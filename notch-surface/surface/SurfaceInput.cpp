@@ -1,7 +1,30 @@
-// Focus, hover, scrolling and the paste spool.
+// Focus, hover, cursor, scrolling and the paste spool.
 #include "notch-surface/surface/Surface.h"
 
 namespace notch {
+
+void Surface::setComposeFocused(bool focused) {
+    if (focused == compose_.composeFocused) return;
+    compose_.composeFocused = focused;
+    syncComposeFieldFill(true);
+}
+
+void Surface::syncComposeFieldFill(bool animated) {
+    auto field = compose_.composeFieldView.lock();
+    if (!field || field->superview() != content_.get()) return;
+    field->setFill(tokens_.chrome(compose_.composeFocused ? 0.11 : 0.07), animated);
+}
+
+void Surface::syncCursor() {}
+void Surface::reportClickAway() {}
+bool Surface::paintedAt(platform::Point) const { return false; }
+void Surface::appResignedActive() {}
+
+bool Surface::captureSelection() { return false; }
+bool Surface::restoreSelection() { return false; }
+bool Surface::draftEditFocused() const { return false; }
+void Surface::syncRestEscapeMonitor() {}
+void Surface::applyDropTargetBar() {}
 
 void Surface::endKeyIfNeeded() {}
 void Surface::emitPanelHoverLeaveIfNeeded() {}

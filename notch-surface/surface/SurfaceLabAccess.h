@@ -10,6 +10,10 @@ namespace notch {
 class SurfaceLabAccess {
 public:
     static Surface::Snapshot& snapshot(Surface& surface) { return surface.snapshot_; }
+    static NotchView& view(Surface& surface) { return *surface.view_; }
+    static FlippedView& content(Surface& surface) { return *surface.content_; }
+    static Surface::Compose& compose(Surface& surface) { return surface.compose_; }
+    static Surface::Assets& assets(Surface& surface) { return surface.assets_; }
     static Surface::Presence& presence(Surface& surface) { return surface.presence_; }
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) { return surface.press_; }

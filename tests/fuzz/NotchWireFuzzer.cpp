@@ -1,5 +1,6 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/Emit.h"
+#include "tests/notch-surface/surface/SurfaceRig.h"
 #include "notch-surface/wire/HostMessage.h"
 #include "notch-surface/wire/StdinReader.h"
 
@@ -23,9 +24,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static platform::ManualClock clock;
-    static platform::RunLoop loop(clock);
-    notch::Surface surface;
+    notch::testing::SurfaceRig rig;
+    auto& surface = rig.surface;
+    auto& loop = rig.loop;
     notch::StdinReader reader(
         loop,
         [&surface](platform::Json object) {

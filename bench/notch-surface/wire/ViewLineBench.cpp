@@ -1,5 +1,6 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/StdinReader.h"
+#include "tests/notch-surface/surface/SurfaceRig.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
@@ -25,10 +26,12 @@ void BM_ViewLinesFramedParsedAndGated(benchmark::State& state) {
     std::string batch;
     for (int seq = 1; seq <= linesPerBatch; ++seq) batch += viewLine(seq);
 
-    platform::ManualClock clock;
-    platform::RunLoop loop(clock);
     for (auto _ : state) {
-        notch::Surface surface; // a fresh gate, so every line is admitted
+        state.PauseTiming();
+        notch::testing::SurfaceRig rig; // a fresh gate, so every line is admitted
+        auto& surface = rig.surface;
+        auto& loop = rig.loop;
+        state.ResumeTiming();
         notch::StdinReader reader(loop, [&surface](platform::Json object) { surface.handle(object); }, [] {});
         reader.feed(batch);
         loop.runUntilIdle();

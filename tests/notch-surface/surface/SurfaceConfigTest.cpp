@@ -1,5 +1,6 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/BrandFonts.h"
+#include "tests/notch-surface/surface/SurfaceRig.h"
 #include "tests/platform/text/RenamedFont.h"
 #include "tests/support/TempDir.h"
 
@@ -14,7 +15,8 @@ TEST(SurfaceConfig, RegistersFontsOnceAndRebuildsTokensOverTheCurrentValue)
     ASSERT_TRUE(vesk::test::writeRenamedFont(fonts / "Brand.otf", "VeskBrand E"));
     ASSERT_TRUE(vesk::test::writeRenamedFont(later / "Later.ttf", "VeskLater F"));
 
-    Surface surface;
+    notch::testing::SurfaceRig rig;
+    Surface& surface = rig.surface;
     surface.handle(Json::parse(R"({"t":"config","fontsPath":")" + fonts.path()
         + R"(","tokens":{"design":"neo","fonts":{"ui":"VeskBrand E"},"colors":{"accent":"#ff0000"}},
             "strings":{"escKey":"Esc"}})"));

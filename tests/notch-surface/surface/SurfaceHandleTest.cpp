@@ -2,6 +2,7 @@
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/wire/Emit.h"
+#include "tests/notch-surface/surface/SurfaceRig.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ protected:
         return out;
     }
 
-    Surface surface;
+    testing::SurfaceRig rig;
+    Surface& surface = rig.surface;
     std::vector<platform::Json> sent;
 };
 
@@ -100,9 +102,9 @@ TEST_F(SurfaceFixture, WavesAreClampedKeptToSixtyFourAndDroppedSilently) {
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":5,"level":0.5})"); // stale
     send(R"({"t":"wave","epoch":1,"turnId":"b","seq":500,"level":0.5})"); // another turn
     EXPECT_TRUE(logs().empty());
-    view("thinking", 600);
+    view("thinking", 600); // a new snapshot other than listening starts the history empty
     send(R"({"t":"wave","epoch":1,"turnId":"a","seq":601,"level":0.5})");
-    EXPECT_EQ(surface.view().waveLevels.size(), 64u);
+    EXPECT_TRUE(surface.view().waveLevels.empty());
 }
 
 TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {

@@ -1,0 +1,73 @@
+// One view message through relayout and the control rebuild, and one frame of
+// the shape spring (step, push, outline, mask). Goals: a view under 1 ms (a long
+// reply 2 ms), a frame under 50 µs; both well inside one 120 fps frame (8.3 ms).
+#include "notch-surface/surface/Surface.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
+#include "tests/notch-surface/surface/SurfaceRig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using platform::Json;
+
+Json viewMessage(int seq, const char* state, const Json& payload) {
+    return {{"t", "view"}, {"epoch", 1}, {"turnId", "bench"}, {"seq", seq}, {"state", state}, {"payload", payload}};
+}
+
+Json payloadOf(const std::string& kind) {
+    if (kind == "thinking") return {{"workingLine", "Reading your calendar"}};
+    if (kind == "reply") {
+        std::string text;
+        while (text.size() < 2000) text += "The meeting moved to Thursday at ten, and the room is booked for an hour. ";
+        text.resize(2000);
+        return {{"replyText", text}};
+    }
+    return Json::object();
+}
+
+const char* stateOf(const std::string& kind) { return kind == "hint" ? "hint" : kind.c_str(); }
+
+// Alternates between the state and the dormant rest, so every view is a real move.
+void BM_ViewThroughRelayout(benchmark::State& state, std::string kind) {
+    notch::testing::SurfaceRig rig;
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
+    auto payload = payloadOf(kind);
+    int seq = 0;
+    for (auto _ : state) {
+        rig.surface.handle(viewMessage(++seq, stateOf(kind), payload));
+        state.PauseTiming();
+        rig.surface.handle(viewMessage(++seq, "dormant", Json::object()));
+        state.ResumeTiming();
+    }
+}
+
+// One frame in the middle of a move into the state.
+void BM_SpringFrame(benchmark::State& state, std::string kind) {
+    notch::testing::SurfaceRig rig;
+    rig.surface.handle(Json::parse(R"({"t":"config","tokens":{"material":"darkGlass","reducedTransparency":false}})"));
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
+    rig.surface.handle(viewMessage(1, stateOf(kind), payloadOf(kind)));
+    auto& spring = notch::SurfaceLabAccess::spring(rig.surface);
+    const auto target = spring.target;
+    for (auto _ : state) {
+        state.PauseTiming();
+        spring.cur = {target[0] + 40, target[1] - 80, target[2] / 2, target[3], target[4]};
+        spring.vel = {};
+        rig.surface.startSpring();
+        state.ResumeTiming();
+        rig.surface.stepSpring(1.0 / 120.0);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_ViewThroughRelayout, hint, std::string("hint"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ViewThroughRelayout, thinking, std::string("thinking"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ViewThroughRelayout, reply2000, std::string("reply"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpringFrame, hint, std::string("hint"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpringFrame, thinking, std::string("thinking"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpringFrame, reply2000, std::string("reply"))->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
