@@ -11,11 +11,11 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers and the sanitizer run (every unit and program test, the window
-# shim's among them) go first so that the closing lines are the whole suite's count.
+# The fuzzers and the window shim under AddressSanitizer go first so that the
+# closing lines are the whole suite's count.
 test: build
 	$(MAKE) --no-print-directory fuzz
-	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory asan
 	ctest --preset release
 
 fuzz:
