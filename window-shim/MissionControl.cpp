@@ -29,22 +29,19 @@ struct Watch {
     std::optional<platform::RunLoop::TimerId> timer;
 };
 
-Watch& watch()
-{
+Watch& watch() {
     static Watch* shared = new Watch; // never destroyed: the subscription outlives every window
     return *shared;
 }
 
-std::optional<std::int32_t> dockPid(platform::desktop::Desktop& desktop)
-{
+std::optional<std::int32_t> dockPid(platform::desktop::Desktop& desktop) {
     for (const auto& app : desktop.workspace().runningApplications()) {
         if (!app.terminated && app.bundleId == dockBundleId) return app.pid;
     }
     return std::nullopt;
 }
 
-bool isMissionControlOpen()
-{
+bool isMissionControlOpen() {
     auto& desktop = platform::desktop::systemDesktop();
     auto dock = dockPid(desktop);
     if (!dock) return false;
@@ -60,8 +57,7 @@ bool isMissionControlOpen()
     return false;
 }
 
-void setTimerRunning(bool running)
-{
+void setTimerRunning(bool running) {
     Watch& state = watch();
     platform::RunLoop* loop = platform::RunLoop::main();
     if (running && !state.timer && loop) {
@@ -76,21 +72,19 @@ void setTimerRunning(bool running)
 
 namespace MissionControl {
 
-void registerWindow(Window& window)
-{
+void registerWindow(Window& window) {
     Watch& state = watch();
     if (!state.subscribed && window.application()) {
         window.application()->workspace().activeSpaceDidChange.add([] { check(); });
         state.subscribed = true;
     }
     std::erase_if(state.windows, [](const auto& handle) { return !handle; });
-    bool known = std::any_of(state.windows.begin(), state.windows.end(),
-        [&](const auto& handle) { return handle.get() == &window; });
+    bool known =
+        std::any_of(state.windows.begin(), state.windows.end(), [&](const auto& handle) { return handle.get() == &window; });
     if (!known) state.windows.emplace_back(&window);
 }
 
-void check()
-{
+void check() {
     bool open = isMissionControlOpen();
     Watch& state = watch();
     std::erase_if(state.windows, [](const auto& handle) { return !handle; });

@@ -3,8 +3,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowConstants.h"
 
-void makeTransientOnly(platform::Window& window)
-{
+void makeTransientOnly(platform::Window& window) {
     using namespace platform::CollectionBehavior;
     unsigned behavior = window.collectionBehavior() & ~(managed | transient | stationary);
     window.setCollectionBehavior(behavior | transient);

@@ -19,27 +19,26 @@ constexpr double maxMaskPixels = 4096;
 int maskPixels(double points) { return int(std::clamp(std::ceil(points), 1.0, maxMaskPixels)); }
 
 // A rounded rectangle filled black on a clear image, for the mask's alpha.
-std::shared_ptr<const platform::Bitmap> roundedMask(double width, double height, double radius)
-{
+std::shared_ptr<const platform::Bitmap> roundedMask(double width, double height, double radius) {
     auto image = std::make_shared<platform::Bitmap>(maskPixels(width), maskPixels(height));
     platform::GraphicsContext context(*image);
     context.scaleBy(image->width() / width, image->height() / height);
     platform::Path path;
-    if (radius > 0) path.addRoundedRect({0, 0, width, height}, radius);
-    else path.addRect({0, 0, width, height});
+    if (radius > 0)
+        path.addRoundedRect({0, 0, width, height}, radius);
+    else
+        path.addRect({0, 0, width, height});
     context.fill(path, platform::Color::black());
     return image;
 }
 
-bool allFinite(std::initializer_list<double> values)
-{
+bool allFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
 } // namespace
 
-std::unique_ptr<VeskCompanionMaterial> VeskCompanionMaterial::create(View& view)
-{
+std::unique_ptr<VeskCompanionMaterial> VeskCompanionMaterial::create(View& view) {
     Window* window = view.window();
     View* host = window ? window->contentView() : nullptr;
     if (!host) return nullptr;
@@ -47,11 +46,7 @@ std::unique_ptr<VeskCompanionMaterial> VeskCompanionMaterial::create(View& view)
 }
 
 VeskCompanionMaterial::VeskCompanionMaterial(View& owner, View& host, Window& window)
-    : owner_(&owner)
-    , host_(&host)
-    , window_(&window)
-    , effect_(std::make_shared<VeskCompanionMaterialView>())
-{
+    : owner_(&owner), host_(&host), window_(&window), effect_(std::make_shared<VeskCompanionMaterialView>()) {
     effect_->blendingMode = platform::BlendingMode::behindWindow;
     effect_->material = platform::EffectMaterial::popover;
     effect_->state = platform::EffectState::active;
@@ -61,29 +56,25 @@ VeskCompanionMaterial::VeskCompanionMaterial(View& owner, View& host, Window& wi
 
 VeskCompanionMaterial::~VeskCompanionMaterial() { detach(); }
 
-bool VeskCompanionMaterial::isAttached() const
-{
+bool VeskCompanionMaterial::isAttached() const {
     View* owner = owner_.get();
     Window* window = window_.get();
     View* host = host_.get();
-    return owner && window && host && owner->window() == window && window->contentView() == host
-        && effect_->superview() == host;
+    return owner && window && host && owner->window() == window && window->contentView() == host && effect_->superview() == host;
 }
 
-void VeskCompanionMaterial::detach()
-{
+void VeskCompanionMaterial::detach() {
     effect_->setHidden(true);
     effect_->removeFromSuperview();
 }
 
-bool VeskCompanionMaterial::update(const CardRequest& card)
-{
+bool VeskCompanionMaterial::update(const CardRequest& card) {
     if (!isAttached()) {
         detach();
         return false;
     }
-    bool shown = card.visible && allFinite({card.x, card.y, card.width, card.height}) && card.width > 0
-        && card.height > 0 && std::isfinite(card.radius);
+    bool shown = card.visible && allFinite({card.x, card.y, card.width, card.height}) && card.width > 0 && card.height > 0 &&
+                 std::isfinite(card.radius);
     if (!shown) {
         effect_->setHidden(true);
         return true;
@@ -97,8 +88,7 @@ bool VeskCompanionMaterial::update(const CardRequest& card)
 }
 
 // The host measures from its top-left corner; an unflipped host runs y up from its bottom.
-void VeskCompanionMaterial::placeInHost(const CardRequest& card)
-{
+void VeskCompanionMaterial::placeInHost(const CardRequest& card) {
     platform::Rect bounds = host_.get()->bounds();
     double x = card.x + bounds.x;
     double y = host_.get()->isFlipped() ? card.y + bounds.y : bounds.y + bounds.height - card.y - card.height;
@@ -106,8 +96,7 @@ void VeskCompanionMaterial::placeInHost(const CardRequest& card)
 }
 
 // Moving alone keeps the mask; only a new size or radius draws a new one.
-void VeskCompanionMaterial::updateMask(double width, double height, double radius)
-{
+void VeskCompanionMaterial::updateMask(double width, double height, double radius) {
     platform::Size size{width, height};
     if (effect_->maskImage() && maskSize_ == size && maskRadius_ == radius) return;
     effect_->setMaskImage(roundedMask(width, height, radius));

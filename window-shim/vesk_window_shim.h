@@ -34,7 +34,7 @@ extern "C" {
  * window or the window has no content view. The caller owns the handle and gives
  * it back with vesk_companion_material_destroy. The material holds the view, the
  * window and its content view weakly. */
-void *vesk_companion_material_create(void *view);
+void* vesk_companion_material_create(void* view);
 
 /* Shows the material at x, y, width × height (points in the content view's
  * bounds, origin at its top-left corner, y down) with circular corners of
@@ -44,11 +44,11 @@ void *vesk_companion_material_create(void *view);
  * hidden as asked); 0 once it has come loose (view or window gone, view moved to
  * another window, content view replaced): the material is then removed, and the
  * caller destroys the handle and creates a new one. */
-int32_t vesk_companion_material_update(void *material, int32_t dark, int32_t visible, double x, double y,
-                                       double width, double height, double radius);
+int32_t vesk_companion_material_update(void* material, int32_t dark, int32_t visible, double x, double y, double width,
+                                       double height, double radius);
 
 /* Removes the material from its window and frees it; the handle is invalid afterwards. */
-void vesk_companion_material_destroy(void *material);
+void vesk_companion_material_destroy(void* material);
 
 /*
  * Window utilities.
@@ -57,11 +57,11 @@ void vesk_companion_material_destroy(void *material);
 /* Hides the view's window (alpha 0) whenever Mission Control is on screen and
  * shows it (alpha 1) when it closes; the first check comes with the next change of
  * the active space. 1 when registered, 0 when the view is in no window. */
-int32_t vesk_mission_control_hide(void *view);
+int32_t vesk_mission_control_hide(void* view);
 
 /* Makes the view's window transient: it follows the active space and stays out of
  * Mission Control. 1 when done, 0 when the view is in no window. */
-int32_t vesk_window_transient_only(void *view);
+int32_t vesk_window_transient_only(void* view);
 
 /* Fills record[0..4] with the largest System Settings window on screen: x, y,
  * width, height (global bounds, origin at the top left of the main display, y

@@ -56,7 +56,8 @@ void BM_FramingTenSecondSegment(benchmark::State& state) {
         lseek(fd, 0, SEEK_SET);
         ::speech::serveFrames(fd, sink, worker);
     }
-    state.counters["share_of_audio_time"] = benchmark::Counter(10.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["share_of_audio_time"] = benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
+                                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     close(sink);
     close(fd);
 }
@@ -83,17 +84,20 @@ void libraryDecode(benchmark::State& state, const std::string& model, const std:
     params.language = "en";
     params.suppress_nst = true;
     for (auto _ : state) {
-        if (whisper_full(context, params, samples.data(), static_cast<int>(samples.size())) != 0) state.SkipWithError("decode failed");
+        if (whisper_full(context, params, samples.data(), static_cast<int>(samples.size())) != 0)
+            state.SkipWithError("decode failed");
     }
-    state.counters["real_time_factor"] = benchmark::Counter(static_cast<double>(samples.size()) / 16000.0 * static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["real_time_factor"] =
+        benchmark::Counter(static_cast<double>(samples.size()) / 16000.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     whisper_free(context);
 }
 
 // The same audio through a running server: one segment written, one line read.
 // The reply's own "ms" is the library's share of the round trip, so the rest is
 // what the server and its pipes add.
-void serverRoundTrip(benchmark::State& state, const std::string& program, const std::vector<std::string>& args, const std::string& pcmBytes) {
+void serverRoundTrip(benchmark::State& state, const std::string& program, const std::vector<std::string>& args,
+                     const std::string& pcmBytes) {
     ChildProcess child(programPath(program), args);
     if (!child.readLine(300)) return state.SkipWithError("server did not start");
     std::string frame = segment(1, pcmBytes);
@@ -111,8 +115,10 @@ void serverRoundTrip(benchmark::State& state, const std::string& program, const 
     state.counters["library_ms"] = libraryMs / iterations;
     state.counters["added_ms"] = (roundTripMs - libraryMs) / iterations;
     state.counters["added_pct"] = libraryMs > 0 ? 100.0 * (roundTripMs - libraryMs) / libraryMs : 0.0;
-    state.counters["real_time_factor"] = benchmark::Counter(static_cast<double>(std::max<std::size_t>(pcmBytes.size() / 2, 16000)) / 16000.0 * static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["real_time_factor"] =
+        benchmark::Counter(static_cast<double>(std::max<std::size_t>(pcmBytes.size() / 2, 16000)) / 16000.0 *
+                               static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DecoderLibraryTinyModel(benchmark::State& state) { libraryDecode(state, tinyWhisper(), speechSamples(tenSeconds)); }
@@ -124,9 +130,12 @@ BENCHMARK(BM_DecoderServerTinyModel)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // A stub with the layer sizes of Whisper "base" and zero weights: the compute of a
 // real decode of 10 s, without a real model.
-void BM_DecoderLibraryBaseStub(benchmark::State& state) { libraryDecode(state, testData("whisper-base-stub.bin"), speechSamples(tenSeconds)); }
+void BM_DecoderLibraryBaseStub(benchmark::State& state) {
+    libraryDecode(state, testData("whisper-base-stub.bin"), speechSamples(tenSeconds));
+}
 void BM_DecoderServerBaseStub(benchmark::State& state) {
-    serverRoundTrip(state, "speech-decoder", {"--model", testData("whisper-base-stub.bin"), "--threads", "4"}, speechSamples(tenSeconds));
+    serverRoundTrip(state, "speech-decoder", {"--model", testData("whisper-base-stub.bin"), "--threads", "4"},
+                    speechSamples(tenSeconds));
 }
 BENCHMARK(BM_DecoderLibraryBaseStub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_DecoderServerBaseStub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -140,7 +149,8 @@ void BM_DecoderLibraryRealModel(benchmark::State& state) {
     if (auto model = realWhisper(state)) libraryDecode(state, *model, wavSamples(WHISPER_SAMPLE_WAV));
 }
 void BM_DecoderServerRealModel(benchmark::State& state) {
-    if (auto model = realWhisper(state)) serverRoundTrip(state, "speech-decoder", {"--model", *model, "--threads", "4"}, wavSamples(WHISPER_SAMPLE_WAV));
+    if (auto model = realWhisper(state))
+        serverRoundTrip(state, "speech-decoder", {"--model", *model, "--threads", "4"}, wavSamples(WHISPER_SAMPLE_WAV));
 }
 BENCHMARK(BM_DecoderLibraryRealModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DecoderServerRealModel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -161,10 +171,15 @@ void librarySplit(benchmark::State& state, const std::string& segmentation, cons
     for (auto _ : state) benchmark::DoNotOptimize((*splitter)->split(samples));
 }
 void splitterServer(benchmark::State& state, const std::string& segmentation, const std::string& embedding) {
-    serverRoundTrip(state, "voice-splitter", {"--segmentation", segmentation, "--embedding", embedding}, readBytes(testData("aba.raw")));
+    serverRoundTrip(state, "voice-splitter", {"--segmentation", segmentation, "--embedding", embedding},
+                    readBytes(testData("aba.raw")));
 }
-void BM_SplitterLibraryTinyModels(benchmark::State& state) { librarySplit(state, testData("segmentation.onnx"), testData("embedding.onnx")); }
-void BM_SplitterServerTinyModels(benchmark::State& state) { splitterServer(state, testData("segmentation.onnx"), testData("embedding.onnx")); }
+void BM_SplitterLibraryTinyModels(benchmark::State& state) {
+    librarySplit(state, testData("segmentation.onnx"), testData("embedding.onnx"));
+}
+void BM_SplitterServerTinyModels(benchmark::State& state) {
+    splitterServer(state, testData("segmentation.onnx"), testData("embedding.onnx"));
+}
 BENCHMARK(BM_SplitterLibraryTinyModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SplitterServerTinyModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,8 +15,14 @@ namespace vesk::bench {
 class PeerRatio {
 public:
     // Times `work` once, wall clock and the CPU time of the child processes it waited for.
-    template <class Work> void ours(Work&& work) { time(ours_, oursCpu_, work); }
-    template <class Work> void peer(Work&& work) { time(peer_, peerCpu_, work); }
+    template <class Work>
+    void ours(Work&& work) {
+        time(ours_, oursCpu_, work);
+    }
+    template <class Work>
+    void peer(Work&& work) {
+        time(peer_, peerCpu_, work);
+    }
 
     void report(benchmark::State& state) const {
         if (ours_.empty() || peer_.empty()) return;
@@ -39,7 +45,8 @@ private:
         return ms(usage.ru_utime) + ms(usage.ru_stime);
     }
 
-    template <class Work> static void time(std::vector<double>& wall, std::vector<double>& cpu, Work& work) {
+    template <class Work>
+    static void time(std::vector<double>& wall, std::vector<double>& cpu, Work& work) {
         double cpuBefore = childCpuMs();
         auto start = std::chrono::steady_clock::now();
         work();

@@ -7,8 +7,9 @@
 namespace hands {
 
 inline constexpr std::array<std::string_view, 7> veskTabBrowsers = {
-    "com.apple.Safari",          "com.apple.SafariTechnologyPreview", "com.google.Chrome", "com.microsoft.edgemac",
-    "company.thebrowser.Browser", "com.brave.Browser",                 "org.mozilla.firefox"};
+    "com.apple.Safari",      "com.apple.SafariTechnologyPreview", "com.google.Chrome",
+    "com.microsoft.edgemac", "company.thebrowser.Browser",        "com.brave.Browser",
+    "org.mozilla.firefox"};
 inline constexpr int veskTabWalkNodes = 400;
 inline constexpr double veskTabWalkMs = 200;
 inline constexpr float firefoxWakeTimeout = 3;

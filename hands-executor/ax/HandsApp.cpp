@@ -90,8 +90,7 @@ HandsApp handsApp(platform::desktop::Desktop& desktop, const Json* app) {
 }
 
 std::pair<Element, std::string> handsWindow(platform::desktop::Desktop& desktop, const HandsApp& app,
-                                            const std::optional<std::string>& title,
-                                            std::optional<std::int64_t> index) {
+                                            const std::optional<std::string>& title, std::optional<std::int64_t> index) {
     HandsReader reader(desktop, handsMessagingTimeout, std::nullopt);
     if (!title) {
         std::optional<Element> window;

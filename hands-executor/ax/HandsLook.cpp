@@ -14,9 +14,9 @@
 namespace hands {
 
 using platform::Json;
+using platform::desktop::Element;
 using platform::desktop::AXError::cannotComplete;
 using platform::desktop::AXError::success;
-using platform::desktop::Element;
 
 namespace {
 
@@ -98,15 +98,15 @@ Json handsLook(const Json& params, std::int64_t generation, OwnWindowGuard& guar
     bool readOptions = boolean(member(params, "options"), "options", true);
     requireAccessibility();
     HandsApp app = handsApp(guard.desktop, member(params, "app"));
-    auto [window, windowTitle] = snapshotId ? keptWindow(guard, looks, *snapshotId, app, title)
-                                            : handsWindow(guard.desktop, app, title, index);
+    auto [window, windowTitle] =
+        snapshotId ? keptWindow(guard, looks, *snapshotId, app, title) : handsWindow(guard.desktop, app, title, index);
     auto look = handsWalk(guard.desktop, app, window, windowTitle, generation);
     handsRemember(looks, look);
     return handsLookResult(guard, looks, *look, from, readOptions, generation);
 }
 
-Json handsLookResult(OwnWindowGuard& guard, HandsLooks& looks, const HandsSnapshot& look, std::int64_t from,
-                     bool readOptions, std::int64_t generation) {
+Json handsLookResult(OwnWindowGuard& guard, HandsLooks& looks, const HandsSnapshot& look, std::int64_t from, bool readOptions,
+                     std::int64_t generation) {
     std::size_t count = look.nodes.size();
     std::size_t start = std::min(static_cast<std::size_t>(from), count);
     std::size_t end = std::min(count, start + static_cast<std::size_t>(handsLookPage));
@@ -123,8 +123,8 @@ Json handsLookResult(OwnWindowGuard& guard, HandsLooks& looks, const HandsSnapsh
                 key = HandsOptionKey{look.app.pid, look.app.bundleId, look.window, node.label};
                 if (auto cached = looks.optionCache.find(*key); cached != looks.optionCache.end()) options = cached->second;
             }
-            if (!options && readOptions && !look.stalled &&
-                handsUptimeMs(guard.desktop) - pageStart < handsOptionBudgetMs && !refusal.refuses(node.element)) {
+            if (!options && readOptions && !look.stalled && handsUptimeMs(guard.desktop) - pageStart < handsOptionBudgetMs &&
+                !refusal.refuses(node.element)) {
                 options = handsReadOptions(guard.desktop, node.element, generation);
                 if (options && key) looks.optionCache[*key] = *options;
             }

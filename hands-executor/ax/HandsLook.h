@@ -28,7 +28,7 @@ platform::Json handsNodeJSON(const HandsNode& node, const std::optional<std::vec
 
 // Opens a popup's menu, reads its choice titles and closes it again; none when the
 // menu does not open in time or its reads go unanswered.
-std::optional<std::vector<std::string>> handsReadOptions(platform::desktop::Desktop& desktop,
-                                                         platform::desktop::Element popup, std::int64_t generation);
+std::optional<std::vector<std::string>> handsReadOptions(platform::desktop::Desktop& desktop, platform::desktop::Element popup,
+                                                         std::int64_t generation);
 
 } // namespace hands

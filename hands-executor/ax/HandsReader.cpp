@@ -32,9 +32,7 @@ HandsReader::Answer HandsReader::read(Element element, const std::string& attrib
         timedOut = true;
         unanswered = true;
         return {};
-    default:
-        unanswered = true;
-        return {};
+    default: unanswered = true; return {};
     }
 }
 

@@ -58,8 +58,7 @@ std::shared_ptr<HandsSnapshot> handsWalk(platform::desktop::Desktop& desktop, co
         auto [element, depth] = stack.back();
         stack.pop_back();
         cancellation().check(generation);
-        if (look->nodes.size() >= static_cast<std::size_t>(handsWalkCap) ||
-            handsUptimeMs(desktop) - start >= handsWalkBudgetMs) {
+        if (look->nodes.size() >= static_cast<std::size_t>(handsWalkCap) || handsUptimeMs(desktop) - start >= handsWalkBudgetMs) {
             look->truncated = true;
             break;
         }

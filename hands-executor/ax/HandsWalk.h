@@ -29,8 +29,7 @@ struct HandsNode {
 
 // One look at one window: its recorded elements and whether the walk read it whole.
 struct HandsSnapshot {
-    HandsSnapshot(platform::desktop::Desktop& desktop, HandsApp app, platform::desktop::Element window,
-                  std::string windowTitle);
+    HandsSnapshot(platform::desktop::Desktop& desktop, HandsApp app, platform::desktop::Element window, std::string windowTitle);
 
     const std::string id; // the "snapshotId"
     const HandsApp app;

@@ -56,7 +56,8 @@ struct InputAction {
 };
 
 // Runs `body`; a failure in it forgets the observation too.
-template <class F> void forgettingOnFailure(const InputAction& request, F&& body) {
+template <class F>
+void forgettingOnFailure(const InputAction& request, F&& body) {
     try {
         body();
     } catch (...) {
@@ -81,8 +82,10 @@ Json moveAction(const InputAction& request) {
 }
 
 Json clickAction(const InputAction& request, bool onTarget) {
-    if (onTarget) fields(request.action, {"type", "expectedObservationId", "observationId", "targetId", "button", "count"});
-    else fields(request.action, {"type", "expectedObservationId", "x", "y", "button", "count"});
+    if (onTarget)
+        fields(request.action, {"type", "expectedObservationId", "observationId", "targetId", "button", "count"});
+    else
+        fields(request.action, {"type", "expectedObservationId", "x", "y", "button", "count"});
     ClickOptions options = clickOptions(request.action);
     requireAccessibility();
     Point at = onTarget ? targetPoint(request.guard, request.kept, request.action) : point(request.action);
@@ -287,14 +290,22 @@ ActBranches lowLevelActBranches(OwnWindowGuard& guard, KeptObservation& kept, st
         if (type != "activate") request.validate();
         if (isPointerAction(type)) standAside();
 
-        if (type == "move") moveAction(request);
-        else if (type == "click" || type == "click_target") clickAction(request, type == "click_target");
-        else if (type == "press_target") pressAction(request);
-        else if (type == "drag") dragAction(request);
-        else if (type == "scroll") scrollAction(request);
-        else if (type == "key") keyAction(request);
-        else if (type == "type") typeAction(request);
-        else if (type == "activate") activateAction(request);
+        if (type == "move")
+            moveAction(request);
+        else if (type == "click" || type == "click_target")
+            clickAction(request, type == "click_target");
+        else if (type == "press_target")
+            pressAction(request);
+        else if (type == "drag")
+            dragAction(request);
+        else if (type == "scroll")
+            scrollAction(request);
+        else if (type == "key")
+            keyAction(request);
+        else if (type == "type")
+            typeAction(request);
+        else if (type == "activate")
+            activateAction(request);
         return Json{{"type", type}, {"status", "posted"}};
     };
     branches.invalidateObservation = [&kept] { kept.invalidate(); };

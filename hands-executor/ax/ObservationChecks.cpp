@@ -91,8 +91,8 @@ Point targetPoint(OwnWindowGuard& guard, const KeptObservation& kept, const plat
                       ? *target.activationPoint
                       : Point{target.bounds.x + target.bounds.width / 2, target.bounds.y + target.bounds.height / 2};
     auto ax = guard.desktop.accessibility();
-    auto [result, hit] = ax.elementAtPosition(timed(guard, Element::systemWide()),
-                                              {static_cast<float>(point.x), static_cast<float>(point.y)});
+    auto [result, hit] =
+        ax.elementAtPosition(timed(guard, Element::systemWide()), {static_cast<float>(point.x), static_cast<float>(point.y)});
     if (result != 0) throw stale("Target is no longer visible at its observed position");
     std::unordered_set<Element, platform::desktop::ElementHash> visited;
     for (auto current = hit; current && visited.insert(*current).second;) {

@@ -33,7 +33,8 @@ ObserveParams readParams(const Json& params) {
     fields(params, {"screenshot", "displayId", "maxDimension", "timeBudgetMs"});
     ObserveParams read;
     read.screenshot = boolean(member(params, "screenshot"), "screenshot", false);
-    if (const Json* id = member(params, "displayId")) read.displayId = static_cast<std::uint32_t>(integer(id, "displayId", 0, 4294967295.0));
+    if (const Json* id = member(params, "displayId"))
+        read.displayId = static_cast<std::uint32_t>(integer(id, "displayId", 0, 4294967295.0));
     if (const Json* side = member(params, "maxDimension")) read.maxDimension = integer(side, "maxDimension", 1, 2147483647.0);
     if (const Json* budget = member(params, "timeBudgetMs")) read.timeBudgetMs = number(budget, "timeBudgetMs");
     if (!(read.timeBudgetMs > 0)) throw invalid("timeBudgetMs must be positive");
@@ -107,8 +108,8 @@ Walk walkWindow(Element window, const ObserveParams& params, const std::string& 
             if (focused) members.emplace_back("focused", *focused);
             if (selected) members.emplace_back("selected", *selected);
             walk.elements.push_back(std::move(entry));
-            kept.targets.insert_or_assign(id, Target{element, *frame, label, role, value, selected,
-                                                     axActivationPoint(desktop, element, *frame)});
+            kept.targets.insert_or_assign(
+                id, Target{element, *frame, label, role, value, selected, axActivationPoint(desktop, element, *frame)});
         }
         if (auto children = attribute(desktop, element, "AXChildren"))
             if (auto list = children->asElementList()) queue.insert(queue.end(), list->begin(), list->end());

@@ -36,8 +36,10 @@ VeskIdentity identityAtStartup(const Startup& startup, platform::desktop::Deskto
         if (auto id = bundleIdentifierAt(*startup.veskShippedApp)) identity.veskOwnBundleIds.push_back(*id);
     if (auto parent = desktop.workspace().application(startup.veskParentPid)) {
         auto& ids = identity.veskOwnBundleIds;
-        if (parent->bundleId && std::find(ids.begin(), ids.end(), *parent->bundleId) == ids.end()) ids.push_back(*parent->bundleId);
-        if (parent->bundlePath && endsWithApp(*parent->bundlePath)) identity.veskOwnFolders.push_back(realFolder(*parent->bundlePath));
+        if (parent->bundleId && std::find(ids.begin(), ids.end(), *parent->bundleId) == ids.end())
+            ids.push_back(*parent->bundleId);
+        if (parent->bundlePath && endsWithApp(*parent->bundlePath))
+            identity.veskOwnFolders.push_back(realFolder(*parent->bundlePath));
     }
     return identity;
 }

@@ -19,12 +19,14 @@ using platform::desktop::ImageAnswer;
 
 // Where an answer from the system's thread is left for the waiting side. A wait
 // that ends in "cancelled" leaves the late answer to a holder nobody reads.
-template <class Answer> struct Holder {
+template <class Answer>
+struct Holder {
     platform::Semaphore arrived;
     Answer answer;
 };
 
-template <class Answer> std::function<void(Answer)> storeIn(const std::shared_ptr<Holder<Answer>>& holder) {
+template <class Answer>
+std::function<void(Answer)> storeIn(const std::shared_ptr<Holder<Answer>>& holder) {
     return [holder](Answer answer) {
         holder->answer = std::move(answer);
         holder->arrived.signal();
@@ -47,7 +49,8 @@ PixelSize screenshotSize(double pointsWide, double pointsHigh, std::int64_t maxD
 
 platform::Json capture(OwnWindowGuard& guard, std::uint32_t displayId, std::int64_t maxDimension, std::int64_t generation) {
     auto service = guard.desktop.capture();
-    if (!service.allowed()) throw Failure("permission_required", "Screen Recording access is required", std::string("screen_recording"));
+    if (!service.allowed())
+        throw Failure("permission_required", "Screen Recording access is required", std::string("screen_recording"));
 
     auto content = std::make_shared<Holder<ContentAnswer>>();
     service.requestShareableContent(storeIn(content));
@@ -74,8 +77,9 @@ platform::Json capture(OwnWindowGuard& guard, std::uint32_t displayId, std::int6
     if (!picture || picture->width < 1 || picture->height < 1) throw noImage();
     auto jpeg = platform::encodeJpeg(picture->pixels.data(), picture->width, picture->height, screenshotJpegQuality);
     if (!jpeg) throw noImage();
-    return {{"mimeType", "image/jpeg"}, {"data", platform::base64Encode(*jpeg)}, {"width", picture->width},
-            {"height", picture->height}, {"displayId", displayId}, {"bounds", rectangle(frame)}};
+    return {{"mimeType", "image/jpeg"}, {"data", platform::base64Encode(*jpeg)},
+            {"width", picture->width},  {"height", picture->height},
+            {"displayId", displayId},   {"bounds", rectangle(frame)}};
 }
 
 } // namespace hands

@@ -76,7 +76,8 @@ std::vector<Modifier> modifiers(const Json* value) {
         if (!item.is_string()) throw invalid("Invalid modifiers");
     for (const Json& item : *value) {
         auto name = item.get<std::string>();
-        auto found = std::find_if(modifierTable.begin(), modifierTable.end(), [&](const auto& entry) { return entry.first == name; });
+        auto found =
+            std::find_if(modifierTable.begin(), modifierTable.end(), [&](const auto& entry) { return entry.first == name; });
         if (found == modifierTable.end()) throw invalid("Unknown modifier");
         list.push_back(found->second);
     }

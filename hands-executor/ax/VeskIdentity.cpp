@@ -13,7 +13,8 @@ bool extendsOwnId(const std::string& bundleId, const std::string& own) {
 }
 
 std::string unescapedXml(std::string_view text) {
-    static const std::pair<std::string_view, char> entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    static const std::pair<std::string_view, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         bool replaced = false;
@@ -45,8 +46,9 @@ bool veskOwnApp(const OwnWindowGuard& guard, std::int32_t pid, const std::option
 }
 
 Failure veskWindowFailure() {
-    return Failure("vesk_window", "That window is Vesk's own: the person taps it themselves (Vesk's hands never act on Vesk's own "
-                                  "windows, where the person approves what Vesk does); nothing was done");
+    return Failure("vesk_window",
+                   "That window is Vesk's own: the person taps it themselves (Vesk's hands never act on Vesk's own "
+                   "windows, where the person approves what Vesk does); nothing was done");
 }
 
 Failure veskTabFailure() {

@@ -104,7 +104,8 @@ bool elementInVeskPage(OwnWindowGuard& guard, Element element) {
         if (reader.cut) return false;
         if (reader.string(current, "AXRole") == "AXWebArea") {
             // An inner frame may show another page while an outer web area is the app's.
-            if (auto address = pageAddress(reader.value(current, "AXURL")); address && namesVeskOrigin(guard, *address)) return true;
+            if (auto address = pageAddress(reader.value(current, "AXURL")); address && namesVeskOrigin(guard, *address))
+                return true;
         }
         auto parent = axElement(reader.value(current, "AXParent"));
         if (!parent) return false;
@@ -119,8 +120,10 @@ std::vector<KeyWindow> keyWindowsWithSources(OwnWindowGuard& guard, Element appl
         auto window = axElement(guardRead(guard, application, attributeName));
         if (!window) continue;
         auto same = std::find_if(entries.begin(), entries.end(), [&](const KeyWindow& entry) { return entry.window == *window; });
-        if (same != entries.end()) same->source += std::string("+") + source;
-        else entries.push_back({*window, source});
+        if (same != entries.end())
+            same->source += std::string("+") + source;
+        else
+            entries.push_back({*window, source});
     }
     if (!entries.empty()) return entries;
     auto windows = guardRead(guard, application, "AXWindows");

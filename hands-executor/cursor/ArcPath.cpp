@@ -7,8 +7,7 @@ namespace hands::VeskCursorMotion {
 
 namespace {
 
-Point normalised(Point v)
-{
+Point normalised(Point v) {
     double len = std::hypot(v.x, v.y);
     if (!(len > 0)) return {0, 0};
     return {v.x / len, v.y / len};
@@ -16,15 +15,13 @@ Point normalised(Point v)
 
 } // namespace
 
-Point ArcPath::point(Point p0, Point c1, Point c2, Point p3, double u)
-{
+Point ArcPath::point(Point p0, Point c1, Point c2, Point p3, double u) {
     double v = 1 - u;
     double a = v * v * v, b = 3 * v * v * u, c = 3 * v * u * u, d = u * u * u;
     return {a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y};
 }
 
-ArcPath::ArcPath(Point a, Point b, Point c, Point d, int segments) : p0(a), c1(b), c2(c), p3(d)
-{
+ArcPath::ArcPath(Point a, Point b, Point c, Point d, int segments) : p0(a), c1(b), c2(c), p3(d) {
     int n = std::max(1, segments);
     us.reserve(n + 1);
     ss.reserve(n + 1);
@@ -47,8 +44,7 @@ ArcPath::ArcPath(Point a, Point b, Point c, Point d, int segments) : p0(a), c1(b
     endTangent = normalised({p3.x - late.x, p3.y - late.y});
 }
 
-Point ArcPath::at(double s) const
-{
+Point ArcPath::at(double s) const {
     if (length < 1e-9) return point(std::min(1.0, std::max(0.0, s)));
     if (s > 1) return {p3.x + length * (s - 1) * endTangent.x, p3.y + length * (s - 1) * endTangent.y};
     if (s < 0) return {p0.x - length * s * startTangent.x, p0.y - length * s * startTangent.y};

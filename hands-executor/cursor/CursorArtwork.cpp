@@ -9,8 +9,7 @@ using platform::Color;
 using platform::Layer;
 using platform::ShapeLayer;
 
-std::shared_ptr<ShapeLayer> strokeLayer(const platform::Path& path, const Color& color, double width, double scale)
-{
+std::shared_ptr<ShapeLayer> strokeLayer(const platform::Path& path, const Color& color, double width, double scale) {
     auto layer = std::make_shared<ShapeLayer>();
     layer->path = path;
     layer->fillColor.reset();
@@ -22,14 +21,15 @@ std::shared_ptr<ShapeLayer> strokeLayer(const platform::Path& path, const Color&
     return layer;
 }
 
-platform::Path linesPath()
-{
+platform::Path linesPath() {
     platform::Path lines;
     for (const auto& [from, to] : clickLines()) {
         platform::Path one = path({{from, {0, 0}, {0, 0}}, {to, {0, 0}, {0, 0}}}, false);
         for (const auto& e : one.elements()) {
-            if (e.kind == platform::Path::Kind::move) lines.moveTo(e.points[0]);
-            else lines.lineTo(e.points[0]);
+            if (e.kind == platform::Path::Kind::move)
+                lines.moveTo(e.points[0]);
+            else
+                lines.lineTo(e.points[0]);
         }
     }
     return lines;
@@ -38,8 +38,7 @@ platform::Path linesPath()
 } // namespace
 
 std::shared_ptr<Layer> artwork(const VeskCursorLook& look, double scale, std::shared_ptr<Layer>& pointer,
-    std::shared_ptr<Layer>& click)
-{
+                               std::shared_ptr<Layer>& click) {
     auto root = std::make_shared<Layer>();
     platform::Path arrow = path(pointerPath(), true);
 

@@ -14,23 +14,20 @@ namespace {
 using platform::Color;
 using platform::Rect;
 
-CursorRgb blend(const CursorRgb& base, double share, const CursorRgb& fill)
-{
+CursorRgb blend(const CursorRgb& base, double share, const CursorRgb& fill) {
     CursorRgb out;
     for (std::size_t i = 0; i < 3; ++i) out[i] = std::round(share * base[i] + (1 - share) * fill[i]);
     return out;
 }
 
-platform::Path roundedPill(const Rect& rect, double radius)
-{
+platform::Path roundedPill(const Rect& rect, double radius) {
     platform::Path p;
     p.addRoundedRect(rect, radius);
     return p;
 }
 
 // Rings growing out from the pill, faintest outside, overlap into a soft shadow.
-void shadowPass(platform::GraphicsContext& context, double w, const CursorRgb& rgb, double strength, double drop)
-{
+void shadowPass(platform::GraphicsContext& context, double w, const CursorRgb& rgb, double strength, double drop) {
     for (int v = 8; v >= 1; --v) {
         Rect ring{8.0 - v, 8 - 0.55 * v + drop, w + 2 * v, 28 + 1.1 * v};
         double radius = std::min({ring.width / 2, v + 14.0, ring.height / 2});
@@ -41,8 +38,7 @@ void shadowPass(platform::GraphicsContext& context, double w, const CursorRgb& r
 
 } // namespace
 
-std::optional<platform::DataFont> typeface(double size)
-{
+std::optional<platform::DataFont> typeface(double size) {
     std::string executable = platform::ownExecutablePath();
     if (!executable.empty()) {
         std::error_code error;
@@ -55,8 +51,7 @@ std::optional<platform::DataFont> typeface(double size)
     return platform::DataFont::system(size);
 }
 
-std::shared_ptr<platform::Layer> badge(const VeskCursorLook& look, double scale)
-{
+std::shared_ptr<platform::Layer> badge(const VeskCursorLook& look, double scale) {
     auto font = typeface(11.5);
     std::optional<platform::TextLine> line;
     Rect b;
@@ -79,16 +74,14 @@ std::shared_ptr<platform::Layer> badge(const VeskCursorLook& look, double scale)
 
         Rect pillRect{8, 8, w, 28};
         platform::Path pillPath = roundedPill(pillRect, std::min({w / 2, 14.0, 14.0}));
-        auto gradient = platform::Gradient::make(
-            {color(blend({94, 151, 178}, 0.34, look.fill), 236.0 / 255),
-                color(blend({43, 92, 119}, 0.48, look.fill), 239.0 / 255),
-                color(blend({13, 27, 38}, 0.74, look.fill), 245.0 / 255)},
-            {0, 0.46, 1});
+        auto gradient = platform::Gradient::make({color(blend({94, 151, 178}, 0.34, look.fill), 236.0 / 255),
+                                                  color(blend({43, 92, 119}, 0.48, look.fill), 239.0 / 255),
+                                                  color(blend({13, 27, 38}, 0.74, look.fill), 245.0 / 255)},
+                                                 {0, 0.46, 1});
         if (gradient) {
             context.save();
             context.clip(pillPath);
-            context.drawLinearGradient(*gradient, {pillRect.minX(), pillRect.minY()},
-                {pillRect.maxX(), pillRect.maxY()}, true);
+            context.drawLinearGradient(*gradient, {pillRect.minX(), pillRect.minY()}, {pillRect.maxX(), pillRect.maxY()}, true);
             context.restore();
         }
         context.stroke(pillPath, color(blend({255, 255, 255}, 0.45, look.fill), 190.0 / 255), 1);

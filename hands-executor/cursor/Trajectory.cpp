@@ -10,8 +10,7 @@ namespace hands::VeskCursorMotion {
 
 double Trajectory::release() const { return std::max(0.0, arrival - 1.0 / 60); }
 
-Sample Trajectory::sample(double t) const
-{
+Sample Trajectory::sample(double t) const {
     if (samples.empty()) return {t, 0, 0, std::numbers::pi / 4};
     if (t <= samples.front().t) return samples.front();
     if (t >= samples.back().t) return samples.back();
@@ -22,8 +21,7 @@ Sample Trajectory::sample(double t) const
     return {t, a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.heading + f * wrap(b.heading - a.heading)};
 }
 
-platform::Point Trajectory::velocity(double t) const
-{
+platform::Point Trajectory::velocity(double t) const {
     double last = samples.empty() ? 0 : samples.back().t;
     if (t > last + 0.008) return {0, 0};
     Sample later = sample(t + 0.008), earlier = sample(t - 0.008);

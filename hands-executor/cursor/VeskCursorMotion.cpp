@@ -17,11 +17,8 @@ struct BumpCurve {
     double k1, k2, peak;
 
     explicit BumpCurve(double at)
-        : k1(std::max(1.5, 10 * at))
-        , k2(std::max(1.5, 10 * (1 - at)))
-        , peak(std::pow(k1 / (k1 + k2), k1) * std::pow(k2 / (k1 + k2), k2))
-    {
-    }
+        : k1(std::max(1.5, 10 * at)), k2(std::max(1.5, 10 * (1 - at))),
+          peak(std::pow(k1 / (k1 + k2), k1) * std::pow(k2 / (k1 + k2), k2)) {}
 
     double operator()(double x) const { return std::pow(x, k1) * std::pow(1 - x, k2) / peak; }
 };
@@ -30,8 +27,7 @@ double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 } // namespace
 
-double wrap(double x)
-{
+double wrap(double x) {
     double r = std::fmod(x, 2 * pi);
     if (r > pi) r -= 2 * pi;
     if (r < -pi) r += 2 * pi;
@@ -44,22 +40,19 @@ double bump(double x, double at) { return BumpCurve(at)(x); }
 
 double flight(double milliseconds) { return std::min(150.0, std::max(100.0, milliseconds / 5)); }
 
-Point unit(Point a, Point b)
-{
+Point unit(Point a, Point b) {
     double dx = b.x - a.x, dy = b.y - a.y;
     double len = std::hypot(dx, dy);
     if (len == 0) len = 1;
     return {dx / len, dy / len};
 }
 
-ArcPath straight(Point a, Point b)
-{
+ArcPath straight(Point a, Point b) {
     Point third{(b.x - a.x) / 3, (b.y - a.y) / 3};
     return ArcPath(a, {a.x + third.x, a.y + third.y}, {b.x - third.x, b.y - third.y}, b, 8);
 }
 
-ArcPath cursorArcPath(Point a, Point b, double startHandle, double endHandle, double arcSize, double arcFlow)
-{
+ArcPath cursorArcPath(Point a, Point b, double startHandle, double endHandle, double arcSize, double arcFlow) {
     Point d{b.x - a.x, b.y - a.y};
     double m = std::max(1.0, length(d.x, d.y));
     Point n{-d.y / m, d.x / m};
@@ -72,8 +65,7 @@ ArcPath cursorArcPath(Point a, Point b, double startHandle, double endHandle, do
 }
 
 std::vector<PathSample> glide(Point from, Point to, const ArcPath& path, const std::function<double(double)>& profile,
-    double milliseconds)
-{
+                              double milliseconds) {
     double c = std::ceil(milliseconds / step);
     int n = c < 3 ? 2 : int(c);
     std::vector<PathSample> samples;
@@ -90,8 +82,7 @@ std::vector<PathSample> glide(Point from, Point to, const ArcPath& path, const s
     return samples;
 }
 
-std::vector<PathSample> signatureArc(Point a, Point b, const Rect& box)
-{
+std::vector<PathSample> signatureArc(Point a, Point b, const Rect& box) {
     Point d{b.x - a.x, b.y - a.y};
     double distance = length(d.x, d.y);
     // Both signs bow the arc upwards for a horizontal move.
@@ -107,8 +98,7 @@ std::vector<PathSample> signatureArc(Point a, Point b, const Rect& box)
     return glide(a, b, path, profile, duration);
 }
 
-Trajectory finish(const std::vector<PathSample>& samples, double from, Point to, bool turning)
-{
+Trajectory finish(const std::vector<PathSample>& samples, double from, Point to, bool turning) {
     Trajectory trajectory;
     auto& out = trajectory.samples;
     out.reserve(samples.size() + 36);
@@ -142,8 +132,7 @@ Trajectory finish(const std::vector<PathSample>& samples, double from, Point to,
     return trajectory;
 }
 
-double arrival(const std::vector<Sample>& samples, Point target)
-{
+double arrival(const std::vector<Sample>& samples, Point target) {
     if (samples.empty()) return 0;
     for (const auto& s : samples) {
         if (length(s.x - target.x, s.y - target.y) <= 1) return s.t;
@@ -151,8 +140,7 @@ double arrival(const std::vector<Sample>& samples, Point target)
     return samples.back().t;
 }
 
-Trajectory plan(Point a, double heading, Point b, const Rect& box, bool reduceMotion)
-{
+Trajectory plan(Point a, double heading, Point b, const Rect& box, bool reduceMotion) {
     std::vector<PathSample> samples;
     bool turning = !reduceMotion;
     if (reduceMotion) {
@@ -181,8 +169,7 @@ Trajectory plan(Point a, double heading, Point b, const Rect& box, bool reduceMo
     return finish(samples, heading, b, turning);
 }
 
-Point seed(Point target, const std::optional<Rect>& within)
-{
+Point seed(Point target, const std::optional<Rect>& within) {
     Point s{target.x - 140, target.y - 140};
     if (within && within->width > 4 && within->height > 4) {
         const Rect& r = *within;
@@ -199,13 +186,11 @@ Point seed(Point target, const std::optional<Rect>& within)
     return {std::max(2.0, s.x), std::max(2.0, s.y)};
 }
 
-Point tip(Point anchor, double heading)
-{
+Point tip(Point anchor, double heading) {
     return {anchor.x - anchorOffset * std::cos(heading), anchor.y - anchorOffset * std::sin(heading)};
 }
 
-Point anchor(Point tip, double heading)
-{
+Point anchor(Point tip, double heading) {
     return {tip.x + anchorOffset * std::cos(heading), tip.y + anchorOffset * std::sin(heading)};
 }
 

@@ -36,7 +36,7 @@ Point unit(Point a, Point b);
 ArcPath straight(Point a, Point b);
 ArcPath cursorArcPath(Point a, Point b, double startHandle, double endHandle, double arcSize, double arcFlow);
 std::vector<PathSample> glide(Point from, Point to, const ArcPath& path, const std::function<double(double)>& profile,
-    double milliseconds);
+                              double milliseconds);
 
 std::vector<PathSample> signatureArc(Point from, Point aim, const Rect& box);
 Trajectory finish(const std::vector<PathSample>& samples, double from, Point to, bool turning);

@@ -112,8 +112,8 @@ platform::Size pill(platform::Size size);
 
 // Builds the arrow group and the hidden click cue into a new root layer whose
 // origin is the arrow's tip; `pointer` and `click` are set to the new layers.
-std::shared_ptr<platform::Layer> artwork(const VeskCursorLook& look, double scale,
-    std::shared_ptr<platform::Layer>& pointer, std::shared_ptr<platform::Layer>& click);
+std::shared_ptr<platform::Layer> artwork(const VeskCursorLook& look, double scale, std::shared_ptr<platform::Layer>& pointer,
+                                         std::shared_ptr<platform::Layer>& click);
 
 // The font file shipped two levels above the executable, else the system font.
 std::optional<platform::DataFont> typeface(double size);

@@ -6,16 +6,14 @@ namespace hands {
 
 namespace {
 
-double bezier(double h, double p1, double p2)
-{
+double bezier(double h, double p1, double p2) {
     double g = 1 - h;
     return 3 * g * g * h * p1 + 3 * g * h * h * p2 + h * h * h;
 }
 
 } // namespace
 
-double VeskCursorTrack::eased(double t, double x1, double y1, double x2, double y2)
-{
+double VeskCursorTrack::eased(double t, double x1, double y1, double x2, double y2) {
     // The curve passes through both ends exactly; bisection would only come near them,
     // and a track must show a key's own value at its own frame.
     if (!(t > 0)) return 0;
@@ -23,14 +21,15 @@ double VeskCursorTrack::eased(double t, double x1, double y1, double x2, double 
     double lo = 0, hi = 1;
     for (int i = 0; i < 14; ++i) {
         double mid = (lo + hi) / 2;
-        if (t > bezier(mid, x1, x2)) lo = mid;
-        else hi = mid;
+        if (t > bezier(mid, x1, x2))
+            lo = mid;
+        else
+            hi = mid;
     }
     return std::clamp(bezier((lo + hi) / 2, y1, y2), 0.0, 1.0);
 }
 
-std::vector<double> VeskCursorTrack::at(double x) const
-{
+std::vector<double> VeskCursorTrack::at(double x) const {
     if (keys.empty()) return {};
     if (x <= keys.front().first) return keys.front().second;
     if (x >= keys.back().first) return keys.back().second;

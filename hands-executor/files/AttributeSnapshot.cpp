@@ -55,8 +55,10 @@ std::optional<HandsAttributeReading> handsAttributeReading(const std::string& pa
         HandsAttributeReading reading{{}, false};
         std::vector<std::string> names;
         for (const auto& kernelName : kernelNames.value()) {
-            if (auto name = platform::attributeNameFromKernel(kernelName)) names.push_back(std::move(*name));
-            else if (kernelName == accessListName || kernelName == defaultAccessListName) reading.listsAccessList = true;
+            if (auto name = platform::attributeNameFromKernel(kernelName))
+                names.push_back(std::move(*name));
+            else if (kernelName == accessListName || kernelName == defaultAccessListName)
+                reading.listsAccessList = true;
         }
         switch (readAll(path, names, reading.snapshot)) {
         case Reading::done: return reading;
@@ -89,16 +91,13 @@ bool handsHasInvisibleMark(const std::string& finderInfo) {
     return finderInfo.size() > invisibleByte && (finderInfo[invisibleByte] & invisibleBit) != 0;
 }
 
-bool handsHadInvisible(const std::optional<std::string>& finderInfo) {
-    return finderInfo && handsHasInvisibleMark(*finderInfo);
-}
+bool handsHadInvisible(const std::optional<std::string>& finderInfo) { return finderInfo && handsHasInvisibleMark(*finderInfo); }
 
 HandsAttributeSnapshot handsWithoutInvisible(HandsAttributeSnapshot snapshot) {
     auto found = snapshot.find(handsFinderInfoName);
     if (found == snapshot.end() || found->second.size() <= invisibleByte) return snapshot;
     found->second[invisibleByte] = static_cast<char>(found->second[invisibleByte] & ~invisibleBit);
-    if (std::all_of(found->second.begin(), found->second.end(), [](char byte) { return byte == 0; }))
-        snapshot.erase(found);
+    if (std::all_of(found->second.begin(), found->second.end(), [](char byte) { return byte == 0; })) snapshot.erase(found);
     return snapshot;
 }
 

@@ -24,7 +24,7 @@ std::optional<std::string> fileSystemType(const std::string& path) {
 
 double handsClockTickOf(const std::string& fileSystemType) {
     static const std::map<std::string, double> ticks = {
-        {"apfs", 0.0}, {"exfat", 0.01}, {"hfs", 1.0}, {"hfsplus", 1.0}, {"ext4", 0.0},
+        {"apfs", 0.0}, {"exfat", 0.01}, {"hfs", 1.0},   {"hfsplus", 1.0}, {"ext4", 0.0},
         {"xfs", 0.0},  {"btrfs", 0.0},  {"tmpfs", 0.0}, {"vfat", 2.0},
     };
     auto found = ticks.find(fileSystemType);

@@ -4,9 +4,7 @@
 
 namespace hands {
 
-Failure handsCopyStopped() {
-    return Failure("cancelled", "Stopped before the copy was whole; nothing was changed");
-}
+Failure handsCopyStopped() { return Failure("cancelled", "Stopped before the copy was whole; nothing was changed"); }
 
 Failure handsStoppedBeforeLanding() {
     return Failure("cancelled", "Stopped before the copy was put on its name; nothing was changed");

@@ -12,9 +12,7 @@ bool handsIsFolder(const std::string& path) {
     return status.ok() && status->isDirectory();
 }
 
-bool handsTaken(const std::string& path) {
-    return statusOf(path).ok();
-}
+bool handsTaken(const std::string& path) { return statusOf(path).ok(); }
 
 bool handsGone(const std::string& path) {
     auto status = statusOf(path);
@@ -29,8 +27,6 @@ bool handsSameEntry(const std::string& a, const std::string& b) {
     return first->isDirectory() || first->links == 1;
 }
 
-bool handsHidden(const platform::FileStatus& status) {
-    return (status.flags & handsHiddenFlag) != 0;
-}
+bool handsHidden(const platform::FileStatus& status) { return (status.flags & handsHiddenFlag) != 0; }
 
 } // namespace hands

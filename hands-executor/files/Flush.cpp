@@ -11,9 +11,7 @@ namespace hands {
 
 namespace {
 
-bool notDone(int error) {
-    return handsSyncNotDone().contains(error);
-}
+bool notDone(int error) { return handsSyncNotDone().contains(error); }
 
 // A tree is flushed with its whole volume in one pass: on Linux every fsync is
 // a journal commit and a flush of the drive's cache, so one per item would cost

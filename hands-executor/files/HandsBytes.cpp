@@ -54,8 +54,7 @@ HandsBytes handsCompareBytes(int source, const std::string& copy, HandsGeneratio
         if (sourceLength < 0) return HandsBytes::unreadable(false);
         long copyLength = handsReadChunk(copyFile->get(), copyChunk, chunkSize);
         if (copyLength < 0) return HandsBytes::unreadable(true);
-        if (sourceLength != copyLength ||
-            std::memcmp(sourceChunk, copyChunk, static_cast<std::size_t>(sourceLength)) != 0)
+        if (sourceLength != copyLength || std::memcmp(sourceChunk, copyChunk, static_cast<std::size_t>(sourceLength)) != 0)
             return HandsBytes::different();
         // A chunk comes back short only at the end of its file: both ended here.
         if (static_cast<std::size_t>(sourceLength) < chunkSize) return HandsBytes::same();

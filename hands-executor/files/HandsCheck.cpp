@@ -49,8 +49,7 @@ OpenedSource openAfresh(const std::string& source) {
 } // namespace
 
 HandsCheck handsCheckOriginal(const std::string& source, const platform::FileStatus& before, const std::string& landed,
-                              HandsHiddenLoss loss, bool hadInvisible, HandsGeneration generation,
-                              HandsSourceReading* reading) {
+                              HandsHiddenLoss loss, bool hadInvisible, HandsGeneration generation, HandsSourceReading* reading) {
     if (reading) *reading = {};
     OpenedSource opened = openAfresh(source);
     const auto& now = opened.status;

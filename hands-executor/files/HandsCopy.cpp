@@ -77,7 +77,8 @@ public:
 
 private:
     CopyAnswer recordError(const CopyEvent& event) {
-        if (!record_.error) record_.error = HandsCopyError{event.error, event.source, event.copy, event.attribute, event.accessList};
+        if (!record_.error)
+            record_.error = HandsCopyError{event.error, event.source, event.copy, event.attribute, event.accessList};
         return CopyAnswer::quit;
     }
 
@@ -124,8 +125,7 @@ Failure copyErrorFailure(const HandsCopyError& error) {
     // The destination cannot keep all the item carries: stop rather than lose it.
     std::string volume = handsVolumeName(platform::parentPath(error.copy.empty() ? error.path : error.copy));
     if (!error.attribute.empty()) {
-        message += " (" + volume + " refused its extended attribute " + error.attribute + ": " +
-                   handsFileError(error.code) + ")";
+        message += " (" + volume + " refused its extended attribute " + error.attribute + ": " + handsFileError(error.code) + ")";
     } else if (error.accessList) {
         message += " (" + volume + " refused its access-control list: " + handsFileError(error.code) + ")";
     } else {
@@ -136,8 +136,8 @@ Failure copyErrorFailure(const HandsCopyError& error) {
 
 } // namespace
 
-std::unique_ptr<HandsCopyRecord> handsCopy(const std::string& source, const std::string& copy,
-                                           HandsGeneration generation, const std::optional<std::string>& volumeRoot) {
+std::unique_ptr<HandsCopyRecord> handsCopy(const std::string& source, const std::string& copy, HandsGeneration generation,
+                                           const std::optional<std::string>& volumeRoot) {
     using platform::volumeCapability::extendedAttributes;
     const std::string copyFolder = platform::parentPath(copy);
     bool skipSidecars = handsVolumeCapability(source, extendedAttributes, false) == HandsAnswer::no;

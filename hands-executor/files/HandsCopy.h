@@ -41,7 +41,7 @@ struct HandsCopyRecord {
     const bool skipSidecars;
     std::optional<HandsCopyError> error; // the first error; later ones never replace it
     bool stopped = false;
-    std::vector<HandsCopyItem> items; // in copy order, a folder before its contents
+    std::vector<HandsCopyItem> items;                  // in copy order, a folder before its contents
     std::map<std::string, std::size_t> copyingFolders; // source path of a folder being copied -> its item
     std::unique_ptr<HandsWatch> folderMetadataWatch;
     std::optional<Failure> checkFailure;
@@ -56,7 +56,7 @@ struct HandsCopyRecord {
 // attribute the destination refuses each stop the copy with a Failure; a partial
 // copy may then be left at `copy` for the caller to remove. The source is never
 // written.
-std::unique_ptr<HandsCopyRecord> handsCopy(const std::string& source, const std::string& copy,
-                                           HandsGeneration generation, const std::optional<std::string>& volumeRoot);
+std::unique_ptr<HandsCopyRecord> handsCopy(const std::string& source, const std::string& copy, HandsGeneration generation,
+                                           const std::optional<std::string>& volumeRoot);
 
 } // namespace hands

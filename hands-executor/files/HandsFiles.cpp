@@ -31,8 +31,7 @@ Json trash(const Json& files, HandsGeneration generation, const Handlers::Method
     Json action = {{"type", "trash"}};
     if (const Json* paths = member(files, "paths")) action["paths"] = *paths;
     Json result = act(Json{{"action", std::move(action)}}, generation.value);
-    return Json{{"trashed", result.value("trashed", Json::array())},
-                {"failures", result.value("failures", Json::array())}};
+    return Json{{"trashed", result.value("trashed", Json::array())}, {"failures", result.value("failures", Json::array())}};
 }
 
 // Failures quote paths as the system spells them; they reach the host in the
@@ -66,8 +65,7 @@ Json runVerb(const Json& params, HandsGeneration generation, const Handlers::Met
 
 } // namespace
 
-Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act,
-                const platform::Clock& clock) {
+Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::Method& act, const platform::Clock& clock) {
     try {
         return runVerb(params, generation, act, clock);
     } catch (const Failure& failure) {

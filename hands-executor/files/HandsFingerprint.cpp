@@ -11,8 +11,8 @@
 namespace hands {
 
 bool handsUnchanged(const platform::FileStatus& a, const platform::FileStatus& b) {
-    return a.device == b.device && a.inode == b.inode && a.kind() == b.kind() && a.size == b.size &&
-           a.flags == b.flags && a.modified == b.modified && (a.links != b.links || a.changed == b.changed);
+    return a.device == b.device && a.inode == b.inode && a.kind() == b.kind() && a.size == b.size && a.flags == b.flags &&
+           a.modified == b.modified && (a.links != b.links || a.changed == b.changed);
 }
 
 std::optional<platform::FileStatus> handsFreshStatus(const std::string& path) {
@@ -35,9 +35,7 @@ std::optional<std::string> accessListFrom(const platform::SysResult<std::string>
 
 } // namespace
 
-std::optional<std::string> handsAccessList(const std::string& path) {
-    return accessListFrom(platform::accessControlText(path));
-}
+std::optional<std::string> handsAccessList(const std::string& path) { return accessListFrom(platform::accessControlText(path)); }
 
 namespace {
 
@@ -57,9 +55,7 @@ std::string attributeDigest(const HandsAttributeSnapshot& snapshot) {
     return platform::toHex(digest.finish());
 }
 
-std::array<std::int64_t, 2> pair(const platform::TimeStamp& time) {
-    return {time.seconds, time.nanoseconds};
-}
+std::array<std::int64_t, 2> pair(const platform::TimeStamp& time) { return {time.seconds, time.nanoseconds}; }
 
 } // namespace
 

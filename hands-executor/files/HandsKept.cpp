@@ -85,15 +85,17 @@ std::optional<std::pair<std::string, std::string>> handsKeptWords(const HandsChe
     case Kind::unhidden: return std::pair<std::string, std::string>{"unhidden", unhiddenWords(check.loss, path)};
     case Kind::unreadable:
         if (check.copy)
-            return std::pair<std::string, std::string>{
-                "unchecked", std::string(copied) + "its copy of " + path +
-                                 " could not be read to check it, so the original stays where it was"};
+            return std::pair<std::string, std::string>{"unchecked",
+                                                       std::string(copied) + "its copy of " + path +
+                                                           " could not be read to check it, so the original stays where it was"};
         return std::pair<std::string, std::string>{
-            "unchecked", std::string(copied) + path + " could not be read to check it against its copy, so it stays where it was"};
+            "unchecked",
+            std::string(copied) + path + " could not be read to check it against its copy, so it stays where it was"};
     case Kind::changed:
         return std::pair<std::string, std::string>{
-            "changed", std::string(copied) + path +
-                           " changed during the move, so it stays where it was: its copy at the destination may differ: keep both"};
+            "changed",
+            std::string(copied) + path +
+                " changed during the move, so it stays where it was: its copy at the destination may differ: keep both"};
     case Kind::differs:
         return std::pair<std::string, std::string>{
             "differs", std::string(copied) + path +

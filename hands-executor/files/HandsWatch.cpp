@@ -8,12 +8,8 @@ std::unique_ptr<HandsWatch> HandsWatch::create(const std::string& path) {
     return std::unique_ptr<HandsWatch>(new HandsWatch(std::move(*watch)));
 }
 
-bool HandsWatch::fired() {
-    return watch_.changed();
-}
+bool HandsWatch::fired() { return watch_.changed(); }
 
-bool HandsWatch::end() {
-    return watch_.end();
-}
+bool HandsWatch::end() { return watch_.end(); }
 
 } // namespace hands

@@ -33,8 +33,8 @@ std::string handsIntentText(const std::string& name, const HandsIntentMoved& mov
            std::to_string(moved.nanoseconds) + " " + (moved.empty ? "1" : "0") + " " + std::to_string(moved.inode);
 }
 
-std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std::string& name,
-                                            const platform::FileStatus& moved, bool movedEmpty) {
+std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std::string& name, const platform::FileStatus& moved,
+                                            bool movedEmpty) {
     HandsIntent intent{platform::joinPath(folder, handsWorkingName(handsIntentPrefix)), {}};
     auto created = platform::createExclusive(intent.path, O_RDWR, 0600);
     if (!created.ok()) return std::nullopt;

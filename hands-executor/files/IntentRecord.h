@@ -27,8 +27,8 @@ struct HandsIntent {
 
 // The second line of a record: what was moved.
 struct HandsIntentMoved {
-    std::uint16_t kind = 0; // st_mode & S_IFMT
-    std::int64_t seconds = 0;     // birth time; 0 where the file system keeps none
+    std::uint16_t kind = 0;   // st_mode & S_IFMT
+    std::int64_t seconds = 0; // birth time; 0 where the file system keeps none
     std::int64_t nanoseconds = 0;
     bool empty = false;
     std::uint64_t inode = 0;
@@ -40,8 +40,8 @@ struct HandsIntentMoved {
 // be created (the caller goes on without one). A record created but not written
 // or flushed whole is removed again and the call throws "action_failed" with the
 // system's text: nothing else was changed yet.
-std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std::string& name,
-                                            const platform::FileStatus& moved, bool movedEmpty);
+std::optional<HandsIntent> handsBeginIntent(const std::string& folder, const std::string& name, const platform::FileStatus& moved,
+                                            bool movedEmpty);
 // Unlinks the record, then closes it.
 void handsEndIntent(HandsIntent& intent);
 // The record's text: the destination name, "\n", the moved line.

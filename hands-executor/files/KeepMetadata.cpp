@@ -49,8 +49,7 @@ void handsKeepFinderInfo(HandsCopyRecord& record, HandsGeneration generation) {
         checkGeneration(generation);
         if (!handsHadInvisible(item.finderInfo)) continue;
         if (carriesInvisibleMark(item.copy)) continue;
-        if (platform::writeAttribute(item.copy, handsFinderInfoName, *item.finderInfo) == 0 &&
-            carriesInvisibleMark(item.copy))
+        if (platform::writeAttribute(item.copy, handsFinderInfoName, *item.finderInfo) == 0 && carriesInvisibleMark(item.copy))
             continue;
         auto copy = platform::statusOf(item.copy);
         if (copy.ok() && (copy->flags & immutableFlags))

@@ -73,8 +73,7 @@ public:
         descriptor_.close();
         if (handsRemoveStaging(path_, std::nullopt)) return;
         auto& leftovers = handsLeftovers();
-        if (!reported_ && std::find(leftovers.begin(), leftovers.end(), path_) == leftovers.end())
-            leftovers.push_back(path_);
+        if (!reported_ && std::find(leftovers.begin(), leftovers.end(), path_) == leftovers.end()) leftovers.push_back(path_);
     }
 
     const std::string& path() const { return path_; }
@@ -94,8 +93,8 @@ public:
     Failure failed(const Failure& failure) {
         if (handsRemoveStaging(path_, std::nullopt)) return failure;
         reported_ = true;
-        return Failure("left_behind", failure.message + "; a copy Vesk made could not be removed from that folder",
-                       std::nullopt, platform::Json{{"leftover", path_}});
+        return Failure("left_behind", failure.message + "; a copy Vesk made could not be removed from that folder", std::nullopt,
+                       platform::Json{{"leftover", path_}});
     }
 
 private:
@@ -118,12 +117,11 @@ void land(Staging& staging, const std::string& copyPath, const std::string& dest
     } catch (const Failure& failure) {
         if (failure.code == "left_behind") throw;
         if (failure.code == "action_failed")
-            throw staging.failed(Failure("action_failed", "The copy could not be put on its name (" + failure.message +
-                                                              "); nothing was changed"));
+            throw staging.failed(
+                Failure("action_failed", "The copy could not be put on its name (" + failure.message + "); nothing was changed"));
         throw staging.failed(Failure(failure.code, failure.message));
     }
-    if (!renamed)
-        throw staging.failed(Failure("action_failed", "The copy could not be put on its name; nothing was changed"));
+    if (!renamed) throw staging.failed(Failure("action_failed", "The copy could not be put on its name; nothing was changed"));
 }
 
 } // namespace

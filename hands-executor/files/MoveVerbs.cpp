@@ -51,9 +51,7 @@ Json pathTexts(const std::vector<std::string>& paths) {
     return texts;
 }
 
-bool replacing(bool replace, const std::string& destination) {
-    return replace && handsTaken(destination);
-}
+bool replacing(bool replace, const std::string& destination) { return replace && handsTaken(destination); }
 
 // The items of one "move" request as they are handled.
 struct MoveReport {
@@ -147,8 +145,7 @@ void handsMoveNoClobber(const std::string& source, const std::string& destinatio
     if (!status.ok()) throw handsSystemCallFailure(status.error());
     if (status->flags & handsLockedFlags)
         throw Failure("action_failed", "That item is locked (Finder's Locked, or a system lock); nothing was changed");
-    if (!handsRenameOnVolume(source, destination, std::nullopt))
-        handsMoveAcrossVolumes(source, destination, generation, false);
+    if (!handsRenameOnVolume(source, destination, std::nullopt)) handsMoveAcrossVolumes(source, destination, generation, false);
 }
 
 Json handsFilesMove(const Json& files, HandsGeneration generation, const platform::Clock& clock) {

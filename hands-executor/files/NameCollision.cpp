@@ -29,8 +29,8 @@ std::optional<Failure> handsNameCollision(const HandsCopyError& error) {
         std::string why = platform::lowercased(entry) == platform::lowercased(name)
                               ? "which does not tell upper and lower case apart"
                               : "which takes the two spellings as one name";
-        return Failure("names_collide", entry + " and " + name + " in " + sourceFolder + " would be one name on " +
-                                            volume + ", " + why + "; nothing was changed");
+        return Failure("names_collide", entry + " and " + name + " in " + sourceFolder + " would be one name on " + volume +
+                                            ", " + why + "; nothing was changed");
     }
     return std::nullopt;
 }

@@ -17,20 +17,14 @@ std::string handsMoveEntryPath(std::string path) {
     return path;
 }
 
-bool handsIsDotUnderscore(std::string_view name) {
-    return name.size() >= 3 && name.starts_with("._");
-}
+bool handsIsDotUnderscore(std::string_view name) { return name.size() >= 3 && name.starts_with("._"); }
 
-int handsDepth(std::string_view path) {
-    return static_cast<int>(std::count(path.begin(), path.end(), '/'));
-}
+int handsDepth(std::string_view path) { return static_cast<int>(std::count(path.begin(), path.end(), '/')); }
 
 bool handsIsInside(std::string_view path, std::string_view folder) {
     return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
-bool handsSameSpelling(std::string_view a, std::string_view b) {
-    return a == b;
-}
+bool handsSameSpelling(std::string_view a, std::string_view b) { return a == b; }
 
 } // namespace hands

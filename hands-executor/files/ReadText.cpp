@@ -101,8 +101,7 @@ Json handsFilesReadText(const Json& files) {
     std::int64_t next = first + static_cast<std::int64_t>(text.size());
     // More when bytes beyond the window were read, whatever size the file reports.
     bool more = decoded->end < bytes.size();
-    return Json{{"path", files["path"]}, {"text", text}, {"offset", first},
-                {"nextOffset", next},   {"size", size},  {"more", more}};
+    return Json{{"path", files["path"]}, {"text", text}, {"offset", first}, {"nextOffset", next}, {"size", size}, {"more", more}};
 }
 
 } // namespace hands

@@ -25,9 +25,7 @@ using platform::FileStatus;
 
 constexpr double tickMargin = 0.05;
 
-std::string identity(const FileStatus& status) {
-    return std::to_string(status.device) + ":" + std::to_string(status.inode);
-}
+std::string identity(const FileStatus& status) { return std::to_string(status.device) + ":" + std::to_string(status.inode); }
 
 bool sameIdentity(const FileStatus& a, const FileStatus& b) {
     return a.device == b.device && a.inode == b.inode && a.kind() == b.kind();
@@ -44,8 +42,8 @@ struct Stopped {};
 
 class RemovalRun {
 public:
-    RemovalRun(const HandsCopyRecord& record, const std::string& source, const std::string& staged,
-               const std::string& to, HandsGeneration generation)
+    RemovalRun(const HandsCopyRecord& record, const std::string& source, const std::string& staged, const std::string& to,
+               HandsGeneration generation)
         : record_(record), top_(source), staged_(staged), to_(to), generation_(generation) {}
 
     HandsRemoval run() {

@@ -39,14 +39,12 @@ bool handsRenameOnVolumeOnly(const std::string& source, const std::string& desti
 
     int error = platform::renameExclusive(source, destination);
     switch (error) {
-    case 0:
-        return true;
+    case 0: return true;
     case EEXIST:
         if (!handsSameEntry(source, destination)) throw handsDestinationExists();
         if (int plain = platform::renameReplacing(source, destination)) throw handsSystemCallFailure(plain);
         return true;
-    case EXDEV:
-        return false;
+    case EXDEV: return false;
     case EOPNOTSUPP: // ENOTSUP is the same number on Linux
         return handsRenameReserving(source, destination);
     case EINVAL:
@@ -55,8 +53,7 @@ bool handsRenameOnVolumeOnly(const std::string& source, const std::string& desti
         // that claimed it must not fall back.
         if (exclusive == HandsAnswer::unknown) return handsRenameReserving(source, destination);
         throw handsSystemCallFailure(error);
-    default:
-        throw handsSystemCallFailure(error);
+    default: throw handsSystemCallFailure(error);
     }
 }
 

@@ -107,9 +107,8 @@ void makeReplacementFolders(const Places& places) {
 }
 
 // The new file: a recorded copy of the source, or the text.
-std::unique_ptr<HandsCopyRecord> prepareNewFile(const std::optional<std::string>& source,
-                                                const std::optional<std::string>& text, const std::string& destination,
-                                                const Places& places, const FileStatus& previous,
+std::unique_ptr<HandsCopyRecord> prepareNewFile(const std::optional<std::string>& source, const std::optional<std::string>& text,
+                                                const std::string& destination, const Places& places, const FileStatus& previous,
                                                 HandsGeneration generation) {
     std::unique_ptr<HandsCopyRecord> record;
     if (source) {
@@ -163,8 +162,7 @@ bool swapOntoName(const std::string& destination, const Places& places) {
 
 // The road of volumes that cannot swap: hold the previous file, then land the new
 // one; between the two the name is free.
-void holdThenLand(const std::string& destination, const Places& places, const FileStatus& previous,
-                  HandsGeneration generation) {
+void holdThenLand(const std::string& destination, const Places& places, const FileStatus& previous, HandsGeneration generation) {
     try {
         if (!handsRenameOnVolume(destination, places.held, std::nullopt))
             throw Failure("action_failed", "The previous file could not be held on its own volume");
@@ -181,18 +179,18 @@ void holdThenLand(const std::string& destination, const Places& places, const Fi
     }
     if (!isAt(places.held, previous)) {
         removeEmptyFolders(places);
-        throw Failure("action_failed", "The previous name changed during replacement; the held entry remains at " +
-                                           places.held + " and the prepared new file at " + places.prepared +
-                                           "; neither was removed");
+        throw Failure("action_failed", "The previous name changed during replacement; the held entry remains at " + places.held +
+                                           " and the prepared new file at " + places.prepared + "; neither was removed");
     }
     try {
         if (!generation.current()) throw cancelledBeforeLanding();
         if (!handsRenameOnVolume(places.prepared, destination, std::nullopt))
             throw Failure("action_failed", "The new file could not land on its own volume");
     } catch (const Failure& failure) {
-        std::string start = failure.code == "destination_exists" ? "Another file took the destination name before the new file landed"
-                            : failure.code == "cancelled"        ? "Stopped before the prepared new file landed"
-                                                                 : failure.message;
+        std::string start = failure.code == "destination_exists"
+                                ? "Another file took the destination name before the new file landed"
+                            : failure.code == "cancelled" ? "Stopped before the prepared new file landed"
+                                                          : failure.message;
         bool restored = false;
         if (handsGone(destination)) {
             try {
@@ -232,15 +230,13 @@ void removeReplacingSource(const HandsCopyRecord& record, const std::string& sou
 } // namespace
 
 void handsReplaceFile(const std::optional<std::string>& source, const std::optional<std::string>& text,
-                      const std::string& destination, HandsGeneration generation, const platform::Clock& clock,
-                      Json& replaced) {
+                      const std::string& destination, HandsGeneration generation, const platform::Clock& clock, Json& replaced) {
     auto before = platform::statusOf(destination);
     if (!before.ok()) throw handsSystemCallFailure(before.error());
     const FileStatus previous = before.value();
     if (!previous.isRegular() && !previous.isSymbolicLink())
         throw Failure("action_failed", "Replacement names a file or link, never a folder; nothing was changed");
-    if (previous.flags & handsLockedFlags)
-        throw Failure("action_failed", "The previous file is locked; nothing was changed");
+    if (previous.flags & handsLockedFlags) throw Failure("action_failed", "The previous file is locked; nothing was changed");
     if (source) checkSource(*source, previous);
 
     Places places = placesFor(destination);
@@ -294,14 +290,14 @@ void handsReplaceFile(const std::optional<std::string>& source, const std::optio
                            false);
     }
     if (!generation.current())
-        throw afterLanding("Stopped after the new file landed at " + destination + "; the previous file remains at " +
-                               waiting + "; keep both and do not repeat the write",
+        throw afterLanding("Stopped after the new file landed at " + destination + "; the previous file remains at " + waiting +
+                               "; keep both and do not repeat the write",
                            true);
 
     auto trashed = platform::moveToTrash(waiting, clock.now(), destination);
     if (!trashed.ok())
-        throw afterLanding("New file is at " + destination + ", but the previous file could not go to Trash (" +
-                               trashed.message + "); it remains at " + waiting + "; keep both and do not repeat the write",
+        throw afterLanding("New file is at " + destination + ", but the previous file could not go to Trash (" + trashed.message +
+                               "); it remains at " + waiting + "; keep both and do not repeat the write",
                            false);
     handsReachedReplaceStep(HandsReplaceStep::trashed);
     Json entry = {{"path", pathText(destination)}};

@@ -87,8 +87,10 @@ void settle(const std::string& path, const FileStatus& status, const std::string
         // A prepared copy that stays keeps the folder, which the next sweep settles.
         if (leftover->next) static_cast<void>(platform::removeFile(*leftover->next));
     } else if (leftover->next) {
-        if (isPreparedCopy(*leftover->next, destination, status)) static_cast<void>(platform::removeFile(*leftover->next));
-        else if (!settlePrevious(*leftover->next, destination)) return;
+        if (isPreparedCopy(*leftover->next, destination, status))
+            static_cast<void>(platform::removeFile(*leftover->next));
+        else if (!settlePrevious(*leftover->next, destination))
+            return;
     }
     // Only empty folders go; one that still holds a file waits for the next sweep.
     static_cast<void>(platform::removeFolder(platform::joinPath(path, "next")));

@@ -145,8 +145,7 @@ bool handsRenameReserving(const std::string& source, const std::string& destinat
     if (there.ok() && there->device == placeholder.device && there->inode == placeholder.inode) {
         int removal = moved->isDirectory() ? platform::removeFolder(destination) : platform::removeFile(destination);
         if (removal != 0)
-            throw leftBehind(handsFileError(renameError) + "; an empty placeholder Vesk made is still at that name",
-                             destination);
+            throw leftBehind(handsFileError(renameError) + "; an empty placeholder Vesk made is still at that name", destination);
     }
     if (renameError == EXDEV) return false;
     throw handsSystemCallFailure(renameError);

@@ -18,9 +18,7 @@ namespace hands {
 
 namespace {
 
-bool exists(const std::string& path) {
-    return platform::statusOf(path).ok();
-}
+bool exists(const std::string& path) { return platform::statusOf(path).ok(); }
 
 std::vector<std::string> foldersToExamine(const std::string& source, const std::optional<std::string>& volumeRoot) {
     std::vector<std::string> folders{source};
@@ -42,8 +40,7 @@ std::vector<std::string> copiedNames(const std::string& folder, const std::vecto
 
 // The real "._" files among them; with skipSidecars, those that are sidecars of
 // an item beside them are not copied as files and cannot collide.
-std::vector<std::string> dotUnderscoreFiles(const std::string& folder, const std::vector<std::string>& names,
-                                            bool skipSidecars) {
+std::vector<std::string> dotUnderscoreFiles(const std::string& folder, const std::vector<std::string>& names, bool skipSidecars) {
     std::vector<std::string> files;
     for (const auto& name : names) {
         if (!handsIsDotUnderscore(name)) continue;
@@ -92,8 +89,8 @@ std::optional<HandsSidecarClash> examine(const std::string& folder, const std::v
                                          HandsGeneration generation) {
     auto made = handsMakeProbeFolder(probeIn);
     if (!made.ok())
-        throw Failure("action_failed", "Could not check the names in " + folder + " (" + handsFileError(made.error()) +
-                                           "); nothing was changed");
+        throw Failure("action_failed",
+                      "Could not check the names in " + folder + " (" + handsFileError(made.error()) + "); nothing was changed");
     Probe probe(made.value(), generation);
     for (const auto& name : files) {
         probe.checkGeneration();
@@ -127,9 +124,8 @@ bool handsIsSidecar(const std::string& path) {
     return exists(platform::joinPath(platform::parentPath(path), name.substr(2)));
 }
 
-std::optional<HandsSidecarClash> handsSidecarClash(const std::string& source, const std::string& probeIn,
-                                                   bool skipSidecars, HandsGeneration generation,
-                                                   const std::optional<std::string>& volumeRoot) {
+std::optional<HandsSidecarClash> handsSidecarClash(const std::string& source, const std::string& probeIn, bool skipSidecars,
+                                                   HandsGeneration generation, const std::optional<std::string>& volumeRoot) {
     auto status = platform::statusOf(source);
     if (!status.ok() || !status->isDirectory()) return std::nullopt;
     for (const auto& folder : foldersToExamine(source, volumeRoot)) {
@@ -145,8 +141,8 @@ std::optional<HandsSidecarClash> handsSidecarClash(const std::string& source, co
 }
 
 Failure handsSidecarClashFailure(const HandsSidecarClash& clash, const std::string& volume) {
-    std::string message = clash.attributes ? *clash.attributes + " in " + clash.folder
-                                           : "A file of the person's in " + clash.folder;
+    std::string message =
+        clash.attributes ? *clash.attributes + " in " + clash.folder : "A file of the person's in " + clash.folder;
     message += " has the name " + volume + " gives " + clash.item + "'s extended attributes";
     if (clash.attributes && *clash.attributes != "._" + clash.item) {
         if (platform::lowercased(*clash.attributes) == platform::lowercased("._" + clash.item))

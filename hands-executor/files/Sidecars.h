@@ -25,9 +25,8 @@ bool handsIsSidecar(const std::string& path);
 // destination volume in probe folders inside `probeIn` (the folder the copy goes
 // into). `skipSidecars` and `volumeRoot` are those of the copy. Throws "cancelled"
 // or "action_failed"; creates nothing that outlives the call.
-std::optional<HandsSidecarClash> handsSidecarClash(const std::string& source, const std::string& probeIn,
-                                                   bool skipSidecars, HandsGeneration generation,
-                                                   const std::optional<std::string>& volumeRoot);
+std::optional<HandsSidecarClash> handsSidecarClash(const std::string& source, const std::string& probeIn, bool skipSidecars,
+                                                   HandsGeneration generation, const std::optional<std::string>& volumeRoot);
 
 // The "names_collide" failure for a clash, `volume` naming the destination volume.
 Failure handsSidecarClashFailure(const HandsSidecarClash& clash, const std::string& volume);

@@ -138,8 +138,7 @@ std::optional<HandsInterruptedMove> landedRecord(const std::string& staging) {
 
 } // namespace
 
-bool handsAtOrAfter(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t otherSeconds,
-                    std::int64_t otherNanoseconds) {
+bool handsAtOrAfter(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t otherSeconds, std::int64_t otherNanoseconds) {
     return seconds > otherSeconds || (seconds == otherSeconds && nanoseconds >= otherNanoseconds);
 }
 
@@ -159,8 +158,7 @@ void handsUnlockCopy(const std::string& path) {
     static_cast<void>(platform::setFileFlags(path, 0));
     static_cast<void>(platform::clearExtendedAccessControl(path));
     auto status = platform::statusOf(path);
-    if (status.ok() && status->isDirectory())
-        static_cast<void>(platform::changeMode(path, (status->mode & 07777) | S_IRWXU));
+    if (status.ok() && status->isDirectory()) static_cast<void>(platform::changeMode(path, (status->mode & 07777) | S_IRWXU));
 }
 
 int handsRemoveOriginal(const std::string& path, bool folder) {

@@ -18,8 +18,7 @@ struct HandsGeneration {
 };
 
 // The first time is at or after the second: seconds first, then nanoseconds.
-bool handsAtOrAfter(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t otherSeconds,
-                    std::int64_t otherNanoseconds);
+bool handsAtOrAfter(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t otherSeconds, std::int64_t otherNanoseconds);
 
 // Removes the placeholders and intent records that interrupted reservations left
 // in the folder, never one a running operation holds (its lock) and never a

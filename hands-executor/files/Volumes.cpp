@@ -81,8 +81,6 @@ bool handsKeepsHidden(const std::string& path) {
     return handsVolumeCapability(path, platform::volumeCapability::hiddenFiles, true) == HandsAnswer::yes;
 }
 
-void handsForgetVolumeCapabilities() {
-    handsVolumeCapabilities().clear();
-}
+void handsForgetVolumeCapabilities() { handsVolumeCapabilities().clear(); }
 
 } // namespace hands

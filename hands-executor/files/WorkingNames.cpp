@@ -19,20 +19,14 @@ bool isUpperCaseUuid(std::string_view text) {
 
 } // namespace
 
-std::string handsWorkingName(std::string_view prefix) {
-    return std::string(prefix) + platform::makeUuid();
-}
+std::string handsWorkingName(std::string_view prefix) { return std::string(prefix) + platform::makeUuid(); }
 
 bool handsIsWorkingName(std::string_view prefix, std::string_view name) {
     return name.starts_with(prefix) && isUpperCaseUuid(name.substr(prefix.size()));
 }
 
-bool handsIsIntentName(std::string_view name) {
-    return handsIsWorkingName(handsIntentPrefix, name);
-}
+bool handsIsIntentName(std::string_view name) { return handsIsWorkingName(handsIntentPrefix, name); }
 
-bool handsIsStagingName(std::string_view name) {
-    return handsIsWorkingName(handsStagingPrefix, name);
-}
+bool handsIsStagingName(std::string_view name) { return handsIsWorkingName(handsStagingPrefix, name); }
 
 } // namespace hands

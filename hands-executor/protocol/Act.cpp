@@ -16,8 +16,8 @@ using platform::Json;
 namespace {
 
 // The input types, in the order "type" is compared.
-constexpr std::array<std::string_view, 9> inputTypes = {"move", "click",  "click_target", "press_target", "drag",
-                                                         "scroll", "key", "type",         "activate"};
+constexpr std::array<std::string_view, 9> inputTypes = {"move",   "click", "click_target", "press_target", "drag",
+                                                        "scroll", "key",   "type",         "activate"};
 
 Json completed(const std::string& type, Json result) {
     Json answer = {{"type", type}, {"status", "completed"}};

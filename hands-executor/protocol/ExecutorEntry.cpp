@@ -36,9 +36,7 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
     // Asked to end, the executor ends as at the end of its input: the running work
     // is cancelled and cleans up after itself before the exit.
     platform::TerminationSignal termination;
-    std::thread reader([&loop, &termination] {
-        readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor());
-    });
+    std::thread reader([&loop, &termination] { readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor()); });
 
     mainLoop.run();
     reader.join();

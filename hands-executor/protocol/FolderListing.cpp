@@ -44,8 +44,7 @@ AgeFilter readFilter(const Json& filter, Json& record, const platform::Clock& cl
     double cutoff = now - days * 86400.0;
     std::string cutoffText = internetDate(cutoff);
     if (cutoffText.empty()) throw invalid("Age filter is outside the date range");
-    record = Json{{"evaluatedAt", internetDate(now)}, {"cutoff", cutoffText}, {"dateField", field},
-                  {"filesOnly", filesOnly}};
+    record = Json{{"evaluatedAt", internetDate(now)}, {"cutoff", cutoffText}, {"dateField", field}, {"filesOnly", filesOnly}};
     return AgeFilter{cutoff, field, filesOnly};
 }
 

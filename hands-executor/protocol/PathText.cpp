@@ -19,7 +19,10 @@ std::size_t character(std::string_view bytes, std::uint32_t& point) {
         point = lead;
         return 1;
     }
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || bytes.size() < length) return 0;
     point = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {

@@ -67,8 +67,7 @@ void fields(const Json& object, const std::vector<std::string_view>& allowed) {
     bool typed = std::find(allowed.begin(), allowed.end(), "type") != allowed.end();
     for (const auto& item : object.items()) {
         const std::string& key = item.key();
-        bool known = std::find(allowed.begin(), allowed.end(), key) != allowed.end() ||
-                     (typed && key == "expectedObservationId");
+        bool known = std::find(allowed.begin(), allowed.end(), key) != allowed.end() || (typed && key == "expectedObservationId");
         if (!known) throw invalid("Unknown field");
     }
 }

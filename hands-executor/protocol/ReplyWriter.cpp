@@ -3,7 +3,6 @@
 #include "platform/core/Text.h"
 #include "platform/core/WriteAll.h"
 
-
 namespace hands {
 
 using platform::Json;

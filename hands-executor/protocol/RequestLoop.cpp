@@ -8,8 +8,8 @@ namespace hands {
 
 using platform::Json;
 
-RequestLoop::RequestLoop(Handlers handlers, Cancellation& cancellation, platform::SerialQueue& executor,
-                         ReplyWriter& writer, std::function<void()> exitProcess)
+RequestLoop::RequestLoop(Handlers handlers, Cancellation& cancellation, platform::SerialQueue& executor, ReplyWriter& writer,
+                         std::function<void()> exitProcess)
     : handlers_(std::move(handlers)), cancellation_(cancellation), executor_(executor), writer_(writer),
       exitProcess_(std::move(exitProcess)) {}
 
@@ -26,12 +26,8 @@ void RequestLoop::handleLine(std::string_view line) {
     }
     auto request = std::get<Request>(std::move(checked));
     switch (request.method) {
-    case Method::cancel:
-        cancel(request.id);
-        return;
-    case Method::cursor:
-        executor_.async([this, request = std::move(request)] { runCursorEnd(request); });
-        return;
+    case Method::cancel: cancel(request.id); return;
+    case Method::cursor: executor_.async([this, request = std::move(request)] { runCursorEnd(request); }); return;
     case Method::script: {
         auto generation = cancellation_.current();
         executor_.async([this, request = std::move(request), generation] { runScript(request, generation); });

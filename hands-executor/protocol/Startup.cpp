@@ -55,8 +55,7 @@ std::optional<std::string> shippedAppOf(std::string_view executable) {
     return std::nullopt;
 }
 
-Startup readStartup(const std::vector<std::string>& arguments,
-                    const std::function<void(const std::string&)>& diagnostic) {
+Startup readStartup(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& diagnostic) {
     Startup startup;
     startup.veskParentPid = platform::parentPid();
     startup.veskHelperExecutable = helperExecutable(arguments);

@@ -14,7 +14,7 @@ namespace hands {
 // What the entry learns once, before the first request is read, and never changes.
 struct Startup {
     pid_t veskParentPid = 0;
-    std::string veskHelperExecutable;         // this program, symbolic links resolved
+    std::string veskHelperExecutable;          // this program, symbolic links resolved
     std::optional<std::string> veskShippedApp; // the nearest enclosing ".app" folder
     std::vector<std::string> veskOwnFolders;   // each ending in "/"
     std::vector<VeskOrigin> veskOrigins;
@@ -22,8 +22,7 @@ struct Startup {
 };
 
 // `arguments` are the whole command line, the program's own path first.
-Startup readStartup(const std::vector<std::string>& arguments,
-                    const std::function<void(const std::string&)>& diagnostic);
+Startup readStartup(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& diagnostic);
 
 // The nearest ancestor folder of `executable` whose name ends in ".app"; the
 // executable itself is never taken.

@@ -45,8 +45,10 @@ Json trashAction(const Json& action, const Cancellation& cancellation, std::int6
             continue;
         }
         auto answer = platform::moveToTrash(item.path, clock.now());
-        if (answer.ok()) trashed.push_back(Json{{"path", item.given}, {"trashPath", pathText(*answer.trashPath)}});
-        else failures.push_back(Json{{"path", item.given}, {"message", answer.message}});
+        if (answer.ok())
+            trashed.push_back(Json{{"path", item.given}, {"trashPath", pathText(*answer.trashPath)}});
+        else
+            failures.push_back(Json{{"path", item.given}, {"message", answer.message}});
     }
     return Json{{"trashed", std::move(trashed)}, {"failures", std::move(failures)}};
 }

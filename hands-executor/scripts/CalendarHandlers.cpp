@@ -32,7 +32,8 @@ Descriptor addEvent(ScriptContext& c, const std::vector<Descriptor>& a) {
     ObjectQuery event = withId("event", uid, "uid");
     std::vector<Descriptor> items{Descriptor::text("created"), first(c.get(event, "uid")), first(c.get(event, "summary")),
                                   Descriptor::text(calendars.front().name)};
-    for (const char* property : {"start date", "end date", "allday event", "location"}) items.push_back(first(c.get(event, property)));
+    for (const char* property : {"start date", "end date", "allday event", "location"})
+        items.push_back(first(c.get(event, property)));
     return list(std::move(items));
 }
 
@@ -53,8 +54,8 @@ Descriptor listEvents(ScriptContext& c, const std::vector<Descriptor>& a) {
         for (const auto& column : columns)
             if (column.size() != n) throw platform::desktop::ScriptError{-1700};
         for (std::size_t i = 0; i < n; ++i)
-            rows.push_back(list({columns[0][i], columns[1][i], Descriptor::text(cal.name), columns[2][i], columns[3][i], columns[4][i],
-                                 columns[5][i], columns[6][i], columns[7][i]}));
+            rows.push_back(list({columns[0][i], columns[1][i], Descriptor::text(cal.name), columns[2][i], columns[3][i],
+                                 columns[4][i], columns[5][i], columns[6][i], columns[7][i]}));
     }
     return marked("listed", std::move(rows));
 }

@@ -21,7 +21,8 @@ Descriptor lookup(ScriptContext& c, const std::vector<Descriptor>& a) {
 
 // (chatId, messageText)
 Descriptor send(ScriptContext& c, const std::vector<Descriptor>& a) {
-    platform::desktop::AppleEvent event = c.event(platform::desktop::eventCode::messagesClass, platform::desktop::eventCode::messagesSend);
+    platform::desktop::AppleEvent event =
+        c.event(platform::desktop::eventCode::messagesClass, platform::desktop::eventCode::messagesSend);
     event.subject = withId("chat", text(a, 0).value_or(""));
     event.value = argument(a, 1);
     c.send(std::move(event));

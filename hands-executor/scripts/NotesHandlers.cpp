@@ -102,9 +102,10 @@ Descriptor notesFind(ScriptContext& c, const std::vector<Descriptor>& a) {
         auto texts = c.get(notes, "plaintext");
         auto created = c.get(notes, "creation date");
         auto modified = c.get(notes, "modification date");
-        for (std::size_t i = 0; i < ids.size() && i < names.size() && i < texts.size() && i < created.size() && i < modified.size(); ++i)
-            rows.push_back(list({ids[i], names[i], Descriptor::text(folder.name), Descriptor::text(folder.id), texts[i], created[i],
-                                 modified[i]}));
+        for (std::size_t i = 0;
+             i < ids.size() && i < names.size() && i < texts.size() && i < created.size() && i < modified.size(); ++i)
+            rows.push_back(list({ids[i], names[i], Descriptor::text(folder.name), Descriptor::text(folder.id), texts[i],
+                                 created[i], modified[i]}));
     }
     return marked("found", std::move(rows));
 }

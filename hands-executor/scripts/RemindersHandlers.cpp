@@ -22,7 +22,8 @@ Descriptor reminderRow(ScriptContext& c, const std::string& reminderId) {
 std::vector<Descriptor> listCandidates(ScriptContext& c, const std::vector<Named>& lists) {
     std::vector<Descriptor> out;
     for (const auto& l : lists)
-        out.push_back(list({Descriptor::text(l.id), Descriptor::text(l.name), first(c.get(withId("list", l.id), "container name"))}));
+        out.push_back(
+            list({Descriptor::text(l.id), Descriptor::text(l.name), first(c.get(withId("list", l.id), "container name"))}));
     return out;
 }
 
@@ -73,8 +74,8 @@ Descriptor remindersList(ScriptContext& c, const std::vector<Descriptor>& a) {
     bool includeCompleted = isTrue(a, 1);
     std::vector<Descriptor> rows;
     for (const auto& l : lists) {
-        ObjectQuery reminders = includeCompleted ? every("reminder", l.id)
-                                                 : whose("reminder", "completed", Op::is, Descriptor::boolean(false), l.id);
+        ObjectQuery reminders =
+            includeCompleted ? every("reminder", l.id) : whose("reminder", "completed", Op::is, Descriptor::boolean(false), l.id);
         auto ids = c.get(reminders, "id");
         auto names = c.get(reminders, "name");
         auto completed = c.get(reminders, "completed");

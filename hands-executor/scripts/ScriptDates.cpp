@@ -48,8 +48,8 @@ When when(const platform::Json& value, std::string_view key) {
     if (!value.is_string()) throw invalid(named("Invalid ", key));
     const std::string& text = value.get_ref<const std::string&>();
 
-    bool dayShape = text.size() >= 10 && text[4] == '-' && text[7] == '-' && digits(text, 0, 4) && digits(text, 5, 2) &&
-                    digits(text, 8, 2);
+    bool dayShape =
+        text.size() >= 10 && text[4] == '-' && text[7] == '-' && digits(text, 0, 4) && digits(text, 5, 2) && digits(text, 8, 2);
     CivilTime given;
     if (dayShape) given = CivilTime{number(text, 0, 4), number(text, 5, 2), number(text, 8, 2)};
     if (!dayShape || given.month < 1 || given.month > 12 || given.day < 1 || given.day > 31)

@@ -22,7 +22,8 @@ const platform::desktop::CompiledScript& Engine::script(App app) {
             auto value = compiled.error->find(platform::desktop::scriptErrorNumberKey);
             if (value != compiled.error->end() && value->is_number_integer()) number = value->get<long long>();
         }
-        throw Failure{"action_failed", "The " + std::string(name(app)) + " verbs did not compile on this Mac (" + std::to_string(number) + ")",
+        throw Failure{"action_failed",
+                      "The " + std::string(name(app)) + " verbs did not compile on this Mac (" + std::to_string(number) + ")",
                       std::nullopt};
     }
     return scripts_.emplace(app, *compiled.script).first->second;

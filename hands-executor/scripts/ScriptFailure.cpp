@@ -47,8 +47,7 @@ Failure scriptFailure(const std::optional<platform::Json>& error, Verb verb, boo
     std::string tail = mayHaveWritten ? "; it may have partially completed" : "";
 
     if (number == eventWouldRequireUserConsent)
-        return Failure{"automation_permission_required", "macOS is asking whether Vesk may control " + appName,
-                       "automation"};
+        return Failure{"automation_permission_required", "macOS is asking whether Vesk may control " + appName, "automation"};
     if (number == eventNotPermitted)
         return Failure{"automation_permission_denied",
                        "This Mac does not allow Vesk to control " + appName +
@@ -58,8 +57,7 @@ Failure scriptFailure(const std::optional<platform::Json>& error, Verb verb, boo
         return Failure{"timeout", appName + " did not finish " + verbName + " in time" + tail, std::nullopt};
     if (number == processNotFound || number == connectionInvalid)
         return Failure{"action_failed", appName + " quit while " + verbName + " was running" + tail, std::nullopt};
-    return Failure{"action_failed",
-                   verbName + " failed in " + appName + " (" + std::to_string(number.value_or(0)) + ")" + tail,
+    return Failure{"action_failed", verbName + " failed in " + appName + " (" + std::to_string(number.value_or(0)) + ")" + tail,
                    std::nullopt};
 }
 

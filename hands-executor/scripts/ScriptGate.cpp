@@ -80,7 +80,8 @@ Failure gateFailure(const Refusal& refusal) {
                 std::nullopt};
     if (refusal.code == "shell_refused")
         return {"shell_refused",
-                "The script gate refused an event that runs a shell command (" + codes + "); Vesk never force-quits apps or kills processes",
+                "The script gate refused an event that runs a shell command (" + codes +
+                    "); Vesk never force-quits apps or kills processes",
                 std::nullopt};
     return {"action_failed", "The script gate could not read an Apple event's codes and refused it", std::nullopt};
 }
@@ -91,7 +92,8 @@ void Gate::install(platform::desktop::ScriptInstance& instance) {
     std::int32_t status = instance.setSendProcedure(&Gate::sendProc, this);
     if (status == 0) status = instance.setActiveProcedure(&Gate::activeProc, this);
     if (status != 0)
-        throw Failure{"unsupported_operation", "The script gate could not be installed (" + std::to_string(status) + ")", std::nullopt};
+        throw Failure{"unsupported_operation", "The script gate could not be installed (" + std::to_string(status) + ")",
+                      std::nullopt};
 }
 
 void Gate::begin(double deadline, std::function<bool()> isCancelled) {
@@ -174,8 +176,8 @@ std::int32_t Gate::active() {
     return 0;
 }
 
-std::int32_t Gate::sendProc(const AppleEvent* event, AppleReply* reply, std::int32_t sendMode, std::int16_t, std::int32_t, void*, void*,
-                            void* refcon) {
+std::int32_t Gate::sendProc(const AppleEvent* event, AppleReply* reply, std::int32_t sendMode, std::int16_t, std::int32_t, void*,
+                            void*, void* refcon) {
     if (!refcon) return gateNotPermitted;
     return static_cast<Gate*>(refcon)->send(event, reply, sendMode);
 }

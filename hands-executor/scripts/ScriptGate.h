@@ -104,8 +104,9 @@ public:
     bool runOpen() const { return runOpen_; }
     const Record& record() const { return record_; }
 
-    static std::int32_t sendProc(const platform::desktop::AppleEvent* event, platform::desktop::AppleReply* reply, std::int32_t sendMode,
-                                 std::int16_t priority, std::int32_t timeoutTicks, void* idle, void* filter, void* refcon);
+    static std::int32_t sendProc(const platform::desktop::AppleEvent* event, platform::desktop::AppleReply* reply,
+                                 std::int32_t sendMode, std::int16_t priority, std::int32_t timeoutTicks, void* idle,
+                                 void* filter, void* refcon);
     static std::int32_t activeProc(void* refcon);
 
 private:

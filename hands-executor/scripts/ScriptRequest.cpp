@@ -44,16 +44,18 @@ std::optional<double> notAfterMs(const Json& params) {
     const Json* value = member(params, "notAfterMs");
     if (!value) return std::nullopt;
     double ms = 0;
-    if (value->is_boolean()) ms = value->get<bool>() ? 1 : 0;
-    else if (value->is_number()) ms = value->get<double>();
-    else throw invalid("Invalid notAfterMs");
+    if (value->is_boolean())
+        ms = value->get<bool>() ? 1 : 0;
+    else if (value->is_number())
+        ms = value->get<double>();
+    else
+        throw invalid("Invalid notAfterMs");
     if (!(ms > 0) || !std::isfinite(ms)) throw invalid("Invalid notAfterMs");
     return ms;
 }
 
 // Both keys of a range, or neither: a range with one end is refused before either is read.
-std::pair<When, When> range(const Json& params, std::string_view firstKey, std::string_view lastKey,
-                            const std::string& missing) {
+std::pair<When, When> range(const Json& params, std::string_view firstKey, std::string_view lastKey, const std::string& missing) {
     const Json* first = member(params, firstKey);
     const Json* last = member(params, lastKey);
     if (!first || !last) throw invalid(missing);
@@ -121,13 +123,8 @@ std::vector<Descriptor> calendarAddEvent(const Json& params) {
     std::string title = required(params, "title");
     auto location = string(params, "location", false);
     auto notes = string(params, "notes", false);
-    return {Descriptor::text(calendar),
-            Descriptor::text(title),
-            Descriptor::date(start.start),
-            Descriptor::date(endDate),
-            Descriptor::boolean(start.allDay),
-            textOrMissing(location),
-            textOrMissing(notes)};
+    return {Descriptor::text(calendar),        Descriptor::text(title), Descriptor::date(start.start), Descriptor::date(endDate),
+            Descriptor::boolean(start.allDay), textOrMissing(location), textOrMissing(notes)};
 }
 
 std::vector<Descriptor> calendarListEvents(const Json& params) {
@@ -151,8 +148,7 @@ std::vector<Descriptor> messagesLookup(const Json& params) { return {Descriptor:
 std::optional<std::string> string(const Json& params, std::string_view key, bool empty) {
     const Json* value = member(params, key);
     if (!value) return std::nullopt;
-    if (!value->is_string() || (!empty && value->get_ref<const std::string&>().empty()))
-        throw invalid(joined("Invalid ", key));
+    if (!value->is_string() || (!empty && value->get_ref<const std::string&>().empty())) throw invalid(joined("Invalid ", key));
     return value->get<std::string>();
 }
 

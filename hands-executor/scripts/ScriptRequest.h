@@ -29,8 +29,7 @@ Request parse(const platform::Json& params);
 // The readers parse is made of. A JSON null is a present value of the wrong kind.
 std::optional<std::string> string(const platform::Json& params, std::string_view key, bool empty);
 std::string required(const platform::Json& params, std::string_view key);
-std::pair<std::optional<std::string>, std::optional<std::string>> nameOrId(const platform::Json& params,
-                                                                           std::string_view nameKey,
+std::pair<std::optional<std::string>, std::optional<std::string>> nameOrId(const platform::Json& params, std::string_view nameKey,
                                                                            std::string_view idKey);
 std::pair<std::optional<std::string>, std::optional<std::string>> titleOrId(const platform::Json& params);
 // Only a JSON boolean; a number is refused.

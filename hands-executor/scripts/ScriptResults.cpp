@@ -33,8 +33,10 @@ public:
 private:
     void put(const char* key, std::optional<double> date, std::optional<std::string> (*write)(double)) {
         if (!date) return;
-        if (auto text = write(*date)) object_[key] = *text;
-        else unreadable_.push_back(key);
+        if (auto text = write(*date))
+            object_[key] = *text;
+        else
+            unreadable_.push_back(key);
     }
 
     Json& object_;
@@ -51,9 +53,7 @@ Json texts(const Items& items, std::size_t first, std::initializer_list<const ch
     return object;
 }
 
-Json noteObject(const Items& items, std::size_t first) {
-    return texts(items, first, {"id", "name", "folder", "folderId"});
-}
+Json noteObject(const Items& items, std::size_t first) { return texts(items, first, {"id", "name", "folder", "folderId"}); }
 
 Json reminderObject(const Items& items, std::size_t first, std::size_t room = 0) {
     return texts(items, first, {"id", "name", "list", "listId"}, room);
@@ -229,7 +229,9 @@ Json event(const std::array<const Descriptor*, 7>& items) {
     auto end = optionalDate(*items[4]);
     if (!start || !end) throw shape();
     bool allDay = flag(*items[5]);
-    Json object{{"id", text(*items[0])}, {"title", optionalText(*items[1]).value_or("")}, {"calendar", text(*items[2])},
+    Json object{{"id", text(*items[0])},
+                {"title", optionalText(*items[1]).value_or("")},
+                {"calendar", text(*items[2])},
                 {"allDay", allDay}};
     DateKeys dates(object);
     if (allDay) {

@@ -33,10 +33,9 @@ enum class Verb {
 };
 
 inline constexpr std::array<Verb, 11> allVerbs = {
-    Verb::notesCreate,      Verb::notesAppend,       Verb::notesFind,
-    Verb::remindersAdd,     Verb::remindersList,     Verb::remindersComplete,
-    Verb::calendarAddEvent, Verb::calendarListEvents,
-    Verb::messagesSend,     Verb::messagesPrepare,   Verb::messagesLookup,
+    Verb::notesCreate,   Verb::notesAppend,       Verb::notesFind,        Verb::remindersAdd,
+    Verb::remindersList, Verb::remindersComplete, Verb::calendarAddEvent, Verb::calendarListEvents,
+    Verb::messagesSend,  Verb::messagesPrepare,   Verb::messagesLookup,
 };
 
 std::string_view rawValue(Verb verb); // the verb name the host sends, "notes.create"

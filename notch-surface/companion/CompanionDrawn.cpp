@@ -17,13 +17,9 @@ constexpr RawNames<CompanionDrawn, 7> drawnNames{{
     {CompanionDrawn::live, "live"},
 }};
 
-bool draftSliver(const platform::Json& payload)
-{
-    return flagIn(payload, "draftSliver");
-}
+bool draftSliver(const platform::Json& payload) { return flagIn(payload, "draftSliver"); }
 
-std::optional<CompanionDrawn> withoutModel(SurfaceState state)
-{
+std::optional<CompanionDrawn> withoutModel(SurfaceState state) {
     switch (state) {
     case SurfaceState::dormant: return CompanionDrawn::rest;
     case SurfaceState::hint: return CompanionDrawn::hover;
@@ -34,8 +30,7 @@ std::optional<CompanionDrawn> withoutModel(SurfaceState state)
     }
 }
 
-CompanionDrawn byMode(SurfaceState state, const CompanionView& view)
-{
+CompanionDrawn byMode(SurfaceState state, const CompanionView& view) {
     using Mode = CompanionView::Mode;
     switch (view.mode) {
     case Mode::rest: return CompanionDrawn::rest;
@@ -58,16 +53,13 @@ std::string_view rawValue(CompanionDrawn drawn) { return rawNameOf(drawnNames, d
 
 std::optional<CompanionDrawn> companionDrawnFromRaw(std::string_view raw) { return fromRawName(drawnNames, raw); }
 
-bool isEar(CompanionDrawn drawn)
-{
+bool isEar(CompanionDrawn drawn) {
     return drawn == CompanionDrawn::rest || drawn == CompanionDrawn::hover || drawn == CompanionDrawn::status;
 }
 
-std::optional<CompanionDrawn> companionDrawnOf(
-    SurfaceState state, const std::optional<CompanionView>& view, const platform::Json& payload, bool restHidden)
-{
-    if (state == SurfaceState::error)
-        return view && view->inCall() ? CompanionDrawn::live : CompanionDrawn::panel;
+std::optional<CompanionDrawn> companionDrawnOf(SurfaceState state, const std::optional<CompanionView>& view,
+                                               const platform::Json& payload, bool restHidden) {
+    if (state == SurfaceState::error) return view && view->inCall() ? CompanionDrawn::live : CompanionDrawn::panel;
     if (state == SurfaceState::notice) return std::nullopt;
     if (state == SurfaceState::notif) return draftSliver(payload) ? std::optional(CompanionDrawn::status) : std::nullopt;
     if (state == SurfaceState::dormant && restHidden) return CompanionDrawn::hidden;

@@ -19,7 +19,7 @@ std::optional<CompanionDrawn> companionDrawnFromRaw(std::string_view raw);
 bool isEar(CompanionDrawn drawn);
 
 // The one decision of the shape to draw for a state, model, payload and rest-hidden flag.
-std::optional<CompanionDrawn> companionDrawnOf(
-    SurfaceState state, const std::optional<CompanionView>& view, const platform::Json& payload, bool restHidden);
+std::optional<CompanionDrawn> companionDrawnOf(SurfaceState state, const std::optional<CompanionView>& view,
+                                               const platform::Json& payload, bool restHidden);
 
 } // namespace notch

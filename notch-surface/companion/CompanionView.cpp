@@ -34,49 +34,49 @@ constexpr RawNames<CompanionView::StatusKind, 6> statusNames{{
 }};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 10> cardIcons{{
-    {"check", "checkmark"}, {"x", "xmark"}, {"cal", "calendar"}, {"link", "link"}, {"doc", "doc.text"},
-    {"pen", "pencil"}, {"bell", "bell"}, {"phone", "phone"}, {"search", "magnifyingglass"}, {"cart", "cart"},
+    {"check", "checkmark"},
+    {"x", "xmark"},
+    {"cal", "calendar"},
+    {"link", "link"},
+    {"doc", "doc.text"},
+    {"pen", "pencil"},
+    {"bell", "bell"},
+    {"phone", "phone"},
+    {"search", "magnifyingglass"},
+    {"cart", "cart"},
 }};
 
-constexpr std::array<std::string_view, 10> faceStates{
-    "idle", "listening", "connecting", "live", "speaking", "thinking", "working", "done", "muted", "error"};
+constexpr std::array<std::string_view, 10> faceStates{"idle",     "listening", "connecting", "live",  "speaking",
+                                                      "thinking", "working",   "done",       "muted", "error"};
 constexpr std::array<std::string_view, 5> livePhases{"connecting", "listening", "speaking", "working", "reconnecting"};
-constexpr std::array<std::string_view, 9> expressionKeys{
-    "rest", "blink", "happy", "think", "listen", "work", "concern", "muted", "speak"};
+constexpr std::array<std::string_view, 9> expressionKeys{"rest", "blink",   "happy", "think", "listen",
+                                                         "work", "concern", "muted", "speak"};
 
 template <std::size_t N>
-bool among(const std::array<std::string_view, N>& set, const std::string& value)
-{
+bool among(const std::array<std::string_view, N>& set, const std::string& value) {
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-const Json* objectAt(const Json& object, const char* key)
-{
+const Json* objectAt(const Json& object, const char* key) {
     const Json* value = memberOf(object, key);
     return value && value->is_object() ? value : nullptr;
 }
 
-std::string stringAt(const Json& object, const char* key)
-{
-    return textIn(object, key);
-}
+std::string stringAt(const Json& object, const char* key) { return textIn(object, key); }
 
 // The first n characters, trimmed after the cut.
-std::string cut(const Json& object, const char* key, std::size_t n)
-{
+std::string cut(const Json& object, const char* key, std::size_t n) {
     std::string text = stringAt(object, key);
     return std::string(platform::trimWhitespaceAndNewlines(platform::graphemePrefix(text, n)));
 }
 
-std::string lastCharacters(const std::string& text, std::size_t n)
-{
+std::string lastCharacters(const std::string& text, std::size_t n) {
     std::size_t count = platform::graphemeCount(text);
     if (count <= n) return text;
     return text.substr(platform::graphemePrefix(text, count - n).size());
 }
 
-bool isSpace(std::string_view text, std::size_t i, std::size_t& width)
-{
+bool isSpace(std::string_view text, std::size_t i, std::size_t& width) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     width = 1;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return true;
@@ -93,8 +93,7 @@ bool isSpace(std::string_view text, std::size_t i, std::size_t& width)
 }
 
 // Runs of white space become one space; both ends are trimmed.
-std::string words(std::string_view text)
-{
+std::string words(std::string_view text) {
     std::string out;
     bool pending = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -111,18 +110,11 @@ std::string words(std::string_view text)
     return out;
 }
 
-double number(const Json& object, const char* key)
-{
-    return numberOf(object, key).value_or(0);
-}
+double number(const Json& object, const char* key) { return numberOf(object, key).value_or(0); }
 
-bool flag(const Json& object, const char* key)
-{
-    return flagIn(object, key);
-}
+bool flag(const Json& object, const char* key) { return flagIn(object, key); }
 
-std::vector<CompanionView::LiveCard> readCards(const Json& live)
-{
+std::vector<CompanionView::LiveCard> readCards(const Json& live) {
     std::vector<CompanionView::LiveCard> cards;
     const Json* list = memberOf(live, "cards");
     if (!list || !list->is_array()) return cards;
@@ -145,8 +137,7 @@ std::vector<CompanionView::LiveCard> readCards(const Json& live)
     return cards;
 }
 
-void readLive(CompanionView& view, const Json& live)
-{
+void readLive(CompanionView& view, const Json& live) {
     std::string phase = cut(live, "phase", 16);
     if (!among(livePhases, phase)) return;
     view.livePhase = phase;
@@ -161,8 +152,7 @@ void readLive(CompanionView& view, const Json& live)
         view.liveCaption = words(lastCharacters(caption->get<std::string>(), CompanionView::captionCap));
 }
 
-void readStatus(CompanionView& view, const Json& status)
-{
+void readStatus(CompanionView& view, const Json& status) {
     auto kind = fromRawName(statusNames, cut(status, "kind", 16));
     if (!kind) return;
     std::string text = cut(status, "text", CompanionView::textCap);
@@ -173,15 +163,13 @@ void readStatus(CompanionView& view, const Json& status)
 
 } // namespace
 
-std::optional<std::string> CompanionView::cardSymbol(const std::string& icon)
-{
+std::optional<std::string> CompanionView::cardSymbol(const std::string& icon) {
     for (const auto& [key, symbol] : cardIcons)
         if (key == icon) return std::string(symbol);
     return std::nullopt;
 }
 
-void CompanionView::takeShare(const Json& value)
-{
+void CompanionView::takeShare(const Json& value) {
     if (!value.is_object()) return;
     std::string text = words(std::string(platform::graphemePrefix(stringAt(value, "text"), 80)));
     std::string stop = words(std::string(platform::graphemePrefix(stringAt(value, "stop"), 24)));
@@ -190,8 +178,7 @@ void CompanionView::takeShare(const Json& value)
     shareStop = stop;
 }
 
-std::optional<CompanionView> CompanionView::from(const Json& payload)
-{
+std::optional<CompanionView> CompanionView::from(const Json& payload) {
     const Json* c = objectAt(payload, "companion");
     if (!c) return std::nullopt;
     CompanionView view;
@@ -225,8 +212,7 @@ std::optional<CompanionView> CompanionView::from(const Json& payload)
     return view;
 }
 
-std::optional<std::string> CompanionView::faceOverlay() const
-{
+std::optional<std::string> CompanionView::faceOverlay() const {
     if (!expression.empty()) return expression == "rest" ? std::nullopt : std::optional<std::string>(expression);
     if (happy) return "happy";
     if (face == "listening" || face == "connecting") return "listen";

@@ -16,15 +16,13 @@ namespace {
 using platform::FontWeight;
 using platform::Rect;
 
-double measuredMessage(const LayoutContext& c, const platform::Font& font, double width, double lo, double hi)
-{
+double measuredMessage(const LayoutContext& c, const platform::Font& font, double width, double lo, double hi) {
     std::string message = textIn(c.payload, "message");
     if (message.empty()) message.assign(1, ' ');
     return std::clamp(TextMeasure::wrappedHeight(message, font, width), lo, hi);
 }
 
-void addChips(Layout& layout, const LayoutContext& c, double contentX, double contentW, double& y)
-{
+void addChips(Layout& layout, const LayoutContext& c, double contentX, double contentW, double& y) {
     auto names = chipNames(c.payload);
     if (names.empty()) return;
     y += 10;
@@ -32,8 +30,7 @@ void addChips(Layout& layout, const LayoutContext& c, double contentX, double co
     y += chipRowH;
 }
 
-void errorButtons(Layout& layout, const LayoutContext& c, double contentX, double contentW, double& y)
-{
+void errorButtons(Layout& layout, const LayoutContext& c, double contentX, double contentW, double& y) {
     bool retryable = flagIn(c.payload, "retryable");
     bool settings = flagIn(c.payload, "needsAuth") || flagIn(c.payload, "micHelp");
     if (!retryable && !settings) return;
@@ -56,8 +53,7 @@ void errorButtons(Layout& layout, const LayoutContext& c, double contentX, doubl
 }
 
 // Single notification card; the lab's "_join" picks one of the other link rows.
-void notifCard(Layout& layout, const LayoutContext& c)
-{
+void notifCard(Layout& layout, const LayoutContext& c) {
     long long join = labInteger(c.payload, "_join").value_or(3);
     double cardW = 2 * c.symExt(150) + c.nW;
     double x0 = c.notch.midX() - cardW / 2;
@@ -125,7 +121,8 @@ void notifCard(Layout& layout, const LayoutContext& c)
             y = std::max(y, top + 30);
         } else if (hasLink && join == 5) {
             y += 12;
-            double w = std::min(std::max(TextMeasure::width("Join meeting", c.tokens.uiFont(12.5, FontWeight::semibold)) + 48, 120.0), contentW);
+            double w = std::min(
+                std::max(TextMeasure::width("Join meeting", c.tokens.uiFont(12.5, FontWeight::semibold)) + 48, 120.0), contentW);
             layout.controls["notifJoin"] = {contentX + (contentW - w) / 2, y, w, 30};
             y += 30;
         } else if (hasLink) {
@@ -141,8 +138,7 @@ void notifCard(Layout& layout, const LayoutContext& c)
     layout.bottomR = 16;
 }
 
-void notifList(Layout& layout, const LayoutContext& c, const platform::Json& items)
-{
+void notifList(Layout& layout, const LayoutContext& c, const platform::Json& items) {
     double listW = 2 * c.symExt(178) + c.nW;
     double x0 = c.notch.midX() - listW / 2;
     double rowW = std::max(listW - 40, 40.0), rowX = x0 + 20;
@@ -169,8 +165,7 @@ void notifList(Layout& layout, const LayoutContext& c, const platform::Json& ite
     layout.bottomR = 16;
 }
 
-void sliver(Layout& layout, const LayoutContext& c, bool draft)
-{
+void sliver(Layout& layout, const LayoutContext& c, bool draft) {
     double cap = draft ? 96 : 48;
     double room = std::min({c.sideRoom, cap, c.windowW - c.notch.maxX() - 14});
     double sliverW = draft ? std::max(room, 40.0) : std::max(room, 0.0);
@@ -182,8 +177,7 @@ void sliver(Layout& layout, const LayoutContext& c, bool draft)
 
 } // namespace
 
-void layoutError(Layout& layout, const LayoutContext& c)
-{
+void layoutError(Layout& layout, const LayoutContext& c) {
     bool typeRow = flagIn(c.payload, "typeRow");
     double barW = 2 * c.symExt(typeRow ? c.wing : 132) + c.nW;
     double x0 = c.notch.midX() - barW / 2;
@@ -211,7 +205,8 @@ void layoutError(Layout& layout, const LayoutContext& c)
     layout.flareR = 10;
     layout.bottomR = 16;
     if (extra > 0) {
-        layout.controls["cmp.switch"] = {x0 + 10, std::min(y + fieldH + 4, layout.bar.maxY() - 40), std::max(barW - 20, 0.0), cmpSwitchRowH};
+        layout.controls["cmp.switch"] = {x0 + 10, std::min(y + fieldH + 4, layout.bar.maxY() - 40), std::max(barW - 20, 0.0),
+                                         cmpSwitchRowH};
         layout.bottomR = 22;
     }
     auto esc = labInteger(c.payload, "_esc");
@@ -222,8 +217,7 @@ void layoutError(Layout& layout, const LayoutContext& c)
     }
 }
 
-void layoutNotice(Layout& layout, const LayoutContext& c)
-{
+void layoutNotice(Layout& layout, const LayoutContext& c) {
     bool drops = flagIn(c.payload, "dropActions");
     double barW = 2 * c.symExt(drops || !chipNames(c.payload).empty() ? 150 : 110) + c.nW;
     double x0 = c.notch.midX() - barW / 2;
@@ -240,7 +234,8 @@ void layoutNotice(Layout& layout, const LayoutContext& c)
     addChips(layout, c, contentX, contentW, y);
     if (drops) {
         y += 12;
-        auto frames = dropActionFrames(contentX, contentW, y, DropCopy::recordLabel(c.tokens), DropCopy::typeLabel(c.tokens), c.tokens);
+        auto frames =
+            dropActionFrames(contentX, contentW, y, DropCopy::recordLabel(c.tokens), DropCopy::typeLabel(c.tokens), c.tokens);
         for (auto& [key, rect] : frames) layout.controls[key] = rect;
         y += dropActionH;
     }
@@ -249,8 +244,7 @@ void layoutNotice(Layout& layout, const LayoutContext& c)
     layout.bottomR = 16;
 }
 
-void layoutNotif(Layout& layout, const LayoutContext& c)
-{
+void layoutNotif(Layout& layout, const LayoutContext& c) {
     if (flagIn(c.payload, "draftSliver")) return sliver(layout, c, true);
     bool noText = textIn(c.payload, "message").empty() && textIn(c.payload, "who").empty();
     auto count = numberOf(c.payload, "count");
@@ -269,8 +263,7 @@ void layoutNotif(Layout& layout, const LayoutContext& c)
     sliver(layout, c, false);
 }
 
-void layoutNotifContext(Layout& layout, const LayoutContext& c)
-{
+void layoutNotifContext(Layout& layout, const LayoutContext& c) {
     auto items = notifContextItems(c.payload);
     if (items.empty()) return;
     double capH = std::min(std::floor(maxScreenShare * c.screenH), c.hardCap);
@@ -286,8 +279,7 @@ void layoutNotifContext(Layout& layout, const LayoutContext& c)
     }
 }
 
-std::vector<std::string> notifContextItems(const platform::Json& payload)
-{
+std::vector<std::string> notifContextItems(const platform::Json& payload) {
     std::vector<std::string> items;
     if (!payload.is_object()) return items;
     auto it = payload.find("notifContext");
@@ -299,9 +291,8 @@ std::vector<std::string> notifContextItems(const platform::Json& payload)
     return items;
 }
 
-std::pair<std::vector<NotifContextRow>, double> notifContextRows(
-    const std::vector<std::string>& items, double contentW, const platform::Font& font)
-{
+std::pair<std::vector<NotifContextRow>, double> notifContextRows(const std::vector<std::string>& items, double contentW,
+                                                                 const platform::Font& font) {
     std::vector<NotifContextRow> rows;
     if (items.empty() || contentW <= 40) return {rows, 0};
     double textW = std::max(contentW - 2 * notifContextPadX, 20.0);
@@ -316,9 +307,8 @@ std::pair<std::vector<NotifContextRow>, double> notifContextRows(
     return {rows, y};
 }
 
-double addNotifContextStack(const std::vector<std::string>& items, Layout& layout, double contentX, double contentW,
-    double top, double maxH, const platform::Font& font)
-{
+double addNotifContextStack(const std::vector<std::string>& items, Layout& layout, double contentX, double contentW, double top,
+                            double maxH, const platform::Font& font) {
     if (!(maxH > 0) || items.empty() || contentW <= 40) return 0;
     auto [rows, docH] = notifContextRows(items, contentW, font);
     if (!(docH > 0)) return 0;

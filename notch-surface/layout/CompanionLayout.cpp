@@ -20,13 +20,9 @@ struct Common {
     double room = 0;
 };
 
-void keepOnlyNotch(Layout& layout)
-{
-    layout.controls = {{"notch", layout.notch}};
-}
+void keepOnlyNotch(Layout& layout) { layout.controls = {{"notch", layout.notch}}; }
 
-void panel(Layout& layout, const Common& k)
-{
+void panel(Layout& layout, const Common& k) {
     layout.controls["cmp.face"] = k.face;
     double need = layout.bar.minX() - (k.face.minX() - 12);
     if (!(need > 0)) return;
@@ -36,8 +32,7 @@ void panel(Layout& layout, const Common& k)
     layout.bar = {layout.bar.x - grow, layout.bar.y, layout.bar.width + 2 * grow, layout.bar.height};
 }
 
-void pushToTalk(Layout& layout, const Common& k)
-{
+void pushToTalk(Layout& layout, const Common& k) {
     const Rect& n = layout.notch;
     double w = std::min(n.width + 2 * k.room, cmpPttW);
     Rect bar{n.midX() - w / 2, 0, w, std::min(n.height + cmpRowH, maxBarH)};
@@ -54,8 +49,7 @@ void pushToTalk(Layout& layout, const Common& k)
     layout.controls["cmp.ptt.words"] = {bar.minX() + 16, n.height + 13, std::max(wave.minX() - 8 - (bar.minX() + 16), 0.0), 22};
 }
 
-void liveCards(Layout& layout, const CompanionView& cv, const Rect& bar, double& y, const Tokens& tokens)
-{
+void liveCards(Layout& layout, const CompanionView& cv, const Rect& bar, double& y, const Tokens& tokens) {
     for (std::size_t i = 0; i < cv.liveCards.size(); ++i) {
         const auto& card = cv.liveCards[i];
         bool sub = !card.sub.empty();
@@ -83,8 +77,7 @@ void liveCards(Layout& layout, const CompanionView& cv, const Rect& bar, double&
     }
 }
 
-void liveCall(Layout& layout, const Common& k, const std::optional<CompanionView>& view, const Tokens& tokens)
-{
+void liveCall(Layout& layout, const Common& k, const std::optional<CompanionView>& view, const Tokens& tokens) {
     const Rect& n = layout.notch;
     bool switchShown = view && (view->liveSwitch || view->liveTyping);
     bool typing = view && view->liveTyping;
@@ -95,8 +88,8 @@ void liveCall(Layout& layout, const Common& k, const std::optional<CompanionView
     double cards = 0;
     if (view)
         for (const auto& card : view->liveCards) cards += cmpCardGap + (card.sub.empty() ? cmpCardH : cmpCardSubH);
-    double height = (switchShown ? cmpLiveSwitchH : 0) + n.height + cmpLiveRowH + (typing ? cmpLiveTypeH : 0) + cards
-        + captionBlock + (cards + captionBlock > 0 ? cmpLiveFoot : 0);
+    double height = (switchShown ? cmpLiveSwitchH : 0) + n.height + cmpLiveRowH + (typing ? cmpLiveTypeH : 0) + cards +
+                    captionBlock + (cards + captionBlock > 0 ? cmpLiveFoot : 0);
     Rect bar{n.midX() - w / 2, 0, w, std::min(height, maxBarH)};
     layout.bar = bar;
     layout.flareR = 10;
@@ -120,7 +113,8 @@ void liveCall(Layout& layout, const Common& k, const std::optional<CompanionView
         Rect send{row.maxX() - 37, row.midY() - 16, 32, 32};
         layout.controls["cmp.live.row"] = row;
         layout.controls["cmp.live.send"] = send;
-        layout.controls["cmp.live.field"] = {row.minX() + 14, row.midY() - 11, std::max(send.minX() - 8 - (row.minX() + 14), 40.0), 22};
+        layout.controls["cmp.live.field"] = {row.minX() + 14, row.midY() - 11,
+                                             std::max(send.minX() - 8 - (row.minX() + 14), 40.0), 22};
         y += cmpLiveTypeH;
     }
     if (switchShown) {
@@ -134,8 +128,7 @@ void liveCall(Layout& layout, const Common& k, const std::optional<CompanionView
     if (view) liveCards(layout, *view, bar, y, tokens);
 }
 
-void firstRun(Layout& layout, const Rect& bar, const Tokens& tokens)
-{
+void firstRun(Layout& layout, const Rect& bar, const Tokens& tokens) {
     const Rect& n = layout.notch;
     Rect first{bar.minX() + 12, n.height + 10, bar.width - 24, 240};
     layout.controls["cmp.first"] = first;
@@ -148,15 +141,15 @@ void firstRun(Layout& layout, const Rect& bar, const Tokens& tokens)
     layout.controls["cmp.first.ok"] = {first.maxX() - b, first.minY() + 200, b, 32};
 }
 
-void ear(Layout& layout, CompanionDrawn drawn, const Common& k, const std::optional<CompanionView>& view,
-    SurfaceState state, const Tokens& tokens, bool isVirtual)
-{
+void ear(Layout& layout, CompanionDrawn drawn, const Common& k, const std::optional<CompanionView>& view, SurfaceState state,
+         const Tokens& tokens, bool isVirtual) {
     const Rect& n = layout.notch;
     const Rect& face = k.face;
     auto [text, isLine] = cmpEarText(drawn, view, state, tokens);
-    double earW = text.empty()
-        ? 0
-        : std::min(cmpTextW(text, tokens.uiFont(13, isLine ? FontWeight::medium : FontWeight::semibold)) + 3, cmpEarTextMax);
+    double earW =
+        text.empty()
+            ? 0
+            : std::min(cmpTextW(text, tokens.uiFont(13, isLine ? FontWeight::medium : FontWeight::semibold)) + 3, cmpEarTextMax);
     if (k.reach) {
         double available = face.minX() - cmpTextGap - cmpEarLead - (*k.reach + cmpMenuGap);
         earW = available >= cmpEarTextMin ? std::min(available, earW) : 0;
@@ -183,8 +176,8 @@ void ear(Layout& layout, CompanionDrawn drawn, const Common& k, const std::optio
             shapeH += cmpTipH;
         }
     }
-    double shareMax = k.reach ? n.maxX() - std::min(face.minX() - 12, *k.reach + cmpMenuGap) - 24
-                              : std::numeric_limits<double>::infinity();
+    double shareMax =
+        k.reach ? n.maxX() - std::min(face.minX() - 12, *k.reach + cmpMenuGap) - 24 : std::numeric_limits<double>::infinity();
     double share = cmpShareGrow(shapeW, shapeH, first ? std::nullopt : view, shareMax, tokens);
 
     double right = isVirtual ? n.maxX() : n.maxX() - 0.5;
@@ -218,8 +211,7 @@ void ear(Layout& layout, CompanionDrawn drawn, const Common& k, const std::optio
     if (first) firstRun(layout, bar, tokens);
 }
 
-void liveSwitch(Layout& layout, const Tokens& tokens)
-{
+void liveSwitch(Layout& layout, const Tokens& tokens) {
     Rect row = layout.controls["cmp.lswitch"];
     auto tabs = cmpTabs(tokens, "", true);
     double sum = 0;
@@ -238,21 +230,22 @@ void liveSwitch(Layout& layout, const Tokens& tokens)
 
 double cmpFaceSide(double notchH) { return std::clamp(notchH - 8, 16.0, cmpFaceMax); }
 
-Rect cmpFaceRect(const Rect& notch)
-{
+Rect cmpFaceRect(const Rect& notch) {
     double side = cmpFaceSide(notch.height);
     return {notch.minX() - cmpFaceGap - side, (notch.height - side) / 2, side, side};
 }
 
 void companion(Layout& layout, CompanionDrawn drawn, const std::optional<CompanionView>& view, SurfaceState state,
-    const platform::Json&, const Tokens& tokens, bool isVirtual, std::optional<double> menuReach, bool menuReachUnknown)
-{
+               const platform::Json&, const Tokens& tokens, bool isVirtual, std::optional<double> menuReach,
+               bool menuReachUnknown) {
     layout.companion = drawn;
     Common k;
     k.face = cmpFaceRect(layout.notch);
     // An unread reach counts as one that squeezes the ear to nothing.
-    if (!menuReach && menuReachUnknown) k.reach = k.face.minX() - cmpEarLead - cmpMenuGap;
-    else k.reach = menuReach;
+    if (!menuReach && menuReachUnknown)
+        k.reach = k.face.minX() - cmpEarLead - cmpMenuGap;
+    else
+        k.reach = menuReach;
     const Rect& n = layout.notch;
     k.room = std::max(std::min(layout.windowSize.width - n.maxX() - 14, n.minX() - 14), 0.0);
     if (drawn != CompanionDrawn::panel) keepOnlyNotch(layout);
@@ -272,9 +265,8 @@ void companion(Layout& layout, CompanionDrawn drawn, const std::optional<Compani
     if (layout.controls.count("cmp.lswitch")) liveSwitch(layout, tokens);
 }
 
-void cmpLayoutSwitch(Layout& layout, const Rect& row, const std::string& prefix, const Tokens& tokens,
-    const std::string& mod, bool collapse)
-{
+void cmpLayoutSwitch(Layout& layout, const Rect& row, const std::string& prefix, const Tokens& tokens, const std::string& mod,
+                     bool collapse) {
     auto tabs = cmpTabs(tokens, mod, true);
     double sum = 0;
     for (const auto& tab : tabs) sum += tab.width;
@@ -293,14 +285,12 @@ void cmpLayoutSwitch(Layout& layout, const Rect& row, const std::string& prefix,
     if (x2 > seg.maxX() + 8) layout.controls["cmp.expand"] = {x2, row.midY() - 14, 28, 28};
 }
 
-int cmpCaptionLines(const std::string& caption, double width, const Tokens& tokens)
-{
+int cmpCaptionLines(const std::string& caption, double width, const Tokens& tokens) {
     if (caption.empty()) return 0;
     return width >= cmpTextW(caption, cmpCaptionFont(tokens)) ? 1 : 2;
 }
 
-std::string cmpCaptionShown(const std::string& caption, double width, const Tokens& tokens)
-{
+std::string cmpCaptionShown(const std::string& caption, double width, const Tokens& tokens) {
     if (caption.empty() || width <= 20) return "";
     platform::Font font = cmpCaptionFont(tokens);
     platform::FontMetrics m = font.metrics();

@@ -76,14 +76,13 @@ platform::Font cmpCardActFont(const Tokens& tokens);
 
 // Companion layout pieces: words and widths of the ear, tabs, tip row and share pill.
 std::pair<std::string, bool> cmpEarText(std::optional<CompanionDrawn> drawn, const std::optional<CompanionView>& view,
-    SurfaceState state, const Tokens& tokens);
+                                        SurfaceState state, const Tokens& tokens);
 std::vector<CmpTab> cmpTabs(const Tokens& tokens, const std::string& withKeys = "", bool segment = false);
 double cmpTipWidth(const std::optional<CompanionView>& view, const Tokens& tokens);
 std::string shareWords(const std::string& text);
 std::pair<double, double> cmpShareWidth(const CompanionView& view, const Tokens& tokens);
-double cmpShareGrow(double& width, double& height, const std::optional<CompanionView>& view, double max,
-    const Tokens& tokens);
-void cmpPlaceShare(Layout& layout, const platform::Rect& bar, double nh, const CompanionView& view, double max,
-    bool isVirtual, const Tokens& tokens);
+double cmpShareGrow(double& width, double& height, const std::optional<CompanionView>& view, double max, const Tokens& tokens);
+void cmpPlaceShare(Layout& layout, const platform::Rect& bar, double nh, const CompanionView& view, double max, bool isVirtual,
+                   const Tokens& tokens);
 
 } // namespace notch::LayoutEngine

@@ -12,8 +12,7 @@ using platform::desktop::Element;
 
 bool DesktopMenuBarAccess::processTrusted() { return desktop_.accessibility().isProcessTrusted(); }
 
-std::optional<int> DesktopMenuBarAccess::frontmostPid()
-{
+std::optional<int> DesktopMenuBarAccess::frontmostPid() {
     auto app = desktop_.workspace().frontmostApplication();
     if (!app) return std::nullopt;
     return app->pid;
@@ -21,8 +20,7 @@ std::optional<int> DesktopMenuBarAccess::frontmostPid()
 
 int DesktopMenuBarAccess::ownPid() { return static_cast<int>(platform::ownPid()); }
 
-std::optional<std::vector<MenuBarAccess::Item>> DesktopMenuBarAccess::menuBarItems(int pid, double timeout)
-{
+std::optional<std::vector<MenuBarAccess::Item>> DesktopMenuBarAccess::menuBarItems(int pid, double timeout) {
     auto ax = desktop_.accessibility();
     // Every element asked gets the short time-out, so a hung application holds the
     // read for at most that long per request.
@@ -53,13 +51,11 @@ std::optional<std::vector<MenuBarAccess::Item>> DesktopMenuBarAccess::menuBarIte
     return items;
 }
 
-bool DesktopMenuBarAccess::menuBarAutoHides()
-{
+bool DesktopMenuBarAccess::menuBarAutoHides() {
     return desktop_.read([](const platform::desktop::DesktopModel& model) { return model.settings.menuBarHidden; });
 }
 
-int DesktopMenuBarAccess::addActivationObserver(std::function<void()> callback)
-{
+int DesktopMenuBarAccess::addActivationObserver(std::function<void()> callback) {
     int handle = nextObserver_++;
     observers_[handle] = std::move(callback);
     return handle;

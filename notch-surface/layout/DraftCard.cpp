@@ -7,8 +7,7 @@
 namespace notch::LayoutEngine {
 namespace {
 
-std::string channelLabel(const std::string& channel)
-{
+std::string channelLabel(const std::string& channel) {
     if (channel == "email") return "Email";
     if (channel == "imessage") return "Text";
     if (channel == "slack") return "Slack";
@@ -18,8 +17,7 @@ std::string channelLabel(const std::string& channel)
 
 } // namespace
 
-std::string draftMetaLine(const platform::Json& draft)
-{
+std::string draftMetaLine(const platform::Json& draft) {
     std::string meta = textIn(draft, "meta");
     if (!meta.empty()) return meta;
     auto channel = draft.find("channel");
@@ -30,8 +28,7 @@ std::string draftMetaLine(const platform::Json& draft)
     return line;
 }
 
-std::optional<DraftCard> draftCardOf(const platform::Json& payload)
-{
+std::optional<DraftCard> draftCardOf(const platform::Json& payload) {
     if (!payload.is_object()) return std::nullopt;
     auto it = payload.find("draft");
     if (it == payload.end() || !it->is_object()) return std::nullopt;
@@ -44,8 +41,7 @@ std::optional<DraftCard> draftCardOf(const platform::Json& payload)
     return card;
 }
 
-void placeDraftCard(Layout& layout, const ReplyPlan& plan, double top)
-{
+void placeDraftCard(Layout& layout, const ReplyPlan& plan, double top) {
     const ReplyStack& s = plan.stack;
     double L = plan.left, W = plan.width;
     layout.controls["draftCard"] = {L, top, W, s.cardH()};
@@ -77,8 +73,7 @@ void placeDraftCard(Layout& layout, const ReplyPlan& plan, double top)
         double ew = std::min(room, 56.0);
         layout.controls["edit"] = {send.minX() - 10 - ew, c, ew, 26};
     }
-    if (plan.editingDraft && !placedEditField)
-        layout.controls["editField"] = {x, c, std::min(std::max(room, 24.0), rowW), 26};
+    if (plan.editingDraft && !placedEditField) layout.controls["editField"] = {x, c, std::min(std::max(room, 24.0), rowW), 26};
 }
 
 } // namespace notch::LayoutEngine

@@ -2,8 +2,7 @@
 
 namespace notch::LayoutEngine {
 
-void HistoryMemo::reset()
-{
+void HistoryMemo::reset() {
     key.reset();
     rows.clear();
     docH = 0;
@@ -15,8 +14,7 @@ void HistoryMemo::reset()
     rowHeights.clear();
 }
 
-HistoryMemo& historyMemo()
-{
+HistoryMemo& historyMemo() {
     static HistoryMemo memo;
     return memo;
 }

@@ -5,13 +5,11 @@
 
 namespace notch::LayoutEngine {
 
-bool HistoryStamp::fits(const platform::Json& history) const
-{
+bool HistoryStamp::fits(const platform::Json& history) const {
     return rows && history.is_array() && rows->ids.size() == history.size();
 }
 
-HistoryStamp stampHistory(const platform::Json& history, const platform::Json& before, const HistoryStamp& stampBefore)
-{
+HistoryStamp stampHistory(const platform::Json& history, const platform::Json& before, const HistoryStamp& stampBefore) {
     if (!history.is_array()) return {};
     std::size_t kept = stampBefore.fits(before) ? std::min(before.size(), history.size()) : 0;
     auto rows = std::make_shared<HistoryStamp::Rows>();

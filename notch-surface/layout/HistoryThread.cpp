@@ -18,24 +18,21 @@ using platform::FontWeight;
 using platform::Json;
 using platform::Rect;
 
-const Json& field(const Json& row, const char* key)
-{
+const Json& field(const Json& row, const char* key) {
     static const Json none;
     auto it = row.find(key);
     return it == row.end() ? none : *it;
 }
 
 // The row's string under `key`, in place; empty when missing or not a string.
-const std::string& stringField(const Json& row, const char* key)
-{
+const std::string& stringField(const Json& row, const char* key) {
     static const std::string none;
     const Json& value = field(row, key);
     return value.is_string() ? value.get_ref<const std::string&>() : none;
 }
 
 // Appends the key entries of window rows [first, end) to `key`.
-void appendKey(HistKey& key, const std::vector<const Json*>& window, std::size_t first)
-{
+void appendKey(HistKey& key, const std::vector<const Json*>& window, std::size_t first) {
     std::size_t n = window.size();
     key.who.reserve(n);
     key.text.reserve(n);
@@ -56,8 +53,7 @@ void appendKey(HistKey& key, const std::vector<const Json*>& window, std::size_t
 }
 
 // Keeps the key entries of the first `count` rows only.
-void truncateKey(HistKey& key, std::size_t count)
-{
+void truncateKey(HistKey& key, std::size_t count) {
     key.who.resize(count);
     key.text.resize(count);
     key.via.resize(count);
@@ -66,14 +62,12 @@ void truncateKey(HistKey& key, std::size_t count)
     key.reactions.resize(count);
 }
 
-bool sameColumn(const HistKey& key, double contentX, double contentW, int presence, const std::string& typoKey)
-{
+bool sameColumn(const HistKey& key, double contentX, double contentW, int presence, const std::string& typoKey) {
     return key.contentX == contentX && key.contentW == contentW && key.presence == presence && key.typo == typoKey;
 }
 
 // The label of `viaLabel` / `threadMetaLabel` as a view into the row, without copying.
-std::string_view labelView(const Json& row, const char* key, std::size_t maxChars)
-{
+std::string_view labelView(const Json& row, const char* key, std::size_t maxChars) {
     const Json& value = field(row, key);
     if (!value.is_string()) return {};
     std::string_view trimmed = platform::trimWhitespaceAndNewlines(value.get_ref<const std::string&>());
@@ -83,17 +77,16 @@ std::string_view labelView(const Json& row, const char* key, std::size_t maxChar
 
 // Whether the window would give a key equal to `key`, compared in place: an
 // unchanged history of 100,000 rows is compared on every streamed delta.
-bool keyMatches(const HistKey& key, const std::vector<const Json*>& window, double contentX, double contentW,
-    int presence, const std::string& typoKey)
-{
+bool keyMatches(const HistKey& key, const std::vector<const Json*>& window, double contentX, double contentW, int presence,
+                const std::string& typoKey) {
     if (!sameColumn(key, contentX, contentW, presence, typoKey) || key.text.size() != window.size()) return false;
     for (std::size_t i = 0; i < window.size(); ++i) {
         const Json& row = *window[i];
         const Json& join = field(row, "join");
-        if (key.text[i] != stringField(row, "text") || key.who[i] != stringField(row, "who")
-            || key.via[i] != labelView(row, "via", viaMaxChars) || key.meta[i] != labelView(row, "meta", threadMetaMaxChars)
-            || key.join[i] != (join.is_boolean() && join.get<bool>())
-            || key.reactions[i] != reactionMarkCount(field(row, "assistantReactions")))
+        if (key.text[i] != stringField(row, "text") || key.who[i] != stringField(row, "who") ||
+            key.via[i] != labelView(row, "via", viaMaxChars) || key.meta[i] != labelView(row, "meta", threadMetaMaxChars) ||
+            key.join[i] != (join.is_boolean() && join.get<bool>()) ||
+            key.reactions[i] != reactionMarkCount(field(row, "assistantReactions")))
             return false;
     }
     return true;
@@ -115,8 +108,7 @@ struct RowColumn {
 std::string rowKey(std::size_t i, const char* part) { return "hist." + std::to_string(i) + "." + part; }
 
 double userRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
-    const RowColumn& col)
-{
+               const RowColumn& col) {
     // The line is laid out unwrapped only when its width is not known yet. When
     // the bubble then holds it on those lines, wrapping would change nothing, so
     // the same layout gives its height.
@@ -129,8 +121,8 @@ double userRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, cons
     double wrap = std::max(b - 4, 20.0);
     std::optional<double> sameLinesHeight;
     if (unwrapped && w <= wrap) sameLinesHeight = unwrapped->height;
-    double h = measuredRowHeight(text, "user", wrap, col.typo, col.tokens, col.typoKey, sameLinesHeight)
-        + BubblePresence::histPadV(col.presence);
+    double h = measuredRowHeight(text, "user", wrap, col.typo, col.tokens, col.typoKey, sameLinesHeight) +
+               BubblePresence::histPadV(col.presence);
     Rect bubble{col.right() - (b + 20), y, b + 20, h};
     std::optional<std::string> via = viaLabel(field(row, "via"));
     out.push_back({rowKey(i, "user"), bubble, "user", text, via});
@@ -142,15 +134,14 @@ double userRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, cons
 
 // A meeting is split into one row per frame, each with the text it shows.
 double meetingRows(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
-    const RowColumn& col)
-{
+                   const RowColumn& col) {
     const Json& joinValue = field(row, "join");
     bool join = joinValue.is_boolean() && joinValue.get<bool>();
     std::string meta = threadMetaLabel(field(row, "meta"));
     const platform::Font& font = col.titleFont;
     double tw = std::max(col.width - 24 - (join ? 72 : 0), 40.0);
-    double th = std::min(std::max(TextMeasure::wrappedHeight(text, font, tw), 16.0),
-        2 * std::ceil(font.metrics().boundingHeight));
+    double th =
+        std::min(std::max(TextMeasure::wrappedHeight(text, font, tw), 16.0), 2 * std::ceil(font.metrics().boundingHeight));
     double mh = meta.empty() ? 0 : 14;
     double s = th + (mh > 0 ? mh + 3 : 0);
     double ch = std::max(s + 22, 42.0);
@@ -165,8 +156,7 @@ double meetingRows(std::vector<ThreadRow>& out, std::size_t i, const Json& row, 
 }
 
 double callRows(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
-    const RowColumn& col)
-{
+                const RowColumn& col) {
     const platform::Font& font = col.titleFont;
     auto add = [&](const char* part, Rect rect, std::string shown) {
         out.push_back({rowKey(i, part), rect, "call", std::move(shown), std::nullopt});
@@ -181,8 +171,7 @@ double callRows(std::vector<ThreadRow>& out, std::size_t i, const Json& row, con
 }
 
 double assistantRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row, const std::string& text, double y,
-    const RowColumn& col)
-{
+                    const RowColumn& col) {
     double h = measuredRowHeight(text, "vesk", rowTextW(col.width), col.typo, col.tokens, col.typoKey);
     out.push_back({rowKey(i, "vesk"), Rect{col.left, y, col.width, h}, "vesk", text, viaLabel(field(row, "via"))});
     return h + exchangeGap;
@@ -193,17 +182,21 @@ double assistantRow(std::vector<ThreadRow>& out, std::size_t i, const Json& row,
 // in `frameEnds` (counting from `framesBefore`) and `rowEnds`. Answers the
 // bottom of the last row.
 double buildRows(std::vector<ThreadRow>& rows, const std::vector<const Json*>& window, std::size_t first, double y,
-    std::size_t framesBefore, const RowColumn& col, std::vector<std::size_t>& frameEnds, std::vector<double>& rowEnds)
-{
+                 std::size_t framesBefore, const RowColumn& col, std::vector<std::size_t>& frameEnds,
+                 std::vector<double>& rowEnds) {
     rows.reserve(2 * (window.size() - first));
     for (std::size_t i = first; i < window.size(); ++i) {
         const Json& row = *window[i];
         const std::string& who = stringField(row, "who");
         const std::string& text = stringField(row, "text");
-        if (who == "meeting") y += meetingRows(rows, i, row, text, y, col);
-        else if (who == "call") y += callRows(rows, i, row, text, y, col);
-        else if (who == "user") y += userRow(rows, i, row, text, y, col);
-        else y += assistantRow(rows, i, row, text, y, col);
+        if (who == "meeting")
+            y += meetingRows(rows, i, row, text, y, col);
+        else if (who == "call")
+            y += callRows(rows, i, row, text, y, col);
+        else if (who == "user")
+            y += userRow(rows, i, row, text, y, col);
+        else
+            y += assistantRow(rows, i, row, text, y, col);
         frameEnds.push_back(framesBefore + rows.size());
         rowEnds.push_back(y);
     }
@@ -211,8 +204,7 @@ double buildRows(std::vector<ThreadRow>& rows, const std::vector<const Json*>& w
 }
 
 // The runs holding the first `frames` rows of `runs`.
-std::vector<SharedRows> prefixRuns(const std::vector<SharedRows>& runs, std::size_t frames)
-{
+std::vector<SharedRows> prefixRuns(const std::vector<SharedRows>& runs, std::size_t frames) {
     std::vector<SharedRows> kept;
     for (const SharedRows& run : runs) {
         if (frames == 0) break;
@@ -226,8 +218,7 @@ std::vector<SharedRows> prefixRuns(const std::vector<SharedRows>& runs, std::siz
 // Joins the newest runs while one is not much smaller than the run before it,
 // so a history grown a row at a time stays in a few runs and each row is
 // copied a few times at most.
-void compactRuns(std::vector<SharedRows>& runs)
-{
+void compactRuns(std::vector<SharedRows>& runs) {
     while (runs.size() >= 2 && runs[runs.size() - 2].count <= 2 * runs.back().count) {
         const SharedRows& a = runs[runs.size() - 2];
         const SharedRows& b = runs.back();
@@ -242,19 +233,17 @@ void compactRuns(std::vector<SharedRows>& runs)
 }
 
 // How many leading window rows the memo holds unchanged, read from stamp ids.
-std::size_t keptRows(const HistoryMemo& memo, const std::vector<std::uint64_t>& ids)
-{
+std::size_t keptRows(const HistoryMemo& memo, const std::vector<std::uint64_t>& ids) {
     const std::vector<std::uint64_t>& before = *memo.rowIds;
     std::size_t n = std::min(before.size(), ids.size());
-    return static_cast<std::size_t>(std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(n), ids.begin()).first
-        - before.begin());
+    return static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(n), ids.begin()).first - before.begin());
 }
 
 } // namespace
 
 HistThread historyThread(const std::vector<const Json*>& window, double contentX, double contentW, int presence,
-    const TypoSpec& typo, const Tokens& tokens, std::shared_ptr<const std::vector<std::uint64_t>> ids)
-{
+                         const TypoSpec& typo, const Tokens& tokens, std::shared_ptr<const std::vector<std::uint64_t>> ids) {
     HistoryMemo& memo = historyMemo();
     std::string typoKey = typo.histKey(tokens);
     std::size_t kept = 0;
@@ -266,8 +255,8 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
         return {memo.rows, memo.docH};
     }
     ++memo.measurePasses;
-    RowColumn col{contentX, contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold),
-        viaChipFont(tokens)};
+    RowColumn col{contentX,           contentW, presence, typo, tokens, typoKey, tokens.uiFont(13, FontWeight::semibold),
+                  viaChipFont(tokens)};
 
     // The rows before `kept` stay as they are; the rest are built after them.
     if (kept == 0) {
@@ -302,8 +291,7 @@ HistThread historyThread(const std::vector<const Json*>& window, double contentX
     return {memo.rows, memo.docH};
 }
 
-void adoptBackingScale(double scale)
-{
+void adoptBackingScale(double scale) {
     double before = surfaceBackingScale;
     setSurfaceBackingScale(scale);
     if (surfaceBackingScale != before) resetHistMemo();

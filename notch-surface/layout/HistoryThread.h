@@ -19,8 +19,9 @@ struct HistThread {
     std::vector<SharedRows> rows;
     double docH = 0;
 };
-HistThread historyThread(const std::vector<const platform::Json*>& window, double contentX, double contentW,
-    int presence, const TypoSpec& typo, const Tokens& tokens, std::shared_ptr<const std::vector<std::uint64_t>> ids = nullptr);
+HistThread historyThread(const std::vector<const platform::Json*>& window, double contentX, double contentW, int presence,
+                         const TypoSpec& typo, const Tokens& tokens,
+                         std::shared_ptr<const std::vector<std::uint64_t>> ids = nullptr);
 
 // Adopts the screen's backing scale (as `setSurfaceBackingScale`); a change also
 // empties the history memo, whose heights were measured at the old scale.

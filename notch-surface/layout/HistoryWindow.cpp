@@ -10,8 +10,7 @@
 namespace notch::LayoutEngine {
 namespace {
 
-std::string trimmedCut(const platform::Json& value, std::size_t maxChars)
-{
+std::string trimmedCut(const platform::Json& value, std::size_t maxChars) {
     if (!value.is_string()) return {};
     std::string_view trimmed = platform::trimWhitespaceAndNewlines(value.get_ref<const std::string&>());
     // Every character takes at least one byte: a short label needs no breaking.
@@ -20,8 +19,7 @@ std::string trimmedCut(const platform::Json& value, std::size_t maxChars)
 
 } // namespace
 
-std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap)
-{
+std::vector<const platform::Json*> histWindow(const platform::Json& rows, long long cap) {
     std::vector<const platform::Json*> window;
     if (!rows.is_array()) return window;
     long long count = static_cast<long long>(rows.size());
@@ -32,15 +30,13 @@ std::vector<const platform::Json*> histWindow(const platform::Json& rows, long l
     return window;
 }
 
-bool histRowHasText(const platform::Json& row)
-{
+bool histRowHasText(const platform::Json& row) {
     if (!row.is_object()) return false;
     auto it = row.find("text");
     return it != row.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
 }
 
-const StampedWindow& histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp)
-{
+const StampedWindow& histWindow(const platform::Json& rows, long long cap, const HistoryStamp& stamp) {
     StampedWindow& last = historyMemo().window;
     std::size_t count = rows.size();
     const platform::Json* array = count ? &rows[0] : nullptr;
@@ -60,8 +56,7 @@ const StampedWindow& histWindow(const platform::Json& rows, long long cap, const
     return last;
 }
 
-std::optional<std::string> viaLabel(const platform::Json& value)
-{
+std::optional<std::string> viaLabel(const platform::Json& value) {
     std::string label = trimmedCut(value, viaMaxChars);
     if (label.empty()) return std::nullopt;
     return label;
@@ -69,8 +64,7 @@ std::optional<std::string> viaLabel(const platform::Json& value)
 
 std::string threadMetaLabel(const platform::Json& value) { return trimmedCut(value, threadMetaMaxChars); }
 
-std::optional<long long> threadRowIndex(const std::string& key)
-{
+std::optional<long long> threadRowIndex(const std::string& key) {
     std::vector<std::string_view> pieces;
     std::string_view rest = key;
     while (!rest.empty()) {

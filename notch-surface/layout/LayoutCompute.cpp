@@ -10,20 +10,14 @@ namespace {
 using platform::Json;
 using platform::Rect;
 
-bool bad(const Rect& r)
-{
-    return !r.isFinite() || r.width < 0 || r.height < 0;
-}
-
+bool bad(const Rect& r) { return !r.isFinite() || r.width < 0 || r.height < 0; }
 
 // Window size, position and notch rectangle shared by every state.
-void frameTheWindow(Layout& layout, LayoutContext& c)
-{
+void frameTheWindow(Layout& layout, LayoutContext& c) {
     const Geometry& geo = c.geo;
     c.wing = std::max((c.panelW - geo.notchWidth) / 2, 0.0);
-    c.sideRoom = std::max(std::min({std::max(c.wing + 8, 190.0), geo.notchX - 6,
-                              c.screenW - (geo.notchX + geo.notchWidth) - 6}),
-        0.0);
+    c.sideRoom =
+        std::max(std::min({std::max(c.wing + 8, 190.0), geo.notchX - 6, c.screenW - (geo.notchX + geo.notchWidth) - 6}), 0.0);
     double windowW = std::min((c.sideRoom + 44) * 2 + geo.notchWidth, c.screenW);
     double windowH = std::min(maxWindowH, c.screenH);
     double notchMid = geo.notchX + geo.notchWidth / 2;
@@ -38,8 +32,7 @@ void frameTheWindow(Layout& layout, LayoutContext& c)
     c.hardCap = std::min(windowH - 8, maxBarH);
 }
 
-void dispatch(Layout& layout, const LayoutContext& c, const std::string& replyText, bool editingDraft)
-{
+void dispatch(Layout& layout, const LayoutContext& c, const std::string& replyText, bool editingDraft) {
     switch (c.state) {
     case SurfaceState::dormant: c.restAtTheNotch(layout); return;
     case SurfaceState::hint: layoutHint(layout, c); break;
@@ -54,10 +47,9 @@ void dispatch(Layout& layout, const LayoutContext& c, const std::string& replyTe
 }
 
 // A layout whose bar or any control is not a usable rectangle shows only the notch.
-void fallBackWhenBad(Layout& layout)
-{
-    bool anyBad = bad(layout.bar)
-        || std::any_of(layout.controls.begin(), layout.controls.end(), [](const auto& kv) { return bad(kv.second); });
+void fallBackWhenBad(Layout& layout) {
+    bool anyBad = bad(layout.bar) ||
+                  std::any_of(layout.controls.begin(), layout.controls.end(), [](const auto& kv) { return bad(kv.second); });
     if (!anyBad) return;
     layout.bar = layout.notch;
     layout.controls = {{"notch", layout.notch}};
@@ -72,13 +64,11 @@ void fallBackWhenBad(Layout& layout)
 
 } // namespace
 
-double LayoutContext::symExt(double need) const
-{
+double LayoutContext::symExt(double need) const {
     return std::max(std::min({need, sideRoom, notch.minX() - 14, windowW - notch.maxX() - 14}), 0.0);
 }
 
-void LayoutContext::restAtTheNotch(Layout& layout) const
-{
+void LayoutContext::restAtTheNotch(Layout& layout) const {
     if (geo.isVirtual) {
         layout.bar = notch;
         layout.flareR = 6;
@@ -90,10 +80,8 @@ void LayoutContext::restAtTheNotch(Layout& layout) const
     layout.bottomR = 12;
 }
 
-Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, const std::string& replyText,
-    bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
-    const HistoryStamp* historyStamp)
-{
+Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, const std::string& replyText, bool editingDraft,
+               const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown, const HistoryStamp* historyStamp) {
     Layout layout;
     if (state != SurfaceState::thinking) workingIslandExt() = 0;
     LayoutContext c{geo, state, payload, tokens, std::nullopt, std::nullopt};
@@ -121,20 +109,17 @@ Layout compute(const Geometry& geo, SurfaceState state, const Json& payload, con
     return layout;
 }
 
-std::optional<double> labNumber(const Json& payload, const char* key)
-{
+std::optional<double> labNumber(const Json& payload, const char* key) {
     auto value = labKey(payload, key);
     return value ? numberValue(*value) : std::nullopt;
 }
 
-std::optional<std::int64_t> labInteger(const Json& payload, const char* key)
-{
+std::optional<std::int64_t> labInteger(const Json& payload, const char* key) {
     auto value = labKey(payload, key);
     return value ? integerValue(*value) : std::nullopt;
 }
 
-bool restHiddenFrom(SurfaceState state, const Json& payload)
-{
+bool restHiddenFrom(SurfaceState state, const Json& payload) {
     return state == SurfaceState::dormant && flagIn(payload, "hidden");
 }
 

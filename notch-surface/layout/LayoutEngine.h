@@ -29,8 +29,8 @@ namespace notch::LayoutEngine {
 // (taken when it was read from the host, unchanged since): it lets the history
 // rows be reused without reading them.
 Layout compute(const Geometry& geo, SurfaceState state, const platform::Json& payload, const std::string& replyText,
-    bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
-    const HistoryStamp* historyStamp = nullptr);
+               bool editingDraft, const Tokens& tokens, std::optional<double> menuReach, bool menuReachUnknown,
+               const HistoryStamp* historyStamp = nullptr);
 
 // The island hides at rest: a dormant payload whose "hidden" is true.
 bool restHiddenFrom(SurfaceState state, const platform::Json& payload);

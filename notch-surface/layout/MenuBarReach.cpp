@@ -6,8 +6,7 @@
 namespace notch {
 namespace {
 
-std::function<void()> weakly(const std::shared_ptr<MenuBarReach*>& self, void (MenuBarReach::*method)())
-{
+std::function<void()> weakly(const std::shared_ptr<MenuBarReach*>& self, void (MenuBarReach::*method)()) {
     std::weak_ptr<MenuBarReach*> weak = self;
     return [weak, method] {
         if (auto strong = weak.lock()) ((*strong)->*method)();
@@ -16,20 +15,14 @@ std::function<void()> weakly(const std::shared_ptr<MenuBarReach*>& self, void (M
 
 } // namespace
 
-MenuBarReach::MenuBarReach(platform::RunLoop& main, MenuBarAccess& access)
-    : main_(main)
-    , access_(access)
-{
-}
+MenuBarReach::MenuBarReach(platform::RunLoop& main, MenuBarAccess& access) : main_(main), access_(access) {}
 
-MenuBarReach::~MenuBarReach()
-{
+MenuBarReach::~MenuBarReach() {
     if (observer_) access_.removeActivationObserver(*observer_);
     if (timer_) main_.cancel(*timer_);
 }
 
-void MenuBarReach::start(double every)
-{
+void MenuBarReach::start(double every) {
     if (observer_) return;
     observer_ = access_.addActivationObserver(weakly(self_, &MenuBarReach::read));
     // The loop's timers have no tolerance; the 5 s period needs no precision anyway.
@@ -37,8 +30,7 @@ void MenuBarReach::start(double every)
     read();
 }
 
-void MenuBarReach::read()
-{
+void MenuBarReach::read() {
     if (inFlight_) return;
     if (wants && !wants()) return;
     if (!access_.processTrusted()) {
@@ -66,8 +58,7 @@ void MenuBarReach::read()
     });
 }
 
-std::vector<platform::Rect> MenuBarReach::menuFrames(int pid)
-{
+std::vector<platform::Rect> MenuBarReach::menuFrames(int pid) {
     std::vector<platform::Rect> frames;
     auto items = access_.menuBarItems(pid, messagingTimeout);
     if (!items) return frames;
@@ -84,8 +75,7 @@ std::vector<platform::Rect> MenuBarReach::menuFrames(int pid)
 }
 
 std::optional<double> MenuBarReach::reach(const std::vector<platform::Rect>& frames, const platform::Rect& displayFrame,
-    double notchX, double notchWidth, double menuBarH)
-{
+                                          double notchX, double notchWidth, double menuBarH) {
     platform::Rect strip{displayFrame.minX(), displayFrame.minY() - 2, displayFrame.width, menuBarH + 4};
     double notchMid = displayFrame.minX() + notchX + notchWidth / 2;
     std::optional<double> right;

@@ -47,7 +47,7 @@ public:
     // The right-most extent of the menu titles left of the notch centre, measured
     // from the display's left edge; nothing when no title qualifies.
     static std::optional<double> reach(const std::vector<platform::Rect>& frames, const platform::Rect& displayFrame,
-        double notchX, double notchWidth, double menuBarH);
+                                       double notchX, double notchWidth, double menuBarH);
 
 private:
     platform::RunLoop& main_;

@@ -16,25 +16,22 @@ constexpr double bulgeWidth = 45;
 
 } // namespace
 
-NotchRadii notchShapeRadii(const Rect& bar, double flareR, double bottomR)
-{
+NotchRadii notchShapeRadii(const Rect& bar, double flareR, double bottomR) {
     double h = bar.height, w = bar.width;
     double bottom = std::max(std::min({bottomR, h / 2, w / 2}), 0.0);
     double flare = std::max(std::min({0.8 * flareR, 0.4 * w, 7.0, h - bottom - 1}), 0.0);
     return {bottom, flare};
 }
 
-JunctionRadii notchJunctionRadii(const Rect& bar, double flare, const std::optional<Rect>& cutout)
-{
+JunctionRadii notchJunctionRadii(const Rect& bar, double flare, const std::optional<Rect>& cutout) {
     if (!cutout || !(flare > 0) || !(cutout->width > 0)) return {};
     double l = bar.minX(), r = bar.maxX();
     return {std::max(std::min({flare, cutout->minX() - l, r - cutout->minX()}), 0.0),
-        std::max(std::min({flare, r - cutout->maxX(), cutout->maxX() - l}), 0.0)};
+            std::max(std::min({flare, r - cutout->maxX(), cutout->maxX() - l}), 0.0)};
 }
 
-platform::Path notchShapePath(const Rect& bar, double flareR, double bottomR, std::optional<double> bulgeX,
-    double bulgeAmp, const std::optional<Rect>& cutout, const std::optional<Rect>& flaresOutside)
-{
+platform::Path notchShapePath(const Rect& bar, double flareR, double bottomR, std::optional<double> bulgeX, double bulgeAmp,
+                              const std::optional<Rect>& cutout, const std::optional<Rect>& flaresOutside) {
     platform::Path path;
     if (!(bar.width > 0.5) || !(bar.height > 0.5)) return path;
     auto [bottom, flare] = notchShapeRadii(bar, flareR, bottomR);

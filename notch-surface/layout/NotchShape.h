@@ -26,12 +26,11 @@ struct JunctionRadii {
 // point of straight side above the bottom corner.
 NotchRadii notchShapeRadii(const platform::Rect& bar, double flareR, double bottomR);
 // The radii of the inverted corners at the cutout's top corners.
-JunctionRadii notchJunctionRadii(
-    const platform::Rect& bar, double flare, const std::optional<platform::Rect>& cutout);
+JunctionRadii notchJunctionRadii(const platform::Rect& bar, double flare, const std::optional<platform::Rect>& cutout);
 // The closed outline; empty when the bar is not more than 0.5 wide or high.
 platform::Path notchShapePath(const platform::Rect& bar, double flareR, double bottomR,
-    std::optional<double> bulgeX = std::nullopt, double bulgeAmp = 0,
-    const std::optional<platform::Rect>& cutout = std::nullopt,
-    const std::optional<platform::Rect>& flaresOutside = std::nullopt);
+                              std::optional<double> bulgeX = std::nullopt, double bulgeAmp = 0,
+                              const std::optional<platform::Rect>& cutout = std::nullopt,
+                              const std::optional<platform::Rect>& flaresOutside = std::nullopt);
 
 } // namespace notch

@@ -9,8 +9,7 @@
 namespace notch {
 namespace {
 
-bool nonEmptyString(const platform::Json& mark, const char* key, std::size_t maxChars = 0)
-{
+bool nonEmptyString(const platform::Json& mark, const char* key, std::size_t maxChars = 0) {
     auto it = mark.find(key);
     if (it == mark.end() || !it->is_string()) return false;
     const auto& text = it->get_ref<const std::string&>();
@@ -19,8 +18,7 @@ bool nonEmptyString(const platform::Json& mark, const char* key, std::size_t max
 }
 
 // A revision travels as the decimal text of an integer of at least 1.
-bool validRevision(const platform::Json& mark)
-{
+bool validRevision(const platform::Json& mark) {
     auto it = mark.find("revision");
     if (it == mark.end() || !it->is_string()) return false;
     const auto& text = it->get_ref<const std::string&>();
@@ -29,22 +27,19 @@ bool validRevision(const platform::Json& mark)
     return std::stoll(text) >= 1;
 }
 
-bool isMark(const platform::Json& mark)
-{
-    return mark.is_object() && nonEmptyString(mark, "messageId", 128) && nonEmptyString(mark, "emoji")
-        && validRevision(mark) && nonEmptyString(mark, "occurredAt");
+bool isMark(const platform::Json& mark) {
+    return mark.is_object() && nonEmptyString(mark, "messageId", 128) && nonEmptyString(mark, "emoji") && validRevision(mark) &&
+           nonEmptyString(mark, "occurredAt");
 }
 
 } // namespace
 
-int reactionMarkCount(const platform::Json& value)
-{
+int reactionMarkCount(const platform::Json& value) {
     if (!value.is_array()) return 0;
     return static_cast<int>(std::count_if(value.begin(), value.end(), isMark));
 }
 
-double reactionExtraHeight(const platform::Json& value, double bubbleWidth)
-{
+double reactionExtraHeight(const platform::Json& value, double bubbleWidth) {
     int count = reactionMarkCount(value);
     if (count == 0) return 0;
     int perRow = std::max(static_cast<int>((std::max(bubbleWidth, 36.0) - 2) / 40), 1);

@@ -9,8 +9,7 @@ namespace {
 bool over(const ReplyStack& s, double cap) { return s.total() > cap; }
 double excess(const ReplyStack& s, double cap) { return s.total() - cap; }
 
-void fitUnderReplyCap(ReplyStack& s, const ReplyFitMeasures& m)
-{
+void fitUnderReplyCap(ReplyStack& s, const ReplyFitMeasures& m) {
     const double H = s.replyCap;
     double room = H - s.top - s.stackSum() - s.bottomPad;
     s.reply = m.snapReply(std::min(std::max(room, 24.0), s.reply));
@@ -26,8 +25,7 @@ void fitUnderReplyCap(ReplyStack& s, const ReplyFitMeasures& m)
     if (s.draftGap > 0 && s.hasDraft && over(s, H) && s.contextShown) s.draftGap = std::max(s.draftGap - excess(s, H), 0.0);
 }
 
-void fitUnderScreenCap(ReplyStack& s, const ReplyFitMeasures& m)
-{
+void fitUnderScreenCap(ReplyStack& s, const ReplyFitMeasures& m) {
     const double C = s.screenCap;
     if (over(s, C) && s.receiptShown) s.receiptShown = false;
     if (over(s, C) && s.chipsShown) s.chipsShown = false;
@@ -41,8 +39,7 @@ void fitUnderScreenCap(ReplyStack& s, const ReplyFitMeasures& m)
     s.reply = m.snapReply(s.reply);
 }
 
-void growWaitingAndContext(ReplyStack& s, const ReplyFitMeasures& m)
-{
+void growWaitingAndContext(ReplyStack& s, const ReplyFitMeasures& m) {
     const double H = s.replyCap, C = s.screenCap;
     if (s.waitingShown && H - s.total() > 0) {
         double budget = s.waitingH + (H - s.total());
@@ -65,15 +62,13 @@ void growWaitingAndContext(ReplyStack& s, const ReplyFitMeasures& m)
 
 } // namespace
 
-double wholeLines(double x, double line)
-{
+double wholeLines(double x, double line) {
     if (!(line > 0)) return 0;
     double lines = std::floor(x / line);
     return lines >= 1 ? line * lines : 0;
 }
 
-void fitReplyStack(ReplyStack& s, const ReplyFitMeasures& m)
-{
+void fitReplyStack(ReplyStack& s, const ReplyFitMeasures& m) {
     fitUnderReplyCap(s, m);
     fitUnderScreenCap(s, m);
     growWaitingAndContext(s, m);

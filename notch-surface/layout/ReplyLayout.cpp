@@ -17,8 +17,7 @@ namespace {
 using platform::Json;
 using platform::Rect;
 
-const Json& valueIn(const Json& payload, const char* key)
-{
+const Json& valueIn(const Json& payload, const char* key) {
     static const Json none;
     if (!payload.is_object()) return none;
     auto it = payload.find(key);
@@ -27,8 +26,7 @@ const Json& valueIn(const Json& payload, const char* key)
 
 double boxHeight(const platform::Font& font) { return font.metrics().boundingHeight; }
 
-void planColumn(ReplyPlan& p, const LayoutContext& c)
-{
+void planColumn(ReplyPlan& p, const LayoutContext& c) {
     double need = std::max((c.panelW - c.nW) / 2, 0.0);
     p.barW = 2 * c.symExt(need) + c.nW;
     p.x0 = c.notch.midX() - p.barW / 2;
@@ -41,19 +39,21 @@ void planColumn(ReplyPlan& p, const LayoutContext& c)
 }
 
 // Thread mode, the history rows, and the two caps.
-void planThreadAndCaps(ReplyPlan& p, const LayoutContext& c)
-{
+void planThreadAndCaps(ReplyPlan& p, const LayoutContext& c) {
     const double C = p.stack.screenCap;
     double threadBase = labNumber(c.payload, "_capH").value_or(restingCapH);
     const Json& history = valueIn(c.payload, "history");
     const StampedWindow* stamped = nullptr;
-    if (c.historyStamp && c.historyStamp->fits(history)) stamped = &histWindow(history, historyDrawCap, *c.historyStamp);
-    else p.window = histWindow(history, historyDrawCap);
+    if (c.historyStamp && c.historyStamp->fits(history))
+        stamped = &histWindow(history, historyDrawCap, *c.historyStamp);
+    else
+        p.window = histWindow(history, historyDrawCap);
     const std::vector<const Json*>& window = stamped ? stamped->rows : p.window;
     auto turn = labInteger(c.payload, "_turn");
-    p.stack.threadMode = (flagIn(c.payload, "scrolled") || (turn && *turn == 2)) && !window.empty()
-        && threadWindowFits(C, threadBase);
-    if (p.stack.threadMode) p.history = historyThread(window, p.left, p.width, p.presence, p.typo, c.tokens, stamped ? stamped->ids : nullptr);
+    p.stack.threadMode =
+        (flagIn(c.payload, "scrolled") || (turn && *turn == 2)) && !window.empty() && threadWindowFits(C, threadBase);
+    if (p.stack.threadMode)
+        p.history = historyThread(window, p.left, p.width, p.presence, p.typo, c.tokens, stamped ? stamped->ids : nullptr);
     p.threadH = p.stack.threadMode ? grantedThreadH(C, threadBase) : 0;
     double capBase = labNumber(c.payload, "_capH").value_or(p.stack.hasDraft ? std::max(restingCapH, C) : restingCapH);
     p.stack.replyCap = std::min(C, capBase + p.threadH);
@@ -61,8 +61,7 @@ void planThreadAndCaps(ReplyPlan& p, const LayoutContext& c)
     p.liveTop = p.threadTop + p.threadH;
 }
 
-void planCompose(ReplyPlan& p, const LayoutContext& c)
-{
+void planCompose(ReplyPlan& p, const LayoutContext& c) {
     ReplyStack& s = p.stack;
     const Json& typeRow = valueIn(c.payload, "typeRow");
     s.composeShown = typeRow.is_boolean() ? typeRow.get<bool>() : !s.hasDraft;
@@ -74,8 +73,7 @@ void planCompose(ReplyPlan& p, const LayoutContext& c)
     s.bottomPad = (s.composeShown && s.entryStyle == 21 ? 18 : 12) + s.companionExtra;
 }
 
-void planTranscript(Layout& layout, ReplyPlan& p, const LayoutContext& c, double& T)
-{
+void planTranscript(Layout& layout, ReplyPlan& p, const LayoutContext& c, double& T) {
     std::string transcript = textIn(c.payload, "transcript");
     if (transcript.empty()) return;
     auto bub = labInteger(c.payload, "_bub");
@@ -92,12 +90,11 @@ void planTranscript(Layout& layout, ReplyPlan& p, const LayoutContext& c, double
         layout.controls["transcript"] = bubble;
         if (chip) layout.controls["transcriptVia"] = *chip;
     }
-    T = bubble.maxY() + turnGap + labGap(c.payload)
-        + reactionExtraHeight(valueIn(c.payload, "transcriptReactions"), bubble.width);
+    T = bubble.maxY() + turnGap + labGap(c.payload) +
+        reactionExtraHeight(valueIn(c.payload, "transcriptReactions"), bubble.width);
 }
 
-void planTaken(Layout& layout, ReplyPlan& p, const LayoutContext& c, double& T, bool transcriptShown)
-{
+void planTaken(Layout& layout, ReplyPlan& p, const LayoutContext& c, double& T, bool transcriptShown) {
     if (p.taken.empty()) return;
     const ReplyStack& s = p.stack;
     double top = transcriptShown ? T - turnGap - labGap(c.payload) + 6 : T;
@@ -108,13 +105,13 @@ void planTaken(Layout& layout, ReplyPlan& p, const LayoutContext& c, double& T, 
     auto stack = queuedStack(p.taken, p.left, p.width, top, budget, font, p.presence, c.tokens, 0, "takenOverflow", cap);
     if (!(stack.height > 0)) return;
     if (p.stack.threadMode) {
-        auto full = queuedStack(p.taken, p.left, p.width, top, std::numeric_limits<double>::max(), font, p.presence,
-            c.tokens, 0, "takenOverflow", cap);
+        auto full = queuedStack(p.taken, p.left, p.width, top, std::numeric_limits<double>::max(), font, p.presence, c.tokens, 0,
+                                "takenOverflow", cap);
         for (std::size_t n = 0; n < p.taken.size(); ++n) {
             auto frame = full.frames.find("queued" + std::to_string(n));
             if (frame == full.frames.end()) continue;
-            p.liveRows.push_back({"live.taken." + std::to_string(n) + ".user", frame->second, "user",
-                textIn(p.taken[n], "text"), std::nullopt});
+            p.liveRows.push_back(
+                {"live.taken." + std::to_string(n) + ".user", frame->second, "user", textIn(p.taken[n], "text"), std::nullopt});
         }
         p.hiddenTaken = std::max(full.height - stack.height, 0.0);
     } else {
@@ -124,15 +121,13 @@ void planTaken(Layout& layout, ReplyPlan& p, const LayoutContext& c, double& T, 
     T = top + stack.height + turnGap + labGap(c.payload);
 }
 
-void planReply(ReplyPlan& p, const LayoutContext& c)
-{
+void planReply(ReplyPlan& p, const LayoutContext& c) {
     p.replyW = p.stack.threadMode ? rowTextW(p.width) : p.width;
     p.styledReply = p.typo.replyAttributed(p.replyText.empty() ? " " : p.replyText, c.tokens, true);
     p.stack.fullReply = std::max(snapLayoutHeight(*p.styledReply, p.replyW, p.typo.reply), 24.0);
 }
 
-void planBlocks(ReplyPlan& p, const LayoutContext& c)
-{
+void planBlocks(ReplyPlan& p, const LayoutContext& c) {
     ReplyStack& s = p.stack;
     p.receipt = textIn(c.payload, "actionReceipt");
     s.receiptShown = !p.receipt.empty();
@@ -165,8 +160,7 @@ void planBlocks(ReplyPlan& p, const LayoutContext& c)
 }
 
 // The draft preview grows into the room a reply of height r leaves under H.
-double grownPreview(const ReplyStack& s, double r)
-{
+double grownPreview(const ReplyStack& s, double r) {
     if (!(s.preview < s.bodyH)) return s.preview;
     double room = s.replyCap - s.bottomPad - s.stackSum() - (s.top + r);
     if (!(room >= s.bodyLine)) return s.preview;
@@ -176,14 +170,12 @@ double grownPreview(const ReplyStack& s, double r)
     return g >= s.preview ? g : s.preview;
 }
 
-double snappedReply(const ReplyPlan& p, double h)
-{
+double snappedReply(const ReplyPlan& p, double h) {
     if (p.stack.threadMode || !(h + 0.5 < p.stack.fullReply)) return h;
     return snapToWholeLine(*p.styledReply, p.replyW, h, p.typo.reply);
 }
 
-void planReplyTarget(ReplyPlan& p)
-{
+void planReplyTarget(ReplyPlan& p) {
     ReplyStack& s = p.stack;
     double g1 = grownPreview(s, s.fullReply);
     double capped = snappedReply(p, std::min(draftReplyCapH(p.typo.reply), s.fullReply));
@@ -199,8 +191,7 @@ void planReplyTarget(ReplyPlan& p)
     s.preview = std::max(s.preview, g1);
 }
 
-void fit(ReplyPlan& p, const LayoutContext& c)
-{
+void fit(ReplyPlan& p, const LayoutContext& c) {
     ReplyFitMeasures m;
     m.snapReply = [&p](double h) { return snappedReply(p, h); };
     m.waitingHeightWithin = [&p, &c](double budget) {
@@ -213,8 +204,7 @@ void fit(ReplyPlan& p, const LayoutContext& c)
 
 } // namespace
 
-void layoutReply(Layout& layout, const LayoutContext& c, const std::string& replyText, bool editingDraft)
-{
+void layoutReply(Layout& layout, const LayoutContext& c, const std::string& replyText, bool editingDraft) {
     ReplyPlan p;
     p.replyText = replyText;
     p.editingDraft = editingDraft;
@@ -235,8 +225,8 @@ void layoutReply(Layout& layout, const LayoutContext& c, const std::string& repl
     planReply(p, c);
     planBlocks(p, c);
     planReplyTarget(p);
-    if (c.drawn == CompanionDrawn::panel && transcriptShown == false && replyText.empty() && !p.draft && !p.pending
-        && !p.stack.threadMode && p.taken.empty()) {
+    if (c.drawn == CompanionDrawn::panel && transcriptShown == false && replyText.empty() && !p.draft && !p.pending &&
+        !p.stack.threadMode && p.taken.empty()) {
         layout.controls["cmp.empty"] = {p.left, p.stack.top, p.width, cmpEmptyH};
         p.stack.top += cmpEmptyH;
     }

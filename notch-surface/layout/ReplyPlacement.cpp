@@ -14,15 +14,13 @@ namespace {
 using platform::FontWeight;
 using platform::Rect;
 
-double labelWidth(const std::string& text, const platform::Font& font, double kern = 0)
-{
+double labelWidth(const std::string& text, const platform::Font& font, double kern = 0) {
     return std::ceil(TextMeasure::kernedWidth(text, font, kern)) + 4;
 }
 
 // The escape hint looks chosen by the lab; each keeps its right edge at the bar's
 // inner right and is dropped when it would reach the notch.
-Frames escLook(int look, const LayoutContext& c, double right)
-{
+Frames escLook(int look, const LayoutContext& c, double right) {
     Frames frames;
     const Tokens& t = c.tokens;
     double nH = c.nH;
@@ -50,8 +48,7 @@ Frames escLook(int look, const LayoutContext& c, double right)
 
 // The escape keycap or hint; answers the width of the footer hint left of the
 // compose field ("_esc" 1), else 0.
-double placeEscape(Layout& layout, const LayoutContext& c, const ReplyPlan& p)
-{
+double placeEscape(Layout& layout, const LayoutContext& c, const ReplyPlan& p) {
     auto esc = labNumber(c.payload, "_esc");
     if (!esc || *esc > 5) {
         if (esc || !c.drawn) {
@@ -67,8 +64,7 @@ double placeEscape(Layout& layout, const LayoutContext& c, const ReplyPlan& p)
     return 0;
 }
 
-double placeCompose(Layout& layout, const LayoutContext& c, const ReplyPlan& p, double y, double footerW)
-{
+double placeCompose(Layout& layout, const LayoutContext& c, const ReplyPlan& p, double y, double footerW) {
     const ReplyStack& s = p.stack;
     y += s.composeGap;
     auto [field, submit] = composeRowFrames(p.left, p.width, y, s.composeH, p.compose.rows, footerW, s.entryStyle);
@@ -80,13 +76,12 @@ double placeCompose(Layout& layout, const LayoutContext& c, const ReplyPlan& p, 
         std::string hint = s.entryStyle == 12 ? "· esc to clear" : "(esc to clear)";
         double hw = std::ceil(TextMeasure::width(hint, c.tokens.uiFont(12.5)));
         layout.controls["typeHint"] = {std::max(field.minX(), field.maxX() - 12 - hw), y + (s.composeH - 15) / 2,
-            std::min(hw, field.width), 15};
+                                       std::min(hw, field.width), 15};
     }
     return y + s.composeH;
 }
 
-void placeReplyBody(Layout& layout, const ReplyPlan& p)
-{
+void placeReplyBody(Layout& layout, const ReplyPlan& p) {
     const ReplyStack& s = p.stack;
     double L = p.left, W = p.width, T = s.top, R = s.reply;
     if (s.threadMode) return;
@@ -101,35 +96,31 @@ void placeReplyBody(Layout& layout, const ReplyPlan& p)
         layout.controls["workingLine"] = {lineX, T + (pending - workingLineH) / 2, L + W - lineX, workingLineH};
 }
 
-double placeWaiting(Layout& layout, const LayoutContext& c, const ReplyPlan& p, double y)
-{
+double placeWaiting(Layout& layout, const LayoutContext& c, const ReplyPlan& p, double y) {
     const ReplyStack& s = p.stack;
     if (!s.waitingShown || !(s.waitingH > 0)) return y;
     double top = y + s.waitingGap;
     auto stack = queuedStack(p.waiting, p.left, p.width, top, s.waitingH, p.typo.user, p.presence, c.tokens,
-        static_cast<int>(p.taken.size()), "queuedOverflow");
+                             static_cast<int>(p.taken.size()), "queuedOverflow");
     if (!(stack.height > 0)) return y;
     layout.controls.insert(stack.frames.begin(), stack.frames.end());
     layout.queuedOverflow = stack.overflow;
     return top + stack.height;
 }
 
-double placeContext(Layout& layout, const LayoutContext& c, const ReplyPlan& p, double y)
-{
+double placeContext(Layout& layout, const LayoutContext& c, const ReplyPlan& p, double y) {
     const ReplyStack& s = p.stack;
     if (!s.contextShown) return y;
     double composeRoom = s.composeShown ? s.composeH + s.composeGap : 0;
     double avail = std::min(std::max(s.screenCap - y - s.bottomPad - s.contextGap - composeRoom, 0.0), s.contextH);
     if (!(avail > 0)) return y;
-    double shown = addNotifContextStack(
-        p.contextItems, layout, p.left, p.width, y + s.contextGap, avail, c.tokens.uiFont(12.5));
+    double shown = addNotifContextStack(p.contextItems, layout, p.left, p.width, y + s.contextGap, avail, c.tokens.uiFont(12.5));
     return y + s.contextGap + shown;
 }
 
 } // namespace
 
-void placeReply(Layout& layout, const LayoutContext& c, const ReplyPlan& p)
-{
+void placeReply(Layout& layout, const LayoutContext& c, const ReplyPlan& p) {
     const ReplyStack& s = p.stack;
     layout.draftPreviewNeedsScroll = s.previewNeedsScroll;
     placeReplyBody(layout, p);
@@ -158,7 +149,7 @@ void placeReply(Layout& layout, const LayoutContext& c, const ReplyPlan& p)
     layout.bottomR = 16;
     if (c.drawn == CompanionDrawn::panel && !p.draft) {
         layout.controls["cmp.switch"] = {p.x0 + 10, std::min(y + 4, layout.bar.maxY() - 40), std::max(p.barW - 20, 0.0),
-            cmpSwitchRowH};
+                                         cmpSwitchRowH};
         layout.bottomR = 22;
     }
     if (s.threadMode) placeThread(layout, p);

@@ -39,13 +39,9 @@ struct ReplyStack {
     double bottomPad = 12;
     double companionExtra = 0;
 
-    double cardH() const
-    {
-        return (preview > 0 ? preview + 10 : 0) + (metaH > 0 ? metaH + pad : pad) + 26 + pad;
-    }
+    double cardH() const { return (preview > 0 ? preview + 10 : 0) + (metaH > 0 ? metaH + pad : pad) + 26 + pad; }
     // The blocks below the reply with the gaps above them, bottom pad excluded.
-    double stackSum() const
-    {
+    double stackSum() const {
         double s = 0;
         if (receiptShown) s += receiptH + receiptGap;
         if (chipsShown) s += 24 + 10;

@@ -27,17 +27,14 @@ struct SnapLayout {
     std::unique_ptr<platform::TextLayout> layout;
 };
 
-SnapLayout& snapStorage()
-{
+SnapLayout& snapStorage() {
     static SnapLayout storage;
     return storage;
 }
 
-const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text, double width, const platform::Font& face)
-{
+const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text, double width, const platform::Font& face) {
     SnapLayout& s = snapStorage();
-    if (!s.layout || s.width != width || s.fontName != face.name() || s.pointSize != face.pointSize()
-        || s.text != text) {
+    if (!s.layout || s.width != width || s.fontName != face.name() || s.pointSize != face.pointSize() || s.text != text) {
         s.layout = std::make_unique<platform::TextLayout>(text, width);
         s.text = text;
         s.width = width;
@@ -50,8 +47,7 @@ const platform::TextLayout& snapLayoutFor(const platform::AttributedString& text
 } // namespace
 
 double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
-    const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight)
-{
+                         const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight) {
     // One buffer for every key: the layout runs on the main thread only.
     static std::string key;
     key.clear();
@@ -64,9 +60,8 @@ double measuredRowHeight(const std::string& text, const std::string& who, double
     });
 }
 
-std::pair<double, double> userBubbleText(
-    const std::string& text, const platform::Font& font, double contentW, int presence, std::optional<double> maxTextH)
-{
+std::pair<double, double> userBubbleText(const std::string& text, const platform::Font& font, double contentW, int presence,
+                                         std::optional<double> maxTextH) {
     double tw = std::min(std::ceil(TextMeasure::width(text, font)) + 8, contentW * (presence > 0 ? 0.75 : 0.68));
     double wrap = presence > 0 ? std::max(tw - 6, 20.0) : tw;
     double th = TextMeasure::wrappedHeight(text, font, wrap, Leading::bubble(font));
@@ -74,8 +69,7 @@ std::pair<double, double> userBubbleText(
     return {tw, th};
 }
 
-double snapToWholeLine(const platform::AttributedString& text, double width, double cap, const platform::Font& face)
-{
+double snapToWholeLine(const platform::AttributedString& text, double width, double cap, const platform::Font& face) {
     if (snapDisabledForTest || text.empty() || !(width > 4) || !(cap > 0)) return cap;
     double last = 0;
     for (const auto& line : snapLayoutFor(text, width, face).lineFragments()) {
@@ -85,17 +79,15 @@ double snapToWholeLine(const platform::AttributedString& text, double width, dou
     return last > 0 ? last : cap;
 }
 
-double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face)
-{
+double snapLayoutHeight(const platform::AttributedString& text, double width, const platform::Font& face) {
     if (text.empty() || !(width > 4)) return 0;
     return std::ceil(snapLayoutFor(text, width, face).boundingRect().height);
 }
 
 platform::Font viaChipFont(const Tokens& tokens) { return tokens.uiFont(10, platform::FontWeight::medium); }
 
-std::optional<platform::Rect> viaChipFrame(
-    const std::string& via, const platform::Rect& bubble, double contentX, const platform::Font& font)
-{
+std::optional<platform::Rect> viaChipFrame(const std::string& via, const platform::Rect& bubble, double contentX,
+                                           const platform::Font& font) {
     double vw = std::ceil(TextMeasure::kernedWidth(via, font, 0.3));
     if (!(bubble.minX() - 10 - contentX >= vw + 6)) return std::nullopt;
     return platform::Rect{bubble.minX() - 10 - (vw + 6), bubble.midY() - 7, vw + 6, 14};

@@ -16,10 +16,10 @@ namespace notch::LayoutEngine {
 // laid out with the lines it has at `width`: a miss takes it instead of laying
 // the text out again.
 double measuredRowHeight(const std::string& text, const std::string& who, double width, const TypoSpec& typo,
-    const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight = std::nullopt);
+                         const Tokens& tokens, const std::string& typoKey, std::optional<double> laidOutHeight = std::nullopt);
 // (text width, text height) of a user bubble's text.
-std::pair<double, double> userBubbleText(const std::string& text, const platform::Font& font, double contentW,
-    int presence, std::optional<double> maxTextH = std::nullopt);
+std::pair<double, double> userBubbleText(const std::string& text, const platform::Font& font, double contentW, int presence,
+                                         std::optional<double> maxTextH = std::nullopt);
 // The bottom of the last whole line of `text` at `width` that ends within `cap`.
 double snapToWholeLine(const platform::AttributedString& text, double width, double cap, const platform::Font& face);
 // ⌈height⌉ of `text` at `width` (as `measuredHeight`), laid out through the same
@@ -30,7 +30,7 @@ platform::Font viaChipFont(const Tokens& tokens);
 // The via chip left of a bubble in a column starting at `contentX`, when it fits;
 // `font` is `viaChipFont`, looked up once by callers that place many chips.
 std::optional<platform::Rect> viaChipFrame(const std::string& via, const platform::Rect& bubble, double contentX,
-    const platform::Font& font);
+                                           const platform::Font& font);
 // Turns the whole-line snap off, so a test sees the raw cap.
 inline bool snapDisabledForTest = false;
 

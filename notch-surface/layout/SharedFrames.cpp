@@ -23,8 +23,7 @@ struct StackLine {
     platform::Json reactions;
 };
 
-std::vector<StackLine> stackLines(const std::vector<platform::Json>& items)
-{
+std::vector<StackLine> stackLines(const std::vector<platform::Json>& items) {
     std::vector<StackLine> lines;
     for (const auto& item : items) {
         std::string text = textIn(item, "text");
@@ -42,10 +41,9 @@ double roundHalfAway(double v) { return std::round(v); }
 
 } // namespace
 
-StackResult queuedStack(const std::vector<platform::Json>& items, double contentX, double contentW, double top,
-    double maxH, const platform::Font& font, int presence, const Tokens&, int slotBase, const std::string& overflowKey,
-    std::optional<double> maxTextH)
-{
+StackResult queuedStack(const std::vector<platform::Json>& items, double contentX, double contentW, double top, double maxH,
+                        const platform::Font& font, int presence, const Tokens&, int slotBase, const std::string& overflowKey,
+                        std::optional<double> maxTextH) {
     StackResult result;
     auto lines = stackLines(items);
     if (!(maxH > 0) || lines.empty()) return result;
@@ -94,8 +92,7 @@ StackResult queuedStack(const std::vector<platform::Json>& items, double content
     return result;
 }
 
-std::vector<std::string> chipNames(const platform::Json& payload)
-{
+std::vector<std::string> chipNames(const platform::Json& payload) {
     std::vector<std::string> names;
     if (!payload.is_object()) return names;
     auto it = payload.find("chips");
@@ -107,9 +104,7 @@ std::vector<std::string> chipNames(const platform::Json& payload)
     return names;
 }
 
-Frames chipRowFrames(const std::vector<std::string>& names, double contentX, double contentW, double y,
-    const Tokens& tokens)
-{
+Frames chipRowFrames(const std::vector<std::string>& names, double contentX, double contentW, double y, const Tokens& tokens) {
     Frames frames;
     if (names.empty() || !(contentW > 0)) return frames;
     platform::Font font = chipFont(tokens);
@@ -139,15 +134,12 @@ Frames chipRowFrames(const std::vector<std::string>& names, double contentX, dou
     return frames;
 }
 
-int chipDrawnCount(const Frames& frames)
-{
-    return static_cast<int>(std::count_if(
-        frames.begin(), frames.end(), [](const auto& kv) { return kv.first.rfind("chip.", 0) == 0; }));
+int chipDrawnCount(const Frames& frames) {
+    return static_cast<int>(
+        std::count_if(frames.begin(), frames.end(), [](const auto& kv) { return kv.first.rfind("chip.", 0) == 0; }));
 }
 
-Frames escKeycapFrames(int, double barX, double barW, double padH, const Rect& notchLocal, double notchH,
-    const Tokens& tokens)
-{
+Frames escKeycapFrames(int, double barX, double barW, double padH, const Rect& notchLocal, double notchH, const Tokens& tokens) {
     Frames frames;
     platform::Font keyFont = tokens.uiFont(EscKeycap::font, FontWeight::medium);
     platform::Font textFont = tokens.uiFont(11);
@@ -169,24 +161,21 @@ Frames escKeycapFrames(int, double barX, double barW, double padH, const Rect& n
     return frames;
 }
 
-int composeRows(const platform::Json& payload)
-{
+int composeRows(const platform::Json& payload) {
     auto rows = numberOf(payload, "composeRows");
     if (!rows || !std::isfinite(*rows)) return 1;
     return static_cast<int>(std::clamp(std::trunc(*rows), 1.0, double(maxComposeRows)));
 }
 
-double composeLineHeight(int typeStyle, const TypoSpec& typo, const Tokens& tokens)
-{
-    platform::Font font = typeStyle == 20 ? tokens.uiFont(14)
-        : typeStyle == 21                 ? tokens.uiFont(16)
-        : (typeStyle >= 12 && typeStyle <= 14) ? typo.user
-                                          : tokens.uiFont(13);
+double composeLineHeight(int typeStyle, const TypoSpec& typo, const Tokens& tokens) {
+    platform::Font font = typeStyle == 20                        ? tokens.uiFont(14)
+                          : typeStyle == 21                      ? tokens.uiFont(16)
+                          : (typeStyle >= 12 && typeStyle <= 14) ? typo.user
+                                                                 : tokens.uiFont(13);
     return std::ceil(font.metrics().boundingHeight) + 2;
 }
 
-ComposeRowHeight composeRowHeight(const platform::Json& payload, const TypoSpec& typo, const Tokens& tokens)
-{
+ComposeRowHeight composeRowHeight(const platform::Json& payload, const TypoSpec& typo, const Tokens& tokens) {
     ComposeRowHeight result;
     double base = 54;
     if (auto style = labNumber(payload, "_type"); style && std::isfinite(*style)) {
@@ -199,9 +188,8 @@ ComposeRowHeight composeRowHeight(const platform::Json& payload, const TypoSpec&
     return result;
 }
 
-std::pair<Rect, Rect> composeRowFrames(
-    double contentX, double contentW, double y, double height, int rows, double leadW, int style)
-{
+std::pair<Rect, Rect> composeRowFrames(double contentX, double contentW, double y, double height, int rows, double leadW,
+                                       int style) {
     double x = contentX, w = contentW, h = height;
     double lead = x + leadW + (leadW > 0 ? 10 : 0);
     if (style == 21) {
@@ -215,9 +203,8 @@ std::pair<Rect, Rect> composeRowFrames(
     return {field, {x + w - 30, top, 30, sh}};
 }
 
-Frames dropActionFrames(double contentX, double contentW, double y, const std::string& recordLabel,
-    const std::string& typeLabel, const Tokens& tokens)
-{
+Frames dropActionFrames(double contentX, double contentW, double y, const std::string& recordLabel, const std::string& typeLabel,
+                        const Tokens& tokens) {
     Frames frames;
     platform::Font font = tokens.uiFont(12.5, FontWeight::semibold);
     double labelW = std::max(std::ceil(TextMeasure::width(recordLabel, font)), std::ceil(TextMeasure::width(typeLabel, font)));
@@ -228,8 +215,7 @@ Frames dropActionFrames(double contentX, double contentW, double y, const std::s
     return frames;
 }
 
-std::optional<Rect> replyCopyChipRect(SurfaceState state, const Frames& controls, double labelWidth)
-{
+std::optional<Rect> replyCopyChipRect(SurfaceState state, const Frames& controls, double labelWidth) {
     if (state != SurfaceState::reply) return std::nullopt;
     auto it = controls.find("replyBody");
     if (it == controls.end()) return std::nullopt;

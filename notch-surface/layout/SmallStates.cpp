@@ -14,12 +14,9 @@ using platform::FontWeight;
 using platform::Rect;
 
 // Thinking with queued lines: taken lines above the working row, waiting lines below.
-void thinkingQueue(Layout& layout, const LayoutContext& c, double widest, double x0, double logoInset, double gap,
-    double textW)
-{
-    auto [taken, waiting] = QueuedLine::split(c.payload.is_object() && c.payload.contains("queued")
-            ? c.payload["queued"]
-            : platform::Json::array());
+void thinkingQueue(Layout& layout, const LayoutContext& c, double widest, double x0, double logoInset, double gap, double textW) {
+    auto [taken, waiting] =
+        QueuedLine::split(c.payload.is_object() && c.payload.contains("queued") ? c.payload["queued"] : platform::Json::array());
     if (taken.empty() && waiting.empty()) return;
     double queueW = std::max(std::min(widest, c.panelW), layout.bar.width);
     double qx = c.notch.midX() - queueW / 2;
@@ -33,8 +30,8 @@ void thinkingQueue(Layout& layout, const LayoutContext& c, double widest, double
     if (!taken.empty()) {
         double top = c.nH + 8;
         double maxH = std::max(maxBarH - top - 34 - 10 - (waiting.empty() ? 0 : 68), 60.0);
-        auto stack = queuedStack(taken, contentX, contentW, top, maxH, font, presence, c.tokens, 0, "takenOverflow",
-            liveUserCapH(font));
+        auto stack =
+            queuedStack(taken, contentX, contentW, top, maxH, font, presence, c.tokens, 0, "takenOverflow", liveUserCapH(font));
         if (stack.height > 0) {
             layout.controls.insert(stack.frames.begin(), stack.frames.end());
             added = added || !stack.frames.empty();
@@ -46,8 +43,8 @@ void thinkingQueue(Layout& layout, const LayoutContext& c, double widest, double
     if (!waiting.empty()) {
         double top = y + 34 + 8;
         double maxH = std::max(maxBarH - top - 10, 60.0);
-        auto stack = queuedStack(waiting, contentX, contentW, top, maxH, font, presence, c.tokens,
-            static_cast<int>(taken.size()), "queuedOverflow");
+        auto stack = queuedStack(waiting, contentX, contentW, top, maxH, font, presence, c.tokens, static_cast<int>(taken.size()),
+                                 "queuedOverflow");
         if (stack.height > 0) {
             layout.controls.insert(stack.frames.begin(), stack.frames.end());
             added = added || !stack.frames.empty();
@@ -66,8 +63,7 @@ void thinkingQueue(Layout& layout, const LayoutContext& c, double widest, double
 
 } // namespace
 
-void layoutHint(Layout& layout, const LayoutContext& c)
-{
+void layoutHint(Layout& layout, const LayoutContext& c) {
     std::string glyph = textIn(c.payload, "hotkeyGlyph");
     double hotW = std::max(std::ceil(TextMeasure::width(glyph, c.tokens.uiFont(12.5, FontWeight::medium))), 10.0);
     double nameW = std::ceil(TextMeasure::width("Vesk", c.tokens.uiFont(14, FontWeight::semibold)));
@@ -79,13 +75,12 @@ void layoutHint(Layout& layout, const LayoutContext& c)
     layout.bottomR = 10;
     layout.controls["hintName"] = {bar.minX() + 16 + 20 + 8, (c.nH - 17) / 2, nameW + 2, 17};
     layout.controls["hintHotkey"] = {bar.maxX() - 38 - hotW - 2, (c.nH - 16) / 2, hotW + 2, 16};
-    layout.controls["hintClose"] = {bar.maxX() - restCloseEdge - restCloseSide, (c.nH - restCloseSide) / 2,
-        restCloseSide, restCloseSide};
+    layout.controls["hintClose"] = {bar.maxX() - restCloseEdge - restCloseSide, (c.nH - restCloseSide) / 2, restCloseSide,
+                                    restCloseSide};
     layout.controls["hint"] = bar;
 }
 
-void layoutListening(Layout& layout, const LayoutContext& c)
-{
+void layoutListening(Layout& layout, const LayoutContext& c) {
     double barH = std::min(c.nH + 34, maxBarH);
     double rowMid = c.nH + 0.42 * 34;
     bool classic = c.tokens.design == SurfaceDesign::classic;
@@ -109,8 +104,7 @@ void layoutListening(Layout& layout, const LayoutContext& c)
     layout.controls["confirm"] = {wave.maxX() + 14, rowMid - 11, 22, 22};
 }
 
-void layoutThinking(Layout& layout, const LayoutContext& c)
-{
+void layoutThinking(Layout& layout, const LayoutContext& c) {
     bool logoGlyph = c.tokens.workingGlyph == WorkingGlyph::corvane;
     platform::Font font = workingLabelFont(c.tokens);
     double logoInset = logoGlyph ? 4 : 0;

@@ -17,14 +17,12 @@ constexpr std::size_t memoCap = 131'072;
 
 using Memo = platform::StringTable<double>;
 
-Memo& widths()
-{
+Memo& widths() {
     static Memo memo;
     return memo;
 }
 
-Memo& heights()
-{
+Memo& heights() {
     static Memo memo;
     return memo;
 }
@@ -33,8 +31,7 @@ Memo& heights()
 // in one buffer for every lookup (measuring runs on the main thread only), so
 // that a hit allocates nothing; a number goes in as its bytes, which are
 // compared, never read.
-std::string_view keyOf(const platform::Font& font, std::initializer_list<double> numbers, const std::string& text)
-{
+std::string_view keyOf(const platform::Font& font, std::initializer_list<double> numbers, const std::string& text) {
     static std::string key;
     key.assign(font.description());
     key += '\n';
@@ -47,9 +44,7 @@ std::string_view keyOf(const platform::Font& font, std::initializer_list<double>
     return key;
 }
 
-double memoWidth(
-    const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure)
-{
+double memoWidth(const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure) {
     if (text.empty()) return 0;
     return widths().remember(keyOf(font, {kern}, text), memoCap, measure);
 }
@@ -58,13 +53,11 @@ double memoWidth(
 
 double width(const std::string& text, const platform::Font& font) { return kernedWidth(text, font, 0); }
 
-double width(const std::string& text, const platform::Font& font, const std::function<double()>& measure)
-{
+double width(const std::string& text, const platform::Font& font, const std::function<double()>& measure) {
     return memoWidth(text, font, 0, measure);
 }
 
-double kernedWidth(const std::string& text, const platform::Font& font, double kern)
-{
+double kernedWidth(const std::string& text, const platform::Font& font, double kern) {
     return memoWidth(text, font, kern, [&] {
         platform::TextAttributes plain;
         plain.font = font;
@@ -73,15 +66,13 @@ double kernedWidth(const std::string& text, const platform::Font& font, double k
     });
 }
 
-double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading)
-{
+double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading) {
     if (text.empty() || !(width > 4)) return 0;
     return heights().remember(keyOf(font, {width, leading}, text), memoCap,
-        [&] { return measuredHeight(attributed(text, font, platform::Color::white(), leading), width); });
+                              [&] { return measuredHeight(attributed(text, font, platform::Color::white(), leading), width); });
 }
 
-void reset()
-{
+void reset() {
     widths().clear();
     heights().clear();
 }

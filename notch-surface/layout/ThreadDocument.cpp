@@ -11,8 +11,7 @@ platform::Rect moved(const platform::Rect& r, double dx, double dy) { return {r.
 
 } // namespace
 
-void placeThread(Layout& layout, const ReplyPlan& p)
-{
+void placeThread(Layout& layout, const ReplyPlan& p) {
     const ReplyStack& s = p.stack;
     double L = p.left, W = p.width, T = s.top, R = s.reply;
     platform::Rect viewport{L - threadGutter, p.threadTop, W + 2 * threadGutter, p.threadH + (T + R - p.liveTop)};
@@ -28,7 +27,8 @@ void placeThread(Layout& layout, const ReplyPlan& p)
     std::vector<SharedRows> history = p.history.rows;
     if (!history.empty() && layout.threadLift != 0) {
         auto lifted = std::make_shared<std::vector<ThreadRow>>();
-        for (const SharedRows& run : history) lifted->insert(lifted->end(), run.rows->begin(), run.rows->begin() + static_cast<std::ptrdiff_t>(run.count));
+        for (const SharedRows& run : history)
+            lifted->insert(lifted->end(), run.rows->begin(), run.rows->begin() + static_cast<std::ptrdiff_t>(run.count));
         for (ThreadRow& row : *lifted) row.rect.y += layout.threadLift;
         std::size_t count = lifted->size();
         history = {SharedRows{std::move(lifted), count}};
@@ -41,8 +41,7 @@ void placeThread(Layout& layout, const ReplyPlan& p)
     double replyTop = T + dy + p.hiddenTaken;
     live.push_back({"live.vesk", {threadGutter, replyTop, W, s.fullReply}, "vesk", p.replyText, std::nullopt});
     if (p.pending && p.replyText.empty())
-        live.push_back(
-            {"live.pending", {threadGutter, replyTop, W, std::min(R, 24.0)}, "vesk", p.pendingText, std::nullopt});
+        live.push_back({"live.pending", {threadGutter, replyTop, W, std::min(R, 24.0)}, "vesk", p.pendingText, std::nullopt});
     layout.threadRows = ThreadRows(std::move(history), std::move(live));
 }
 

@@ -45,20 +45,14 @@ public:
         using reference = const ThreadRow&;
 
         const_iterator() = default;
-        const_iterator(const ThreadRows* rows, std::size_t index)
-            : rows_(rows)
-            , index_(index)
-        {
-        }
+        const_iterator(const ThreadRows* rows, std::size_t index) : rows_(rows), index_(index) {}
         reference operator*() const { return (*rows_)[index_]; }
         pointer operator->() const { return &(*rows_)[index_]; }
-        const_iterator& operator++()
-        {
+        const_iterator& operator++() {
             ++index_;
             return *this;
         }
-        const_iterator operator++(int)
-        {
+        const_iterator operator++(int) {
             const_iterator before = *this;
             ++index_;
             return before;
@@ -71,17 +65,13 @@ public:
     };
 
     ThreadRows() = default;
-    ThreadRows(std::initializer_list<ThreadRow> rows)
-        : live_(rows)
-    {
-    }
+    ThreadRows(std::initializer_list<ThreadRow> rows) : live_(rows) {}
     // The rows of the runs of `history`, shared as they are, then `live`.
     ThreadRows(std::vector<SharedRows> history, std::vector<ThreadRow> live);
 
     std::size_t size() const { return historySize() + live_.size(); }
     bool empty() const { return size() == 0; }
-    const ThreadRow& operator[](std::size_t i) const
-    {
+    const ThreadRow& operator[](std::size_t i) const {
         if (i >= shared_) return live_[i - shared_];
         for (const SharedRows& run : history_) {
             if (i < run.count) return (*run.rows)[i];
@@ -93,8 +83,7 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    void clear()
-    {
+    void clear() {
         history_.clear();
         shared_ = 0;
         live_.clear();

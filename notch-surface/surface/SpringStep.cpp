@@ -16,8 +16,7 @@ SpringMotion springStep(SpringMotion start, double dt, CompanionMotion::Curve cu
         const double decay = std::exp(-h * dt);
         const double cosine = std::cos(omega * dt);
         const double sine = std::sin(omega * dt);
-        return {decay * (x0 * cosine + (v0 + h * x0) / omega * sine),
-                decay * (v0 * cosine - (k * x0 + h * v0) / omega * sine)};
+        return {decay * (x0 * cosine + (v0 + h * x0) / omega * sine), decay * (v0 * cosine - (k * x0 + h * v0) / omega * sine)};
     }
     if (w < -1e-9) {
         const double s = std::sqrt(-w);

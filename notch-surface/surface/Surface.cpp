@@ -24,8 +24,7 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
     window_->setOpaque(false);
     window_->setBackgroundColor(platform::Color::clear());
     window_->setHasShadow(false);
-    window_->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
-                                   platform::CollectionBehavior::stationary |
+    window_->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces | platform::CollectionBehavior::stationary |
                                    platform::CollectionBehavior::ignoresCycle |
                                    platform::CollectionBehavior::fullScreenAuxiliary);
     window_->setLevel(platform::WindowLevel::mainMenu + 1);
@@ -113,8 +112,8 @@ void Surface::start() {
     });
 
     installMonitors();
-    cursorPollTimer_ = loop_.addTimer(cursorPollPeriod, weakly([](Surface& s) { s.syncCursor(); }),
-                                      platform::RunLoop::commonModes);
+    cursorPollTimer_ =
+        loop_.addTimer(cursorPollPeriod, weakly([](Surface& s) { s.syncCursor(); }), platform::RunLoop::commonModes);
 }
 
 void Surface::installMonitors() {

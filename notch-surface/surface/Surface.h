@@ -245,8 +245,8 @@ public:
     // The morph decisions relayout and the rides consult.
     static bool morphKeepsContent(SurfaceState from, SurfaceState to);
     static bool morphKeepsContent(SurfaceState from, SurfaceState to, bool sameTurn, double dx, double dWidth, bool rides);
-    static bool morphCarriesRow(SurfaceState from, SurfaceState to, double dx, double dWidth, bool rowBefore,
-                                bool rowAfter, bool stackBefore, bool stackAfter);
+    static bool morphCarriesRow(SurfaceState from, SurfaceState to, double dx, double dWidth, bool rowBefore, bool rowAfter,
+                                bool stackBefore, bool stackAfter);
     static std::vector<std::string> crossfadesUnderReducedMotion(const std::map<std::string, platform::Rect>& from,
                                                                  const std::map<std::string, platform::Rect>& to,
                                                                  bool questionChanged);

@@ -49,8 +49,8 @@ void Surface::applyMaterial() {
     bool show = false;
     if (runMode == RunMode::normal && isGlass(material)) {
         show = snapshot_.state != SurfaceState::dormant ||
-               (!view_->restHidden && (view_->virtualIsland || drawsAtRest(view_->companionDrawn))) ||
-               assets_.dropActive || view_->surfaceAlpha >= paintedAlpha;
+               (!view_->restHidden && (view_->virtualIsland || drawsAtRest(view_->companionDrawn))) || assets_.dropActive ||
+               view_->surfaceAlpha >= paintedAlpha;
     }
     if (!show) {
         materialView_->setHidden(true);
@@ -80,8 +80,8 @@ void Surface::accessibilityDisplayOptionsChanged() {
         copyTokensToView();
         syncLogoDriver();
     }
-    bool transparency = Tokens::reducedTransparencyAfterOSChange(tokens_.reducedTransparencyPushed,
-                                                                 tokens_.reducedTransparency, workspace.reduceTransparency());
+    bool transparency = Tokens::reducedTransparencyAfterOSChange(tokens_.reducedTransparencyPushed, tokens_.reducedTransparency,
+                                                                 workspace.reduceTransparency());
     if (transparency == tokens_.reducedTransparency) return;
     tokens_.reducedTransparency = transparency;
     copyTokensToView();
@@ -150,9 +150,9 @@ void Surface::applyGeometry(const Geometry& geometry, bool) {
     auto screen = resolveScreen();
     LayoutEngine::adoptBackingScale(screen ? screen->scale : 2.0);
 
-    snapshot_.layout = LayoutEngine::compute(geo_, snapshot_.state, effectivePayload(), snapshot_.replyText,
-                                             snapshot_.editingDraft, tokens_, companion_.companionMenuReach,
-                                             companion_.companionMenuReachUnknown, effectiveHistoryStamp());
+    snapshot_.layout =
+        LayoutEngine::compute(geo_, snapshot_.state, effectivePayload(), snapshot_.replyText, snapshot_.editingDraft, tokens_,
+                              companion_.companionMenuReach, companion_.companionMenuReachUnknown, effectiveHistoryStamp());
     view_->companionDrawn = snapshot_.layout.companion;
 
     if (auto placed = resolveScreen()) {

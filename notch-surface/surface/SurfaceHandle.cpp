@@ -159,7 +159,8 @@ void Surface::handleHistoryPage(const platform::Json& message) {
         std::vector<platform::Json> rows;
         rows.reserve(history->size() + history_.olderRows.size());
         rows.insert(rows.end(), history->begin(), history->end());
-        rows.insert(rows.end(), std::make_move_iterator(history_.olderRows.begin()), std::make_move_iterator(history_.olderRows.end()));
+        rows.insert(rows.end(), std::make_move_iterator(history_.olderRows.begin()),
+                    std::make_move_iterator(history_.olderRows.end()));
         if (rows.size() > olderRowsMax) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(olderRowsMax));
         history_.olderRows = std::move(rows);
     }

@@ -147,8 +147,8 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
         auto it = payload.find("history");
         return it == payload.end() ? none : *it;
     };
-    snapshot_.historyStamp = LayoutEngine::stampHistory(historyOf(newPayload), historyOf(snapshot_.payload),
-        snapshot_.historyStamp);
+    snapshot_.historyStamp =
+        LayoutEngine::stampHistory(historyOf(newPayload), historyOf(snapshot_.payload), snapshot_.historyStamp);
     snapshot_.payload = std::move(newPayload);
     applyLabDictation();
     // 6.
@@ -248,8 +248,7 @@ void Surface::rebuildSpringCurve() {
     }
 }
 
-void Surface::relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn,
-                       bool composeResize) {
+void Surface::relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize) {
     // 1.
     const Controls oldControls = snapshot_.layout.controls;
     const bool threadBefore = oldControls.count("threadScroll") != 0;
@@ -268,9 +267,9 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     ++rides_.relayoutCount;
     rides_.laidOutComposeRows = LayoutEngine::composeRows(payload);
     // 4.
-    snapshot_.layout = LayoutEngine::compute(geo_, snapshot_.state, payload, snapshot_.replyText, snapshot_.editingDraft,
-                                             tokens_, companion_.companionMenuReach, companion_.companionMenuReachUnknown,
-                                             effectiveHistoryStamp());
+    snapshot_.layout =
+        LayoutEngine::compute(geo_, snapshot_.state, payload, snapshot_.replyText, snapshot_.editingDraft, tokens_,
+                              companion_.companionMenuReach, companion_.companionMenuReachUnknown, effectiveHistoryStamp());
     const Controls& newControls = snapshot_.layout.controls;
     view_->companionDrawn = snapshot_.layout.companion;
     // 5. and 6.
@@ -335,7 +334,8 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     spring_.target = newTarget;
     if (changed) {
         double distance = 0;
-        for (std::size_t i = 0; i < newTarget.size(); ++i) distance = std::max(distance, std::fabs(newTarget[i] - spring_.cur[i]));
+        for (std::size_t i = 0; i < newTarget.size(); ++i)
+            distance = std::max(distance, std::fabs(newTarget[i] - spring_.cur[i]));
         bool stays = carry || keep || composeResize || revealDontFade;
         if (distance > keepContentDistance) {
             if (stays || companionMorph) {

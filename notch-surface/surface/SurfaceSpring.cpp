@@ -129,9 +129,7 @@ void Surface::pushShape() {
     view_->setNeedsDisplay(true);
 }
 
-double Surface::contentClipHeight(double springBarH, double viewH) {
-    return std::clamp(springBarH, 0.0, std::max(viewH, 0.0));
-}
+double Surface::contentClipHeight(double springBarH, double viewH) { return std::clamp(springBarH, 0.0, std::max(viewH, 0.0)); }
 
 void Surface::applyContentClip() {
     auto bounds = view_->bounds();

@@ -5,8 +5,7 @@
 
 namespace notch {
 
-void CallTileView::draw(platform::GraphicsContext& g, const platform::Rect&)
-{
+void CallTileView::draw(platform::GraphicsContext& g, const platform::Rect&) {
     platform::Rect r = bounds().insetBy(0.5, 0.5);
     if (r.isEmpty()) return;
     platform::Path disc;

@@ -14,13 +14,12 @@ class ComposeClipView : public platform::ClipView {
 public:
     using platform::ClipView::ClipView;
 
-    static constexpr unsigned textCursorAreaOptions = platform::TrackingOptions::mouseEnteredAndExited
-        | platform::TrackingOptions::mouseMoved | platform::TrackingOptions::activeAlways
-        | platform::TrackingOptions::inVisibleRect;
+    static constexpr unsigned textCursorAreaOptions =
+        platform::TrackingOptions::mouseEnteredAndExited | platform::TrackingOptions::mouseMoved |
+        platform::TrackingOptions::activeAlways | platform::TrackingOptions::inVisibleRect;
 
     // The I-beam over the compose row only while the window takes the mouse and the editor is editable.
-    static std::optional<platform::Cursor> rowCursor(bool windowTakesMouse, bool editable)
-    {
+    static std::optional<platform::Cursor> rowCursor(bool windowTakesMouse, bool editable) {
         if (windowTakesMouse && editable) return platform::Cursor::iBeam;
         return std::nullopt;
     }

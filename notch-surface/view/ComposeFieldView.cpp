@@ -8,24 +8,22 @@
 
 namespace notch {
 
-ComposeFieldView::ComposeFieldView(const platform::Rect& frame) : platform::View(frame)
-{
+ComposeFieldView::ComposeFieldView(const platform::Rect& frame) : platform::View(frame) {
     setAccessibilityElement(false);
     setWantsLayer(true);
     layer()->setCornerRadius(cornerRadius);
     layer()->setMasksToBounds(true);
 }
 
-void ComposeFieldView::setFill(const platform::Color& color, bool animated)
-{
+void ComposeFieldView::setFill(const platform::Color& color, bool animated) {
     platform::Layer* host = layer();
     if (!host || host->backgroundColor() == color) return;
     platform::Animator* animator = host->animator();
     std::optional<platform::Transaction> transaction;
     if (animator) transaction.emplace(*animator, !animated);
     if (animated) {
-        std::optional<platform::Color> shown = animator ? host->presentation(animator->now()).backgroundColor
-                                                        : host->backgroundColor();
+        std::optional<platform::Color> shown =
+            animator ? host->presentation(animator->now()).backgroundColor : host->backgroundColor();
         platform::Animation fill;
         fill.keyPath = "backgroundColor";
         if (shown) fill.from = *shown;
@@ -40,8 +38,7 @@ void ComposeFieldView::setFill(const platform::Color& color, bool animated)
     host->setBackgroundColor(color);
 }
 
-void ComposeFieldView::mouseDown(const platform::Event& event)
-{
+void ComposeFieldView::mouseDown(const platform::Event& event) {
     platform::TextView* target = editor.get();
     if (target && target->window() == window()) {
         target->mouseDown(event);
@@ -50,20 +47,17 @@ void ComposeFieldView::mouseDown(const platform::Event& event)
     platform::View::mouseDown(event);
 }
 
-void ComposeFieldView::updateTrackingAreas()
-{
+void ComposeFieldView::updateTrackingAreas() {
     platform::View::updateTrackingAreas();
     if (textCursorArea) removeTrackingArea(*textCursorArea);
     textCursorArea = addTrackingArea({}, ComposeClipView::textCursorAreaOptions).id;
 }
 
-void ComposeFieldView::viewDidMoveToWindow()
-{
+void ComposeFieldView::viewDidMoveToWindow() {
     if (window()) updateTrackingAreas();
 }
 
-void ComposeFieldView::showTextCursor()
-{
+void ComposeFieldView::showTextCursor() {
     platform::Window* host = window();
     platform::TextView* target = editor.get();
     if (!host || !host->application() || !target) return;
@@ -73,20 +67,17 @@ void ComposeFieldView::showTextCursor()
     setTextCursor = true;
 }
 
-void ComposeFieldView::mouseEntered(const platform::Event& event)
-{
+void ComposeFieldView::mouseEntered(const platform::Event& event) {
     platform::View::mouseEntered(event);
     showTextCursor();
 }
 
-void ComposeFieldView::mouseMoved(const platform::Event& event)
-{
+void ComposeFieldView::mouseMoved(const platform::Event& event) {
     platform::View::mouseMoved(event);
     showTextCursor();
 }
 
-void ComposeFieldView::mouseExited(const platform::Event& event)
-{
+void ComposeFieldView::mouseExited(const platform::Event& event) {
     platform::View::mouseExited(event);
     platform::Window* host = window();
     if (setTextCursor && host && host->application() && host->application()->currentCursor() == platform::Cursor::iBeam)

@@ -10,14 +10,12 @@
 namespace notch::DrawnText {
 namespace {
 
-bool drawable(const std::string& text, const platform::Font& font)
-{
+bool drawable(const std::string& text, const platform::Font& font) {
     double size = font.pointSize();
     return !text.empty() && std::isfinite(size) && size > 0;
 }
 
-platform::AttributedString line(const std::string& text, const platform::Font& font, const platform::Color& color)
-{
+platform::AttributedString line(const std::string& text, const platform::Font& font, const platform::Color& color) {
     platform::TextAttributes attributes;
     attributes.font = font;
     attributes.foreground = color;
@@ -26,31 +24,27 @@ platform::AttributedString line(const std::string& text, const platform::Font& f
 
 } // namespace
 
-platform::Size size(const std::string& text, const platform::Font& font)
-{
+platform::Size size(const std::string& text, const platform::Font& font) {
     if (!drawable(text, font)) return {};
-    platform::Rect r = platform::TextLayout::measure(line(text, font, platform::Color::black()),
-        std::numeric_limits<double>::infinity());
+    platform::Rect r =
+        platform::TextLayout::measure(line(text, font, platform::Color::black()), std::numeric_limits<double>::infinity());
     return {r.width, r.height};
 }
 
-void draw(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
-    const platform::Color& color, platform::Point origin)
-{
+void draw(platform::GraphicsContext& context, const std::string& text, const platform::Font& font, const platform::Color& color,
+          platform::Point origin) {
     if (!drawable(text, font) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
     platform::TextLayout layout(line(text, font, color), std::numeric_limits<double>::infinity());
     layout.draw(context, origin);
 }
 
 void drawCentred(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
-    const platform::Color& color, const platform::Rect& rect)
-{
+                 const platform::Color& color, const platform::Rect& rect) {
     platform::Size s = size(text, font);
     draw(context, text, font, color, {rect.midX() - s.width / 2, rect.midY() - s.height / 2});
 }
 
-std::string tailTruncated(const std::string& text, const platform::Font& font, double width)
-{
+std::string tailTruncated(const std::string& text, const platform::Font& font, double width) {
     if (size(text, font).width <= width) return text;
     std::vector<std::size_t> ends = platform::graphemeEnds(text);
     // The longest prefix that fits with the ellipsis, found by bisection.
@@ -58,8 +52,10 @@ std::string tailTruncated(const std::string& text, const platform::Font& font, d
     auto cut = [&](std::size_t count) { return text.substr(0, count == 0 ? 0 : ends[count - 1]) + "\u2026"; };
     while (lo < hi) {
         std::size_t mid = (lo + hi + 1) / 2;
-        if (size(cut(mid), font).width <= width) lo = mid;
-        else hi = mid - 1;
+        if (size(cut(mid), font).width <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return cut(lo);
 }

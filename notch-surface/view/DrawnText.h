@@ -13,11 +13,11 @@ namespace notch::DrawnText {
 // The line's size; zero for empty text or a font whose size is not a finite positive number.
 platform::Size size(const std::string& text, const platform::Font& font);
 // Draws the line with its top-left corner at `origin`.
-void draw(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
-    const platform::Color& color, platform::Point origin);
+void draw(platform::GraphicsContext& context, const std::string& text, const platform::Font& font, const platform::Color& color,
+          platform::Point origin);
 // Draws the line centred in `rect`.
 void drawCentred(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
-    const platform::Color& color, const platform::Rect& rect);
+                 const platform::Color& color, const platform::Rect& rect);
 
 // The text cut at its end, with an ellipsis, until it fits `width`; the text
 // itself when it fits, "…" when nothing else does.

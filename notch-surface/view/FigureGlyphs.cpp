@@ -12,18 +12,14 @@ constexpr double pi = std::numbers::pi;
 
 OrbDot dotAt(OrbProjection p, double r, double white, double a) { return {p.x, p.y, p.depth, r, white, a}; }
 
-OrbPoint cross(OrbPoint a, OrbPoint b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+OrbPoint cross(OrbPoint a, OrbPoint b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 struct Vec2 {
     double x, y;
 };
 
 // The point at fraction u of a closed polygon's perimeter.
-Vec2 polyPoint(double u, const std::vector<Vec2>& poly)
-{
+Vec2 polyPoint(double u, const std::vector<Vec2>& poly) {
     std::size_t n = poly.size();
     std::vector<double> lengths(n);
     double perimeter = 0;
@@ -44,8 +40,7 @@ Vec2 polyPoint(double u, const std::vector<Vec2>& poly)
     return poly.empty() ? Vec2{0, 0} : poly.front();
 }
 
-Vec2 morphShapePoint(int shape, double u)
-{
+Vec2 morphShapePoint(int shape, double u) {
     static const std::vector<Vec2> triangle{{0, -0.26}, {0.24, 0.16}, {-0.24, 0.16}};
     static const std::vector<Vec2> square{{0, -0.2}, {0.2, -0.2}, {0.2, 0.2}, {-0.2, 0.2}, {-0.2, -0.2}};
     if (shape == 1) return polyPoint(u, triangle);
@@ -59,8 +54,7 @@ struct Move {
     double lo, hi, ang;
 };
 
-std::array<Move, 14> rubikMoves()
-{
+std::array<Move, 14> rubikMoves() {
     std::array<Move, 14> moves{};
     for (int i = 0; i < 14; ++i) {
         int axis = std::min(static_cast<int>(3 * orbHash(i, 2.3)), 2);
@@ -73,8 +67,7 @@ std::array<Move, 14> rubikMoves()
 
 } // namespace
 
-OrbFrame orbitsOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame orbitsOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -108,8 +101,7 @@ OrbFrame orbitsOrbFrame(const platform::Rect& rect, double t)
     return frame;
 }
 
-OrbFrame webOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame webOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -129,12 +121,12 @@ OrbFrame webOrbFrame(const platform::Rect& rect, double t)
     for (int i = 0; i < count; ++i) shown[i] = camera.project(nodes[i].x, nodes[i].y, nodes[i].z);
     for (int i = 0; i < count - 1; ++i)
         for (int j = i + 1; j < count; ++j) {
-            double distance = std::sqrt(std::pow(nodes[i].x - nodes[j].x, 2) + std::pow(nodes[i].y - nodes[j].y, 2)
-                + std::pow(nodes[i].z - nodes[j].z, 2));
+            double distance = std::sqrt(std::pow(nodes[i].x - nodes[j].x, 2) + std::pow(nodes[i].y - nodes[j].y, 2) +
+                                        std::pow(nodes[i].z - nodes[j].z, 2));
             if (!(distance < 0.72)) continue;
             double depth = (shown[i].depth + shown[j].depth) / 2;
             frame.lines.push_back({shown[i].x, shown[i].y, shown[j].x, shown[j].y, std::max(0.8 * f.s, 0.6), 0.42,
-                (0.3 + 0.55 * (depth + 1) / 2) * (1 - distance / 0.72)});
+                                   (0.3 + 0.55 * (depth + 1) / 2) * (1 - distance / 0.72)});
         }
     for (int i = 0; i < count; ++i) {
         double d = (shown[i].depth + 1) / 2;
@@ -148,8 +140,9 @@ OrbFrame webOrbFrame(const platform::Rect& rect, double t)
         int a = std::min(static_cast<int>(41 * orbHash(b, 3.1 * k + 1.7)), 40);
         int b2 = std::min(static_cast<int>(41 * orbHash(b, 5.7 * k + 4.2)), 40);
         if (a == b2) continue;
-        OrbPoint spark = orbNormalized({nodes[a].x + (nodes[b2].x - nodes[a].x) * fraction,
-            nodes[a].y + (nodes[b2].y - nodes[a].y) * fraction, nodes[a].z + (nodes[b2].z - nodes[a].z) * fraction});
+        OrbPoint spark =
+            orbNormalized({nodes[a].x + (nodes[b2].x - nodes[a].x) * fraction, nodes[a].y + (nodes[b2].y - nodes[a].y) * fraction,
+                           nodes[a].z + (nodes[b2].z - nodes[a].z) * fraction});
         OrbProjection s = camera.project(spark.x, spark.y, spark.z);
         double d = (s.depth + 1) / 2;
         frame.dots.push_back(dotAt(s, (1.71 * d + 1.995) * f.s, 0.05, 0.5 + 0.5 * d));
@@ -157,8 +150,7 @@ OrbFrame webOrbFrame(const platform::Rect& rect, double t)
     return frame;
 }
 
-RubikTimeline rubikTimeline(double t)
-{
+RubikTimeline rubikTimeline(double t) {
     RubikTimeline timeline;
     double T = std::fmod(t, 12.96);
     if (!(T >= 0) || T >= 11.76) return timeline;
@@ -172,8 +164,7 @@ RubikTimeline rubikTimeline(double t)
     return timeline;
 }
 
-OrbFrame rubikOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame rubikOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -219,8 +210,7 @@ OrbFrame rubikOrbFrame(const platform::Rect& rect, double t)
     return frame;
 }
 
-OrbFrame morphOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame morphOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     frame.rMin = 0.25;
     auto cloud = orbCloud(rect);
@@ -256,8 +246,7 @@ OrbFrame morphOrbFrame(const platform::Rect& rect, double t)
         double fraction = segment[i] > 0 ? std::min((target - walked) / segment[i], 1.0) : 0;
         Vec2 a = outline[i], b = outline[(i + 1) % samples];
         double x = a.x + (b.x - a.x) * fraction, y = a.y + (b.y - a.y) * fraction;
-        frame.dots.push_back({f.c.x + x * breath * f.m, f.c.y + y * breath * f.m, 0,
-            std::max(0.0162374625 * f.m, 0.35), 0.1, 1});
+        frame.dots.push_back({f.c.x + x * breath * f.m, f.c.y + y * breath * f.m, 0, std::max(0.0162374625 * f.m, 0.35), 0.1, 1});
     }
     return frame;
 }

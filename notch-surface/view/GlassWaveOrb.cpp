@@ -28,8 +28,7 @@ constexpr Rgb canvasColor{{0.012, 0.016, 0.035}};
 
 double clamp01(double x) { return std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0); }
 
-double smoothstep(double x)
-{
+double smoothstep(double x) {
     x = clamp01(x);
     return x * x * (3 - 2 * x);
 }
@@ -38,19 +37,16 @@ struct Drift {
     double K1, K2, S, q, k, phase;
 };
 
-Drift driftAt(double t)
-{
+Drift driftAt(double t) {
     double a = 0.5 + 0.5 * std::cos(0.37 * t);
     double b = 0.5 + 0.5 * std::sin(0.51 * t + 1.2);
     double c = std::cos(0.73 * t + 2.1);
     double K1 = 2.5 * (0.2875 + 0.018 * a);
-    return {K1, K1 + 2.5 * (0.018 * (0.5 + 0.5 * c) + 0.025 * b), 2.49 + 0.28 * b, 0.044 + 0.006 * b, 0.18 + 0.1 * a,
-        2.4 * t};
+    return {K1, K1 + 2.5 * (0.018 * (0.5 + 0.5 * c) + 0.025 * b), 2.49 + 0.28 * b, 0.044 + 0.006 * b, 0.18 + 0.1 * a, 2.4 * t};
 }
 
 // The picture behind the glass for one channel at its sample point.
-double channelValue(int ch, double px, double py, const Drift& w)
-{
+double channelValue(int ch, double px, double py, const Drift& w) {
     using namespace SiriWave;
     double u = px / 0.8624, v = py / 0.8624;
     double taper = std::cos(std::min(std::abs(0.9 * u), 1.0) * 1.57079633);
@@ -63,8 +59,7 @@ double channelValue(int ch, double px, double py, const Drift& w)
     for (int n = 0; n < 4; ++n) {
         double yn = w.K2 * taper2 * std::sin(X + offsets[n]);
         double delta = std::max(v - std::max(y0, yn), std::min(y0, yn) - v);
-        double I = 0.018 / (std::max(0.0, delta) + 0.075)
-            + 0.018 / (std::sqrt((v - yn) * (v - yn) + w.q * w.q) + 0.026);
+        double I = 0.018 / (std::max(0.0, delta) + 0.075) + 0.018 / (std::sqrt((v - yn) * (v - yn) + w.q * w.q) + 0.026);
         sumI += I;
         sumI2 += I * I;
         weighted += colours[n]->c[ch] * I * I;
@@ -85,8 +80,7 @@ std::uint8_t byteOf(double x) { return static_cast<std::uint8_t>(std::floor(255 
 
 } // namespace
 
-void NotchView::renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int W, int H, double t, bool light)
-{
+void NotchView::renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int W, int H, double t, bool light) {
     using namespace SiriWave;
     std::size_t size = static_cast<std::size_t>(W) * H * 4;
     if (pixels.size() != size) pixels.assign(size, 0);
@@ -113,7 +107,7 @@ void NotchView::renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int W, int
             double gx = sx - 0.704 * beta * dx, gy = sy - 0.704 * beta * dy;
             double ddx = 0.014784 * beta * dx, ddy = 0.014784 * beta * dy;
             double c[3] = {channelValue(0, gx - ddx, gy - ddy, drift), channelValue(1, gx, gy, drift),
-                channelValue(2, gx + ddx, gy + ddy, drift)};
+                           channelValue(2, gx + ddx, gy + ddy, drift)};
             double Y = 0.213 * c[0] + 0.715 * c[1] + 0.072 * c[2];
             double alphaIn = 0.99 * aIn;
             double r = std::pow((1 - smoothstep(depth / 0.0359)) * aIn, 1.8);
@@ -148,15 +142,13 @@ void NotchView::renderGlassWaveOrb(std::vector<std::uint8_t>& pixels, int W, int
     }
 }
 
-std::optional<platform::Size> NotchView::glassWaveOrbPixels(const platform::Rect& rect, double scale)
-{
+std::optional<platform::Size> NotchView::glassWaveOrbPixels(const platform::Rect& rect, double scale) {
     double w = std::round(rect.width * scale), h = std::round(rect.height * scale);
     if (!(w >= 2) || !(h >= 2) || w > 4095 || h > 4095) return std::nullopt;
     return platform::Size{w, h};
 }
 
-void NotchView::drawSiriWaveOrb(platform::GraphicsContext& g, const platform::Rect& rect, double t)
-{
+void NotchView::drawSiriWaveOrb(platform::GraphicsContext& g, const platform::Rect& rect, double t) {
     auto grid = glassWaveOrbPixels(rect, window() ? std::max(1.0, window()->backingScaleFactor()) : 2);
     if (!grid) return;
     int W = static_cast<int>(grid->width), H = static_cast<int>(grid->height);

@@ -10,19 +10,17 @@ using platform::Color;
 using platform::GraphicsContext;
 using platform::Rect;
 
-double NotchView::waveEnvelope(double level)
-{
+double NotchView::waveEnvelope(double level) {
     if (!std::isfinite(level)) return 0;
     return std::pow(std::clamp(level, 0.0, 1.0), 0.8) * 0.92;
 }
 
-void NotchView::paintWaveBars(GraphicsContext& g, const std::vector<double>& levels, const Rect& rect,
-    bool reducedMotion, double t, const std::function<Color(double)>& color)
-{
+void NotchView::paintWaveBars(GraphicsContext& g, const std::vector<double>& levels, const Rect& rect, bool reducedMotion,
+                              double t, const std::function<Color(double)>& color) {
     if (!std::isfinite(rect.width) || !std::isfinite(rect.height)) return;
     int n = std::max(1, static_cast<int>(rect.width / 6));
     std::vector<double> last(levels.end() - std::min<std::ptrdiff_t>(n, static_cast<std::ptrdiff_t>(levels.size())),
-        levels.end());
+                             levels.end());
     bool arch = last.empty() && reducedMotion;
     if (arch) {
         // A low resting arch stands in for a voice that has not spoken yet.
@@ -55,15 +53,14 @@ void NotchView::paintWaveBars(GraphicsContext& g, const std::vector<double>& lev
     }
 }
 
-void NotchView::drawWave(GraphicsContext& g, const Rect& rect, bool)
-{
+void NotchView::drawWave(GraphicsContext& g, const Rect& rect, bool) {
     bool light = tokens.isLightSurface();
     Color ink = light ? Tokens::lightInk() : tokens.serifText;
     if (tokens.listeningStyle != "strings") {
         Color muted = light ? Tokens::lightMuted() : tokens.muted;
         std::vector<double> levels(waveLevels.begin(), waveLevels.end());
         paintWaveBars(g, levels, rect, tokens.reducedMotion, mediaNow() - wavePhaseBase,
-            [&](double v) { return muted.blended(v, ink).value_or(muted); });
+                      [&](double v) { return muted.blended(v, ink).value_or(muted); });
         return;
     }
     if (!(rect.width > 6) || !(rect.height > 2)) return;
@@ -93,11 +90,12 @@ void NotchView::drawWave(GraphicsContext& g, const Rect& rect, bool)
         bool first = true;
         for (double x = rect.x; x <= rect.maxX(); x += 2) {
             double u = 2 * (x - rect.x) / rect.width - 1;
-            double y = rect.midY()
-                + rect.height * 0.48 * waveAmp * std::pow(std::max(0.0, 1 - u * u), 1.5) * a * s.amplitude
-                    * std::sin(2 * std::numbers::pi * u * s.cycles * b + (1.3 * i + 4.0) * tau + s.phase);
-            if (first) path.moveTo({x, y});
-            else path.lineTo({x, y});
+            double y = rect.midY() + rect.height * 0.48 * waveAmp * std::pow(std::max(0.0, 1 - u * u), 1.5) * a * s.amplitude *
+                                         std::sin(2 * std::numbers::pi * u * s.cycles * b + (1.3 * i + 4.0) * tau + s.phase);
+            if (first)
+                path.moveTo({x, y});
+            else
+                path.lineTo({x, y});
             first = false;
         }
         g.stroke(path, ink.withAlpha(ink.alpha * s.alpha), style);

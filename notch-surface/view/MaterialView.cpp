@@ -18,8 +18,8 @@ void MaterialView::setMaskOutline(std::optional<platform::Path> outline) {
 void MaterialView::draw(platform::GraphicsContext& context, const platform::Rect& dirtyRect) {
     if (maskStale_ && maskOutline_) {
         auto size = bounds();
-        auto mask = std::make_shared<platform::Bitmap>(static_cast<int>(std::ceil(size.width)),
-                                                       static_cast<int>(std::ceil(size.height)));
+        auto mask =
+            std::make_shared<platform::Bitmap>(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
         {
             platform::GraphicsContext maskContext(*mask);
             maskContext.fill(*maskOutline_, platform::Color::black());

@@ -15,8 +15,8 @@ class VeskMotionAsset {
 public:
     virtual ~VeskMotionAsset() = default;
     // Draws the pose at `time` seconds (none: the still pose) into `rect`.
-    virtual void draw(platform::GraphicsContext& context, const platform::Rect& rect, double alpha,
-        std::optional<double> time, bool lightSurface) const = 0;
+    virtual void draw(platform::GraphicsContext& context, const platform::Rect& rect, double alpha, std::optional<double> time,
+                      bool lightSurface) const = 0;
     // The asset of the folder that holds the file at `path`; null when it cannot be read.
     static std::shared_ptr<const VeskMotionAsset> load(const std::string& besidePath);
 };

@@ -6,8 +6,7 @@
 namespace notch {
 namespace {
 
-double steadySeconds()
-{
+double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -18,35 +17,30 @@ NotchView::NotchView(const platform::Rect& frame)
     : platform::View(frame), mediaNow(steadySeconds), cmpNowMs([] {
           using namespace std::chrono;
           return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-      })
-{
+      }) {
     wavePhaseBase = mediaNow();
 }
 
-std::vector<std::string> NotchView::queuedTexts() const
-{
+std::vector<std::string> NotchView::queuedTexts() const {
     std::vector<std::string> texts;
     texts.reserve(queuedLines.size());
     for (const auto& line : queuedLines) texts.push_back(line.text);
     return texts;
 }
 
-bool NotchView::cmpThumbMoving() const
-{
+bool NotchView::cmpThumbMoving() const {
     if (!cmpThumbKey) return false;
-    return std::abs(cmpThumbX - cmpThumbToX) > 0.05 || std::abs(cmpThumbW - cmpThumbToW) > 0.05
-        || std::abs(cmpThumbVX) > 0.5 || std::abs(cmpThumbVW) > 0.5;
+    return std::abs(cmpThumbX - cmpThumbToX) > 0.05 || std::abs(cmpThumbW - cmpThumbToW) > 0.05 || std::abs(cmpThumbVX) > 0.5 ||
+           std::abs(cmpThumbVW) > 0.5;
 }
 
-bool NotchView::islandRestVisible() const
-{
-    bool restShape = companionDrawn == CompanionDrawn::rest || companionDrawn == CompanionDrawn::hover
-        || companionDrawn == CompanionDrawn::status;
+bool NotchView::islandRestVisible() const {
+    bool restShape = companionDrawn == CompanionDrawn::rest || companionDrawn == CompanionDrawn::hover ||
+                     companionDrawn == CompanionDrawn::status;
     return (virtualIsland || restShape) && !restHidden;
 }
 
-std::optional<platform::Rect> NotchView::riding(const std::string& key) const
-{
+std::optional<platform::Rect> NotchView::riding(const std::string& key) const {
     auto found = controls.find(key);
     if (found == controls.end()) return std::nullopt;
     platform::Rect r = found->second;
@@ -59,9 +53,7 @@ std::optional<platform::Rect> NotchView::riding(const std::string& key) const
     return r;
 }
 
-void NotchView::arriving(platform::GraphicsContext& context, const std::string& key,
-    const std::function<void()>& body) const
-{
+void NotchView::arriving(platform::GraphicsContext& context, const std::string& key, const std::function<void()>& body) const {
     auto found = arrivalAlpha.find(key);
     if (found == arrivalAlpha.end()) {
         body();
@@ -76,8 +68,7 @@ void NotchView::arriving(platform::GraphicsContext& context, const std::string& 
     context.restore();
 }
 
-void NotchView::fade(platform::GraphicsContext& context, double alpha, const std::function<void()>& body)
-{
+void NotchView::fade(platform::GraphicsContext& context, double alpha, const std::function<void()>& body) {
     alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
     if (alpha <= 0.001) return;
     if (alpha >= 0.999) {
@@ -91,16 +82,14 @@ void NotchView::fade(platform::GraphicsContext& context, double alpha, const std
     context.restore();
 }
 
-void NotchView::setNeedsDisplayInRect(const platform::Rect& rect)
-{
+void NotchView::setNeedsDisplayInRect(const platform::Rect& rect) {
     if (dirtyProbe) dirtyProbe->push_back(rect);
     platform::View::setNeedsDisplayInRect(rect);
 }
 
 void NotchView::loadLogo(const std::string& path) { logo = VeskMotionAsset::load(path); }
 
-void NotchView::drawLogo(platform::GraphicsContext& context, const platform::Rect& rect, double alpha) const
-{
+void NotchView::drawLogo(platform::GraphicsContext& context, const platform::Rect& rect, double alpha) const {
     if (!(alpha > 0.01) || !(rect.width > 2) || !(rect.height > 2) || !logo) return;
     std::optional<double> time;
     if (!tokens.reducedMotion) time = logoTime;

@@ -124,8 +124,8 @@ public:
 
     // The listening wave.
     static double waveEnvelope(double level);
-    static void paintWaveBars(platform::GraphicsContext& context, const std::vector<double>& levels,
-        const platform::Rect& rect, bool reducedMotion, double t, const std::function<platform::Color(double)>& color);
+    static void paintWaveBars(platform::GraphicsContext& context, const std::vector<double>& levels, const platform::Rect& rect,
+                              bool reducedMotion, double t, const std::function<platform::Color(double)>& color);
     void drawWave(platform::GraphicsContext& context, const platform::Rect& rect, bool reversed);
     // The wave's time origin and clock, in media seconds; tests and the offline modes replace the clock.
     std::function<double()> mediaNow;
@@ -133,12 +133,14 @@ public:
     // The pending glyph and line of the reply.
     static std::string pendingLineText(const platform::Json& value, const Tokens& tokens);
     void drawPendingGlyph(platform::GraphicsContext& context, const platform::Rect& rect, bool animated);
-    void drawPendingLine(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect, bool animated) const;
-    void drawPendingLineSwapped(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect, bool animated) const;
+    void drawPendingLine(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect,
+                         bool animated) const;
+    void drawPendingLineSwapped(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect,
+                                bool animated) const;
     // The grey level and alpha of a character at crest nearness `d` (0 resting, 1 at the crest).
     static platform::Color shimmerColor(double d, bool lightSurface);
-    void drawShimmerText(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect,
-        bool animated, double size = 14) const;
+    void drawShimmerText(platform::GraphicsContext& context, const std::string& text, const platform::Rect& rect, bool animated,
+                         double size = 14) const;
 
     // The owning surface, which outlives its view; never owned from here.
     Surface* surface = nullptr;

@@ -14,8 +14,7 @@ using platform::GraphicsContext;
 using platform::Path;
 using platform::Rect;
 
-Color materialFill(const Tokens& tokens, NotchMaterial material, double alpha)
-{
+Color materialFill(const Tokens& tokens, NotchMaterial material, double alpha) {
     switch (material) {
     case NotchMaterial::automatic:
     case NotchMaterial::darkGlass: return Color::black().withAlpha(0.7 * alpha);
@@ -27,32 +26,29 @@ Color materialFill(const Tokens& tokens, NotchMaterial material, double alpha)
     return Color::black().withAlpha(0.7 * alpha);
 }
 
-Path pill(const Rect& r, double radius)
-{
+Path pill(const Rect& r, double radius) {
     Path p;
     p.addRoundedRect(r, radius);
     return p;
 }
 
 // A table text: the pushed one when the key is there, even empty; else the fallback.
-std::string pushedOr(const Tokens& tokens, const std::string& key, const std::string& fallback)
-{
+std::string pushedOr(const Tokens& tokens, const std::string& key, const std::string& fallback) {
     auto found = tokens.strings.find(key);
     return found == tokens.strings.end() ? fallback : found->second;
 }
 
 } // namespace
 
-void NotchView::draw(GraphicsContext& g, const Rect&)
-{
+void NotchView::draw(GraphicsContext& g, const Rect&) {
     if (!(surfaceAlpha > 0.001) || shapePath.isEmpty()) return;
     g.fill(shapePath, materialFill(tokens, material, surfaceAlpha));
     g.save();
     g.clip(shapePath);
 
-    bool restingLogo = !companionDrawn
-        && (drawState == SurfaceState::hint || (islandRestVisible() && drawState == SurfaceState::dormant)
-            || (islandRestVisible() && drawState == SurfaceState::notif && controls.count("sliver")));
+    bool restingLogo =
+        !companionDrawn && (drawState == SurfaceState::hint || (islandRestVisible() && drawState == SurfaceState::dormant) ||
+                            (islandRestVisible() && drawState == SurfaceState::notif && controls.count("sliver")));
     if (restingLogo) {
         double s = std::clamp(currentBar.height - 6, 12.0, 20.0);
         drawLogo(g, {currentBar.x + 16, (currentBar.height - s) / 2, s, s}, 0.95);
@@ -71,8 +67,7 @@ void NotchView::draw(GraphicsContext& g, const Rect&)
     g.restore();
 }
 
-void NotchView::drawInline(GraphicsContext& g)
-{
+void NotchView::drawInline(GraphicsContext& g) {
     Rect shapeBounds = shapePath.bounds();
     if (animMode == 9) drawLogo(g, {shapeBounds.maxX() - 34, (bounds().height - 16) / 2, 16, 16}, 0.55);
 
@@ -108,8 +103,7 @@ void NotchView::drawInline(GraphicsContext& g)
     if (!queuedLines.empty()) drawQueuedBubbles(g, false);
 }
 
-void NotchView::drawStateBody(GraphicsContext& g)
-{
+void NotchView::drawStateBody(GraphicsContext& g) {
     auto control = [this](const char* key) -> std::optional<Rect> {
         auto found = controls.find(key);
         if (found == controls.end()) return std::nullopt;
@@ -129,8 +123,8 @@ void NotchView::drawStateBody(GraphicsContext& g)
     case SurfaceState::listening:
         if (auto wave = control("wave")) drawWave(g, *wave, false);
         if (auto text = control("listenText"))
-            DrawnText::drawCentred(g, pushedOr(tokens, "listening", "Listening"),
-                tokens.uiFont(13.5, FontWeight::medium), ink, *text);
+            DrawnText::drawCentred(g, pushedOr(tokens, "listening", "Listening"), tokens.uiFont(13.5, FontWeight::medium), ink,
+                                   *text);
         break;
     case SurfaceState::thinking:
         if (auto logoRect = riding("logo")) drawWorkingMarkSwapped(g, *logoRect);
@@ -138,8 +132,7 @@ void NotchView::drawStateBody(GraphicsContext& g)
         break;
     case SurfaceState::reply:
         if (auto notch = control("notch"); notch && animMode == 6) drawSwallowMock(g, shapePath.bounds(), *notch);
-        if (auto orb = riding("pendingOrb"))
-            arriving(g, "pendingOrb", [&] { drawPendingGlyph(g, *orb, pendingAnimated); });
+        if (auto orb = riding("pendingOrb")) arriving(g, "pendingOrb", [&] { drawPendingGlyph(g, *orb, pendingAnimated); });
         if (auto line = riding("workingLine"))
             arriving(g, "workingLine", [&] { drawPendingLineSwapped(g, workingLine, *line, pendingAnimated); });
         break;
@@ -149,8 +142,7 @@ void NotchView::drawStateBody(GraphicsContext& g)
     }
 }
 
-void NotchView::drawSliver(GraphicsContext& g, const Rect& r) const
-{
+void NotchView::drawSliver(GraphicsContext& g, const Rect& r) const {
     Color ink = tokens.serifInkColor();
     if (isDraftSliver) {
         Rect p = r.insetBy(2, std::max(2.0, (r.height - 20) / 2));
@@ -162,7 +154,7 @@ void NotchView::drawSliver(GraphicsContext& g, const Rect& r) const
         g.fill(oval, ink);
         std::string label = draftSliverLabel.empty() ? "1" : draftSliverLabel;
         DrawnText::drawCentred(g, label, tokens.uiFont(11.5, FontWeight::medium), ink,
-            {dot.maxX(), p.y, p.maxX() - dot.maxX() - 8, p.height});
+                               {dot.maxX(), p.y, p.maxX() - dot.maxX() - 8, p.height});
         return;
     }
     if (sliverCount <= 0) return;
@@ -176,8 +168,7 @@ void NotchView::drawSliver(GraphicsContext& g, const Rect& r) const
     DrawnText::drawCentred(g, text, tokens.uiFont(11.5, FontWeight::semibold), ink, p);
 }
 
-void NotchView::drawDropOverlay(GraphicsContext& g, const Rect& b) const
-{
+void NotchView::drawDropOverlay(GraphicsContext& g, const Rect& b) const {
     Rect i = b.insetBy(12, 12);
     if (!(i.width > 24) || !(i.height > 14)) return;
     g.fillRect(b, tokens.scrim(0.55));
@@ -186,8 +177,8 @@ void NotchView::drawDropOverlay(GraphicsContext& g, const Rect& b) const
     dashed.dashes = {6, 5};
     g.stroke(pill(i, 14), tokens.serifInkColor().withAlpha(0.9), dashed);
     std::string label = pushedOr(tokens, "dropToAttach", "Drop to attach");
-    DrawnText::drawCentred(g, label, tokens.uiFont(i.height < 44 ? 12.5 : 13.5, FontWeight::medium),
-        tokens.serifInkColor(), {i.x, i.midY() - 10, i.width, 20});
+    DrawnText::drawCentred(g, label, tokens.uiFont(i.height < 44 ? 12.5 : 13.5, FontWeight::medium), tokens.serifInkColor(),
+                           {i.x, i.midY() - 10, i.width, 20});
 }
 
 } // namespace notch

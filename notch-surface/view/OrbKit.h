@@ -29,13 +29,9 @@ struct OrbCamera {
     double sinY, cosY, sinP, cosP, cx, cy, scale;
 
     OrbCamera(double yaw, double pitch, double cx, double cy, double scale)
-        : sinY(std::sin(yaw)), cosY(std::cos(yaw)), sinP(std::sin(pitch)), cosP(std::cos(pitch)), cx(cx), cy(cy),
-          scale(scale)
-    {
-    }
+        : sinY(std::sin(yaw)), cosY(std::cos(yaw)), sinP(std::sin(pitch)), cosP(std::cos(pitch)), cx(cx), cy(cy), scale(scale) {}
 
-    OrbProjection project(double x, double y, double z) const
-    {
+    OrbProjection project(double x, double y, double z) const {
         double x1 = x * cosY + z * sinY;
         double z1 = z * cosY - x * sinY;
         double y2 = y * cosP - z1 * sinP;

@@ -13,14 +13,12 @@ using platform::Color;
 using platform::GraphicsContext;
 using platform::Rect;
 
-std::string NotchView::pendingLineText(const platform::Json& value, const Tokens& tokens)
-{
+std::string NotchView::pendingLineText(const platform::Json& value, const Tokens& tokens) {
     std::string text = workingLineText(value);
     return text.empty() ? restingWorkingWord(tokens) : text;
 }
 
-void NotchView::drawPendingGlyph(GraphicsContext& g, const Rect& rect, bool animated)
-{
+void NotchView::drawPendingGlyph(GraphicsContext& g, const Rect& rect, bool animated) {
     if (tokens.workingGlyph != WorkingGlyph::corvane) {
         drawGlyph(g, rect, animated ? orbTime * orbSpeed(tokens.workingGlyph) : 0.6);
         return;
@@ -31,8 +29,7 @@ void NotchView::drawPendingGlyph(GraphicsContext& g, const Rect& rect, bool anim
     logo->draw(g, rect, 0.95, time, tokens.isLightSurface());
 }
 
-void NotchView::drawPendingLine(GraphicsContext& g, const std::string& text, const Rect& rect, bool animated) const
-{
+void NotchView::drawPendingLine(GraphicsContext& g, const std::string& text, const Rect& rect, bool animated) const {
     if (!(rect.width > 8)) return;
     platform::Font font = tokens.interFont(pendingLineSize);
     std::string line = middleTruncated(pendingLineText(platform::Json(text), tokens), font, rect.width);
@@ -44,9 +41,7 @@ void NotchView::drawPendingLine(GraphicsContext& g, const std::string& text, con
     DrawnText::draw(g, line, font, tokens.isLightSurface() ? Tokens::lightMuted() : tokens.muted, origin);
 }
 
-void NotchView::drawPendingLineSwapped(GraphicsContext& g, const std::string& text, const Rect& rect,
-    bool animated) const
-{
+void NotchView::drawPendingLineSwapped(GraphicsContext& g, const std::string& text, const Rect& rect, bool animated) const {
     if (workingLineSwap >= 1) {
         drawPendingLine(g, text, rect, animated);
         return;
@@ -55,17 +50,14 @@ void NotchView::drawPendingLineSwapped(GraphicsContext& g, const std::string& te
     fade(g, workingLineSwap, [&] { drawPendingLine(g, workingLineIn.value_or(text), rect, animated); });
 }
 
-Color NotchView::shimmerColor(double d, bool light)
-{
+Color NotchView::shimmerColor(double d, bool light) {
     double restGrey = light ? 7.0 / 255 : 251.0 / 255;
     double crestGrey = light ? 13.0 / 255 : 1.0;
     double restAlpha = light ? 0.45 : 0.5;
     return Color::grey(restGrey + (crestGrey - restGrey) * d, restAlpha + (1 - restAlpha) * d);
 }
 
-void NotchView::drawShimmerText(GraphicsContext& g, const std::string& text, const Rect& rect, bool animated,
-    double size) const
-{
+void NotchView::drawShimmerText(GraphicsContext& g, const std::string& text, const Rect& rect, bool animated, double size) const {
     if (!std::isfinite(size) || size <= 0) return;
     platform::Font font = tokens.interFont(size);
     std::vector<std::size_t> ends = platform::graphemeEnds(text);

@@ -6,8 +6,7 @@
 
 namespace notch {
 
-void PendingRowView::draw(platform::GraphicsContext& g, const platform::Rect&)
-{
+void PendingRowView::draw(platform::GraphicsContext& g, const platform::Rect&) {
     NotchView* source = glyphSource.get();
     if (!source) return;
     double h = bounds().height, w = bounds().width;
@@ -17,7 +16,7 @@ void PendingRowView::draw(platform::GraphicsContext& g, const platform::Rect&)
     double available = w - x;
     if (available < NotchView::workingLineMinW) return;
     source->drawPendingLineSwapped(g, line, {x, (h - NotchView::workingLineH) * 0.5, available, NotchView::workingLineH},
-        source->pendingAnimated);
+                                   source->pendingAnimated);
 }
 
 } // namespace notch

@@ -2,7 +2,6 @@
 
 #include "platform/ui/View.h"
 
-
 #include <string>
 
 namespace notch {

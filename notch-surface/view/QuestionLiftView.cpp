@@ -4,8 +4,7 @@
 
 namespace notch {
 
-void QuestionLiftView::draw(platform::GraphicsContext& g, const platform::Rect&)
-{
+void QuestionLiftView::draw(platform::GraphicsContext& g, const platform::Rect&) {
     if (NotchView* source = notch.get()) source->drawQueuedBubbles(g, true);
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/ui/View.h"
 
-
 namespace notch {
 
 class NotchView;

@@ -12,8 +12,7 @@ constexpr double pi = std::numbers::pi;
 OrbDot dotAt(OrbProjection p, double r, double white, double a) { return {p.x, p.y, p.depth, r, white, a}; }
 
 // A faint sphere of Fibonacci points inside a cloud.
-void addCore(OrbFrame& frame, const OrbCamera& camera, double R, int count, double s)
-{
+void addCore(OrbFrame& frame, const OrbCamera& camera, double R, int count, double s) {
     for (int i = 0; i < count; ++i) {
         OrbPoint f = orbFibPoint(i, count);
         OrbProjection p = camera.project(R * f.x, R * f.y, R * f.z);
@@ -23,12 +22,13 @@ void addCore(OrbFrame& frame, const OrbCamera& camera, double R, int count, doub
 }
 
 // The points of a latitude row: one at each pole, more towards the equator.
-int rowCount(double latitude, double widest) { return std::max(1, static_cast<int>(std::round(widest * std::abs(std::cos(latitude))))); }
+int rowCount(double latitude, double widest) {
+    return std::max(1, static_cast<int>(std::round(widest * std::abs(std::cos(latitude)))));
+}
 
 } // namespace
 
-OrbFrame composingOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame composingOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -41,20 +41,17 @@ OrbFrame composingOrbFrame(const platform::Rect& rect, double t)
         double e = std::abs(j - 5.5) / 5.5;
         for (int k = 0; k < 44; ++k) {
             double phi = 2 * pi * k / 44;
-            double w = 0.16 * std::sin(3 * phi - 1.7 * t + 0.22 * j) + 0.07 * std::sin(5 * phi + 1.1 * t)
-                + 0.075 * (j - 5.5);
+            double w = 0.16 * std::sin(3 * phi - 1.7 * t + 0.22 * j) + 0.07 * std::sin(5 * phi + 1.1 * t) + 0.075 * (j - 5.5);
             OrbPoint q = orbNormalized(orbRotateX({std::cos(phi), std::sin(phi), w}, 0.55));
             OrbProjection p = camera.project(R * q.x, R * q.y, R * q.z);
             double d = (p.depth / R + 1) / 2;
-            frame.dots.push_back(dotAt(p, (1.445 * d + 0.935) * (1 - 0.25 * e) * f.s, 0.52 - 0.44 * d + 0.18 * e,
-                0.4 + 0.6 * d));
+            frame.dots.push_back(dotAt(p, (1.445 * d + 0.935) * (1 - 0.25 * e) * f.s, 0.52 - 0.44 * d + 0.18 * e, 0.4 + 0.6 * d));
         }
     }
     return frame;
 }
 
-OrbFrame ringOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame ringOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -73,15 +70,14 @@ OrbFrame ringOrbFrame(const platform::Rect& rect, double t)
             OrbPoint q = orbNormalized(orbRotateX({std::cos(phi), std::sin(phi), h}, -0.3));
             OrbProjection p = camera.project(rho * q.x, rho * q.y, rho * q.z);
             double d = (p.depth / R + 1) / 2;
-            frame.dots.push_back(dotAt(p, (1.6252 * d + 1.0516) * (1 - 0.25 * e) * f.s, 0.52 - 0.44 * d + 0.18 * e,
-                0.4 + 0.6 * d));
+            frame.dots.push_back(
+                dotAt(p, (1.6252 * d + 1.0516) * (1 - 0.25 * e) * f.s, 0.52 - 0.44 * d + 0.18 * e, 0.4 + 0.6 * d));
         }
     }
     return frame;
 }
 
-OrbFrame braidOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame braidOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -107,8 +103,7 @@ OrbFrame braidOrbFrame(const platform::Rect& rect, double t)
     return frame;
 }
 
-OrbFrame waveOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame waveOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -124,7 +119,7 @@ OrbFrame waveOrbFrame(const platform::Rect& rect, double t)
         for (int k = 0; k < n; ++k) {
             double phi = 2 * pi * k / n;
             OrbProjection p = camera.project(rho * std::cos(phi) * std::cos(lambda), rho * std::sin(lambda),
-                rho * std::sin(phi) * std::cos(lambda));
+                                             rho * std::sin(phi) * std::cos(lambda));
             double d = (p.depth / R + 1) / 2;
             frame.dots.push_back(dotAt(p, (1.7 * d + 0.6) * (1 + 0.4 * gPlus) * f.s, 0.66 - 0.56 * d - 0.1 * gPlus, 1));
         }
@@ -132,8 +127,7 @@ OrbFrame waveOrbFrame(const platform::Rect& rect, double t)
     return frame;
 }
 
-OrbFrame globeOrbFrame(const platform::Rect& rect, double t)
-{
+OrbFrame globeOrbFrame(const platform::Rect& rect, double t) {
     OrbFrame frame;
     auto cloud = orbCloud(rect);
     if (!cloud) return frame;
@@ -145,8 +139,8 @@ OrbFrame globeOrbFrame(const platform::Rect& rect, double t)
         int n = rowCount(lambda, 29);
         for (int k = 0; k < n; ++k) {
             double phi = 2 * pi * k / n;
-            OrbProjection p = camera.project(std::cos(phi) * std::cos(lambda), std::sin(lambda),
-                std::sin(phi) * std::cos(lambda));
+            OrbProjection p =
+                camera.project(std::cos(phi) * std::cos(lambda), std::sin(lambda), std::sin(phi) * std::cos(lambda));
             double d = (p.depth + 1) / 2;
             double delta = orbAngDiff(phi + 0.5 * t, 5.396 * t);
             double glow = p.depth >= 0 ? std::exp(-delta * delta / 0.18) * p.depth : 0;

@@ -12,16 +12,14 @@ using platform::FontWeight;
 using platform::GraphicsContext;
 using platform::Rect;
 
-double backEaseOut(double t)
-{
+double backEaseOut(double t) {
     double u = t - 1;
     return 1 + 2.70158 * u * u * u + 1.70158 * u * u;
 }
 
 } // namespace
 
-void NotchView::drawSwallowMock(GraphicsContext& g, const Rect& b, const Rect& notch) const
-{
+void NotchView::drawSwallowMock(GraphicsContext& g, const Rect& b, const Rect& notch) const {
     double p = animPhase;
     double cw = b.width * 0.62;
     double x0 = b.x + 46;
@@ -56,8 +54,7 @@ void NotchView::drawSwallowMock(GraphicsContext& g, const Rect& b, const Rect& n
     }
 }
 
-void NotchView::drawMockCard(GraphicsContext& g, const Rect& r, double) const
-{
+void NotchView::drawMockCard(GraphicsContext& g, const Rect& r, double) const {
     platform::Path card;
     card.addRoundedRect(r, std::min(r.height / 2, 12.0));
     g.fill(card, Color::white().withAlpha(0.07));
@@ -65,13 +62,12 @@ void NotchView::drawMockCard(GraphicsContext& g, const Rect& r, double) const
     if (!(r.height > 30)) return;
     auto small = tokens.uiFont(10.5, FontWeight::medium);
     DrawnText::draw(g, "To Maren Holt", small, tokens.ui.withAlpha(0.5), {r.x + 14, r.y + 9});
-    DrawnText::draw(g, "Maren, can we move the walkthrough to 3pm today?", tokens.uiFont(12.5),
-        tokens.ui.withAlpha(0.95), {r.x + 14, r.y + 26});
+    DrawnText::draw(g, "Maren, can we move the walkthrough to 3pm today?", tokens.uiFont(12.5), tokens.ui.withAlpha(0.95),
+                    {r.x + 14, r.y + 26});
     DrawnText::draw(g, "\u2318\u21a9 Send", small, tokens.serifInkColor().withAlpha(0.75), {r.maxX() - 66, r.y + 9});
 }
 
-void NotchView::drawReceipt(GraphicsContext& g, const Rect& notch, double bloomT, double textT) const
-{
+void NotchView::drawReceipt(GraphicsContext& g, const Rect& notch, double bloomT, double textT) const {
     if (!(bloomT > 0.01)) return;
     double x0 = notch.midX() - 22;
     double y0 = notch.maxY() + 22;

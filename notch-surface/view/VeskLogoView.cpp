@@ -4,8 +4,7 @@
 
 namespace notch {
 
-void VeskLogoView::draw(platform::GraphicsContext& g, const platform::Rect&)
-{
+void VeskLogoView::draw(platform::GraphicsContext& g, const platform::Rect&) {
     if (NotchView* source = glyphSource.get()) source->drawLogo(g, bounds(), 1);
 }
 

@@ -10,8 +10,7 @@ namespace notch {
 using platform::GraphicsContext;
 using platform::Rect;
 
-void NotchView::drawGlyph(GraphicsContext& g, const Rect& rect, double t)
-{
+void NotchView::drawGlyph(GraphicsContext& g, const Rect& rect, double t) {
     switch (tokens.workingGlyph) {
     case WorkingGlyph::corvane: break;
     case WorkingGlyph::orb: drawComposingOrb(g, rect, t); break;
@@ -28,8 +27,7 @@ void NotchView::drawGlyph(GraphicsContext& g, const Rect& rect, double t)
     }
 }
 
-void NotchView::flushOrbDots(GraphicsContext& g, std::vector<OrbDot>& dots, double rMin) const
-{
+void NotchView::flushOrbDots(GraphicsContext& g, std::vector<OrbDot>& dots, double rMin) const {
     std::stable_sort(dots.begin(), dots.end(), [](const OrbDot& a, const OrbDot& b) { return a.z < b.z; });
     bool light = tokens.isLightSurface();
     for (const OrbDot& dot : dots) {
@@ -42,8 +40,7 @@ void NotchView::flushOrbDots(GraphicsContext& g, std::vector<OrbDot>& dots, doub
     }
 }
 
-void NotchView::strokeOrbLines(GraphicsContext& g, const std::vector<OrbLine>& lines) const
-{
+void NotchView::strokeOrbLines(GraphicsContext& g, const std::vector<OrbLine>& lines) const {
     bool light = tokens.isLightSurface();
     for (const OrbLine& line : lines) {
         if (!(line.a >= 0.02)) continue;
@@ -57,15 +54,16 @@ void NotchView::strokeOrbLines(GraphicsContext& g, const std::vector<OrbLine>& l
 
 namespace {
 
-void paint(const NotchView& view, GraphicsContext& g, OrbFrame frame)
-{
+void paint(const NotchView& view, GraphicsContext& g, OrbFrame frame) {
     if (!frame.lines.empty()) view.strokeOrbLines(g, frame.lines);
     view.flushOrbDots(g, frame.dots, frame.rMin);
 }
 
 } // namespace
 
-void NotchView::drawComposingOrb(GraphicsContext& g, const Rect& rect, double t) const { paint(*this, g, composingOrbFrame(rect, t)); }
+void NotchView::drawComposingOrb(GraphicsContext& g, const Rect& rect, double t) const {
+    paint(*this, g, composingOrbFrame(rect, t));
+}
 void NotchView::drawRingOrb(GraphicsContext& g, const Rect& rect, double t) const { paint(*this, g, ringOrbFrame(rect, t)); }
 void NotchView::drawBraidOrb(GraphicsContext& g, const Rect& rect, double t) const { paint(*this, g, braidOrbFrame(rect, t)); }
 void NotchView::drawWaveOrb(GraphicsContext& g, const Rect& rect, double t) const { paint(*this, g, waveOrbFrame(rect, t)); }
@@ -75,8 +73,7 @@ void NotchView::drawWebOrb(GraphicsContext& g, const Rect& rect, double t) const
 void NotchView::drawRubikOrb(GraphicsContext& g, const Rect& rect, double t) const { paint(*this, g, rubikOrbFrame(rect, t)); }
 void NotchView::drawMorphOrb(GraphicsContext& g, const Rect& rect, double t) const { paint(*this, g, morphOrbFrame(rect, t)); }
 
-void NotchView::drawHeartbeatDot(GraphicsContext& g, const Rect& rect, double t) const
-{
+void NotchView::drawHeartbeatDot(GraphicsContext& g, const Rect& rect, double t) const {
     double scale = 1, alpha = 0.9;
     if (!tokens.reducedMotion) {
         V4::Pulse pulse = V4::heartbeat(t / V4::heartbeatPeriod);

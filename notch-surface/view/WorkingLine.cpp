@@ -16,24 +16,20 @@ std::string NotchView::workingLineText(const platform::Json& value) { return not
 
 std::string NotchView::restingWorkingWord(const Tokens& tokens) { return tokens.str("working", "Working\u2026"); }
 
-std::string NotchView::workingLabel(const platform::Json& value, const Tokens& tokens, double maxWidth)
-{
+std::string NotchView::workingLabel(const platform::Json& value, const Tokens& tokens, double maxWidth) {
     return notch::workingLabel(value, tokens, maxWidth);
 }
 
-std::string NotchView::middleTruncated(const std::string& text, const platform::Font& font, double maxWidth)
-{
+std::string NotchView::middleTruncated(const std::string& text, const platform::Font& font, double maxWidth) {
     return notch::middleTruncated(text, font, maxWidth);
 }
 
-double NotchView::crestAlpha(std::size_t index, double phase, double count)
-{
+double NotchView::crestAlpha(std::size_t index, double phase, double count) {
     double d = static_cast<double>(index) - phase * count;
     return 0.35 + 0.65 * std::exp(-d * d / 3);
 }
 
-void NotchView::drawWorkingMark(GraphicsContext& g, const Rect& rect)
-{
+void NotchView::drawWorkingMark(GraphicsContext& g, const Rect& rect) {
     if (tokens.workingGlyph != WorkingGlyph::corvane) {
         double t = animMode == 5 ? orbTime * orbSpeed(tokens.workingGlyph) : 0.6;
         drawGlyph(g, rect, t);
@@ -45,8 +41,7 @@ void NotchView::drawWorkingMark(GraphicsContext& g, const Rect& rect)
     logo->draw(g, rect, 0.95, time, tokens.isLightSurface());
 }
 
-void NotchView::drawWorkingMarkSwapped(GraphicsContext& g, const Rect& rect)
-{
+void NotchView::drawWorkingMarkSwapped(GraphicsContext& g, const Rect& rect) {
     Rect r = workingMarkInRect.value_or(rect);
     if (workingLineSwap < 1 && workingMarkWasRect && !(*workingMarkWasRect == r)) {
         Rect was = *workingMarkWasRect;
@@ -57,8 +52,7 @@ void NotchView::drawWorkingMarkSwapped(GraphicsContext& g, const Rect& rect)
     drawWorkingMark(g, r);
 }
 
-void NotchView::drawWorkingText(GraphicsContext& g, const Rect& rect, const std::optional<std::string>& line)
-{
+void NotchView::drawWorkingText(GraphicsContext& g, const Rect& rect, const std::optional<std::string>& line) {
     std::string label = workingLabel(platform::Json(line.value_or(workingLine)), tokens, rect.width);
     if (tokens.workingGlyph != WorkingGlyph::corvane && (animMode == 0 || animMode == 5)) {
         drawShimmerText(g, label, rect, animMode == 5, 14);
@@ -84,8 +78,7 @@ void NotchView::drawWorkingText(GraphicsContext& g, const Rect& rect, const std:
     DrawnText::drawCentred(g, label, font, ink, rect);
 }
 
-void NotchView::drawWorkingTextSwapped(GraphicsContext& g, const Rect& rect)
-{
+void NotchView::drawWorkingTextSwapped(GraphicsContext& g, const Rect& rect) {
     if (workingLineSwap >= 1) {
         drawWorkingText(g, rect, std::nullopt);
         return;

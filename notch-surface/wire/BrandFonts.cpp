@@ -17,8 +17,7 @@ namespace {
 // Only a regular file is handed to the font loader: opening a FIFO or a device
 // named like a font could block the main thread for good. The look is itself an
 // open that never blocks.
-bool isRegularFile(const std::string& path)
-{
+bool isRegularFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat info {};
@@ -31,8 +30,7 @@ bool isRegularFile(const std::string& path)
 
 bool brandFontsRegistered = false;
 
-void registerBrandFonts(const std::string& dir)
-{
+void registerBrandFonts(const std::string& dir) {
     if (brandFontsRegistered || dir.empty()) return;
     std::error_code error;
     std::filesystem::directory_iterator it(dir, error);

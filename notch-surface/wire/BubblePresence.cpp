@@ -15,14 +15,12 @@ double padV(int style) { return style >= 1 ? 18 : 11; }
 
 double histPadV(int style) { return style >= 1 ? 18 : 9; }
 
-double textInsetY(double pad, double bubbleH)
-{
+double textInsetY(double pad, double bubbleH) {
     if (bubbleH >= 4) return std::max(1.0, std::min(pad / 2, (bubbleH - 4) / 2));
     return std::max(1.0, std::min(0.0, pad / 2));
 }
 
-platform::Rect queuedTextRect(const platform::Rect& rect, const platform::Font& font, int presence)
-{
+platform::Rect queuedTextRect(const platform::Rect& rect, const platform::Font& font, int presence) {
     double capLimit = presence >= 1 ? 9 : 5.5;
     double cap = rect.height >= 4 ? std::min((rect.height - 4) / 2, capLimit) : 0;
     double centre = (rect.height - std::ceil(Leading::naturalBox(font))) / 2;
@@ -30,14 +28,12 @@ platform::Rect queuedTextRect(const platform::Rect& rect, const platform::Font& 
     return rect.insetBy(11, inset);
 }
 
-double radius(int style, int bubShape, double height)
-{
+double radius(int style, int bubShape, double height) {
     if (style >= 1) return Radii::bubble;
     return bubShape == 4 ? 9 : std::min(height / 2, 11.0);
 }
 
-platform::Color fill(int style, const std::function<platform::Color(double)>& neutral, const platform::Color& teal)
-{
+platform::Color fill(int style, const std::function<platform::Color(double)>& neutral, const platform::Color& teal) {
     switch (style) {
     case 2: return neutral(0.22);
     case 3: return teal.withAlpha(0.16);
@@ -46,8 +42,7 @@ platform::Color fill(int style, const std::function<platform::Color(double)>& ne
     }
 }
 
-std::optional<platform::Color> border(int style, const platform::Color& teal)
-{
+std::optional<platform::Color> border(int style, const platform::Color& teal) {
     if (style == 4) return teal.withAlpha(0.35);
     return std::nullopt;
 }

@@ -5,8 +5,7 @@
 
 namespace notch {
 
-static std::optional<CompanionMotion::Curve> curveFrom(const platform::Json& value)
-{
+static std::optional<CompanionMotion::Curve> curveFrom(const platform::Json& value) {
     if (!value.is_object()) return std::nullopt;
     auto k = value.find("k");
     auto c = value.find("c");
@@ -17,8 +16,7 @@ static std::optional<CompanionMotion::Curve> curveFrom(const platform::Json& val
     return CompanionMotion::Curve{kv, cv};
 }
 
-CompanionMotion CompanionMotion::from(const platform::Json& dict, const CompanionMotion& base)
-{
+CompanionMotion CompanionMotion::from(const platform::Json& dict, const CompanionMotion& base) {
     CompanionMotion result = base;
     if (!dict.is_object()) return result;
     auto read = [&](const char* name, Curve& curve) {

@@ -4,8 +4,7 @@
 
 namespace notch {
 
-Tokens tokensAfterConfig(const platform::Json& message, const Tokens& current)
-{
+Tokens tokensAfterConfig(const platform::Json& message, const Tokens& current) {
     if (message.is_object()) {
         auto it = message.find("fontsPath");
         if (it != message.end() && it->is_string()) registerBrandFonts(it->get<std::string>());

@@ -5,8 +5,7 @@
 
 namespace notch {
 
-std::string decimalText(double value)
-{
+std::string decimalText(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     char buffer[64];

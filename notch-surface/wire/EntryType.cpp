@@ -10,8 +10,7 @@ bool isCanon(int style) { return style == 20 || style == 21; }
 
 bool isField(int style) { return style == 21; }
 
-platform::Font font(int style, const TypoSpec& typo, const Tokens& tokens)
-{
+platform::Font font(int style, const TypoSpec& typo, const Tokens& tokens) {
     if (style == 20) return tokens.uiFont(14);
     if (style == 21) return tokens.uiFont(16);
     if (matchesBubble(style)) return typo.user;

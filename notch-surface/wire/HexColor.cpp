@@ -6,18 +6,21 @@
 
 namespace notch {
 
-std::optional<platform::Color> hexColor(std::string_view text)
-{
+std::optional<platform::Color> hexColor(std::string_view text) {
     std::string_view t = platform::trimBlanks(text);
     if (!t.empty() && t.front() == '#') t.remove_prefix(1);
     if (t.size() != 6 && t.size() != 8) return std::nullopt;
     std::uint32_t value = 0;
     for (char c : t) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     if (t.size() == 6) value = value << 8 | 0xff;

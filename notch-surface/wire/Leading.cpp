@@ -10,8 +10,7 @@ namespace notch::Leading {
 
 double naturalBox(const platform::Font& font) { return platform::TextLayout::defaultLineHeight(font); }
 
-double toReach(double em, const platform::Font& font)
-{
+double toReach(double em, const platform::Font& font) {
     double d = em * font.pointSize() - naturalBox(font);
     if (!std::isfinite(d)) return 0;
     return std::max(0.0, snapPx(d));

@@ -13,8 +13,7 @@ namespace notch {
 using platform::Font;
 using platform::FontWeight;
 
-Font MDStyle::font(double size, bool bold, bool italic) const
-{
+Font MDStyle::font(double size, bool bold, bool italic) const {
     if (uiFamily) return tokens->uiFont(size, bold ? FontWeight::semibold : FontWeight::regular);
     Font f = tokens->serifFont(size);
     if (italic) f = f.withItalicTrait();
@@ -22,18 +21,16 @@ Font MDStyle::font(double size, bool bold, bool italic) const
     return f;
 }
 
-const MDStyle::Made* MDStyle::madeFor(bool code, double size, bool bold, bool italic) const
-{
+const MDStyle::Made* MDStyle::madeFor(bool code, double size, bool bold, bool italic) const {
     for (const Made& m : made_) {
-        if (m.code == code && m.size == size && m.bold == bold && m.italic == italic && m.uiFamily == uiFamily
-            && m.tokens == tokens && m.ink == ink && m.codeInk == codeInk && m.codeBG == codeBG)
+        if (m.code == code && m.size == size && m.bold == bold && m.italic == italic && m.uiFamily == uiFamily &&
+            m.tokens == tokens && m.ink == ink && m.codeInk == codeInk && m.codeBG == codeBG)
             return &m;
     }
     return nullptr;
 }
 
-const platform::TextAttributes& MDStyle::attrs(double size, bool bold, bool italic) const
-{
+const platform::TextAttributes& MDStyle::attrs(double size, bool bold, bool italic) const {
     if (const Made* m = madeFor(false, size, bold, italic)) return m->attrs;
     platform::TextAttributes a;
     a.font = font(size, bold, italic);
@@ -43,8 +40,7 @@ const platform::TextAttributes& MDStyle::attrs(double size, bool bold, bool ital
     return made_.back().attrs;
 }
 
-const platform::TextAttributes& MDStyle::codeAttrs(double size) const
-{
+const platform::TextAttributes& MDStyle::codeAttrs(double size) const {
     if (const Made* m = madeFor(true, size, false, false)) return m->attrs;
     platform::TextAttributes a;
     a.font = Font::monospacedSystem(std::max(size - 1.5, 8.0));
@@ -55,8 +51,7 @@ const platform::TextAttributes& MDStyle::codeAttrs(double size) const
     return made_.back().attrs;
 }
 
-MDStyle::Axes MDStyle::weightAxes(const Font& font)
-{
+MDStyle::Axes MDStyle::weightAxes(const Font& font) {
     static std::map<std::string, Axes> axisMemo;
     if (auto it = axisMemo.find(font.name()); it != axisMemo.end()) return it->second;
     Axes axes;
@@ -68,8 +63,7 @@ MDStyle::Axes MDStyle::weightAxes(const Font& font)
     return axes;
 }
 
-Font MDStyle::heavierSerif(const Font& font, double size)
-{
+Font MDStyle::heavierSerif(const Font& font, double size) {
     Font bold = font.withBoldTrait();
     if (bold.isBold()) return bold;
     Axes axes = weightAxes(font);
@@ -80,8 +74,7 @@ Font MDStyle::heavierSerif(const Font& font, double size)
     return font;
 }
 
-std::optional<Font> MDStyle::opticalBold(const Font& font, double size)
-{
+std::optional<Font> MDStyle::opticalBold(const Font& font, double size) {
     static std::map<std::string, Font> opticalBoldMemo;
     std::string key = font.name() + "|" + decimalText(serifBoldOpsz) + "|" + decimalText(size);
     if (auto it = opticalBoldMemo.find(key); it != opticalBoldMemo.end()) return it->second;
@@ -98,14 +91,12 @@ std::optional<Font> MDStyle::opticalBold(const Font& font, double size)
     return result;
 }
 
-double MDStyle::drawnXHeight(const Font& font)
-{
+double MDStyle::drawnXHeight(const Font& font) {
     if (auto bounds = font.glyphBounds(U'x')) return bounds->height;
     return font.metrics().xHeight;
 }
 
-std::optional<Font> MDStyle::varied(const Font& font, double size, std::uint32_t tag, double value)
-{
+std::optional<Font> MDStyle::varied(const Font& font, double size, std::uint32_t tag, double value) {
     return font.withVariation(tag, value, size);
 }
 

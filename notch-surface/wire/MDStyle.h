@@ -16,13 +16,7 @@ namespace notch {
 struct MDStyle {
     MDStyle() = default;
     MDStyle(bool uiFamily, const Tokens* tokens, platform::Color ink, platform::Color codeInk, platform::Color codeBG)
-        : uiFamily(uiFamily)
-        , tokens(tokens)
-        , ink(ink)
-        , codeInk(codeInk)
-        , codeBG(codeBG)
-    {
-    }
+        : uiFamily(uiFamily), tokens(tokens), ink(ink), codeInk(codeInk), codeBG(codeBG) {}
 
     bool uiFamily = true;
     // The tokens of the rendering, which outlive it: a style is made for every

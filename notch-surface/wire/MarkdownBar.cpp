@@ -8,8 +8,7 @@
 
 namespace notch {
 
-platform::AttributedString mdBarAttachment(double fraction, double width, double height, const platform::Color& ink)
-{
+platform::AttributedString mdBarAttachment(double fraction, double width, double height, const platform::Color& ink) {
     double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     auto bar = std::make_shared<MarkdownBar>();
     bar->fraction = f;

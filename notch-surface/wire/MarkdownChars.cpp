@@ -17,8 +17,7 @@ char32_t firstScalar(char32_t c) { return c & ~MDChars::clusterBit; }
 
 // Decodes the scalar at byte `i` and moves `i` past it; a broken sequence
 // reads as U+FFFD, as the text's decoding into scalars gives it.
-char32_t firstScalarAt(std::string_view s, std::size_t& i)
-{
+char32_t firstScalarAt(std::string_view s, std::size_t& i) {
     UChar32 c;
     int32_t index = static_cast<int32_t>(i);
     U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), index, static_cast<int32_t>(s.size()), c);
@@ -28,8 +27,7 @@ char32_t firstScalarAt(std::string_view s, std::size_t& i)
 
 } // namespace
 
-MDChars mdChars(std::string_view s)
-{
+MDChars mdChars(std::string_view s) {
     MDChars chars;
     chars.text_.assign(s);
     bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -51,8 +49,7 @@ MDChars mdChars(std::string_view s)
     return chars;
 }
 
-MDChars MDChars::sub(std::size_t from, std::size_t to) const
-{
+MDChars MDChars::sub(std::size_t from, std::size_t to) const {
     MDChars part;
     to = std::min(to, size());
     if (from >= to) return part;
@@ -65,8 +62,7 @@ MDChars MDChars::sub(std::size_t from, std::size_t to) const
     return part;
 }
 
-std::string MDChars::utf8(long from, long to) const
-{
+std::string MDChars::utf8(long from, long to) const {
     if (from < 0) from = 0;
     if (to > static_cast<long>(size())) to = static_cast<long>(size());
     if (from >= to) return {};
@@ -74,36 +70,29 @@ std::string MDChars::utf8(long from, long to) const
     return text_.substr(a, b - a);
 }
 
-void MDChars::appendTo(std::string& out, std::size_t i) const
-{
-    out.append(text_, start(i), start(i + 1) - start(i));
-}
+void MDChars::appendTo(std::string& out, std::size_t i) const { out.append(text_, start(i), start(i + 1) - start(i)); }
 
-void MDChars::appendTo(std::string& out, std::size_t from, std::size_t to) const
-{
+void MDChars::appendTo(std::string& out, std::size_t from, std::size_t to) const {
     out.append(text_, start(from), start(to) - start(from));
 }
 
 std::string mdUtf8(const MDChars& chars, long from, long to) { return chars.utf8(from, to); }
 
-bool mdIsBlank(char32_t c)
-{
+bool mdIsBlank(char32_t c) {
     c = firstScalar(c);
     if (c == ' ' || c == '\t') return true;
     if (c < 0x80) return false;
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-bool mdIsNumber(char32_t c)
-{
+bool mdIsNumber(char32_t c) {
     c = firstScalar(c);
     if (c < 0x80) return c >= '0' && c <= '9';
     auto type = u_charType(static_cast<UChar32>(c));
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-bool mdIsLetter(char32_t c)
-{
+bool mdIsLetter(char32_t c) {
     c = firstScalar(c);
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return u_isalpha(static_cast<UChar32>(c));
@@ -111,16 +100,14 @@ bool mdIsLetter(char32_t c)
 
 bool mdIsLetterOrNumber(char32_t c) { return mdIsLetter(c) || mdIsNumber(c); }
 
-MDChars mdTrimmed(const MDChars& chars)
-{
+MDChars mdTrimmed(const MDChars& chars) {
     std::size_t a = 0, b = chars.size();
     while (a < b && mdIsBlank(chars[a])) ++a;
     while (b > a && mdIsBlank(chars[b - 1])) --b;
     return chars.sub(a, b);
 }
 
-MDChars mdTrimmed(MDChars&& chars)
-{
+MDChars mdTrimmed(MDChars&& chars) {
     // Most lines have no blanks at their ends: those need no copy.
     if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return std::move(chars);
     return mdTrimmed(static_cast<const MDChars&>(chars));

@@ -34,8 +34,7 @@ public:
     // Appends the text of character `i`.
     void appendTo(std::string& out, std::size_t i) const;
     // The text of characters [from, to); both within the list.
-    std::string_view view(std::size_t from, std::size_t to) const
-    {
+    std::string_view view(std::size_t from, std::size_t to) const {
         return std::string_view(text_).substr(start(from), start(to) - start(from));
     }
     // Appends the text of characters [from, to); both within the list.

@@ -14,11 +14,10 @@ bool isEscapable(char32_t c) { return c == '*' || c == '_' || c == '`' || c == '
 
 // The characters the scanner below treats other than as plain text: "*"
 // below 64, and "[", "\\", "_" and "`" above.
-bool startsMarkup(char32_t c)
-{
+bool startsMarkup(char32_t c) {
     constexpr std::uint64_t low = std::uint64_t{1} << '*';
-    constexpr std::uint64_t high = (std::uint64_t{1} << ('[' - 64)) | (std::uint64_t{1} << ('\\' - 64))
-        | (std::uint64_t{1} << ('_' - 64)) | (std::uint64_t{1} << ('`' - 64));
+    constexpr std::uint64_t high = (std::uint64_t{1} << ('[' - 64)) | (std::uint64_t{1} << ('\\' - 64)) |
+                                   (std::uint64_t{1} << ('_' - 64)) | (std::uint64_t{1} << ('`' - 64));
     if (c < 64) return ((low >> c) & 1) != 0;
     return c < 128 && ((high >> (c - 64)) & 1) != 0;
 }
@@ -29,8 +28,7 @@ bool startsMarkup(char32_t c)
 class CloserSearch {
 public:
     template <typename Scan>
-    long find(long from, long limit, Scan scan)
-    {
+    long find(long from, long limit, Scan scan) {
         if (start_ >= 0 && from >= start_ && from <= (found_ >= 0 ? found_ : limit_)) return found_;
         start_ = from;
         limit_ = limit;
@@ -53,15 +51,10 @@ private:
 // began earlier reads every later position exactly as a fresh one would.
 class EmphasisClosers {
 public:
-    EmphasisClosers(const MDChars& c, long to)
-        : c_(c)
-        , to_(to)
-    {
-    }
+    EmphasisClosers(const MDChars& c, long to) : c_(c), to_(to) {}
 
     // The first closer of `marker` at or after `from`, or -1.
-    long find(char32_t marker, long from)
-    {
+    long find(char32_t marker, long from) {
         Memo& s = memo(marker);
         bool covers = s.start >= 0 && from >= s.start && from <= (s.found >= 0 ? s.found : s.pos);
         if (!covers) s = {from, from, -1};
@@ -95,8 +88,7 @@ public:
     }
 
     // Whether `marker` is known to close nowhere ahead: every later opener of it is literal.
-    bool exhausted(char32_t marker) const
-    {
+    bool exhausted(char32_t marker) const {
         const Memo& s = marker == '*' ? star_ : underscore_;
         return s.start >= 0 && s.found < 0 && s.pos >= to_;
     }
@@ -111,15 +103,13 @@ private:
     Memo& memo(char32_t marker) { return marker == '*' ? star_ : underscore_; }
     char32_t at(long i) const { return c_[static_cast<std::size_t>(i)]; }
     // The next backslash or marker at or after `k`, or the end.
-    long nextOf(long k, char32_t a, char32_t b) const
-    {
+    long nextOf(long k, char32_t a, char32_t b) const {
         auto first = c_.begin();
         return static_cast<long>(
             std::find_if(first + k, first + to_, [a, b](char32_t x) { return x == '\\' || x == a || x == b; }) - first);
     }
     // Whether the marker at `k` may close: not after a space, and "_" not before a letter or digit.
-    bool closes(long k, char32_t marker) const
-    {
+    bool closes(long k, char32_t marker) const {
         if (k == 0 || at(k - 1) == ' ' || at(k - 1) == '\t') return false;
         return !(marker == '_' && k + 1 < static_cast<long>(c_.size()) && mdIsLetterOrNumber(at(k + 1)));
     }
@@ -132,9 +122,8 @@ private:
 // Appends the rendering of c[from..<to] to `out`. Nested spans go straight
 // into the same string: appending their pieces there joins runs as appending
 // a string of their own would.
-void inlineInto(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size,
-    bool bold, bool italic, int depth)
-{
+void inlineInto(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
+                bool italic, int depth) {
     from = std::max(from, 0L);
     to = std::min(to, static_cast<long>(c.size()));
     if (from >= to) return;
@@ -258,8 +247,8 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             continue;
         }
         if (ch == '*' || ch == '_') {
-            bool literal = i + 1 >= to || at(i + 1) == ' ' || at(i + 1) == '\t' || at(i + 1) == ch
-                || (ch == '_' && i > 0 && mdIsLetterOrNumber(at(i - 1)));
+            bool literal = i + 1 >= to || at(i + 1) == ' ' || at(i + 1) == '\t' || at(i + 1) == ch ||
+                           (ch == '_' && i > 0 && mdIsLetterOrNumber(at(i - 1)));
             if (!literal && depth < 6) {
                 long j = emphasis.find(ch, i + 1);
                 if (j > i + 1) {
@@ -309,17 +298,15 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
 
 } // namespace
 
-platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
-    bool italic, int depth)
-{
+platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold, bool italic,
+                                    int depth) {
     platform::AttributedString out;
     inlineInto(out, c, from, to, st, size, bold, italic, depth);
     return out;
 }
 
-void mdInlineAppend(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st,
-    double size, bool bold, bool italic, int depth)
-{
+void mdInlineAppend(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size,
+                    bool bold, bool italic, int depth) {
     inlineInto(out, c, from, to, st, size, bold, italic, depth);
 }
 

@@ -11,15 +11,13 @@ namespace notch {
 namespace {
 
 // What the URL parser would refuse: control characters and spaces.
-bool parsesAsURL(const std::string& text)
-{
+bool parsesAsURL(const std::string& text) {
     for (unsigned char c : text)
         if (c < 0x21 || c == 0x7f) return false;
     return true;
 }
 
-bool namesScheme(const std::string& lower)
-{
+bool namesScheme(const std::string& lower) {
     std::size_t colon = lower.find(':');
     if (colon == std::string::npos || colon == 0) return false;
     MDChars scheme = mdChars(std::string_view(lower).substr(0, colon));
@@ -31,8 +29,7 @@ bool namesScheme(const std::string& lower)
 
 } // namespace
 
-std::optional<std::string> mdSafeURL(const std::string& raw)
-{
+std::optional<std::string> mdSafeURL(const std::string& raw) {
     std::string text(platform::trimWhitespaceAndNewlines(raw));
     if (text.size() > 2 && text.front() == '<' && text.back() == '>') text = text.substr(1, text.size() - 2);
     if (std::size_t space = text.find(' '); space != std::string::npos) text.resize(space);
@@ -51,8 +48,7 @@ std::optional<std::string> mdSafeURL(const std::string& raw)
     return url;
 }
 
-void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double size)
-{
+void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double size) {
     if (text.empty()) return;
     // Looked up at the first link: most blocks have none.
     std::optional<platform::Font> body;

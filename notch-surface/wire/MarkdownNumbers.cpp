@@ -5,8 +5,7 @@
 
 namespace notch {
 
-std::optional<std::pair<std::string, int>> mdOrderedPrefix(const MDChars& c, std::size_t start)
-{
+std::optional<std::pair<std::string, int>> mdOrderedPrefix(const MDChars& c, std::size_t start) {
     std::size_t i = start;
     while (i < c.size() && i - start < 4 && mdIsNumber(c[i])) ++i;
     std::size_t digits = i - start;
@@ -22,8 +21,7 @@ bool isSpace(char32_t c) { return mdIsBlank(c) || c == '\n' || c == '\r' || c ==
 char32_t lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 // "\d\s*-\s*\d": a range such as "3-5" or "3 - 5".
-bool hasRange(const MDChars& c)
-{
+bool hasRange(const MDChars& c) {
     for (std::size_t i = 0; i < c.size(); ++i) {
         if (!(mdIsNumber(c[i]))) continue;
         std::size_t j = i + 1;
@@ -37,8 +35,7 @@ bool hasRange(const MDChars& c)
 }
 
 // "\d\s+(of|de)\s+\d", ignoring case: a count such as "3 of 5".
-bool hasCount(const MDChars& c)
-{
+bool hasCount(const MDChars& c) {
     for (std::size_t i = 0; i < c.size(); ++i) {
         if (!mdIsNumber(c[i])) continue;
         std::size_t j = i + 1, spaces = 0;
@@ -56,8 +53,7 @@ bool hasCount(const MDChars& c)
 
 } // namespace
 
-std::optional<double> mdNumericValue(const std::string& text)
-{
+std::optional<double> mdNumericValue(const std::string& text) {
     MDChars c = mdTrimmed(mdChars(text));
     if (c.empty()) return std::nullopt;
     bool asciiDigit = false;
@@ -84,13 +80,13 @@ std::optional<double> mdNumericValue(const std::string& text)
     if (lastSeparator >= 0) {
         std::size_t after = digits.size() - static_cast<std::size_t>(lastSeparator);
         if (after == 1 || after == 2)
-            number = digits.substr(0, static_cast<std::size_t>(lastSeparator)) + "." + digits.substr(static_cast<std::size_t>(lastSeparator));
+            number = digits.substr(0, static_cast<std::size_t>(lastSeparator)) + "." +
+                     digits.substr(static_cast<std::size_t>(lastSeparator));
     }
     if (number.front() == '.') number.insert(number.begin(), '0');
     double value = 0;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
 
     // The multiplier must follow the number at once and end there.
     std::size_t suffix = static_cast<std::size_t>(lastNumber) + 1;

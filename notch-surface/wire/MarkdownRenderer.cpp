@@ -28,11 +28,7 @@ namespace {
 class Renderer {
 public:
     Renderer(const Tokens& tokens, const platform::Font& base, const platform::Color& color, bool serif, bool linkify)
-        : base_(base)
-        , color_(color)
-        , e_(base.pointSize())
-        , linkify_(linkify)
-    {
+        : base_(base), color_(color), e_(base.pointSize()), linkify_(linkify) {
         st_ = MDStyle{!serif, &tokens, color, color, tokens.chrome(0.1)};
         quiet_ = st_;
         quiet_.ink = color.withAlpha(0.72);
@@ -52,8 +48,7 @@ private:
     double bulletIndent() const { return std::ceil(0.95 * e_); }
     double numberIndent() const { return std::ceil(1.45 * e_); }
 
-    ParagraphStyle para(double indent, double before) const
-    {
+    ParagraphStyle para(double indent, double before) const {
         ParagraphStyle p;
         p.lineBreakMode = platform::LineBreakMode::wordWrapping;
         p.lineSpacing = lineSpacing_;
@@ -72,9 +67,7 @@ private:
     // next one in. Blocks join the rendering one behind: a block learns that
     // it is not the last, and so gets its newline, when the next one comes.
     // The first block of the whole rendering never has space before it.
-    void emit(AttributedString& text, double indent, double before, bool indentFirstLine = false,
-        bool clip = false)
-    {
+    void emit(AttributedString& text, double indent, double before, bool indentFirstLine = false, bool clip = false) {
         ParagraphStyle p = para(indent, blocks_ == 0 ? 0 : before);
         if (indentFirstLine) p.firstLineHeadIndent = indent;
         if (clip) p.lineBreakMode = platform::LineBreakMode::clipping;
@@ -88,8 +81,7 @@ private:
     // block's paragraph style covers it all, its newline included. Bare
     // links never cross a line, so each block is linked on its own, which
     // keeps the many small edits off the long rendering.
-    void settle(bool newline)
-    {
+    void settle(bool newline) {
         if (newline) last_.append("\n", bodyAttrs_);
         last_.modifyAttributes({0, last_.length()}, [&](TextAttributes& a) { a.paragraphStyle = lastStyle_; });
         if (linkify_) mdLinkifyBare(last_, st_, e_);
@@ -121,8 +113,7 @@ private:
 
 bool startsWithFence(std::string_view line) { return platform::trimBlanks(line).starts_with("```"); }
 
-std::size_t Renderer::codeFence(const std::vector<std::string_view>& lines, std::size_t i)
-{
+std::size_t Renderer::codeFence(const std::vector<std::string_view>& lines, std::size_t i) {
     std::size_t j = i + 1;
     std::vector<std::string_view> body;
     for (; j < lines.size(); ++j) {
@@ -148,8 +139,7 @@ std::size_t Renderer::codeFence(const std::vector<std::string_view>& lines, std:
     return j;
 }
 
-void Renderer::table(const MDTable& t)
-{
+void Renderer::table(const MDTable& t) {
     std::size_t n = t.headers.size();
     std::size_t barColumn = n - 1;
     std::vector<std::optional<double>> values;
@@ -191,8 +181,7 @@ void Renderer::table(const MDTable& t)
     }
 }
 
-void Renderer::line(std::string_view raw)
-{
+void Renderer::line(std::string_view raw) {
     MDChars c = mdTrimmed(mdChars(raw));
     const long count = static_cast<long>(c.size());
     double listGap = (afterBlank_ ? 0.72 : 0.16) * e_;
@@ -226,18 +215,26 @@ void Renderer::line(std::string_view raw)
         before = listGap;
         long j = 1;
         while (true) {
-            if (j < count && c[static_cast<std::size_t>(j)] == '>') ++j;
-            else if (j + 1 < count && c[static_cast<std::size_t>(j)] == ' ' && c[static_cast<std::size_t>(j + 1)] == '>') j += 2;
-            else break;
+            if (j < count && c[static_cast<std::size_t>(j)] == '>')
+                ++j;
+            else if (j + 1 < count && c[static_cast<std::size_t>(j)] == ' ' && c[static_cast<std::size_t>(j + 1)] == '>')
+                j += 2;
+            else
+                break;
         }
         if (j < count && c[static_cast<std::size_t>(j)] == ' ') ++j;
         long h = 0;
         while (j + h < count && h < 4 && c[static_cast<std::size_t>(j + h)] == '#') ++h;
         auto inner = mdOrderedPrefix(c, static_cast<std::size_t>(j));
-        if (h >= 1 && h <= 3 && j + h < count && c[static_cast<std::size_t>(j + h)] == ' ') j += h + 1;
-        else if (count - j >= 2 && (c[static_cast<std::size_t>(j)] == '-' || c[static_cast<std::size_t>(j)] == '*' || c[static_cast<std::size_t>(j)] == U'\u2022') && c[static_cast<std::size_t>(j + 1)] == ' ')
+        if (h >= 1 && h <= 3 && j + h < count && c[static_cast<std::size_t>(j + h)] == ' ')
+            j += h + 1;
+        else if (count - j >= 2 &&
+                 (c[static_cast<std::size_t>(j)] == '-' || c[static_cast<std::size_t>(j)] == '*' ||
+                  c[static_cast<std::size_t>(j)] == U'\u2022') &&
+                 c[static_cast<std::size_t>(j + 1)] == ' ')
             j += 2;
-        else if (inner) j += inner->second;
+        else if (inner)
+            j += inner->second;
         start = j;
     }
 
@@ -250,8 +247,7 @@ void Renderer::line(std::string_view raw)
     afterBlank_ = false;
 }
 
-void Renderer::renderLines(const std::vector<std::string_view>& lines)
-{
+void Renderer::renderLines(const std::vector<std::string_view>& lines) {
     std::size_t i = 0;
     while (i < lines.size()) {
         if (startsWithFence(lines[i])) {
@@ -273,8 +269,7 @@ void Renderer::renderLines(const std::vector<std::string_view>& lines)
     }
 }
 
-AttributedString Renderer::finish()
-{
+AttributedString Renderer::finish() {
     if (blocks_ > 0) settle(false);
     blocks_ = 0;
     return std::move(out_);
@@ -283,8 +278,7 @@ AttributedString Renderer::finish()
 } // namespace
 
 AttributedString markdownAttributed(const std::string& text, const Tokens& tokens, const platform::Font& base,
-    const platform::Color& color, bool serif, bool linkify)
-{
+                                    const platform::Color& color, bool serif, bool linkify) {
     if (text.empty()) return {};
     // No text of at most mdMaxChars code points can hold more characters than that.
     std::size_t codePoints = 0;
@@ -296,7 +290,8 @@ AttributedString markdownAttributed(const std::string& text, const Tokens& token
     std::size_t start = 0;
     while (true) {
         std::size_t newline = capped.find('\n', start);
-        std::string_view piece = capped.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
+        std::string_view piece =
+            capped.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
         // "\r\n" ends a line like "\n".
         if (newline != std::string_view::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
         lines.push_back(piece);

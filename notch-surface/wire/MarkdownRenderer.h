@@ -14,7 +14,7 @@ namespace notch {
 // tables (rewritten as labelled lines, with bars for a numeric last column),
 // each line a paragraph of its own; bold, italic, code spans and links inside.
 // The input is cut to `mdMaxChars` characters. Never fails.
-platform::AttributedString markdownAttributed(const std::string& text, const Tokens& tokens,
-    const platform::Font& base, const platform::Color& color, bool serif, bool linkify);
+platform::AttributedString markdownAttributed(const std::string& text, const Tokens& tokens, const platform::Font& base,
+                                              const platform::Color& color, bool serif, bool linkify);
 
 } // namespace notch

@@ -6,8 +6,7 @@
 
 namespace notch {
 
-std::vector<std::string> mdTableCells(std::string_view line)
-{
+std::vector<std::string> mdTableCells(std::string_view line) {
     std::string_view t = platform::trimBlanks(line);
     if (!t.empty() && t.front() == '|') t.remove_prefix(1);
     if (!t.empty() && t.back() == '|') t.remove_suffix(1);
@@ -21,8 +20,7 @@ std::vector<std::string> mdTableCells(std::string_view line)
     return cells;
 }
 
-bool mdTableIsRule(std::string_view line)
-{
+bool mdTableIsRule(std::string_view line) {
     // Any other ASCII character would stay inside a cell: most lines are
     // turned down here without splitting them.
     for (char c : line) {
@@ -31,15 +29,13 @@ bool mdTableIsRule(std::string_view line)
     auto cells = mdTableCells(line);
     if (cells.size() < 2) return false;
     return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) {
-        return cell.find('-') != std::string::npos
-            && cell.find_first_not_of("-:") == std::string::npos;
+        return cell.find('-') != std::string::npos && cell.find_first_not_of("-:") == std::string::npos;
     });
 }
 
 static bool hasBar(std::string_view line) { return platform::trimBlanks(line).find('|') != std::string_view::npos; }
 
-std::optional<MDTable> mdTableAt(const std::vector<std::string_view>& lines, std::size_t index)
-{
+std::optional<MDTable> mdTableAt(const std::vector<std::string_view>& lines, std::size_t index) {
     if (index + 1 >= lines.size()) return std::nullopt;
     std::string_view head = lines[index];
     if (!hasBar(head) || mdTableIsRule(head) || !mdTableIsRule(lines[index + 1])) return std::nullopt;

@@ -2,8 +2,7 @@
 
 namespace notch {
 
-std::string_view rawValue(NotchMaterial material)
-{
+std::string_view rawValue(NotchMaterial material) {
     switch (material) {
     case NotchMaterial::automatic: return "auto";
     case NotchMaterial::solid: return "solid";
@@ -15,16 +14,14 @@ std::string_view rawValue(NotchMaterial material)
     return "solid";
 }
 
-std::optional<NotchMaterial> notchMaterialFromRaw(std::string_view raw)
-{
+std::optional<NotchMaterial> notchMaterialFromRaw(std::string_view raw) {
     for (auto m : {NotchMaterial::automatic, NotchMaterial::solid, NotchMaterial::paper, NotchMaterial::darkGlass,
-             NotchMaterial::pearl, NotchMaterial::clear})
+                   NotchMaterial::pearl, NotchMaterial::clear})
         if (rawValue(m) == raw) return m;
     return std::nullopt;
 }
 
-NotchMaterial notchMaterialFrom(const platform::Json& value)
-{
+NotchMaterial notchMaterialFrom(const platform::Json& value) {
     if (!value.is_string()) return NotchMaterial::solid;
     return notchMaterialFromRaw(value.get_ref<const std::string&>()).value_or(NotchMaterial::solid);
 }
@@ -54,7 +51,8 @@ MaterialTraits traits(NotchMaterial material) {
     case NotchMaterial::paper: return {std::nullopt, 0, hudWindow, EffectAppearance::aqua, "Paper"};
     case NotchMaterial::darkGlass: return {MaterialTint{0, 0.7}, 28, hudWindow, EffectAppearance::darkAqua, "Dark glass"};
     case NotchMaterial::pearl: return {MaterialTint{1, 0.62}, 30, popover, EffectAppearance::aqua, "Pearl"};
-    case NotchMaterial::clear: return {MaterialTint{0, 0.3}, 44, underWindowBackground, EffectAppearance::darkAqua, "Clear glass"};
+    case NotchMaterial::clear:
+        return {MaterialTint{0, 0.3}, 44, underWindowBackground, EffectAppearance::darkAqua, "Clear glass"};
     }
     return {std::nullopt, 0, hudWindow, EffectAppearance::darkAqua, "Solid"};
 }

@@ -10,8 +10,7 @@ namespace notch {
 
 double surfaceBackingScale = 2.0;
 
-double snapPx(double value)
-{
+double snapPx(double value) {
     if (!std::isfinite(value)) return 0;
     double s = std::max(surfaceBackingScale, 1.0);
     return std::round(value * s) / s;
@@ -19,8 +18,7 @@ double snapPx(double value)
 
 platform::Rect snapPx(const platform::Rect& rect) { return {snapPx(rect.x), snapPx(rect.y), rect.width, rect.height}; }
 
-void setSurfaceBackingScale(double scale)
-{
+void setSurfaceBackingScale(double scale) {
     if (runMode != RunMode::normal) return;
     double next = std::isfinite(scale) && scale >= 1 ? scale : 2.0;
     if (next == surfaceBackingScale) return;

@@ -2,9 +2,7 @@
 
 namespace notch {
 
-bool ReadAhead::fits(std::size_t bytes) const {
-    return items_ == 0 || (items_ < maxItems_ && bytes_ + bytes <= maxBytes_);
-}
+bool ReadAhead::fits(std::size_t bytes) const { return items_ == 0 || (items_ < maxItems_ && bytes_ + bytes <= maxBytes_); }
 
 void ReadAhead::admit(std::size_t bytes, bool wait) {
     std::unique_lock lock(mutex_);

@@ -17,8 +17,7 @@ constexpr RawNames<Verdict, 4> names{{
 std::optional<Verdict> verdictFromRaw(std::string_view raw) { return fromRawName(names, raw); }
 std::string_view rawValue(Verdict verdict) { return rawNameOf(names, verdict); }
 
-Verdict RenderGate::admitView(std::optional<std::int64_t> newEpoch, const std::string& newTurn,
-                              std::optional<std::int64_t> seq) {
+Verdict RenderGate::admitView(std::optional<std::int64_t> newEpoch, const std::string& newTurn, std::optional<std::int64_t> seq) {
     turnChanged = false;
     if (!newEpoch || !seq) return Verdict::dropMissing;
     if (!epoch || *newEpoch > *epoch) {

@@ -7,9 +7,8 @@ std::string style;
 std::shared_ptr<const platform::AttributedString> value;
 int builds = 0;
 
-std::shared_ptr<const platform::AttributedString> shared(
-    const std::string& newText, const std::string& newStyle, const std::function<platform::AttributedString()>& build)
-{
+std::shared_ptr<const platform::AttributedString> shared(const std::string& newText, const std::string& newStyle,
+                                                         const std::function<platform::AttributedString()>& build) {
     if (value && style == newStyle && text == newText) return value;
     auto built = std::make_shared<const platform::AttributedString>(build());
     ++builds;
@@ -19,8 +18,7 @@ std::shared_ptr<const platform::AttributedString> shared(
     return built;
 }
 
-void reset()
-{
+void reset() {
     text.clear();
     style.clear();
     value.reset();

@@ -19,8 +19,8 @@ extern std::shared_ptr<const platform::AttributedString> value;
 extern int builds;
 
 // The memo's value when `text` and `style` equal the last build's, else a new build.
-std::shared_ptr<const platform::AttributedString> shared(
-    const std::string& text, const std::string& style, const std::function<platform::AttributedString()>& build);
+std::shared_ptr<const platform::AttributedString> shared(const std::string& text, const std::string& style,
+                                                         const std::function<platform::AttributedString()>& build);
 // Empties the memo; `builds` keeps its count.
 void reset();
 

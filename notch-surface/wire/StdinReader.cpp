@@ -5,12 +5,10 @@
 namespace notch {
 
 StdinReader::StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd)
-    : main_(main),
-      onLine_(std::make_shared<OnLine>(std::move(onLine))),
-      onEnd_(std::move(onEnd)),
+    : main_(main), onLine_(std::make_shared<OnLine>(std::move(onLine))), onEnd_(std::move(onEnd)),
       readAhead_(std::make_shared<ReadAhead>(maxPendingLines, maxPendingBytes)),
-      framer_(maxLine, [this](std::string_view line) { takeLine(line); },
-              [this] { postLog("dropped oversized stdin line"); }) {}
+      framer_(
+          maxLine, [this](std::string_view line) { takeLine(line); }, [this] { postLog("dropped oversized stdin line"); }) {}
 
 StdinReader::~StdinReader() {
     if (thread_.joinable()) thread_.join();

@@ -9,9 +9,8 @@
 
 namespace notch {
 
-platform::AttributedString attributed(
-    const std::string& text, const platform::Font& font, const platform::Color& color, double leading)
-{
+platform::AttributedString attributed(const std::string& text, const platform::Font& font, const platform::Color& color,
+                                      double leading) {
     platform::TextAttributes a;
     a.font = font;
     a.foreground = color;
@@ -22,20 +21,17 @@ platform::AttributedString attributed(
     return platform::AttributedString(text, a);
 }
 
-double measuredHeight(const platform::AttributedString& text, double width)
-{
+double measuredHeight(const platform::AttributedString& text, double width) {
     if (text.empty() || !(width > 4)) return 0;
     return std::ceil(platform::TextLayout::measure(text, width).height);
 }
 
-bool detectedLinkAllowed(const std::string& scheme)
-{
+bool detectedLinkAllowed(const std::string& scheme) {
     std::string lower = platform::lowercased(scheme);
     return lower == "http" || lower == "https";
 }
 
-platform::AttributedString linkified(const platform::AttributedString& text)
-{
+platform::AttributedString linkified(const platform::AttributedString& text) {
     platform::AttributedString copy = text;
     for (const auto& match : platform::detectLinks(text.string())) {
         if (!detectedLinkAllowed(match.scheme)) continue;

@@ -12,8 +12,8 @@ namespace notch {
 // both measure exactly the strings that are shown.
 
 // The whole text in one font and colour, word-wrapped, with `leading` (≥ 0) between lines.
-platform::AttributedString attributed(
-    const std::string& text, const platform::Font& font, const platform::Color& color, double leading);
+platform::AttributedString attributed(const std::string& text, const platform::Font& font, const platform::Color& color,
+                                      double leading);
 // ⌈height⌉ of the text laid out in `width`; 0 for empty text or a width of 4 or less.
 double measuredHeight(const platform::AttributedString& text, double width);
 // A copy with a link on every web address (http and https) the link detector finds.

@@ -50,10 +50,7 @@ struct Tokens {
     static Tokens from(const platform::Json& message, const Tokens& base);
     // The colour's grey of equal luminance, with its alpha.
     static platform::Color neutralInk(const platform::Color& color);
-    static bool reducedTransparencyAfterOSChange(bool pushed, bool current, bool osValue)
-    {
-        return pushed ? current : osValue;
-    }
+    static bool reducedTransparencyAfterOSChange(bool pushed, bool current, bool osValue) { return pushed ? current : osValue; }
 
     NotchMaterial effectiveMaterial() const;
     bool isLightPick() const;

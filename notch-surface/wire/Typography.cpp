@@ -19,15 +19,13 @@ using platform::Json;
 namespace {
 
 // A payload key beginning with "_", honoured only in the lab modes.
-const Json* labValue(const Json& payload, const char* key)
-{
+const Json* labValue(const Json& payload, const char* key) {
     if (!labEnabled || !payload.is_object()) return nullptr;
     auto it = payload.find(key);
     return it == payload.end() ? nullptr : &*it;
 }
 
-std::optional<long long> labInt(const Json& payload, const char* key)
-{
+std::optional<long long> labInt(const Json& payload, const char* key) {
     const Json* v = labValue(payload, key);
     if (!v || !v->is_number_integer()) return std::nullopt;
     return v->get<long long>();
@@ -35,8 +33,7 @@ std::optional<long long> labInt(const Json& payload, const char* key)
 
 } // namespace
 
-TypoSpec TypoSpec::from(const Json& payload, const Tokens& tokens)
-{
+TypoSpec TypoSpec::from(const Json& payload, const Tokens& tokens) {
     ++buildCount;
     bool light = tokens.isLightSurface();
     TypoSpec t;
@@ -62,9 +59,12 @@ TypoSpec TypoSpec::from(const Json& payload, const Tokens& tokens)
         }
     }
     if (auto ufont = labInt(payload, "_ufont")) {
-        if (*ufont == 1) user = tokens.uiFont(13.5);
-        else if (*ufont == 2) user = Font::system(13.5, FontWeight::medium);
-        else if (*ufont == 3) user = tokens.serifFont(14);
+        if (*ufont == 1)
+            user = tokens.uiFont(13.5);
+        else if (*ufont == 2)
+            user = Font::system(13.5, FontWeight::medium);
+        else if (*ufont == 3)
+            user = tokens.serifFont(14);
     }
 
     t.reply = reply;
@@ -86,40 +86,35 @@ double TypoSpec::lineCap(const Font& font) { return std::ceil(font.metrics().bou
 
 Font TypoSpec::userVoice() { return Font::system(13.5, FontWeight::medium); }
 
-void TypoSpec::setUserFont(const Font& font)
-{
+void TypoSpec::setUserFont(const Font& font) {
     user = font;
     histUser = font;
     histUserCap = lineCap(font);
     histUserFixedInsetY.reset();
 }
 
-double TypoSpec::histUserInsetY(double bubbleH, double padV) const
-{
+double TypoSpec::histUserInsetY(double bubbleH, double padV) const {
     if (histUserFixedInsetY) return *histUserFixedInsetY;
     return BubblePresence::textInsetY(padV, bubbleH);
 }
 
 static std::string flag(bool value) { return value ? "true" : "false"; }
 
-std::string TypoSpec::buildKey(const Tokens& tokens, bool linkify) const
-{
-    return reply.name() + "|" + decimalText(reply.pointSize()) + "|" + flag(replyIsSerif) + "|" + flag(markdown) + "|"
-        + flag(linkify) + "|" + replyColor.description() + "|" + tokens.fontUI.value_or("") + "|"
-        + tokens.fontSerif.value_or("") + "|" + std::string(rawValue(tokens.effectiveMaterial()));
+std::string TypoSpec::buildKey(const Tokens& tokens, bool linkify) const {
+    return reply.name() + "|" + decimalText(reply.pointSize()) + "|" + flag(replyIsSerif) + "|" + flag(markdown) + "|" +
+           flag(linkify) + "|" + replyColor.description() + "|" + tokens.fontUI.value_or("") + "|" +
+           tokens.fontSerif.value_or("") + "|" + std::string(rawValue(tokens.effectiveMaterial()));
 }
 
-std::string TypoSpec::histKey(const Tokens& tokens) const
-{
-    return histVesk.name() + "|" + decimalText(histVesk.pointSize()) + "|" + histUser.name() + "|"
-        + decimalText(histUser.pointSize()) + "|" + flag(replyIsSerif) + "|" + flag(markdown) + "|"
-        + tokens.fontUI.value_or("") + "|" + tokens.fontSerif.value_or("") + "|"
-        + std::string(rawValue(tokens.effectiveMaterial()));
+std::string TypoSpec::histKey(const Tokens& tokens) const {
+    return histVesk.name() + "|" + decimalText(histVesk.pointSize()) + "|" + histUser.name() + "|" +
+           decimalText(histUser.pointSize()) + "|" + flag(replyIsSerif) + "|" + flag(markdown) + "|" +
+           tokens.fontUI.value_or("") + "|" + tokens.fontSerif.value_or("") + "|" +
+           std::string(rawValue(tokens.effectiveMaterial()));
 }
 
-std::shared_ptr<const platform::AttributedString> TypoSpec::replyAttributed(
-    const std::string& text, const Tokens& tokens, bool linkify) const
-{
+std::shared_ptr<const platform::AttributedString> TypoSpec::replyAttributed(const std::string& text, const Tokens& tokens,
+                                                                            bool linkify) const {
     return ReplyBuild::shared(text, buildKey(tokens, linkify), [&] {
         if (markdown) return markdownAttributed(text, tokens, reply, replyColor, replyIsSerif, linkify);
         auto plain = attributed(text, reply, replyColor, Leading::reply(reply));
@@ -127,9 +122,7 @@ std::shared_ptr<const platform::AttributedString> TypoSpec::replyAttributed(
     });
 }
 
-platform::AttributedString TypoSpec::rowAttributed(
-    const std::string& text, const Tokens& tokens, const std::string& who) const
-{
+platform::AttributedString TypoSpec::rowAttributed(const std::string& text, const Tokens& tokens, const std::string& who) const {
     if (who == "user") return attributed(text, histUser, histUserColor, Leading::bubble(histUser));
     if (markdown) return markdownAttributed(text, tokens, histVesk, histVeskColor, replyIsSerif, true);
     return linkified(attributed(text, histVesk, histVeskColor, Leading::toReach(1.35, histVesk)));

@@ -34,8 +34,8 @@ struct TypoSpec {
     static TypoSpec from(const platform::Json& payload, const Tokens& tokens);
 
     // The reply rendered for the current style, memoised in `ReplyBuild`.
-    std::shared_ptr<const platform::AttributedString> replyAttributed(
-        const std::string& text, const Tokens& tokens, bool linkify) const;
+    std::shared_ptr<const platform::AttributedString> replyAttributed(const std::string& text, const Tokens& tokens,
+                                                                      bool linkify) const;
     std::string buildKey(const Tokens& tokens, bool linkify) const;
     std::string histKey(const Tokens& tokens) const;
     // One history row: the user's as plain text, the assistant's as markdown.

@@ -8,20 +8,17 @@
 
 namespace notch::V4 {
 
-const platform::Color& bubbleFill()
-{
+const platform::Color& bubbleFill() {
     static const platform::Color color = *hexColor("#ecece8");
     return color;
 }
 
-const platform::Color& bubbleInk()
-{
+const platform::Color& bubbleInk() {
     static const platform::Color color = *hexColor("#14161a");
     return color;
 }
 
-double springValue(double k, double c, double t)
-{
+double springValue(double k, double c, double t) {
     if (!(t > 0)) return 0;
     double g = c / 2, d = k - g * g;
     if (d > 1e-9) {
@@ -37,8 +34,7 @@ double springValue(double k, double c, double t)
     return 1 - (1 + g * t) * std::exp(-g * t);
 }
 
-SpringState springStep(double x, double v, double dt, double k, double c)
-{
+SpringState springStep(double x, double v, double dt, double k, double c) {
     if (!(dt > 0)) return {x, v};
     double g = c / 2, d = k - g * g;
     if (d > 1e-9) {
@@ -55,8 +51,7 @@ SpringState springStep(double x, double v, double dt, double k, double c)
     return {(x + w * dt) * e, (v - g * w * dt) * e};
 }
 
-Pulse heartbeat(double phase)
-{
+Pulse heartbeat(double phase) {
     double f = phase - std::floor(phase);
     HeartbeatStop previous{0, 1, 0.35};
     for (const auto& stop : heartbeatStops) {
@@ -71,8 +66,7 @@ Pulse heartbeat(double phase)
     return {1, 0.35};
 }
 
-double caretAlpha(double t)
-{
+double caretAlpha(double t) {
     return (std::cos(2 * std::numbers::pi * std::fmod(t, caretPeriod) / caretPeriod) + 1) * 0.5 * 0.75 + 0.2;
 }
 

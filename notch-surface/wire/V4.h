@@ -13,18 +13,19 @@ namespace V4 {
 inline constexpr double springDuration = 0.42;
 inline constexpr double springK = 366, springC = 24.7;
 inline constexpr double settleK = 199, settleC = 22.3;
-inline constexpr std::array<double, 25> springSamples{0, 0.043, 0.153, 0.302, 0.465, 0.62, 0.756, 0.867, 0.951,
-    1.011, 1.049, 1.068, 1.072, 1.065, 1.052, 1.036, 1.021, 1.008, 0.999, 0.994, 0.992, 0.993, 0.996, 0.998, 1.0};
-inline constexpr std::array<double, 15> settleSamples{
-    0, 0.062, 0.209, 0.394, 0.573, 0.722, 0.836, 0.915, 0.964, 0.99, 1.001, 1.003, 1.002, 1.0, 1.0};
+inline constexpr std::array<double, 25> springSamples{0,     0.043, 0.153, 0.302, 0.465, 0.62,  0.756, 0.867, 0.951,
+                                                      1.011, 1.049, 1.068, 1.072, 1.065, 1.052, 1.036, 1.021, 1.008,
+                                                      0.999, 0.994, 0.992, 0.993, 0.996, 0.998, 1.0};
+inline constexpr std::array<double, 15> settleSamples{0,     0.062, 0.209, 0.394, 0.573, 0.722, 0.836, 0.915,
+                                                      0.964, 0.99,  1.001, 1.003, 1.002, 1.0,   1.0};
 inline constexpr double anticipationScale = 0.72, anticipationSec = 0.07;
 inline constexpr double heartbeatPeriod = 1.8;
 
 struct HeartbeatStop {
     double phase, scale, alpha;
 };
-inline constexpr std::array<HeartbeatStop, 6> heartbeatStops{{
-    {0, 1, 0.35}, {0.1, 1.28, 0.95}, {0.2, 1.02, 0.5}, {0.3, 1.18, 0.8}, {0.44, 1, 0.38}, {1, 1, 0.35}}};
+inline constexpr std::array<HeartbeatStop, 6> heartbeatStops{
+    {{0, 1, 0.35}, {0.1, 1.28, 0.95}, {0.2, 1.02, 0.5}, {0.3, 1.18, 0.8}, {0.44, 1, 0.38}, {1, 1, 0.35}}};
 
 inline constexpr double rippleSec = 0.7, rippleDelaySec = 0.1;
 inline constexpr double rippleToScale = 3.4, rippleWidth = 0.5, rippleAlpha = 0.9;

@@ -21,30 +21,27 @@ constexpr std::array<std::pair<WorkingGlyph, std::string_view>, 12> names{{
 }};
 } // namespace
 
-std::string_view rawValue(WorkingGlyph glyph)
-{
+std::string_view rawValue(WorkingGlyph glyph) {
     for (const auto& [g, name] : names)
         if (g == glyph) return name;
     return "corvane";
 }
 
-std::optional<WorkingGlyph> workingGlyphFromRaw(std::string_view raw)
-{
+std::optional<WorkingGlyph> workingGlyphFromRaw(std::string_view raw) {
     for (const auto& [g, name] : names)
         if (name == raw) return g;
     return std::nullopt;
 }
 
-WorkingGlyph workingGlyphFrom(const platform::Json& value)
-{
+WorkingGlyph workingGlyphFrom(const platform::Json& value) {
     if (!value.is_string()) return WorkingGlyph::corvane;
     return workingGlyphFromRaw(value.get_ref<const std::string&>()).value_or(WorkingGlyph::corvane);
 }
 
 const std::array<WorkingGlyph, 12> allWorkingGlyphs{
-    WorkingGlyph::corvane, WorkingGlyph::orb, WorkingGlyph::siriWave, WorkingGlyph::heartbeat,
-    WorkingGlyph::ring,    WorkingGlyph::orbits, WorkingGlyph::globe, WorkingGlyph::wave,
-    WorkingGlyph::web,     WorkingGlyph::braid, WorkingGlyph::rubik,  WorkingGlyph::morph,
+    WorkingGlyph::corvane, WorkingGlyph::orb,    WorkingGlyph::siriWave, WorkingGlyph::heartbeat,
+    WorkingGlyph::ring,    WorkingGlyph::orbits, WorkingGlyph::globe,    WorkingGlyph::wave,
+    WorkingGlyph::web,     WorkingGlyph::braid,  WorkingGlyph::rubik,    WorkingGlyph::morph,
 };
 
 double orbSpeed(WorkingGlyph glyph) {

@@ -28,7 +28,8 @@ public:
 // Virtual time that moves only when stepped. Wall time and uptime move together.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(double wallStart = 1.7e9, double uptimeStart = 0) : wallStart_(wallStart), uptime_(uptimeStart), start_(uptimeStart) {}
+    explicit ManualClock(double wallStart = 1.7e9, double uptimeStart = 0)
+        : wallStart_(wallStart), uptime_(uptimeStart), start_(uptimeStart) {}
 
     double now() const override { return wallStart_ + (uptime_.load() - start_); }
     double uptime() const override { return uptime_.load(); }

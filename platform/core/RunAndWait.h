@@ -12,8 +12,7 @@ namespace platform {
 // the caller already is that thread (`onTarget`), `work` runs at once, since
 // waiting for itself would never end.
 template <class F>
-auto runAndWait(bool onTarget, const std::function<void(std::function<void()>)>& enqueue, F&& work)
-    -> std::invoke_result_t<F&> {
+auto runAndWait(bool onTarget, const std::function<void(std::function<void()>)>& enqueue, F&& work) -> std::invoke_result_t<F&> {
     using Result = std::invoke_result_t<F&>;
     if (onTarget) return work();
     std::packaged_task<Result()> task(std::forward<F>(work));

@@ -127,9 +127,7 @@ void RunLoop::unwatch(WatchId id) {
     watches_.erase(it);
 }
 
-bool RunLoop::eligible(const Timer& timer) const {
-    return timer.mode == commonModes || timer.mode == mode_;
-}
+bool RunLoop::eligible(const Timer& timer) const { return timer.mode == commonModes || timer.mode == mode_; }
 
 std::optional<double> RunLoop::nextFireTime() const {
     std::lock_guard lock(mutex_);

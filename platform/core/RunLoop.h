@@ -57,7 +57,8 @@ public:
     // own thread it runs at once; from another thread it waits for the loop.
     template <class F>
     auto sync(F&& work) -> std::invoke_result_t<F&> {
-        return runAndWait(onLoopThread(), [this](Task task) { post(std::move(task)); }, std::forward<F>(work));
+        return runAndWait(
+            onLoopThread(), [this](Task task) { post(std::move(task)); }, std::forward<F>(work));
     }
 
     // Calls `onReadable` on the loop whenever `fd` has data or has closed.

@@ -31,7 +31,8 @@ public:
     // `sync([]{})` is a drain barrier. Called on the queue's own thread it runs inline.
     template <class F>
     auto sync(F&& work) -> std::invoke_result_t<F&> {
-        return runAndWait(onQueue(), [this](Task task) { async(std::move(task)); }, std::forward<F>(work));
+        return runAndWait(
+            onQueue(), [this](Task task) { async(std::move(task)); }, std::forward<F>(work));
     }
 
     bool onQueue() const { return std::this_thread::get_id() == worker_.get_id(); }

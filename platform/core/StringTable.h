@@ -19,8 +19,7 @@ namespace platform {
 template <typename Value>
 class StringTable {
 public:
-    const Value* find(std::string_view key) const
-    {
+    const Value* find(std::string_view key) const {
         std::size_t i = indexOf(key, hashOf(key));
         return i == none ? nullptr : &slots_[i].value;
     }
@@ -31,8 +30,7 @@ public:
     // table is emptied if it already holds `bound` entries: a memo bounded by
     // emptying it whole.
     template <typename Make>
-    Value remember(std::string_view key, std::size_t bound, Make&& make)
-    {
+    Value remember(std::string_view key, std::size_t bound, Make&& make) {
         if (const Value* known = find(key)) return *known;
         // Kept aside: `make` may build other keys in the buffer `key` lies in.
         std::string kept(key);
@@ -44,8 +42,7 @@ public:
 
     // Adds the key with its value, or gives a key already there the value.
     // A key is shorter than 4 GiB.
-    void set(std::string_view key, Value value)
-    {
+    void set(std::string_view key, Value value) {
         std::size_t hash = hashOf(key);
         if (std::size_t i = indexOf(key, hash); i != none) {
             slots_[i].value = std::move(value);
@@ -64,8 +61,7 @@ public:
     std::size_t keyBytes() const { return keys_.size(); }
 
     // Empties the table; its room stays for what comes next.
-    void clear()
-    {
+    void clear() {
         std::fill(slots_.begin(), slots_.end(), Slot{});
         keys_.clear();
         count_ = 0;
@@ -87,27 +83,24 @@ private:
     std::size_t mask() const { return slots_.size() - 1; }
 
     // The slot holding `key`, or `none`.
-    std::size_t indexOf(std::string_view key, std::size_t hash) const
-    {
+    std::size_t indexOf(std::string_view key, std::size_t hash) const {
         if (slots_.empty()) return none;
         for (std::size_t i = hash & mask(); slots_[i].used; i = (i + 1) & mask()) {
             const Slot& slot = slots_[i];
-            if (slot.hash == hash && slot.length == key.size()
-                && std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0)
+            if (slot.hash == hash && slot.length == key.size() &&
+                std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0)
                 return i;
         }
         return none;
     }
 
-    void place(Slot slot)
-    {
+    void place(Slot slot) {
         std::size_t i = slot.hash & mask();
         while (slots_[i].used) i = (i + 1) & mask();
         slots_[i] = std::move(slot);
     }
 
-    void resize(std::size_t slots)
-    {
+    void resize(std::size_t slots) {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(slots, Slot{});
         for (Slot& slot : old)

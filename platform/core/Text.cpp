@@ -107,8 +107,8 @@ void forEachBoundary(std::string_view text, Visit visit) {
 }
 
 bool isWhitespaceOrNewline(UChar32 c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR ||
-           u_charType(c) == U_LINE_SEPARATOR || u_charType(c) == U_PARAGRAPH_SEPARATOR;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR || u_charType(c) == U_LINE_SEPARATOR ||
+           u_charType(c) == U_PARAGRAPH_SEPARATOR;
 }
 
 bool isBlank(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
@@ -188,8 +188,7 @@ std::vector<std::size_t> graphemeEnds(std::string_view text) {
 
 std::size_t utf16Length(std::string_view text) {
     // ASCII text is one unit a byte, and most text is ASCII.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return text.size();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return text.size();
     return utf16OffsetFromUtf8(text, text.size());
 }
 
@@ -265,8 +264,8 @@ std::string capitalized(std::string_view text) {
 std::string normalized(std::string_view text, NormalForm form) {
     if (!isValidUtf8(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = form == NormalForm::composed ? icu::Normalizer2::getNFCInstance(status)
-                                                                      : icu::Normalizer2::getNFKDInstance(status);
+    const icu::Normalizer2* normalizer =
+        form == NormalForm::composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFKDInstance(status);
     if (U_FAILURE(status)) return std::string(text);
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::UnicodeString result = normalizer->normalize(unicode, status);

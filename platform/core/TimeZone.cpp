@@ -86,8 +86,8 @@ std::optional<CivilTime> TimeZone::civil(double instant) const {
 
 std::optional<double> TimeZone::compose(const CivilTime& time) const {
     if (time.year < -farthestYear || time.year > farthestYear) return std::nullopt;
-    std::int64_t local = daysFromCivil(time.year, time.month, time.day) * secondsPerDay +
-                         std::int64_t{time.hour} * 3600 + std::int64_t{time.minute} * 60 + time.second;
+    std::int64_t local = daysFromCivil(time.year, time.month, time.day) * secondsPerDay + std::int64_t{time.hour} * 3600 +
+                         std::int64_t{time.minute} * 60 + time.second;
     if (std::fabs(static_cast<double>(local)) > farthest) return std::nullopt;
     if (fixedOffset_) return static_cast<double>(local - *fixedOffset_);
 

@@ -46,7 +46,9 @@ public:
     std::optional<Rect> asRect() const;
     std::optional<Range> asRange() const;
     std::optional<Element> asElement() const;
-    const std::vector<AXValue>* asArray() const { return kind_ == Kind::array ? &std::get<std::vector<AXValue>>(payload_) : nullptr; }
+    const std::vector<AXValue>* asArray() const {
+        return kind_ == Kind::array ? &std::get<std::vector<AXValue>>(payload_) : nullptr;
+    }
     // The items when the value is a list whose every item is an element.
     std::optional<std::vector<Element>> asElementList() const;
 

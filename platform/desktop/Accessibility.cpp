@@ -9,7 +9,6 @@ namespace platform::desktop {
 
 namespace {
 
-
 struct Reach {
     std::int32_t result = AXError::success;
     double latency = 0;
@@ -131,8 +130,7 @@ AXRead readSystemWide(const DesktopModel& model, std::string_view name) {
 }
 
 AXRead readApplication(const DesktopModel& model, const AppRecord& app, std::string_view name) {
-    if (auto injected = app.readResults.find(std::string(name)); injected != app.readResults.end())
-        return {injected->second};
+    if (auto injected = app.readResults.find(std::string(name)); injected != app.readResults.end()) return {injected->second};
     if (name == "AXRole") return answer(AXValue::string("AXApplication"));
     if (name == "AXTitle") return app.name ? answer(AXValue::string(*app.name)) : AXRead{AXError::noValue};
     if (name == "AXWindows" || name == "AXChildren") {
@@ -169,8 +167,7 @@ std::optional<AXValue> windowAttribute(const DesktopModel& model, const ElementN
 }
 
 AXRead readNode(const DesktopModel& model, const ElementNode& node, std::string_view name, double now) {
-    if (auto injected = node.readResults.find(std::string(name)); injected != node.readResults.end())
-        return {injected->second};
+    if (auto injected = node.readResults.find(std::string(name)); injected != node.readResults.end()) return {injected->second};
     if (name == "AXChildren") {
         if (node.windowNumber && asleep(model, node.pid)) return answer(AXValue::elements({}));
         return answer(AXValue::elements(childrenOf(model, node, now)));
@@ -180,7 +177,8 @@ AXRead readNode(const DesktopModel& model, const ElementNode& node, std::string_
         return answer(Element{node.pid, node.parent});
     }
     if (name == "AXWindow" || name == "AXTopLevelUIElement") return answer(windowAncestor(model, node));
-    if (name == "AXExpanded" && (node.openMenu || !node.options.empty())) return answer(AXValue::boolean(menuShown(model, node, now)));
+    if (name == "AXExpanded" && (node.openMenu || !node.options.empty()))
+        return answer(AXValue::boolean(menuShown(model, node, now)));
     if (node.windowNumber)
         if (auto value = windowAttribute(model, node, name)) return answer(*value);
     if (auto stored = node.attributes.find(std::string(name)); stored != node.attributes.end()) return answer(stored->second);
@@ -248,7 +246,8 @@ void openMenu(DesktopModel& model, ElementNode& popup, double now) {
     menu.popup = popupId;
     menu.attributes.insert_or_assign("AXRole", AXValue::string("AXMenu"));
     menu.attributes.insert_or_assign("AXPosition", AXValue::point({anchor.x, anchor.maxY()}));
-    menu.attributes.insert_or_assign("AXSize", AXValue::size({std::max(anchor.width, 120.0), rowHeight * static_cast<double>(options.size())}));
+    menu.attributes.insert_or_assign(
+        "AXSize", AXValue::size({std::max(anchor.width, 120.0), rowHeight * static_cast<double>(options.size())}));
     menu.actions = {"AXCancel"};
     auto menuId = addNode(model, std::move(menu));
 
@@ -260,7 +259,8 @@ void openMenu(DesktopModel& model, ElementNode& popup, double now) {
         item.attributes.insert_or_assign("AXRole", AXValue::string("AXMenuItem"));
         item.attributes.insert_or_assign("AXTitle", AXValue::string(options[i]));
         item.attributes.insert_or_assign("AXEnabled", AXValue::boolean(true));
-        item.attributes.insert_or_assign("AXPosition", AXValue::point({anchor.x, anchor.maxY() + rowHeight * static_cast<double>(i)}));
+        item.attributes.insert_or_assign("AXPosition",
+                                         AXValue::point({anchor.x, anchor.maxY() + rowHeight * static_cast<double>(i)}));
         item.attributes.insert_or_assign("AXSize", AXValue::size({std::max(anchor.width, 120.0), rowHeight}));
         item.actions = {"AXPress", "AXCancel"};
         items.push_back(addNode(model, std::move(item)));
@@ -279,8 +279,10 @@ ElementNode* popupOf(DesktopModel& model, const ElementNode& item) {
 void toggle(ElementNode& node) {
     auto value = node.attributes.find("AXValue");
     if (value == node.attributes.end()) return void(node.attributes.insert_or_assign("AXValue", AXValue::number(1)));
-    if (auto on = value->second.asBoolean()) value->second = AXValue::boolean(!*on);
-    else value->second = AXValue::number(value->second.asNumber().value_or(0) != 0 ? 0 : 1);
+    if (auto on = value->second.asBoolean())
+        value->second = AXValue::boolean(!*on);
+    else
+        value->second = AXValue::number(value->second.asNumber().value_or(0) != 0 ? 0 : 1);
 }
 
 void pressRadio(DesktopModel& model, ElementNode& node) {
@@ -308,7 +310,8 @@ void press(DesktopModel& model, ElementNode& node, double now) {
     if (role == "AXMenuItem")
         if (ElementNode* popup = popupOf(model, node)) {
             auto title = node.attributes.find("AXTitle");
-            if (popup->choiceLands && title != node.attributes.end()) popup->attributes.insert_or_assign("AXValue", title->second);
+            if (popup->choiceLands && title != node.attributes.end())
+                popup->attributes.insert_or_assign("AXValue", title->second);
             closeMenu(model, *popup);
         }
 }
@@ -318,11 +321,15 @@ std::int32_t perform(DesktopModel& model, ElementNode& node, std::string_view ac
         return injected->second;
     if (std::find(node.actions.begin(), node.actions.end(), action) == node.actions.end()) return AXError::actionUnsupported;
     if (node.inert) return AXError::success;
-    if (action == "AXPress") press(model, node, now);
+    if (action == "AXPress")
+        press(model, node, now);
     else if (action == "AXCancel") {
-        if (ElementNode* popup = model.element(node.popup)) closeMenu(model, *popup);
-        else if (ElementNode* owner = popupOf(model, node)) closeMenu(model, *owner);
-        else if (node.openMenu) closeMenu(model, node);
+        if (ElementNode* popup = model.element(node.popup))
+            closeMenu(model, *popup);
+        else if (ElementNode* owner = popupOf(model, node))
+            closeMenu(model, *owner);
+        else if (node.openMenu)
+            closeMenu(model, node);
     } else if (action == "AXRaise" && node.windowNumber) {
         raiseWindow(model, node.windowNumber);
         if (AppRecord* app = model.app(node.pid)) app->focusedWindow = node.windowNumber;
@@ -386,8 +393,10 @@ std::int32_t write(DesktopModel& model, ElementNode& node, std::string_view name
     if (current != node.attributes.end() && current->second.kind() != value.kind()) return AXError::illegalArgument;
     if (name == "AXFocused") {
         if (!value.asBoolean()) return AXError::illegalArgument;
-        if (*value.asBoolean()) focus(model, node);
-        else node.attributes.insert_or_assign(key, value);
+        if (*value.asBoolean())
+            focus(model, node);
+        else
+            node.attributes.insert_or_assign(key, value);
         return AXError::success;
     }
     if (name == "AXExpanded") {
@@ -511,13 +520,15 @@ std::pair<std::int32_t, std::vector<std::string>> Accessibility::attributeNames(
     return desktop_.read([&](const DesktopModel& model) -> std::pair<std::int32_t, std::vector<std::string>> {
         if (element.isSystemWide()) return {AXError::success, {"AXRole", "AXFocusedApplication", "AXFocusedUIElement"}};
         if (element.isApplication())
-            return {AXError::success, {"AXRole", "AXTitle", "AXChildren", "AXWindows", "AXFocusedWindow", "AXMainWindow",
-                                       "AXFocusedUIElement", "AXMenuBar", "AXFrontmost", "AXHidden"}};
+            return {AXError::success,
+                    {"AXRole", "AXTitle", "AXChildren", "AXWindows", "AXFocusedWindow", "AXMainWindow", "AXFocusedUIElement",
+                     "AXMenuBar", "AXFrontmost", "AXHidden"}};
         const ElementNode* node = liveNode(model, element);
         if (!node) return {AXError::invalidElement, {}};
         std::vector<std::string> names = {"AXChildren", "AXParent"};
         if (windowAncestor(model, *node)) names.insert(names.end(), {"AXWindow", "AXTopLevelUIElement"});
-        if (node->windowNumber) names.insert(names.end(), {"AXPosition", "AXSize", "AXTitle", "AXMinimized", "AXMain", "AXFocused"});
+        if (node->windowNumber)
+            names.insert(names.end(), {"AXPosition", "AXSize", "AXTitle", "AXMinimized", "AXMain", "AXFocused"});
         for (const auto& [name, value] : node->attributes)
             if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         return {AXError::success, names};
@@ -572,7 +583,8 @@ std::pair<std::int32_t, std::optional<Element>> Accessibility::elementAtPosition
     if (auto failed = deliver(desktop_, root)) return {*failed, std::nullopt};
     if (root.isSystemWide()) {
         // The system-wide element asks the application under the point, which may be slow to answer.
-        auto owner = desktop_.read([&](const DesktopModel& model) { return hitLocked(model, root, point, desktop_.time().uptime()); });
+        auto owner =
+            desktop_.read([&](const DesktopModel& model) { return hitLocked(model, root, point, desktop_.time().uptime()); });
         if (owner.second)
             if (auto failed = deliver(desktop_, Element::application(owner.second->pid), root)) return {*failed, std::nullopt};
     }
@@ -583,7 +595,8 @@ std::pair<std::int32_t, std::optional<Element>> Accessibility::elementAtPosition
 std::pair<std::int32_t, std::int32_t> Accessibility::pid(Element element) {
     return desktop_.read([&](const DesktopModel& model) -> std::pair<std::int32_t, std::int32_t> {
         if (element.isSystemWide()) return {AXError::illegalArgument, 0};
-        if (element.isApplication()) return {liveApp(model, element.pid) ? AXError::success : AXError::invalidElement, element.pid};
+        if (element.isApplication())
+            return {liveApp(model, element.pid) ? AXError::success : AXError::invalidElement, element.pid};
         const ElementNode* node = liveNode(model, element);
         if (!node) return {AXError::invalidElement, 0};
         return {AXError::success, node->pid};

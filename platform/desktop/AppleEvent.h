@@ -75,7 +75,7 @@ struct ObjectQuery {
 struct AppleEvent {
     std::map<std::string, Descriptor, std::less<>> attributes;
     ObjectQuery subject;
-    std::string property;                                      // get and set
+    std::string property;                                       // get and set
     std::vector<std::pair<std::string, Descriptor>> properties; // make: the new element's
     Descriptor value = Descriptor::missingValue();              // set: the new value; send: the text
 

@@ -14,12 +14,18 @@ struct AttributeKey {
 // The description's plain keys for attributes that take any value, in the order a
 // written description lists them.
 inline constexpr AttributeKey attributeKeys[] = {
-    {"title", "AXTitle"},           {"value", "AXValue"},
-    {"description", "AXDescription"}, {"help", "AXHelp"},
-    {"placeholder", "AXPlaceholderValue"}, {"label", "AXLabel"},
-    {"identifier", "AXIdentifier"}, {"roleDescription", "AXRoleDescription"},
-    {"enabled", "AXEnabled"},       {"focused", "AXFocused"},
-    {"selected", "AXSelected"},     {"expanded", "AXExpanded"},
+    {"title", "AXTitle"},
+    {"value", "AXValue"},
+    {"description", "AXDescription"},
+    {"help", "AXHelp"},
+    {"placeholder", "AXPlaceholderValue"},
+    {"label", "AXLabel"},
+    {"identifier", "AXIdentifier"},
+    {"roleDescription", "AXRoleDescription"},
+    {"enabled", "AXEnabled"},
+    {"focused", "AXFocused"},
+    {"selected", "AXSelected"},
+    {"expanded", "AXExpanded"},
 };
 
 // How records and written descriptions name an element without an id of its own:

@@ -194,7 +194,8 @@ class AppElements {
 public:
     AppElements(DesktopModel& model, std::int32_t pid) : model_(model), pid_(pid) {}
 
-    std::uint64_t build(const Json& value, const std::string& path, std::uint64_t parent, const char* defaultRole, int windowNumber);
+    std::uint64_t build(const Json& value, const std::string& path, std::uint64_t parent, const char* defaultRole,
+                        int windowNumber);
     void resolve();
     std::uint64_t named(const std::string& name, const std::string& path) const {
         auto found = names_.find(name);
@@ -221,10 +222,11 @@ private:
 std::uint64_t AppElements::build(const Json& value, const std::string& path, std::uint64_t parent, const char* defaultRole,
                                  int windowNumber) {
     Obj o(value, path,
-          {"id", "role", "subrole", "title", "value", "description", "help", "placeholder", "label", "identifier",
-           "roleDescription", "enabled", "focused", "selected", "expanded", "url", "document", "frame", "actions", "children",
-           "attributes", "settable", "readResults", "writeResults", "actionResults", "latency", "silent", "gone", "inert",
-           "options", "menuDelay", "menuOpens", "choiceLands"});
+          {"id",          "role",        "subrole",      "title",           "value",      "description", "help",
+           "placeholder", "label",       "identifier",   "roleDescription", "enabled",    "focused",     "selected",
+           "expanded",    "url",         "document",     "frame",           "actions",    "children",    "attributes",
+           "settable",    "readResults", "writeResults", "actionResults",   "latency",    "silent",      "gone",
+           "inert",       "options",     "menuDelay",    "menuOpens",       "choiceLands"});
     ElementNode node;
     node.id = model_.nextElement++;
     node.pid = pid_;
@@ -294,7 +296,9 @@ AXValue AppElements::valueOf(const Json& value, const std::string& path) const {
         return AXValue::array(std::move(items));
     }
     if (value.is_object()) {
-        if (value.size() != 1) fail(path, "a typed value is an object with exactly one of \"url\", \"point\", \"size\", \"rect\", \"range\", \"element\"");
+        if (value.size() != 1)
+            fail(path,
+                 "a typed value is an object with exactly one of \"url\", \"point\", \"size\", \"rect\", \"range\", \"element\"");
         auto first = value.begin();
         const std::string kind = first.key();
         const Json& payload = first.value();
@@ -341,7 +345,8 @@ void loadScreens(DesktopModel& model, const Obj& top) {
         Obj o(item.value, item.path, {"id", "frame", "scale", "safeAreaTop", "auxiliaryTopLeft", "auxiliaryTopRight"});
         Screen screen;
         screen.id = static_cast<std::uint32_t>(o.requiredInteger("id", 0, 4294967295LL));
-        if (!ids.insert(screen.id).second) fail(join(item.path, "id"), "the screen id " + std::to_string(screen.id) + " is used twice");
+        if (!ids.insert(screen.id).second)
+            fail(join(item.path, "id"), "the screen id " + std::to_string(screen.id) + " is used twice");
         auto frame = optRect(o, "frame");
         if (!frame) fail(join(item.path, "frame"), "missing required key \"frame\"");
         if (frame->isEmpty()) fail(join(item.path, "frame"), "a screen needs a positive width and height");
@@ -410,10 +415,12 @@ std::optional<int> optWindowRef(const Obj& o, const char* key, const AppRecord& 
 }
 
 void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, const Item& item, const std::string& folder) {
-    Obj o(item.value, item.path, {"number", "title", "bounds", "layer", "alpha", "onScreen", "minimized", "ignoresMouse", "color", "image", "element"});
+    Obj o(item.value, item.path,
+          {"number", "title", "bounds", "layer", "alpha", "onScreen", "minimized", "ignoresMouse", "color", "image", "element"});
     WindowRecord window;
     window.number = static_cast<int>(o.requiredInteger("number", 1, std::numeric_limits<int>::max()));
-    if (model.window(window.number)) fail(join(item.path, "number"), "the window number " + std::to_string(window.number) + " is used twice");
+    if (model.window(window.number))
+        fail(join(item.path, "number"), "the window number " + std::to_string(window.number) + " is used twice");
     window.pid = app.pid;
     window.title = o.string("title");
     auto bounds = optRect(o, "bounds");
@@ -438,9 +445,9 @@ void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, cons
 
 void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
     Obj o(item.value, item.path,
-          {"pid", "name", "bundleId", "path", "executable", "policy", "launchDate", "terminated", "hidden", "frontmost",
-           "focusedWindow", "mainWindow", "focusedElement", "latency", "silent", "readResults", "attributes", "menuBar", "windows",
-           "treeNeedsWake"});
+          {"pid",        "name",        "bundleId",   "path",          "executable", "policy",         "launchDate",
+           "terminated", "hidden",      "frontmost",  "focusedWindow", "mainWindow", "focusedElement", "latency",
+           "silent",     "readResults", "attributes", "menuBar",       "windows",    "treeNeedsWake"});
     AppRecord app;
     app.pid = static_cast<std::int32_t>(o.requiredInteger("pid", 1, std::numeric_limits<std::int32_t>::max()));
     if (model.app(app.pid)) fail(join(item.path, "pid"), "the pid " + std::to_string(app.pid) + " is used twice");
@@ -463,9 +470,12 @@ void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
         for (auto entry = attributes.value.begin(); entry != attributes.value.end(); ++entry) {
             const Json& v = entry.value();
             std::string at = join(attributes.path, entry.key());
-            if (v.is_string()) app.attributes.insert_or_assign(entry.key(), AXValue::string(v.get<std::string>()));
-            else if (v.is_boolean()) app.attributes.insert_or_assign(entry.key(), AXValue::boolean(v.get<bool>()));
-            else fail(at, "an application's attributes are strings or booleans");
+            if (v.is_string())
+                app.attributes.insert_or_assign(entry.key(), AXValue::string(v.get<std::string>()));
+            else if (v.is_boolean())
+                app.attributes.insert_or_assign(entry.key(), AXValue::boolean(v.get<bool>()));
+            else
+                fail(at, "an application's attributes are strings or booleans");
         }
     }
     if (o.boolean("frontmost", false)) {
@@ -551,16 +561,16 @@ void loadNotes(ScriptedApps& data, const Obj& top) {
     Obj o(item.value, item.path, {"folders", "notes", "defaultFolder"});
     for (const auto& f : o.array("folders")) {
         Obj folder(f.value, f.path, {"id", "name", "account"});
-        data.noteFolders.push_back({folder.requiredString("id"), folder.requiredString("name"), folder.string("account", "iCloud")});
+        data.noteFolders.push_back(
+            {folder.requiredString("id"), folder.requiredString("name"), folder.string("account", "iCloud")});
     }
     std::unordered_set<std::string> folderIds;
     for (const auto& folder : data.noteFolders) folderIds.insert(folder.id);
     for (const auto& n : o.array("notes")) {
         Obj note(n.value, n.path, {"id", "name", "folder", "body", "plaintext", "created", "modified"});
         Note record{note.requiredString("id"), note.requiredString("name"), note.requiredString("folder"), note.string("body"),
-                    note.string("plaintext"), note.string("created"), note.string("modified")};
-        if (!folderIds.count(record.folderId))
-            fail(join(n.path, "folder"), "no folder has the id \"" + record.folderId + "\"");
+                    note.string("plaintext"),  note.string("created"),      note.string("modified")};
+        if (!folderIds.count(record.folderId)) fail(join(n.path, "folder"), "no folder has the id \"" + record.folderId + "\"");
         data.notes.push_back(record);
     }
     data.defaultNoteFolder = o.string("defaultFolder");
@@ -587,8 +597,7 @@ void loadReminders(ScriptedApps& data, const Obj& top) {
         record.allDayDueDate = rem.optString("allDayDueDate");
         record.remindMeDate = rem.optString("remindMeDate");
         record.body = rem.string("body");
-        if (!listIds.count(record.listId))
-            fail(join(r.path, "list"), "no list has the id \"" + record.listId + "\"");
+        if (!listIds.count(record.listId)) fail(join(r.path, "list"), "no list has the id \"" + record.listId + "\"");
         data.reminders.push_back(record);
     }
     data.defaultReminderList = o.string("defaultList");
@@ -605,10 +614,11 @@ void loadCalendar(ScriptedApps& data, const Obj& top) {
     std::unordered_set<std::string> calendarIds;
     for (const auto& calendar : data.calendars) calendarIds.insert(calendar.id);
     for (const auto& e : o.array("events")) {
-        Obj ev(e.value, e.path, {"uid", "summary", "calendar", "start", "end", "allDay", "location", "description", "recurrence"});
-        CalendarEvent record{ev.requiredString("uid"), ev.string("summary"), ev.requiredString("calendar"), ev.requiredString("start"),
-                             ev.requiredString("end"), ev.boolean("allDay", false), ev.string("location"), ev.string("description"),
-                             ev.string("recurrence")};
+        Obj ev(e.value, e.path,
+               {"uid", "summary", "calendar", "start", "end", "allDay", "location", "description", "recurrence"});
+        CalendarEvent record{ev.requiredString("uid"),   ev.string("summary"),     ev.requiredString("calendar"),
+                             ev.requiredString("start"), ev.requiredString("end"), ev.boolean("allDay", false),
+                             ev.string("location"),      ev.string("description"), ev.string("recurrence")};
         if (!calendarIds.count(record.calendarId))
             fail(join(e.path, "calendar"), "no calendar has the id \"" + record.calendarId + "\"");
         data.events.push_back(record);
@@ -667,7 +677,9 @@ void loadContacts(DesktopModel& model, const Obj& top) {
 void loadMedia(DesktopModel& model, const Obj& top) {
     if (!top.has("media")) return;
     Item item = top.item("media");
-    Obj o(item.value, item.path, {"nowPlayingAvailable", "commandsAvailable", "audioProcessesAvailable", "scriptLaunches", "scriptHangs", "nowPlaying", "audioProcesses"});
+    Obj o(item.value, item.path,
+          {"nowPlayingAvailable", "commandsAvailable", "audioProcessesAvailable", "scriptLaunches", "scriptHangs", "nowPlaying",
+           "audioProcesses"});
     Media& media = model.media;
     media.nowPlayingAvailable = o.boolean("nowPlayingAvailable", true);
     media.commandsAvailable = o.boolean("commandsAvailable", true);
@@ -678,8 +690,9 @@ void loadMedia(DesktopModel& model, const Obj& top) {
     if (o.has("nowPlaying")) {
         Item np = o.item("nowPlaying");
         Obj n(np.value, np.path, {"playing", "app", "pid", "pausesAfterMs", "playsAfterMs"});
-        media.nowPlaying = NowPlaying{n.boolean("playing", false), n.optString("app"),
-                                      static_cast<std::int32_t>(n.integer("pid", 0, std::numeric_limits<std::int32_t>::max(), 0))};
+        media.nowPlaying =
+            NowPlaying{n.boolean("playing", false), n.optString("app"),
+                       static_cast<std::int32_t>(n.integer("pid", 0, std::numeric_limits<std::int32_t>::max(), 0))};
         media.nowPlaying->pausesAfterMs = n.integer("pausesAfterMs", 0, dayMs, 0);
         media.nowPlaying->playsAfterMs = n.integer("playsAfterMs", 0, dayMs, 0);
     }
@@ -701,8 +714,11 @@ void loadMedia(DesktopModel& model, const Obj& top) {
 void loadFocusAndCapture(DesktopModel& model, const Obj& top) {
     if (top.has("focusedApplication")) {
         Item focused = top.item("focusedApplication");
-        if (focused.value.is_null()) model.focusedApplication = 0;
-        else model.focusedApplication = static_cast<std::int32_t>(top.requiredInteger("focusedApplication", 1, std::numeric_limits<std::int32_t>::max()));
+        if (focused.value.is_null())
+            model.focusedApplication = 0;
+        else
+            model.focusedApplication =
+                static_cast<std::int32_t>(top.requiredInteger("focusedApplication", 1, std::numeric_limits<std::int32_t>::max()));
     }
     if (!top.has("capture")) return;
     Item item = top.item("capture");
@@ -715,7 +731,8 @@ void loadFocusAndCapture(DesktopModel& model, const Obj& top) {
 
 void loadLogs(DesktopModel& model, const Obj& top) {
     for (const auto& e : top.array("events")) {
-        Obj ev(e.value, e.path, {"type", "x", "y", "button", "clickState", "keyCode", "flags", "text", "scrollUnits", "wheels", "pid"});
+        Obj ev(e.value, e.path,
+               {"type", "x", "y", "button", "clickState", "keyCode", "flags", "text", "scrollUnits", "wheels", "pid"});
         InputEvent event;
         event.type = static_cast<int>(ev.requiredInteger("type", 0, 255));
         event.location = {ev.number("x", 0), ev.number("y", 0)};
@@ -736,8 +753,9 @@ void loadLogs(DesktopModel& model, const Obj& top) {
 
 DesktopModel loadModel(const Json& root, const std::string& folder) {
     Obj top(root, "",
-            {"screens", "settings", "permissions", "pointer", "apps", "windowOrder", "installed", "processes", "notes", "reminders",
-             "calendar", "messages", "scripting", "contacts", "media", "focusedApplication", "capture", "events", "effects"});
+            {"screens", "settings", "permissions", "pointer", "apps", "windowOrder", "installed", "processes", "notes",
+             "reminders", "calendar", "messages", "scripting", "contacts", "media", "focusedApplication", "capture", "events",
+             "effects"});
     DesktopModel model;
     loadScreens(model, top);
     loadSettings(model, top);
@@ -771,8 +789,10 @@ std::optional<std::size_t> tooDeep(const std::string& text, int limit) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

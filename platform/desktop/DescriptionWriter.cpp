@@ -8,7 +8,6 @@ namespace platform::desktop {
 
 namespace {
 
-
 Json rectJson(const Rect& r) { return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
 
 std::string nameOf(const DesktopModel& model, std::uint64_t id) {
@@ -69,7 +68,8 @@ Json elementJson(const DesktopModel& model, const ElementNode& node) {
     }
     auto position = rest.find("AXPosition");
     auto size = rest.find("AXSize");
-    if (!node.windowNumber && position != rest.end() && size != rest.end() && position->second.asPoint() && size->second.asSize()) {
+    if (!node.windowNumber && position != rest.end() && size != rest.end() && position->second.asPoint() &&
+        size->second.asSize()) {
         out["frame"] = rectJson({position->second.asPoint()->x, position->second.asPoint()->y, size->second.asSize()->width,
                                  size->second.asSize()->height});
         rest.erase("AXPosition");
@@ -106,8 +106,9 @@ Json elementJson(const DesktopModel& model, const ElementNode& node) {
 }
 
 Json windowJson(const DesktopModel& model, const WindowRecord& window) {
-    Json out = {{"number", window.number}, {"title", window.title}, {"bounds", rectJson(window.bounds)}, {"layer", window.layer},
-                {"alpha", window.alpha},   {"onScreen", window.onScreen}, {"minimized", window.minimized}};
+    Json out = {{"number", window.number},      {"title", window.title}, {"bounds", rectJson(window.bounds)},
+                {"layer", window.layer},        {"alpha", window.alpha}, {"onScreen", window.onScreen},
+                {"minimized", window.minimized}};
     if (window.ignoresMouse) out["ignoresMouse"] = true;
     if (!window.color.empty()) out["color"] = window.color;
     if (!window.image.empty()) out["image"] = window.image;
@@ -149,8 +150,10 @@ Json appJson(const DesktopModel& model, const AppRecord& app) {
     if (!app.readResults.empty()) out["readResults"] = codesJson(app.readResults);
     Json attributes = Json::object();
     for (const auto& [name, value] : app.attributes)
-        if (value.asString()) attributes[name] = *value.asString();
-        else if (value.asBoolean()) attributes[name] = *value.asBoolean();
+        if (value.asString())
+            attributes[name] = *value.asString();
+        else if (value.asBoolean())
+            attributes[name] = *value.asBoolean();
     if (!attributes.empty()) out["attributes"] = attributes;
     if (const ElementNode* bar = model.element(app.menuBar)) out["menuBar"] = elementJson(model, *bar);
     Json windows = Json::array();
@@ -164,8 +167,13 @@ Json scriptedNotes(const ScriptedApps& data) {
     Json folders = Json::array(), notes = Json::array();
     for (const auto& f : data.noteFolders) folders.push_back({{"id", f.id}, {"name", f.name}, {"account", f.account}});
     for (const auto& n : data.notes)
-        notes.push_back({{"id", n.id}, {"name", n.name}, {"folder", n.folderId}, {"body", n.body}, {"plaintext", n.plaintext},
-                         {"created", n.created}, {"modified", n.modified}});
+        notes.push_back({{"id", n.id},
+                         {"name", n.name},
+                         {"folder", n.folderId},
+                         {"body", n.body},
+                         {"plaintext", n.plaintext},
+                         {"created", n.created},
+                         {"modified", n.modified}});
     return {{"folders", folders}, {"notes", notes}, {"defaultFolder", data.defaultNoteFolder}};
 }
 
@@ -186,8 +194,15 @@ Json scriptedCalendar(const ScriptedApps& data) {
     Json calendars = Json::array(), events = Json::array();
     for (const auto& c : data.calendars) calendars.push_back({{"id", c.id}, {"name", c.name}});
     for (const auto& e : data.events)
-        events.push_back({{"uid", e.uid}, {"summary", e.summary}, {"calendar", e.calendarId}, {"start", e.start}, {"end", e.end},
-                          {"allDay", e.allDay}, {"location", e.location}, {"description", e.description}, {"recurrence", e.recurrence}});
+        events.push_back({{"uid", e.uid},
+                          {"summary", e.summary},
+                          {"calendar", e.calendarId},
+                          {"start", e.start},
+                          {"end", e.end},
+                          {"allDay", e.allDay},
+                          {"location", e.location},
+                          {"description", e.description},
+                          {"recurrence", e.recurrence}});
     return {{"calendars", calendars}, {"events", events}};
 }
 
@@ -214,7 +229,8 @@ Json scriptingJson(const Scripting& scripting) {
 }
 
 Json mediaJson(const Media& media) {
-    Json out = {{"nowPlayingAvailable", media.nowPlayingAvailable}, {"commandsAvailable", media.commandsAvailable},
+    Json out = {{"nowPlayingAvailable", media.nowPlayingAvailable},
+                {"commandsAvailable", media.commandsAvailable},
                 {"audioProcessesAvailable", media.audioProcessesAvailable}};
     if (!media.scriptLaunches) out["scriptLaunches"] = false;
     if (media.scriptHangs) out["scriptHangs"] = true;
@@ -230,7 +246,9 @@ Json mediaJson(const Media& media) {
     }
     Json processes = Json::array();
     for (const auto& p : media.audioProcesses) {
-        Json process = {{"objectId", p.objectId}, {"pid", p.pid}, {"runningOutput", landed(p.runningOutput, p.pending)},
+        Json process = {{"objectId", p.objectId},
+                        {"pid", p.pid},
+                        {"runningOutput", landed(p.runningOutput, p.pending)},
                         {"followsNowPlaying", p.followsNowPlaying}};
         if (p.stopsAfterMs) process["stopsAfterMs"] = p.stopsAfterMs;
         if (p.startsAfterMs) process["startsAfterMs"] = p.startsAfterMs;
@@ -266,14 +284,22 @@ Json describeModel(const DesktopModel& model) {
     }
     out["screens"] = screens;
     const Settings& st = model.settings;
-    out["settings"] = {{"darkAppearance", st.darkAppearance}, {"reduceMotion", st.reduceMotion}, {"reduceTransparency", st.reduceTransparency},
-                       {"menuBarHidden", st.menuBarHidden}, {"osVersion", st.osVersion}};
+    out["settings"] = {{"darkAppearance", st.darkAppearance},
+                       {"reduceMotion", st.reduceMotion},
+                       {"reduceTransparency", st.reduceTransparency},
+                       {"menuBarHidden", st.menuBarHidden},
+                       {"osVersion", st.osVersion}};
     const Permissions& p = model.permissions;
     Json automation = Json::object(), answers = Json::object();
     for (const auto& [bundle, status] : p.automation) automation[bundle] = status;
     for (const auto& [key, status] : p.answers) answers[key] = status;
-    out["permissions"] = {{"accessibility", p.accessibility}, {"screenRecording", p.screenRecording}, {"inputMonitoring", p.inputMonitoring},
-                          {"automation", automation}, {"calendars", p.calendars}, {"reminders", p.reminders}, {"contacts", p.contacts},
+    out["permissions"] = {{"accessibility", p.accessibility},
+                          {"screenRecording", p.screenRecording},
+                          {"inputMonitoring", p.inputMonitoring},
+                          {"automation", automation},
+                          {"calendars", p.calendars},
+                          {"reminders", p.reminders},
+                          {"contacts", p.contacts},
                           {"answers", answers}};
     out["pointer"] = {{"x", model.pointer.x}, {"y", model.pointer.y}};
     Json apps = Json::array();
@@ -282,7 +308,8 @@ Json describeModel(const DesktopModel& model) {
     out["windowOrder"] = model.windowOrder;
     Json installed = Json::array();
     for (const auto& i : model.installed) {
-        Json item = {{"bundleId", i.bundleId}, {"name", i.name}, {"path", i.path}, {"policy", policyName(i.policy)}, {"pid", i.pid}};
+        Json item = {
+            {"bundleId", i.bundleId}, {"name", i.name}, {"path", i.path}, {"policy", policyName(i.policy)}, {"pid", i.pid}};
         if (i.executablePath) item["executable"] = *i.executablePath;
         if (i.launchError) item["launchError"] = *i.launchError;
         if (i.launchDelay > 0) item["launchDelay"] = i.launchDelay;
@@ -303,13 +330,19 @@ Json describeModel(const DesktopModel& model) {
     out["scripting"] = scriptingJson(model.scripting);
     Json people = Json::array();
     for (const auto& c : model.contacts)
-        people.push_back({{"givenName", c.givenName}, {"familyName", c.familyName}, {"nickname", c.nickname}, {"organization", c.organization},
-                          {"phones", c.phones}, {"emails", c.emails}});
+        people.push_back({{"givenName", c.givenName},
+                          {"familyName", c.familyName},
+                          {"nickname", c.nickname},
+                          {"organization", c.organization},
+                          {"phones", c.phones},
+                          {"emails", c.emails}});
     out["contacts"] = {{"region", model.contactsRegion}, {"people", people}};
     out["media"] = mediaJson(model.media);
     if (model.focusedApplication) {
-        if (*model.focusedApplication) out["focusedApplication"] = *model.focusedApplication;
-        else out["focusedApplication"] = nullptr;
+        if (*model.focusedApplication)
+            out["focusedApplication"] = *model.focusedApplication;
+        else
+            out["focusedApplication"] = nullptr;
     }
     const CaptureFaults& faults = model.captureFaults;
     if (faults != CaptureFaults{}) {

@@ -2,13 +2,9 @@
 
 namespace platform::desktop {
 
-Descriptor Descriptor::text(std::string value) {
-    return Descriptor(std::string(descriptorType::unicodeText), std::move(value));
-}
+Descriptor Descriptor::text(std::string value) { return Descriptor(std::string(descriptorType::unicodeText), std::move(value)); }
 
-Descriptor Descriptor::utf8Text(std::string value) {
-    return Descriptor(std::string(descriptorType::utf8Text), std::move(value));
-}
+Descriptor Descriptor::utf8Text(std::string value) { return Descriptor(std::string(descriptorType::utf8Text), std::move(value)); }
 
 Descriptor Descriptor::date(double secondsSince1970) {
     return Descriptor(std::string(descriptorType::longDateTime), secondsSince1970);
@@ -16,9 +12,7 @@ Descriptor Descriptor::date(double secondsSince1970) {
 
 Descriptor Descriptor::boolean(bool value) { return Descriptor(std::string(descriptorType::boolean), value); }
 
-Descriptor Descriptor::typeCode(std::string code) {
-    return Descriptor(std::string(descriptorType::typeCode), std::move(code));
-}
+Descriptor Descriptor::typeCode(std::string code) { return Descriptor(std::string(descriptorType::typeCode), std::move(code)); }
 
 Descriptor Descriptor::missingValue() { return typeCode(std::string(missingValueCode)); }
 
@@ -35,9 +29,7 @@ const double* Descriptor::dateValue() const {
     return type_ == descriptorType::longDateTime ? std::get_if<double>(&data_) : nullptr;
 }
 
-const bool* Descriptor::booleanValue() const {
-    return type_ == descriptorType::boolean ? std::get_if<bool>(&data_) : nullptr;
-}
+const bool* Descriptor::booleanValue() const { return type_ == descriptorType::boolean ? std::get_if<bool>(&data_) : nullptr; }
 
 const std::string* Descriptor::typeCodeValue() const {
     return type_ == descriptorType::typeCode ? std::get_if<std::string>(&data_) : nullptr;

@@ -16,7 +16,7 @@ inline constexpr std::string_view unicodeText = "utxt";
 inline constexpr std::string_view utf8Text = "utf8";
 inline constexpr std::string_view longDateTime = "ldt ";
 inline constexpr std::string_view boolean = "bool";
-inline constexpr std::string_view trueValue = "true"; // carries no data
+inline constexpr std::string_view trueValue = "true";  // carries no data
 inline constexpr std::string_view falseValue = "fals"; // carries no data
 inline constexpr std::string_view typeCode = "type";
 inline constexpr std::string_view integer = "long";
@@ -33,12 +33,12 @@ public:
     // A descriptor of that type and no data (a "true", or a damaged answer).
     explicit Descriptor(std::string type) : type_(std::move(type)) {}
 
-    static Descriptor text(std::string value);     // "utxt"
-    static Descriptor utf8Text(std::string value); // "utf8"
+    static Descriptor text(std::string value);       // "utxt"
+    static Descriptor utf8Text(std::string value);   // "utf8"
     static Descriptor date(double secondsSince1970); // "ldt "
-    static Descriptor boolean(bool value);         // "bool"
-    static Descriptor typeCode(std::string code);  // "type"
-    static Descriptor missingValue();              // "type" holding "msng"
+    static Descriptor boolean(bool value);           // "bool"
+    static Descriptor typeCode(std::string code);    // "type"
+    static Descriptor missingValue();                // "type" holding "msng"
     static Descriptor list(std::vector<Descriptor> items);
     static Descriptor integer(std::int64_t value); // "long"
     // A descriptor of any type holding raw bytes, as an address or an unknown value.

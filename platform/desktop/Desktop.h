@@ -48,12 +48,14 @@ public:
     // A copy of the whole model, for reading plain data.
     DesktopModel snapshot() const;
     // Reads under the lock without copying.
-    template <class F> auto read(F&& reader) const {
+    template <class F>
+    auto read(F&& reader) const {
         std::lock_guard lock(mutex_);
         return reader(static_cast<const DesktopModel&>(model_));
     }
     // Changes the model under the lock, then writes the state file.
-    template <class F> auto change(F&& changer) {
+    template <class F>
+    auto change(F&& changer) {
         std::unique_lock lock(mutex_);
         if constexpr (std::is_void_v<decltype(changer(model_))>) {
             changer(model_);
@@ -69,7 +71,8 @@ public:
 
     // Changes bookkeeping the state file does not hold (logs, counters), without
     // writing the file.
-    template <class F> auto note(F&& changer) {
+    template <class F>
+    auto note(F&& changer) {
         std::lock_guard lock(mutex_);
         return changer(model_);
     }

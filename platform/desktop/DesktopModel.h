@@ -33,9 +33,9 @@ struct Permissions {
     bool screenRecording = false;
     bool inputMonitoring = false;
     std::map<std::string, std::string> automation; // bundle id -> "granted", "denied", "notDetermined"
-    std::string calendars = "notDetermined";      // "full", "writeOnly", "denied", "restricted", "notDetermined"
+    std::string calendars = "notDetermined";       // "full", "writeOnly", "denied", "restricted", "notDetermined"
     std::string reminders = "notDetermined";
-    std::string contacts = "notDetermined";       // "authorized", "denied", "restricted", "notDetermined"
+    std::string contacts = "notDetermined"; // "authorized", "denied", "restricted", "notDetermined"
     // What the person answers when a program asks (same keys and words as above,
     // automation as "automation:<bundle id>"); a question not listed is never answered.
     std::map<std::string, std::string> answers;
@@ -60,8 +60,8 @@ enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
 struct ElementNode {
     std::uint64_t id = 0;
     std::int32_t pid = 0;
-    std::string name;          // the description's id, unique within its application
-    std::uint64_t parent = 0;  // 0: the application element
+    std::string name;         // the description's id, unique within its application
+    std::uint64_t parent = 0; // 0: the application element
     std::vector<std::uint64_t> children;
     std::map<std::string, AXValue> attributes;
     std::vector<std::string> actions;
@@ -69,11 +69,11 @@ struct ElementNode {
     std::map<std::string, std::int32_t> readResults;   // injected result of reading an attribute
     std::map<std::string, std::int32_t> writeResults;  // ... of writing one
     std::map<std::string, std::int32_t> actionResults; // ... of performing an action
-    std::optional<double> latency; // seconds each message takes; none: the application's
-    bool silent = false;           // never answers: every message times out
-    bool gone = false;             // removed from its application: messages fail as invalid
-    bool inert = false;            // accepts actions and writes but nothing changes
-    int windowNumber = 0;          // the window-server window this element is, or 0
+    std::optional<double> latency;                     // seconds each message takes; none: the application's
+    bool silent = false;                               // never answers: every message times out
+    bool gone = false;                                 // removed from its application: messages fail as invalid
+    bool inert = false;                                // accepts actions and writes but nothing changes
+    int windowNumber = 0;                              // the window-server window this element is, or 0
 
     // A popup button's menu: its choices, when the menu appears after a press, and
     // whether choosing an entry changes the popup's value.
@@ -82,8 +82,8 @@ struct ElementNode {
     bool menuOpens = true;
     bool choiceLands = true;
     std::uint64_t openMenu = 0;
-    double menuShowsAt = 0;   // uptime from which the open menu is a child
-    std::uint64_t popup = 0;  // for a menu opened by a popup: that popup
+    double menuShowsAt = 0;  // uptime from which the open menu is a child
+    std::uint64_t popup = 0; // for a menu opened by a popup: that popup
 };
 
 struct WindowRecord {
@@ -96,8 +96,8 @@ struct WindowRecord {
     bool onScreen = true;
     bool minimized = false;
     bool ignoresMouse = false; // clicks pass through it to the window below
-    std::string color;  // "#rrggbb" fill of the content; empty: the appearance's default
-    std::string image;  // PNG file shown as the content, resolved to an absolute path
+    std::string color;         // "#rrggbb" fill of the content; empty: the appearance's default
+    std::string image;         // PNG file shown as the content, resolved to an absolute path
     std::uint64_t element = 0;
 };
 
@@ -105,13 +105,13 @@ struct AppRecord {
     std::int32_t pid = 0;
     std::optional<std::string> name;
     std::optional<std::string> bundleId;
-    std::optional<std::string> path;           // the application bundle
+    std::optional<std::string> path; // the application bundle
     std::optional<std::string> executablePath;
     ActivationPolicy policy = ActivationPolicy::regular;
-    std::optional<double> launchDate;          // seconds since 1970
+    std::optional<double> launchDate; // seconds since 1970
     bool terminated = false;
     bool hidden = false;
-    std::vector<int> windows;                  // window numbers, in the application's order
+    std::vector<int> windows; // window numbers, in the application's order
     std::optional<int> focusedWindow;
     std::optional<int> mainWindow;
     std::uint64_t focusedElement = 0;
@@ -138,13 +138,13 @@ struct InstalledApp {
 
 // One synthetic input event as it was posted.
 struct InputEvent {
-    int type = 0;            // the platform's event type numbers (1 left down ... 10 key down, 11 key up, 12 flags changed, 22 scroll)
+    int type = 0; // the platform's event type numbers (1 left down ... 10 key down, 11 key up, 12 flags changed, 22 scroll)
     Point location;
     int button = 0;
     long long clickState = 0;
     int keyCode = 0;
     std::uint64_t flags = 0;
-    std::string text;        // the Unicode string of a key event, UTF-8
+    std::string text; // the Unicode string of a key event, UTF-8
     int scrollUnits = 0;
     std::vector<std::int32_t> wheels;
     std::int32_t targetPid = 0; // 0: posted system-wide
@@ -179,7 +179,7 @@ struct DesktopModel {
     ScriptedApps scripted;
     Scripting scripting;
     std::vector<SentAppleEvent> appleEvents; // every event delivered, in order; not written back
-    std::uint64_t nextScriptedId = 1;         // for ids of new notes, reminders and events
+    std::uint64_t nextScriptedId = 1;        // for ids of new notes, reminders and events
     std::vector<Contact> contacts;
     std::string contactsRegion;
     Media media;

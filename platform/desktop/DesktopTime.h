@@ -19,7 +19,7 @@ struct DesktopTime {
         if (seconds > 0) pass(seconds);
     }
 
-    static DesktopTime real(); // the process's RealClock; waits sleep
+    static DesktopTime real();                     // the process's RealClock; waits sleep
     static DesktopTime manual(ManualClock& clock); // waits advance the clock
 };
 

@@ -26,8 +26,7 @@ inline Rect topLeftFromBottomLeft(const Rect& rect, double mainBottom) {
 // inside and the right one outside; the top edge (the largest y) is inside and the
 // bottom one outside. `Rect::contains` is the same test for y-down coordinates.
 inline bool containsYUp(const Rect& rect, Point point) {
-    return !rect.isEmpty() && point.x >= rect.minX() && point.x < rect.maxX() && point.y > rect.minY() &&
-        point.y <= rect.maxY();
+    return !rect.isEmpty() && point.x >= rect.minX() && point.x < rect.maxX() && point.y > rect.minY() && point.y <= rect.maxY();
 }
 
 } // namespace platform::desktop

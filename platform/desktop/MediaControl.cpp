@@ -82,7 +82,8 @@ bool MediaControl::send(MediaCommand command) {
         schedule(player.playing, player.pending, playing, playing ? player.playsAfterMs : player.pausesAfterMs, uptime);
         for (auto& process : media.audioProcesses)
             if (process.followsNowPlaying)
-                schedule(process.runningOutput, process.pending, playing, playing ? process.startsAfterMs : process.stopsAfterMs, uptime);
+                schedule(process.runningOutput, process.pending, playing, playing ? process.startsAfterMs : process.stopsAfterMs,
+                         uptime);
         return true;
     });
 }

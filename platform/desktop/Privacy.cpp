@@ -25,13 +25,20 @@ std::string statusLocked(const Permissions& permissions, const std::string& key)
 
 void apply(Permissions& permissions, const std::string& key, const std::string& status) {
     bool granted = status == "granted";
-    if (key == "accessibility") permissions.accessibility = granted;
-    else if (key == "screenRecording") permissions.screenRecording = granted;
-    else if (key == "inputMonitoring") permissions.inputMonitoring = granted;
-    else if (key == "calendars") permissions.calendars = status;
-    else if (key == "reminders") permissions.reminders = status;
-    else if (key == "contacts") permissions.contacts = status;
-    else if (key.rfind(automationPrefix, 0) == 0) permissions.automation[key.substr(automationPrefix.size())] = status;
+    if (key == "accessibility")
+        permissions.accessibility = granted;
+    else if (key == "screenRecording")
+        permissions.screenRecording = granted;
+    else if (key == "inputMonitoring")
+        permissions.inputMonitoring = granted;
+    else if (key == "calendars")
+        permissions.calendars = status;
+    else if (key == "reminders")
+        permissions.reminders = status;
+    else if (key == "contacts")
+        permissions.contacts = status;
+    else if (key.rfind(automationPrefix, 0) == 0)
+        permissions.automation[key.substr(automationPrefix.size())] = status;
 }
 
 } // namespace

@@ -25,7 +25,10 @@ std::optional<Colour> parseColour(const std::string& text) {
     unsigned value = 0;
     for (std::size_t i = 1; i < 7; ++i) {
         char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) return std::nullopt;
         value = value * 16 + static_cast<unsigned>(digit);
     }
@@ -44,7 +47,8 @@ bool pictureSizeAllowed(const std::string& path) {
     if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head) return true;
     if (std::memcmp(head, "\x89PNG", 4) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return true;
     auto bigEndian = [&](int at) {
-        return (std::uint64_t{head[at]} << 24) | (std::uint64_t{head[at + 1]} << 16) | (std::uint64_t{head[at + 2]} << 8) | head[at + 3];
+        return (std::uint64_t{head[at]} << 24) | (std::uint64_t{head[at + 1]} << 16) | (std::uint64_t{head[at + 2]} << 8) |
+               head[at + 3];
     };
     return bigEndian(16) * bigEndian(20) <= maxPicturePixels;
 }
@@ -97,8 +101,8 @@ CapturedImage imageOf(cairo_surface_t* surface) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(&image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)], data + static_cast<std::ptrdiff_t>(y) * stride,
-                    static_cast<std::size_t>(image.width) * 4);
+        std::memcpy(&image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)],
+                    data + static_cast<std::ptrdiff_t>(y) * stride, static_cast<std::size_t>(image.width) * 4);
     return image;
 }
 
@@ -109,7 +113,8 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 // Hands the answer over on a thread of its own, `delayMs` later, as the system
 // answers from its own queues; nothing of the desktop is touched there.
-template <class Answer> void deliverLater(long long delayMs, Answer answer, std::function<void(Answer)> to) {
+template <class Answer>
+void deliverLater(long long delayMs, Answer answer, std::function<void(Answer)> to) {
     std::thread([delayMs, answer = std::move(answer), to = std::move(to)]() mutable {
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         to(std::move(answer));
@@ -127,8 +132,10 @@ void ScreenCapture::requestShareableContent(std::function<void(ContentAnswer)> a
         return std::pair{model.captureFaults, offered};
     });
     ContentAnswer result;
-    if (faults.contentError) result.error = faults.contentError;
-    else result.content = std::move(content);
+    if (faults.contentError)
+        result.error = faults.contentError;
+    else
+        result.content = std::move(content);
     deliverLater(faults.delayMs, std::move(result), std::move(answer));
 }
 
@@ -136,8 +143,10 @@ void ScreenCapture::requestImage(std::uint32_t displayId, int width, int height,
                                  bool showPointer, std::function<void(ImageAnswer)> answer) const {
     auto faults = desktop_.read([](const DesktopModel& model) { return model.captureFaults; });
     ImageAnswer result;
-    if (faults.imageError) result.error = faults.imageError;
-    else if (!faults.noImage) result.image = captureDisplay(displayId, width, height, excludedPids, showPointer);
+    if (faults.imageError)
+        result.error = faults.imageError;
+    else if (!faults.noImage)
+        result.image = captureDisplay(displayId, width, height, excludedPids, showPointer);
     deliverLater(faults.delayMs, std::move(result), std::move(answer));
 }
 
@@ -146,7 +155,8 @@ bool ScreenCapture::allowed() const {
 }
 
 std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t displayId, int width, int height,
-                                                           const std::vector<std::int32_t>& excludedPids, bool showPointer) const {
+                                                           const std::vector<std::int32_t>& excludedPids,
+                                                           bool showPointer) const {
     if (width < 1 || height < 1) return std::nullopt;
     // Only what the picture shows is copied out: the windows, not the accessibility trees.
     struct Scene {
@@ -204,7 +214,8 @@ std::optional<std::string> ScreenCapture::encodePng(const CapturedImage& image) 
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)],
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                    &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)],
                     static_cast<std::size_t>(image.width) * 4);
     cairo_surface_mark_dirty(surface.get());
     std::string bytes;

@@ -16,7 +16,9 @@ struct CapturedImage {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    std::uint32_t pixel(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 // What the capture service offers to record: the active displays and the running

@@ -120,7 +120,8 @@ void ScriptProcess::runNowPlaying(const std::vector<std::string>& scriptArgument
     auto media = desktop_.media();
     std::optional<NowPlaying> reading = media.nowPlaying();
     if (!reading) {
-        end(0, R"({"ok":false,"reason":"no_framework"})" "\n");
+        end(0, R"({"ok":false,"reason":"no_framework"})"
+               "\n");
         return;
     }
     if (mode != "read") {

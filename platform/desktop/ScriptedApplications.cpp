@@ -25,7 +25,8 @@ Descriptor dateOf(const std::string& iso) {
 
 Descriptor dateOf(const std::optional<std::string>& iso) { return iso ? dateOf(*iso) : Descriptor::missingValue(); }
 
-template <class T> const T* byId(const std::vector<T>& items, const std::string& id) {
+template <class T>
+const T* byId(const std::vector<T>& items, const std::string& id) {
     for (const auto& item : items)
         if (item.id == id) return &item;
     return nullptr;
@@ -57,7 +58,8 @@ std::string containerName(const DesktopModel& m, std::string_view app, const std
 std::optional<ElementClass> elementClass(std::string_view app, const std::string& name) {
     using M = const DesktopModel&;
     if (app == notesId && name == "folder")
-        return ElementClass{[](M m) { return m.scripted.noteFolders.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
+        return ElementClass{[](M m) { return m.scripted.noteFolders.size(); },
+                            [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const NoteFolder& f = m.scripted.noteFolders[i];
                                 if (p == "id") return Descriptor::text(f.id);
@@ -66,7 +68,8 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == notesId && name == "note")
-        return ElementClass{[](M m) { return m.scripted.notes.size(); }, [](M m, std::size_t i) -> const std::string& { return m.scripted.notes[i].folderId; },
+        return ElementClass{[](M m) { return m.scripted.notes.size(); },
+                            [](M m, std::size_t i) -> const std::string& { return m.scripted.notes[i].folderId; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Note& n = m.scripted.notes[i];
                                 if (p == "id") return Descriptor::text(n.id);
@@ -80,7 +83,8 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == remindersId && name == "list")
-        return ElementClass{[](M m) { return m.scripted.reminderLists.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
+        return ElementClass{[](M m) { return m.scripted.reminderLists.size(); },
+                            [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const ReminderList& l = m.scripted.reminderLists[i];
                                 if (p == "id") return Descriptor::text(l.id);
@@ -105,7 +109,8 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == calendarId && name == "calendar")
-        return ElementClass{[](M m) { return m.scripted.calendars.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
+        return ElementClass{[](M m) { return m.scripted.calendars.size(); },
+                            [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Calendar& c = m.scripted.calendars[i];
                                 if (p == "id") return Descriptor::text(c.id);
@@ -130,7 +135,8 @@ std::optional<ElementClass> elementClass(std::string_view app, const std::string
                                 return Descriptor::missingValue();
                             }};
     if (app == messagesId && name == "chat")
-        return ElementClass{[](M m) { return m.scripted.chats.size(); }, [](M, std::size_t) -> const std::string& { return noContainer; },
+        return ElementClass{[](M m) { return m.scripted.chats.size(); },
+                            [](M, std::size_t) -> const std::string& { return noContainer; },
                             [](M m, std::size_t i, const std::string& p) {
                                 const Chat& c = m.scripted.chats[i];
                                 if (p == "id") return Descriptor::text(c.id);
@@ -275,7 +281,8 @@ std::int32_t make(DesktopModel& m, std::string_view app, const AppleEvent& event
     return eventError::notHandled;
 }
 
-std::int32_t set(DesktopModel& m, std::string_view app, const ElementClass& cls, const AppleEvent& event, AppleReply& reply, double now) {
+std::int32_t set(DesktopModel& m, std::string_view app, const ElementClass& cls, const AppleEvent& event, AppleReply& reply,
+                 double now) {
     auto found = matches(m, cls, event.subject);
     if (found.empty()) return eventError::noSuchObject;
     const std::string& p = event.property;
@@ -327,7 +334,8 @@ std::int32_t answer(DesktopModel& m, std::string_view app, std::string_view evcl
     }
     auto cls = elementClass(app, event.subject.elementClass);
     if (!cls) return eventError::notHandled;
-    if (evcl == eventCode::messagesClass && evid == eventCode::messagesSend && app == messagesId) return sendMessage(m, *cls, event, now);
+    if (evcl == eventCode::messagesClass && evid == eventCode::messagesSend && app == messagesId)
+        return sendMessage(m, *cls, event, now);
     if (evcl != eventCode::core) return eventError::notHandled;
     if (evid == eventCode::set) return set(m, app, *cls, event, reply, now);
     auto found = matches(m, *cls, event.subject);
@@ -417,8 +425,9 @@ std::string plainTextOfHTML(const std::string& html) {
                 out += '\n';
             i = close + 1;
         } else if (c == '&') {
-            static const std::pair<std::string_view, char> entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'},
-                                                                         {"&#39;", '\''}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+            static const std::pair<std::string_view, char> entities[] = {{"&lt;", '<'},   {"&gt;", '>'},   {"&amp;", '&'},
+                                                                         {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''},
+                                                                         {"&nbsp;", ' '}};
             bool decoded = false;
             for (const auto& [entity, ch] : entities)
                 if (html.compare(i, entity.size(), entity) == 0) {
@@ -457,8 +466,10 @@ std::int32_t sendAppleEvent(Desktop& desktop, const AppleEvent& event, AppleRepl
         r.bundle = *bundle;
         auto permission = m.permissions.automation.find(*bundle);
         std::string status = permission == m.permissions.automation.end() ? "notDetermined" : permission->second;
-        if (status == "denied") r.refusal = eventError::notPermitted;
-        else if (status != "granted") r.refusal = eventError::wouldRequireConsent;
+        if (status == "denied")
+            r.refusal = eventError::notPermitted;
+        else if (status != "granted")
+            r.refusal = eventError::wouldRequireConsent;
         auto behaviour = m.scripting.apps.find(*bundle);
         if (behaviour != m.scripting.apps.end()) r.behaviour = behaviour->second;
         return r;

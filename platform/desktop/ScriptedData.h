@@ -20,7 +20,7 @@ struct Note {
     std::string id;
     std::string name;
     std::string folderId;
-    std::string body;      // HTML
+    std::string body; // HTML
     std::string plaintext;
     std::string created;
     std::string modified;
@@ -86,15 +86,15 @@ struct ScriptedApps {
 
 // How one scriptable application behaves towards Apple events.
 struct ScriptingApp {
-    std::int64_t replyDelayMs = 0;                 // how long each answer takes
-    std::optional<std::int32_t> error;             // every event answers this error number
-    std::optional<std::int64_t> quitsAfterEvents;  // it ends after answering that many events
-    std::optional<std::int32_t> compileError;      // its built-in verbs fail to compile with this number
-    std::int64_t answered = 0;                     // events answered so far
+    std::int64_t replyDelayMs = 0;                // how long each answer takes
+    std::optional<std::int32_t> error;            // every event answers this error number
+    std::optional<std::int64_t> quitsAfterEvents; // it ends after answering that many events
+    std::optional<std::int32_t> compileError;     // its built-in verbs fail to compile with this number
+    std::int64_t answered = 0;                    // events answered so far
 };
 
 struct Scripting {
-    bool available = true; // the script language is installed
+    bool available = true;                    // the script language is installed
     std::map<std::string, ScriptingApp> apps; // by bundle id
 };
 

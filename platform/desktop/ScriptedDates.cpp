@@ -36,13 +36,14 @@ std::optional<double> isoSeconds(std::string_view text) {
     if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
     double fraction = 0, offset = 0;
     if (text.size() > 10) {
-        if (text[10] != 'T' || !digits(text, 11, 2, hour) || text.size() < 19 || text[13] != ':' || !digits(text, 14, 2, minute) ||
-            text[16] != ':' || !digits(text, 17, 2, second))
+        if (text[10] != 'T' || !digits(text, 11, 2, hour) || text.size() < 19 || text[13] != ':' ||
+            !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second))
             return std::nullopt;
         std::size_t at = 19;
         if (at < text.size() && text[at] == '.') {
             double scale = 0.1;
-            for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) fraction += (text[at] - '0') * scale;
+            for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10)
+                fraction += (text[at] - '0') * scale;
         }
         if (at < text.size() && text[at] == 'Z') {
             ++at;

@@ -9,8 +9,9 @@ namespace {
 WindowInfo infoOf(const DesktopModel& model, const WindowRecord& window) {
     const AppRecord* app = model.app(window.pid);
     std::string owner = app && app->name ? *app->name : std::string();
-    return {window.number, window.pid, owner, window.bounds, window.layer, window.alpha, window.title,
-            window.onScreen && !window.minimized, window.ignoresMouse};
+    return {window.number,      window.pid,   owner,        window.bounds,
+            window.layer,       window.alpha, window.title, window.onScreen && !window.minimized,
+            window.ignoresMouse};
 }
 
 } // namespace

@@ -9,8 +9,8 @@ namespace platform::desktop {
 namespace {
 
 RunningApp runningOf(const DesktopModel& model, const AppRecord& app) {
-    return {app.pid, app.name, app.bundleId, app.path, app.executablePath, app.policy, app.launchDate,
-            app.terminated, app.hidden, model.frontmostPid() == app.pid};
+    return {app.pid,    app.name,       app.bundleId,   app.path,   app.executablePath,
+            app.policy, app.launchDate, app.terminated, app.hidden, model.frontmostPid() == app.pid};
 }
 
 const AppRecord* runningWithBundle(const DesktopModel& model, const std::string& bundleId) {

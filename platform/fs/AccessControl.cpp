@@ -20,9 +20,7 @@ struct AclObject {
     }
 };
 
-bool noAclSupport(int error) {
-    return error == ENOTSUP || error == ENOSYS;
-}
+bool noAclSupport(int error) { return error == ENOTSUP || error == ENOSYS; }
 
 } // namespace
 

@@ -10,13 +10,10 @@ namespace {
 constexpr std::string_view userPrefix = "user.";
 }
 
-std::string kernelAttributeName(const std::string& name) {
-    return std::string(userPrefix) + name;
-}
+std::string kernelAttributeName(const std::string& name) { return std::string(userPrefix) + name; }
 
 std::optional<std::string> attributeNameFromKernel(const std::string& kernelName) {
-    if (kernelName.size() <= userPrefix.size() || kernelName.compare(0, userPrefix.size(), userPrefix) != 0)
-        return std::nullopt;
+    if (kernelName.size() <= userPrefix.size() || kernelName.compare(0, userPrefix.size(), userPrefix) != 0) return std::nullopt;
     return kernelName.substr(userPrefix.size());
 }
 

@@ -4,8 +4,8 @@ namespace platform {
 
 // The calls of this layer that a test can make fail.
 enum class FsCall {
-    write, // writeToFile and the data copier's writes
-    sync,  // syncFile, fullSync and syncVolume
+    write,            // writeToFile and the data copier's writes
+    sync,             // syncFile, fullSync and syncVolume
     rename,           // renameExclusive, renameReplacing and exchangeEntries
     copyRange,        // the data copier's copy_file_range
     setAttribute,     // writeAttribute and a copy's extended attributes

@@ -20,8 +20,7 @@ constexpr int fallBack = -1;
 // Answers of copy_file_range that mean "not between these two files", never a
 // failed copy.
 bool cannotCopyRange(int error) {
-    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
-           error == ETXTBSY;
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == ETXTBSY;
 }
 
 } // namespace

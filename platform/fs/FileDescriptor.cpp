@@ -42,9 +42,7 @@ SysResult<FileDescriptor> createExclusive(const std::string& path, int accessFla
     return openFile(path, accessFlags | O_CREAT | O_EXCL, mode);
 }
 
-SysResult<FileDescriptor> openFolder(const std::string& path) {
-    return openFile(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-}
+SysResult<FileDescriptor> openFolder(const std::string& path) { return openFile(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW); }
 
 int lockExclusiveNow(int descriptor) {
     int result;
@@ -76,9 +74,7 @@ int syncFile(int descriptor) {
     return ::fsync(descriptor) == 0 ? 0 : errno;
 }
 
-int fullSync(int descriptor) {
-    return syncFile(descriptor);
-}
+int fullSync(int descriptor) { return syncFile(descriptor); }
 
 int syncVolume(int descriptor) {
     if (int planned = plannedFsFault(FsCall::sync)) return planned;

@@ -12,9 +12,7 @@
 namespace platform {
 
 namespace {
-int answer(int result) {
-    return result == 0 ? 0 : errno;
-}
+int answer(int result) { return result == 0 ? 0 : errno; }
 } // namespace
 
 int renameExclusive(const std::string& from, const std::string& to) {
@@ -42,9 +40,7 @@ int removeFolder(const std::string& path) {
     return answer(::rmdir(path.c_str()));
 }
 
-int changeMode(const std::string& path, mode_t mode) {
-    return answer(::fchmodat(AT_FDCWD, path.c_str(), mode, 0));
-}
+int changeMode(const std::string& path, mode_t mode) { return answer(::fchmodat(AT_FDCWD, path.c_str(), mode, 0)); }
 
 SysResult<std::vector<std::string>> folderEntries(const std::string& path) {
     DIR* folder = ::opendir(path.c_str());

@@ -11,9 +11,7 @@ namespace platform {
 
 namespace {
 
-TimeStamp fromStatx(const statx_timestamp& time) {
-    return {time.tv_sec, time.tv_nsec};
-}
+TimeStamp fromStatx(const statx_timestamp& time) { return {time.tv_sec, time.tv_nsec}; }
 
 FileStatus fromStatx(const struct statx& record) {
     FileStatus status;
@@ -50,9 +48,7 @@ SysResult<FileStatus> statusOf(const std::string& path, FollowLinks follow) {
     return statx(AT_FDCWD, path.c_str(), follow == FollowLinks::yes ? 0 : AT_SYMLINK_NOFOLLOW);
 }
 
-SysResult<FileStatus> statusOf(int descriptor) {
-    return statx(descriptor, "", AT_EMPTY_PATH);
-}
+SysResult<FileStatus> statusOf(int descriptor) { return statx(descriptor, "", AT_EMPTY_PATH); }
 
 int setFileFlags(const std::string& path, std::uint32_t flags) {
     auto status = statusOf(path);

@@ -17,8 +17,8 @@ struct ItemWatch::Subscriber {
 
 namespace {
 
-constexpr std::uint32_t changeEvents = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
-                                       IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr std::uint32_t changeEvents =
+    IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
 
 // A folder's watch also hears of its entries' data and status; only entries
 // arriving, leaving or being renamed change the folder itself.

@@ -55,8 +55,8 @@ bool listsAccessControl(const std::vector<std::string>& kernelNames) {
     return false;
 }
 
-MetadataRefusal copyAttributes(const std::string& source, const std::vector<std::string>& kernelNames,
-                               const std::string& copy, int descriptor) {
+MetadataRefusal copyAttributes(const std::string& source, const std::vector<std::string>& kernelNames, const std::string& copy,
+                               int descriptor) {
     for (const auto& kernelName : kernelNames) {
         auto userName = attributeNameFromKernel(kernelName);
         if (!userName) continue;
@@ -79,16 +79,11 @@ struct AclList {
     }
 };
 
-MetadataRefusal unreadable(int error) {
-    return {error, "", false};
-}
+MetadataRefusal unreadable(int error) { return {error, "", false}; }
 
-MetadataRefusal refusedList(int error) {
-    return {error, "", true};
-}
+MetadataRefusal refusedList(int error) { return {error, "", true}; }
 
-MetadataRefusal copyAccessList(const std::string& source, const FileStatus& status, const std::string& copy,
-                               int descriptor) {
+MetadataRefusal copyAccessList(const std::string& source, const FileStatus& status, const std::string& copy, int descriptor) {
     int extended = acl_extended_file_nofollow(source.c_str());
     if (extended < 0) return (errno == ENOTSUP || errno == ENOSYS) ? MetadataRefusal{} : unreadable(errno);
     if (extended == 0) return {}; // the permission bits say it all
@@ -113,8 +108,7 @@ void copyTimes(const std::string& copy, const FileStatus& status, int descriptor
 
 } // namespace
 
-MetadataRefusal copyMetadata(const std::string& source, const FileStatus& status, const std::string& copy,
-                             int copyDescriptor) {
+MetadataRefusal copyMetadata(const std::string& source, const FileStatus& status, const std::string& copy, int copyDescriptor) {
     // Owner first: a change of owner clears the set-user and set-group bits.
     // Attributes and the access list before the permission bits, which may take
     // away the write permission their writing needs.

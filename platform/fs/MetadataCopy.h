@@ -25,7 +25,6 @@ struct MetadataRefusal {
 // followed). An attribute or access list the destination refuses is a refusal, so
 // nothing the source carries is silently lost; what a volume cannot keep about
 // ownership, permission bits or times is not.
-MetadataRefusal copyMetadata(const std::string& source, const FileStatus& status, const std::string& copy,
-                             int copyDescriptor);
+MetadataRefusal copyMetadata(const std::string& source, const FileStatus& status, const std::string& copy, int copyDescriptor);
 
 } // namespace platform

@@ -4,9 +4,7 @@
 
 namespace platform {
 
-std::string errorText(int error) {
-    return std::strerror(error);
-}
+std::string errorText(int error) { return std::strerror(error); }
 
 std::string errorName(int error) {
     // strerrorname_np is a GNU extension that knows every symbolic name.

@@ -112,7 +112,8 @@ std::variant<TrashCan, TrashAnswer> chooseCan(const std::string& parent, std::ui
     auto topStatus = mount ? statusOf(mount->mountPoint, FollowLinks::yes) : SysResult<FileStatus>::failure(ENOENT);
     std::optional<std::string> can;
     if (topStatus.ok() && topStatus->device == device) can = volumeCan(mount->mountPoint);
-    if (!can) return TrashAnswer{std::nullopt, "The volume that holds the item has no Trash this user can use; it was left in place"};
+    if (!can)
+        return TrashAnswer{std::nullopt, "The volume that holds the item has no Trash this user can use; it was left in place"};
     return TrashCan{*can, mount->mountPoint};
 }
 
@@ -154,8 +155,10 @@ int freeNumber(const std::function<bool(int)>& isFree) {
     }
     while (open - taken > 1) {
         int middle = taken + (open - taken) / 2;
-        if (isFree(middle)) open = middle;
-        else taken = middle;
+        if (isFree(middle))
+            open = middle;
+        else
+            taken = middle;
     }
     return open;
 }

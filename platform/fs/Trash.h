@@ -24,8 +24,7 @@ struct TrashAnswer {
 // Never copies: an item whose volume has no usable trash stays where it is.
 // `restoreTo` names the place a restore should put it back (an absolute path on
 // the same volume) when that is not where it lies now.
-TrashAnswer moveToTrash(const std::string& path, double deletedAt,
-                        const std::optional<std::string>& restoreTo = std::nullopt);
+TrashAnswer moveToTrash(const std::string& path, double deletedAt, const std::optional<std::string>& restoreTo = std::nullopt);
 
 // The home trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is
 // unset or not absolute. Empty when there is no home folder either.

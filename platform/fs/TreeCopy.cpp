@@ -53,8 +53,7 @@ private:
         return callback_(CopyEvent{kind, stage, source, copy, failure.error, failure.attribute, failure.accessList});
     }
 
-    Outcome reportFailure(CopyKind kind, const std::string& source, const std::string& copy,
-                          const StepFailure& failure) {
+    Outcome reportFailure(CopyKind kind, const std::string& source, const std::string& copy, const StepFailure& failure) {
         if (tell(kind, CopyStage::error, source, copy, failure) == CopyAnswer::quit) return {true, failure.error};
         return goOn;
     }

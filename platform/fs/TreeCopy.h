@@ -24,7 +24,7 @@ struct CopyEvent {
     CopyStage stage;
     const std::string& source;
     const std::string& copy;
-    int error = 0;         // with `error`: the error number
+    int error = 0;           // with `error`: the error number
     std::string attribute;   // with `error`: an extended attribute the destination refused
     bool accessList = false; // with `error`: the destination refused the access-control list
 };

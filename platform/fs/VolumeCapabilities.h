@@ -17,9 +17,9 @@ struct VolumeCapabilityRecord {
 namespace volumeCapability {
 inline constexpr int formatSet = 0;
 inline constexpr int interfacesSet = 1;
-inline constexpr std::uint32_t hiddenFiles = 0x2000;       // format set
+inline constexpr std::uint32_t hiddenFiles = 0x2000;        // format set
 inline constexpr std::uint32_t extendedAttributes = 0x4000; // interfaces set
-inline constexpr std::uint32_t exclusiveRename = 0x80000;  // interfaces set
+inline constexpr std::uint32_t exclusiveRename = 0x80000;   // interfaces set
 } // namespace volumeCapability
 
 // The capability record of the volume mounted at `mountPoint`, or none when it

@@ -7,14 +7,10 @@
 namespace platform {
 
 Bitmap::Bitmap(int width, int height)
-    : width_(std::max(width, 0))
-    , height_(std::max(height, 0))
-    , surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_), cairo_surface_destroy)
-{
-}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_), cairo_surface_destroy) {}
 
-Color Bitmap::pixel(int x, int y) const
-{
+Color Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
     cairo_surface_flush(surface_.get());
     const unsigned char* data = cairo_image_surface_get_data(surface_.get());
@@ -26,8 +22,7 @@ Color Bitmap::pixel(int x, int y) const
     return {std::min(channel(16), 1.0), std::min(channel(8), 1.0), std::min(channel(0), 1.0), a};
 }
 
-bool Bitmap::writePng(const std::string& path) const
-{
+bool Bitmap::writePng(const std::string& path) const {
     cairo_surface_flush(surface_.get());
     return cairo_surface_write_to_png(surface_.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

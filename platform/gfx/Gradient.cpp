@@ -4,8 +4,7 @@
 
 namespace platform {
 
-std::optional<Gradient> Gradient::make(std::vector<Color> colors, std::vector<double> locations)
-{
+std::optional<Gradient> Gradient::make(std::vector<Color> colors, std::vector<double> locations) {
     if (colors.empty()) return std::nullopt;
     if (locations.empty()) {
         std::size_t n = colors.size();

@@ -4,14 +4,11 @@
 
 namespace platform {
 
-GraphicsContext::GraphicsContext(Bitmap& target, double scale)
-    : cr_(cairo_create(target.surface()))
-{
+GraphicsContext::GraphicsContext(Bitmap& target, double scale) : cr_(cairo_create(target.surface())) {
     cairo_scale(cr_, scale, scale);
 }
 
-GraphicsContext::~GraphicsContext()
-{
+GraphicsContext::~GraphicsContext() {
     cairo_surface_flush(cairo_get_target(cr_));
     cairo_destroy(cr_);
 }
@@ -21,42 +18,34 @@ void GraphicsContext::restore() { cairo_restore(cr_); }
 void GraphicsContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
 void GraphicsContext::scaleBy(double sx, double sy) { cairo_scale(cr_, sx, sy); }
 
-void GraphicsContext::skewX(double factor)
-{
+void GraphicsContext::skewX(double factor) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, 1, 0, factor, 1, 0, 0);
     cairo_transform(cr_, &m);
 }
 
-void GraphicsContext::addPath(const Path& path)
-{
+void GraphicsContext::addPath(const Path& path) {
     cairo_new_path(cr_);
     for (const auto& e : path.elements()) {
         switch (e.kind) {
         case Path::Kind::move: cairo_move_to(cr_, e.points[0].x, e.points[0].y); break;
         case Path::Kind::line: cairo_line_to(cr_, e.points[0].x, e.points[0].y); break;
         case Path::Kind::cubic:
-            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                e.points[2].y);
+            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
             break;
         case Path::Kind::close: cairo_close_path(cr_); break;
         }
     }
 }
 
-void GraphicsContext::setColor(const Color& c)
-{
-    cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha * alpha_);
-}
+void GraphicsContext::setColor(const Color& c) { cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha * alpha_); }
 
-void GraphicsContext::clip(const Path& path)
-{
+void GraphicsContext::clip(const Path& path) {
     addPath(path);
     cairo_clip(cr_);
 }
 
-void GraphicsContext::clipToRect(const Rect& rect)
-{
+void GraphicsContext::clipToRect(const Rect& rect) {
     Path p;
     p.addRect(rect);
     clip(p);
@@ -64,48 +53,41 @@ void GraphicsContext::clipToRect(const Rect& rect)
 
 void GraphicsContext::setAlpha(double alpha) { alpha_ = alpha; }
 
-void GraphicsContext::fill(const Path& path, const Color& color)
-{
+void GraphicsContext::fill(const Path& path, const Color& color) {
     addPath(path);
     setColor(color);
     cairo_fill(cr_);
 }
 
-void GraphicsContext::fillRect(const Rect& rect, const Color& color)
-{
+void GraphicsContext::fillRect(const Rect& rect, const Color& color) {
     Path p;
     p.addRect(rect);
     fill(p, color);
 }
 
-void GraphicsContext::stroke(const Path& path, const Color& color, double width)
-{
+void GraphicsContext::stroke(const Path& path, const Color& color, double width) {
     addPath(path);
     setColor(color);
     cairo_set_line_width(cr_, width);
     cairo_stroke(cr_);
 }
 
-void GraphicsContext::clearAll()
-{
+void GraphicsContext::clearAll() {
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr_);
     cairo_restore(cr_);
 }
 
-void GraphicsContext::concat(const AffineTransform& t)
-{
+void GraphicsContext::concat(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr_, &m);
 }
 
-void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style)
-{
+void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
     static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
-    static constexpr cairo_line_join_t joins[] = {
-        CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
+    static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
     cairo_save(cr_);
     cairo_set_line_cap(cr_, caps[int(style.cap)]);
     cairo_set_line_join(cr_, joins[int(style.join)]);
@@ -117,8 +99,7 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
 
 namespace {
 
-void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Gradient& gradient, bool extended, double alpha)
-{
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Gradient& gradient, bool extended, double alpha) {
     for (std::size_t i = 0; i < gradient.colors.size(); ++i) {
         const Color& c = gradient.colors[i];
         cairo_pattern_add_color_stop_rgba(pattern, gradient.locations[i], c.red, c.green, c.blue, c.alpha * alpha);
@@ -133,21 +114,17 @@ void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const Gradient& gradien
 
 } // namespace
 
-void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended)
-{
+void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended) {
     paintPattern(cr_, cairo_pattern_create_linear(start.x, start.y, end.x, end.y), gradient, extended, alpha_);
 }
 
-void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
-    Point endCenter, double endRadius, bool extended)
-{
-    paintPattern(cr_,
-        cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius),
-        gradient, extended, alpha_);
+void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
+                                         double endRadius, bool extended) {
+    paintPattern(cr_, cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius),
+                 gradient, extended, alpha_);
 }
 
-void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect)
-{
+void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0 || rect.isEmpty()) return;
     cairo_surface_flush(bitmap.surface());
     cairo_save(cr_);
@@ -163,8 +140,7 @@ void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect)
 
 void GraphicsContext::resetClip() { cairo_reset_clip(cr_); }
 
-void GraphicsContext::setCompositing(Compositing compositing)
-{
+void GraphicsContext::setCompositing(Compositing compositing) {
     switch (compositing) {
     case Compositing::sourceOver: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
     case Compositing::sourceAtop: cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP); break;
@@ -172,8 +148,7 @@ void GraphicsContext::setCompositing(Compositing compositing)
     }
 }
 
-void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int height, const Rect& rect)
-{
+void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int height, const Rect& rect) {
     if (!pixels || width <= 0 || height <= 0 || rect.isEmpty()) return;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
@@ -188,8 +163,8 @@ void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int h
         const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * width * 4;
         auto* dst = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
         for (int x = 0; x < width; ++x, src += 4)
-            dst[x] = (std::uint32_t(src[3]) << 24) | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8)
-                | std::uint32_t(src[2]);
+            dst[x] = (std::uint32_t(src[3]) << 24) | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) |
+                     std::uint32_t(src[2]);
     }
     cairo_surface_mark_dirty(image);
     cairo_save(cr_);
@@ -208,8 +183,7 @@ void GraphicsContext::drawRgbaImage(const std::uint8_t* pixels, int width, int h
 
 void GraphicsContext::beginTransparencyGroup() { cairo_push_group(cr_); }
 
-void GraphicsContext::endTransparencyGroup(double alpha)
-{
+void GraphicsContext::endTransparencyGroup(double alpha) {
     cairo_pop_group_to_source(cr_);
     cairo_paint_with_alpha(cr_, alpha);
 }

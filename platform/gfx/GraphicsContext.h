@@ -49,8 +49,8 @@ public:
     // `extended` carries the end colours on beyond both ends.
     void drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extended);
     // Fills the clip with a gradient between two circles.
-    void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
-        double endRadius, bool extended);
+    void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter, double endRadius,
+                            bool extended);
     // Draws a bitmap stretched over `rect`, smoothly filtered.
     void drawBitmap(const Bitmap& bitmap, const Rect& rect);
     // Drawing up to the matching end goes into a group that is then composited

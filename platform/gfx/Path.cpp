@@ -7,36 +7,31 @@
 
 namespace platform {
 
-void Path::moveTo(Point p)
-{
+void Path::moveTo(Point p) {
     elements_.push_back({Kind::move, {p, {}, {}}});
     current_ = start_ = p;
 }
 
-void Path::lineTo(Point p)
-{
+void Path::lineTo(Point p) {
     if (elements_.empty()) return moveTo(p);
     elements_.push_back({Kind::line, {p, {}, {}}});
     current_ = p;
 }
 
-void Path::cubicTo(Point c1, Point c2, Point end)
-{
+void Path::cubicTo(Point c1, Point c2, Point end) {
     if (elements_.empty()) moveTo(c1);
     elements_.push_back({Kind::cubic, {c1, c2, end}});
     current_ = end;
 }
 
-void Path::quadTo(Point control, Point end)
-{
+void Path::quadTo(Point control, Point end) {
     Point from = current_;
     Point c1{from.x + 2.0 / 3.0 * (control.x - from.x), from.y + 2.0 / 3.0 * (control.y - from.y)};
     Point c2{end.x + 2.0 / 3.0 * (control.x - end.x), end.y + 2.0 / 3.0 * (control.y - end.y)};
     cubicTo(c1, c2, end);
 }
 
-void Path::arcSegment(Point center, double radius, double a0, double a1)
-{
+void Path::arcSegment(Point center, double radius, double a0, double a1) {
     // One cubic per quarter turn or less keeps the error far below a device pixel.
     double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4);
     Point p0{center.x + radius * std::cos(a0), center.y + radius * std::sin(a0)};
@@ -46,11 +41,12 @@ void Path::arcSegment(Point center, double radius, double a0, double a1)
     cubicTo(c1, c2, p3);
 }
 
-void Path::arc(Point center, double radius, double startAngle, double endAngle, bool clockwise)
-{
+void Path::arc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
     Point first{center.x + radius * std::cos(startAngle), center.y + radius * std::sin(startAngle)};
-    if (elements_.empty()) moveTo(first);
-    else lineTo(first);
+    if (elements_.empty())
+        moveTo(first);
+    else
+        lineTo(first);
     const double turn = 2 * std::numbers::pi;
     double sweep = endAngle - startAngle;
     if (clockwise) {
@@ -60,19 +56,16 @@ void Path::arc(Point center, double radius, double startAngle, double endAngle, 
     }
     int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (turn / 4) - 1e-9)));
     double step = sweep / pieces;
-    for (int i = 0; i < pieces; ++i)
-        arcSegment(center, radius, startAngle + i * step, startAngle + (i + 1) * step);
+    for (int i = 0; i < pieces; ++i) arcSegment(center, radius, startAngle + i * step, startAngle + (i + 1) * step);
 }
 
-void Path::close()
-{
+void Path::close() {
     if (elements_.empty()) return;
     elements_.push_back({Kind::close, {}});
     current_ = start_;
 }
 
-void Path::addRect(const Rect& r)
-{
+void Path::addRect(const Rect& r) {
     moveTo({r.minX(), r.minY()});
     lineTo({r.maxX(), r.minY()});
     lineTo({r.maxX(), r.maxY()});
@@ -80,8 +73,7 @@ void Path::addRect(const Rect& r)
     close();
 }
 
-void Path::addRoundedRect(const Rect& r, double radius)
-{
+void Path::addRoundedRect(const Rect& r, double radius) {
     double rad = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
     if (!(rad > 0)) return addRect(r);
     const double q = std::numbers::pi / 2;
@@ -97,8 +89,7 @@ void Path::addRoundedRect(const Rect& r, double radius)
     close();
 }
 
-Rect Path::bounds() const
-{
+Rect Path::bounds() const {
     bool any = false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (const auto& e : elements_) {
@@ -119,8 +110,7 @@ Rect Path::bounds() const
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Path::contains(Point p) const
-{
+bool Path::contains(Point p) const {
     // cairo answers the fill test exactly as it would paint it.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(surface);
@@ -129,8 +119,7 @@ bool Path::contains(Point p) const
         case Kind::move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
         case Kind::line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
         case Kind::cubic:
-            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                e.points[2].y);
+            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
             break;
         case Kind::close: cairo_close_path(cr); break;
         }
@@ -141,8 +130,7 @@ bool Path::contains(Point p) const
     return inside;
 }
 
-void Path::addEllipse(const Rect& rect)
-{
+void Path::addEllipse(const Rect& rect) {
     // The standard four-curve circle, stretched to the rectangle.
     constexpr double k = 0.5522847498307936;
     double rx = rect.width / 2, ry = rect.height / 2;

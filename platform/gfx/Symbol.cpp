@@ -7,21 +7,19 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::string_view, 7> knownNames = {
-    "xmark", "checkmark", "arrow.up", "phone.fill", "mic", "mic.slash", "arrow.clockwise"};
+constexpr std::array<std::string_view, 7> knownNames = {"xmark", "checkmark", "arrow.up",       "phone.fill",
+                                                        "mic",   "mic.slash", "arrow.clockwise"};
 
 } // namespace
 
-std::optional<Symbol> Symbol::named(std::string_view name, double pointSize, Weight weight)
-{
+std::optional<Symbol> Symbol::named(std::string_view name, double pointSize, Weight weight) {
     if (!std::isfinite(pointSize) || pointSize <= 0) return std::nullopt;
     for (std::string_view known : knownNames)
         if (known == name) return Symbol(std::string(name), pointSize, weight);
     return std::nullopt;
 }
 
-double Symbol::lineWidth(const Rect& rect) const
-{
+double Symbol::lineWidth(const Rect& rect) const {
     double factor = 0.085;
     switch (weight_) {
     case Weight::regular: factor = 0.085; break;
@@ -32,8 +30,7 @@ double Symbol::lineWidth(const Rect& rect) const
     return std::min(rect.width, rect.height) * factor;
 }
 
-void Symbol::draw(GraphicsContext& g, const Rect& rect, const Color& tint) const
-{
+void Symbol::draw(GraphicsContext& g, const Rect& rect, const Color& tint) const {
     if (rect.isEmpty() || !rect.isFinite()) return;
     // Points in a unit box over the rectangle.
     auto at = [&](double u, double v) { return Point{rect.x + u * rect.width, rect.y + v * rect.height}; };
@@ -76,9 +73,8 @@ void Symbol::draw(GraphicsContext& g, const Rect& rect, const Color& tint) const
         g.fill(p, tint);
     } else if (name_ == "mic" || name_ == "mic.slash") {
         Path capsule;
-        capsule.addRoundedRect({rect.x + 0.36 * rect.width, rect.y + 0.08 * rect.height, 0.28 * rect.width,
-                                   0.5 * rect.height},
-            0.14 * side);
+        capsule.addRoundedRect({rect.x + 0.36 * rect.width, rect.y + 0.08 * rect.height, 0.28 * rect.width, 0.5 * rect.height},
+                               0.14 * side);
         g.stroke(capsule, tint, line);
         p.moveTo(at(0.22, 0.45));
         p.cubicTo(at(0.22, 0.8), at(0.78, 0.8), at(0.78, 0.45));

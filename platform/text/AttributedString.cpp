@@ -6,13 +6,9 @@
 
 namespace platform {
 
-AttributedString::AttributedString(std::string text, const TextAttributes& attributes)
-{
-    append(text, attributes);
-}
+AttributedString::AttributedString(std::string text, const TextAttributes& attributes) { append(text, attributes); }
 
-void AttributedString::append(std::string_view text, const TextAttributes& attributes)
-{
+void AttributedString::append(std::string_view text, const TextAttributes& attributes) {
     if (text.empty()) return;
     std::size_t units = utf16Length(text);
     std::size_t byteStart = text_.size();
@@ -26,15 +22,13 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
     length16_ += units;
 }
 
-void AttributedString::append(const AttributedString& other)
-{
+void AttributedString::append(const AttributedString& other) {
     reserveMore(other.text_.size(), other.runs_.size());
     for (const auto& run : other.runs_)
         append(std::string_view(other.text_).substr(run.byteStart, run.byteEnd - run.byteStart), run.attributes);
 }
 
-void AttributedString::append(AttributedString&& other)
-{
+void AttributedString::append(AttributedString&& other) {
     if (&other == this) {
         append(static_cast<const AttributedString&>(other));
         return;
@@ -73,8 +67,7 @@ void AttributedString::append(AttributedString&& other)
     other.clear();
 }
 
-void AttributedString::clear()
-{
+void AttributedString::clear() {
     text_.clear();
     runs_.clear();
     length16_ = 0;
@@ -82,8 +75,7 @@ void AttributedString::clear()
 
 // Adds a run for text already in `text_`, or lengthens the last run when the
 // attributes are the same.
-void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes)
-{
+void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes) {
     if (!runs_.empty() && runs_.back().attributes == attributes) {
         runs_.back().range.length += units;
         runs_.back().byteEnd = byteEnd;
@@ -93,22 +85,19 @@ void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::
     length16_ += units;
 }
 
-void AttributedString::reserveMore(std::size_t bytes, std::size_t runs)
-{
+void AttributedString::reserveMore(std::size_t bytes, std::size_t runs) {
     // Doubling at least, so many small reservations stay linear.
     if (text_.capacity() < text_.size() + bytes) text_.reserve(std::max(text_.size() + bytes, 2 * text_.capacity()));
     if (runs_.capacity() < runs_.size() + runs) runs_.reserve(std::max(runs_.size() + runs, 2 * runs_.capacity()));
 }
 
-static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location)
-{
+static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location) {
     auto it = std::upper_bound(runs.begin(), runs.end(), location,
-        [](std::size_t loc, const AttributedString::Run& run) { return loc < run.range.location; });
+                               [](std::size_t loc, const AttributedString::Run& run) { return loc < run.range.location; });
     return it == runs.begin() ? 0 : static_cast<std::size_t>(it - runs.begin() - 1);
 }
 
-std::size_t AttributedString::byteOffset(std::size_t location) const
-{
+std::size_t AttributedString::byteOffset(std::size_t location) const {
     if (location >= length16_) return text_.size();
     const Run& run = runs_[runIndex(runs_, location)];
     // A run with as many bytes as UTF-16 units is ASCII: a unit a byte.
@@ -117,15 +106,13 @@ std::size_t AttributedString::byteOffset(std::size_t location) const
     return run.byteStart + utf8OffsetFromUtf16(piece, location - run.range.location);
 }
 
-TextAttributes AttributedString::attributesAt(std::size_t location) const
-{
+TextAttributes AttributedString::attributesAt(std::size_t location) const {
     if (runs_.empty()) return {};
     if (location >= length16_) return runs_.back().attributes;
     return runs_[runIndex(runs_, location)].attributes;
 }
 
-std::string AttributedString::substring(TextRange range) const
-{
+std::string AttributedString::substring(TextRange range) const {
     std::size_t start = std::min(range.location, length16_);
     std::size_t end = std::min(range.end(), length16_);
     if (end <= start) return {};
@@ -133,8 +120,7 @@ std::string AttributedString::substring(TextRange range) const
     return text_.substr(a, b - a);
 }
 
-std::size_t AttributedString::splitAt(std::size_t location)
-{
+std::size_t AttributedString::splitAt(std::size_t location) {
     if (location >= length16_) return runs_.size();
     std::size_t index = runIndex(runs_, location);
     Run& run = runs_[index];
@@ -147,8 +133,7 @@ std::size_t AttributedString::splitAt(std::size_t location)
     return index + 1;
 }
 
-void AttributedString::modifyAttributes(TextRange range, const std::function<void(TextAttributes&)>& change)
-{
+void AttributedString::modifyAttributes(TextRange range, const std::function<void(TextAttributes&)>& change) {
     std::size_t start = std::min(range.location, length16_);
     std::size_t end = std::min(range.end(), length16_);
     if (end <= start) return;
@@ -171,24 +156,23 @@ void AttributedString::modifyAttributes(TextRange range, const std::function<voi
     }
 }
 
-void AttributedString::setAttributes(TextRange range, const TextAttributes& attributes)
-{
+void AttributedString::setAttributes(TextRange range, const TextAttributes& attributes) {
     modifyAttributes(range, [&](TextAttributes& a) { a = attributes; });
 }
 
-void AttributedString::forEachRun(TextRange range, const std::function<void(const Run&)>& visit) const
-{
+void AttributedString::forEachRun(TextRange range, const std::function<void(const Run&)>& visit) const {
     std::size_t start = std::min(range.location, length16_);
     std::size_t end = std::min(range.end(), length16_);
     if (end <= start) return;
     for (std::size_t i = runIndex(runs_, start); i < runs_.size() && runs_[i].range.location < end; ++i) {
         const Run& run = runs_[i];
         std::size_t a = std::max(run.range.location, start), b = std::min(run.range.end(), end);
-        Run clipped{{a, b - a}, a == run.range.location ? run.byteStart : byteOffset(a),
-            b == run.range.end() ? run.byteEnd : byteOffset(b), run.attributes};
+        Run clipped{{a, b - a},
+                    a == run.range.location ? run.byteStart : byteOffset(a),
+                    b == run.range.end() ? run.byteEnd : byteOffset(b),
+                    run.attributes};
         visit(clipped);
     }
 }
-
 
 } // namespace platform

@@ -20,8 +20,7 @@ namespace {
 
 std::mutex libraryMutex;
 
-FT_Library library()
-{
+FT_Library library() {
     static FT_Library shared = [] {
         FT_Library lib = nullptr;
         FT_Init_FreeType(&lib);
@@ -39,8 +38,7 @@ struct FaceHolder {
 
 const cairo_user_data_key_t holderKey{};
 
-void releaseHolder(void* data)
-{
+void releaseHolder(void* data) {
     auto* holder = static_cast<FaceHolder*>(data);
     std::lock_guard lock(libraryMutex);
     FT_Done_Face(holder->face);
@@ -54,15 +52,13 @@ struct DataFont::State {
     cairo_font_face_t* cairo = nullptr;
     hb_font_t* hb = nullptr;
 
-    ~State()
-    {
+    ~State() {
         if (hb) hb_font_destroy(hb);
         if (cairo) cairo_font_face_destroy(cairo);
     }
 };
 
-std::optional<DataFont> DataFont::fromData(std::string bytes, double size)
-{
+std::optional<DataFont> DataFont::fromData(std::string bytes, double size) {
     if (!(size > 0) || !std::isfinite(size) || bytes.empty()) return std::nullopt;
     auto holder = std::make_unique<FaceHolder>();
     holder->bytes = std::move(bytes);
@@ -99,8 +95,7 @@ std::optional<DataFont> DataFont::fromData(std::string bytes, double size)
     return DataFont(std::move(state));
 }
 
-std::optional<DataFont> DataFont::fromFile(const std::string& path, double size)
-{
+std::optional<DataFont> DataFont::fromFile(const std::string& path, double size) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream bytes;
@@ -109,10 +104,7 @@ std::optional<DataFont> DataFont::fromFile(const std::string& path, double size)
     return fromData(std::move(bytes).str(), size);
 }
 
-std::optional<DataFont> DataFont::system(double size)
-{
-    return fromFile(Font::system(size).face().file, size);
-}
+std::optional<DataFont> DataFont::system(double size) { return fromFile(Font::system(size).face().file, size); }
 
 double DataFont::pointSize() const { return state_->size; }
 cairo_font_face_t* DataFont::cairoFace() const { return state_->cairo; }

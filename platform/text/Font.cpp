@@ -26,49 +26,42 @@ std::mutex glyphMutex;
 
 } // namespace
 
-Font::Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations)
-{
+Font::Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations) {
     std::string description = describe(*face, size, variations);
     state_ = std::make_shared<const State>(State{std::move(face), size, std::move(variations), std::move(description)});
 }
 
-std::optional<Font> Font::named(std::string_view name, double size)
-{
+std::optional<Font> Font::named(std::string_view name, double size) {
     auto face = findFace(name);
     if (!face) return std::nullopt;
     return Font(face, size);
 }
 
-Font Font::system(double size, FontWeight weight)
-{
+Font Font::system(double size, FontWeight weight) {
     auto face = findFace(interFamily, int(weight), false);
     if (!face) face = substituteFace("sans-serif", int(weight), false);
     return Font(face, size);
 }
 
-Font Font::monospacedSystem(double size, FontWeight weight)
-{
+Font Font::monospacedSystem(double size, FontWeight weight) {
     auto face = findFace(monoFamily, int(weight), false);
     if (!face) face = substituteFace("monospace", int(weight), false);
     return Font(face, size);
 }
 
-std::optional<Font> Font::serifSystem(double size)
-{
+std::optional<Font> Font::serifSystem(double size) {
     auto face = findFace(serifFamily, 400, false);
     if (!face) return std::nullopt;
     return Font(face, size);
 }
 
-std::optional<Font> Font::emoji(double size)
-{
+std::optional<Font> Font::emoji(double size) {
     auto face = findFace(emojiFamily, 400, false);
     if (!face) return std::nullopt;
     return Font(face, size);
 }
 
-int Font::weight() const
-{
+int Font::weight() const {
     for (const auto& [tag, value] : state_->variations)
         if (tag == fontTag("wght")) return static_cast<int>(std::lround(value));
     return state_->face->weight;
@@ -76,33 +69,31 @@ int Font::weight() const
 
 Font Font::withSize(double size) const { return Font(state_->face, size, state_->variations); }
 
-Font Font::withVariation(std::uint32_t tag, double value, double size) const
-{
+Font Font::withVariation(std::uint32_t tag, double value, double size) const {
     auto variations = state_->variations;
     auto it = std::find_if(variations.begin(), variations.end(), [tag](const Variation& v) { return v.first == tag; });
-    if (it != variations.end()) it->second = value;
-    else variations.emplace_back(tag, value);
+    if (it != variations.end())
+        it->second = value;
+    else
+        variations.emplace_back(tag, value);
     return Font(state_->face, size, std::move(variations));
 }
 
-Font Font::withBoldTrait() const
-{
+Font Font::withBoldTrait() const {
     if (state_->face->weight >= 700) return *this;
     auto face = findFace(state_->face->family, 700, state_->face->italic);
     if (!face || face->weight < 600) return *this;
     return Font(face, state_->size, state_->variations);
 }
 
-Font Font::withItalicTrait() const
-{
+Font Font::withItalicTrait() const {
     if (state_->face->italic) return *this;
     auto face = findFace(state_->face->family, state_->face->weight, true);
     if (!face || !face->italic) return *this;
     return Font(face, state_->size, state_->variations);
 }
 
-FontMetrics Font::metrics() const
-{
+FontMetrics Font::metrics() const {
     static std::map<std::string, FontMetrics> memo;
     const std::string& key = description();
     std::lock_guard lock(metricsMutex);
@@ -135,14 +126,12 @@ FontMetrics Font::metrics() const
     return m;
 }
 
-double Font::defaultLineHeight() const
-{
+double Font::defaultLineHeight() const {
     FontMetrics m = metrics();
     return m.ascender - m.descender;
 }
 
-std::optional<Rect> Font::glyphBounds(char32_t c) const
-{
+std::optional<Rect> Font::glyphBounds(char32_t c) const {
     if (state_->face->file.empty()) return std::nullopt;
     static FT_Library library = [] {
         FT_Library lib = nullptr;
@@ -170,8 +159,7 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
     if (glyph != 0 && FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
         double scale = state_->size / (ft->units_per_EM > 0 ? ft->units_per_EM : 1000);
         const FT_Glyph_Metrics& gm = ft->glyph->metrics;
-        bounds = Rect{gm.horiBearingX * scale, (gm.horiBearingY - gm.height) * scale, gm.width * scale,
-            gm.height * scale};
+        bounds = Rect{gm.horiBearingX * scale, (gm.horiBearingY - gm.height) * scale, gm.width * scale, gm.height * scale};
     }
     FT_Done_Face(ft);
     return bounds;
@@ -180,8 +168,7 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const
 namespace {
 
 // As "%.6g" would write it, without printf's locale machinery: every font made describes itself.
-void appendShortNumber(std::string& text, double value)
-{
+void appendShortNumber(std::string& text, double value) {
     char digits[32];
     auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
     text.append(digits, written.ptr);
@@ -189,8 +176,7 @@ void appendShortNumber(std::string& text, double value)
 
 } // namespace
 
-std::string Font::describe(const FontFace& face, double size, const std::vector<Variation>& variations)
-{
+std::string Font::describe(const FontFace& face, double size, const std::vector<Variation>& variations) {
     std::string text = face.postscriptName.empty() ? face.family : face.postscriptName;
     text += ' ';
     appendShortNumber(text, size);
@@ -205,12 +191,11 @@ std::string Font::describe(const FontFace& face, double size, const std::vector<
     return text;
 }
 
-bool Font::operator==(const Font& other) const
-{
+bool Font::operator==(const Font& other) const {
     const State& a = *state_;
     const State& b = *other.state_;
-    return (a.face == b.face || (a.face->file == b.face->file && a.face->index == b.face->index)) && a.size == b.size
-        && a.variations == b.variations;
+    return (a.face == b.face || (a.face->file == b.face->file && a.face->index == b.face->index)) && a.size == b.size &&
+           a.variations == b.variations;
 }
 
 } // namespace platform

@@ -16,10 +16,9 @@
 namespace platform {
 
 // The OpenType tag of four characters as a 32-bit number, first character in the high byte.
-constexpr std::uint32_t fontTag(const char (&tag)[5])
-{
-    return (std::uint32_t(std::uint8_t(tag[0])) << 24) | (std::uint32_t(std::uint8_t(tag[1])) << 16)
-        | (std::uint32_t(std::uint8_t(tag[2])) << 8) | std::uint32_t(std::uint8_t(tag[3]));
+constexpr std::uint32_t fontTag(const char (&tag)[5]) {
+    return (std::uint32_t(std::uint8_t(tag[0])) << 24) | (std::uint32_t(std::uint8_t(tag[1])) << 16) |
+           (std::uint32_t(std::uint8_t(tag[2])) << 8) | std::uint32_t(std::uint8_t(tag[3]));
 }
 
 // A face at a point size, with optional variation-axis settings. A value:

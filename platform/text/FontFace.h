@@ -15,7 +15,7 @@ struct FontFace {
     std::string postscriptName;
     int weight = 400; // OpenType scale
     bool italic = false;
-    int width = 100;  // fontconfig width, 100 is normal
+    int width = 100; // fontconfig width, 100 is normal
     std::vector<std::uint32_t> axes;
     double unitsPerEm = 1000;
     double xHeightUnits = 0;

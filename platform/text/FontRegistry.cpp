@@ -18,8 +18,7 @@ namespace {
 
 std::mutex registryMutex;
 
-FT_Library freeType()
-{
+FT_Library freeType() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
         FT_Init_FreeType(&lib);
@@ -29,8 +28,7 @@ FT_Library freeType()
 }
 
 // Reads what fontconfig does not carry: axes and the design metrics.
-void readFreeTypeDetails(FontFace& face)
-{
+void readFreeTypeDetails(FontFace& face) {
     FT_Face ft = nullptr;
     if (FT_New_Face(freeType(), face.file.c_str(), face.index & 0xffff, &ft) != 0) return;
     face.unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
@@ -47,21 +45,18 @@ void readFreeTypeDetails(FontFace& face)
     FT_Done_Face(ft);
 }
 
-std::string stringOf(FcPattern* p, const char* object, int n = 0)
-{
+std::string stringOf(FcPattern* p, const char* object, int n = 0) {
     FcChar8* value = nullptr;
     if (FcPatternGetString(p, object, n, &value) != FcResultMatch || !value) return {};
     return reinterpret_cast<const char*>(value);
 }
 
-std::map<std::tuple<std::string, int>, std::shared_ptr<const FontFace>>& faceCache()
-{
+std::map<std::tuple<std::string, int>, std::shared_ptr<const FontFace>>& faceCache() {
     static std::map<std::tuple<std::string, int>, std::shared_ptr<const FontFace>> cache;
     return cache;
 }
 
-std::shared_ptr<const FontFace> faceOf(FcPattern* p)
-{
+std::shared_ptr<const FontFace> faceOf(FcPattern* p) {
     std::string file = stringOf(p, FC_FILE);
     if (file.empty()) return nullptr;
     int index = 0;
@@ -91,8 +86,7 @@ std::shared_ptr<const FontFace> faceOf(FcPattern* p)
     return face;
 }
 
-bool familyMatches(FcPattern* p, std::string_view family)
-{
+bool familyMatches(FcPattern* p, std::string_view family) {
     std::string wanted = lowercased(family);
     for (int n = 0;; ++n) {
         std::string value = stringOf(p, FC_FAMILY, n);
@@ -101,16 +95,14 @@ bool familyMatches(FcPattern* p, std::string_view family)
     }
 }
 
-FcPattern* matchPattern(FcPattern* pattern)
-{
+FcPattern* matchPattern(FcPattern* pattern) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
     return FcFontMatch(nullptr, pattern, &result);
 }
 
-FcPattern* familyPattern(std::string_view family, int weight, bool italic)
-{
+FcPattern* familyPattern(std::string_view family, int weight, bool italic) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
     FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(weight));
@@ -120,12 +112,11 @@ FcPattern* familyPattern(std::string_view family, int weight, bool italic)
 }
 
 // The first listed face whose `object` (PostScript or full name) equals `name`.
-std::shared_ptr<const FontFace> listedFace(const char* object, std::string_view name)
-{
+std::shared_ptr<const FontFace> listedFace(const char* object, std::string_view name) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(std::string(name).c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT,
-        FC_WIDTH, FC_FULLNAME, nullptr);
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FULLNAME, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     std::shared_ptr<const FontFace> face;
     std::string wanted = lowercased(name);
@@ -146,16 +137,14 @@ std::shared_ptr<const FontFace> listedFace(const char* object, std::string_view 
 }
 
 using LookupKey = std::tuple<std::string, int, int, bool>;
-std::map<LookupKey, std::shared_ptr<const FontFace>>& lookupMemo()
-{
+std::map<LookupKey, std::shared_ptr<const FontFace>>& lookupMemo() {
     static std::map<LookupKey, std::shared_ptr<const FontFace>> memo;
     return memo;
 }
 
 } // namespace
 
-bool registerFontFile(const std::string& path)
-{
+bool registerFontFile(const std::string& path) {
     std::lock_guard lock(registryMutex);
     if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
     // A name that was missing before may be found now.
@@ -164,8 +153,7 @@ bool registerFontFile(const std::string& path)
     return true;
 }
 
-std::shared_ptr<const FontFace> findFace(std::string_view name)
-{
+std::shared_ptr<const FontFace> findFace(std::string_view name) {
     std::lock_guard lock(registryMutex);
     LookupKey key{std::string(name), 0, 0, false};
     if (auto it = lookupMemo().find(key); it != lookupMemo().end()) return it->second;
@@ -185,8 +173,7 @@ std::shared_ptr<const FontFace> findFace(std::string_view name)
 
 // The face fontconfig matches for a family, weight and slant, remembered per
 // request; with `sameFamily`, nullptr when the match is another family.
-static std::shared_ptr<const FontFace> matchedFace(std::string_view family, int weight, bool italic, bool sameFamily)
-{
+static std::shared_ptr<const FontFace> matchedFace(std::string_view family, int weight, bool italic, bool sameFamily) {
     std::lock_guard lock(registryMutex);
     LookupKey key{std::string(family), sameFamily ? 1 : 2, weight, italic};
     if (auto it = lookupMemo().find(key); it != lookupMemo().end()) return it->second;
@@ -206,13 +193,11 @@ static std::shared_ptr<const FontFace> matchedFace(std::string_view family, int 
     return face;
 }
 
-std::shared_ptr<const FontFace> findFace(std::string_view family, int weight, bool italic)
-{
+std::shared_ptr<const FontFace> findFace(std::string_view family, int weight, bool italic) {
     return matchedFace(family, weight, italic, true);
 }
 
-std::shared_ptr<const FontFace> substituteFace(std::string_view generic, int weight, bool italic)
-{
+std::shared_ptr<const FontFace> substituteFace(std::string_view generic, int weight, bool italic) {
     return matchedFace(generic, weight, italic, false);
 }
 

@@ -20,22 +20,20 @@ constexpr int unit = 1024;
 
 std::mutex quickMutex;
 
-WordWidthCache& wordWidthCache()
-{
+WordWidthCache& wordWidthCache() {
     static WordWidthCache cache;
     return cache;
 }
 
 // Latin, Greek, Cyrillic and common punctuation and symbols lay out left to
 // right without contextual shaping across words.
-bool isSimple(std::string_view text)
-{
+bool isSimple(std::string_view text) {
     // Most text is printable ASCII: it needs no decoding.
     auto ascii = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; };
     if (std::all_of(text.begin(), text.end(), ascii)) return true;
     for (char32_t c : utf32(text)) {
-        bool simple = (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF)
-            || c == 0xFFFC;
+        bool simple =
+            (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF) || c == 0xFFFC;
         if (!simple) return false;
     }
     return true;
@@ -46,8 +44,7 @@ struct RunMetrics {
     int descent = 0;
 };
 
-RunMetrics metricsOf(const Font& font)
-{
+RunMetrics metricsOf(const Font& font) {
     FontMetrics m = font.metrics();
     return {static_cast<int>(std::lround(m.ascender * unit)), static_cast<int>(std::lround(-m.descender * unit))};
 }
@@ -58,8 +55,7 @@ struct BreakIteratorClose {
 using OwnedBreakIterator = std::unique_ptr<UBreakIterator, BreakIteratorClose>;
 
 // Used under quickMutex only.
-UBreakIterator* lineBreaker()
-{
+UBreakIterator* lineBreaker() {
     static OwnedBreakIterator iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         OwnedBreakIterator it(ubrk_open(UBRK_LINE, "en", nullptr, 0, &status));
@@ -73,12 +69,10 @@ UBreakIterator* lineBreaker()
 // text is closed.
 class BreakTextScope {
 public:
-    BreakTextScope(UBreakIterator* iterator, UText* text, UErrorCode& status) : iterator_(iterator)
-    {
+    BreakTextScope(UBreakIterator* iterator, UText* text, UErrorCode& status) : iterator_(iterator) {
         ubrk_setUText(iterator_, text, &status);
     }
-    ~BreakTextScope()
-    {
+    ~BreakTextScope() {
         UErrorCode status = U_ZERO_ERROR;
         ubrk_setText(iterator_, nullptr, 0, &status);
     }
@@ -92,8 +86,7 @@ private:
 } // namespace
 
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
-    const ParagraphStyle& style, const Font& font, double width)
-{
+                                                      const ParagraphStyle& style, const Font& font, double width) {
     std::string_view s = std::string_view(text.string()).substr(start, end - start);
     if (style.alignment == TextAlignment::center || style.alignment == TextAlignment::right) return std::nullopt;
     if (!isSimple(s)) return std::nullopt;
@@ -112,7 +105,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     std::vector<Piece> runs;
     const auto& all = text.runs();
     auto first = std::upper_bound(all.begin(), all.end(), start,
-        [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
+                                  [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
     for (auto r = first; r != all.end() && r->byteStart < end; ++r) {
         const TextAttributes& a = r->attributes;
         if (a.kern && *a.kern != 0) return std::nullopt;

@@ -24,6 +24,6 @@ struct LineBreak {
 // scripts, glyphs its fonts lack, kerning attributes, centred text, tabs
 // without stops or a word wider than the line.
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
-    const ParagraphStyle& style, const Font& font, double width);
+                                                      const ParagraphStyle& style, const Font& font, double width);
 
 } // namespace platform

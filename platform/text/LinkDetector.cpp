@@ -12,20 +12,15 @@ bool isAsciiAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) !
 bool isAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
 // Characters that end a candidate: white space, angle brackets and quotes.
-bool isBreak(unsigned char c)
-{
-    return c <= 0x20 || c == '<' || c == '>' || c == '"' || c == '`' || c == 0x7f;
-}
+bool isBreak(unsigned char c) { return c <= 0x20 || c == '<' || c == '>' || c == '"' || c == '`' || c == 0x7f; }
 
-bool isTrailingPunctuation(char c)
-{
+bool isTrailingPunctuation(char c) {
     return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '*' || c == '_';
 }
 
 // A host name: labels of letters, digits and hyphens joined by dots, at least
 // two labels, the last one alphabetic and two or more letters long.
-bool isHostName(std::string_view host)
-{
+bool isHostName(std::string_view host) {
     if (host.empty() || host.front() == '.' || host.back() == '.') return false;
     std::size_t dot = host.rfind('.');
     if (dot == std::string_view::npos) return false;
@@ -47,8 +42,7 @@ bool isHostName(std::string_view host)
 
 } // namespace
 
-std::string_view trimLinkCandidate(std::string_view token)
-{
+std::string_view trimLinkCandidate(std::string_view token) {
     // The brackets are counted once and the counts follow the cuts, so a long
     // run of closers costs one pass, not one pass a closer.
     std::size_t parenOpens = 0, parenCloses = 0, squareOpens = 0, squareCloses = 0;
@@ -77,30 +71,29 @@ std::string_view trimLinkCandidate(std::string_view token)
 
 namespace {
 
-std::string lowerAscii(std::string_view text)
-{
+std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 // The URL a token stands for, or an empty text.
-std::pair<std::string, std::string> urlOf(std::string_view token)
-{
+std::pair<std::string, std::string> urlOf(std::string_view token) {
     std::size_t sep = token.find("://");
     if (sep != std::string_view::npos && sep > 0) {
         std::string_view scheme = token.substr(0, sep);
         bool valid = isAsciiAlpha(scheme.front()) && std::all_of(scheme.begin(), scheme.end(), [](char c) {
-            return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
-        });
+                         return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
+                     });
         if (!valid || token.size() == sep + 3) return {};
         return {std::string(token), lowerAscii(scheme)};
     }
     if (std::size_t at = token.find('@'); at != std::string_view::npos && at > 0) {
         std::string_view local = token.substr(0, at);
         std::string_view domain = token.substr(at + 1);
-        bool localOk = std::all_of(local.begin(), local.end(),
-            [](char c) { return isAsciiAlnum(c) || c == '.' || c == '_' || c == '-' || c == '+' || c == '%'; });
+        bool localOk = std::all_of(local.begin(), local.end(), [](char c) {
+            return isAsciiAlnum(c) || c == '.' || c == '_' || c == '-' || c == '+' || c == '%';
+        });
         if (localOk && isHostName(domain)) return {"mailto:" + std::string(token), "mailto"};
         return {};
     }
@@ -108,7 +101,8 @@ std::pair<std::string, std::string> urlOf(std::string_view token)
     std::string_view host = token.substr(0, hostEnd);
     if (std::size_t colon = host.find(':'); colon != std::string_view::npos) {
         std::string_view port = host.substr(colon + 1);
-        if (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        if (port.empty() ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
             return {};
         host = host.substr(0, colon);
     }
@@ -118,8 +112,7 @@ std::pair<std::string, std::string> urlOf(std::string_view token)
 
 } // namespace
 
-std::vector<LinkMatch> detectLinks(std::string_view text)
-{
+std::vector<LinkMatch> detectLinks(std::string_view text) {
     std::vector<LinkMatch> matches;
     std::size_t utf16 = 0;
     std::size_t counted = 0; // bytes already counted into utf16
@@ -139,7 +132,8 @@ std::vector<LinkMatch> detectLinks(std::string_view text)
         std::string_view token = text.substr(start, i - start);
         // Opening brackets and quotes before an address are not part of it.
         std::size_t lead = 0;
-        while (lead < token.size() && (token[lead] == '(' || token[lead] == '[' || token[lead] == '\'' || token[lead] == '*' || token[lead] == '_'))
+        while (lead < token.size() &&
+               (token[lead] == '(' || token[lead] == '[' || token[lead] == '\'' || token[lead] == '*' || token[lead] == '_'))
             ++lead;
         token = trimLinkCandidate(token.substr(lead));
         if (token.empty()) continue;

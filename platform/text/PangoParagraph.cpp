@@ -10,11 +10,9 @@ namespace {
 
 constexpr double pangoUnit = PANGO_SCALE;
 
-
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
-void addColor(PangoAttrList* list, const Color& c, bool background, guint start, guint end)
-{
+void addColor(PangoAttrList* list, const Color& c, bool background, guint start, guint end) {
     PangoAttribute* a = background ? pango_attr_background_new(channel(c.red), channel(c.green), channel(c.blue))
                                    : pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue));
     PangoAttribute* alpha = background ? pango_attr_background_alpha_new(channel(c.alpha))
@@ -26,8 +24,7 @@ void addColor(PangoAttrList* list, const Color& c, bool background, guint start,
     }
 }
 
-void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, guint end)
-{
+void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, guint end) {
     auto insert = [&](PangoAttribute* attr) {
         attr->start_index = start;
         attr->end_index = end;
@@ -47,21 +44,19 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
     if (t.obliqueness && *t.obliqueness != 0) insert(pango_attr_show_new(PANGO_SHOW_NONE));
     if (t.attachment) {
         const Rect& b = t.attachment->bounds;
-        PangoRectangle logical{static_cast<int>(std::lround(b.x * pangoUnit)),
-            static_cast<int>(std::lround(-(b.y + b.height) * pangoUnit)),
+        PangoRectangle logical{
+            static_cast<int>(std::lround(b.x * pangoUnit)), static_cast<int>(std::lround(-(b.y + b.height) * pangoUnit)),
             static_cast<int>(std::lround(b.width * pangoUnit)), static_cast<int>(std::lround(b.height * pangoUnit))};
         insert(pango_attr_shape_new(&logical, &logical));
     }
 }
-
 
 // Pango shapes a run of text with the same attributes as one item, and shapes
 // the rest of an item again at every line break inside it, so a long paragraph
 // in one style costs time quadratic in its length. An attribute that changes
 // nothing, set on every other stretch of about 128 bytes (cut after a space),
 // keeps every item short.
-void splitLongItems(PangoAttrList* list, const char* text, std::size_t length)
-{
+void splitLongItems(PangoAttrList* list, const char* text, std::size_t length) {
     constexpr std::size_t stretch = 128;
     if (length <= stretch) return;
     bool marked = false;
@@ -83,9 +78,8 @@ void splitLongItems(PangoAttrList* list, const char* text, std::size_t length)
 } // namespace
 
 // A new Pango layout of one paragraph, its attributes and its breaking set.
-PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end,
-    const ParagraphStyle& style, const Font& font, double width)
-{
+PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
+                             const Font& font, double width) {
     const std::string& s = text.string();
     const auto& runs = text.runs();
     PangoLayout* layout = pango_layout_new(sharedPangoContext());
@@ -96,7 +90,7 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
 
     PangoAttrList* list = pango_attr_list_new();
     auto first = std::upper_bound(runs.begin(), runs.end(), start,
-        [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
+                                  [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
     for (auto r = first; r != runs.end() && r->byteStart < end; ++r) {
         std::size_t a = std::max(r->byteStart, start), b = std::min(r->byteEnd, end);
         if (b > a) addAttributes(list, r->attributes, guint(a - start), guint(b - start));
@@ -109,10 +103,10 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
     bool wraps = width > 0 && style.lineBreakMode != LineBreakMode::clipping;
     if (wraps) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, width - offset) * pangoUnit));
-        pango_layout_set_wrap(
-            layout, style.lineBreakMode == LineBreakMode::charWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_indent(
-            layout, static_cast<int>(std::lround((style.firstLineHeadIndent - style.headIndent) * pangoUnit)));
+        pango_layout_set_wrap(layout,
+                              style.lineBreakMode == LineBreakMode::charWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_indent(layout,
+                                static_cast<int>(std::lround((style.firstLineHeadIndent - style.headIndent) * pangoUnit)));
     } else if (width > 0 && style.alignment == TextAlignment::center) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, width - offset) * pangoUnit));
     }
@@ -124,15 +118,14 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
         PangoTabArray* tabs = pango_tab_array_new(static_cast<int>(stops.size()), FALSE);
         for (std::size_t i = 0; i < stops.size(); ++i)
             pango_tab_array_set_tab(tabs, static_cast<int>(i), PANGO_TAB_LEFT,
-                static_cast<int>(std::lround(std::max(0.0, stops[i] - offset) * pangoUnit)));
+                                    static_cast<int>(std::lround(std::max(0.0, stops[i] - offset) * pangoUnit)));
         pango_layout_set_tabs(layout, tabs);
         pango_tab_array_free(tabs);
     }
     return layout;
 }
 
-std::vector<LineBreak> breakLines(PangoLayout* layout)
-{
+std::vector<LineBreak> breakLines(PangoLayout* layout) {
     std::vector<LineBreak> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
@@ -145,8 +138,5 @@ std::vector<LineBreak> breakLines(PangoLayout* layout)
     pango_layout_iter_free(iter);
     return lines;
 }
-
-
-
 
 } // namespace platform

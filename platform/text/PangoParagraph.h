@@ -13,8 +13,8 @@ namespace platform {
 
 // A new layout of text[start, end) with its attributes; a width that is not
 // positive leaves the lines unbroken. Free it with g_object_unref.
-PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end,
-    const ParagraphStyle& style, const Font& font, double width);
+PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
+                             const Font& font, double width);
 std::vector<LineBreak> breakLines(PangoLayout* layout);
 
 } // namespace platform

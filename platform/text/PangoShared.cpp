@@ -9,14 +9,12 @@
 
 namespace platform {
 
-PangoFontMap* sharedFontMap()
-{
+PangoFontMap* sharedFontMap() {
     static PangoFontMap* map = pango_cairo_font_map_new();
     return map;
 }
 
-PangoContext* sharedPangoContext()
-{
+PangoContext* sharedPangoContext() {
     static PangoContext* context = [] {
         PangoContext* c = pango_font_map_create_context(sharedFontMap());
         // Points are user units; metrics stay unhinted so layout never depends on the device.
@@ -33,14 +31,12 @@ PangoContext* sharedPangoContext()
     return context;
 }
 
-void fontSetChanged()
-{
+void fontSetChanged() {
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(sharedFontMap()));
     pango_context_changed(sharedPangoContext());
 }
 
-static PangoStretch stretchOf(int width)
-{
+static PangoStretch stretchOf(int width) {
     if (width <= 50) return PANGO_STRETCH_ULTRA_CONDENSED;
     if (width <= 63) return PANGO_STRETCH_EXTRA_CONDENSED;
     if (width <= 75) return PANGO_STRETCH_CONDENSED;
@@ -52,8 +48,7 @@ static PangoStretch stretchOf(int width)
     return PANGO_STRETCH_ULTRA_EXPANDED;
 }
 
-PangoFontDescription* newPangoDescription(const Font& font)
-{
+PangoFontDescription* newPangoDescription(const Font& font) {
     const FontFace& face = font.face();
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, face.family.c_str());
@@ -66,8 +61,8 @@ PangoFontDescription* newPangoDescription(const Font& font)
         std::string text;
         for (const auto& [tag, value] : font.variations()) {
             char item[48];
-            std::snprintf(item, sizeof item, "%s%c%c%c%c=%g", text.empty() ? "" : ",", char(tag >> 24),
-                char(tag >> 16), char(tag >> 8), char(tag), value);
+            std::snprintf(item, sizeof item, "%s%c%c%c%c=%g", text.empty() ? "" : ",", char(tag >> 24), char(tag >> 16),
+                          char(tag >> 8), char(tag), value);
             text += item;
         }
         pango_font_description_set_variations(d, text.c_str());

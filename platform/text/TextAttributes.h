@@ -33,12 +33,8 @@ struct TextAttributes {
     // Custom Boolean keys set on the run (a key is either present or not).
     std::vector<std::string> markers;
 
-    bool has(std::string_view marker) const
-    {
-        return std::find(markers.begin(), markers.end(), marker) != markers.end();
-    }
-    void mark(std::string marker)
-    {
+    bool has(std::string_view marker) const { return std::find(markers.begin(), markers.end(), marker) != markers.end(); }
+    void mark(std::string marker) {
         if (!has(marker)) markers.push_back(std::move(marker));
     }
 

@@ -36,12 +36,8 @@ const char* const attachmentCharacter = "\xEF\xBF\xBC";
 // Counts UTF-16 units up to increasing byte offsets in one pass.
 class Utf16Cursor {
 public:
-    explicit Utf16Cursor(std::string_view text)
-        : text_(text)
-    {
-    }
-    std::size_t at(std::size_t byte)
-    {
+    explicit Utf16Cursor(std::string_view text) : text_(text) {}
+    std::size_t at(std::size_t byte) {
         if (byte > byte_) {
             units_ += utf16Length(text_.substr(byte_, byte - byte_));
             byte_ = byte;
@@ -56,15 +52,13 @@ private:
 };
 
 template <typename T>
-void appendBytes(std::string& key, const T& value)
-{
+void appendBytes(std::string& key, const T& value) {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     key.append(bytes, sizeof(T));
 }
 
-void appendFont(std::string& key, const Font& font)
-{
+void appendFont(std::string& key, const Font& font) {
     appendBytes(key, &font.face());
     appendBytes(key, font.pointSize());
     for (const auto& [tag, value] : font.variations()) {
@@ -77,8 +71,7 @@ void appendFont(std::string& key, const Font& font)
 // Everything that decides where a paragraph's lines break and how tall they
 // are: its text, width, breaking style and, per run, what changes the glyphs.
 std::string breakKey(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
-    const Font& font, double width)
-{
+                     const Font& font, double width) {
     std::string key;
     key.reserve(end - start + 64);
     appendBytes(key, width);
@@ -92,7 +85,7 @@ std::string breakKey(const AttributedString& text, std::size_t start, std::size_
     appendFont(key, font);
     const auto& runs = text.runs();
     auto first = std::upper_bound(runs.begin(), runs.end(), start,
-        [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
+                                  [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
     for (auto r = first; r != runs.end() && r->byteStart < end; ++r) {
         appendBytes(key, std::max(r->byteStart, start) - start);
         const TextAttributes& a = r->attributes;
@@ -116,8 +109,7 @@ using Breaks = std::shared_ptr<const std::vector<LineBreak>>;
 // paragraph. They are shared as they are: a hit copies nothing.
 class LineCache {
 public:
-    Breaks lines(std::string key, const std::function<std::vector<LineBreak>()>& make)
-    {
+    Breaks lines(std::string key, const std::function<std::vector<LineBreak>()>& make) {
         {
             std::lock_guard lock(mutex_);
             if (auto it = map_.find(key); it != map_.end()) return it->second;
@@ -143,16 +135,14 @@ private:
     std::unordered_map<std::string, Breaks> map_;
 };
 
-LineCache& lineCache()
-{
+LineCache& lineCache() {
     static LineCache cache;
     return cache;
 }
 
 // Where the lines of one paragraph break: the quick breaker where it can, else Pango.
 std::vector<LineBreak> breakParagraph(const AttributedString& text, std::size_t start, std::size_t end,
-    const ParagraphStyle& style, const Font& font, double width)
-{
+                                      const ParagraphStyle& style, const Font& font, double width) {
     if (auto quick = quickLineBreaks(text, start, end, style, font, width)) return std::move(*quick);
     PangoLayout* layout = paragraphLayout(text, start, end, style, font, width);
     auto lines = breakLines(layout);
@@ -161,10 +151,9 @@ std::vector<LineBreak> breakParagraph(const AttributedString& text, std::size_t 
 }
 
 Breaks cachedBreaks(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
-    const Font& font, double width)
-{
+                    const Font& font, double width) {
     return lineCache().lines(breakKey(text, start, end, style, font, width),
-        [&] { return breakParagraph(text, start, end, style, font, width); });
+                             [&] { return breakParagraph(text, start, end, style, font, width); });
 }
 
 // Whether a walk over the paragraphs keeps their breaks in the line cache. A
@@ -176,8 +165,7 @@ enum class BreakCaching { kept, notKept };
 // newline that ends it, the paragraph style and font of its first character,
 // and its lines.
 template <typename Visit>
-void layParagraphs(const AttributedString& text, double width, BreakCaching caching, Visit&& visit)
-{
+void layParagraphs(const AttributedString& text, double width, BreakCaching caching, Visit&& visit) {
     static const ParagraphStyle plainStyle;
     static const TextAttributes none;
     const std::string& s = text.string();
@@ -202,10 +190,7 @@ void layParagraphs(const AttributedString& text, double width, BreakCaching cach
 }
 
 // The left edge of a paragraph's lines: its smaller indent.
-double paragraphX(const ParagraphStyle& style)
-{
-    return std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
-}
+double paragraphX(const ParagraphStyle& style) { return std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent)); }
 
 // Where one line of a paragraph sits: its height (without line spacing) and the
 // part of it the glyphs use.
@@ -216,8 +201,7 @@ struct LinePlace {
     double usedW;
 };
 
-LinePlace placeLine(const LineBreak& b, const ParagraphStyle& style, double paraX, double width)
-{
+LinePlace placeLine(const LineBreak& b, const ParagraphStyle& style, double paraX, double width) {
     double natural = b.height / pangoUnit;
     double height = std::max(natural, style.minimumLineHeight);
     if (style.maximumLineHeight > 0) height = std::min(height, style.maximumLineHeight);
@@ -229,16 +213,14 @@ LinePlace placeLine(const LineBreak& b, const ParagraphStyle& style, double para
 
 double layoutWidth(double width) { return std::isfinite(width) && width > 0 ? width : 0; }
 
-const TextAttributes* attributesAtByte(const AttributedString& text, std::size_t byte)
-{
+const TextAttributes* attributesAtByte(const AttributedString& text, std::size_t byte) {
     const auto& runs = text.runs();
     auto it = std::upper_bound(runs.begin(), runs.end(), byte,
-        [](std::size_t b, const AttributedString::Run& run) { return b < run.byteEnd; });
+                               [](std::size_t b, const AttributedString::Run& run) { return b < run.byteEnd; });
     return it == runs.end() ? nullptr : &it->attributes;
 }
 
-bool hasSlant(const AttributedString& text, std::size_t from, std::size_t to)
-{
+bool hasSlant(const AttributedString& text, std::size_t from, std::size_t to) {
     for (const auto& run : text.runs())
         if (run.byteStart < to && run.byteEnd > from && run.attributes.obliqueness && *run.attributes.obliqueness != 0)
             return true;
@@ -248,9 +230,8 @@ bool hasSlant(const AttributedString& text, std::size_t from, std::size_t to)
 // Draws a line item by item, skewing the items whose text is slanted (the
 // synthesised italic of a family without one) about the baseline. Each item
 // takes its own colour, as the whole-line drawing would give it.
-void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout, PangoLayoutLine* line,
-    std::size_t lineStart, double x, double baseline)
-{
+void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout, PangoLayoutLine* line, std::size_t lineStart,
+                 double x, double baseline) {
     const char* layoutText = pango_layout_get_text(layout);
     double pen = x;
     for (GSList* l = line->runs; l; l = l->next) {
@@ -275,10 +256,7 @@ void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout,
 
 } // namespace
 
-TextLayout::TextLayout(const AttributedString& text, double width)
-    : width_(layoutWidth(width))
-    , text_(text)
-{
+TextLayout::TextLayout(const AttributedString& text, double width) : width_(layoutWidth(width)), text_(text) {
     Utf16Cursor utf16(text_.string());
     double y = 0;
     std::size_t textEnd = text_.string().size();
@@ -313,14 +291,12 @@ TextLayout::TextLayout(const AttributedString& text, double width)
     height_ = y;
 }
 
-Rect TextLayout::measure(const AttributedString& text, double width)
-{
+Rect TextLayout::measure(const AttributedString& text, double width) {
     width = layoutWidth(width);
     double y = 0;
     double right = 0;
     bool first = true;
-    auto visit = [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&,
-                     const std::vector<LineBreak>& breaks) {
+    auto visit = [&](std::size_t, std::size_t, const ParagraphStyle& style, const Font&, const std::vector<LineBreak>& breaks) {
         if (!first) y += std::max(0.0, style.paragraphSpacingBefore);
         first = false;
         double x = paragraphX(style);
@@ -339,8 +315,7 @@ TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;
 TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 
-Rect TextLayout::usedRect() const
-{
+Rect TextLayout::usedRect() const {
     Rect r;
     bool any = false;
     for (const auto& line : lines_) {
@@ -358,8 +333,7 @@ Rect TextLayout::usedRect() const
     return r;
 }
 
-Rect TextLayout::boundingRect() const
-{
+Rect TextLayout::boundingRect() const {
     double right = 0;
     for (const auto& line : lines_) right = std::max(right, line.usedRect.maxX());
     return {0, 0, right, height_};
@@ -367,8 +341,7 @@ Rect TextLayout::boundingRect() const
 
 // A line is shaped on its own, unwrapped, exactly as it is drawn: the paragraph's
 // lines may have been found without a Pango layout of the paragraph.
-PangoLayout* TextLayout::lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const
-{
+PangoLayout* TextLayout::lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const {
     lineStart = text_.byteOffset(line.range.location);
     std::size_t lineEnd = std::min(text_.byteOffset(line.range.end()), para.end);
     ParagraphStyle unwrapped = para.style;
@@ -376,8 +349,7 @@ PangoLayout* TextLayout::lineLayout(const Paragraph& para, const LineFragment& l
     return paragraphLayout(text_, lineStart, std::max(lineStart, lineEnd), unwrapped, para.font, 0);
 }
 
-const TextLayout::Paragraph& TextLayout::paragraphOfLine(std::size_t lineIndex) const
-{
+const TextLayout::Paragraph& TextLayout::paragraphOfLine(std::size_t lineIndex) const {
     const Paragraph* found = paragraphs_.front().get();
     for (const auto& p : paragraphs_) {
         if (p->firstLine <= lineIndex && p->lineCount > 0) found = p.get();
@@ -385,8 +357,7 @@ const TextLayout::Paragraph& TextLayout::paragraphOfLine(std::size_t lineIndex) 
     return *found;
 }
 
-Rect TextLayout::caretRect(std::size_t location) const
-{
+Rect TextLayout::caretRect(std::size_t location) const {
     if (lines_.empty()) return {0, 0, 0, 0};
     location = std::min(location, text_.length());
     std::size_t lineIndex = 0;
@@ -405,8 +376,7 @@ Rect TextLayout::caretRect(std::size_t location) const
     return {line.usedRect.x + pos.x / pangoUnit, line.rect.y, 0, line.rect.height};
 }
 
-std::size_t TextLayout::characterIndexAt(Point point) const
-{
+std::size_t TextLayout::characterIndexAt(Point point) const {
     if (lines_.empty()) return 0;
     std::size_t lineIndex = lines_.size() - 1;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -439,8 +409,7 @@ std::size_t TextLayout::characterIndexAt(Point point) const
 
 double TextLayout::defaultLineHeight(const Font& font) { return font.defaultLineHeight(); }
 
-void TextLayout::draw(GraphicsContext& context, Point origin) const
-{
+void TextLayout::draw(GraphicsContext& context, Point origin) const {
     cairo_t* cr = context.cairo();
     const std::string& s = text_.string();
     for (const auto& para : paragraphs_) {
@@ -474,7 +443,7 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const
                     pango_layout_index_to_pos(layout, static_cast<int>(b - lineStart), &pos);
                     const Rect& bounds = run.attributes.attachment->bounds;
                     Rect frame{x + pos.x / pangoUnit + bounds.x, baseline - (bounds.y + bounds.height), bounds.width,
-                        bounds.height};
+                               bounds.height};
                     if (run.attributes.attachment->draw) {
                         context.save();
                         run.attributes.attachment->draw(context, frame);

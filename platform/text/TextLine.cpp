@@ -9,8 +9,7 @@ namespace {
 
 // Unhinted outlines, so the ink and the drawing keep the font's own geometry
 // at every scale, and the same line gives the same pixels.
-cairo_font_options_t* lineOptions()
-{
+cairo_font_options_t* lineOptions() {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -20,8 +19,7 @@ cairo_font_options_t* lineOptions()
 
 } // namespace
 
-TextLine::TextLine(const DataFont& font, std::string_view text, const Color& color) : font_(font), color_(color)
-{
+TextLine::TextLine(const DataFont& font, std::string_view text, const Color& color) : font_(font), color_(color) {
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
@@ -56,8 +54,7 @@ TextLine::TextLine(const DataFont& font, std::string_view text, const Color& col
     }
 }
 
-void TextLine::draw(GraphicsContext& context, Point origin) const
-{
+void TextLine::draw(GraphicsContext& context, Point origin) const {
     if (glyphs_.empty()) return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);

@@ -21,8 +21,7 @@ constexpr std::size_t maxBytes = 4u << 20;
 // of the pieces shaped in it.
 class FontWords {
 public:
-    explicit FontWords(const Font& font)
-    {
+    explicit FontWords(const Font& font) {
         if (font.face().file.empty()) return;
         hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
         hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
@@ -32,21 +31,18 @@ public:
         std::vector<hb_variation_t> variations;
         for (const auto& [tag, value] : font.variations())
             variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
-        if (!variations.empty())
-            hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
+        if (!variations.empty()) hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
         hb_face_destroy(face);
         hb_blob_destroy(blob);
     }
-    ~FontWords()
-    {
+    ~FontWords() {
         if (hb_) hb_font_destroy(hb_);
     }
     FontWords(const FontWords&) = delete;
     FontWords& operator=(const FontWords&) = delete;
 
     // Counts what it keeps into `entries` and `bytes`.
-    WordWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes)
-    {
+    WordWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes) {
         if (const WordWidths* known = table_.find(piece)) return *known;
         WordWidths made = shape(piece);
         table_.set(piece, made);
@@ -58,8 +54,7 @@ public:
     void forget() { table_.clear(); }
 
 private:
-    WordWidths shape(std::string_view piece) const
-    {
+    WordWidths shape(std::string_view piece) const {
         if (!hb_) return {};
         // One buffer for every piece of every font.
         static hb_buffer_t* buffer = hb_buffer_create();
@@ -93,15 +88,13 @@ private:
 WordWidthCache::WordWidthCache() = default;
 WordWidthCache::~WordWidthCache() = default;
 
-FontWords& WordWidthCache::font(const Font& font)
-{
+FontWords& WordWidthCache::font(const Font& font) {
     const std::string& key = font.description();
     if (auto it = fonts_.find(key); it != fonts_.end()) return *it->second;
     return *fonts_.emplace(key, std::make_unique<FontWords>(font)).first->second;
 }
 
-WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece)
-{
+WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
     if (entries_ >= maxEntries || bytes_ + piece.size() > maxBytes) {
         for (auto& [name, pieces] : fonts_) pieces->forget();
         entries_ = 0;

@@ -44,8 +44,7 @@ private:
 // One transaction for the length of a scope.
 class Transaction {
 public:
-    explicit Transaction(Animator& animator, bool disableActions = false) : animator_(animator)
-    {
+    explicit Transaction(Animator& animator, bool disableActions = false) : animator_(animator) {
         animator_.beginTransaction();
         if (disableActions) animator_.setDisableActions(true);
     }

@@ -11,8 +11,7 @@
 namespace platform {
 
 Application::Application(WindowServer& server, Workspace& workspace, const Clock& clock, int processId)
-    : server_(server), workspace_(workspace), animator_(clock), processId_(processId)
-{
+    : server_(server), workspace_(workspace), animator_(clock), processId_(processId) {
     screensToken_ = server_.screensDidChange.add([this] {
         auto windows = windows_;
         for (Window* w : windows) w->updateOcclusionState();
@@ -20,14 +19,12 @@ Application::Application(WindowServer& server, Workspace& workspace, const Clock
     });
 }
 
-Application::~Application()
-{
+Application::~Application() {
     server_.screensDidChange.remove(screensToken_);
     for (Window* w : windows_) w->applicationGone();
 }
 
-void Application::activate()
-{
+void Application::activate() {
     if (active_) return;
     active_ = true;
     auto hidden = std::exchange(hiddenOnDeactivate_, {});
@@ -35,8 +32,7 @@ void Application::activate()
     didBecomeActive.post();
 }
 
-void Application::deactivate()
-{
+void Application::deactivate() {
     if (!active_) return;
     active_ = false;
     if (keyWindow_ && !(keyWindow_->styleMask() & WindowStyle::nonactivatingPanel)) setKeyWindow(nullptr);
@@ -52,8 +48,7 @@ void Application::deactivate()
 
 std::vector<desktop::Screen> Application::screens() const { return server_.screens(); }
 
-std::optional<desktop::Screen> Application::mainScreen() const
-{
+std::optional<desktop::Screen> Application::mainScreen() const {
     if (keyWindow_) {
         if (auto screen = keyWindow_->screen()) return screen;
     }
@@ -62,16 +57,14 @@ std::optional<desktop::Screen> Application::mainScreen() const
     return screens.front();
 }
 
-Appearance Application::effectiveAppearance() const
-{
+Appearance Application::effectiveAppearance() const {
     if (appearance_) return *appearance_;
     return workspace_.darkAppearance() ? Appearance::darkAqua : Appearance::aqua;
 }
 
 void Application::add(Window& window) { windows_.push_back(&window); }
 
-void Application::remove(Window& window)
-{
+void Application::remove(Window& window) {
     if (keyWindow_ == &window) keyWindow_ = nullptr;
     std::erase(windows_, &window);
     std::erase(hiddenOnDeactivate_, &window);
@@ -79,8 +72,7 @@ void Application::remove(Window& window)
 
 // The old key window resigns before the new one becomes key, so observers
 // never see two key windows.
-void Application::setKeyWindow(Window* window)
-{
+void Application::setKeyWindow(Window* window) {
     if (keyWindow_ == window) return;
     Window* old = keyWindow_;
     keyWindow_ = nullptr;
@@ -89,8 +81,7 @@ void Application::setKeyWindow(Window* window)
     if (window) window->becameKey();
 }
 
-void Application::noteInput(const Event& event)
-{
+void Application::noteInput(const Event& event) {
     server_.setModifierFlags(event.modifierFlags);
     if (!event.isMouse()) return;
     Point global = event.locationInWindow;
@@ -107,19 +98,17 @@ void Application::noteInput(const Event& event)
     default: return;
     }
     bool down = event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown ||
-        event.type == EventType::otherMouseDown;
+                event.type == EventType::otherMouseDown;
     unsigned buttons = server_.pressedMouseButtons();
     server_.setPressedMouseButtons(down ? (buttons | bit) : (buttons & ~bit));
 }
 
-void Application::postGlobalEvent(const Event& event)
-{
+void Application::postGlobalEvent(const Event& event) {
     noteInput(event);
     monitors_.runGlobal(event);
 }
 
-void Application::sendEvent(const Event& event)
-{
+void Application::sendEvent(const Event& event) {
     noteInput(event);
     std::optional<Event> passed = monitors_.runLocal(event);
     if (!passed) return;
@@ -130,8 +119,7 @@ void Application::sendEvent(const Event& event)
     window->sendEvent(*passed);
 }
 
-bool Application::sendAction(std::string_view selector)
-{
+bool Application::sendAction(std::string_view selector) {
     if (!keyWindow_) return false;
     for (View* v = keyWindow_->firstResponder(); v; v = v->superview()) {
         if (v->tryToPerform(selector)) return true;

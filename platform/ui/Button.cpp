@@ -9,37 +9,32 @@ namespace platform {
 
 Button::Button(const Rect& frame) : View(frame) { setAccessibilityElement(true); }
 
-void Button::setTitle(std::string title)
-{
+void Button::setTitle(std::string title) {
     TextAttributes attributes;
     attributes.font = Font::system(13);
     attributes.foreground = Color::black();
     setAttributedTitle(AttributedString(std::move(title), attributes));
 }
 
-void Button::setAttributedTitle(AttributedString title)
-{
+void Button::setAttributedTitle(AttributedString title) {
     title_ = std::move(title);
     setNeedsDisplay(true);
 }
 
-void Button::setEnabled(bool enabled)
-{
+void Button::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     setNeedsDisplay(true);
 }
 
-bool Button::performClick()
-{
+bool Button::performClick() {
     if (!enabled_ || action_.empty() || !target_) return false;
     return target_->performAction(action_, *this);
 }
 
 // An approximation of the system's bezel: a light rounded plate with a hairline;
 // the title is centred, dimmed while the button is disabled.
-void Button::draw(GraphicsContext& context, const Rect&)
-{
+void Button::draw(GraphicsContext& context, const Rect&) {
     Rect b = bounds();
     if (isBordered) {
         Path plate;

@@ -10,13 +10,11 @@ namespace platform {
 
 ClipView::ClipView(const Rect& frame) : View(frame) { clipsToBounds = true; }
 
-ClipView::~ClipView()
-{
+ClipView::~ClipView() {
     if (document_) document_->frameDidChange.remove(documentToken_);
 }
 
-void ClipView::setDocumentView(std::shared_ptr<View> document)
-{
+void ClipView::setDocumentView(std::shared_ptr<View> document) {
     if (document_) document_->removeFromSuperview();
     if (!document) return;
     addSubview(document);
@@ -25,8 +23,7 @@ void ClipView::setDocumentView(std::shared_ptr<View> document)
     documentFrameChanged();
 }
 
-void ClipView::willRemoveSubview(View& subview)
-{
+void ClipView::willRemoveSubview(View& subview) {
     if (&subview != document_.get()) return;
     document_->frameDidChange.remove(documentToken_);
     document_.reset();
@@ -34,8 +31,7 @@ void ClipView::willRemoveSubview(View& subview)
 
 Rect ClipView::documentRect() const { return document_ ? document_->frame() : bounds(); }
 
-Rect ClipView::constrainBoundsRect(const Rect& proposed) const
-{
+Rect ClipView::constrainBoundsRect(const Rect& proposed) const {
     Rect doc = documentRect();
     Rect result = proposed;
     result.x = std::clamp(proposed.x, doc.x, std::fmax(doc.x, doc.maxX() - proposed.width));
@@ -43,8 +39,7 @@ Rect ClipView::constrainBoundsRect(const Rect& proposed) const
     return result;
 }
 
-Rect ClipView::documentVisibleRect() const
-{
+Rect ClipView::documentVisibleRect() const {
     if (!document_) return {};
     Rect inDocument = document_->convertFrom(bounds(), this);
     Rect docBounds = document_->bounds();
@@ -55,23 +50,22 @@ Rect ClipView::documentVisibleRect() const
 }
 
 // A document that shrank can leave the offset past its end; it is pulled back.
-void ClipView::documentFrameChanged()
-{
+void ClipView::documentFrameChanged() {
     Rect constrained = constrainBoundsRect(bounds());
-    if (Point{constrained.x, constrained.y} != Point{bounds().x, bounds().y}) setBoundsOrigin({constrained.x, constrained.y});
-    else if (auto* scroll = dynamic_cast<ScrollView*>(superview())) scroll->reflectScrolledClipView(*this);
+    if (Point{constrained.x, constrained.y} != Point{bounds().x, bounds().y})
+        setBoundsOrigin({constrained.x, constrained.y});
+    else if (auto* scroll = dynamic_cast<ScrollView*>(superview()))
+        scroll->reflectScrolledClipView(*this);
 }
 
-void ClipView::boundsDidChangeFrom(const Rect&)
-{
+void ClipView::boundsDidChangeFrom(const Rect&) {
     if (auto* scroll = dynamic_cast<ScrollView*>(superview())) scroll->reflectScrolledClipView(*this);
 }
 
 // A clip that grew can show past the document's end; it is pulled back too.
 void ClipView::frameDidChangeFrom(const Rect&) { documentFrameChanged(); }
 
-void ClipView::draw(GraphicsContext& context, const Rect& dirtyRect)
-{
+void ClipView::draw(GraphicsContext& context, const Rect& dirtyRect) {
     if (drawsBackground) context.fillRect(dirtyRect, backgroundColor);
 }
 

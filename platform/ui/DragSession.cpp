@@ -10,35 +10,30 @@
 namespace platform {
 namespace {
 
-bool holds(const View& root, const View* target)
-{
+bool holds(const View& root, const View* target) {
     if (&root == target) return true;
     return std::any_of(root.subviews().begin(), root.subviews().end(), [&](const auto& sub) { return holds(*sub, target); });
 }
 
 } // namespace
 
-DragSession::DragSession(Window& window, Pasteboard& pasteboard, unsigned sourceOperationMask) : window_(window)
-{
+DragSession::DragSession(Window& window, Pasteboard& pasteboard, unsigned sourceOperationMask) : window_(window) {
     info_.pasteboard = &pasteboard;
     info_.sourceOperationMask = sourceOperationMask;
 }
 
-DragSession::~DragSession()
-{
+DragSession::~DragSession() {
     if (!finished_) exit();
 }
 
-bool DragSession::takes(const DraggingDestination& destination) const
-{
+bool DragSession::takes(const DraggingDestination& destination) const {
     std::vector<std::string> held = info_.pasteboard->types();
     const auto& wanted = destination.registeredDraggedTypes();
     return std::any_of(wanted.begin(), wanted.end(),
-        [&](const std::string& type) { return std::find(held.begin(), held.end(), type) != held.end(); });
+                       [&](const std::string& type) { return std::find(held.begin(), held.end(), type) != held.end(); });
 }
 
-DraggingDestination* DragSession::destinationAt(Point location, View** view) const
-{
+DraggingDestination* DragSession::destinationAt(Point location, View** view) const {
     *view = nullptr;
     for (View* v = window_.viewAt(location); v; v = v->superview()) {
         auto* destination = dynamic_cast<DraggingDestination*>(v);
@@ -57,23 +52,20 @@ DraggingDestination* DragSession::destinationAt(Point location, View** view) con
 }
 
 // The destination, unless its view has left the window since.
-DraggingDestination* DragSession::liveDestination() const
-{
+DraggingDestination* DragSession::liveDestination() const {
     if (!destinationView_) return target_;
     if (!window_.contentView() || !holds(*window_.contentView(), destinationView_)) return nullptr;
     return target_;
 }
 
-void DragSession::leave()
-{
+void DragSession::leave() {
     if (DraggingDestination* old = liveDestination()) old->draggingExited(info_);
     target_ = nullptr;
     destinationView_ = nullptr;
     info_.lastOperation = DragOperation::none;
 }
 
-unsigned DragSession::moveTo(Point location)
-{
+unsigned DragSession::moveTo(Point location) {
     if (finished_) return DragOperation::none;
     info_.locationInWindow = location;
     View* view = nullptr;
@@ -90,8 +82,7 @@ unsigned DragSession::moveTo(Point location)
     return info_.lastOperation;
 }
 
-bool DragSession::drop()
-{
+bool DragSession::drop() {
     if (finished_) return false;
     finished_ = true;
     DraggingDestination* target = liveDestination();
@@ -107,8 +98,7 @@ bool DragSession::drop()
     return performed;
 }
 
-void DragSession::exit()
-{
+void DragSession::exit() {
     if (finished_) return;
     finished_ = true;
     DraggingDestination* target = liveDestination();

@@ -7,14 +7,12 @@
 
 namespace platform {
 
-Appearance EffectView::effectiveAppearance() const
-{
+Appearance EffectView::effectiveAppearance() const {
     if (appearance) return *appearance;
     return window() ? window()->effectiveAppearance() : Appearance::aqua;
 }
 
-Color EffectView::tint() const
-{
+Color EffectView::tint() const {
     bool dark = effectiveAppearance() == Appearance::darkAqua;
     switch (material) {
     case EffectMaterial::hudWindow: return dark ? Color::grey(0.12, 0.86) : Color::grey(0.22, 0.82);
@@ -24,8 +22,7 @@ Color EffectView::tint() const
     }
 }
 
-void EffectView::draw(GraphicsContext& context, const Rect&)
-{
+void EffectView::draw(GraphicsContext& context, const Rect&) {
     Rect b = bounds();
     if (b.isEmpty()) return;
     Color c = tint();

@@ -4,25 +4,18 @@
 
 namespace platform {
 
-bool Event::isMouse() const
-{
+bool Event::isMouse() const {
     switch (type) {
     case EventType::keyDown:
     case EventType::keyUp:
-    case EventType::flagsChanged:
-        return false;
-    default:
-        return true;
+    case EventType::flagsChanged: return false;
+    default: return true;
     }
 }
 
-Point Event::locationIn(const View* view) const
-{
-    return view ? view->convertFrom(locationInWindow, nullptr) : locationInWindow;
-}
+Point Event::locationIn(const View* view) const { return view ? view->convertFrom(locationInWindow, nullptr) : locationInWindow; }
 
-Event Event::mouse(EventType type, Point location, Window* window, int clickCount, unsigned modifiers, double timestamp)
-{
+Event Event::mouse(EventType type, Point location, Window* window, int clickCount, unsigned modifiers, double timestamp) {
     Event e;
     e.type = type;
     e.locationInWindow = location;
@@ -33,9 +26,8 @@ Event Event::mouse(EventType type, Point location, Window* window, int clickCoun
     return e;
 }
 
-Event Event::key(EventType type, int keyCode, std::string characters, std::string charactersIgnoringModifiers,
-    unsigned modifiers, Window* window, double timestamp)
-{
+Event Event::key(EventType type, int keyCode, std::string characters, std::string charactersIgnoringModifiers, unsigned modifiers,
+                 Window* window, double timestamp) {
     Event e;
     e.type = type;
     e.keyCode = keyCode;
@@ -48,8 +40,7 @@ Event Event::key(EventType type, int keyCode, std::string characters, std::strin
 }
 
 Event Event::scroll(Point location, Window* window, double deltaX, double deltaY, unsigned phase, unsigned momentumPhase,
-    double timestamp)
-{
+                    double timestamp) {
     Event e;
     e.type = EventType::scrollWheel;
     e.locationInWindow = location;

@@ -129,11 +129,11 @@ struct Event {
     Point locationIn(const View* view) const;
 
     static Event mouse(EventType type, Point location, Window* window, int clickCount = 1, unsigned modifiers = 0,
-        double timestamp = 0);
+                       double timestamp = 0);
     static Event key(EventType type, int keyCode, std::string characters, std::string charactersIgnoringModifiers,
-        unsigned modifiers = 0, Window* window = nullptr, double timestamp = 0);
+                     unsigned modifiers = 0, Window* window = nullptr, double timestamp = 0);
     static Event scroll(Point location, Window* window, double deltaX, double deltaY, unsigned phase = ScrollPhase::none,
-        unsigned momentumPhase = ScrollPhase::none, double timestamp = 0);
+                        unsigned momentumPhase = ScrollPhase::none, double timestamp = 0);
 };
 
 } // namespace platform

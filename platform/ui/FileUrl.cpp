@@ -5,13 +5,9 @@
 namespace platform {
 namespace {
 
-bool unreserved(unsigned char c)
-{
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-}
+bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/'; }
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -20,8 +16,7 @@ int hexValue(char c)
 
 } // namespace
 
-std::string fileUrlFromPath(std::string_view path)
-{
+std::string fileUrlFromPath(std::string_view path) {
     static const char* const digits = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : path) {
@@ -36,8 +31,7 @@ std::string fileUrlFromPath(std::string_view path)
     return url;
 }
 
-std::optional<std::string> pathFromFileUrl(std::string_view url)
-{
+std::optional<std::string> pathFromFileUrl(std::string_view url) {
     constexpr std::string_view scheme = "file://";
     if (url.size() < scheme.size()) return std::nullopt;
     for (std::size_t i = 0; i < scheme.size(); ++i) {

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-std::optional<LayerValue> layerValue(const LayerProperties& p, std::string_view keyPath)
-{
+std::optional<LayerValue> layerValue(const LayerProperties& p, std::string_view keyPath) {
     if (keyPath == "opacity") return p.opacity;
     if (keyPath == "cornerRadius") return p.cornerRadius;
     if (keyPath == "borderWidth") return p.borderWidth;
@@ -17,23 +16,28 @@ std::optional<LayerValue> layerValue(const LayerProperties& p, std::string_view 
     return std::nullopt;
 }
 
-bool setLayerValue(LayerProperties& p, std::string_view keyPath, const LayerValue& value)
-{
+bool setLayerValue(LayerProperties& p, std::string_view keyPath, const LayerValue& value) {
     const double* number = std::get_if<double>(&value);
     const Color* color = std::get_if<Color>(&value);
     const AffineTransform* transform = std::get_if<AffineTransform>(&value);
-    if (number && keyPath == "opacity") p.opacity = *number;
-    else if (number && keyPath == "cornerRadius") p.cornerRadius = *number;
-    else if (number && keyPath == "borderWidth") p.borderWidth = *number;
-    else if (color && keyPath == "borderColor") p.borderColor = *color;
-    else if (color && keyPath == "backgroundColor") p.backgroundColor = *color;
-    else if (transform && keyPath == "transform") p.transform = *transform;
-    else return false;
+    if (number && keyPath == "opacity")
+        p.opacity = *number;
+    else if (number && keyPath == "cornerRadius")
+        p.cornerRadius = *number;
+    else if (number && keyPath == "borderWidth")
+        p.borderWidth = *number;
+    else if (color && keyPath == "borderColor")
+        p.borderColor = *color;
+    else if (color && keyPath == "backgroundColor")
+        p.backgroundColor = *color;
+    else if (transform && keyPath == "transform")
+        p.transform = *transform;
+    else
+        return false;
     return true;
 }
 
-std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& to, double fraction)
-{
+std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& to, double fraction) {
     if (from.index() != to.index()) return std::nullopt;
     if (auto* a = std::get_if<double>(&from)) return *a + (std::get<double>(to) - *a) * fraction;
     if (auto* a = std::get_if<Color>(&from)) {
@@ -44,8 +48,7 @@ std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& 
     return std::get<AffineTransform>(from).interpolated(std::get<AffineTransform>(to), fraction);
 }
 
-void Layer::changed(std::string_view keyPath, const LayerValue& from, const LayerValue& to)
-{
+void Layer::changed(std::string_view keyPath, const LayerValue& from, const LayerValue& to) {
     if (!implicitActions_ || !animator_ || animator_->disableActions() || from == to) return;
     Animation implicit;
     implicit.keyPath = std::string(keyPath);
@@ -58,15 +61,13 @@ void Layer::changed(std::string_view keyPath, const LayerValue& from, const Laye
 
 // The implicit animation starts from what is shown now, so a change during a
 // running animation does not jump.
-void Layer::setAnimatable(std::string_view keyPath, const LayerValue& value)
-{
+void Layer::setAnimatable(std::string_view keyPath, const LayerValue& value) {
     LayerValue shown = *layerValue(animator_ ? presentation(animator_->now()) : model_, keyPath);
     setLayerValue(model_, keyPath, value);
     changed(keyPath, shown, value);
 }
 
-void Layer::setBackgroundColor(std::optional<Color> color)
-{
+void Layer::setBackgroundColor(std::optional<Color> color) {
     setAnimatable("backgroundColor", color.value_or(Color::clear()));
     model_.backgroundColor = color;
 }
@@ -77,20 +78,17 @@ void Layer::setBorderColor(const Color& color) { setAnimatable("borderColor", co
 void Layer::setOpacity(double opacity) { setAnimatable("opacity", opacity); }
 void Layer::setAffineTransform(const AffineTransform& transform) { setAnimatable("transform", transform); }
 
-void Layer::addAnimation(Animation animation, const std::string& key)
-{
+void Layer::addAnimation(Animation animation, const std::string& key) {
     if (!animation.beginTime) animation.beginTime = animator_ ? animator_->now() : 0.0;
     removeAnimation(key);
     animations_.push_back({key, std::move(animation)});
 }
 
-void Layer::removeAnimation(std::string_view key)
-{
+void Layer::removeAnimation(std::string_view key) {
     std::erase_if(animations_, [key](const Keyed& k) { return k.key == key; });
 }
 
-const Animation* Layer::animation(std::string_view key) const
-{
+const Animation* Layer::animation(std::string_view key) const {
     dropFinished();
     for (const auto& k : animations_) {
         if (k.key == key) return &k.animation;
@@ -98,8 +96,7 @@ const Animation* Layer::animation(std::string_view key) const
     return nullptr;
 }
 
-std::vector<std::string> Layer::animationKeys() const
-{
+std::vector<std::string> Layer::animationKeys() const {
     dropFinished();
     std::vector<std::string> keys;
     for (const auto& k : animations_) keys.push_back(k.key);
@@ -108,30 +105,26 @@ std::vector<std::string> Layer::animationKeys() const
 
 namespace {
 
-bool finishedBy(const Animation& a, double time)
-{
+bool finishedBy(const Animation& a, double time) {
     return a.removedOnCompletion && time >= *a.beginTime + std::max(a.duration, 0.0);
 }
 
 } // namespace
 
-void Layer::dropFinished() const
-{
+void Layer::dropFinished() const {
     if (!animator_) return;
     double now = animator_->now();
     std::erase_if(animations_, [now](const Keyed& k) { return finishedBy(k.animation, now); });
 }
 
-void Layer::removeFinishedAnimations(double time)
-{
+void Layer::removeFinishedAnimations(double time) {
     std::erase_if(animations_, [time](const Keyed& k) { return finishedBy(k.animation, time); });
 }
 
 namespace {
 
 // The elapsed fraction of an animation at a time, or nullopt when it shows nothing then.
-std::optional<double> activeFraction(const Animation& a, double time)
-{
+std::optional<double> activeFraction(const Animation& a, double time) {
     double local = time - a.beginTime.value_or(0);
     bool fillsBackwards = a.fillMode == FillMode::backwards || a.fillMode == FillMode::both;
     bool fillsForwards = a.fillMode == FillMode::forwards || a.fillMode == FillMode::both;
@@ -144,8 +137,7 @@ std::optional<double> activeFraction(const Animation& a, double time)
 
 } // namespace
 
-LayerProperties Layer::presentation(double time) const
-{
+LayerProperties Layer::presentation(double time) const {
     LayerProperties shown = model_;
     for (const auto& k : animations_) {
         const Animation& a = k.animation;

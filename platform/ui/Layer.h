@@ -63,9 +63,7 @@ struct LayerProperties {
 class Layer {
 public:
     explicit Layer(Animator* animator = nullptr, bool implicitActions = true)
-        : animator_(animator), implicitActions_(implicitActions)
-    {
-    }
+        : animator_(animator), implicitActions_(implicitActions) {}
     virtual ~Layer() = default;
 
     const LayerProperties& model() const { return model_; }

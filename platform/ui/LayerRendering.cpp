@@ -8,25 +8,24 @@ namespace platform {
 
 namespace {
 
-Path roundedRect(const Rect& rect, double radius)
-{
+Path roundedRect(const Rect& rect, double radius) {
     Path path;
-    if (radius > 0) path.addRoundedRect(rect, radius);
-    else path.addRect(rect);
+    if (radius > 0)
+        path.addRoundedRect(rect, radius);
+    else
+        path.addRect(rect);
     return path;
 }
 
 } // namespace
 
-void drawSublayers(const Layer& layer, GraphicsContext& context, std::optional<double> mediaTime)
-{
+void drawSublayers(const Layer& layer, GraphicsContext& context, std::optional<double> mediaTime) {
     for (const auto& sublayer : layer.sublayers()) {
         if (sublayer) drawLayerTree(*sublayer, context, mediaTime);
     }
 }
 
-void drawLayerTree(const Layer& layer, GraphicsContext& context, std::optional<double> mediaTime)
-{
+void drawLayerTree(const Layer& layer, GraphicsContext& context, std::optional<double> mediaTime) {
     if (layer.hidden) return;
     LayerProperties shown = mediaTime ? layer.presentation(*mediaTime) : layer.model();
     if (!(shown.opacity > 0)) return;

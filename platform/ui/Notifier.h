@@ -16,20 +16,17 @@ public:
     using Observer = std::function<void(Args...)>;
     using Token = std::uint64_t;
 
-    Token add(Observer observer)
-    {
+    Token add(Observer observer) {
         Token token = ++lastToken_;
         observers_.push_back({token, std::move(observer)});
         return token;
     }
 
-    void remove(Token token)
-    {
+    void remove(Token token) {
         std::erase_if(observers_, [token](const Entry& e) { return e.token == token; });
     }
 
-    void post(Args... args) const
-    {
+    void post(Args... args) const {
         auto snapshot = observers_;
         for (const auto& entry : snapshot) {
             if (stillObserving(entry.token)) entry.observer(args...);
@@ -44,8 +41,7 @@ private:
         Observer observer;
     };
 
-    bool stillObserving(Token token) const
-    {
+    bool stillObserving(Token token) const {
         for (const auto& e : observers_) {
             if (e.token == token) return true;
         }

@@ -11,8 +11,7 @@ public:
     using Window::Window;
 
     bool isFloatingPanel() const { return floating_; }
-    void setFloatingPanel(bool floating)
-    {
+    void setFloatingPanel(bool floating) {
         floating_ = floating;
         setLevel(floating ? WindowLevel::floating : WindowLevel::normal);
     }

@@ -9,8 +9,7 @@
 
 namespace platform {
 
-Pasteboard& Pasteboard::withName(std::string_view name)
-{
+Pasteboard& Pasteboard::withName(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<Pasteboard>, std::less<>> boards;
     std::lock_guard lock(mutex);
@@ -25,14 +24,12 @@ Pasteboard& Pasteboard::withName(std::string_view name)
 Pasteboard& Pasteboard::general() { return withName(generalName); }
 Pasteboard& Pasteboard::drag() { return withName(dragName); }
 
-int Pasteboard::clearContents()
-{
+int Pasteboard::clearContents() {
     items_.clear();
     return ++changeCount_;
 }
 
-void Pasteboard::setData(std::string data, std::string_view type)
-{
+void Pasteboard::setData(std::string data, std::string_view type) {
     if (items_.empty()) items_.emplace_back();
     Item& item = items_.front();
     auto same = std::find_if(item.begin(), item.end(), [&](const auto& entry) { return entry.first == type; });
@@ -43,8 +40,7 @@ void Pasteboard::setData(std::string data, std::string_view type)
     ++changeCount_;
 }
 
-std::optional<std::string> Pasteboard::data(std::string_view type) const
-{
+std::optional<std::string> Pasteboard::data(std::string_view type) const {
     for (const auto& item : items_) {
         for (const auto& [t, d] : item) {
             if (t == type) return d;
@@ -53,8 +49,7 @@ std::optional<std::string> Pasteboard::data(std::string_view type) const
     return std::nullopt;
 }
 
-std::vector<std::string> Pasteboard::types() const
-{
+std::vector<std::string> Pasteboard::types() const {
     std::vector<std::string> result;
     for (const auto& item : items_) {
         for (const auto& entry : item) {
@@ -64,8 +59,7 @@ std::vector<std::string> Pasteboard::types() const
     return result;
 }
 
-std::optional<std::string> Pasteboard::availableType(const std::vector<std::string>& wanted) const
-{
+std::optional<std::string> Pasteboard::availableType(const std::vector<std::string>& wanted) const {
     std::vector<std::string> held = types();
     for (const auto& type : wanted) {
         if (std::find(held.begin(), held.end(), type) != held.end()) return type;
@@ -73,14 +67,12 @@ std::optional<std::string> Pasteboard::availableType(const std::vector<std::stri
     return std::nullopt;
 }
 
-void Pasteboard::writeFileUrls(const std::vector<std::string>& paths)
-{
+void Pasteboard::writeFileUrls(const std::vector<std::string>& paths) {
     for (const auto& path : paths) items_.push_back({{std::string(UniformType::fileURL), fileUrlFromPath(path)}});
     ++changeCount_;
 }
 
-std::vector<std::string> Pasteboard::fileUrls() const
-{
+std::vector<std::string> Pasteboard::fileUrls() const {
     std::vector<std::string> urls;
     for (const auto& item : items_) {
         for (const auto& [type, data] : item) {
@@ -90,8 +82,7 @@ std::vector<std::string> Pasteboard::fileUrls() const
     return urls;
 }
 
-std::vector<std::string> Pasteboard::filePaths() const
-{
+std::vector<std::string> Pasteboard::filePaths() const {
     std::vector<std::string> paths;
     for (const auto& url : fileUrls()) {
         if (auto path = pathFromFileUrl(url)) paths.push_back(*path);

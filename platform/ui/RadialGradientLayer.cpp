@@ -6,8 +6,7 @@
 
 namespace platform {
 
-void RadialGradientLayer::drawContents(GraphicsContext& context) const
-{
+void RadialGradientLayer::drawContents(GraphicsContext& context) const {
     auto gradient = Gradient::make(colors, locations);
     if (!gradient || bounds.isEmpty()) return;
     double rx = std::fabs(endPoint.x - startPoint.x) * bounds.width;

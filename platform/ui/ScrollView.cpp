@@ -6,13 +6,9 @@
 
 namespace platform {
 
-ScrollView::ScrollView(const Rect& frame) : View(frame)
-{
-    setContentView(std::make_shared<ClipView>());
-}
+ScrollView::ScrollView(const Rect& frame) : View(frame) { setContentView(std::make_shared<ClipView>()); }
 
-void ScrollView::setContentView(std::shared_ptr<ClipView> clip)
-{
+void ScrollView::setContentView(std::shared_ptr<ClipView> clip) {
     if (!clip) return;
     std::shared_ptr<View> document;
     if (clip_) {
@@ -29,8 +25,7 @@ void ScrollView::setContentView(std::shared_ptr<ClipView> clip)
     if (document) clip_->setDocumentView(std::move(document));
 }
 
-void ScrollView::scrollWheel(const Event& event)
-{
+void ScrollView::scrollWheel(const Event& event) {
     if (!documentView()) {
         View::scrollWheel(event);
         return;
@@ -39,8 +34,7 @@ void ScrollView::scrollWheel(const Event& event)
     scrollTo({now.x - event.scrollingDeltaX, now.y - event.scrollingDeltaY});
 }
 
-void ScrollView::scrollTo(Point point)
-{
+void ScrollView::scrollTo(Point point) {
     Rect proposed = clip_->bounds();
     proposed.x = point.x;
     proposed.y = point.y;
@@ -48,8 +42,7 @@ void ScrollView::scrollTo(Point point)
     clip_->scrollToPoint({constrained.x, constrained.y});
 }
 
-void ScrollView::reflectScrolledClipView(ClipView& clip)
-{
+void ScrollView::reflectScrolledClipView(ClipView& clip) {
     if (&clip != clip_.get()) return;
     Rect doc = clip.documentRect();
     Rect shown = clip.bounds();

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-void ShapeLayer::drawContents(GraphicsContext& context) const
-{
+void ShapeLayer::drawContents(GraphicsContext& context) const {
     if (path.isEmpty()) return;
     if (fillColor && fillColor->alpha > 0) context.fill(path, *fillColor);
     if (strokeColor && strokeColor->alpha > 0 && lineWidth > 0) {

@@ -11,30 +11,26 @@ namespace platform {
 
 TextField::TextField(const Rect& frame) : View(frame) {}
 
-TextField::~TextField()
-{
+TextField::~TextField() {
     if (editor_) editor_->delegate = nullptr;
 }
 
 std::string TextField::stringValue() const { return editor_ ? editor_->string() : text_; }
 
-void TextField::setStringValue(std::string text)
-{
+void TextField::setStringValue(std::string text) {
     text_ = std::move(text);
     if (editor_) editor_->setString(text_);
     setNeedsDisplay(true);
 }
 
-void TextField::setPlaceholderString(std::string placeholder)
-{
+void TextField::setPlaceholderString(std::string placeholder) {
     placeholder_ = std::move(placeholder);
     setNeedsDisplay(true);
 }
 
 bool TextField::sendAction() { return target_ && !action_.empty() && target_->performAction(action_, *this); }
 
-bool TextField::becomeFirstResponder()
-{
+bool TextField::becomeFirstResponder() {
     if (!window() || editor_) return true;
     std::shared_ptr<TextView> shared = window()->fieldEditor();
     TextView& editor = *shared;
@@ -59,8 +55,7 @@ bool TextField::becomeFirstResponder()
     return true;
 }
 
-bool TextField::textViewDoCommand(TextView& view, std::string_view selector)
-{
+bool TextField::textViewDoCommand(TextView& view, std::string_view selector) {
     if (delegate && delegate->controlTextViewDoCommand(*this, view, selector)) return true;
     if (selector == "insertNewline:") {
         text_ = view.string();
@@ -71,15 +66,13 @@ bool TextField::textViewDoCommand(TextView& view, std::string_view selector)
     return false;
 }
 
-void TextField::textDidChange(TextView&)
-{
+void TextField::textDidChange(TextView&) {
     if (delegate) delegate->controlTextDidChange(*this);
 }
 
 void TextField::textDidEndEditing(TextView&) { endEditing(); }
 
-void TextField::endEditing()
-{
+void TextField::endEditing() {
     if (!editor_) return;
     TextView* editor = editor_;
     text_ = editor->string();
@@ -90,8 +83,7 @@ void TextField::endEditing()
     if (delegate) delegate->controlTextDidEndEditing(*this);
 }
 
-void TextField::draw(GraphicsContext& context, const Rect&)
-{
+void TextField::draw(GraphicsContext& context, const Rect&) {
     if (drawsBackground) context.fillRect(bounds(), backgroundColor);
     if (editor_) return;
     bool empty = text_.empty();

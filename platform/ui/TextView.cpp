@@ -24,24 +24,21 @@ struct TextView::TypingRun {
 
 namespace {
 
-AttributedString slice(const AttributedString& text, TextRange range)
-{
+AttributedString slice(const AttributedString& text, TextRange range) {
     AttributedString result;
     if (range.length == 0) return result;
     text.forEachRun(range, [&](const AttributedString::Run& run) { result.append(text.substring(run.range), run.attributes); });
     return result;
 }
 
-AttributedString concat(const AttributedString& a, const AttributedString& b)
-{
+AttributedString concat(const AttributedString& a, const AttributedString& b) {
     AttributedString result = a;
     result.append(b);
     return result;
 }
 
 // Separators of words for double-click selection.
-bool separates(std::string_view grapheme)
-{
+bool separates(std::string_view grapheme) {
     if (grapheme.size() != 1) return false;
     unsigned char c = static_cast<unsigned char>(grapheme[0]);
     return !(std::isalnum(c) || c == '_' || c == '\'');
@@ -49,8 +46,7 @@ bool separates(std::string_view grapheme)
 
 std::string validText(std::string_view text) { return isValidUtf8(text) ? std::string(text) : repairUtf8(text); }
 
-bool printable(const std::string& characters)
-{
+bool printable(const std::string& characters) {
     if (characters.empty()) return false;
     unsigned char first = static_cast<unsigned char>(characters[0]);
     if (first < 0x20 || first == 0x7F) return false;
@@ -64,10 +60,7 @@ bool printable(const std::string& characters)
 
 } // namespace
 
-TextView::TextView(const Rect& frame)
-    : View(frame)
-    , self_(std::make_shared<TextView*>(this))
-{
+TextView::TextView(const Rect& frame) : View(frame), self_(std::make_shared<TextView*>(this)) {
     typingAttributes_.font = Font::system(13);
     typingAttributes_.foreground = Color::black();
 }
@@ -76,8 +69,7 @@ TextView::~TextView() = default;
 
 // Text.
 
-AttributedString TextView::typed(std::string_view text) const
-{
+AttributedString TextView::typed(std::string_view text) const {
     TextAttributes attributes = typingAttributes_;
     if (!attributes.paragraphStyle) attributes.paragraphStyle = defaultParagraphStyle_;
     return AttributedString(validText(text), attributes);
@@ -85,15 +77,13 @@ AttributedString TextView::typed(std::string_view text) const
 
 AttributedString TextView::attributedSubstring(TextRange range) const { return slice(storage_, clamp(range)); }
 
-TextRange TextView::clamp(TextRange range) const
-{
+TextRange TextView::clamp(TextRange range) const {
     std::size_t length = storage_.length();
     std::size_t location = std::min(range.location, length);
     return {location, std::min(range.length, length - location)};
 }
 
-AttributedString TextView::swap(TextRange range, const AttributedString& replacement)
-{
+AttributedString TextView::swap(TextRange range, const AttributedString& replacement) {
     range = clamp(range);
     AttributedString old = slice(storage_, range);
     AttributedString head = slice(storage_, {0, range.location});
@@ -103,14 +93,12 @@ AttributedString TextView::swap(TextRange range, const AttributedString& replace
     return old;
 }
 
-void TextView::textChanged()
-{
+void TextView::textChanged() {
     layout_.reset();
     setNeedsDisplay(true);
 }
 
-void TextView::setString(std::string text)
-{
+void TextView::setString(std::string text) {
     breakUndoCoalescing();
     marked_.reset();
     storage_ = text.empty() ? AttributedString() : typed(text);
@@ -119,8 +107,7 @@ void TextView::setString(std::string text)
     textChanged();
 }
 
-void TextView::replaceCharacters(TextRange range, std::string_view text)
-{
+void TextView::replaceCharacters(TextRange range, std::string_view text) {
     range = clamp(range);
     TextAttributes attributes = storage_.empty() ? typingAttributes_ : storage_.attributesAt(range.location);
     swap(range, text.empty() ? AttributedString() : AttributedString(validText(text), attributes));
@@ -129,16 +116,14 @@ void TextView::replaceCharacters(TextRange range, std::string_view text)
     anchor_ = std::min(anchor_, storage_.length());
 }
 
-void TextView::setAttributes(TextRange range, const TextAttributes& attributes)
-{
+void TextView::setAttributes(TextRange range, const TextAttributes& attributes) {
     storage_.setAttributes(clamp(range), attributes);
     textChanged();
 }
 
 // Selection.
 
-void TextView::setSelectedRange(TextRange range)
-{
+void TextView::setSelectedRange(TextRange range) {
     range = clamp(range);
     if (range != selected_) breakUndoCoalescing();
     selected_ = range;
@@ -147,8 +132,7 @@ void TextView::setSelectedRange(TextRange range)
     setNeedsDisplay(true);
 }
 
-void TextView::moveCaret(std::size_t location, bool extend)
-{
+void TextView::moveCaret(std::size_t location, bool extend) {
     if (!extend) {
         setSelectedRange({location, 0});
         return;
@@ -159,8 +143,7 @@ void TextView::moveCaret(std::size_t location, bool extend)
     setNeedsDisplay(true);
 }
 
-std::size_t TextView::previousBoundary(std::size_t location) const
-{
+std::size_t TextView::previousBoundary(std::size_t location) const {
     const std::string& s = storage_.string();
     std::size_t previous = 0, units = 0, byte = 0;
     for (std::size_t end : graphemeEnds(s)) {
@@ -172,8 +155,7 @@ std::size_t TextView::previousBoundary(std::size_t location) const
     return previous;
 }
 
-std::size_t TextView::nextBoundary(std::size_t location) const
-{
+std::size_t TextView::nextBoundary(std::size_t location) const {
     const std::string& s = storage_.string();
     std::size_t units = 0, byte = 0;
     for (std::size_t end : graphemeEnds(s)) {
@@ -186,8 +168,7 @@ std::size_t TextView::nextBoundary(std::size_t location) const
 
 // Marked text.
 
-void TextView::setMarkedText(std::string_view text, TextRange selectedRange, std::optional<TextRange> replacementRange)
-{
+void TextView::setMarkedText(std::string_view text, TextRange selectedRange, std::optional<TextRange> replacementRange) {
     TextRange target = marked_ ? *marked_ : clamp(replacementRange.value_or(selected_));
     std::string clean = validText(text);
     if (!editable_ || !shouldChangeText(target, clean)) return;
@@ -212,8 +193,7 @@ void TextView::setMarkedText(std::string_view text, TextRange selectedRange, std
     didChangeText();
 }
 
-void TextView::unmarkText()
-{
+void TextView::unmarkText() {
     if (!marked_) return;
     TextRange committed = *marked_;
     marked_.reset();
@@ -222,8 +202,7 @@ void TextView::unmarkText()
     setNeedsDisplay(true);
 }
 
-void TextView::insertText(std::string_view text, std::optional<TextRange> replacementRange)
-{
+void TextView::insertText(std::string_view text, std::optional<TextRange> replacementRange) {
     if (marked_) {
         TextRange range = *marked_;
         AttributedString replaced = std::move(markedReplaced_);
@@ -242,15 +221,13 @@ void TextView::insertText(std::string_view text, std::optional<TextRange> replac
 
 bool TextView::shouldChangeText(TextRange, const std::optional<std::string>&) { return editable_; }
 
-void TextView::didChangeText()
-{
+void TextView::didChangeText() {
     if (delegate) delegate->textDidChange(*this);
 }
 
 UndoManager* TextView::undoManager() { return window() ? &window()->undoManager() : &ownUndo_; }
 
-bool TextView::edit(TextRange range, std::string_view text, bool typing, const AttributedString* undoReplaced)
-{
+bool TextView::edit(TextRange range, std::string_view text, bool typing, const AttributedString* undoReplaced) {
     range = clamp(range);
     std::string clean = validText(text);
     // A subclass that answers the change hook itself still cannot edit a read-only view.
@@ -264,8 +241,7 @@ bool TextView::edit(TextRange range, std::string_view text, bool typing, const A
     return true;
 }
 
-void TextView::recordUndo(TextRange inserted, AttributedString replaced, bool typing)
-{
+void TextView::recordUndo(TextRange inserted, AttributedString replaced, bool typing) {
     UndoManager* manager = undoManager();
     if (!allowsUndo || !manager) return;
     if (typing && typing_) {
@@ -293,8 +269,7 @@ void TextView::recordUndo(TextRange inserted, AttributedString replaced, bool ty
     typing_ = typing ? run : nullptr;
 }
 
-void TextView::undoSwap(TextRange range, const AttributedString& replacement)
-{
+void TextView::undoSwap(TextRange range, const AttributedString& replacement) {
     breakUndoCoalescing();
     marked_.reset();
     range = clamp(range);
@@ -306,14 +281,12 @@ void TextView::undoSwap(TextRange range, const AttributedString& replacement)
 
 // Commands.
 
-bool TextView::doCommand(std::string_view selector)
-{
+bool TextView::doCommand(std::string_view selector) {
     if (delegate && delegate->textViewDoCommand(*this, selector)) return true;
     return tryToPerform(selector);
 }
 
-bool TextView::tryToPerform(std::string_view selector)
-{
+bool TextView::tryToPerform(std::string_view selector) {
     using Command = void (TextView::*)();
     static const std::map<std::string_view, Command> commands{
         {"insertNewline:", &TextView::insertNewline},
@@ -343,8 +316,7 @@ bool TextView::tryToPerform(std::string_view selector)
     return true;
 }
 
-void TextView::insertNewline()
-{
+void TextView::insertNewline() {
     // A field editor leaves Return to its field.
     if (!isFieldEditor) insertText("\n");
 }
@@ -352,13 +324,11 @@ void TextView::insertNewline()
 void TextView::insertLineBreak() { insertText("\n"); }
 void TextView::insertNewlineIgnoringFieldEditor() { insertText("\n"); }
 
-void TextView::insertTab()
-{
+void TextView::insertTab() {
     if (!isFieldEditor) insertText("\t");
 }
 
-void TextView::deleteBackward()
-{
+void TextView::deleteBackward() {
     if (selected_.length > 0) {
         edit(selected_, "", true, nullptr);
         return;
@@ -369,8 +339,7 @@ void TextView::deleteBackward()
     edit({from, at - from}, "", true, nullptr);
 }
 
-void TextView::deleteForward()
-{
+void TextView::deleteForward() {
     if (selected_.length > 0) {
         edit(selected_, "", true, nullptr);
         return;
@@ -382,24 +351,16 @@ void TextView::deleteForward()
 
 void TextView::cancelOperation() {}
 
-void TextView::moveLeft()
-{
-    moveCaret(selected_.length > 0 ? selected_.location : previousBoundary(selected_.location), false);
-}
+void TextView::moveLeft() { moveCaret(selected_.length > 0 ? selected_.location : previousBoundary(selected_.location), false); }
 
-void TextView::moveRight()
-{
-    moveCaret(selected_.length > 0 ? selected_.end() : nextBoundary(selected_.location), false);
-}
+void TextView::moveRight() { moveCaret(selected_.length > 0 ? selected_.end() : nextBoundary(selected_.location), false); }
 
-void TextView::moveLeftAndModifySelection()
-{
+void TextView::moveLeftAndModifySelection() {
     std::size_t moving = selected_.location == anchor_ ? selected_.end() : selected_.location;
     moveCaret(previousBoundary(moving), true);
 }
 
-void TextView::moveRightAndModifySelection()
-{
+void TextView::moveRightAndModifySelection() {
     std::size_t moving = selected_.location == anchor_ ? selected_.end() : selected_.location;
     moveCaret(nextBoundary(moving), true);
 }
@@ -407,24 +368,21 @@ void TextView::moveRightAndModifySelection()
 void TextView::moveToBeginningOfDocument() { moveCaret(0, false); }
 void TextView::moveToEndOfDocument() { moveCaret(storage_.length(), false); }
 
-void TextView::selectAll()
-{
+void TextView::selectAll() {
     breakUndoCoalescing();
     selected_ = {0, storage_.length()};
     anchor_ = 0;
     setNeedsDisplay(true);
 }
 
-void TextView::copy()
-{
+void TextView::copy() {
     if (selected_.length == 0) return;
     Pasteboard& board = pasteboard ? *pasteboard : Pasteboard::general();
     board.clearContents();
     board.setString(storage_.substring(selected_));
 }
 
-void TextView::cut()
-{
+void TextView::cut() {
     if (selected_.length == 0 || !editable_) return;
     copy();
     breakUndoCoalescing();
@@ -433,8 +391,7 @@ void TextView::cut()
 
 void TextView::paste() { pasteAsPlainText(); }
 
-void TextView::pasteAsPlainText()
-{
+void TextView::pasteAsPlainText() {
     Pasteboard& board = pasteboard ? *pasteboard : Pasteboard::general();
     std::optional<std::string> text = board.string();
     if (!text || !editable_) return;
@@ -444,8 +401,7 @@ void TextView::pasteAsPlainText()
     breakUndoCoalescing();
 }
 
-void TextView::undo()
-{
+void TextView::undo() {
     UndoManager* manager = undoManager();
     if (!manager || !manager->canUndo()) return;
     if (marked_) unmarkText();
@@ -454,8 +410,7 @@ void TextView::undo()
     breakUndoCoalescing();
 }
 
-void TextView::redo()
-{
+void TextView::redo() {
     UndoManager* manager = undoManager();
     if (!manager || !manager->canRedo()) return;
     breakUndoCoalescing();
@@ -465,34 +420,29 @@ void TextView::redo()
 
 // Behaviour and attributes.
 
-void TextView::setEditable(bool editable)
-{
+void TextView::setEditable(bool editable) {
     editable_ = editable;
     if (!editable) unmarkText();
 }
 
-void TextView::setWrapsLines(bool wraps)
-{
+void TextView::setWrapsLines(bool wraps) {
     wraps_ = wraps;
     layout_.reset();
 }
 
-void TextView::setFont(const Font& font)
-{
+void TextView::setFont(const Font& font) {
     typingAttributes_.font = font;
     storage_.modifyAttributes({0, storage_.length()}, [&](TextAttributes& a) { a.font = font; });
     textChanged();
 }
 
-void TextView::setTextColor(const Color& color)
-{
+void TextView::setTextColor(const Color& color) {
     typingAttributes_.foreground = color;
     storage_.modifyAttributes({0, storage_.length()}, [&](TextAttributes& a) { a.foreground = color; });
     textChanged();
 }
 
-void TextView::setAlignment(TextAlignment alignment)
-{
+void TextView::setAlignment(TextAlignment alignment) {
     defaultParagraphStyle_.alignment = alignment;
     auto align = [&](TextAttributes& a) {
         ParagraphStyle style = a.paragraphStyle.value_or(defaultParagraphStyle_);
@@ -504,41 +454,33 @@ void TextView::setAlignment(TextAlignment alignment)
     textChanged();
 }
 
-void TextView::setPlaceholder(AttributedString placeholder)
-{
+void TextView::setPlaceholder(AttributedString placeholder) {
     placeholder_ = std::move(placeholder);
     setNeedsDisplay(true);
 }
 
 // Geometry.
 
-double TextView::containerWidth() const
-{
-    return wraps_ ? std::max(0.0, frame().width - 2 * textContainerInset.width) : 0;
-}
+double TextView::containerWidth() const { return wraps_ ? std::max(0.0, frame().width - 2 * textContainerInset.width) : 0; }
 
-const TextLayout& TextView::layout() const
-{
+const TextLayout& TextView::layout() const {
     if (layout_) return *layout_;
     layout_ = std::make_unique<TextLayout>(storage_, wraps_ ? containerWidth() : 0);
     return *layout_;
 }
 
-Rect TextView::caretRect(std::size_t location) const
-{
+Rect TextView::caretRect(std::size_t location) const {
     Rect r = layout().caretRect(std::min(location, storage_.length()));
     if (storage_.empty() && typingAttributes_.font) r.height = std::max(r.height, typingAttributes_.font->defaultLineHeight());
     return {r.x + textContainerInset.width, r.y + textContainerInset.height, 1, r.height};
 }
 
-std::size_t TextView::characterIndexAt(Point p) const
-{
+std::size_t TextView::characterIndexAt(Point p) const {
     if (storage_.empty()) return 0;
     return layout().characterIndexAt({p.x - textContainerInset.width, p.y - textContainerInset.height});
 }
 
-std::vector<Rect> TextView::rectsForRange(TextRange range) const
-{
+std::vector<Rect> TextView::rectsForRange(TextRange range) const {
     range = clamp(range);
     std::vector<Rect> rects;
     const TextLayout& text = layout();
@@ -547,11 +489,12 @@ std::vector<Rect> TextView::rectsForRange(TextRange range) const
         bool lastLine = &line == &text.lineFragments().back();
         if (range.location > lineEnd || (range.location == lineEnd && !lastLine) || range.end() < line.range.location) continue;
         if (range.length == 0 && !(range.location >= line.range.location && (range.location < lineEnd || lastLine))) continue;
-        double x0 = range.location <= line.range.location ? text.caretRect(line.range.location).x : text.caretRect(range.location).x;
+        double x0 =
+            range.location <= line.range.location ? text.caretRect(line.range.location).x : text.caretRect(range.location).x;
         double x1 = range.end() >= lineEnd && !lastLine ? line.rect.maxX() : text.caretRect(range.end()).x;
         if (range.end() >= lineEnd && !lastLine) x0 = std::min(x0, line.rect.maxX());
-        rects.push_back({x0 + textContainerInset.width, line.rect.y + textContainerInset.height, std::max(0.0, x1 - x0),
-            line.rect.height});
+        rects.push_back(
+            {x0 + textContainerInset.width, line.rect.y + textContainerInset.height, std::max(0.0, x1 - x0), line.rect.height});
         if (range.length == 0) break;
     }
     return rects;
@@ -559,14 +502,12 @@ std::vector<Rect> TextView::rectsForRange(TextRange range) const
 
 // View.
 
-bool TextView::becomeFirstResponder()
-{
+bool TextView::becomeFirstResponder() {
     setNeedsDisplay(true);
     return true;
 }
 
-bool TextView::resignFirstResponder()
-{
+bool TextView::resignFirstResponder() {
     unmarkText();
     breakUndoCoalescing();
     setNeedsDisplay(true);
@@ -574,8 +515,7 @@ bool TextView::resignFirstResponder()
     return true;
 }
 
-void TextView::mouseDown(const Event& event)
-{
+void TextView::mouseDown(const Event& event) {
     if (!isSelectable()) {
         View::mouseDown(event);
         return;
@@ -614,8 +554,7 @@ void TextView::mouseDown(const Event& event)
     setSelectedRange({at, 0});
 }
 
-void TextView::mouseDragged(const Event& event)
-{
+void TextView::mouseDragged(const Event& event) {
     if (!isSelectable()) {
         View::mouseDragged(event);
         return;
@@ -623,8 +562,7 @@ void TextView::mouseDragged(const Event& event)
     moveCaret(characterIndexAt(event.locationIn(this)), true);
 }
 
-std::optional<std::string> TextView::commandForKey(const Event& event) const
-{
+std::optional<std::string> TextView::commandForKey(const Event& event) const {
     using namespace ModifierFlags;
     unsigned mods = event.modifierFlags & (shift | control | option | command);
     if (mods & command) {
@@ -659,8 +597,7 @@ std::optional<std::string> TextView::commandForKey(const Event& event) const
     }
 }
 
-void TextView::keyDown(const Event& event)
-{
+void TextView::keyDown(const Event& event) {
     if (!isSelectable()) {
         View::keyDown(event);
         return;
@@ -677,26 +614,22 @@ void TextView::keyDown(const Event& event)
     View::keyDown(event);
 }
 
-std::optional<Cursor> TextView::cursor() const
-{
+std::optional<Cursor> TextView::cursor() const {
     if (isSelectable()) return Cursor::iBeam;
     return std::nullopt;
 }
 
-void TextView::frameDidChangeFrom(const Rect& old)
-{
+void TextView::frameDidChangeFrom(const Rect& old) {
     if (old.width != frame().width) layout_.reset();
 }
 
-TextAttributes TextView::defaultSelectedTextAttributes()
-{
+TextAttributes TextView::defaultSelectedTextAttributes() {
     TextAttributes attributes;
     attributes.background = Color::rgb(0.7, 0.82, 1.0);
     return attributes;
 }
 
-void TextView::draw(GraphicsContext& context, const Rect&)
-{
+void TextView::draw(GraphicsContext& context, const Rect&) {
     Point origin{textContainerInset.width, textContainerInset.height};
     if (storage_.empty() && !marked_) {
         if (!placeholder_.empty()) TextLayout(placeholder_, containerWidth()).draw(context, origin);

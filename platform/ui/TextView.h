@@ -47,8 +47,7 @@ public:
     // Marked text. `selectedRange` is relative to the marked text;
     // `replacementRange` (absolute) is what the marked text replaces when
     // nothing is marked yet (the selection when absent).
-    virtual void setMarkedText(
-        std::string_view text, TextRange selectedRange, std::optional<TextRange> replacementRange = {});
+    virtual void setMarkedText(std::string_view text, TextRange selectedRange, std::optional<TextRange> replacementRange = {});
     // Commits the marked text as typed text.
     virtual void unmarkText();
     bool hasMarkedText() const { return marked_.has_value(); }

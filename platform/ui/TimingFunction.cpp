@@ -8,22 +8,19 @@ namespace platform {
 namespace {
 
 // One coordinate of the Bézier with end points 0 and 1 at parameter t.
-double bezier(double p1, double p2, double t)
-{
+double bezier(double p1, double p2, double t) {
     double u = 1 - t;
     return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
 }
 
-double bezierSlope(double p1, double p2, double t)
-{
+double bezierSlope(double p1, double p2, double t) {
     double u = 1 - t;
     return 3 * u * u * p1 + 6 * u * t * (p2 - p1) + 3 * t * t * (1 - p2);
 }
 
 } // namespace
 
-double TimingFunction::progress(double fraction) const
-{
+double TimingFunction::progress(double fraction) const {
     if (!(fraction > 0)) return 0;
     if (fraction >= 1) return 1;
     // A curve whose control points lie on the diagonal is the identity.

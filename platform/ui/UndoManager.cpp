@@ -2,8 +2,7 @@
 
 namespace platform {
 
-void UndoManager::registerUndo(Action action)
-{
+void UndoManager::registerUndo(Action action) {
     if (!action || disabled_ > 0) return;
     if (level_ > 0) {
         open_.push_back(std::move(action));
@@ -19,8 +18,7 @@ void UndoManager::registerUndo(Action action)
 
 void UndoManager::beginUndoGrouping() { ++level_; }
 
-void UndoManager::endUndoGrouping()
-{
+void UndoManager::endUndoGrouping() {
     if (level_ == 0) return;
     if (--level_ > 0 || open_.empty()) return;
     Group group = std::move(open_);
@@ -33,13 +31,11 @@ void UndoManager::endUndoGrouping()
     undoStack_.push_back(std::move(group));
 }
 
-void UndoManager::closeGroups()
-{
+void UndoManager::closeGroups() {
     while (level_ > 0) endUndoGrouping();
 }
 
-void UndoManager::run(std::vector<Group>& from, bool& flag)
-{
+void UndoManager::run(std::vector<Group>& from, bool& flag) {
     closeGroups();
     if (from.empty()) return;
     Group group = std::move(from.back());
@@ -55,8 +51,7 @@ void UndoManager::run(std::vector<Group>& from, bool& flag)
 void UndoManager::undo() { run(undoStack_, undoing_); }
 void UndoManager::redo() { run(redoStack_, redoing_); }
 
-void UndoManager::removeAllActions()
-{
+void UndoManager::removeAllActions() {
     undoStack_.clear();
     redoStack_.clear();
     open_.clear();

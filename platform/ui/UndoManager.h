@@ -29,8 +29,7 @@ public:
 
     // While disabled (counted), registrations are dropped.
     void disableUndoRegistration() { ++disabled_; }
-    void enableUndoRegistration()
-    {
+    void enableUndoRegistration() {
         if (disabled_ > 0) --disabled_;
     }
     bool isUndoRegistrationEnabled() const { return disabled_ == 0; }

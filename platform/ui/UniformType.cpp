@@ -34,16 +34,14 @@ constexpr std::array<Entry, 14> table{{
 
 } // namespace
 
-std::optional<std::string> preferredFilenameExtension(std::string_view type)
-{
+std::optional<std::string> preferredFilenameExtension(std::string_view type) {
     for (const auto& e : table) {
         if (e.type == type) return std::string(e.extension);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> typeForFilenameExtension(std::string_view extension)
-{
+std::optional<std::string> typeForFilenameExtension(std::string_view extension) {
     std::string lower(extension);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     for (const auto& e : table) {
@@ -52,8 +50,7 @@ std::optional<std::string> typeForFilenameExtension(std::string_view extension)
     return std::nullopt;
 }
 
-bool isImage(std::string_view type)
-{
+bool isImage(std::string_view type) {
     return std::any_of(table.begin(), table.end(), [&](const Entry& e) { return e.image && e.type == type; });
 }
 

@@ -12,8 +12,7 @@ namespace platform {
 
 namespace {
 
-Rect intersection(const Rect& a, const Rect& b)
-{
+Rect intersection(const Rect& a, const Rect& b) {
     double x0 = std::fmax(a.x, b.x), y0 = std::fmax(a.y, b.y);
     double x1 = std::fmin(a.maxX(), b.maxX()), y1 = std::fmin(a.maxY(), b.maxY());
     if (x1 <= x0 || y1 <= y0) return {};
@@ -22,12 +21,11 @@ Rect intersection(const Rect& a, const Rect& b)
 
 // Shares a change of the superview's length among the flexible parts of one
 // axis, in proportion to their lengths (evenly when all are zero).
-void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, double& lead, double& size, double trail)
-{
+void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, double& lead, double& size, double trail) {
     int count = int(flexLead) + int(flexSize) + int(flexTrail);
     if (count == 0 || delta == 0) return;
-    double total = (flexLead ? std::fmax(lead, 0.0) : 0) + (flexSize ? std::fmax(size, 0.0) : 0)
-        + (flexTrail ? std::fmax(trail, 0.0) : 0);
+    double total =
+        (flexLead ? std::fmax(lead, 0.0) : 0) + (flexSize ? std::fmax(size, 0.0) : 0) + (flexTrail ? std::fmax(trail, 0.0) : 0);
     auto share = [&](double length) { return total > 0 ? delta * std::fmax(length, 0.0) / total : delta / count; };
     double leadShare = flexLead ? share(lead) : 0;
     double sizeShare = flexSize ? share(size) : 0;
@@ -40,8 +38,7 @@ void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, doub
 View::View(const Rect& frame) : frame_(frame) {}
 
 // Subviews that others still hold outlive this view detached from it.
-View::~View()
-{
+View::~View() {
     if (window_) window_->forgetView(*this);
     for (auto& subview : subviews_) {
         subview->superview_ = nullptr;
@@ -49,8 +46,7 @@ View::~View()
     }
 }
 
-void View::setFrame(const Rect& frame)
-{
+void View::setFrame(const Rect& frame) {
     if (frame == frame_) return;
     Rect old = frame_;
     Rect oldBounds = bounds();
@@ -65,8 +61,7 @@ void View::setFrame(const Rect& frame)
     if (postsFrameChangedNotifications) frameDidChange.post();
 }
 
-void View::setBoundsOrigin(Point origin)
-{
+void View::setBoundsOrigin(Point origin) {
     if (origin == boundsOrigin_) return;
     Rect old = bounds();
     boundsOrigin_ = origin;
@@ -76,8 +71,7 @@ void View::setBoundsOrigin(Point origin)
 
 void View::addSubview(std::shared_ptr<View> view) { addSubview(std::move(view), Place::above, nullptr); }
 
-void View::addSubview(std::shared_ptr<View> view, Place place, const View* sibling)
-{
+void View::addSubview(std::shared_ptr<View> view, Place place, const View* sibling) {
     if (!view || view.get() == this || isDescendantOf(*view)) return;
     if (view->superview_) view->removeFromSuperview();
     auto at = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const auto& v) { return v.get() == sibling; });
@@ -86,8 +80,7 @@ void View::addSubview(std::shared_ptr<View> view, Place place, const View* sibli
     insertSubview(std::move(view), index);
 }
 
-void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
-{
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     View& added = *view;
     subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), std::move(view));
     added.superview_ = this;
@@ -96,8 +89,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
     didAddSubview(added);
 }
 
-void View::removeFromSuperview()
-{
+void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
     if (window_ && window_->firstResponder() && window_->firstResponder()->isDescendantOf(*this)) {
@@ -115,24 +107,21 @@ void View::removeFromSuperview()
     viewDidMoveToSuperview();
 }
 
-bool View::isDescendantOf(const View& ancestor) const
-{
+bool View::isDescendantOf(const View& ancestor) const {
     for (const View* v = this; v; v = v->superview_) {
         if (v == &ancestor) return true;
     }
     return false;
 }
 
-ScrollView* View::enclosingScrollView() const
-{
+ScrollView* View::enclosingScrollView() const {
     for (View* v = superview_; v; v = v->superview_) {
         if (auto* scroll = dynamic_cast<ScrollView*>(v)) return scroll;
     }
     return nullptr;
 }
 
-void View::moveToWindow(Window* window)
-{
+void View::moveToWindow(Window* window) {
     if (window_ == window) return;
     if (window_) window_->forgetView(*this);
     window_ = window;
@@ -141,29 +130,25 @@ void View::moveToWindow(Window* window)
     viewDidMoveToWindow();
 }
 
-void View::setHidden(bool hidden)
-{
+void View::setHidden(bool hidden) {
     if (hidden_ == hidden) return;
     hidden_ = hidden;
     updateTrackingAreas();
 }
 
-void View::refreshAnimator()
-{
+void View::refreshAnimator() {
     if (layer_) layer_->setAnimator(window_ ? window_->animator() : nullptr);
     for (auto& subview : subviews_) subview->refreshAnimator();
 }
 
-bool View::isHiddenOrHasHiddenAncestor() const
-{
+bool View::isHiddenOrHasHiddenAncestor() const {
     for (const View* v = this; v; v = v->superview_) {
         if (v->hidden_) return true;
     }
     return false;
 }
 
-Rect View::visibleRect() const
-{
+Rect View::visibleRect() const {
     if (isHiddenOrHasHiddenAncestor()) return {};
     Rect visible = bounds();
     for (const View* v = superview_; v; v = v->superview_) {
@@ -173,45 +158,41 @@ Rect View::visibleRect() const
     return visible;
 }
 
-void View::setNeedsDisplay(bool needsDisplay)
-{
-    if (needsDisplay) setNeedsDisplayInRect(bounds());
-    else dirtyRects_.clear();
+void View::setNeedsDisplay(bool needsDisplay) {
+    if (needsDisplay)
+        setNeedsDisplayInRect(bounds());
+    else
+        dirtyRects_.clear();
 }
 
-void View::setNeedsDisplayInRect(const Rect& rect)
-{
+void View::setNeedsDisplayInRect(const Rect& rect) {
     if (rect.isEmpty() || !rect.isFinite()) return;
     dirtyRects_.push_back(rect);
 }
 
-void View::displayIfNeeded()
-{
+void View::displayIfNeeded() {
     dirtyRects_.clear();
     for (auto& subview : subviews_) subview->displayIfNeeded();
 }
 
-void View::resizeSubviewsWithOldSize(Size oldSize)
-{
+void View::resizeSubviewsWithOldSize(Size oldSize) {
     auto children = subviews_;
     for (auto& subview : children) subview->resizeWithOldSuperviewSize(oldSize);
 }
 
-void View::resizeWithOldSuperviewSize(Size oldSize)
-{
+void View::resizeWithOldSuperviewSize(Size oldSize) {
     if (!superview_ || autoresizingMask_ == AutoresizingMask::none) return;
     Rect parent = superview_->bounds();
     Rect f = frame_;
     unsigned m = autoresizingMask_;
     distribute(parent.width - oldSize.width, m & AutoresizingMask::minXMargin, m & AutoresizingMask::width,
-        m & AutoresizingMask::maxXMargin, f.x, f.width, oldSize.width - f.maxX());
+               m & AutoresizingMask::maxXMargin, f.x, f.width, oldSize.width - f.maxX());
     distribute(parent.height - oldSize.height, m & AutoresizingMask::minYMargin, m & AutoresizingMask::height,
-        m & AutoresizingMask::maxYMargin, f.y, f.height, oldSize.height - f.maxY());
+               m & AutoresizingMask::maxYMargin, f.y, f.height, oldSize.height - f.maxY());
     setFrame(f);
 }
 
-View* View::hitTest(Point point)
-{
+View* View::hitTest(Point point) {
     if (hidden_ || !frame_.contains(point)) return nullptr;
     Point local = fromSuperview(point);
     auto children = subviews_;
@@ -221,35 +202,30 @@ View* View::hitTest(Point point)
     return this;
 }
 
-const View* View::root() const
-{
+const View* View::root() const {
     const View* v = this;
     while (v->superview_) v = v->superview_;
     return v;
 }
 
-Point View::toSuperview(Point p) const
-{
+Point View::toSuperview(Point p) const {
     bool mirror = superview_ && superview_->isFlipped() != isFlipped();
     double y = p.y - boundsOrigin_.y;
     return {p.x - boundsOrigin_.x + frame_.x, frame_.y + (mirror ? frame_.height - y : y)};
 }
 
-Point View::fromSuperview(Point p) const
-{
+Point View::fromSuperview(Point p) const {
     bool mirror = superview_ && superview_->isFlipped() != isFlipped();
     double y = p.y - frame_.y;
     return {p.x - frame_.x + boundsOrigin_.x, boundsOrigin_.y + (mirror ? frame_.height - y : y)};
 }
 
-Point View::toRoot(Point p) const
-{
+Point View::toRoot(Point p) const {
     for (const View* v = this; v->superview_; v = v->superview_) p = v->toSuperview(p);
     return p;
 }
 
-Point View::fromRoot(Point p) const
-{
+Point View::fromRoot(Point p) const {
     std::vector<const View*> chain;
     for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
@@ -258,8 +234,7 @@ Point View::fromRoot(Point p) const
 
 // The root's frame lies in the window's space read the root's way: y down
 // from the window's top for a flipped root, y up from its bottom otherwise.
-Point View::convertFrom(Point point, const View* view) const
-{
+Point View::convertFrom(Point point, const View* view) const {
     Point rootPoint;
     if (view) {
         rootPoint = view->toRoot(point);
@@ -272,8 +247,7 @@ Point View::convertFrom(Point point, const View* view) const
     return fromRoot(rootPoint);
 }
 
-Point View::convertTo(Point point, const View* view) const
-{
+Point View::convertTo(Point point, const View* view) const {
     Point rootPoint = toRoot(point);
     if (view) return view->fromRoot(rootPoint);
     const View* r = root();
@@ -282,44 +256,37 @@ Point View::convertTo(Point point, const View* view) const
     return mirror ? Point{outer.x, window_->frame().height - outer.y} : outer;
 }
 
-Rect View::convertFrom(const Rect& rect, const View* view) const
-{
+Rect View::convertFrom(const Rect& rect, const View* view) const {
     Point a = convertFrom(Point{rect.x, rect.y}, view);
     Point b = convertFrom(Point{rect.maxX(), rect.maxY()}, view);
     return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
-Rect View::convertTo(const Rect& rect, const View* view) const
-{
+Rect View::convertTo(const Rect& rect, const View* view) const {
     Point a = convertTo(Point{rect.x, rect.y}, view);
     Point b = convertTo(Point{rect.maxX(), rect.maxY()}, view);
     return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
-const TrackingArea& View::addTrackingArea(const Rect& rect, unsigned options)
-{
+const TrackingArea& View::addTrackingArea(const Rect& rect, unsigned options) {
     trackingAreas_.push_back({++lastTrackingId_, rect, options});
     return trackingAreas_.back();
 }
 
-void View::removeTrackingArea(std::uint64_t id)
-{
+void View::removeTrackingArea(std::uint64_t id) {
     std::erase_if(trackingAreas_, [id](const TrackingArea& a) { return a.id == id; });
 }
 
-Rect View::trackingRect(const TrackingArea& area) const
-{
+Rect View::trackingRect(const TrackingArea& area) const {
     return area.has(TrackingOptions::inVisibleRect) ? visibleRect() : area.rect;
 }
 
-void View::setAlphaValue(double alpha)
-{
+void View::setAlphaValue(double alpha) {
     alpha_ = alpha;
     if (layer_) layer_->setOpacity(alpha);
 }
 
-void View::animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator)
-{
+void View::animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator) {
     setWantsLayer(true);
     Animation fade;
     fade.keyPath = "opacity";
@@ -329,12 +296,13 @@ void View::animateAlphaValue(double alpha, double duration, const TimingFunction
     fade.duration = duration;
     fade.timing = timing;
     setAlphaValue(alpha);
-    if (duration > 0) layer_->addAnimation(std::move(fade), "opacity");
-    else layer_->removeAnimation("opacity");
+    if (duration > 0)
+        layer_->addAnimation(std::move(fade), "opacity");
+    else
+        layer_->removeAnimation("opacity");
 }
 
-void View::setWantsLayer(bool wants)
-{
+void View::setWantsLayer(bool wants) {
     if (wants && !layer_) {
         layer_ = std::make_unique<Layer>(window_ ? window_->animator() : nullptr, false);
         layer_->anchorPoint = {0, 0};
@@ -345,33 +313,27 @@ void View::setWantsLayer(bool wants)
 
 void View::draw(GraphicsContext&, const Rect&) {}
 
-void View::mouseDown(const Event& event)
-{
+void View::mouseDown(const Event& event) {
     if (superview_) superview_->mouseDown(event);
 }
 
-void View::mouseUp(const Event& event)
-{
+void View::mouseUp(const Event& event) {
     if (superview_) superview_->mouseUp(event);
 }
 
-void View::mouseDragged(const Event& event)
-{
+void View::mouseDragged(const Event& event) {
     if (superview_) superview_->mouseDragged(event);
 }
 
-void View::rightMouseDown(const Event& event)
-{
+void View::rightMouseDown(const Event& event) {
     if (superview_) superview_->rightMouseDown(event);
 }
 
-void View::rightMouseUp(const Event& event)
-{
+void View::rightMouseUp(const Event& event) {
     if (superview_) superview_->rightMouseUp(event);
 }
 
-void View::mouseMoved(const Event& event)
-{
+void View::mouseMoved(const Event& event) {
     if (superview_) superview_->mouseMoved(event);
 }
 
@@ -379,23 +341,19 @@ void View::mouseMoved(const Event& event)
 void View::mouseEntered(const Event&) {}
 void View::mouseExited(const Event&) {}
 
-void View::scrollWheel(const Event& event)
-{
+void View::scrollWheel(const Event& event) {
     if (superview_) superview_->scrollWheel(event);
 }
 
-void View::keyDown(const Event& event)
-{
+void View::keyDown(const Event& event) {
     if (superview_) superview_->keyDown(event);
 }
 
-void View::keyUp(const Event& event)
-{
+void View::keyUp(const Event& event) {
     if (superview_) superview_->keyUp(event);
 }
 
-bool View::performKeyEquivalent(const Event& event)
-{
+bool View::performKeyEquivalent(const Event& event) {
     auto snapshot = subviews_;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
         if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event)) return true;

@@ -15,25 +15,24 @@ constexpr double maxBitmapSide = 32767;
 
 void drawView(View& view, GraphicsContext& context, std::optional<double> time);
 
-Path roundedRect(const Rect& rect, double radius)
-{
+Path roundedRect(const Rect& rect, double radius) {
     Path path;
-    if (radius > 0) path.addRoundedRect(rect, radius);
-    else path.addRect(rect);
+    if (radius > 0)
+        path.addRoundedRect(rect, radius);
+    else
+        path.addRect(rect);
     return path;
 }
 
 // Turns the context's y axis over within a box of the given height.
-void mirror(GraphicsContext& context, double height)
-{
+void mirror(GraphicsContext& context, double height) {
     context.translate(0, height);
     cairo_scale(context.cairo(), 1, -1);
 }
 
 // Moves the context from the superview's coordinates into the subview's
 // bounds, applying its layer's transform about the layer's anchor point.
-void enterSubview(View& subview, GraphicsContext& context, const std::optional<LayerProperties>& shown)
-{
+void enterSubview(View& subview, GraphicsContext& context, const std::optional<LayerProperties>& shown) {
     const Rect& f = subview.frame();
     context.translate(f.x, f.y);
     if (shown && !shown->transform.isIdentity()) {
@@ -52,8 +51,7 @@ void enterSubview(View& subview, GraphicsContext& context, const std::optional<L
     context.translate(-b.x, -b.y);
 }
 
-std::optional<LayerProperties> shownProperties(const View& view, std::optional<double> time)
-{
+std::optional<LayerProperties> shownProperties(const View& view, std::optional<double> time) {
     const Layer* layer = view.layer();
     if (!layer) return std::nullopt;
     return time ? layer->presentation(*time) : layer->model();
@@ -61,9 +59,7 @@ std::optional<LayerProperties> shownProperties(const View& view, std::optional<d
 
 // Draws one view in its own coordinates: background, own drawing and subviews
 // (clipped when asked), then the border on top, all at the view's opacity.
-void drawContent(View& view, GraphicsContext& context, const std::optional<LayerProperties>& shown,
-    std::optional<double> time)
-{
+void drawContent(View& view, GraphicsContext& context, const std::optional<LayerProperties>& shown, std::optional<double> time) {
     double opacity = shown ? shown->opacity : view.alphaValue();
     if (!(opacity > 0)) return;
     cairo_t* cr = context.cairo();
@@ -76,8 +72,10 @@ void drawContent(View& view, GraphicsContext& context, const std::optional<Layer
         context.fill(roundedRect(b, radius), *shown->backgroundColor);
     }
     context.save();
-    if (shown && shown->masksToBounds) context.clip(roundedRect(b, radius));
-    else if (view.clipsToBounds) context.clipToRect(b);
+    if (shown && shown->masksToBounds)
+        context.clip(roundedRect(b, radius));
+    else if (view.clipsToBounds)
+        context.clipToRect(b);
     view.draw(context, b);
     auto children = view.subviews();
     for (auto& child : children) drawView(*child, context, time);
@@ -94,8 +92,7 @@ void drawContent(View& view, GraphicsContext& context, const std::optional<Layer
     }
 }
 
-void drawView(View& view, GraphicsContext& context, std::optional<double> time)
-{
+void drawView(View& view, GraphicsContext& context, std::optional<double> time) {
     if (view.isHidden()) return;
     auto shown = shownProperties(view, time);
     context.save();
@@ -106,8 +103,7 @@ void drawView(View& view, GraphicsContext& context, std::optional<double> time)
 
 } // namespace
 
-void drawViewTree(View& view, GraphicsContext& context, std::optional<double> mediaTime)
-{
+void drawViewTree(View& view, GraphicsContext& context, std::optional<double> mediaTime) {
     if (view.isHidden()) return;
     auto shown = shownProperties(view, mediaTime);
     Rect b = view.bounds();
@@ -118,8 +114,7 @@ void drawViewTree(View& view, GraphicsContext& context, std::optional<double> me
     context.restore();
 }
 
-Bitmap renderToBitmap(View& view, double scale, std::optional<double> mediaTime)
-{
+Bitmap renderToBitmap(View& view, double scale, std::optional<double> mediaTime) {
     Rect b = view.bounds();
     // A size that is not a finite positive number gives an empty bitmap; one
     // past what an image surface can hold is cut to that limit.

@@ -8,8 +8,7 @@ namespace platform {
 // request and dies with the object, which is what tells handles it is gone.
 class WeakTarget {
 public:
-    std::weak_ptr<const void> lifetime() const
-    {
+    std::weak_ptr<const void> lifetime() const {
         if (!token_) token_ = std::make_shared<const char>(0);
         return token_;
     }
@@ -31,8 +30,7 @@ template <class T>
 class WeakHandle {
 public:
     WeakHandle() = default;
-    WeakHandle(T* object) : object_(object)
-    {
+    WeakHandle(T* object) : object_(object) {
         if (object) lifetime_ = object->lifetime();
     }
 

@@ -16,8 +16,7 @@ namespace platform {
 namespace {
 
 // The capture's fill for an opaque background; none for a clear or translucent one.
-std::string fillOf(const Color& color)
-{
+std::string fillOf(const Color& color) {
     if (color.alpha < 1) return {};
     auto byte = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
     static const char* digits = "0123456789abcdef";
@@ -29,8 +28,7 @@ std::string fillOf(const Color& color)
     return text;
 }
 
-double overlapArea(const Rect& a, const Rect& b)
-{
+double overlapArea(const Rect& a, const Rect& b) {
     double w = std::fmin(a.maxX(), b.maxX()) - std::fmax(a.x, b.x);
     double h = std::fmin(a.maxY(), b.maxY()) - std::fmax(a.y, b.y);
     return w > 0 && h > 0 ? w * h : 0;
@@ -39,16 +37,13 @@ double overlapArea(const Rect& a, const Rect& b)
 } // namespace
 
 Window::Window(Application& application, const Rect& contentRect, unsigned styleMask)
-    : application_(&application), styleMask_(styleMask), hasShadow_(styleMask != WindowStyle::borderless),
-      frame_(contentRect)
-{
+    : application_(&application), styleMask_(styleMask), hasShadow_(styleMask != WindowStyle::borderless), frame_(contentRect) {
     registerWithServer();
     application.add(*this);
     setContentView(std::make_shared<View>(Rect{0, 0, frame_.width, frame_.height}));
 }
 
-Window::~Window()
-{
+Window::~Window() {
     if (contentView_) contentView_->moveToWindow(nullptr);
     if (!application_) return;
     application_->remove(*this);
@@ -59,8 +54,7 @@ Window::~Window()
 WindowServer* Window::server() const { return application_ && registered_ ? &application_->windowServer() : nullptr; }
 
 // Joins the window server's list off screen, under the number the window had, if any.
-void Window::registerWithServer()
-{
+void Window::registerWithServer() {
     WindowInfo info;
     info.number = number_;
     info.frame = frame_;
@@ -74,61 +68,55 @@ void Window::registerWithServer()
     registered_ = true;
 }
 
-void Window::setIgnoresMouseEvents(bool ignores)
-{
+void Window::setIgnoresMouseEvents(bool ignores) {
     ignoresMouseEvents_ = ignores;
     if (WindowServer* s = server()) s->setIgnoresMouseEvents(number_, ignores);
 }
 
-void Window::setBackgroundColor(const Color& color)
-{
+void Window::setBackgroundColor(const Color& color) {
     backgroundColor_ = color;
     if (WindowServer* s = server()) s->setColor(number_, fillOf(color));
 }
 
 Animator* Window::animator() const { return application_ ? &application_->animator() : nullptr; }
 
-void Window::setLevel(int level)
-{
+void Window::setLevel(int level) {
     level_ = level;
     if (WindowServer* s = server()) s->setLevel(number_, level);
 }
 
-void Window::setAlphaValue(double alpha)
-{
+void Window::setAlphaValue(double alpha) {
     alpha_ = alpha;
     if (WindowServer* s = server()) s->setAlpha(number_, alpha);
     updateOcclusionState();
 }
 
-void Window::setTitle(std::string title)
-{
+void Window::setTitle(std::string title) {
     title_ = std::move(title);
     if (WindowServer* s = server()) s->setTitle(number_, title_);
 }
 
-void Window::setFrame(const Rect& frame, bool display)
-{
+void Window::setFrame(const Rect& frame, bool display) {
     Rect old = frame_;
     frame_ = frame;
     if (WindowServer* s = server()) s->setFrame(number_, frame);
     if (contentView_) contentView_->setFrame({0, 0, frame.width, frame.height});
-    if (display) this->display();
-    else if (contentView_) contentView_->setNeedsDisplay(true);
+    if (display)
+        this->display();
+    else if (contentView_)
+        contentView_->setNeedsDisplay(true);
     updateOcclusionState();
     if (!delegate_) return;
     if (old.x != frame.x || old.y != frame.y) delegate_->windowDidMove(*this);
     if (old.width != frame.width || old.height != frame.height) delegate_->windowDidResize(*this);
 }
 
-void Window::display()
-{
+void Window::display() {
     if (contentView_) contentView_->displayIfNeeded();
     ++displayCount_;
 }
 
-void Window::setContentView(std::shared_ptr<View> view)
-{
+void Window::setContentView(std::shared_ptr<View> view) {
     if (contentView_) {
         // Focus leaves with the old tree, even from a view that refuses to resign.
         if (!makeFirstResponder(nullptr)) firstResponder_ = nullptr;
@@ -141,8 +129,7 @@ void Window::setContentView(std::shared_ptr<View> view)
     contentView_->moveToWindow(this);
 }
 
-void Window::putOnScreen()
-{
+void Window::putOnScreen() {
     visible_ = true;
     if (application_ && !registered_) registerWithServer();
     if (WindowServer* s = server()) s->orderFront(number_);
@@ -152,77 +139,64 @@ void Window::putOnScreen()
 void Window::orderFront() { putOnScreen(); }
 void Window::orderFrontRegardless() { putOnScreen(); }
 
-void Window::orderAbove(int windowNumber)
-{
+void Window::orderAbove(int windowNumber) {
     visible_ = true;
     if (application_ && !registered_) registerWithServer();
     if (WindowServer* s = server()) s->orderAbove(number_, windowNumber);
     updateOcclusionState();
 }
 
-void Window::orderOut()
-{
+void Window::orderOut() {
     if (isKeyWindow()) resignKeyWindow();
     visible_ = false;
     if (WindowServer* s = server()) s->orderOut(number_);
     updateOcclusionState();
 }
 
-void Window::makeKeyAndOrderFront()
-{
+void Window::makeKeyAndOrderFront() {
     putOnScreen();
     makeKeyWindow();
 }
 
-void Window::close()
-{
+void Window::close() {
     orderOut();
     if (!application_ || !registered_) return;
     application_->windowServer().unregisterWindow(number_);
     registered_ = false;
 }
 
-bool Window::canBecomeKeyWindow() const
-{
-    return (styleMask_ & (WindowStyle::titled | WindowStyle::resizable)) != 0;
-}
+bool Window::canBecomeKeyWindow() const { return (styleMask_ & (WindowStyle::titled | WindowStyle::resizable)) != 0; }
 
 bool Window::isKeyWindow() const { return application_ && application_->keyWindow() == this; }
 
-void Window::makeKeyWindow()
-{
+void Window::makeKeyWindow() {
     if (application_ && canBecomeKeyWindow()) application_->setKeyWindow(this);
 }
 
-void Window::resignKeyWindow()
-{
+void Window::resignKeyWindow() {
     if (isKeyWindow()) application_->setKeyWindow(nullptr);
 }
 
 // The application went first: the window stays, without a server or animator, and
 // leaves the window list with it.
-void Window::applicationGone()
-{
+void Window::applicationGone() {
     if (registered_) application_->windowServer().unregisterWindow(number_);
     registered_ = false;
     application_ = nullptr;
     if (contentView_) contentView_->refreshAnimator();
 }
 
-void Window::becameKey()
-{
+void Window::becameKey() {
     if (delegate_) delegate_->windowDidBecomeKey(*this);
     didBecomeKey.post();
 }
 
-void Window::resignedKey()
-{
+void Window::resignedKey() {
     if (delegate_) delegate_->windowDidResignKey(*this);
     didResignKey.post();
 }
 
-bool Window::makeFirstResponder(View* responder)
-{
+bool Window::makeFirstResponder(View* responder) {
     if (responder == firstResponder_) return true;
     if (responder && responder->window() != this) return false;
     if (firstResponder_ && !firstResponder_->resignFirstResponder()) return false;
@@ -235,8 +209,7 @@ bool Window::makeFirstResponder(View* responder)
     return true;
 }
 
-std::optional<desktop::Screen> Window::screen() const
-{
+std::optional<desktop::Screen> Window::screen() const {
     if (!application_) return std::nullopt;
     std::optional<desktop::Screen> best;
     double bestArea = 0;
@@ -250,20 +223,17 @@ std::optional<desktop::Screen> Window::screen() const
     return best;
 }
 
-double Window::backingScaleFactor() const
-{
+double Window::backingScaleFactor() const {
     auto s = screen();
     return s ? s->scale : 2;
 }
 
-Appearance Window::effectiveAppearance() const
-{
+Appearance Window::effectiveAppearance() const {
     if (appearance_) return *appearance_;
     return application_ ? application_->effectiveAppearance() : Appearance::aqua;
 }
 
-void Window::updateOcclusionState()
-{
+void Window::updateOcclusionState() {
     bool onSomeScreen = application_ && (application_->screens().empty() || screen().has_value());
     unsigned state = visible_ && alpha_ > 0 && onSomeScreen ? OcclusionState::visible : 0;
     if (state == occlusion_) return;
@@ -272,14 +242,12 @@ void Window::updateOcclusionState()
     didChangeOcclusionState.post();
 }
 
-UndoManager& Window::undoManager()
-{
+UndoManager& Window::undoManager() {
     if (!undoManager_) undoManager_ = std::make_unique<UndoManager>();
     return *undoManager_;
 }
 
-const std::shared_ptr<TextView>& Window::fieldEditor()
-{
+const std::shared_ptr<TextView>& Window::fieldEditor() {
     if (!fieldEditor_) {
         fieldEditor_ = std::make_shared<TextView>();
         fieldEditor_->isFieldEditor = true;
@@ -289,29 +257,23 @@ const std::shared_ptr<TextView>& Window::fieldEditor()
     return fieldEditor_;
 }
 
-void Window::forgetView(const View& view)
-{
+void Window::forgetView(const View& view) {
     if (pressedView_ == &view) pressedView_ = nullptr;
     // A focused view destroyed with its tree must not stay first responder.
     if (firstResponder_ == &view) firstResponder_ = nullptr;
     std::erase_if(insideAreas_, [&](const auto& entry) { return entry.first == &view; });
 }
 
-View* Window::viewAt(Point p) const
-{
+View* Window::viewAt(Point p) const {
     if (!contentView_) return nullptr;
     // The content view's frame is read the way the content view runs.
     Point outer = contentView_->isFlipped() ? Point{p.x, frame_.height - p.y} : p;
     return contentView_->hitTest(outer);
 }
 
-bool Window::performKeyEquivalent(const Event& event)
-{
-    return contentView_ && contentView_->performKeyEquivalent(event);
-}
+bool Window::performKeyEquivalent(const Event& event) { return contentView_ && contentView_->performKeyEquivalent(event); }
 
-void Window::sendEvent(const Event& event)
-{
+void Window::sendEvent(const Event& event) {
     if (event.isMouse() && ignoresMouseEvents_) return;
     switch (event.type) {
     case EventType::keyDown:
@@ -321,8 +283,7 @@ void Window::sendEvent(const Event& event)
     case EventType::keyUp:
         if (firstResponder_) firstResponder_->keyUp(event);
         return;
-    case EventType::flagsChanged:
-        return;
+    case EventType::flagsChanged: return;
     case EventType::leftMouseDown:
     case EventType::rightMouseDown:
     case EventType::otherMouseDown: {
@@ -336,7 +297,8 @@ void Window::sendEvent(const Event& event)
             pressedView_ = nullptr;
             return;
         }
-        if (view->acceptsFirstResponder() && firstResponder_ != view && !(firstResponder_ && firstResponder_->isDescendantOf(*view)))
+        if (view->acceptsFirstResponder() && firstResponder_ != view &&
+            !(firstResponder_ && firstResponder_->isDescendantOf(*view)))
             makeFirstResponder(view);
         if (pressedView_ != view) return;
         if (event.type == EventType::leftMouseDown)
@@ -371,13 +333,11 @@ void Window::sendEvent(const Event& event)
     case EventType::scrollWheel:
         if (View* view = viewAt(event.locationInWindow)) view->scrollWheel(event);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-void Window::updateCursor(const Event& event)
-{
+void Window::updateCursor(const Event& event) {
     if (!application_) return;
     for (View* v = viewAt(event.locationInWindow); v; v = v->superview()) {
         if (auto cursor = v->cursor()) {
@@ -389,8 +349,7 @@ void Window::updateCursor(const Event& event)
 
 namespace {
 
-bool holds(const View& root, const View* target)
-{
+bool holds(const View& root, const View* target) {
     if (&root == target) return true;
     for (const auto& sub : root.subviews()) {
         if (holds(*sub, target)) return true;
@@ -398,16 +357,14 @@ bool holds(const View& root, const View* target)
     return false;
 }
 
-void collectTracking(View& view, std::vector<View*>& out)
-{
+void collectTracking(View& view, std::vector<View*>& out) {
     if (!view.trackingAreas().empty()) out.push_back(&view);
     for (const auto& sub : view.subviews()) collectTracking(*sub, out);
 }
 
 } // namespace
 
-void Window::trackPointer(const Event& event)
-{
+void Window::trackPointer(const Event& event) {
     if (!contentView_) return;
     std::vector<View*> owners;
     collectTracking(*contentView_, owners);
@@ -417,12 +374,12 @@ void Window::trackPointer(const Event& event)
         auto areas = view->trackingAreas();
         for (const auto& area : areas) {
             bool active = area.has(TrackingOptions::activeAlways) ||
-                (area.has(TrackingOptions::activeInKeyWindow) && isKeyWindow()) ||
-                (area.has(TrackingOptions::activeInActiveApp) && application_ && application_->isActive()) ||
-                (area.has(TrackingOptions::activeWhenFirstResponder) && firstResponder_ == view);
+                          (area.has(TrackingOptions::activeInKeyWindow) && isKeyWindow()) ||
+                          (area.has(TrackingOptions::activeInActiveApp) && application_ && application_->isActive()) ||
+                          (area.has(TrackingOptions::activeWhenFirstResponder) && firstResponder_ == view);
             if (event.type == EventType::leftMouseDragged && !area.has(TrackingOptions::enabledDuringMouseDrag)) active = false;
-            bool inside = active && !view->isHiddenOrHasHiddenAncestor() &&
-                view->trackingRect(area).contains(event.locationIn(view));
+            bool inside =
+                active && !view->isHiddenOrHasHiddenAncestor() && view->trackingRect(area).contains(event.locationIn(view));
             std::pair<View*, std::uint64_t> key{view, area.id};
             auto known = std::find(insideAreas_.begin(), insideAreas_.end(), key);
             bool wasInside = known != insideAreas_.end();

@@ -13,8 +13,7 @@ using desktop::WindowRecord;
 
 constexpr double plainMenuBarHeight = 24;
 
-WindowInfo infoOf(const DesktopModel& model, const WindowRecord& record)
-{
+WindowInfo infoOf(const DesktopModel& model, const WindowRecord& record) {
     WindowInfo info;
     info.number = record.number;
     info.frame = desktop::bottomLeftFromTopLeft(record.bounds, desktop::mainDisplayBottom(model.screens));
@@ -32,8 +31,7 @@ WindowInfo infoOf(const DesktopModel& model, const WindowRecord& record)
 
 // The application record of a process that opens its first window; this process's
 // own carries its executable and name, as the window list names a window's owner.
-desktop::AppRecord& addApplication(DesktopModel& model, int pid)
-{
+desktop::AppRecord& addApplication(DesktopModel& model, int pid) {
     desktop::AppRecord& app = model.apps.emplace_back();
     app.pid = pid;
     if (pid != ownPid()) return app;
@@ -43,8 +41,7 @@ desktop::AppRecord& addApplication(DesktopModel& model, int pid)
 }
 
 // Moves `number` before the first other window whose level is not above its own.
-void placeInFront(DesktopModel& model, int number, int level)
-{
+void placeInFront(DesktopModel& model, int number, int level) {
     std::erase(model.windowOrder, number);
     auto at = std::find_if(model.windowOrder.begin(), model.windowOrder.end(), [&](int other) {
         const WindowRecord* w = model.window(other);
@@ -55,13 +52,11 @@ void placeInFront(DesktopModel& model, int number, int level)
 
 } // namespace
 
-std::vector<desktop::Screen> WindowServer::screens() const
-{
+std::vector<desktop::Screen> WindowServer::screens() const {
     return desktop_.read([](const DesktopModel& model) { return model.screens; });
 }
 
-void WindowServer::setScreens(std::vector<desktop::Screen> screens)
-{
+void WindowServer::setScreens(std::vector<desktop::Screen> screens) {
     bool changed = desktop_.change([&](DesktopModel& model) {
         if (model.screens == screens) return false;
         double shift = desktop::mainDisplayBottom(screens) - desktop::mainDisplayBottom(model.screens);
@@ -74,23 +69,17 @@ void WindowServer::setScreens(std::vector<desktop::Screen> screens)
     if (changed) screensDidChange.post();
 }
 
-double WindowServer::primaryScreenHeight() const
-{
+double WindowServer::primaryScreenHeight() const {
     return desktop_.read([](const DesktopModel& model) { return desktop::mainDisplayBottom(model.screens); });
 }
 
-Rect WindowServer::boundsOf(const Rect& frame) const
-{
-    return desktop::topLeftFromBottomLeft(frame, primaryScreenHeight());
-}
+Rect WindowServer::boundsOf(const Rect& frame) const { return desktop::topLeftFromBottomLeft(frame, primaryScreenHeight()); }
 
-Rect WindowServer::frameOf(const desktop::Screen& screen) const
-{
+Rect WindowServer::frameOf(const desktop::Screen& screen) const {
     return desktop::bottomLeftFromTopLeft(screen.frame, primaryScreenHeight());
 }
 
-Rect WindowServer::visibleFrameOf(const desktop::Screen& screen) const
-{
+Rect WindowServer::visibleFrameOf(const desktop::Screen& screen) const {
     bool hidden = desktop_.read([](const DesktopModel& model) { return model.settings.menuBarHidden; });
     double menuBar = hidden ? 0 : (screen.safeAreaTop > 0 ? screen.safeAreaTop : plainMenuBarHeight);
     Rect visible = frameOf(screen);
@@ -98,8 +87,7 @@ Rect WindowServer::visibleFrameOf(const desktop::Screen& screen) const
     return visible;
 }
 
-int WindowServer::registerWindow(WindowInfo info)
-{
+int WindowServer::registerWindow(WindowInfo info) {
     int number = desktop_.change([&](DesktopModel& model) {
         for (const auto& w : model.windows) nextNumber_ = std::max(nextNumber_, w.number + 1);
         int number = info.number > 0 && !model.window(info.number) ? info.number : nextNumber_;
@@ -125,8 +113,7 @@ int WindowServer::registerWindow(WindowInfo info)
     return number;
 }
 
-void WindowServer::unregisterWindow(int number)
-{
+void WindowServer::unregisterWindow(int number) {
     std::erase(registered_, number);
     desktop_.change([number](DesktopModel& model) {
         const WindowRecord* record = model.window(number);
@@ -142,16 +129,14 @@ void WindowServer::unregisterWindow(int number)
     });
 }
 
-void WindowServer::setFrame(int number, const Rect& frame)
-{
+void WindowServer::setFrame(int number, const Rect& frame) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number))
             w->bounds = desktop::topLeftFromBottomLeft(frame, desktop::mainDisplayBottom(model.screens));
     });
 }
 
-void WindowServer::setLevel(int number, int level)
-{
+void WindowServer::setLevel(int number, int level) {
     desktop_.change([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w || w->layer == level) return;
@@ -160,36 +145,31 @@ void WindowServer::setLevel(int number, int level)
     });
 }
 
-void WindowServer::setAlpha(int number, double alpha)
-{
+void WindowServer::setAlpha(int number, double alpha) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->alpha = alpha;
     });
 }
 
-void WindowServer::setTitle(int number, std::string title)
-{
+void WindowServer::setTitle(int number, std::string title) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->title = std::move(title);
     });
 }
 
-void WindowServer::setIgnoresMouseEvents(int number, bool ignores)
-{
+void WindowServer::setIgnoresMouseEvents(int number, bool ignores) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->ignoresMouse = ignores;
     });
 }
 
-void WindowServer::setColor(int number, std::string color)
-{
+void WindowServer::setColor(int number, std::string color) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->color = std::move(color);
     });
 }
 
-void WindowServer::orderFront(int number)
-{
+void WindowServer::orderFront(int number) {
     desktop_.change([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w) return;
@@ -199,8 +179,7 @@ void WindowServer::orderFront(int number)
     });
 }
 
-void WindowServer::orderAbove(int number, int relativeTo)
-{
+void WindowServer::orderAbove(int number, int relativeTo) {
     desktop_.change([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w) return;
@@ -216,15 +195,13 @@ void WindowServer::orderAbove(int number, int relativeTo)
     });
 }
 
-void WindowServer::orderOut(int number)
-{
+void WindowServer::orderOut(int number) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->onScreen = false;
     });
 }
 
-std::optional<WindowInfo> WindowServer::window(int number) const
-{
+std::optional<WindowInfo> WindowServer::window(int number) const {
     return desktop_.read([&](const DesktopModel& model) -> std::optional<WindowInfo> {
         const WindowRecord* w = model.window(number);
         if (!w) return std::nullopt;
@@ -232,8 +209,7 @@ std::optional<WindowInfo> WindowServer::window(int number) const
     });
 }
 
-std::vector<WindowInfo> WindowServer::windowList(bool onScreenOnly) const
-{
+std::vector<WindowInfo> WindowServer::windowList(bool onScreenOnly) const {
     return desktop_.read([&](const DesktopModel& model) {
         std::vector<WindowInfo> list;
         for (int number : model.windowOrder) {
@@ -246,15 +222,13 @@ std::vector<WindowInfo> WindowServer::windowList(bool onScreenOnly) const
     });
 }
 
-Point WindowServer::mouseLocation() const
-{
+Point WindowServer::mouseLocation() const {
     return desktop_.read([](const DesktopModel& model) {
         return desktop::bottomLeftFromTopLeft(model.pointer, desktop::mainDisplayBottom(model.screens));
     });
 }
 
-void WindowServer::setMouseLocation(Point location)
-{
+void WindowServer::setMouseLocation(Point location) {
     // Most events leave the pointer where it was; the state file is written only for a move.
     if (mouseLocation() == location) return;
     desktop_.change([&](DesktopModel& model) {

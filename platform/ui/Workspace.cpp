@@ -8,8 +8,7 @@ namespace {
 
 using desktop::Settings;
 
-void change(desktop::Desktop& desktop, bool Settings::*field, bool value, const Notifier<>& notifier)
-{
+void change(desktop::Desktop& desktop, bool Settings::*field, bool value, const Notifier<>& notifier) {
     bool changed = desktop.change([&](desktop::DesktopModel& model) {
         if (model.settings.*field == value) return false;
         model.settings.*field = value;
@@ -25,13 +24,9 @@ bool Workspace::reduceTransparency() const { return desktop_.workspace().reduceT
 bool Workspace::darkAppearance() const { return desktop_.workspace().darkAppearance(); }
 bool Workspace::menuBarHidden() const { return desktop_.workspace().menuBarHidden(); }
 
-void Workspace::setReduceMotion(bool on)
-{
-    change(desktop_, &Settings::reduceMotion, on, accessibilityDisplayOptionsDidChange);
-}
+void Workspace::setReduceMotion(bool on) { change(desktop_, &Settings::reduceMotion, on, accessibilityDisplayOptionsDidChange); }
 
-void Workspace::setReduceTransparency(bool on)
-{
+void Workspace::setReduceTransparency(bool on) {
     change(desktop_, &Settings::reduceTransparency, on, accessibilityDisplayOptionsDidChange);
 }
 

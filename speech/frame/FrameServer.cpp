@@ -27,7 +27,9 @@ void wipe(std::vector<T>& buffer, std::size_t count) {
     if (count > 0) explicit_bzero(buffer.data(), std::min(count, buffer.size()) * sizeof(T));
 }
 template <typename T>
-void wipe(std::vector<T>& buffer) { wipe(buffer, buffer.size()); }
+void wipe(std::vector<T>& buffer) {
+    wipe(buffer, buffer.size());
+}
 
 class Session {
 public:
@@ -89,7 +91,8 @@ private:
             auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
             floats_[i] = static_cast<float>(value) * scale;
         }
-        std::fill(floats_.begin() + static_cast<std::ptrdiff_t>(count), floats_.begin() + static_cast<std::ptrdiff_t>(padded), 0.0f);
+        std::fill(floats_.begin() + static_cast<std::ptrdiff_t>(count), floats_.begin() + static_cast<std::ptrdiff_t>(padded),
+                  0.0f);
     }
 
     FrameInput input_;
@@ -101,8 +104,6 @@ private:
 
 } // namespace
 
-void serveFrames(int inputFd, int outputFd, SegmentWorker& worker) {
-    Session(inputFd, outputFd, worker).run();
-}
+void serveFrames(int inputFd, int outputFd, SegmentWorker& worker) { Session(inputFd, outputFd, worker).run(); }
 
 } // namespace speech

@@ -152,7 +152,8 @@ bool isUsableSegmentationModel(const std::map<std::string, std::string>& metadat
 
 bool isUsableEmbeddingModel(const std::map<std::string, std::string>& metadata) {
     long long dim = 0;
-    if (!isCount(metadata, "output_dim", dim) || dim < 1 || !hasCounts(metadata, {"sample_rate"}) || !hasText(metadata, "language")) {
+    if (!isCount(metadata, "output_dim", dim) || dim < 1 || !hasCounts(metadata, {"sample_rate"}) ||
+        !hasText(metadata, "language")) {
         return false;
     }
     auto framework = metadata.find("framework");

@@ -57,7 +57,8 @@ std::string speakersLine(std::int64_t id, std::span<const SpeakerTurn> turns, st
     for (std::size_t i = 0; i < turns.size(); ++i) {
         const SpeakerTurn& turn = turns[i];
         if (i > 0) line += ',';
-        line += "{\"startMs\":" + std::to_string(toMs(turn.turn.start)) + ",\"endMs\":" + std::to_string(toMs(turn.turn.end)) + ",\"embedding\":[";
+        line += "{\"startMs\":" + std::to_string(toMs(turn.turn.start)) + ",\"endMs\":" + std::to_string(toMs(turn.turn.end)) +
+                ",\"embedding\":[";
         for (std::size_t k = 0; k < turn.embedding.size(); ++k) {
             if (k > 0) line += ',';
             line += formatEmbeddingValue(turn.embedding[k]);

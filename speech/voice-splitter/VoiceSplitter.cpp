@@ -77,7 +77,8 @@ std::vector<Turn> VoiceSplitter::diarize(std::span<const float> samples, bool& f
     std::vector<Turn> pieces;
     int32_t count = SherpaOnnxOfflineSpeakerDiarizationResultGetNumSegments(result);
     if (count > 0) {
-        if (const SherpaOnnxOfflineSpeakerDiarizationSegment* sorted = SherpaOnnxOfflineSpeakerDiarizationResultSortByStartTime(result)) {
+        if (const SherpaOnnxOfflineSpeakerDiarizationSegment* sorted =
+                SherpaOnnxOfflineSpeakerDiarizationResultSortByStartTime(result)) {
             for (int32_t i = 0; i < count; ++i) pieces.push_back({sorted[i].start, sorted[i].end, sorted[i].speaker});
             SherpaOnnxOfflineSpeakerDiarizationDestroySegment(sorted);
         }

@@ -31,7 +31,8 @@ public:
     std::string work(std::int64_t id, std::span<const float> samples) override;
 
 private:
-    VoiceSplitter(const SherpaOnnxOfflineSpeakerDiarization* diarization, const SherpaOnnxSpeakerEmbeddingExtractor* extractor, int dim)
+    VoiceSplitter(const SherpaOnnxOfflineSpeakerDiarization* diarization, const SherpaOnnxSpeakerEmbeddingExtractor* extractor,
+                  int dim)
         : diarization_(diarization), extractor_(extractor), dim_(dim) {}
 
     std::vector<Turn> diarize(std::span<const float> samples, bool& failed);

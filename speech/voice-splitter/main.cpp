@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     std::int64_t loadStart = steadyMs();
     auto loaded = VoiceSplitter::load(*settings);
     if (auto* failure = std::get_if<VoiceSplitter::LoadFailure>(&loaded)) {
-        std::fprintf(stderr, *failure == VoiceSplitter::LoadFailure::diarization ? "voice-splitter: failed to load the segmentation/embedding models\n"
-                                                                                 : "voice-splitter: failed to load the embedding model\n");
+        std::fprintf(stderr, *failure == VoiceSplitter::LoadFailure::diarization
+                                 ? "voice-splitter: failed to load the segmentation/embedding models\n"
+                                 : "voice-splitter: failed to load the embedding model\n");
         return 3;
     }
     auto& splitter = std::get<std::unique_ptr<VoiceSplitter>>(loaded);
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
 
     markAlive();
     startSilenceWatchdog();
-    writeLine(STDOUT_FILENO, "{\"t\":\"ready\",\"proto\":1,\"dim\":" + std::to_string(splitter->dim()) + ",\"loadMs\":" + std::to_string(loadMs) + "}");
+    writeLine(STDOUT_FILENO, "{\"t\":\"ready\",\"proto\":1,\"dim\":" + std::to_string(splitter->dim()) +
+                                 ",\"loadMs\":" + std::to_string(loadMs) + "}");
     serveFrames(STDIN_FILENO, STDOUT_FILENO, *splitter);
     return 0;
 }

@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto image = tools::decodeDownscaled("/proc/self/fd/" + std::to_string(file), maxEdge);
     if (!image) return 0;
     if (image->width < 1 || image->height < 1 || image->width > maxEdge || image->height > maxEdge) std::abort();
-    if (image->rgb.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 3)
-        std::abort();
+    if (image->rgb.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 3) std::abort();
     return 0;
 }

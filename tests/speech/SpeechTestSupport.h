@@ -42,7 +42,9 @@ inline std::string pcm(const std::vector<std::int16_t>& samples) {
 inline std::string silence(std::size_t samples) { return std::string(samples * 2, '\0'); }
 
 // A whole segment: header and samples.
-inline std::string segment(std::int64_t id, const std::string& pcmBytes) { return segmentHeader(id, static_cast<std::int64_t>(pcmBytes.size() / 2)) + pcmBytes; }
+inline std::string segment(std::int64_t id, const std::string& pcmBytes) {
+    return segmentHeader(id, static_cast<std::int64_t>(pcmBytes.size() / 2)) + pcmBytes;
+}
 
 // The samples of a 16 kHz mono 16-bit WAV file (its "data" chunk).
 inline std::string wavSamples(const std::string& path) {

@@ -24,9 +24,7 @@ namespace vesk::test {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double secondsLeft(Clock::time_point deadline) {
-    return std::chrono::duration<double>(deadline - Clock::now()).count();
-}
+double secondsLeft(Clock::time_point deadline) { return std::chrono::duration<double>(deadline - Clock::now()).count(); }
 
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
     std::map<std::string, std::string> vars;

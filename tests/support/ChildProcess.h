@@ -21,7 +21,8 @@ public:
     };
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);
-    ChildProcess(const std::string& program, const std::vector<std::string>& args = {}) : ChildProcess(program, args, Options{}) {}
+    ChildProcess(const std::string& program, const std::vector<std::string>& args = {})
+        : ChildProcess(program, args, Options{}) {}
     ~ChildProcess(); // kills the child if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

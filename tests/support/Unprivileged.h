@@ -41,8 +41,6 @@ inline int runUnprivileged(const std::function<int()>& body) {
 }
 
 // Lets the unprivileged user reach and write into `path` (a folder the tests made).
-inline void openToEveryone(const std::string& path) {
-    chmod(path.c_str(), 0777);
-}
+inline void openToEveryone(const std::string& path) { chmod(path.c_str(), 0777); }
 
 } // namespace vesk::test

@@ -43,14 +43,12 @@ struct Shim {
 };
 
 template <class F>
-void resolve(void* library, const char* name, F*& out)
-{
+void resolve(void* library, const char* name, F*& out) {
     out = reinterpret_cast<F*>(dlsym(library, name));
     if (!out) throw std::runtime_error(std::string("missing symbol ") + name);
 }
 
-Shim load(const char* path)
-{
+Shim load(const char* path) {
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!library) throw std::runtime_error(dlerror());
     Shim shim{};
@@ -86,16 +84,10 @@ struct Material {
 class Host {
 public:
     explicit Host(Shim shim)
-        : shim_(shim)
-        , loop_(clock_)
-        , server_(platform::desktop::systemDesktop())
-        , workspace_(platform::desktop::systemDesktop())
-        , application_(server_, workspace_, clock_, int(getpid()))
-    {
-    }
+        : shim_(shim), loop_(clock_), server_(platform::desktop::systemDesktop()), workspace_(platform::desktop::systemDesktop()),
+          application_(server_, workspace_, clock_, int(getpid())) {}
 
-    Json handle(const Json& request)
-    {
+    Json handle(const Json& request) {
         std::string op = text(request, "op");
         if (op == "window") return makeWindow(request);
         if (op == "view") return makeView(request);
@@ -107,23 +99,20 @@ public:
         if (op == "space") return space();
         if (op == "run") return run(request);
         if (op == "desktop") return desktop(request);
-        if (op == "create" || op == "update" || op == "destroy" || op == "hide" || op == "transient"
-            || op == "settings") {
+        if (op == "create" || op == "update" || op == "destroy" || op == "hide" || op == "transient" || op == "settings") {
             return call(op, request);
         }
         throw BadRequest("unknown op");
     }
 
 private:
-    static std::string text(const Json& request, const char* key)
-    {
+    static std::string text(const Json& request, const char* key) {
         auto it = request.find(key);
         if (it == request.end() || !it->is_string()) throw BadRequest(std::string("expected text at ") + key);
         return it->get<std::string>();
     }
 
-    static double number(const Json& value)
-    {
+    static double number(const Json& value) {
         if (value.is_number()) return value.get<double>();
         if (value == "nan") return std::numeric_limits<double>::quiet_NaN();
         if (value == "inf") return std::numeric_limits<double>::infinity();
@@ -134,8 +123,7 @@ private:
     // A C int32 argument from a JSON number.
     static int32_t flag(double value) { return std::isfinite(value) ? int32_t(std::clamp(value, -2e9, 2e9)) : 0; }
 
-    static std::vector<double> numbers(const Json& request, const char* key, std::size_t count)
-    {
+    static std::vector<double> numbers(const Json& request, const char* key, std::size_t count) {
         auto it = request.find(key);
         if (it == request.end() || !it->is_array() || it->size() != count) {
             throw BadRequest(std::string("expected ") + std::to_string(count) + " numbers at " + key);
@@ -147,32 +135,28 @@ private:
 
     static Json rect(const platform::Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
 
-    platform::Window& window(const Json& request, const char* key)
-    {
+    platform::Window& window(const Json& request, const char* key) {
         auto it = windows_.find(text(request, key));
         if (it == windows_.end()) throw BadRequest("no such window");
         return *it->second;
     }
 
     // A named view, or null for a JSON null.
-    platform::View* view(const Json& request)
-    {
+    platform::View* view(const Json& request) {
         if (request.contains("view") && request["view"].is_null()) return nullptr;
         auto it = views_.find(text(request, "view"));
         if (it == views_.end()) throw BadRequest("no such view");
         return it->second.get();
     }
 
-    Material* material(const Json& request)
-    {
+    Material* material(const Json& request) {
         if (request.contains("material") && request["material"].is_null()) return nullptr;
         auto it = materials_.find(text(request, "material"));
         if (it == materials_.end()) throw BadRequest("no such material");
         return &it->second;
     }
 
-    Json makeWindow(const Json& request)
-    {
+    Json makeWindow(const Json& request) {
         auto size = numbers(request, "size", 2);
         auto origin = request.contains("origin") ? numbers(request, "origin", 2) : std::vector<double>{0, 0};
         bool flipped = request.value("flipped", true);
@@ -183,24 +167,22 @@ private:
         return Json{{"ok", true}};
     }
 
-    static std::shared_ptr<HostView> contentView(const platform::Window& window, bool flipped, platform::Point origin)
-    {
+    static std::shared_ptr<HostView> contentView(const platform::Window& window, bool flipped, platform::Point origin) {
         auto content = std::make_shared<HostView>(platform::Rect{0, 0, window.frame().width, window.frame().height}, flipped);
         content->setBoundsOrigin(origin);
         return content;
     }
 
-    Json makeView(const Json& request)
-    {
+    Json makeView(const Json& request) {
         auto frame = numbers(request, "frame", 4);
         auto view = std::make_shared<HostView>(platform::Rect{frame[0], frame[1], frame[2], frame[3]}, true);
-        if (!request.contains("window") || !request["window"].is_null()) window(request, "window").contentView()->addSubview(view);
+        if (!request.contains("window") || !request["window"].is_null())
+            window(request, "window").contentView()->addSubview(view);
         views_[text(request, "name")] = view;
         return Json{{"ok", true}};
     }
 
-    Json call(const std::string& op, const Json& request)
-    {
+    Json call(const std::string& op, const Json& request) {
         std::function<Json()> work = bind(op, request);
         if (request.value("thread", "") != "other") return work();
         Json answer;
@@ -210,8 +192,7 @@ private:
     }
 
     // Resolves the request's names here, on the main thread, and returns the call itself.
-    std::function<Json()> bind(const std::string& op, const Json& request)
-    {
+    std::function<Json()> bind(const std::string& op, const Json& request) {
         if (op == "create") {
             platform::View* v = view(request);
             std::string as = text(request, "as");
@@ -262,8 +243,7 @@ private:
         };
     }
 
-    Json inspect(const Json& request)
-    {
+    Json inspect(const Json& request) {
         Material* m = material(request);
         auto* effect = m ? dynamic_cast<platform::EffectView*>(m->effect.get()) : nullptr;
         if (!effect) throw BadRequest("no such material");
@@ -281,8 +261,8 @@ private:
         answer["hidden"] = effect->isHidden();
         answer["frame"] = rect(effect->frame());
         answer["appearance"] = effect->appearance
-            ? Json(*effect->appearance == platform::Appearance::darkAqua ? "darkAqua" : "aqua")
-            : Json(nullptr);
+                                   ? Json(*effect->appearance == platform::Appearance::darkAqua ? "darkAqua" : "aqua")
+                                   : Json(nullptr);
         answer["material"] = effect->material;
         answer["blending"] = int(effect->blendingMode);
         answer["state"] = int(effect->state);
@@ -290,8 +270,7 @@ private:
         return answer;
     }
 
-    Json mask(const std::shared_ptr<const platform::Bitmap>& image)
-    {
+    Json mask(const std::shared_ptr<const platform::Bitmap>& image) {
         if (!image) return nullptr;
         auto known = maskIds_.find(image.get());
         if (known == maskIds_.end()) {
@@ -303,12 +282,14 @@ private:
         // Where the top row turns mostly opaque: the corner's reach along the edge.
         int topInset = 0;
         while (topInset < w && image->pixel(topInset, 0).alpha < 0.5) ++topInset;
-        return Json{{"size", Json::array({w, h})}, {"id", known->second}, {"corner", image->pixel(0, 0).alpha},
-            {"centre", image->pixel(w / 2, h / 2).alpha}, {"topInset", topInset}};
+        return Json{{"size", Json::array({w, h})},
+                    {"id", known->second},
+                    {"corner", image->pixel(0, 0).alpha},
+                    {"centre", image->pixel(w / 2, h / 2).alpha},
+                    {"topInset", topInset}};
     }
 
-    Json hit(const Json& request)
-    {
+    Json hit(const Json& request) {
         platform::Window& w = window(request, "window");
         auto at = numbers(request, "at", 2);
         platform::View* content = w.contentView();
@@ -321,30 +302,26 @@ private:
         return Json{{"view", "other"}};
     }
 
-    Json swap(const Json& request)
-    {
+    Json swap(const Json& request) {
         platform::Window& w = window(request, "window");
         bool flipped = w.contentView() ? w.contentView()->isFlipped() : true;
         w.setContentView(contentView(w, flipped, {0, 0}));
         return Json{{"ok", true}};
     }
 
-    Json close(const Json& request)
-    {
+    Json close(const Json& request) {
         auto it = windows_.find(text(request, "window"));
         if (it == windows_.end()) throw BadRequest("no such window");
         windows_.erase(it);
         return Json{{"ok", true}};
     }
 
-    Json space()
-    {
+    Json space() {
         workspace_.activeSpaceDidChange.post();
         return Json{{"ok", true}};
     }
 
-    Json run(const Json& request)
-    {
+    Json run(const Json& request) {
         double seconds = number(request.at("seconds"));
         if (!(seconds >= 0 && seconds <= 60)) throw BadRequest("seconds out of range");
         loop_.runInMode(platform::RunLoop::defaultMode, seconds);
@@ -352,8 +329,7 @@ private:
     }
 
     // Other applications' windows, on the desktop the library reads.
-    Json desktop(const Json& request)
-    {
+    Json desktop(const Json& request) {
         auto& desk = platform::desktop::systemDesktop();
         if (request.contains("remove")) {
             int number = int(Host::number(request["remove"]));
@@ -397,8 +373,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: shim-host LIBRARY\n";
         return 2;

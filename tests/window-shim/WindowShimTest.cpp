@@ -21,28 +21,25 @@ constexpr int dockPid = 501;
 constexpr int settingsPid = 602;
 
 // One 1440 × 900 screen, the Dock and System Settings running, no windows yet.
-Json machine(bool withDock = true)
-{
+Json machine(bool withDock = true) {
     Json apps = Json::array();
     if (withDock) apps.push_back({{"pid", dockPid}, {"name", "Dock"}, {"bundleId", "com.apple.dock"}});
     apps.push_back({{"pid", settingsPid}, {"name", "System Settings"}, {"bundleId", "com.apple.systempreferences"}});
     return {{"screens", Json::array({{{"id", 1}, {"frame", {{"x", 0}, {"y", 0}, {"width", 1440}, {"height", 900}}}}})},
-        {"apps", apps}};
+            {"apps", apps}};
 }
 
 class Shim {
 public:
-    explicit Shim(const Json& desktop = machine())
-    {
+    explicit Shim(const Json& desktop = machine()) {
         vesk::test::writeFile(dir_ / "desk.json", desktop.dump());
         ChildProcess::Options options;
         options.env = {"VESK_DESKTOP=" + (dir_ / "desk.json")};
         host_ = std::make_unique<ChildProcess>(vesk::test::programPath("shim-host"),
-            std::vector<std::string>{WINDOW_SHIM_LIBRARY}, options);
+                                               std::vector<std::string>{WINDOW_SHIM_LIBRARY}, options);
     }
 
-    Json ask(const Json& request)
-    {
+    Json ask(const Json& request) {
         host_->writeLine(request.dump());
         auto line = host_->readLine(10);
         if (!line) {
@@ -57,30 +54,25 @@ public:
     Json result(const Json& request) { return ask(request)["result"]; }
 
     // A host window named `name` with a view "card" (or `view`) on its content view.
-    void window(const std::string& name, bool flipped, Json origin = {0, 0}, Json size = {800, 600})
-    {
+    void window(const std::string& name, bool flipped, Json origin = {0, 0}, Json size = {800, 600}) {
         ask({{"op", "window"}, {"name", name}, {"size", size}, {"flipped", flipped}, {"origin", origin}});
     }
-    void view(const std::string& name, Json window, Json frame = {0, 0, 10, 10})
-    {
+    void view(const std::string& name, Json window, Json frame = {0, 0, 10, 10}) {
         ask({{"op", "view"}, {"name", name}, {"window", window}, {"frame", frame}});
     }
-    Json update(const std::string& material, Json args)
-    {
+    Json update(const std::string& material, Json args) {
         return result({{"op", "update"}, {"material", material}, {"args", args}});
     }
     Json inspect(const std::string& material) { return ask({{"op", "inspect"}, {"material", material}}); }
 
     // A material "m" for a view "v" in a window "w".
-    void material(bool flipped = true, Json origin = {0, 0})
-    {
+    void material(bool flipped = true, Json origin = {0, 0}) {
         window("w", flipped, origin);
         view("v", "w");
         ASSERT_EQ(result({{"op", "create"}, {"view", "v"}, {"as", "m"}}), "m");
     }
 
-    void addWindow(int pid, int number, int layer, Json bounds)
-    {
+    void addWindow(int pid, int number, int layer, Json bounds) {
         ask({{"op", "desktop"}, {"add", {{"pid", pid}, {"number", number}, {"layer", layer}, {"bounds", bounds}}}});
     }
 
@@ -91,13 +83,11 @@ private:
     std::unique_ptr<ChildProcess> host_;
 };
 
-Json card(double x, double y, double w, double h, double radius = 8, int dark = 0, int visible = 1)
-{
+Json card(double x, double y, double w, double h, double radius = 8, int dark = 0, int visible = 1) {
     return {dark, visible, x, y, w, h, radius};
 }
 
-TEST(WindowShim, ExportsExactlyTheSixFunctions)
-{
+TEST(WindowShim, ExportsExactlyTheSixFunctions) {
     FILE* pipe = popen("nm -D --defined-only " WINDOW_SHIM_LIBRARY " 2>/dev/null", "r");
     ASSERT_NE(pipe, nullptr);
     std::set<std::string> names;
@@ -108,14 +98,13 @@ TEST(WindowShim, ExportsExactlyTheSixFunctions)
         names.insert(text.substr(space + 1, text.find('\n') - space - 1));
     }
     ASSERT_EQ(pclose(pipe), 0);
-    std::set<std::string> expected{"vesk_companion_material_create", "vesk_companion_material_update",
-        "vesk_companion_material_destroy", "vesk_mission_control_hide", "vesk_window_transient_only",
-        "vesk_settings_window_frame"};
+    std::set<std::string> expected{"vesk_companion_material_create",  "vesk_companion_material_update",
+                                   "vesk_companion_material_destroy", "vesk_mission_control_hide",
+                                   "vesk_window_transient_only",      "vesk_settings_window_frame"};
     EXPECT_EQ(names, expected);
 }
 
-TEST(WindowShim, CreateAddsAHiddenMaterialBelowEveryOtherView)
-{
+TEST(WindowShim, CreateAddsAHiddenMaterialBelowEveryOtherView) {
     Shim shim;
     shim.window("w", true);
     shim.view("a", "w");
@@ -131,8 +120,7 @@ TEST(WindowShim, CreateAddsAHiddenMaterialBelowEveryOtherView)
     EXPECT_EQ(seen["mask"], nullptr);
 }
 
-TEST(WindowShim, CreateNeedsAViewInAWindowOnTheMainThread)
-{
+TEST(WindowShim, CreateNeedsAViewInAWindowOnTheMainThread) {
     Shim shim;
     shim.window("w", true);
     shim.view("loose", nullptr);
@@ -142,8 +130,7 @@ TEST(WindowShim, CreateNeedsAViewInAWindowOnTheMainThread)
     EXPECT_EQ(shim.result({{"op", "create"}, {"view", "v"}, {"as", "m"}, {"thread", "other"}}), nullptr);
 }
 
-TEST(WindowShim, CardFrameFollowsTheContentViewsDirectionAndBoundsOrigin)
-{
+TEST(WindowShim, CardFrameFollowsTheContentViewsDirectionAndBoundsOrigin) {
     struct Case {
         bool flipped;
         Json origin;
@@ -166,8 +153,7 @@ TEST(WindowShim, CardFrameFollowsTheContentViewsDirectionAndBoundsOrigin)
     }
 }
 
-TEST(WindowShim, DarkSwitchesTheAppearance)
-{
+TEST(WindowShim, DarkSwitchesTheAppearance) {
     Shim shim;
     shim.material();
     shim.update("m", card(0, 0, 40, 30, 4, 1));
@@ -176,8 +162,7 @@ TEST(WindowShim, DarkSwitchesTheAppearance)
     EXPECT_EQ(shim.inspect("m")["appearance"], "aqua");
 }
 
-TEST(WindowShim, RadiusIsClampedToHalfTheShorterSideAndToZero)
-{
+TEST(WindowShim, RadiusIsClampedToHalfTheShorterSideAndToZero) {
     Shim shim;
     shim.material();
     auto topInset = [&](double radius) {
@@ -196,8 +181,7 @@ TEST(WindowShim, RadiusIsClampedToHalfTheShorterSideAndToZero)
     EXPECT_EQ(square["topInset"], 0);
 }
 
-TEST(WindowShim, MovingKeepsTheMaskAndResizingMakesANewOne)
-{
+TEST(WindowShim, MovingKeepsTheMaskAndResizingMakesANewOne) {
     Shim shim;
     shim.material();
     shim.update("m", card(10, 20, 100, 50, 12));
@@ -214,17 +198,12 @@ TEST(WindowShim, MovingKeepsTheMaskAndResizingMakesANewOne)
     EXPECT_NE(shim.inspect("m")["mask"]["id"], resized["id"]);
 }
 
-TEST(WindowShim, HiddenCardsAnswerTrueAndKeepFrameAndMask)
-{
+TEST(WindowShim, HiddenCardsAnswerTrueAndKeepFrameAndMask) {
     const std::vector<Json> hiddenCards{
-        card(10, 20, 100, 50, 8, 0, 0),
-        card(10, 20, 0, 50),
-        card(10, 20, 100, -5),
-        {0, 1, "inf", 20, 100, 50, 8},
-        {0, 1, 10, "-inf", 100, 50, 8},
-        {0, 1, 10, 20, "nan", 50, 8},
-        {0, 1, 10, 20, 100, 50, "nan"},
-        {0, 1, 10, 20, 100, 50, "inf"},
+        card(10, 20, 100, 50, 8, 0, 0), card(10, 20, 0, 50),
+        card(10, 20, 100, -5),          {0, 1, "inf", 20, 100, 50, 8},
+        {0, 1, 10, "-inf", 100, 50, 8}, {0, 1, 10, 20, "nan", 50, 8},
+        {0, 1, 10, 20, 100, 50, "nan"}, {0, 1, 10, 20, 100, 50, "inf"},
     };
     for (const auto& hidden : hiddenCards) {
         Shim shim;
@@ -239,8 +218,7 @@ TEST(WindowShim, HiddenCardsAnswerTrueAndKeepFrameAndMask)
     }
 }
 
-TEST(WindowShim, ASwappedContentViewDetachesTheMaterial)
-{
+TEST(WindowShim, ASwappedContentViewDetachesTheMaterial) {
     Shim shim;
     shim.material();
     shim.update("m", card(10, 20, 100, 50));
@@ -252,8 +230,7 @@ TEST(WindowShim, ASwappedContentViewDetachesTheMaterial)
     shim.result({{"op", "destroy"}, {"material", "m"}});
 }
 
-TEST(WindowShim, AClosedWindowDetachesTheMaterial)
-{
+TEST(WindowShim, AClosedWindowDetachesTheMaterial) {
     Shim shim;
     shim.material();
     shim.update("m", card(10, 20, 100, 50));
@@ -264,8 +241,7 @@ TEST(WindowShim, AClosedWindowDetachesTheMaterial)
     EXPECT_EQ(seen["hidden"], true);
 }
 
-TEST(WindowShim, DestroyRemovesTheMaterial)
-{
+TEST(WindowShim, DestroyRemovesTheMaterial) {
     Shim shim;
     shim.material();
     shim.update("m", card(10, 20, 100, 50));
@@ -278,8 +254,7 @@ TEST(WindowShim, DestroyRemovesTheMaterial)
     EXPECT_EQ(shim.ask({{"op", "hit"}, {"window", "w"}, {"at", {50, 40}}})["view"], "content");
 }
 
-TEST(WindowShim, NullAndOtherThreadsDoNothing)
-{
+TEST(WindowShim, NullAndOtherThreadsDoNothing) {
     Shim shim;
     shim.material();
     EXPECT_EQ(shim.update("m", card(10, 20, 100, 50)), 1);
@@ -295,8 +270,7 @@ TEST(WindowShim, NullAndOtherThreadsDoNothing)
     EXPECT_EQ(transient["behavior"], 4);
 }
 
-TEST(WindowShim, ClicksOnTheMaterialReachTheHostsViews)
-{
+TEST(WindowShim, ClicksOnTheMaterialReachTheHostsViews) {
     Shim shim;
     shim.material();
     shim.view("button", "w", {20, 30, 40, 20});
@@ -305,8 +279,7 @@ TEST(WindowShim, ClicksOnTheMaterialReachTheHostsViews)
     EXPECT_EQ(shim.ask({{"op", "hit"}, {"window", "w"}, {"at", {100, 60}}})["view"], "content");
 }
 
-TEST(WindowShim, HitTestingInAnUnflippedContentViewCountsFromTheBottom)
-{
+TEST(WindowShim, HitTestingInAnUnflippedContentViewCountsFromTheBottom) {
     Shim shim;
     shim.window("w", false);
     shim.view("low", "w", {0, 0, 100, 50});
@@ -314,8 +287,7 @@ TEST(WindowShim, HitTestingInAnUnflippedContentViewCountsFromTheBottom)
     EXPECT_EQ(shim.ask({{"op", "hit"}, {"window", "w"}, {"at", {10, 580}}})["view"], "content");
 }
 
-TEST(WindowShim, TransientKeepsOnlyTheTransientBitOfTheThree)
-{
+TEST(WindowShim, TransientKeepsOnlyTheTransientBitOfTheThree) {
     struct Case {
         unsigned before;
         unsigned after;
@@ -334,8 +306,7 @@ TEST(WindowShim, TransientKeepsOnlyTheTransientBitOfTheThree)
     EXPECT_EQ(shim.result({{"op", "transient"}, {"view", "loose"}}), 0);
 }
 
-TEST(WindowShim, RegisteredWindowsHideWhileMissionControlIsOpen)
-{
+TEST(WindowShim, RegisteredWindowsHideWhileMissionControlIsOpen) {
     Shim shim;
     shim.window("a", true);
     shim.window("b", true);
@@ -373,8 +344,7 @@ TEST(WindowShim, RegisteredWindowsHideWhileMissionControlIsOpen)
     EXPECT_EQ(shim.ask({{"op", "alpha"}, {"window", "a"}})["alpha"], 0);
 }
 
-TEST(WindowShim, OnlyADockWindowAtLayer18ThatFillsAScreenCounts)
-{
+TEST(WindowShim, OnlyADockWindowAtLayer18ThatFillsAScreenCounts) {
     struct Case {
         int pid;
         int layer;
@@ -382,7 +352,7 @@ TEST(WindowShim, OnlyADockWindowAtLayer18ThatFillsAScreenCounts)
         double alpha;
     };
     const std::vector<Case> cases{
-        {dockPid, 18, {0, 0, 1438, 898}, 1},    // two points short of the screen
+        {dockPid, 18, {0, 0, 1438, 898}, 1},     // two points short of the screen
         {dockPid, 18, {0, 0, 1439.5, 900.5}, 0}, // within a point
         {dockPid, 20, {0, 0, 1440, 900}, 1},
         {settingsPid, 18, {0, 0, 1440, 900}, 1},
@@ -398,8 +368,7 @@ TEST(WindowShim, OnlyADockWindowAtLayer18ThatFillsAScreenCounts)
     }
 }
 
-TEST(WindowShim, WithoutADockMissionControlCountsAsClosed)
-{
+TEST(WindowShim, WithoutADockMissionControlCountsAsClosed) {
     Json desktop = machine(false);
     desktop["apps"].push_back({{"pid", dockPid}, {"name", "Dock"}, {"bundleId", "com.example.notdock"}});
     Shim shim(desktop);
@@ -411,8 +380,7 @@ TEST(WindowShim, WithoutADockMissionControlCountsAsClosed)
     EXPECT_EQ(shim.ask({{"op", "alpha"}, {"window", "w"}})["alpha"], 1);
 }
 
-TEST(WindowShim, SettingsFrameIsTheLargestSystemSettingsWindow)
-{
+TEST(WindowShim, SettingsFrameIsTheLargestSystemSettingsWindow) {
     Shim shim;
     Json none = shim.ask({{"op", "settings"}});
     EXPECT_EQ(none["result"], 0);
@@ -423,7 +391,7 @@ TEST(WindowShim, SettingsFrameIsTheLargestSystemSettingsWindow)
     shim.addWindow(settingsPid, 41, 0, {10, 20, 800, 600});
     shim.addWindow(settingsPid, 42, 0, {30, 40, 1000, 700});
     shim.addWindow(settingsPid, 43, 3, {0, 0, 1200, 800}); // not the normal layer
-    shim.addWindow(dockPid, 44, 0, {0, 0, 1300, 850});      // not System Settings
+    shim.addWindow(dockPid, 44, 0, {0, 0, 1300, 850});     // not System Settings
     Json found = shim.ask({{"op", "settings"}});
     EXPECT_EQ(found["result"], 1);
     EXPECT_EQ(found["record"], Json({30, 40, 1000, 700, 42}));
@@ -431,16 +399,14 @@ TEST(WindowShim, SettingsFrameIsTheLargestSystemSettingsWindow)
     EXPECT_EQ(shim.ask({{"op", "settings"}, {"thread", "other"}})["record"], Json({30, 40, 1000, 700, 42}));
 }
 
-TEST(WindowShim, EqualSettingsWindowsGiveTheFrontOne)
-{
+TEST(WindowShim, EqualSettingsWindowsGiveTheFrontOne) {
     Shim shim;
     shim.addWindow(settingsPid, 50, 0, {0, 0, 800, 600});
     shim.addWindow(settingsPid, 51, 0, {100, 100, 600, 800}); // added in front
     EXPECT_EQ(shim.ask({{"op", "settings"}})["record"], Json({100, 100, 600, 800, 51}));
 }
 
-TEST(WindowShim, SettingsFrameWithoutSystemSettingsRunning)
-{
+TEST(WindowShim, SettingsFrameWithoutSystemSettingsRunning) {
     Json desktop = machine();
     desktop["apps"].erase(1);
     Shim shim(desktop);

@@ -13,10 +13,10 @@ std::string readOnlyUri(const std::string& path);
 
 // The outcome of opening the live database read-only.
 struct DirectOpen {
-    Database db;              // open and answering queries when `opened`
+    Database db; // open and answering queries when `opened`
     bool opened = false;
     bool refusedForPrivacy = false; // the system refused access to the file
-    std::string errorMessage; // SQLite's message when neither of the above
+    std::string errorMessage;       // SQLite's message when neither of the above
 };
 
 DirectOpen openDirect(const std::string& dbPath);

@@ -35,9 +35,7 @@ enum MessageColumn {
 // Columns of the chat list statement.
 enum ChatColumn { chatRowId = 0, chatGuid = 1, chatIdentifierColumn = 2, chatDisplayName = 3, chatStyle = 4, chatLastDate = 5 };
 
-platform::Json doneLine(std::size_t count, bool hasMore) {
-    return {{"type", "done"}, {"count", count}, {"hasMore", hasMore}};
-}
+platform::Json doneLine(std::size_t count, bool hasMore) { return {{"type", "done"}, {"count", count}, {"hasMore", hasMore}}; }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string text;
@@ -102,9 +100,7 @@ const std::vector<std::string>& ChatModes::participants(std::int64_t chatRowId) 
     return participantCache_.emplace(chatRowId, std::move(handles)).first->second;
 }
 
-std::string ChatModes::label(std::string_view handle) const {
-    return contacts_.name(handle).value_or(std::string(handle));
-}
+std::string ChatModes::label(std::string_view handle) const { return contacts_.name(handle).value_or(std::string(handle)); }
 
 platform::Json ChatModes::chatLine(const Statement& row) {
     const std::string chatIdentifier = row.columnText(chatIdentifierColumn).value_or("");
@@ -118,7 +114,8 @@ platform::Json ChatModes::chatLine(const Statement& row) {
 
     std::string chatLabel = displayName;
     if (chatLabel.empty() && isGroup) {
-        const std::vector<std::string> first(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(std::min(labels.size(), labelledGroupMembers)));
+        const std::vector<std::string> first(
+            labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(std::min(labels.size(), labelledGroupMembers)));
         chatLabel = first.empty() ? chatIdentifier : joined(first, ", ");
     } else if (chatLabel.empty()) {
         chatLabel = label(chatIdentifier);

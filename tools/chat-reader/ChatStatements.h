@@ -31,14 +31,13 @@ inline constexpr std::string_view messageSql =
 // The row ids of messageSql's rows in its order, ?3 of them after the first ?4: the
 // sort then carries two integers a row instead of every column, and the columns
 // are read only for the rows a reading keeps.
-inline constexpr std::string_view messageIdsSql =
-    "SELECT m.ROWID\n"
-    "FROM message m\n"
-    "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
-    "JOIN chat c ON c.ROWID = cmj.chat_id\n"
-    "WHERE c.guid = ? AND m.date >= ? AND m.date_retracted = 0\n"
-    "ORDER BY m.date DESC, m.ROWID DESC\n"
-    "LIMIT ? OFFSET ?";
+inline constexpr std::string_view messageIdsSql = "SELECT m.ROWID\n"
+                                                  "FROM message m\n"
+                                                  "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID\n"
+                                                  "JOIN chat c ON c.ROWID = cmj.chat_id\n"
+                                                  "WHERE c.guid = ? AND m.date >= ? AND m.date_retracted = 0\n"
+                                                  "ORDER BY m.date DESC, m.ROWID DESC\n"
+                                                  "LIMIT ? OFFSET ?";
 
 // messageSql's columns for the message with row id ?1.
 inline constexpr std::string_view messageByIdSql =

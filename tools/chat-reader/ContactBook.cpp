@@ -84,15 +84,13 @@ std::optional<platform::Json> readJsonObject(const std::string& path) {
 
 const std::map<std::string, std::string, std::less<>>& ContactBook::callingCodes() {
     static const std::map<std::string, std::string, std::less<>> codes{
-        {"US", "1"},   {"CA", "1"},   {"BR", "55"},  {"GB", "44"},  {"PT", "351"}, {"ES", "34"},
-        {"FR", "33"},  {"DE", "49"},  {"IT", "39"},  {"MX", "52"},  {"AR", "54"},  {"CL", "56"},
-        {"CO", "57"},  {"PE", "51"},  {"UY", "598"}, {"PY", "595"}, {"BO", "591"}, {"EC", "593"},
-        {"VE", "58"},  {"CR", "506"}, {"PA", "507"}, {"IN", "91"},  {"AU", "61"},  {"NZ", "64"},
-        {"IE", "353"}, {"NL", "31"},  {"BE", "32"},  {"CH", "41"},  {"AT", "43"},  {"SE", "46"},
-        {"NO", "47"},  {"DK", "45"},  {"FI", "358"}, {"PL", "48"},  {"TR", "90"},  {"IL", "972"},
-        {"AE", "971"}, {"SA", "966"}, {"ZA", "27"},  {"NG", "234"}, {"KE", "254"}, {"EG", "20"},
-        {"JP", "81"},  {"KR", "82"},  {"CN", "86"},  {"HK", "852"}, {"SG", "65"},  {"PH", "63"},
-        {"ID", "62"},  {"TH", "66"},  {"VN", "84"},  {"MY", "60"},
+        {"US", "1"},   {"CA", "1"},   {"BR", "55"}, {"GB", "44"},  {"PT", "351"}, {"ES", "34"},  {"FR", "33"},  {"DE", "49"},
+        {"IT", "39"},  {"MX", "52"},  {"AR", "54"}, {"CL", "56"},  {"CO", "57"},  {"PE", "51"},  {"UY", "598"}, {"PY", "595"},
+        {"BO", "591"}, {"EC", "593"}, {"VE", "58"}, {"CR", "506"}, {"PA", "507"}, {"IN", "91"},  {"AU", "61"},  {"NZ", "64"},
+        {"IE", "353"}, {"NL", "31"},  {"BE", "32"}, {"CH", "41"},  {"AT", "43"},  {"SE", "46"},  {"NO", "47"},  {"DK", "45"},
+        {"FI", "358"}, {"PL", "48"},  {"TR", "90"}, {"IL", "972"}, {"AE", "971"}, {"SA", "966"}, {"ZA", "27"},  {"NG", "234"},
+        {"KE", "254"}, {"EG", "20"},  {"JP", "81"}, {"KR", "82"},  {"CN", "86"},  {"HK", "852"}, {"SG", "65"},  {"PH", "63"},
+        {"ID", "62"},  {"TH", "66"},  {"VN", "84"}, {"MY", "60"},
     };
     return codes;
 }
@@ -149,8 +147,8 @@ std::optional<std::string> ContactBook::name(std::string_view handle) const {
     return found->second;
 }
 
-ContactBook ContactBook::load(std::string_view mode, const std::optional<std::string>& fixtureFile,
-                              ContactStore& store, std::optional<std::string> region) {
+ContactBook ContactBook::load(std::string_view mode, const std::optional<std::string>& fixtureFile, ContactStore& store,
+                              std::optional<std::string> region) {
     if (fixtureFile) return loadFixture(*fixtureFile, std::move(region));
 
     ContactBook book;
@@ -160,8 +158,7 @@ ContactBook ContactBook::load(std::string_view mode, const std::optional<std::st
     const int authorization = store.authorizationStatus();
     if (authorization == 0) {
         if (mode == "ask") {
-            book.status = store.requestAccess(accessAnswerWait) ? "authorized"
-                                                                : statusName(store.authorizationStatus());
+            book.status = store.requestAccess(accessAnswerWait) ? "authorized" : statusName(store.authorizationStatus());
         } else {
             book.status = "notDetermined";
         }

@@ -24,8 +24,8 @@ struct ContactBook {
     // `mode` is "use", "ask" or "off" (anything else acts like "use"). A fixture file,
     // when given, is loaded instead of the store whatever the mode. `region` is the
     // current locale's region.
-    static ContactBook load(std::string_view mode, const std::optional<std::string>& fixtureFile,
-                            ContactStore& store, std::optional<std::string> region);
+    static ContactBook load(std::string_view mode, const std::optional<std::string>& fixtureFile, ContactStore& store,
+                            std::optional<std::string> region);
     static ContactBook loadFixture(const std::string& path, std::optional<std::string> region);
 
     static std::optional<std::string> e164(std::string_view raw, const std::optional<std::string>& region);

@@ -18,9 +18,7 @@ void Database::close() {
     handle_ = nullptr;
 }
 
-std::string Database::errorMessage() const {
-    return handle_ ? sqlite3_errmsg(handle_) : "open failed";
-}
+std::string Database::errorMessage() const { return handle_ ? sqlite3_errmsg(handle_) : "open failed"; }
 
 int Database::open(const std::string& name, int flags, Database& into) {
     into.close();

@@ -111,18 +111,15 @@ std::optional<platform::Json> DisplayProbe::candidate(const std::vector<platform
         if (!(bounds.width >= MIN_PROBE_WINDOW_EDGE && bounds.height >= MIN_PROBE_WINDOW_EDGE)) continue;
         auto app = desktop_.workspace().application(owner);
         std::string name = app && app->name ? *app->name : window.ownerName;
-        return platform::Json{{"id", window.number},
-                              {"app", name},
-                              {"x", bounds.x},
-                              {"y", bounds.y},
-                              {"width", bounds.width},
-                              {"height", bounds.height}};
+        return platform::Json{{"id", window.number}, {"app", name},           {"x", bounds.x},
+                              {"y", bounds.y},       {"width", bounds.width}, {"height", bounds.height}};
     }
     return std::nullopt;
 }
 
 platform::Json DisplayProbe::screensMode() {
-    bool safeAreas = hasSafeAreas(desktop_.read([](const platform::desktop::DesktopModel& model) { return model.settings.osVersion; }));
+    bool safeAreas =
+        hasSafeAreas(desktop_.read([](const platform::desktop::DesktopModel& model) { return model.settings.osVersion; }));
     platform::Json screens = platform::Json::array();
     for (const auto& screen : desktop_.windowServer().displays()) {
         platform::Json object{{"displayId", screen.id}, {"scaleFactor", screen.scale}, {"safeAreaTop", 0}, {"hasNotch", false}};

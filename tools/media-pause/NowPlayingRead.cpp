@@ -18,11 +18,13 @@ std::string trimmedLineEnds(const std::string& text) {
 }
 
 // A JSON number as a whole number of type T, saturating at T's range.
-template <class T> T wholeNumber(const platform::Json& value) {
+template <class T>
+T wholeNumber(const platform::Json& value) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
             auto v = value.get<std::uint64_t>();
-            return v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : static_cast<T>(v);
+            return v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
+                                                                                 : static_cast<T>(v);
         }
         auto v = value.get<std::int64_t>();
         if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
@@ -45,15 +47,19 @@ std::optional<NowPlayingReading> parseNowPlaying(const std::string& text) {
     auto ok = answer.find("ok");
     if (ok == answer.end() || !ok->is_boolean() || !ok->get<bool>()) return std::nullopt;
     NowPlayingReading reading;
-    if (auto playing = answer.find("playing"); playing != answer.end() && playing->is_boolean()) reading.nowPlaying.playing = playing->get<bool>();
+    if (auto playing = answer.find("playing"); playing != answer.end() && playing->is_boolean())
+        reading.nowPlaying.playing = playing->get<bool>();
     if (auto app = answer.find("app"); app != answer.end() && app->is_string() && isBundleID(app->get<std::string>()))
         reading.nowPlaying.app = app->get<std::string>();
-    if (auto pid = answer.find("pid"); pid != answer.end() && pid->is_number()) reading.nowPlaying.pid = wholeNumber<ProcessId>(*pid);
-    if (auto ms = answer.find("ms"); ms != answer.end() && ms->is_number()) reading.ms = std::max<std::int64_t>(0, wholeNumber<std::int64_t>(*ms));
+    if (auto pid = answer.find("pid"); pid != answer.end() && pid->is_number())
+        reading.nowPlaying.pid = wholeNumber<ProcessId>(*pid);
+    if (auto ms = answer.find("ms"); ms != answer.end() && ms->is_number())
+        reading.ms = std::max<std::int64_t>(0, wholeNumber<std::int64_t>(*ms));
     return reading;
 }
 
-NowPlayingRead::NowPlayingRead(const Bindings& bindings, std::unique_ptr<platform::desktop::ScriptProcess> process, std::int64_t hardStopMs)
+NowPlayingRead::NowPlayingRead(const Bindings& bindings, std::unique_ptr<platform::desktop::ScriptProcess> process,
+                               std::int64_t hardStopMs)
     : bindings_(bindings), process_(std::move(process)), started_(bindings.clock->uptime()), hardStopMs_(hardStopMs) {}
 
 std::unique_ptr<NowPlayingRead> NowPlayingRead::start(const Bindings& bindings, const std::string& mode, std::int64_t timeoutMs) {

@@ -19,7 +19,8 @@ PauseVerdict verdictForNamedPlayer(const std::string& app, const BundleSet& befo
     const std::string via = "now_playing";
     for (const auto& sample : samples)
         if (sample.playing == false) return {{app}, sample.ms, via};
-    if (std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.playing == true; })) return {{}, std::nullopt, via};
+    if (std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.playing == true; }))
+        return {{}, std::nullopt, via};
     if (!before.count(app)) return {{}, std::nullopt, via};
     const Sample* last = lastWithOutput(samples);
     if (!last || last->outputting->count(app)) return {{}, std::nullopt, via};
@@ -38,7 +39,8 @@ PauseVerdict verdictFromOutput(const BundleSet& before, const std::vector<Sample
     if (quiet.empty()) return {{}, std::nullopt, via};
     for (const auto& sample : samples) {
         if (!sample.outputting) continue;
-        bool lacksOne = std::any_of(quiet.begin(), quiet.end(), [&](const std::string& app) { return !sample.outputting->count(app); });
+        bool lacksOne =
+            std::any_of(quiet.begin(), quiet.end(), [&](const std::string& app) { return !sample.outputting->count(app); });
         if (lacksOne) return {quiet, sample.ms, via};
     }
     return {quiet, std::nullopt, via};
@@ -63,7 +65,8 @@ Plan planPause(const std::optional<BundleSet>& outputting, const std::optional<N
     return Plan::skip("nothing_playing");
 }
 
-PauseVerdict pauseVerdict(const BundleSet& before, const std::optional<NowPlaying>& nowPlaying, const std::vector<Sample>& samples) {
+PauseVerdict pauseVerdict(const BundleSet& before, const std::optional<NowPlaying>& nowPlaying,
+                          const std::vector<Sample>& samples) {
     if (nowPlaying && nowPlaying->app) return verdictForNamedPlayer(*nowPlaying->app, before, samples);
     return verdictFromOutput(before, samples);
 }
@@ -90,8 +93,9 @@ platform::Json runPause(const Bindings& bindings) {
         watch.samples.push_back({watch.elapsedMs(), current, std::nullopt});
         if (watch.hasWatcher()) {
             if (!watch.watcherRunning()) break;
-        } else if (current && !beforeSet.empty() &&
-                   std::none_of(beforeSet.begin(), beforeSet.end(), [&](const std::string& app) { return current->count(app); })) {
+        } else if (current && !beforeSet.empty() && std::none_of(beforeSet.begin(), beforeSet.end(), [&](const std::string& app) {
+                       return current->count(app);
+                   })) {
             break; // everything that was playing has gone quiet
         }
     }

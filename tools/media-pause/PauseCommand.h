@@ -24,7 +24,8 @@ struct PauseVerdict {
 // Whether to send the pause command at all.
 Plan planPause(const std::optional<BundleSet>& outputting, const std::optional<NowPlaying>& nowPlaying, bool isSelf);
 // The judgement after the watch; `samples` are in time order.
-PauseVerdict pauseVerdict(const BundleSet& before, const std::optional<NowPlaying>& nowPlaying, const std::vector<Sample>& samples);
+PauseVerdict pauseVerdict(const BundleSet& before, const std::optional<NowPlaying>& nowPlaying,
+                          const std::vector<Sample>& samples);
 
 // The "pause" command.
 platform::Json runPause(const Bindings& bindings);

@@ -28,8 +28,9 @@ const std::string warp = "dev.warp.Warp-Stable";
 // The fixture process tree: browser helpers, the host and its helper, a service, a
 // daemon, a development build under a terminal, and a parent cycle.
 ProcessFacts fixtureFacts() {
-    static const std::map<ProcessId, ProcessId> parents = {{500, 1}, {501, 500}, {600, 1}, {601, 600}, {700, 1}, {800, 1},
-                                                           {900, 905}, {901, 900}, {905, 910}, {910, 1}, {950, 951}, {951, 950}};
+    static const std::map<ProcessId, ProcessId> parents = {{500, 1},   {501, 500}, {600, 1},   {601, 600},
+                                                           {700, 1},   {800, 1},   {900, 905}, {901, 900},
+                                                           {905, 910}, {910, 1},   {950, 951}, {951, 950}};
     static const std::map<ProcessId, ProcessId> responsibles = {{501, 500}, {601, 600}, {700, 710}, {900, 910}, {901, 910}};
     static const std::map<ProcessId, std::string> apps = {
         {500, "com.google.Chrome"}, {600, hostBundle}, {710, "com.apple.Safari"}, {910, warp}};
@@ -107,23 +108,27 @@ private:
     }
 
     void pausePlan() {
-        check("pause.nothingOutputtingSendsNothing", planPause(BundleSet{}, std::nullopt, false) == Plan::skip("nothing_playing"));
+        check("pause.nothingOutputtingSendsNothing",
+              planPause(BundleSet{}, std::nullopt, false) == Plan::skip("nothing_playing"));
         check("pause.outputtingWithoutReadSends", planPause(BundleSet{spotify}, std::nullopt, false) == Plan::send());
         check("pause.noSignalIsUnavailable", planPause(std::nullopt, std::nullopt, false) == Plan::skip("unavailable"));
         check("pause.veskNowPlayingSendsNothing",
               planPause(BundleSet{hostBundle}, reading(true, hostBundle, 601), true) == Plan::skip("self_now_playing"));
-        check("pause.pausedNowPlayingSendsNothing", planPause(BundleSet{}, reading(false, spotify), false) == Plan::skip("nothing_playing"));
+        check("pause.pausedNowPlayingSendsNothing",
+              planPause(BundleSet{}, reading(false, spotify), false) == Plan::skip("nothing_playing"));
         check("pause.pausedNowPlayingOtherSoundSendsNothing",
               planPause(BundleSet{zoom}, reading(false, spotify), false) == Plan::skip("not_now_playing"));
         check("pause.playingNowPlayingSends", planPause(BundleSet{spotify}, reading(true, spotify), false) == Plan::send());
         check("pause.playingThroughADaemonStillSends", planPause(BundleSet{}, reading(true, spotify), false) == Plan::send());
-        check("pause.unnamedPlayingIsLeftAlone", planPause(BundleSet{spotify}, reading(true, std::nullopt), false) == Plan::skip("not_now_playing"));
+        check("pause.unnamedPlayingIsLeftAlone",
+              planPause(BundleSet{spotify}, reading(true, std::nullopt), false) == Plan::skip("not_now_playing"));
     }
 
     void pauseVerdicts() {
         NowPlaying player = reading(true, spotify, 42);
         std::vector<Sample> flip = {output(200, {spotify}), playingAt(420, false)};
-        check("verdict.nowPlayingFlipIsThePause", pauseVerdict({spotify}, player, flip) == PauseVerdict{{spotify}, 420, "now_playing"});
+        check("verdict.nowPlayingFlipIsThePause",
+              pauseVerdict({spotify}, player, flip) == PauseVerdict{{spotify}, 420, "now_playing"});
         check("verdict.coincidentalQuietIsNotOurs", appsEqual(pauseVerdict({spotify, music}, player, flip), {spotify}));
         check("verdict.stillPlayingAfterTheWatchIsNotOurs",
               appsEqual(pauseVerdict({spotify}, player, {output(200, {spotify}), playingAt(3500, true)}), {}));
@@ -133,7 +138,8 @@ private:
         check("verdict.withoutReadTheQuietAppsArePaused",
               pauseVerdict({spotify, zoom}, std::nullopt, {output(200, {spotify, zoom}), output(600, {zoom})}) ==
                   PauseVerdict{{spotify}, 600, "core_audio"});
-        check("verdict.withoutReadNothingQuietIsNothing", appsEqual(pauseVerdict({spotify}, std::nullopt, {output(3500, {spotify})}), {}));
+        check("verdict.withoutReadNothingQuietIsNothing",
+              appsEqual(pauseVerdict({spotify}, std::nullopt, {output(3500, {spotify})}), {}));
         check("verdict.noSamplesIsNothing", appsEqual(pauseVerdict({spotify}, std::nullopt, {}), {}));
     }
 
@@ -152,9 +158,12 @@ private:
         check("resume.withoutReadCoincidentalAppLoudStillSends",
               planResume({spotify, warp}, BundleSet{warp}, std::nullopt, {spotify}) == Plan::send());
         check("resume.withoutReadQuitAppSendsNothing", planResume(ours, BundleSet{}, std::nullopt, {}) == Plan::skip("gone"));
-        check("resume.noSignalIsUnavailable", planResume(ours, std::nullopt, std::nullopt, {spotify}) == Plan::skip("unavailable"));
-        check("resume.noAppsSendsNothing", planResume({}, BundleSet{}, reading(false, spotify), {spotify}) == Plan::skip("no_apps"));
-        check("resume.landedByRead", resumeLanded(ours, {output(200, {}), playingAt(300, true)}) == std::optional<std::int64_t>(300));
+        check("resume.noSignalIsUnavailable",
+              planResume(ours, std::nullopt, std::nullopt, {spotify}) == Plan::skip("unavailable"));
+        check("resume.noAppsSendsNothing",
+              planResume({}, BundleSet{}, reading(false, spotify), {spotify}) == Plan::skip("no_apps"));
+        check("resume.landedByRead",
+              resumeLanded(ours, {output(200, {}), playingAt(300, true)}) == std::optional<std::int64_t>(300));
         check("resume.landedByOutput", resumeLanded(ours, {output(400, {spotify})}) == std::optional<std::int64_t>(400));
         check("resume.otherAppLoudIsNotLanded", !resumeLanded(ours, {{400, BundleSet{zoom}, false}}));
     }
@@ -166,8 +175,8 @@ private:
         check("args.pids", parsePids("123, 456,abc,1,0,-4") == PidSet{123, 456});
         check("args.apps", parseApps("com.spotify.client,,com.apple.Music,bad app,com.spotify.client") ==
                                std::vector<std::string>{spotify, music});
-        check("args.appsRejectNonBundles",
-              parseApps("com.example.app; rm -rf x,--exclude-pid,com.spotify.client, -rf.x") == std::vector<std::string>{spotify});
+        check("args.appsRejectNonBundles", parseApps("com.example.app; rm -rf x,--exclude-pid,com.spotify.client, -rf.x") ==
+                                               std::vector<std::string>{spotify});
         check("args.ms", parseMs("900", 1, 500) == 500 && parseMs("x", 7, 9) == 7);
         check("args.value", argValue({"pause", "--exclude-pid", "12"}, "--exclude-pid") == std::optional<std::string>("12") &&
                                 !argValue({"pause", "--exclude-pid"}, "--exclude-pid"));
@@ -185,8 +194,8 @@ private:
 
     void afterPause() {
         check("afterPause.answerNamesItsApps",
-              appsFromPauseAnswer(R"({"apps":["com.spotify.client"],"paused":true,"quietMs":9,"via":"now_playing"})" "\n") ==
-                  std::vector<std::string>{spotify});
+              appsFromPauseAnswer(R"({"apps":["com.spotify.client"],"paused":true,"quietMs":9,"via":"now_playing"})"
+                                  "\n") == std::vector<std::string>{spotify});
         check("afterPause.nothingPausedIsNothing", appsFromPauseAnswer(R"({"paused":false,"reason":"nothing_playing"})").empty());
         check("afterPause.onlyBundleIds",
               appsFromPauseAnswer(R"({"paused":true,"apps":["bad app","com.apple.Music",3,"com.apple.Music"]})") ==

@@ -12,10 +12,8 @@ PixelSize boundedSize(int width, int height, int maxEdge) {
 }
 
 BoxDownscaler::BoxDownscaler(PixelSize source, PixelSize target)
-    : source_(source),
-      target_{std::clamp(target.width, 1, source.width), std::clamp(target.height, 1, source.height)},
-      sums_(static_cast<std::size_t>(target_.width) * 3),
-      counts_(static_cast<std::size_t>(target_.width)),
+    : source_(source), target_{std::clamp(target.width, 1, source.width), std::clamp(target.height, 1, source.height)},
+      sums_(static_cast<std::size_t>(target_.width) * 3), counts_(static_cast<std::size_t>(target_.width)),
       columnStarts_(static_cast<std::size_t>(target_.width) + 1) {
     // Target column c covers the source columns x with x·W/w = c: from ⌈c·w/W⌉ on.
     const auto width = static_cast<std::uint64_t>(source_.width);

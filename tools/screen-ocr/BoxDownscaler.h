@@ -37,8 +37,8 @@ private:
     PixelSize target_;
     int sourceRow_ = 0;
     int targetRow_ = 0;
-    std::vector<std::uint64_t> sums_;   // red, green, blue of each target pixel of the row
-    std::vector<std::uint64_t> counts_; // source pixels summed into each target pixel
+    std::vector<std::uint64_t> sums_;       // red, green, blue of each target pixel of the row
+    std::vector<std::uint64_t> counts_;     // source pixels summed into each target pixel
     std::vector<std::size_t> columnStarts_; // first source column of each target column, then the width
     DecodedImage image_;
 };

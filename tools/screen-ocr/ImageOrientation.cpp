@@ -62,16 +62,34 @@ DecodedImage oriented(const DecodedImage& image, int orientation) {
         for (int x = 0; x < w; ++x) {
             int tx = x, ty = y;
             switch (orientation) {
-            case 2: tx = w - 1 - x; break;                 // mirrored left to right
-            case 3: tx = w - 1 - x; ty = h - 1 - y; break; // half a turn
-            case 4: ty = h - 1 - y; break;                 // mirrored top to bottom
-            case 5: tx = y; ty = x; break;                 // mirrored along the main diagonal
-            case 6: tx = h - 1 - y; ty = x; break;         // a quarter turn clockwise
-            case 7: tx = h - 1 - y; ty = w - 1 - x; break; // mirrored along the other diagonal
-            case 8: tx = y; ty = w - 1 - x; break;         // a quarter turn anticlockwise
+            case 2: tx = w - 1 - x; break; // mirrored left to right
+            case 3:
+                tx = w - 1 - x;
+                ty = h - 1 - y;
+                break;                     // half a turn
+            case 4: ty = h - 1 - y; break; // mirrored top to bottom
+            case 5:
+                tx = y;
+                ty = x;
+                break; // mirrored along the main diagonal
+            case 6:
+                tx = h - 1 - y;
+                ty = x;
+                break; // a quarter turn clockwise
+            case 7:
+                tx = h - 1 - y;
+                ty = w - 1 - x;
+                break; // mirrored along the other diagonal
+            case 8:
+                tx = y;
+                ty = w - 1 - x;
+                break; // a quarter turn anticlockwise
             }
-            std::memcpy(&result.rgb[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(result.width) + static_cast<std::size_t>(tx)) * 3],
-                        &image.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3], 3);
+            std::memcpy(
+                &result
+                     .rgb[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(result.width) + static_cast<std::size_t>(tx)) *
+                          3],
+                &image.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3], 3);
         }
     }
     return result;

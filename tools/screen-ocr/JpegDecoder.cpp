@@ -40,9 +40,7 @@ struct JpegJob {
     std::optional<BoxDownscaler> scaler;
 };
 
-extern "C" void stopJpegOnError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
-}
+extern "C" void stopJpegOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
 
 // The library fills in what a file that ends early lacks with grey, and only
 // warns; the warnings tell a cut-off picture from one that lacks no more than its
@@ -57,15 +55,14 @@ extern "C" void noteJpegMessage(j_common_ptr info, int level) {
 // Whether the picture is not all the file's own: it ended while a scan still
 // needed data, or, spread over several scans, it ended early at all (whole later
 // scans may be missing).
-bool cutOff(JpegJob& job) {
-    return job.errors.fileEnded && (job.errors.dataMissing || jpeg_has_multiple_scans(&job.info));
-}
+bool cutOff(JpegJob& job) { return job.errors.fileEnded && (job.errors.dataMissing || jpeg_has_multiple_scans(&job.info)); }
 
 int orientationOf(const jpeg_decompress_struct& info) {
     constexpr std::string_view exifHeader("Exif\0\0", 6);
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
         std::string_view data(reinterpret_cast<const char*>(marker->data), marker->data_length);
-        if (marker->marker == JPEG_APP0 + 1 && data.starts_with(exifHeader)) return exifOrientation(data.substr(exifHeader.size()));
+        if (marker->marker == JPEG_APP0 + 1 && data.starts_with(exifHeader))
+            return exifOrientation(data.substr(exifHeader.size()));
     }
     return 1;
 }

@@ -64,7 +64,8 @@ void readPicture(PngJob& job) {
         // Each pass of an interlaced picture fills in every row again: it is held whole.
         job.rows.resize(rowBytes * static_cast<std::size_t>(h));
         job.rowStarts.resize(static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y) job.rowStarts[static_cast<std::size_t>(y)] = job.rows.data() + rowBytes * static_cast<std::size_t>(y);
+        for (int y = 0; y < h; ++y)
+            job.rowStarts[static_cast<std::size_t>(y)] = job.rows.data() + rowBytes * static_cast<std::size_t>(y);
         png_read_image(job.png, job.rowStarts.data());
         for (png_bytep row : job.rowStarts) job.scaler->addRow(row, 4);
     }

@@ -11,9 +11,8 @@ namespace {
 
 // Codes as the system names its recognition languages, with the data file of each.
 const std::pair<const char*, const char*> languageTable[] = {
-    {"en-US", "eng"},     {"pt-BR", "por"},     {"fr-FR", "fra"},     {"it-IT", "ita"},     {"de-DE", "deu"},
-    {"es-ES", "spa"},     {"ru-RU", "rus"},     {"uk-UA", "ukr"},     {"zh-Hans", "chi_sim"}, {"zh-Hant", "chi_tra"},
-    {"ja-JP", "jpn"},     {"ko-KR", "kor"},
+    {"en-US", "eng"}, {"pt-BR", "por"}, {"fr-FR", "fra"},       {"it-IT", "ita"},       {"de-DE", "deu"}, {"es-ES", "spa"},
+    {"ru-RU", "rus"}, {"uk-UA", "ukr"}, {"zh-Hans", "chi_sim"}, {"zh-Hant", "chi_tra"}, {"ja-JP", "jpn"}, {"ko-KR", "kor"},
 };
 
 } // namespace

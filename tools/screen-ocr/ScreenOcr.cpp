@@ -46,7 +46,8 @@ std::int64_t fileModeCap(std::optional<std::int64_t> maxChars) {
     return std::clamp<std::int64_t>(maxChars.value_or(FILE_MAX_CHARS), 1, FILE_MAX_CHARS);
 }
 
-ScreenOcr::ScreenOcr(platform::desktop::Desktop& desktop, const platform::Clock& clock, double startedAt, std::vector<std::string> args)
+ScreenOcr::ScreenOcr(platform::desktop::Desktop& desktop, const platform::Clock& clock, double startedAt,
+                     std::vector<std::string> args)
     : desktop_(desktop), clock_(clock), startedAt_(startedAt), args_(std::move(args)) {}
 
 platform::Json ScreenOcr::run() {

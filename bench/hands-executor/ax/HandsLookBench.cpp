@@ -28,14 +28,15 @@ std::unique_ptr<Desktop> largeWindow(platform::ManualClock& clock) {
         }
         groups.push_back({{"role", "AXGroup"}, {"children", children}});
     }
-    Json description = {{"permissions", {{"accessibility", true}}},
-                        {"apps", Json::array({{{"pid", 9},
-                                               {"name", "Large"},
-                                               {"bundleId", "com.example.large"},
-                                               {"windows", Json::array({{{"number", 1},
-                                                                         {"title", "Large"},
-                                                                         {"bounds", {{"x", 0}, {"y", 0}, {"width", 800}, {"height", 600}}},
-                                                                         {"element", {{"id", "w"}, {"children", groups}}}}})}}})}};
+    Json description = {
+        {"permissions", {{"accessibility", true}}},
+        {"apps", Json::array({{{"pid", 9},
+                               {"name", "Large"},
+                               {"bundleId", "com.example.large"},
+                               {"windows", Json::array({{{"number", 1},
+                                                         {"title", "Large"},
+                                                         {"bounds", {{"x", 0}, {"y", 0}, {"width", 800}, {"height", 600}}},
+                                                         {"element", {{"id", "w"}, {"children", groups}}}}})}}})}};
     auto loaded = loadDescriptionText(description.dump(), "bench.json", ".");
     return std::make_unique<Desktop>(std::get<DesktopModel>(std::move(loaded)), DesktopTime::manual(clock));
 }
@@ -54,7 +55,8 @@ void BM_LookOf2000ElementWindow(benchmark::State& state) {
     auto first = hands::handsLook({{"op", "look"}, {"app", {{"pid", 9}}}, {"options", false}}, 0, guard, looks);
     for (auto& element : first["elements"])
         if (element["role"] == "AXPopUpButton")
-            looks.optionCache[{9, std::string("com.example.large"), looks.snapshots.back()->window, element["label"]}] = {"A", "B"};
+            looks.optionCache[{9, std::string("com.example.large"), looks.snapshots.back()->window, element["label"]}] = {"A",
+                                                                                                                          "B"};
     for (auto _ : state) {
         Json result = hands::handsLook(params, hands::cancellation().current(), guard, looks);
         if (result["elements"].size() != 220 || result["more"] != 180) state.SkipWithError("unexpected look");

@@ -16,10 +16,12 @@ std::unique_ptr<Desktop> windowOfButtons(int count, platform::ManualClock& clock
     for (int i = 0; i < count; ++i) {
         if (i) children += ",";
         children += R"({"role": "AXButton", "title": "Button )" + std::to_string(i) + R"(", "actions": ["AXPress"],
-          "frame": {"x": )" + std::to_string(i % 40 * 20) + R"(, "y": )" + std::to_string(i / 40 * 20) + R"(, "width": 18, "height": 18}})";
+          "frame": {"x": )" +
+                    std::to_string(i % 40 * 20) + R"(, "y": )" + std::to_string(i / 40 * 20) + R"(, "width": 18, "height": 18}})";
     }
     auto loaded = loadDescriptionText(R"({"permissions": {"accessibility": true}, "apps": [{"pid": 9, "windows": [{"number": 1,
-      "bounds": {"x": 0, "y": 0, "width": 800, "height": 600}, "element": {"id": "w", "children": [)" + children + "]}}]}]}",
+      "bounds": {"x": 0, "y": 0, "width": 800, "height": 600}, "element": {"id": "w", "children": [)" +
+                                          children + "]}}]}]}",
                                       "bench.json", ".");
     return std::make_unique<Desktop>(std::get<DesktopModel>(std::move(loaded)), DesktopTime::manual(clock));
 }

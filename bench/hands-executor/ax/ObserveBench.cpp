@@ -20,17 +20,24 @@ std::unique_ptr<Desktop> largeWindow(platform::ManualClock& clock) {
         for (int i = 0; i < 39; ++i) {
             std::string title = "Control ";
             title += std::to_string(g * 39 + i);
-            children.push_back({{"role", i % 3 ? "AXButton" : "AXTextField"}, {"title", title}, {"actions", {"AXPress"}},
+            children.push_back({{"role", i % 3 ? "AXButton" : "AXTextField"},
+                                {"title", title},
+                                {"actions", {"AXPress"}},
                                 {"frame", {{"x", 10 + i * 20}, {"y", 20 + g * 18}, {"width", 18}, {"height", 16}}}});
         }
-        groups.push_back({{"role", "AXGroup"}, {"frame", {{"x", 0}, {"y", 20 + g * 18}, {"width", 800}, {"height", 18}}},
+        groups.push_back({{"role", "AXGroup"},
+                          {"frame", {{"x", 0}, {"y", 20 + g * 18}, {"width", 800}, {"height", 18}}},
                           {"children", children}});
     }
     Json description = {
         {"screens", Json::parse(R"([{"id": 1, "frame": {"x": 0, "y": 0, "width": 1512, "height": 982}, "scale": 2}])")},
         {"permissions", {{"accessibility", true}, {"screenRecording", true}}},
-        {"apps", Json::array({{{"pid", 9}, {"name", "Large"}, {"frontmost", true},
-                               {"windows", Json::array({{{"number", 1}, {"title", "Large"}, {"color", "#f0f0f0"},
+        {"apps", Json::array({{{"pid", 9},
+                               {"name", "Large"},
+                               {"frontmost", true},
+                               {"windows", Json::array({{{"number", 1},
+                                                         {"title", "Large"},
+                                                         {"color", "#f0f0f0"},
                                                          {"bounds", {{"x", 0}, {"y", 0}, {"width", 900}, {"height", 940}}},
                                                          {"element", {{"id", "w"}, {"children", groups}}}}})}}})}};
     auto loaded = loadDescriptionText(description.dump(), "bench.json", ".");
@@ -53,7 +60,8 @@ void BM_ObserveWholeWindowOf2000Elements(benchmark::State& state) {
         Json result = hands::observe(params, 0, executor.guard, executor.kept);
         // Freeing the reply after it was written is not part of the observation.
         state.PauseTiming();
-        if (result["truncated"] || result["elements"].size() < 1950) state.SkipWithError("the walk did not read the whole window");
+        if (result["truncated"] || result["elements"].size() < 1950)
+            state.SkipWithError("the walk did not read the whole window");
         result = Json();
         state.ResumeTiming();
     }

@@ -11,8 +11,7 @@ namespace {
 
 namespace motion = hands::VeskCursorMotion;
 
-void planLongFlight(benchmark::State& state)
-{
+void planLongFlight(benchmark::State& state) {
     for (auto _ : state) {
         auto trajectory = motion::plan({100, 100}, std::numbers::pi / 3, {1600, 140}, {1580, 120, 40, 40}, false);
         benchmark::DoNotOptimize(trajectory);
@@ -20,8 +19,7 @@ void planLongFlight(benchmark::State& state)
 }
 BENCHMARK(planLongFlight);
 
-void sampleTrajectory(benchmark::State& state)
-{
+void sampleTrajectory(benchmark::State& state) {
     auto trajectory = motion::plan({100, 100}, std::numbers::pi / 3, {1600, 140}, {1580, 120, 40, 40}, false);
     double duration = trajectory.duration();
     double t = 0;
@@ -33,16 +31,14 @@ void sampleTrajectory(benchmark::State& state)
 }
 BENCHMARK(sampleTrajectory);
 
-void buildBadge(benchmark::State& state)
-{
+void buildBadge(benchmark::State& state) {
     auto look = hands::VeskCursorLook::vesk();
     for (auto _ : state) benchmark::DoNotOptimize(hands::VeskCursorTheme::badge(look, 2));
 }
 BENCHMARK(buildBadge)->Unit(benchmark::kMillisecond);
 
 // The badge's share spent finding and reading the font file.
-void loadTypeface(benchmark::State& state)
-{
+void loadTypeface(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(hands::VeskCursorTheme::typeface(11.5));
 }
 BENCHMARK(loadTypeface)->Unit(benchmark::kMillisecond);

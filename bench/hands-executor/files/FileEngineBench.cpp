@@ -30,8 +30,8 @@ BENCHMARK(BM_CapabilityQuestion);
 
 void renameBackAndForth(benchmark::State& state, std::optional<bool> exclusive) {
     platform::clearForcedVolumeCapabilities();
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::exclusiveRename, exclusive);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::exclusiveRename,
+                                    exclusive);
     handsForgetVolumeCapabilities();
     TempDir dir;
     writeFile(dir / "a", "bytes");
@@ -44,14 +44,10 @@ void renameBackAndForth(benchmark::State& state, std::optional<bool> exclusive) 
     handsForgetVolumeCapabilities();
 }
 
-void BM_ExclusiveRename(benchmark::State& state) {
-    renameBackAndForth(state, std::nullopt);
-}
+void BM_ExclusiveRename(benchmark::State& state) { renameBackAndForth(state, std::nullopt); }
 BENCHMARK(BM_ExclusiveRename);
 
-void BM_ReservationRename(benchmark::State& state) {
-    renameBackAndForth(state, false);
-}
+void BM_ReservationRename(benchmark::State& state) { renameBackAndForth(state, false); }
 BENCHMARK(BM_ReservationRename);
 
 void BM_SweepIntentsOfAFolderWithoutRecords(benchmark::State& state) {
@@ -101,8 +97,10 @@ void BM_TrashANameTheTrashHoldsManyTimes(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    if (previous.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    if (previous.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
 }
 BENCHMARK(BM_TrashANameTheTrashHoldsManyTimes)->Arg(10)->Arg(10000);
 

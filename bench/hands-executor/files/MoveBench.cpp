@@ -123,25 +123,27 @@ void BM_HandsMoveBesideCpSyncRm(benchmark::State& state) {
     // Where the engine's time goes: copying and flushing, then checking and removing.
     std::vector<double> copying, removing;
     for (auto _ : state) {
-        once([&](const std::string& source, const std::string& destination) {
-                 auto start = std::chrono::steady_clock::now();
-                 auto landed = start;
-                 hands::handsMoveSeam() = [&](hands::HandsMoveStep step, const std::string&) {
-                     if (step == hands::HandsMoveStep::landed) landed = std::chrono::steady_clock::now();
-                 };
-                 hands::handsMoveNoClobber(source, destination, generation);
-                 hands::handsMoveSeam() = nullptr;
-                 auto end = std::chrono::steady_clock::now();
-                 copying.push_back(std::chrono::duration<double, std::milli>(landed - start).count());
-                 removing.push_back(std::chrono::duration<double, std::milli>(end - landed).count());
-                 return !platform::statusOf(source).ok();
-             },
-             [&](auto work) { ratio.ours(work); });
-        once([](const std::string& source, const std::string& destination) {
-                 return runCommand({"cp", "-a", source, destination}) == 0 && runCommand({"sync"}) == 0 &&
-                        runCommand({"rm", "-r", source}) == 0;
-             },
-             [&](auto work) { ratio.peer(work); });
+        once(
+            [&](const std::string& source, const std::string& destination) {
+                auto start = std::chrono::steady_clock::now();
+                auto landed = start;
+                hands::handsMoveSeam() = [&](hands::HandsMoveStep step, const std::string&) {
+                    if (step == hands::HandsMoveStep::landed) landed = std::chrono::steady_clock::now();
+                };
+                hands::handsMoveNoClobber(source, destination, generation);
+                hands::handsMoveSeam() = nullptr;
+                auto end = std::chrono::steady_clock::now();
+                copying.push_back(std::chrono::duration<double, std::milli>(landed - start).count());
+                removing.push_back(std::chrono::duration<double, std::milli>(end - landed).count());
+                return !platform::statusOf(source).ok();
+            },
+            [&](auto work) { ratio.ours(work); });
+        once(
+            [](const std::string& source, const std::string& destination) {
+                return runCommand({"cp", "-a", source, destination}) == 0 && runCommand({"sync"}) == 0 &&
+                       runCommand({"rm", "-r", source}) == 0;
+            },
+            [&](auto work) { ratio.peer(work); });
     }
     if (failed) state.SkipWithError("a move failed");
     ratio.report(state);

@@ -26,9 +26,9 @@ DesktopModel remindersDesk(int count) {
     model.permissions.automation["com.apple.reminders"] = "granted";
     model.scripted.reminderLists = {{"l1", "Inbox", "iCloud"}};
     for (int i = 0; i < count; ++i)
-        model.scripted.reminders.push_back(
-            {"r" + std::to_string(i), "Reminder " + std::to_string(i), "l1", i % 3 == 0,
-             i % 2 ? std::optional<std::string>("2024-05-01T09:30:00Z") : std::nullopt, std::nullopt, std::nullopt, i % 5 ? "" : "notes"});
+        model.scripted.reminders.push_back({"r" + std::to_string(i), "Reminder " + std::to_string(i), "l1", i % 3 == 0,
+                                            i % 2 ? std::optional<std::string>("2024-05-01T09:30:00Z") : std::nullopt,
+                                            std::nullopt, std::nullopt, i % 5 ? "" : "notes"});
     return model;
 }
 
@@ -36,7 +36,8 @@ void remindersList(benchmark::State& state) {
     platform::ManualClock clock(1714555800, 0);
     Desktop desktop(remindersDesk(static_cast<int>(state.range(0))), DesktopTime::manual(clock));
     scripts::Engine engine(desktop);
-    scripts::Request request = scripts::parse(platform::Json{{"verb", "reminders.list"}, {"list", "Inbox"}, {"includeCompleted", true}});
+    scripts::Request request =
+        scripts::parse(platform::Json{{"verb", "reminders.list"}, {"list", "Inbox"}, {"includeCompleted", true}});
     const CompiledScript& script = engine.script(scripts::App::reminders);
     std::size_t events = 0;
     for (auto _ : state) {

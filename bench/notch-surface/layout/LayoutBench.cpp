@@ -8,8 +8,7 @@ namespace {
 using notch::SurfaceState;
 using platform::Json;
 
-notch::Geometry screen()
-{
+notch::Geometry screen() {
     notch::Geometry g;
     g.screen = {0, 0, 1512, 982};
     g.notchX = 656;
@@ -18,8 +17,7 @@ notch::Geometry screen()
     return g;
 }
 
-notch::Tokens tokens(notch::SurfaceDesign design)
-{
+notch::Tokens tokens(notch::SurfaceDesign design) {
     notch::Tokens t;
     t.design = design;
     return t;
@@ -29,8 +27,7 @@ Json context() { return {{"notifContext", {{{"text", "Ann: are we still on for t
 
 // One `compute` per iteration; the first, untimed call fills the text memo.
 void run(benchmark::State& state, SurfaceState surfaceState, const Json& payload,
-    notch::SurfaceDesign design = notch::SurfaceDesign::classic)
-{
+         notch::SurfaceDesign design = notch::SurfaceDesign::classic) {
     auto geo = screen();
     auto t = tokens(design);
     auto warm = notch::LayoutEngine::compute(geo, surfaceState, payload, "", false, t, 320.0, false);
@@ -45,45 +42,45 @@ void BM_Dormant(benchmark::State& s) { run(s, SurfaceState::dormant, Json::objec
 void BM_Hint(benchmark::State& s) { run(s, SurfaceState::hint, {{"hotkeyGlyph", "\u2325Space"}}); }
 void BM_Listening(benchmark::State& s) { run(s, SurfaceState::listening, context()); }
 void BM_Thinking(benchmark::State& s) { run(s, SurfaceState::thinking, {{"workingLine", "Reading your calendar for tomorrow"}}); }
-void BM_ThinkingQueued(benchmark::State& s)
-{
+void BM_ThinkingQueued(benchmark::State& s) {
     Json payload = {{"workingLine", "Drafting the reply"},
-        {"queued", {{{"id", "a"}, {"text", "and add Ann too"}, {"inTurn", true}},
-                       {{"id", "b"}, {"text", "also check whether the room is free on Friday afternoon"}},
-                       {{"id", "c"}, {"text", "thanks"}}}}};
+                    {"queued",
+                     {{{"id", "a"}, {"text", "and add Ann too"}, {"inTurn", true}},
+                      {{"id", "b"}, {"text", "also check whether the room is free on Friday afternoon"}},
+                      {{"id", "c"}, {"text", "thanks"}}}}};
     run(s, SurfaceState::thinking, payload);
 }
-void BM_Error(benchmark::State& s)
-{
-    run(s, SurfaceState::error, {{"message", "The assistant could not reach the network. Check your connection."},
-                                   {"chips", {"report.pdf", "notes.txt"}}, {"retryable", true}, {"needsAuth", true},
-                                   {"typeRow", true}, {"mic", true}});
+void BM_Error(benchmark::State& s) {
+    run(s, SurfaceState::error,
+        {{"message", "The assistant could not reach the network. Check your connection."},
+         {"chips", {"report.pdf", "notes.txt"}},
+         {"retryable", true},
+         {"needsAuth", true},
+         {"typeRow", true},
+         {"mic", true}});
 }
 void BM_Notice(benchmark::State& s) { run(s, SurfaceState::notice, {{"message", "Drop to attach"}, {"dropActions", true}}); }
-void BM_NotifCard(benchmark::State& s)
-{
-    run(s, SurfaceState::notif, {{"who", "Ann"}, {"message", "Standup moved to 10:30, same room"}, {"meta", "now"},
-                                   {"link", "https://meet.example/x"}});
+void BM_NotifCard(benchmark::State& s) {
+    run(s, SurfaceState::notif,
+        {{"who", "Ann"}, {"message", "Standup moved to 10:30, same room"}, {"meta", "now"}, {"link", "https://meet.example/x"}});
 }
-void BM_NotifList(benchmark::State& s)
-{
+void BM_NotifList(benchmark::State& s) {
     Json items = Json::array();
     for (int i = 0; i < 12; ++i) items.push_back({{"who", "x"}});
     run(s, SurfaceState::notif, {{"items", items}, {"count", 12}});
 }
 void BM_NotifSliver(benchmark::State& s) { run(s, SurfaceState::notif, {{"count", 3}}); }
-void BM_CompanionHover(benchmark::State& s)
-{
+void BM_CompanionHover(benchmark::State& s) {
     run(s, SurfaceState::hint, {{"companion", {{"mode", "hover"}, {"tip", true}}}}, notch::SurfaceDesign::companion);
 }
-void BM_CompanionLive(benchmark::State& s)
-{
-    Json live = {{"phase", "speaking"}, {"typing", true}, {"caption", "so the plan for Friday is settled then"},
-        {"cards", {{{"title", "Booked the room"}, {"sub", "Friday 3 pm"}, {"action", "Undo"}}}}};
+void BM_CompanionLive(benchmark::State& s) {
+    Json live = {{"phase", "speaking"},
+                 {"typing", true},
+                 {"caption", "so the plan for Friday is settled then"},
+                 {"cards", {{{"title", "Booked the room"}, {"sub", "Friday 3 pm"}, {"action", "Undo"}}}}};
     run(s, SurfaceState::dormant, {{"companion", {{"live", live}}}}, notch::SurfaceDesign::companion);
 }
-void BM_NotchOutline(benchmark::State& s)
-{
+void BM_NotchOutline(benchmark::State& s) {
     for (auto _ : s) {
         auto path = notch::notchShapePath({100, 0, 300, 66}, 10, 16, 250.0, 6, platform::Rect{150, 0, 200, 32});
         benchmark::DoNotOptimize(path);

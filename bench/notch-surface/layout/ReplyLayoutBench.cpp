@@ -15,8 +15,7 @@ using notch::SurfaceState;
 using notch::Tokens;
 using platform::Json;
 
-Geometry screen()
-{
+Geometry screen() {
     Geometry g;
     g.screen = {0, 0, 1512, 982};
     g.notchWidth = 200;
@@ -26,9 +25,9 @@ Geometry screen()
 }
 
 // A markdown reply of about `chars` characters.
-std::string replyOf(std::size_t chars)
-{
-    static const char* parts[] = {"The plan for **today** keeps three meetings. ", "See https://example.com/agenda for the notes. ",
+std::string replyOf(std::size_t chars) {
+    static const char* parts[] = {
+        "The plan for **today** keeps three meetings. ", "See https://example.com/agenda for the notes. ",
         "\n\n- call Ana about `v2`\n- book the room\n\n", "Lunch moved to one, so the afternoon is open for focused work. "};
     std::string text;
     for (std::size_t i = 0; text.size() < chars; ++i) text += parts[i % 4];
@@ -36,8 +35,7 @@ std::string replyOf(std::size_t chars)
 }
 
 // `rows` history rows of every kind, each text distinct as in a real conversation.
-Json historyOf(int rows)
-{
+Json historyOf(int rows) {
     Json history = Json::array();
     for (int i = 0; i < rows; ++i) {
         std::string n = std::to_string(i);
@@ -56,29 +54,24 @@ Json historyOf(int rows)
 
 Json payloadWith(int rows) { return {{"scrolled", true}, {"history", historyOf(rows)}, {"transcript", "And then?"}}; }
 
-Layout layOut(const Json& payload, const std::string& reply,
-    const notch::LayoutEngine::HistoryStamp* stamp = nullptr)
-{
-    return notch::LayoutEngine::compute(
-        screen(), SurfaceState::reply, payload, reply, false, Tokens(), std::nullopt, false, stamp);
+Layout layOut(const Json& payload, const std::string& reply, const notch::LayoutEngine::HistoryStamp* stamp = nullptr) {
+    return notch::LayoutEngine::compute(screen(), SurfaceState::reply, payload, reply, false, Tokens(), std::nullopt, false,
+                                        stamp);
 }
 
 // The stamp the surface keeps when it reads the history from the host.
 notch::LayoutEngine::HistoryStamp stampOf(const Json& payload, const Json& before = Json(),
-    const notch::LayoutEngine::HistoryStamp& stampBefore = {})
-{
+                                          const notch::LayoutEngine::HistoryStamp& stampBefore = {}) {
     return notch::LayoutEngine::stampHistory(payload["history"], before.is_object() ? before["history"] : Json(), stampBefore);
 }
 
-void forgetEverything()
-{
+void forgetEverything() {
     notch::LayoutEngine::resetHistMemo();
     notch::TextMeasure::reset();
     notch::ReplyBuild::reset();
 }
 
-void BM_ReplyLayoutCold1000(benchmark::State& state)
-{
+void BM_ReplyLayoutCold1000(benchmark::State& state) {
     Json payload = payloadWith(1000);
     std::string reply = replyOf(5000);
     for (auto _ : state) {
@@ -88,8 +81,7 @@ void BM_ReplyLayoutCold1000(benchmark::State& state)
 }
 BENCHMARK(BM_ReplyLayoutCold1000)->Unit(benchmark::kMillisecond);
 
-void BM_ReplyLayoutWarm1000(benchmark::State& state)
-{
+void BM_ReplyLayoutWarm1000(benchmark::State& state) {
     Json payload = payloadWith(1000);
     std::string reply = replyOf(5000);
     forgetEverything();
@@ -100,8 +92,7 @@ void BM_ReplyLayoutWarm1000(benchmark::State& state)
 BENCHMARK(BM_ReplyLayoutWarm1000)->Unit(benchmark::kMicrosecond);
 
 // A streamed reply: the history is unchanged, the reply grows by a delta each time.
-void BM_ReplyLayoutStreamingOver1000(benchmark::State& state)
-{
+void BM_ReplyLayoutStreamingOver1000(benchmark::State& state) {
     Json payload = payloadWith(1000);
     std::string reply = replyOf(5000);
     forgetEverything();
@@ -111,15 +102,13 @@ void BM_ReplyLayoutStreamingOver1000(benchmark::State& state)
 }
 BENCHMARK(BM_ReplyLayoutStreamingOver1000)->Unit(benchmark::kMillisecond);
 
-long peakRssKb()
-{
+long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-void BM_HistoryFirstLayout(benchmark::State& state)
-{
+void BM_HistoryFirstLayout(benchmark::State& state) {
     Json payload = payloadWith(static_cast<int>(state.range(0)));
     std::string reply = replyOf(5000);
     long before = peakRssKb();
@@ -137,8 +126,7 @@ BENCHMARK(BM_HistoryFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(1)->
 // Every relayout of a scrolled reply over the same 100,000 rows, as the surface
 // makes it: the history comes with the stamp taken when it was read, so the
 // memo knows it unchanged from the stamp ids; nothing is measured or copied.
-void BM_History100000Warm(benchmark::State& state)
-{
+void BM_History100000Warm(benchmark::State& state) {
     Json payload = payloadWith(100'000);
     auto stamp = stampOf(payload);
     std::string reply = replyOf(5000);
@@ -150,8 +138,7 @@ void BM_History100000Warm(benchmark::State& state)
 BENCHMARK(BM_History100000Warm)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same without a stamp: every row's inputs are compared with the memo key.
-void BM_History100000WarmUnstamped(benchmark::State& state)
-{
+void BM_History100000WarmUnstamped(benchmark::State& state) {
     Json payload = payloadWith(100'000);
     std::string reply = replyOf(5000);
     forgetEverything();
@@ -163,8 +150,7 @@ BENCHMARK(BM_History100000WarmUnstamped)->Unit(benchmark::kMillisecond)->Iterati
 
 // A new exchange arrives under a 100,000-row history, and goes again: the
 // stamps tell the rows kept, so only the new row is built (and none when it goes).
-void BM_History100000OneMoreRow(benchmark::State& state)
-{
+void BM_History100000OneMoreRow(benchmark::State& state) {
     Json payload = payloadWith(100'000);
     Json longer = payload;
     longer["history"].push_back({{"who", "vesk"}, {"text", "One more answer arrives."}});
@@ -183,8 +169,7 @@ BENCHMARK(BM_History100000OneMoreRow)->Unit(benchmark::kMillisecond)->Iterations
 
 // The same without stamps: the memo no longer matches, so every row is built
 // again, from the measurements already kept.
-void BM_History100000OneMoreRowUnstamped(benchmark::State& state)
-{
+void BM_History100000OneMoreRowUnstamped(benchmark::State& state) {
     Json payload = payloadWith(100'000);
     Json longer = payload;
     longer["history"].push_back({{"who", "vesk"}, {"text", "One more answer arrives."}});
@@ -201,8 +186,7 @@ BENCHMARK(BM_History100000OneMoreRowUnstamped)->Unit(benchmark::kMillisecond)->I
 
 // Reading a grown history from the host: the stamp compares each row with the
 // row read before at its place.
-void BM_History100000Stamp(benchmark::State& state)
-{
+void BM_History100000Stamp(benchmark::State& state) {
     Json payload = payloadWith(100'000);
     Json longer = payload;
     longer["history"].push_back({{"who", "vesk"}, {"text", "One more answer arrives."}});

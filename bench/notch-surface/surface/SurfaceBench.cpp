@@ -70,4 +70,3 @@ BENCHMARK_CAPTURE(BM_SpringFrame, thinking, std::string("thinking"))->Unit(bench
 BENCHMARK_CAPTURE(BM_SpringFrame, reply2000, std::string("reply"))->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

@@ -15,8 +15,7 @@ using notch::NotchView;
 using notch::SurfaceState;
 using notch::WorkingGlyph;
 
-std::shared_ptr<NotchView> surface(SurfaceState state)
-{
+std::shared_ptr<NotchView> surface(SurfaceState state) {
     auto view = std::make_shared<NotchView>(platform::Rect{0, 0, 520, 140});
     view->shapePath.addRoundedRect(view->bounds(), 18);
     view->surfaceAlpha = 1;
@@ -25,8 +24,7 @@ std::shared_ptr<NotchView> surface(SurfaceState state)
     return view;
 }
 
-void paint(benchmark::State& state, NotchView& view, double step)
-{
+void paint(benchmark::State& state, NotchView& view, double step) {
     platform::Bitmap bitmap(1040, 280);
     platform::GraphicsContext context(bitmap, 2);
     for (auto _ : state) {
@@ -37,8 +35,7 @@ void paint(benchmark::State& state, NotchView& view, double step)
     }
 }
 
-void PaintThinking(benchmark::State& state, WorkingGlyph glyph)
-{
+void PaintThinking(benchmark::State& state, WorkingGlyph glyph) {
     auto view = surface(SurfaceState::thinking);
     view->tokens.workingGlyph = glyph;
     view->animMode = 5;
@@ -52,8 +49,7 @@ void BM_PaintThinkingGlassWaveOrb(benchmark::State& state) { PaintThinking(state
 void BM_PaintThinkingOrb(benchmark::State& state) { PaintThinking(state, WorkingGlyph::orb); }
 void BM_PaintThinkingWeb(benchmark::State& state) { PaintThinking(state, WorkingGlyph::web); }
 
-void BM_PaintReplyPendingAndDrop(benchmark::State& state)
-{
+void BM_PaintReplyPendingAndDrop(benchmark::State& state) {
     auto view = surface(SurfaceState::reply);
     view->tokens.workingGlyph = WorkingGlyph::orb;
     view->pendingAnimated = true;
@@ -64,8 +60,7 @@ void BM_PaintReplyPendingAndDrop(benchmark::State& state)
     paint(state, *view, 1.0 / 30);
 }
 
-void BM_PaintListeningStrings(benchmark::State& state)
-{
+void BM_PaintListeningStrings(benchmark::State& state) {
     auto view = surface(SurfaceState::listening);
     view->tokens.listeningStyle = "strings";
     view->controls["wave"] = {40, 50, 300, 40};
@@ -82,8 +77,7 @@ BENCHMARK(BM_PaintThinkingWeb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintReplyPendingAndDrop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintListeningStrings)->Unit(benchmark::kMillisecond);
 namespace {
-void BM_PaintBareSurface(benchmark::State& state)
-{
+void BM_PaintBareSurface(benchmark::State& state) {
     auto view = surface(SurfaceState::thinking);
     paint(state, *view, 1.0 / 30);
 }

@@ -15,8 +15,7 @@ using namespace notch;
 
 namespace {
 
-platform::AttributedString render(const std::string& text)
-{
+platform::AttributedString render(const std::string& text) {
     static const Tokens tokens;
     static const platform::Font base = tokens.uiFont(14);
     return markdownAttributed(text, tokens, base, platform::Color::white(), false, true);
@@ -24,41 +23,53 @@ platform::AttributedString render(const std::string& text)
 
 // A reply of about 20,000 characters mixing every construct the panel sees;
 // every section is numbered, so no two paragraphs are the same.
-std::string mixedReply()
-{
+std::string mixedReply() {
     std::string text;
     for (int i = 1; text.size() < 20'000; ++i) {
         std::string n = std::to_string(i);
-        text += "## Step " + n + ": getting the build green\n"
-                "The **release** build " + n + " failed on *two* targets; see [the log](https://ci.example.com/run/" + n
-            + ") and the notes at example.com/notes/" + n + " for details.\n\n"
-                "- Run `pnpm verify --shard " + n + "` before pushing\n"
-                "- Check the `curl -s /healthz/" + n + "` output\n"
-                "1. Rebuild cache " + n + "\n"
-                "2. Re-run the **flaky** suite " + n + " twice\n"
-                "> Keep an eye on the _memory_ graph of run " + n + " while it runs.\n"
-                "```bash\npnpm verify " + n + "\ncurl -s /healthz | jq .status" + n + "\n```\n"
-                "| Week | Spend |\n| --- | --- |\n| Aug " + n + " | 1,2" + n + " |\n| Sep " + n + " | 3,4" + n + " |\n\n";
+        text += "## Step " + n +
+                ": getting the build green\n"
+                "The **release** build " +
+                n + " failed on *two* targets; see [the log](https://ci.example.com/run/" + n +
+                ") and the notes at example.com/notes/" + n +
+                " for details.\n\n"
+                "- Run `pnpm verify --shard " +
+                n +
+                "` before pushing\n"
+                "- Check the `curl -s /healthz/" +
+                n +
+                "` output\n"
+                "1. Rebuild cache " +
+                n +
+                "\n"
+                "2. Re-run the **flaky** suite " +
+                n +
+                " twice\n"
+                "> Keep an eye on the _memory_ graph of run " +
+                n +
+                " while it runs.\n"
+                "```bash\npnpm verify " +
+                n + "\ncurl -s /healthz | jq .status" + n +
+                "\n```\n"
+                "| Week | Spend |\n| --- | --- |\n| Aug " +
+                n + " | 1,2" + n + " |\n| Sep " + n + " | 3,4" + n + " |\n\n";
     }
     return text.substr(0, 20'000);
 }
 
-std::string plainOfLength(std::size_t n)
-{
+std::string plainOfLength(std::size_t n) {
     std::string text;
     const std::string words = "plain words of ordinary prose ";
     while (text.size() < n) text += words;
     return text.substr(0, n);
 }
 
-void renderCase(benchmark::State& state, const std::string& text)
-{
+void renderCase(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(render(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     if (values.empty()) return 0;
     auto middle = values.begin() + static_cast<long>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
@@ -69,8 +80,7 @@ double median(std::vector<double> values)
 // load of a shared machine. The iteration time is ours; the counter named
 // `ratio` is the median of ours over the median of the other's.
 template <typename Ours, typename Other>
-void sideBySide(benchmark::State& state, const char* ratio, Ours ours, Other other)
-{
+void sideBySide(benchmark::State& state, const char* ratio, Ours ours, Other other) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> oursTimes, otherTimes;
     for (auto _ : state) {
@@ -89,37 +99,33 @@ void sideBySide(benchmark::State& state, const char* ratio, Ours ours, Other oth
 }
 
 // The peer a user would otherwise reach for: cmark parsing the same text to HTML.
-void cmarkToHtml(const std::string& text)
-{
+void cmarkToHtml(const std::string& text) {
     char* html = cmark_markdown_to_html(text.data(), text.size(), CMARK_OPT_DEFAULT);
     benchmark::DoNotOptimize(html);
     std::free(html);
 }
 
-void versusCmark(benchmark::State& state, const std::string& text)
-{
-    sideBySide(state, "x_cmark", [&] { benchmark::DoNotOptimize(render(text)); }, [&] { cmarkToHtml(text); });
+void versusCmark(benchmark::State& state, const std::string& text) {
+    sideBySide(
+        state, "x_cmark", [&] { benchmark::DoNotOptimize(render(text)); }, [&] { cmarkToHtml(text); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
 // An adversarial shape against plain prose of the same length.
-void versusPlain(benchmark::State& state, const std::string& text)
-{
+void versusPlain(benchmark::State& state, const std::string& text) {
     std::string plain = plainOfLength(text.size());
-    sideBySide(state, "x_plain", [&] { benchmark::DoNotOptimize(render(text)); },
-        [&] { benchmark::DoNotOptimize(render(plain)); });
+    sideBySide(
+        state, "x_plain", [&] { benchmark::DoNotOptimize(render(text)); }, [&] { benchmark::DoNotOptimize(render(plain)); });
 }
 
 void BM_RenderMixed20k(benchmark::State& state) { versusCmark(state, mixedReply()); }
 void BM_RenderPlain20k(benchmark::State& state) { versusCmark(state, plainOfLength(20'000)); }
-void BM_CmarkMixed20k(benchmark::State& state)
-{
+void BM_CmarkMixed20k(benchmark::State& state) {
     std::string text = mixedReply();
     for (auto _ : state) cmarkToHtml(text);
 }
 
-void BM_LayoutMixed20kIn360(benchmark::State& state)
-{
+void BM_LayoutMixed20kIn360(benchmark::State& state) {
     auto rendered = render(mixedReply());
     for (auto _ : state) {
         platform::TextLayout layout(rendered, 360);
@@ -128,8 +134,7 @@ void BM_LayoutMixed20kIn360(benchmark::State& state)
 }
 
 // Every paragraph misses the line cache: a width that differs each time.
-void BM_LayoutMixed20kIn360Cold(benchmark::State& state)
-{
+void BM_LayoutMixed20kIn360Cold(benchmark::State& state) {
     auto rendered = render(mixedReply());
     double nudge = 0;
     for (auto _ : state) {
@@ -140,8 +145,7 @@ void BM_LayoutMixed20kIn360Cold(benchmark::State& state)
 }
 
 // The road of a streamed delta: a few characters more, rendered and laid out again.
-void BM_StreamedDeltaRenderAndLayout(benchmark::State& state)
-{
+void BM_StreamedDeltaRenderAndLayout(benchmark::State& state) {
     std::string text = mixedReply().substr(0, 19'000);
     for (auto _ : state) {
         text += "more words ";
@@ -153,8 +157,7 @@ void BM_StreamedDeltaRenderAndLayout(benchmark::State& state)
 }
 
 // The worst road: a reply of one paragraph that grows to 20,000 characters.
-void BM_StreamedSingleParagraph(benchmark::State& state)
-{
+void BM_StreamedSingleParagraph(benchmark::State& state) {
     std::string text = plainOfLength(19'000);
     int word = 0;
     for (auto _ : state) {
@@ -166,23 +169,18 @@ void BM_StreamedSingleParagraph(benchmark::State& state)
     }
 }
 
-void BM_MeasureMixed20kIn360(benchmark::State& state)
-{
+void BM_MeasureMixed20kIn360(benchmark::State& state) {
     auto rendered = render(mixedReply());
     for (auto _ : state) benchmark::DoNotOptimize(measuredHeight(rendered, 360));
 }
 
 // Adversarial inputs next to plain text of the same length (the cap of
 // 40,000 characters applies to both).
-void BM_Brackets(benchmark::State& state)
-{
-    renderCase(state, std::string(50'000, '[') + "a" + std::string(50'000, ']'));
-}
+void BM_Brackets(benchmark::State& state) { renderCase(state, std::string(50'000, '[') + "a" + std::string(50'000, ']')); }
 void BM_PlainOfBracketsLength(benchmark::State& state) { renderCase(state, plainOfLength(100'001)); }
 void BM_Stars(benchmark::State& state) { renderCase(state, std::string(50'000, '*')); }
 void BM_PlainOfStarsLength(benchmark::State& state) { renderCase(state, plainOfLength(50'000)); }
-void BM_NestedQuotes(benchmark::State& state)
-{
+void BM_NestedQuotes(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 10'000; ++i) text += "> ";
     renderCase(state, text + "deep");
@@ -190,14 +188,12 @@ void BM_NestedQuotes(benchmark::State& state)
 void BM_PlainOfQuotesLength(benchmark::State& state) { renderCase(state, plainOfLength(20'004)); }
 void BM_Backticks(benchmark::State& state) { renderCase(state, "x" + std::string(20'000, '`')); }
 void BM_PlainOfBackticksLength(benchmark::State& state) { renderCase(state, plainOfLength(20'001)); }
-void BM_DanglingLinks(benchmark::State& state)
-{
+void BM_DanglingLinks(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 5'000; ++i) text += "[a](";
     renderCase(state, text);
 }
-void BM_UnclosedEmphasis(benchmark::State& state)
-{
+void BM_UnclosedEmphasis(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 3'500; ++i) text += "*a _b ";
     renderCase(state, text);
@@ -206,14 +202,12 @@ void BM_UnclosedEmphasis(benchmark::State& state)
 // Shapes that stay under the 40,000-character cap, each beside plain prose of
 // its length: runs of closers behind a link candidate, unmatched brackets, and
 // links that never close.
-std::string repeated(const std::string& piece, std::size_t times)
-{
+std::string repeated(const std::string& piece, std::size_t times) {
     std::string text;
     for (std::size_t i = 0; i < times; ++i) text += piece;
     return text;
 }
-void BM_ShapeBracketsUnderCap(benchmark::State& state)
-{
+void BM_ShapeBracketsUnderCap(benchmark::State& state) {
     versusPlain(state, std::string(19'999, '[') + "a" + std::string(20'000, ']'));
 }
 void BM_ShapeHostThenClosers(benchmark::State& state) { versusPlain(state, "x.com/" + std::string(39'994, ')')); }

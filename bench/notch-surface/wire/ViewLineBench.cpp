@@ -32,7 +32,8 @@ void BM_ViewLinesFramedParsedAndGated(benchmark::State& state) {
         auto& surface = rig.surface;
         auto& loop = rig.loop;
         state.ResumeTiming();
-        notch::StdinReader reader(loop, [&surface](platform::Json object) { surface.handle(object); }, [] {});
+        notch::StdinReader reader(
+            loop, [&surface](platform::Json object) { surface.handle(object); }, [] {});
         reader.feed(batch);
         loop.runUntilIdle();
         benchmark::DoNotOptimize(surface.gate().lastSeq);

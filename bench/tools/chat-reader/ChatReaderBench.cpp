@@ -54,11 +54,13 @@ private:
         std::vector<std::int64_t> chats;
         for (int i = 0; i < chatCount; ++i) {
             const bool group = i % 4 == 0;
-            const std::string guid = i == 0 ? longChatGuid : "iMessage;" + std::string(group ? "+" : "-") + ";chat" + std::to_string(i);
+            const std::string guid =
+                i == 0 ? longChatGuid : "iMessage;" + std::string(group ? "+" : "-") + ";chat" + std::to_string(i);
             const auto chat = db.addChat({guid, "chat" + std::to_string(i), std::nullopt, group ? 43 : 45});
             const int members = group ? 3 + static_cast<int>(random() % 6) : 1;
             const std::size_t first = random() % handles.size();
-            for (int m = 0; m < members; ++m) db.addParticipant(chat, handles[(first + 37 * static_cast<std::size_t>(m)) % handles.size()]);
+            for (int m = 0; m < members; ++m)
+                db.addParticipant(chat, handles[(first + 37 * static_cast<std::size_t>(m)) % handles.size()]);
             chats.push_back(chat);
         }
         const std::int64_t start = ChatDbFixture::appleNanoseconds(1'600'000'000);
@@ -70,8 +72,10 @@ private:
                                            .isFromMe = random() % 2 == 0,
                                            .handle = handles[random() % handles.size()]};
             const std::string text = "message number " + std::to_string(i) + " with a few words of text";
-            if (i % 7 == 0) message.attributedBody = ChatDbFixture::archivedBody(text);
-            else message.text = text;
+            if (i % 7 == 0)
+                message.attributedBody = ChatDbFixture::archivedBody(text);
+            else
+                message.text = text;
             db.addMessage(chat, message);
         }
         db.commit();
@@ -119,8 +123,7 @@ void BM_ListChatsSqliteShell(benchmark::State& state) {
     // The chat list, then each listed chat's participants, as the reader runs them.
     std::string script = ".param set ?1 0\n.param set ?2 100\n" + shellStatement(tools::chatListSql);
     for (auto chat : db.listedChats()) {
-        script += ".param set ?1 " + std::to_string(chat) +
-                  "\n" + shellStatement(tools::participantsSql);
+        script += ".param set ?1 " + std::to_string(chat) + "\n" + shellStatement(tools::participantsSql);
     }
     for (auto _ : state) benchmark::DoNotOptimize(runToEnd(sqliteShell, {"-readonly", db.path()}, script));
 }
@@ -128,16 +131,24 @@ BENCHMARK(BM_ListChatsSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_ReadChatProgram(benchmark::State& state) {
     const auto& db = BenchDatabase::get();
-    std::vector<std::string> args{"--mode", "read-chat", "--chat", readChatGuid(state), "--limit", "200", "--db", db.path(), "--contacts", "off"};
+    std::vector<std::string> args{"--mode", "read-chat", "--chat",  readChatGuid(state), "--limit",
+                                  "200",    "--db",      db.path(), "--contacts",        "off"};
     if (state.range(1)) args.push_back("--snapshot");
     for (auto _ : state) benchmark::DoNotOptimize(runToEnd(programPath("chat-reader"), args));
 }
-BENCHMARK(BM_ReadChatProgram)->ArgNames({"long", "snapshot"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadChatProgram)
+    ->ArgNames({"long", "snapshot"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReadChatSqliteShell(benchmark::State& state) {
     const auto& db = BenchDatabase::get();
     // The shell has no way to stop after 201 rows: it prints every message of the chat.
-    const std::string script = ".param set ?1 \"'" + std::string(readChatGuid(state)) + "'\"\n.param set ?2 0\n" + shellStatement(tools::messageSql);
+    const std::string script =
+        ".param set ?1 \"'" + std::string(readChatGuid(state)) + "'\"\n.param set ?2 0\n" + shellStatement(tools::messageSql);
     for (auto _ : state) benchmark::DoNotOptimize(runToEnd(sqliteShell, {"-readonly", db.path()}, script));
 }
 BENCHMARK(BM_ReadChatSqliteShell)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,8 +31,8 @@ std::string description(int count) {
         audio.append(R"(,"followsNowPlaying":)").append(plays ? "true" : "false").append("}");
     }
     return R"({"settings":{"osVersion":"14.5"},"apps":[)" + apps + R"(],"processes":[)" + processes +
-           R"(],"media":{"nowPlaying":{"playing":true,"app":"com.example.player0","pid":10000},"audioProcesses":[)" +
-           audio + "]}}";
+           R"(],"media":{"nowPlaying":{"playing":true,"app":"com.example.player0","pid":10000},"audioProcesses":[)" + audio +
+           "]}}";
 }
 
 void BM_PauseWithAudioProcesses(benchmark::State& state) {

@@ -57,6 +57,13 @@ void BM_CommandBesideProgramStart(benchmark::State& state) {
     state.counters["delay_ms"] = static_cast<double>(delay);
     state.SetLabel(isState ? "state; peer: the usage answer" : "pause; peer: the usage answer");
 }
-BENCHMARK(BM_CommandBesideProgramStart)->ArgName("player_delay_ms")->Arg(-1)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_CommandBesideProgramStart)
+    ->ArgName("player_delay_ms")
+    ->Arg(-1)
+    ->Arg(0)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
 
 } // namespace

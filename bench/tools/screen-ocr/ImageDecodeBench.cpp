@@ -37,7 +37,8 @@ const std::string& largeScreenshot() {
 std::string chunk(const std::string& type, const std::string& data) {
     auto bigEndian = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
     std::string typed = type + data;
-    auto crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+    auto crc =
+        static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
     return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
 }
 

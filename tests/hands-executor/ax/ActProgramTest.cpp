@@ -121,8 +121,9 @@ TEST(ActProgram, BadActionsAreRefusedBeforeAnythingIsPosted) {
 TEST(ActProgram, ADoubleClickOverBareDesktopPostsTwoClicks) {
     Executor executor;
     EXPECT_EQ(executor.act({{"type", "click"}, {"x", 1000}, {"y", 700}, {"count", 2}})["result"], posted("click"));
-    EXPECT_EQ(executor.events(), Json::array({mouseEvent(5, 1000, 700, 1), mouseEvent(1, 1000, 700, 1), mouseEvent(2, 1000, 700, 1),
-                                              mouseEvent(1, 1000, 700, 2), mouseEvent(2, 1000, 700, 2)}));
+    EXPECT_EQ(executor.events(),
+              Json::array({mouseEvent(5, 1000, 700, 1), mouseEvent(1, 1000, 700, 1), mouseEvent(2, 1000, 700, 1),
+                           mouseEvent(1, 1000, 700, 2), mouseEvent(2, 1000, 700, 2)}));
 }
 
 TEST(ActProgram, ARightClickUsesTheRightButton) {
@@ -143,7 +144,8 @@ TEST(ActProgram, AClickOnAWindowOfTheExecutorsOwnFolderIsRefused) {
 
 TEST(ActProgram, AKeyHoldsItsModifiersAndLetsThemGoInReverse) {
     Executor executor;
-    EXPECT_EQ(executor.act({{"type", "key"}, {"keyCode", 0}, {"modifiers", {"shift", "command", "shift"}}})["result"], posted("key"));
+    EXPECT_EQ(executor.act({{"type", "key"}, {"keyCode", 0}, {"modifiers", {"shift", "command", "shift"}}})["result"],
+              posted("key"));
     EXPECT_EQ(executor.events(), Json::array({keyEvent(12, 56, 0x20000), keyEvent(12, 55, 0x120000), keyEvent(10, 0, 0x120000),
                                               keyEvent(11, 0, 0x120000), keyEvent(12, 55, 0x20000), keyEvent(12, 56, 0)}));
 }
@@ -151,7 +153,8 @@ TEST(ActProgram, AKeyHoldsItsModifiersAndLetsThemGoInReverse) {
 TEST(ActProgram, TypingPostsOneKeyPairPerScalar) {
     Executor executor;
     // An emoji outside the basic plane, then e and a combining accent: three scalars.
-    std::string text = "\xF0\x9F\x98\x80" "e\xCC\x81";
+    std::string text = "\xF0\x9F\x98\x80"
+                       "e\xCC\x81";
     EXPECT_EQ(executor.act({{"type", "type"}, {"text", text}})["result"], posted("type"));
     Json events = executor.events();
     ASSERT_EQ(events.size(), 6u);
@@ -190,7 +193,10 @@ TEST(ActProgram, AScrollWithoutAFocusedWindowNeedsAPoint) {
 
 TEST(ActProgram, ADragOfNoDurationPressesDragsOnceAndReleases) {
     Executor executor;
-    EXPECT_EQ(executor.act({{"type", "drag"}, {"from", {{"x", 150}, {"y", 150}}}, {"to", {{"x", 350}, {"y", 250}}}, {"durationMs", 0}})["result"],
+    EXPECT_EQ(executor.act({{"type", "drag"},
+                            {"from", {{"x", 150}, {"y", 150}}},
+                            {"to", {{"x", 350}, {"y", 250}}},
+                            {"durationMs", 0}})["result"],
               posted("drag"));
     EXPECT_EQ(executor.events(), Json::array({mouseEvent(5, 150, 150, 1), mouseEvent(1, 150, 150, 1), mouseEvent(6, 350, 250, 1),
                                               mouseEvent(2, 350, 250, 1)}));
@@ -228,7 +234,8 @@ TEST(ActProgram, PressingAStaticTextFailsAndKeepsTheObservation) {
     Json click = onText;
     click["type"] = "click_target";
     EXPECT_EQ(executor.act(click)["result"], posted("click_target"));
-    EXPECT_EQ(executor.events(), Json::array({mouseEvent(5, 220, 140, 1), mouseEvent(1, 220, 140, 1), mouseEvent(2, 220, 140, 1)}));
+    EXPECT_EQ(executor.events(),
+              Json::array({mouseEvent(5, 220, 140, 1), mouseEvent(1, 220, 140, 1), mouseEvent(2, 220, 140, 1)}));
 
     // The click forgot the observation.
     EXPECT_EQ(failure(executor.act(click)), (Json{"stale_target", "Observe again; the target or focused window changed"}));
@@ -237,8 +244,10 @@ TEST(ActProgram, PressingAStaticTextFailsAndKeepsTheObservation) {
 TEST(ActProgram, PressingAButtonPerformsItsPressWithoutEvents) {
     Executor executor;
     Json observation = executor.call("observe", Json::object())["result"];
-    Json press = {{"type", "press_target"}, {"observationId", observation["observationId"]},
-                  {"targetId", observedId(observation, "OK")}, {"expectedObservationId", observation["observationId"]}};
+    Json press = {{"type", "press_target"},
+                  {"observationId", observation["observationId"]},
+                  {"targetId", observedId(observation, "OK")},
+                  {"expectedObservationId", observation["observationId"]}};
     EXPECT_EQ(executor.act(press)["result"], posted("press_target"));
     EXPECT_EQ(executor.events(), Json::array());
     Json effects = executor.effects();
@@ -268,8 +277,9 @@ TEST(ActProgram, ActivateBringsAnInstalledApplicationToTheFront) {
         EXPECT_EQ(failure(executor.act({{"type", "activate"}, {"bundleId", bundleId}})),
                   (Json{"action_failed", "Application is not installed"}));
     // An expected observation id is read but not compared.
-    EXPECT_EQ(executor.act({{"type", "activate"}, {"bundleId", "com.example.helper"}, {"expectedObservationId", "old"}})["result"],
-              posted("activate"));
+    EXPECT_EQ(
+        executor.act({{"type", "activate"}, {"bundleId", "com.example.helper"}, {"expectedObservationId", "old"}})["result"],
+        posted("activate"));
     EXPECT_EQ(executor.act({{"type", "activate"}, {"bundleId", "com.example.mail"}})["result"], posted("activate"));
     Json written = Json::parse(vesk::test::readFile(executor.state()));
     bool running = false;
@@ -279,11 +289,13 @@ TEST(ActProgram, ActivateBringsAnInstalledApplicationToTheFront) {
 
 TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
     Executor executor([](Json& d) {
-        d["installed"] = Json::array({{{"bundleId", "com.example.slow"}, {"name", "Slow"}, {"path", "/Applications/Slow.app"},
-                                      {"launchDelay", 2}}});
+        d["installed"] = Json::array(
+            {{{"bundleId", "com.example.slow"}, {"name", "Slow"}, {"path", "/Applications/Slow.app"}, {"launchDelay", 2}}});
     });
     ChildProcess& child = executor.child();
-    Json request = {{"version", 1}, {"id", "a"}, {"method", "act"},
+    Json request = {{"version", 1},
+                    {"id", "a"},
+                    {"method", "act"},
                     {"params", {{"action", {{"type", "activate"}, {"bundleId", "com.example.slow"}}}}}};
     ASSERT_TRUE(child.writeLine(request.dump()));
     // Well inside the launch, so that the cancel meets the wait and not the request's first check.
@@ -303,7 +315,8 @@ TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
     for (int i = 0; i < 100 && !running; ++i) {
         std::string text = vesk::test::readFile(executor.state());
         Json written = text.empty() ? Json::object() : Json::parse(text);
-        for (const Json& app : written.value("apps", Json::array())) running = running || app.value("bundleId", "") == "com.example.slow";
+        for (const Json& app : written.value("apps", Json::array()))
+            running = running || app.value("bundleId", "") == "com.example.slow";
         if (!running) usleep(50000);
     }
     EXPECT_TRUE(running);

@@ -55,8 +55,8 @@ TEST_F(ElementAttributes, ScalarValuesKeepTheirKind) {
 
 TEST_F(ElementAttributes, BooleansAndEnabled) {
     EXPECT_FALSE(axBoolean(*desktop, element("on"), "AXSelected")); // the number 1 is not a boolean
-    EXPECT_TRUE(axEnabled(*desktop, element("echo")));            // missing
-    EXPECT_TRUE(axEnabled(*desktop, element("empty-field")));     // a number
+    EXPECT_TRUE(axEnabled(*desktop, element("echo")));              // missing
+    EXPECT_TRUE(axEnabled(*desktop, element("empty-field")));       // a number
     EXPECT_FALSE(axEnabled(*desktop, element("one")));
 }
 
@@ -85,8 +85,13 @@ TEST(TargetRecord, DescribesAnObservedElementTheWayActWillReadItAgain) {
     auto save = named(*desktop, 501, "save");
     auto bounds = axBounds(*desktop, save);
     ASSERT_TRUE(bounds);
-    Target target{save, *bounds, axLabel(*desktop, save), "AXButton", axScalarValue(*desktop, save),
-                  axBoolean(*desktop, save, "AXSelected"), axActivationPoint(*desktop, save, *bounds)};
+    Target target{save,
+                  *bounds,
+                  axLabel(*desktop, save),
+                  "AXButton",
+                  axScalarValue(*desktop, save),
+                  axBoolean(*desktop, save, "AXSelected"),
+                  axActivationPoint(*desktop, save, *bounds)};
     EXPECT_EQ(target.label, "Save");
     EXPECT_FALSE(target.value);
     EXPECT_EQ(numbers(target.activationPoint), numbers(Point{840, 662}));

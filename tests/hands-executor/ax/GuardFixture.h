@@ -53,8 +53,14 @@ inline platform::Json guardDesktop() {
 struct GuardFixture {
     explicit GuardFixture(const platform::Json& description, std::vector<std::string> origins = {"https://app.vesk.example"})
         : desktop(desktopFrom(description.dump(), clock)), loop(clock),
-          guard(new hands::OwnWindowGuard{*desktop, loop, cancellation, identity(), parsed(origins),
-                                          [this](const std::string& line) { lines.push_back(line); }, {}, {}}) {
+          guard(new hands::OwnWindowGuard{*desktop,
+                                          loop,
+                                          cancellation,
+                                          identity(),
+                                          parsed(origins),
+                                          [this](const std::string& line) { lines.push_back(line); },
+                                          {},
+                                          {}}) {
         hands::resetVeskTabWait(*guard, cancellation.current());
     }
 

@@ -83,13 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LabelCase{"Title", R"([{"id": "t", "role": "AXButton", "title": "Save", "description": "Store"}])", "AXButton", "Save"},
         LabelCase{"EmptyTitleFallsToDescription",
-                  R"([{"id": "t", "role": "AXButton", "title": "", "description": "Store", "readResults": {"AXLabel": -25204}}])", "AXButton",
-                  "Store"},
+                  R"([{"id": "t", "role": "AXButton", "title": "", "description": "Store", "readResults": {"AXLabel": -25204}}])",
+                  "AXButton", "Store"},
         LabelCase{"SpacesAreALabel", R"([{"id": "t", "role": "AXButton", "title": "   "}])", "AXButton", "   "},
         LabelCase{"NumericTitle", R"([{"id": "t", "role": "AXButton", "title": 42}])", "AXButton", "42"},
-        LabelCase{"BooleanTitleIsSkipped", R"([{"id": "t", "role": "AXButton", "title": true, "description": "D"}])", "AXButton", "D"},
+        LabelCase{"BooleanTitleIsSkipped", R"([{"id": "t", "role": "AXButton", "title": true, "description": "D"}])", "AXButton",
+                  "D"},
         LabelCase{"LabelAttribute", R"([{"id": "t", "role": "AXButton", "label": "L", "placeholder": "P"}])", "AXButton", "L"},
-        LabelCase{"Placeholder", R"([{"id": "t", "role": "AXTextField", "placeholder": "Search", "help": "H"}])", "AXTextField", "Search"},
+        LabelCase{"Placeholder", R"([{"id": "t", "role": "AXTextField", "placeholder": "Search", "help": "H"}])", "AXTextField",
+                  "Search"},
         LabelCase{"Help", R"([{"id": "t", "role": "AXButton", "help": "Opens the thing"}])", "AXButton", "Opens the thing"},
         LabelCase{"TitleElement",
                   R"([{"id": "name", "role": "AXStaticText", "value": "Name"},
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"id": "pw", "role": "AXTextField", "subrole": "AXSecureTextField", "value": "hunter2"},
                       {"id": "t", "role": "AXTextField", "attributes": {"AXTitleUIElement": {"element": "pw"}}}])",
                   "AXTextField", ""},
-        LabelCase{"StaticTextUsesItsValue", R"([{"id": "t", "role": "AXStaticText", "value": "Hello"}])", "AXStaticText", "Hello"},
+        LabelCase{"StaticTextUsesItsValue", R"([{"id": "t", "role": "AXStaticText", "value": "Hello"}])", "AXStaticText",
+                  "Hello"},
         LabelCase{"TextFieldValueIsNoLabel", R"([{"id": "t", "role": "AXTextField", "value": "Hello"}])", "AXTextField", ""},
         LabelCase{"Nothing", R"([{"id": "t", "role": "AXGroup"}])", "AXGroup", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -115,8 +118,7 @@ class RowLabelRules : public ::testing::TestWithParam<RowCase> {};
 TEST_P(RowLabelRules, CellsJoinWithABar) {
     const RowCase& c = GetParam();
     platform::ManualClock clock;
-    auto desktop =
-        vesk::test::windowWith(std::string(R"([{"id": "t", "role": "AXRow", "children": )") + c.cells + "}]", clock);
+    auto desktop = vesk::test::windowWith(std::string(R"([{"id": "t", "role": "AXRow", "children": )") + c.cells + "}]", clock);
     HandsReader reader(*desktop, handsMessagingTimeout, std::nullopt);
     auto row = named(*desktop, 9, "t");
     EXPECT_EQ(handsRowLabel(reader, reader.children(row)), c.label);
@@ -126,16 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RowLabelRules,
     ::testing::Values(
         RowCase{"TextZeroText",
-                R"([{"role": "AXCell", "value": "A"}, {"role": "AXCell", "value": 0}, {"role": "AXCell", "value": "B"}])", "A | B"},
-        RowCase{"CellChildren",
-                R"([{"role": "AXCell", "children": [{"role": "AXTextField", "value": "typed"}, {"role": "AXStaticText", "value": "x"}]},
+                R"([{"role": "AXCell", "value": "A"}, {"role": "AXCell", "value": 0}, {"role": "AXCell", "value": "B"}])",
+                "A | B"},
+        RowCase{
+            "CellChildren",
+            R"([{"role": "AXCell", "children": [{"role": "AXTextField", "value": "typed"}, {"role": "AXStaticText", "value": "x"}]},
                     {"role": "AXCell", "title": "T"}])",
-                "typed | x | T"},
-        RowCase{"ValueBeforeTitle", R"([{"role": "AXCell", "value": "", "title": "T"}, {"role": "AXCell", "value": "V", "title": "W"}])",
-                "T | V"},
-        RowCase{"OnlySecure", R"([{"role": "AXCell", "children": [{"role": "AXTextField", "subrole": "AXSecureTextField", "value": "pw"}]}])",
+            "typed | x | T"},
+        RowCase{"ValueBeforeTitle",
+                R"([{"role": "AXCell", "value": "", "title": "T"}, {"role": "AXCell", "value": "V", "title": "W"}])", "T | V"},
+        RowCase{"OnlySecure",
+                R"([{"role": "AXCell", "children": [{"role": "AXTextField", "subrole": "AXSecureTextField", "value": "pw"}]}])",
                 ""},
-        RowCase{"SecureCellItself", R"([{"role": "AXTextField", "subrole": "AXSecureTextField", "value": "pw"}, {"role": "AXCell", "value": "B"}])",
+        RowCase{"SecureCellItself",
+                R"([{"role": "AXTextField", "subrole": "AXSecureTextField", "value": "pw"}, {"role": "AXCell", "value": "B"}])",
                 "B"},
         RowCase{"NoCells", "[]", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -151,7 +157,8 @@ TEST(RowLabelRules, SampleTableRows) {
 TEST(RowLabelRules, AnUnansweredCellAddsNothingAndLeavesItsTrace) {
     platform::ManualClock clock;
     auto desktop = vesk::test::windowWith(
-        R"([{"id": "t", "role": "AXRow", "children": [{"role": "AXCell", "value": "A", "silent": true}, {"role": "AXCell", "value": "B"}]}])", clock);
+        R"([{"id": "t", "role": "AXRow", "children": [{"role": "AXCell", "value": "A", "silent": true}, {"role": "AXCell", "value": "B"}]}])",
+        clock);
     HandsReader reader(*desktop, handsMessagingTimeout, std::nullopt);
     EXPECT_EQ(handsRowLabel(reader, reader.children(named(*desktop, 9, "t"))), "B");
     EXPECT_TRUE(reader.timedOut);

@@ -33,7 +33,8 @@ std::shared_ptr<hands::HandsSnapshot> walk(GuardFixture& fixture, std::int32_t p
 
 std::vector<std::string> nodes(const hands::HandsSnapshot& look) {
     std::vector<std::string> found;
-    for (auto& node : look.nodes) found.push_back(node->id + " " + node->role + " " + node->label + " " + std::to_string(node->depth));
+    for (auto& node : look.nodes)
+        found.push_back(node->id + " " + node->role + " " + node->label + " " + std::to_string(node->depth));
     return found;
 }
 
@@ -52,8 +53,9 @@ TEST(HandsWalk, RecordsDepthFirstSkippingWhatALookCannotUse) {
       {"role": "AXTextField", "subrole": "AXSecureTextField", "title": "Password", "value": "hunter2"},
       {"role": "AXButton", "title": "Two"}])"));
     auto look = walk(fixture, 40, "editor-window");
-    EXPECT_EQ(nodes(*look), (std::vector<std::string>{"e1 AXButton One 2", "e2 AXButton Inside 3", "e3 AXStaticText Caption 2",
-                                                      "e4 AXRow Name | Size 1", "e5 AXTextField Password 1", "e6 AXButton Two 1"}));
+    EXPECT_EQ(nodes(*look),
+              (std::vector<std::string>{"e1 AXButton One 2", "e2 AXButton Inside 3", "e3 AXStaticText Caption 2",
+                                        "e4 AXRow Name | Size 1", "e5 AXTextField Password 1", "e6 AXButton Two 1"}));
     EXPECT_FALSE(look->truncated);
     EXPECT_TRUE(look->nodes[4]->secure);
     EXPECT_FALSE(look->nodes[4]->value);
@@ -63,7 +65,8 @@ TEST(HandsWalk, RecordsDepthFirstSkippingWhatALookCannotUse) {
 }
 
 TEST(HandsWalk, AStalledAppGivesWhatWasReadBefore) {
-    GuardFixture fixture(editorWith(R"([{"role": "AXButton", "title": "Quick"}, {"role": "AXButton", "title": "Slow", "latency": 2}])"));
+    GuardFixture fixture(
+        editorWith(R"([{"role": "AXButton", "title": "Quick"}, {"role": "AXButton", "title": "Slow", "latency": 2}])"));
     double before = fixture.clock.uptime();
     auto look = walk(fixture, 40, "editor-window");
     EXPECT_EQ(nodes(*look), (std::vector<std::string>{"e1 AXButton Quick 1"}));
@@ -116,7 +119,8 @@ TEST(HandsReadOptions, AMenuThatNeverOpensIsUnreadAfterItsWait) {
 
 TEST(HandsLookResult, PopupsOfTheAssistantAndItsWebAppAreNeverPressed) {
     Json description = vesk::test::guardDesktop();
-    auto popup = Json::parse(R"({"role": "AXPopUpButton", "title": "Model", "value": "A", "options": ["A", "B"], "actions": ["AXPress"]})");
+    auto popup = Json::parse(
+        R"({"role": "AXPopUpButton", "title": "Model", "value": "A", "options": ["A", "B"], "actions": ["AXPress"]})");
     description["apps"][0]["windows"][0]["element"]["children"].push_back(popup);
     description["apps"][1]["windows"][0]["element"]["children"][0]["children"].push_back(popup);
     description["apps"][3]["windows"][0]["element"]["children"].push_back(popup);
@@ -127,7 +131,8 @@ TEST(HandsLookResult, PopupsOfTheAssistantAndItsWebAppAreNeverPressed) {
         std::string window;
         bool read;
     };
-    for (const auto& c : std::vector<Case>{{77, "host-window", false}, {20, "chrome-window", false}, {40, "editor-window", true}}) {
+    for (const auto& c :
+         std::vector<Case>{{77, "host-window", false}, {20, "chrome-window", false}, {40, "editor-window", true}}) {
         auto look = walk(fixture, c.pid, c.window);
         Json result = hands::handsLookResult(*fixture.guard, looks, *look, 0, true, hands::cancellation().current());
         Json element = result["elements"].back();
@@ -166,7 +171,9 @@ Json editorWindows(const Json& main, const Json& focused, bool secondMinimized) 
     Json description = vesk::test::guardDesktop();
     Json& editor = description["apps"][3];
     auto window = [](int number, const std::string& title, bool minimized) {
-        return Json{{"number", number}, {"title", title}, {"minimized", minimized},
+        return Json{{"number", number},
+                    {"title", title},
+                    {"minimized", minimized},
                     {"bounds", {{"x", number}, {"y", 500}, {"width", 100}, {"height", 100}}}};
     };
     editor["windows"] = Json::array({window(501, "A", true), window(502, "B", secondMinimized), window(503, "B", true)});
@@ -198,7 +205,8 @@ TEST(HandsWindow, ChoosesMainThenFocusedThenTheFirstShownWindow) {
         {nullptr, nullptr, false, "B", 3, "No window of that app has exactly that title at that position"},
         {nullptr, nullptr, false, "C", std::nullopt, "No window of that app has exactly that title"},
         {nullptr, nullptr, false, "B", std::nullopt,
-         "More than one window of that app has exactly that title; look at one by its windowIndex, and act with that look's snapshotId"},
+         "More than one window of that app has exactly that title; look at one by its windowIndex, and act with that look's "
+         "snapshotId"},
     };
     for (const auto& c : cases) {
         GuardFixture fixture(editorWindows(c.main, c.focused, c.secondMinimized));
@@ -244,8 +252,7 @@ TEST(HandsWalk, ACancelledWalkThrowsAndKeepsNothing) {
 TEST(HandsApps, AllWindowReadsShareOneBudget) {
     hands::setAccessibilityTrustTest([] { return true; });
     Json description = vesk::test::guardDesktop();
-    for (int i = 0; i < 15; ++i)
-        description["apps"].push_back({{"pid", 100 + i}, {"name", "Hung"}, {"silent", true}});
+    for (int i = 0; i < 15; ++i) description["apps"].push_back({{"pid", 100 + i}, {"name", "Hung"}, {"silent", true}});
     GuardFixture fixture(description);
     double before = fixture.clock.uptime();
     Json result = hands::handsApps(*fixture.desktop, hands::cancellation().current());

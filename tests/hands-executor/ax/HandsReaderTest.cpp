@@ -28,7 +28,8 @@ TEST_P(HandsReaderResult, MapsEachResultToAnswerAndFlags) {
     const CodeCase& c = GetParam();
     platform::ManualClock clock;
     std::string results = c.result == 0 ? "{}" : "{\"AXTitle\": " + std::to_string(c.result) + "}";
-    auto desktop = vesk::test::windowWith(R"([{"id": "t", "role": "AXButton", "title": "Go", "readResults": )" + results + "}]", clock);
+    auto desktop =
+        vesk::test::windowWith(R"([{"id": "t", "role": "AXButton", "title": "Go", "readResults": )" + results + "}]", clock);
     HandsReader reader(*desktop, handsMessagingTimeout, std::nullopt);
     auto answer = reader.read(named(*desktop, 9, "t"), "AXTitle");
     EXPECT_EQ(answer.value.has_value(), c.hasValue);
@@ -148,25 +149,26 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, HandsReaderFrame,
-    ::testing::Values(
-        FrameCase{"Plain", AXValue::point({10, 20}), AXValue::size({30, 40}), hands::Rect{10, 20, 30, 40}},
-        FrameCase{"NegativeOriginKept", AXValue::point({-1512, -5}), AXValue::size({30, 40}), hands::Rect{-1512, -5, 30, 40}},
-        FrameCase{"ZeroWidth", AXValue::point({10, 20}), AXValue::size({0, 40}), std::nullopt},
-        FrameCase{"NegativeHeight", AXValue::point({10, 20}), AXValue::size({30, -1}), std::nullopt},
-        FrameCase{"NaNSize", AXValue::point({10, 20}), AXValue::size({nan, 40}), std::nullopt},
-        FrameCase{"NaNX", AXValue::point({nan, 20}), AXValue::size({30, 40}), std::nullopt},
-        FrameCase{"InfiniteY", AXValue::point({10, inf}), AXValue::size({30, 40}), std::nullopt},
-        FrameCase{"NoPosition", std::nullopt, AXValue::size({30, 40}), std::nullopt},
-        FrameCase{"NoSize", AXValue::point({10, 20}), std::nullopt, std::nullopt},
-        FrameCase{"PositionAsText", AXValue::string("10,20"), AXValue::size({30, 40}), std::nullopt},
-        FrameCase{"SwappedKinds", AXValue::size({10, 20}), AXValue::point({30, 40}), std::nullopt}),
+    ::testing::Values(FrameCase{"Plain", AXValue::point({10, 20}), AXValue::size({30, 40}), hands::Rect{10, 20, 30, 40}},
+                      FrameCase{"NegativeOriginKept", AXValue::point({-1512, -5}), AXValue::size({30, 40}),
+                                hands::Rect{-1512, -5, 30, 40}},
+                      FrameCase{"ZeroWidth", AXValue::point({10, 20}), AXValue::size({0, 40}), std::nullopt},
+                      FrameCase{"NegativeHeight", AXValue::point({10, 20}), AXValue::size({30, -1}), std::nullopt},
+                      FrameCase{"NaNSize", AXValue::point({10, 20}), AXValue::size({nan, 40}), std::nullopt},
+                      FrameCase{"NaNX", AXValue::point({nan, 20}), AXValue::size({30, 40}), std::nullopt},
+                      FrameCase{"InfiniteY", AXValue::point({10, inf}), AXValue::size({30, 40}), std::nullopt},
+                      FrameCase{"NoPosition", std::nullopt, AXValue::size({30, 40}), std::nullopt},
+                      FrameCase{"NoSize", AXValue::point({10, 20}), std::nullopt, std::nullopt},
+                      FrameCase{"PositionAsText", AXValue::string("10,20"), AXValue::size({30, 40}), std::nullopt},
+                      FrameCase{"SwappedKinds", AXValue::size({10, 20}), AXValue::point({30, 40}), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandsUnanswered, OpeningFollowsTheFlags) {
     platform::ManualClock clock;
     auto desktop = vesk::test::windowWith("[]", clock);
     const std::string late = "The app did not answer in time, so its windows could not be read; look again";
-    const std::string failed = "The app did not answer (an item went away or its read failed), so its windows could not be read; look again";
+    const std::string failed =
+        "The app did not answer (an item went away or its read failed), so its windows could not be read; look again";
     struct Flags {
         bool timedOut, cut;
         std::string message;

@@ -35,13 +35,16 @@ struct Outcome {
 };
 
 // Runs one action through "act" with the desktop's branches; `canCreate` may refuse events.
-Outcome runAction(GuardFixture& fixture, const Json& action, std::function<bool(int)> canCreate = [](int) { return true; }) {
+Outcome runAction(
+    GuardFixture& fixture, const Json& action, std::function<bool(int)> canCreate = [](int) { return true; }) {
     setAccessibilityTrustTest([] { return true; });
     KeptObservation kept = keptEditor(fixture);
-    ActBranches branches = lowLevelActBranches(*fixture.guard, kept, [] {}, std::move(canCreate));
+    ActBranches branches = lowLevelActBranches(
+        *fixture.guard, kept, [] {}, std::move(canCreate));
     Outcome run;
     try {
-        run.outcome = act(Json{{"action", action}}, fixture.cancellation.current(), fixture.cancellation, branches, fixture.clock)["status"];
+        run.outcome = act(Json{{"action", action}}, fixture.cancellation.current(), fixture.cancellation, branches,
+                          fixture.clock)["status"];
     } catch (const Failure& failure) {
         run.outcome = failure.code + ": " + failure.message;
     }
@@ -63,22 +66,31 @@ TEST(LowLevelActions, EachTypeForgetsTheObservationOnlyOnceItActs) {
         // The window guard refuses after the pointer moved.
         {{{"type", "click"}, {"x", 20}, {"y", 20}}, "vesk_window: " + veskWindowFailure().message, true},
         {{{"type", "click"}, {"x", 5}, {"y", 600}, {"expectedObservationId", "other"}},
-         "stale_target: Observe again; the foreground application changed", false},
+         "stale_target: Observe again; the foreground application changed",
+         false},
         {{{"type", "click_target"}, {"observationId", "obs"}, {"targetId", "none"}},
-         "stale_target: Observe again; the target or focused window changed", false},
+         "stale_target: Observe again; the target or focused window changed",
+         false},
         {{{"type", "press_target"}, {"observationId", "obs"}, {"targetId", "none"}},
-         "stale_target: Observe again; the target or focused window changed", false},
-        {{{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 50}, {"y", 650}}}, {"durationMs", 0}}, "posted", true},
+         "stale_target: Observe again; the target or focused window changed",
+         false},
+        {{{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 50}, {"y", 650}}}, {"durationMs", 0}},
+         "posted",
+         true},
         {{{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 20}, {"y", 20}}}, {"durationMs", 0}},
-         "vesk_window: " + veskWindowFailure().message, true},
+         "vesk_window: " + veskWindowFailure().message,
+         true},
         {{{"type", "scroll"}, {"deltaX", 0}, {"deltaY", 3}, {"at", {{"x", 5}, {"y", 600}}}}, "posted", true},
         {{{"type", "scroll"}, {"deltaX", 0}, {"deltaY", 3}, {"at", {{"x", 20}, {"y", 20}}}},
-         "vesk_window: " + veskWindowFailure().message, true},
+         "vesk_window: " + veskWindowFailure().message,
+         true},
         {{{"type", "key"}, {"keyCode", 4}}, "posted", true},
         {{{"type", "key"}, {"keyCode", 53}, {"modifiers", {"option", "command"}}},
-         "force_quit_refused: Refused: ⌥⌘⎋ is Force Quit. Vesk never force-quits apps or kills processes", false},
+         "force_quit_refused: Refused: ⌥⌘⎋ is Force Quit. Vesk never force-quits apps or kills processes",
+         false},
         {{{"type", "key"}, {"keyCode", 4}, {"expectedObservationId", "obs"}},
-         "stale_target: Observe again; keyboard focus changed", false},
+         "stale_target: Observe again; keyboard focus changed",
+         false},
         {{{"type", "type"}, {"text", ""}}, "posted", true},
         {{{"type", "activate"}, {"bundleId", "com.example.none"}}, "action_failed: Application is not installed", true},
         {{{"type", "list_files"}, {"path", "/"}}, "completed", false},
@@ -95,11 +107,11 @@ TEST(LowLevelActions, ADragCancelledBeforeItsFirstStepReleasesAtTheStart) {
     GuardFixture fixture(vesk::test::guardDesktop());
     namespace EventType = platform::desktop::EventType;
     // The cancel arrives while the press is being made.
-    Outcome run = runAction(fixture, {{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 50}, {"y", 650}}}},
-                        [&](int type) {
-                            if (type == EventType::leftMouseDown) fixture.cancellation.cancel();
-                            return true;
-                        });
+    Outcome run =
+        runAction(fixture, {{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 50}, {"y", 650}}}}, [&](int type) {
+            if (type == EventType::leftMouseDown) fixture.cancellation.cancel();
+            return true;
+        });
     EXPECT_EQ(run.outcome, "cancelled: Computer action cancelled");
     EXPECT_TRUE(run.forgotten);
     ASSERT_EQ(run.events.size(), 3u);
@@ -121,23 +133,38 @@ TEST(LowLevelActions, EveryEventThatCannotBeMadeFailsAndLetsGo) {
     const std::vector<Case> cases = {
         {{{"type", "move"}, {"x", 5}, {"y", 600}}, EventType::mouseMoved, 1, "action_failed: Cannot create pointer event", {}},
         // The release fails after the press was posted.
-        {{{"type", "click"}, {"x", 5}, {"y", 600}}, EventType::leftMouseUp, 1, "action_failed: Cannot create pointer event",
+        {{{"type", "click"}, {"x", 5}, {"y", 600}},
+         EventType::leftMouseUp,
+         1,
+         "action_failed: Cannot create pointer event",
          {{EventType::mouseMoved, 0}, {EventType::leftMouseDown, 0}}},
-        {{{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 50}, {"y", 650}}}}, EventType::leftMouseDragged, 1,
+        {{{"type", "drag"}, {"from", {{"x", 5}, {"y", 600}}}, {"to", {{"x", 50}, {"y", 650}}}},
+         EventType::leftMouseDragged,
+         1,
          "action_failed: Cannot create pointer event",
          {{EventType::mouseMoved, 0}, {EventType::leftMouseDown, 0}, {EventType::leftMouseUp, 0}}},
-        {{{"type", "scroll"}, {"deltaX", 0}, {"deltaY", 3}, {"at", {{"x", 5}, {"y", 600}}}}, EventType::scrollWheel, 1,
-         "action_failed: Cannot create scroll event", {}},
+        {{{"type", "scroll"}, {"deltaX", 0}, {"deltaY", 3}, {"at", {{"x", 5}, {"y", 600}}}},
+         EventType::scrollWheel,
+         1,
+         "action_failed: Cannot create scroll event",
+         {}},
         {shiftCommand, EventType::keyUp, 1, "action_failed: Cannot create keyboard event", {}},
-        {shiftCommand, EventType::flagsChanged, 2, "action_failed: Cannot create modifier event",
+        {shiftCommand,
+         EventType::flagsChanged,
+         2,
+         "action_failed: Cannot create modifier event",
          {{EventType::flagsChanged, 0x20000}, {EventType::flagsChanged, 0}}},
-        {{{"type", "type"}, {"text", "ab"}}, EventType::keyDown, 2, "action_failed: Cannot create Unicode event",
+        {{{"type", "type"}, {"text", "ab"}},
+         EventType::keyDown,
+         2,
+         "action_failed: Cannot create Unicode event",
          {{EventType::keyDown, 0}, {EventType::keyUp, 0}}},
     };
     for (const auto& c : cases) {
         GuardFixture fixture(vesk::test::guardDesktop());
         std::map<int, int> asked;
-        Outcome run = runAction(fixture, c.action, [&](int type) { return ++asked[type] != c.refusedTime || type != c.refusedType; });
+        Outcome run =
+            runAction(fixture, c.action, [&](int type) { return ++asked[type] != c.refusedTime || type != c.refusedType; });
         EXPECT_EQ(run.outcome, c.outcome) << c.action.dump();
         std::vector<std::pair<int, std::uint64_t>> posted;
         for (const auto& event : run.events) posted.emplace_back(event.type, event.flags);

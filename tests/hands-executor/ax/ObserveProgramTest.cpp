@@ -207,11 +207,18 @@ TEST(ObserveProgram, ScreenshotFailuresAreReportedWithTheirCodes) {
          R"({"code":"permission_required","message":"Screen Recording access is required","permission":"screen_recording"})"},
         {[](Json& d) { d["settings"]["osVersion"] = "13.6"; },
          R"({"code":"unsupported_operation","message":"Screenshots require macOS 14 or later"})"},
-        {[](Json& d) { d["capture"] = {{"contentError", "The display list is busy."}}; },
+        {[](Json& d) {
+             d["capture"] = {{"contentError", "The display list is busy."}};
+         },
          R"({"code":"action_failed","message":"The display list is busy."})"},
-        {[](Json& d) { d["capture"] = {{"imageError", "The capture stopped."}}; },
+        {[](Json& d) {
+             d["capture"] = {{"imageError", "The capture stopped."}};
+         },
          R"({"code":"action_failed","message":"The capture stopped."})"},
-        {[](Json& d) { d["capture"] = {{"noImage", true}}; }, R"({"code":"action_failed","message":"Screen capture produced no image"})"},
+        {[](Json& d) {
+             d["capture"] = {{"noImage", true}};
+         },
+         R"({"code":"action_failed","message":"Screen capture produced no image"})"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -227,7 +234,8 @@ TEST(ObserveProgram, ACancelEndsAWaitingCaptureAtOnce) {
     Executor executor(desktopFile(dir, [](Json& d) { d["capture"] = {{"delayMs", 20000}}; }));
     ASSERT_TRUE(executor.child().writeLine(observeLine("slow", R"({"screenshot":true})")));
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(executor.reply(R"({"version":1,"id":"k","method":"cancel","params":{}})")["result"], Json::parse(R"({"cancelled":true})"));
+    EXPECT_EQ(executor.reply(R"({"version":1,"id":"k","method":"cancel","params":{}})")["result"],
+              Json::parse(R"({"cancelled":true})"));
     auto line = executor.child().readLine(10);
     ASSERT_TRUE(line);
     EXPECT_EQ(Json::parse(*line)["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"));

@@ -32,8 +32,11 @@ Json buttons(int count, double latency) {
     for (int i = 0; i < count; ++i) {
         std::string name = "b";
         name += std::to_string(i);
-        children.push_back({{"id", name}, {"role", "AXButton"}, {"title", name},
-                            {"latency", latency}, {"frame", {{"x", i % 40 * 10}, {"y", 540 + i / 40 * 10}, {"width", 8}, {"height", 8}}}});
+        children.push_back({{"id", name},
+                            {"role", "AXButton"},
+                            {"title", name},
+                            {"latency", latency},
+                            {"frame", {{"x", i % 40 * 10}, {"y", 540 + i / 40 * 10}, {"width", 8}, {"height", 8}}}});
     }
     return children;
 }
@@ -131,7 +134,7 @@ TEST(Observe, ScreenshotSizesKeepTheLongerSideWithinTheCap) {
     };
     const std::vector<Row> rows = {
         {1512, 982, 1280, 1280, 831}, {1512, 982, 4000, 1512, 982}, {982, 1512, 1280, 831, 1280},
-        {1920, 1080, 1, 1, 1},        {5, 1.25, 2, 2, 1},            {100, 0.4, 50, 50, 1},
+        {1920, 1080, 1, 1, 1},        {5, 1.25, 2, 2, 1},           {100, 0.4, 50, 50, 1},
     };
     for (const auto& row : rows) {
         auto size = screenshotSize(row.width, row.height, row.cap);

@@ -17,16 +17,20 @@ constexpr std::int32_t chrome = 20, firefox = 30;
 Json chromeShowing(const Json& address) {
     Json d = vesk::test::guardDesktop();
     Json& page = d["apps"][1]["windows"][0]["element"]["children"][0];
-    if (address.is_null()) page.erase("url");
-    else page["url"] = address;
+    if (address.is_null())
+        page.erase("url");
+    else
+        page["url"] = address;
     return d;
 }
 
 Json firefoxShowing(const Json& address) {
     Json d = vesk::test::guardDesktop();
     Json& page = d["apps"][2]["windows"][0]["element"]["children"][0];
-    if (address.is_null()) page.erase("url");
-    else page["url"] = address;
+    if (address.is_null())
+        page.erase("url");
+    else
+        page["url"] = address;
     return d;
 }
 
@@ -68,7 +72,8 @@ TEST(TabGuard, RefusesAWebAppTabAndLetsOtherPagesBe) {
         GuardFixture fixture(chromeShowing(row.address));
         bool refused = false;
         try {
-            EXPECT_FALSE(refuseVeskTab(*fixture.guard, chrome, "com.google.Chrome", true, fixed(fixture, chrome, "chrome-window")));
+            EXPECT_FALSE(
+                refuseVeskTab(*fixture.guard, chrome, "com.google.Chrome", true, fixed(fixture, chrome, "chrome-window")));
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.json(), veskTabFailure().json());
             refused = true;
@@ -181,21 +186,27 @@ TEST(TabGuard, NoWakeWhenLessThanTheWakeTimeOutOfTheBudgetIsLeft) {
     fixture.clock.advance(4.5);
     refuseVeskTab(*fixture.guard, firefox, "org.mozilla.firefox", true, fixed(fixture, firefox, "firefox-window"));
     EXPECT_TRUE(fixture.guard->firefoxWoken.woken.empty());
-    EXPECT_FALSE(fixture.desktop->accessibility().copyAttribute(platform::desktop::Element::application(firefox), "AXEnhancedUserInterface").value);
+    EXPECT_FALSE(fixture.desktop->accessibility()
+                     .copyAttribute(platform::desktop::Element::application(firefox), "AXEnhancedUserInterface")
+                     .value);
 }
 
 TEST(TabGuard, ACancelledRequestStopsAtTheNextWait) {
     GuardFixture fixture(chromeShowing(nullptr));
     fixture.cancellation.cancel();
     double start = fixture.clock.uptime();
-    EXPECT_EQ(codeOf([&] { refuseVeskTab(*fixture.guard, chrome, "com.google.Chrome", true, fixed(fixture, chrome, "chrome-window")); }),
+    EXPECT_EQ(codeOf([&] {
+                  refuseVeskTab(*fixture.guard, chrome, "com.google.Chrome", true, fixed(fixture, chrome, "chrome-window"));
+              }),
               "cancelled: Computer action cancelled");
     EXPECT_EQ(fixture.clock.uptime(), start);
 
     // A refusal found before any wait is thrown as it is.
     GuardFixture showing(chromeShowing("https://app.vesk.example/"));
     showing.cancellation.cancel();
-    EXPECT_EQ(codeOf([&] { refuseVeskTab(*showing.guard, chrome, "com.google.Chrome", true, fixed(showing, chrome, "chrome-window")); }),
+    EXPECT_EQ(codeOf([&] {
+                  refuseVeskTab(*showing.guard, chrome, "com.google.Chrome", true, fixed(showing, chrome, "chrome-window"));
+              }),
               "vesk_window: That is a tab of Vesk's web ap");
 }
 

@@ -25,7 +25,8 @@ Json withProcesses() {
     d["apps"].push_back(app(501, nullptr, "/Applications/Vesk.app/Contents/Helpers/Speech", false));
     d["apps"].push_back(app(502, nullptr, "/Applications/Vesk.apps/Contents/MacOS/Other", false));
     d["apps"].push_back(app(503, nullptr, "/Applications/Vesk.app/Contents/MacOS/Gone", true));
-    d["processes"] = Json::parse(R"([{"pid": 504, "path": "/opt/vesk/bin/speech-decoder"}, {"pid": 505, "path": "/opt/vesk/binary"}])");
+    d["processes"] =
+        Json::parse(R"([{"pid": 504, "path": "/opt/vesk/bin/speech-decoder"}, {"pid": 505, "path": "/opt/vesk/binary"}])");
     return d;
 }
 
@@ -63,16 +64,23 @@ TEST(VeskOwnApp, TellsTheAssistantsOwnProcessesFromOthers) {
 TEST(VeskOwnApp, RefusalsCarryOnlyTheirCodeAndMessage) {
     Json window = veskWindowFailure().json();
     Json tab = veskTabFailure().json();
-    EXPECT_EQ(window, Json::parse(R"({"code":"vesk_window","message":"That window is Vesk's own: the person taps it themselves (Vesk's hands never act on Vesk's own windows, where the person approves what Vesk does); nothing was done"})"));
-    EXPECT_EQ(tab, Json::parse(R"({"code":"vesk_window","message":"That is a tab of Vesk's web app: the person taps it themselves (Vesk's hands never act on Vesk's own windows, where the person approves what Vesk does and saves their logins); nothing was done"})"));
+    EXPECT_EQ(
+        window,
+        Json::parse(
+            R"({"code":"vesk_window","message":"That window is Vesk's own: the person taps it themselves (Vesk's hands never act on Vesk's own windows, where the person approves what Vesk does); nothing was done"})"));
+    EXPECT_EQ(
+        tab,
+        Json::parse(
+            R"({"code":"vesk_window","message":"That is a tab of Vesk's web app: the person taps it themselves (Vesk's hands never act on Vesk's own windows, where the person approves what Vesk does and saves their logins); nothing was done"})"));
 }
 
 TEST(VeskOwnApp, StartUpLearnsTheBundleAndTheParentsApplication) {
     vesk::test::TempDir dir;
     std::filesystem::create_directories(dir / "Vesk.app/Contents/MacOS");
-    vesk::test::writeFile(dir / "Vesk.app/Contents/Info.plist",
-                          "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n  <key>CFBundleName</key><string>Vesk</string>\n"
-                          "  <key>CFBundleIdentifier</key>\n  <string>com.vesk.app&amp;co</string>\n</dict></plist>\n");
+    vesk::test::writeFile(
+        dir / "Vesk.app/Contents/Info.plist",
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n  <key>CFBundleName</key><string>Vesk</string>\n"
+        "  <key>CFBundleIdentifier</key>\n  <string>com.vesk.app&amp;co</string>\n</dict></plist>\n");
     EXPECT_EQ(bundleIdentifierAt(dir / "Vesk.app"), "com.vesk.app&co");
     EXPECT_EQ(bundleIdentifierAt(dir / "Missing.app"), std::nullopt);
 

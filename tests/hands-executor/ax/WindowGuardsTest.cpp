@@ -70,7 +70,8 @@ TEST(WindowGuards, APointGuardRefusesOwnWindowsAndWebAppTabs) {
     };
     GuardFixture fixture(withOverlay(vesk::test::guardDesktop()));
     for (const auto& row : rows)
-        EXPECT_EQ(outcome([&] { return refuseVeskWindow(*fixture.guard, row.point); }), row.outcome) << row.point.x << "," << row.point.y;
+        EXPECT_EQ(outcome([&] { return refuseVeskWindow(*fixture.guard, row.point); }), row.outcome)
+            << row.point.x << "," << row.point.y;
 }
 
 TEST(WindowGuards, AnOwnWindowSpansAPointAtAnyDepthUnlessItIsInvisible) {
@@ -102,7 +103,8 @@ TEST(WindowGuards, KeyWindowsNameTheirSources) {
     };
     auto twoWindows = [](Json& d) {
         Json& app = d["apps"][1];
-        app["windows"].push_back(Json::parse(R"({"number": 405, "bounds": {"x": 400, "y": 420, "width": 300, "height": 200}, "element": {"id": "second"}})"));
+        app["windows"].push_back(Json::parse(
+            R"({"number": 405, "bounds": {"x": 400, "y": 420, "width": 300, "height": 200}, "element": {"id": "second"}})"));
     };
     const std::vector<Row> rows = {
         {"same window", [](Json&) {}, "focused+main"},
@@ -141,7 +143,8 @@ TEST(WindowGuards, KeyWindowsNameTheirSources) {
     Json d = vesk::test::guardDesktop();
     d["apps"][1]["windows"][0]["element"]["children"] = Json::array();
     d["apps"][1]["windows"][0]["minimized"] = true;
-    d["apps"][1]["windows"].push_back(Json::parse(R"({"number": 405, "bounds": {"x": 400, "y": 420, "width": 300, "height": 200}, "element": {"id": "second"}})"));
+    d["apps"][1]["windows"].push_back(Json::parse(
+        R"({"number": 405, "bounds": {"x": 400, "y": 420, "width": 300, "height": 200}, "element": {"id": "second"}})"));
     d["apps"][1]["focusedWindow"] = nullptr;
     d["apps"][1]["mainWindow"] = nullptr;
     GuardFixture fixture(d);
@@ -150,8 +153,11 @@ TEST(WindowGuards, KeyWindowsNameTheirSources) {
     EXPECT_EQ(windows[0].window, fixture.element(chrome, "second"));
 
     GuardFixture editorFixture(vesk::test::guardDesktop());
-    EXPECT_EQ(refuseVeskKeyWindows(*editorFixture.guard, editor, platform::desktop::Element::application(editor)).windows, "not-a-browser");
-    EXPECT_EQ(outcome([&] { return refuseVeskKeyWindows(*editorFixture.guard, host, platform::desktop::Element::application(host)).waited; }),
+    EXPECT_EQ(refuseVeskKeyWindows(*editorFixture.guard, editor, platform::desktop::Element::application(editor)).windows,
+              "not-a-browser");
+    EXPECT_EQ(outcome([&] {
+                  return refuseVeskKeyWindows(*editorFixture.guard, host, platform::desktop::Element::application(host)).waited;
+              }),
               "own window");
 }
 
@@ -169,13 +175,17 @@ TEST(WindowGuards, TheKeyboardGuardWritesOneLinePerPass) {
     };
     const std::vector<Row> rows = {
         {"a browser in front and focused", chromeFront, {"keys-target: focused-app windows=focused+main rereads=0"}},
-        {"a focused browser behind the front editor", [](Json& d) {
+        {"a focused browser behind the front editor",
+         [](Json& d) {
              d["focusedApplication"] = 20;
              d["apps"][1]["windows"][0]["element"]["children"][0]["url"] = "https://news.example/";
          },
          {"keys-target: focused-app windows=focused+main, frontmost-app windows=not-a-browser rereads=0"}},
-        {"nothing focused", [](Json& d) { d["focusedApplication"] = nullptr; }, {"keys-target: frontmost-app windows=not-a-browser rereads=0"}},
-        {"nothing at all", [](Json& d) {
+        {"nothing focused",
+         [](Json& d) { d["focusedApplication"] = nullptr; },
+         {"keys-target: frontmost-app windows=not-a-browser rereads=0"}},
+        {"nothing at all",
+         [](Json& d) {
              d["focusedApplication"] = nullptr;
              d["apps"][3].erase("frontmost");
          },

@@ -23,8 +23,7 @@ struct BadRequest : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-double number(const Json& request, const char* key)
-{
+double number(const Json& request, const char* key) {
     auto it = request.find(key);
     if (it == request.end() || !it->is_number()) throw BadRequest(std::string("\"") + key + "\" must be a number");
     double value = it->get<double>();
@@ -32,8 +31,7 @@ double number(const Json& request, const char* key)
     return value;
 }
 
-std::vector<double> numbers(const Json& request, const char* key, std::size_t count)
-{
+std::vector<double> numbers(const Json& request, const char* key, std::size_t count) {
     auto it = request.find(key);
     if (it == request.end() || !it->is_array() || it->size() != count) {
         throw BadRequest(std::string("\"") + key + "\" must be a list of " + std::to_string(count) + " numbers");
@@ -48,34 +46,29 @@ std::vector<double> numbers(const Json& request, const char* key, std::size_t co
     return out;
 }
 
-Point point(const Json& request, const char* key)
-{
+Point point(const Json& request, const char* key) {
     auto v = numbers(request, key, 2);
     return {v[0], v[1]};
 }
 
-Rect rect(const Json& request, const char* key)
-{
+Rect rect(const Json& request, const char* key) {
     auto v = numbers(request, key, 4);
     return {v[0], v[1], v[2], v[3]};
 }
 
-std::string text(const Json& request, const char* key)
-{
+std::string text(const Json& request, const char* key) {
     auto it = request.find(key);
     if (it == request.end() || !it->is_string()) throw BadRequest(std::string("\"") + key + "\" must be a text");
     return it->get<std::string>();
 }
 
-double scaleOf(const Json& request)
-{
+double scaleOf(const Json& request) {
     double scale = number(request, "scale");
     if (!(scale > 0) || scale > 8) throw BadRequest("\"scale\" must lie in (0, 8]");
     return scale;
 }
 
-Json plan(const Json& request)
-{
+Json plan(const Json& request) {
     bool reduce = false;
     if (auto it = request.find("reduceMotion"); it != request.end()) {
         if (!it->is_boolean()) throw BadRequest("\"reduceMotion\" must be true or false");
@@ -88,20 +81,18 @@ Json plan(const Json& request)
     return {{"samples", samples}, {"arrival", trajectory.arrival}, {"release", trajectory.release()}};
 }
 
-Json seed(const Json& request)
-{
+Json seed(const Json& request) {
     std::optional<Rect> bounds;
     if (auto it = request.find("bounds"); it == request.end() || !it->is_null()) bounds = rect(request, "bounds");
     Point s = motion::seed(point(request, "target"), bounds);
     return {{"seed", Json::array({s.x, s.y})}};
 }
 
-Json track(const Json& request)
-{
+Json track(const Json& request) {
     std::string name = text(request, "name");
     const hands::VeskCursorTrack* chosen = name == "clickPointerScale" ? &theme::clickPointerScale()
-        : name == "clickScale"                                         ? &theme::clickScale()
-        : name == "clickOpacity"                                       ? &theme::clickOpacity()
+                                           : name == "clickScale"      ? &theme::clickScale()
+                                           : name == "clickOpacity"    ? &theme::clickOpacity()
                                                                        : nullptr;
     if (!chosen) throw BadRequest("unknown track \"" + name + "\"");
     Json values = Json::array();
@@ -109,13 +100,11 @@ Json track(const Json& request)
     return {{"values", values}};
 }
 
-void writePng(const platform::Bitmap& bitmap, const std::string& file)
-{
+void writePng(const platform::Bitmap& bitmap, const std::string& file) {
     if (!bitmap.writePng(file)) throw BadRequest("cannot write " + file);
 }
 
-Json badge(const Json& request)
-{
+Json badge(const Json& request) {
     auto look = hands::VeskCursorLook::vesk();
     look.label = text(request, "label");
     std::string file = text(request, "file");
@@ -125,8 +114,7 @@ Json badge(const Json& request)
     return {{"size", Json::array({layer->bounds.width, layer->bounds.height})}};
 }
 
-Json pointer(const Json& request)
-{
+Json pointer(const Json& request) {
     std::string name = text(request, "action");
     if (name != "idle" && name != "click") throw BadRequest("unknown action \"" + name + "\"");
     auto action = name == "click" ? theme::Action::click : theme::Action::idle;
@@ -153,8 +141,7 @@ Json pointer(const Json& request)
     return {{"size", Json::array({theme::pointerCanvas, theme::pointerCanvas})}};
 }
 
-Json answer(const std::string& line)
-{
+Json answer(const std::string& line) {
     auto request = platform::parseJsonLine(line);
     if (!request || !request->is_object()) throw BadRequest("not a JSON object");
     std::string op = text(*request, "op");
@@ -168,8 +155,7 @@ Json answer(const std::string& line)
 
 } // namespace
 
-int main()
-{
+int main() {
     std::string line;
     while (std::getline(std::cin, line)) {
         std::optional<std::string> out;

@@ -17,8 +17,7 @@ using vesk::test::programPath;
 namespace {
 
 // Sends each request and reads one answer line for it.
-std::vector<Json> ask(const std::vector<std::string>& requests, const std::string& program = programPath("cursor-lab"))
-{
+std::vector<Json> ask(const std::vector<std::string>& requests, const std::string& program = programPath("cursor-lab")) {
     ChildProcess lab(program);
     std::vector<Json> answers;
     for (const auto& request : requests) {
@@ -47,8 +46,7 @@ public:
     bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
     int width() const { return cairo_image_surface_get_width(surface_); }
     int height() const { return cairo_image_surface_get_height(surface_); }
-    Pixel at(int x, int y) const
-    {
+    Pixel at(int x, int y) const {
         auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
         std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
         int a = int(v >> 24);
@@ -60,24 +58,22 @@ private:
     cairo_surface_t* surface_;
 };
 
-std::string bytesOf(const std::string& path)
-{
+std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool near(const Pixel& p, int r, int g, int b, int tolerance)
-{
+bool near(const Pixel& p, int r, int g, int b, int tolerance) {
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
 } // namespace
 
-TEST(CursorLab, PlansAFlightToItsOwnStartThatArrivesAtOnce)
-{
-    auto answers = ask({R"({"op":"plan","from":[50,50],"heading":0.7853981633974483,"to":[50,50],"box":[40,40,20,20],"reduceMotion":false})",
-        R"({"op":"plan","from":[0,0],"heading":0.7853981633974483,"to":[40,0],"box":[20,-20,40,40],"reduceMotion":false})",
-        R"({"op":"plan","from":[0,0],"heading":1.5,"to":[300,0],"box":[0,0,0,0],"reduceMotion":true})"});
+TEST(CursorLab, PlansAFlightToItsOwnStartThatArrivesAtOnce) {
+    auto answers =
+        ask({R"({"op":"plan","from":[50,50],"heading":0.7853981633974483,"to":[50,50],"box":[40,40,20,20],"reduceMotion":false})",
+             R"({"op":"plan","from":[0,0],"heading":0.7853981633974483,"to":[40,0],"box":[20,-20,40,40],"reduceMotion":false})",
+             R"({"op":"plan","from":[0,0],"heading":1.5,"to":[300,0],"box":[0,0,0,0],"reduceMotion":true})"});
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0]["arrival"], 0);
     EXPECT_EQ(answers[0]["release"], 0);
@@ -99,19 +95,13 @@ TEST(CursorLab, PlansAFlightToItsOwnStartThatArrivesAtOnce)
     EXPECT_EQ(glide.back()[3], M_PI / 4);
 }
 
-TEST(CursorLab, SeedsTracksAndErrors)
-{
-    auto answers = ask({R"({"op":"seed","target":[5,5],"bounds":[0,0,1440,900]})",
-        R"({"op":"seed","target":[10,10],"bounds":[0,0,1440,900]})",
-        R"({"op":"seed","target":[5,5],"bounds":null})",
-        R"({"op":"track","name":"clickPointerScale","frame":7})",
-        R"({"op":"track","name":"clickOpacity","frame":-2})",
-        R"({"op":"track","name":"wobble","frame":1})",
-        "not json",
-        R"({"op":"fly"})",
-        R"({"op":"seed","target":[5]})",
-        R"({"op":"badge","label":"Vesk","scale":0,"file":"/tmp/x.png"})",
-        R"({"op":"seed","target":[1,2],"bounds":null})"});
+TEST(CursorLab, SeedsTracksAndErrors) {
+    auto answers =
+        ask({R"({"op":"seed","target":[5,5],"bounds":[0,0,1440,900]})",
+             R"({"op":"seed","target":[10,10],"bounds":[0,0,1440,900]})", R"({"op":"seed","target":[5,5],"bounds":null})",
+             R"({"op":"track","name":"clickPointerScale","frame":7})", R"({"op":"track","name":"clickOpacity","frame":-2})",
+             R"({"op":"track","name":"wobble","frame":1})", "not json", R"({"op":"fly"})", R"({"op":"seed","target":[5]})",
+             R"({"op":"badge","label":"Vesk","scale":0,"file":"/tmp/x.png"})", R"({"op":"seed","target":[1,2],"bounds":null})"});
     ASSERT_EQ(answers.size(), 11u);
     EXPECT_EQ(answers[0], Json::parse(R"({"seed":[145,145]})"));
     EXPECT_EQ(answers[1], Json::parse(R"({"seed":[2,2]})"));
@@ -127,8 +117,7 @@ TEST(CursorLab, SeedsTracksAndErrors)
     EXPECT_EQ(answers[10], Json::parse(R"({"seed":[2,2]})"));
 }
 
-TEST(CursorLab, BadgeAtDoubleScale)
-{
+TEST(CursorLab, BadgeAtDoubleScale) {
     vesk::test::TempDir dir;
     std::string file = dir.path() + "/badge.png";
     auto answers = ask({R"({"op":"badge","label":"Vesk","scale":2,"file":")" + file + R"("})"});
@@ -153,8 +142,7 @@ TEST(CursorLab, BadgeAtDoubleScale)
     EXPECT_EQ(png.at(0, 0).a, 0);
 }
 
-TEST(CursorLab, BadgeFontComesFromBesideTheProgramOrFallsBack)
-{
+TEST(CursorLab, BadgeFontComesFromBesideTheProgramOrFallsBack) {
     // A copy of the lab with a different font two levels above it, and one with a file that is not a font.
     vesk::test::TempDir dir;
     namespace fs = std::filesystem;
@@ -163,8 +151,10 @@ TEST(CursorLab, BadgeFontComesFromBesideTheProgramOrFallsBack)
         fs::create_directories(root / "bin");
         fs::create_directories(root / "fonts");
         fs::copy_file(programPath("cursor-lab"), root / "bin" / "cursor-lab");
-        if (fontSource.empty()) std::ofstream(root / "fonts" / "Inter.ttf") << "not a font";
-        else fs::copy_file(fontSource, root / "fonts" / "Inter.ttf");
+        if (fontSource.empty())
+            std::ofstream(root / "fonts" / "Inter.ttf") << "not a font";
+        else
+            fs::copy_file(fontSource, root / "fonts" / "Inter.ttf");
         return (root / "bin" / "cursor-lab").string();
     };
     std::string serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
@@ -184,12 +174,11 @@ TEST(CursorLab, BadgeFontComesFromBesideTheProgramOrFallsBack)
     EXPECT_EQ(bytesOf(dir.path() + "/broken.png"), bytesOf(dir.path() + "/system.png"));
 }
 
-TEST(CursorLab, IdlePointerPanel)
-{
+TEST(CursorLab, IdlePointerPanel) {
     vesk::test::TempDir dir;
     auto request = [&](const std::string& action, int frame, const std::string& name) {
-        return R"({"op":"pointer","action":")" + action + R"(","frame":)" + std::to_string(frame)
-            + R"(,"scale":2,"file":")" + dir.path() + "/" + name + R"("})";
+        return R"({"op":"pointer","action":")" + action + R"(","frame":)" + std::to_string(frame) + R"(,"scale":2,"file":")" +
+               dir.path() + "/" + name + R"("})";
     };
     auto answers = ask({request("idle", 0, "a.png"), request("click", 8, "c.png")});
     ASSERT_EQ(answers.size(), 2u);

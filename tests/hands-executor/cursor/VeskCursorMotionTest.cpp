@@ -10,8 +10,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-TEST(VeskCursorMotion, ScalarFunctions)
-{
+TEST(VeskCursorMotion, ScalarFunctions) {
     EXPECT_NEAR(wrap(3 * pi / 2), -pi / 2, 1e-12);
     EXPECT_NEAR(wrap(-3 * pi / 2), pi / 2, 1e-12);
     EXPECT_NEAR(wrap(0.5), 0.5, 1e-12);
@@ -31,8 +30,7 @@ TEST(VeskCursorMotion, ScalarFunctions)
     EXPECT_DOUBLE_EQ(u.y, 0.8);
 }
 
-TEST(VeskCursorMotion, ArcPathContinuesStraightPastBothEnds)
-{
+TEST(VeskCursorMotion, ArcPathContinuesStraightPastBothEnds) {
     ArcPath path = straight({0, 0}, {100, 0});
     EXPECT_NEAR(path.length, 100, 1e-9);
     Point beyond = path.at(1.2);
@@ -47,8 +45,7 @@ TEST(VeskCursorMotion, ArcPathContinuesStraightPastBothEnds)
     EXPECT_EQ(still.at(3), (Point{7, 8}));
 }
 
-TEST(VeskCursorMotion, ArcPathTableIsMonotoneByArcLength)
-{
+TEST(VeskCursorMotion, ArcPathTableIsMonotoneByArcLength) {
     ArcPath path = cursorArcPath({0, 0}, {300, 100}, 0.3, 0.3, -0.16, 0.15);
     ASSERT_EQ(path.us.size(), 257u);
     ASSERT_EQ(path.ss.size(), 257u);
@@ -60,8 +57,7 @@ TEST(VeskCursorMotion, ArcPathTableIsMonotoneByArcLength)
     EXPECT_NEAR(first, second, 0.02 * first);
 }
 
-TEST(VeskCursorMotion, HorizontalFlightsBowUpwardsBothWays)
-{
+TEST(VeskCursorMotion, HorizontalFlightsBowUpwardsBothWays) {
     struct Case {
         Point from, to;
     };
@@ -79,8 +75,7 @@ TEST(VeskCursorMotion, HorizontalFlightsBowUpwardsBothWays)
     }
 }
 
-TEST(VeskCursorMotion, FlightToItsOwnStartArrivesAtOnce)
-{
+TEST(VeskCursorMotion, FlightToItsOwnStartArrivesAtOnce) {
     Trajectory t = plan({50, 50}, rest, {50, 50}, {40, 40, 20, 20}, false);
     ASSERT_GE(t.samples.size(), 3u);
     EXPECT_EQ(t.arrival, 0);
@@ -89,8 +84,7 @@ TEST(VeskCursorMotion, FlightToItsOwnStartArrivesAtOnce)
     EXPECT_NEAR(t.samples.back().t, 0.1, 1e-12);
 }
 
-TEST(VeskCursorMotion, FlightDurations)
-{
+TEST(VeskCursorMotion, FlightDurations) {
     struct Case {
         Point to;
         Rect box;
@@ -119,8 +113,7 @@ TEST(VeskCursorMotion, FlightDurations)
     }
 }
 
-TEST(VeskCursorMotion, OvershootRunsPastTheTargetAndComesBack)
-{
+TEST(VeskCursorMotion, OvershootRunsPastTheTargetAndComesBack) {
     auto samples = signatureArc({0, 0}, {100, 0}, {90, -10, 20, 20});
     double furthest = 0;
     for (const auto& s : samples) furthest = std::fmax(furthest, s.x);
@@ -130,8 +123,7 @@ TEST(VeskCursorMotion, OvershootRunsPastTheTargetAndComesBack)
     EXPECT_EQ(samples.back().y, 0);
 }
 
-TEST(VeskCursorMotion, OvershootProfilePeaksJustPastTheEnd)
-{
+TEST(VeskCursorMotion, OvershootProfilePeaksJustPastTheEnd) {
     struct Case {
         double height, peak, tolerance;
     };
@@ -147,8 +139,7 @@ TEST(VeskCursorMotion, OvershootProfilePeaksJustPastTheEnd)
     }
 }
 
-TEST(VeskCursorMotion, ReduceMotionGlidesStraightWithoutTilt)
-{
+TEST(VeskCursorMotion, ReduceMotionGlidesStraightWithoutTilt) {
     Trajectory t = plan({0, 0}, rest + 0.5, {200, 100}, {}, true);
     ASSERT_GE(t.samples.size(), 16u);
     for (int j = 0; j < 16; ++j) EXPECT_NEAR(t.samples[j].t, 0.008 * j, 1e-12);
@@ -163,8 +154,7 @@ TEST(VeskCursorMotion, ReduceMotionGlidesStraightWithoutTilt)
     EXPECT_EQ(t.samples.back().heading, rest);
 }
 
-TEST(VeskCursorMotion, SettleTailFromATiltWithoutMotion)
-{
+TEST(VeskCursorMotion, SettleTailFromATiltWithoutMotion) {
     std::vector<PathSample> still{{0, 5, 5}, {10, 5, 5}, {20, 5, 5}};
     Trajectory t = finish(still, rest + 1, {5, 5}, true);
     ASSERT_GT(t.samples.size(), 3u);
@@ -181,8 +171,7 @@ TEST(VeskCursorMotion, SettleTailFromATiltWithoutMotion)
     EXPECT_EQ(finish({}, rest, {0, 0}, true).arrival, 0);
 }
 
-TEST(VeskCursorMotion, Seeds)
-{
+TEST(VeskCursorMotion, Seeds) {
     struct Case {
         Point target;
         std::optional<Rect> bounds;
@@ -203,8 +192,7 @@ TEST(VeskCursorMotion, Seeds)
     }
 }
 
-TEST(VeskCursorMotion, TipAndAnchorAreSixteenPointsApart)
-{
+TEST(VeskCursorMotion, TipAndAnchorAreSixteenPointsApart) {
     Point a = anchor({10, 10}, rest);
     EXPECT_NEAR(a.x, 10 + 16 / std::sqrt(2.0), 1e-12);
     Point back = tip(a, rest);
@@ -212,8 +200,7 @@ TEST(VeskCursorMotion, TipAndAnchorAreSixteenPointsApart)
     EXPECT_NEAR(back.y, 10, 1e-12);
 }
 
-TEST(VeskCursorMotion, SampleInterpolatesAndHeadingTakesTheShorterArc)
-{
+TEST(VeskCursorMotion, SampleInterpolatesAndHeadingTakesTheShorterArc) {
     Trajectory t;
     t.samples = {{0, 0, 0, pi - 0.1}, {1, 10, 20, -pi + 0.1}};
     Sample mid = t.sample(0.5);

@@ -8,8 +8,7 @@
 namespace hands::VeskCursorTheme {
 namespace {
 
-TEST(VeskCursorTheme, LookAndEffectColour)
-{
+TEST(VeskCursorTheme, LookAndEffectColour) {
     auto look = VeskCursorLook::vesk();
     EXPECT_EQ(look.label, "Vesk");
     EXPECT_EQ(look.fade, 0.18);
@@ -18,23 +17,16 @@ TEST(VeskCursorTheme, LookAndEffectColour)
     EXPECT_EQ(odd.effect(), (CursorRgb{115, 170, 255}));
 }
 
-TEST(VeskCursorTheme, TracksEaseBetweenKeys)
-{
+TEST(VeskCursorTheme, TracksEaseBetweenKeys) {
     struct Case {
         const VeskCursorTrack& track;
         double frame;
         double value;
     };
     Case exact[] = {
-        {clickPointerScale(), 7, 93},
-        {clickPointerScale(), -1, 100},
-        {clickPointerScale(), 25, 100},
-        {clickPointerScale(), 0, 100},
-        {clickScale(), 8, 130},
-        {clickOpacity(), 4, 100},
-        {clickOpacity(), 7.5, 100},
-        {clickOpacity(), 11, 100},
-        {clickOpacity(), 20, 0},
+        {clickPointerScale(), 7, 93},  {clickPointerScale(), -1, 100}, {clickPointerScale(), 25, 100},
+        {clickPointerScale(), 0, 100}, {clickScale(), 8, 130},         {clickOpacity(), 4, 100},
+        {clickOpacity(), 7.5, 100},    {clickOpacity(), 11, 100},      {clickOpacity(), 20, 0},
     };
     for (const Case& c : exact) EXPECT_NEAR(c.track.at(c.frame)[0], c.value, 1e-9) << c.frame;
     double mid = clickPointerScale().at(10)[0];
@@ -50,8 +42,7 @@ TEST(VeskCursorTheme, TracksEaseBetweenKeys)
     EXPECT_EQ(uneven.at(5).size(), 1u);
 }
 
-TEST(VeskCursorTheme, EasedCurveIsClampedAndMonotone)
-{
+TEST(VeskCursorTheme, EasedCurveIsClampedAndMonotone) {
     EXPECT_EQ(VeskCursorTrack::eased(-1, 0.2, 0.75, 0.25, 1), VeskCursorTrack::eased(0, 0.2, 0.75, 0.25, 1));
     EXPECT_NEAR(VeskCursorTrack::eased(1, 0.2, 0.75, 0.25, 1), 1, 1e-3);
     EXPECT_NEAR(VeskCursorTrack::eased(0, 0.2, 0.75, 0.25, 1), 0, 1e-3);
@@ -65,8 +56,7 @@ TEST(VeskCursorTheme, EasedCurveIsClampedAndMonotone)
     EXPECT_NEAR(VeskCursorTrack::eased(0.3, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3), 0.3, 1e-3);
 }
 
-TEST(VeskCursorTheme, ActionFrames)
-{
+TEST(VeskCursorTheme, ActionFrames) {
     EXPECT_EQ(frame(Action::click, 0.75, false), 2);
     EXPECT_EQ(frame(Action::click, 0.75, true), 8);
     EXPECT_EQ(frame(Action::click, 0.1, true), 8);
@@ -77,8 +67,7 @@ TEST(VeskCursorTheme, ActionFrames)
     EXPECT_EQ(duration(Action::idle), 4.0);
 }
 
-TEST(VeskCursorTheme, BadgeAlphaAndFadeOut)
-{
+TEST(VeskCursorTheme, BadgeAlphaAndFadeOut) {
     struct Case {
         double t, badge, fade;
     };
@@ -90,8 +79,7 @@ TEST(VeskCursorTheme, BadgeAlphaAndFadeOut)
     EXPECT_EQ(pill({71, 44}), (platform::Size{55, 28}));
 }
 
-TEST(VeskCursorTheme, FloatLoopsEveryFourSeconds)
-{
+TEST(VeskCursorTheme, FloatLoopsEveryFourSeconds) {
     Float start = floatOffset(0);
     EXPECT_NEAR(start.offset.x, 0, 1e-12);
     EXPECT_NEAR(start.offset.y, 1, 1e-12);
@@ -104,8 +92,7 @@ TEST(VeskCursorTheme, FloatLoopsEveryFourSeconds)
     EXPECT_NEAR(earlier.offset.x, quarter.offset.x, 1e-9);
 }
 
-TEST(VeskCursorTheme, TransformsScaleAboutTheirCanvasPoints)
-{
+TEST(VeskCursorTheme, TransformsScaleAboutTheirCanvasPoints) {
     Point anchor = local(layerAnchor);
     EXPECT_DOUBLE_EQ(anchor.x, 2.953125);
     EXPECT_DOUBLE_EQ(anchor.y, 11.15625);
@@ -133,14 +120,13 @@ TEST(VeskCursorTheme, TransformsScaleAboutTheirCanvasPoints)
     EXPECT_NEAR(cueState(Action::click, 0)->opacity, 0, 1e-12);
 }
 
-TEST(VeskCursorTheme, PathCurvesOnlyWhereAHandleIsSet)
-{
+TEST(VeskCursorTheme, PathCurvesOnlyWhereAHandleIsSet) {
     platform::Path arrow = path(pointerPath(), true);
     using Kind = platform::Path::Kind;
     std::vector<Kind> kinds;
     for (const auto& e : arrow.elements()) kinds.push_back(e.kind);
-    std::vector<Kind> expected{Kind::move, Kind::cubic, Kind::line, Kind::cubic, Kind::line, Kind::cubic, Kind::line,
-        Kind::cubic, Kind::line, Kind::close};
+    std::vector<Kind> expected{Kind::move,  Kind::cubic, Kind::line,  Kind::cubic, Kind::line,
+                               Kind::cubic, Kind::line,  Kind::cubic, Kind::line,  Kind::close};
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(arrow.elements().front().points[0], (Point{0, 0})); // the tip is the origin
     // The first curve leaves the tip along its out handle.
@@ -152,8 +138,7 @@ TEST(VeskCursorTheme, PathCurvesOnlyWhereAHandleIsSet)
     EXPECT_EQ(open.elements()[1].points[0], (Point{10 * unit, 0}));
 }
 
-TEST(VeskCursorTheme, ArtworkLayersInOrder)
-{
+TEST(VeskCursorTheme, ArtworkLayersInOrder) {
     std::shared_ptr<platform::Layer> pointer, click;
     auto root = artwork(VeskCursorLook::vesk(), 2, pointer, click);
     ASSERT_EQ(root->sublayers().size(), 2u);
@@ -189,8 +174,7 @@ TEST(VeskCursorTheme, ArtworkLayersInOrder)
     EXPECT_EQ(moves, 3);
 }
 
-TEST(VeskCursorTheme, BadgePillWidthRule)
-{
+TEST(VeskCursorTheme, BadgePillWidthRule) {
     struct Case {
         std::string label;
         double width;

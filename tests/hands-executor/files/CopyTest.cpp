@@ -34,7 +34,9 @@ protected:
         mkdir((dir / "dest").c_str(), 0755);
     }
 
-    std::unique_ptr<HandsCopyRecord> copy(const std::string& to) { return handsCopy(dir / "src", to, generation(), std::nullopt); }
+    std::unique_ptr<HandsCopyRecord> copy(const std::string& to) {
+        return handsCopy(dir / "src", to, generation(), std::nullopt);
+    }
 };
 
 void append(const std::string& path, const std::string& bytes) {
@@ -142,8 +144,7 @@ TEST_F(HandsCopyTest, AFolderThatChangesWhileItIsCopiedStopsTheCopy) {
         auto failure = failureOf([&] { copy(dir / "dest/src"); });
         EXPECT_TRUE(changed);
         EXPECT_EQ(failure.code, "action_failed");
-        EXPECT_EQ(failure.message,
-                  (dir / "src/sub") + " changed while the copy was being made; no original was removed by Vesk");
+        EXPECT_EQ(failure.message, (dir / "src/sub") + " changed while the copy was being made; no original was removed by Vesk");
     }
 }
 
@@ -192,7 +193,8 @@ TEST_F(HandsCopyTest, NamesTwoSpellingsTheDestinationTakesAsOne) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, "names_collide");
     EXPECT_EQ(failure->message, "Report.txt and report.txt in " + (dir / "src/docs") + " would be one name on " +
-                                    handsVolumeName(dir / "dest") + ", which does not tell upper and lower case apart; nothing was changed");
+                                    handsVolumeName(dir / "dest") +
+                                    ", which does not tell upper and lower case apart; nothing was changed");
     error.code = EACCES;
     EXPECT_FALSE(handsNameCollision(error)) << "only a taken name can be a collision";
 }
@@ -206,7 +208,8 @@ TEST_F(HandsCopyTest, NamesTwoCompositionsTheDestinationTakesAsOne) {
     auto failure = handsNameCollision({EEXIST, dir / "src/docs/" + decomposed, dir / "dest/docs/" + decomposed, ""});
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, composed + " and " + decomposed + " in " + (dir / "src/docs") + " would be one name on " +
-                                    handsVolumeName(dir / "dest") + ", which takes the two spellings as one name; nothing was changed");
+                                    handsVolumeName(dir / "dest") +
+                                    ", which takes the two spellings as one name; nothing was changed");
 }
 
 TEST_F(HandsCopyTest, ASidecarClashIsFoundBeforeAnythingIsCopied) {
@@ -215,16 +218,17 @@ TEST_F(HandsCopyTest, ASidecarClashIsFoundBeforeAnythingIsCopied) {
     writeFile(dir / "src/sub/report.pdf", "pdf");
     writeFile(dir / "src/sub/._report.pdf", "a person's own file");
     // The source volume keeps attributes itself; the destination keeps them in sidecars.
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::extendedAttributes, true);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::extendedAttributes,
+                                    true);
     handsVolumeCapability(dir.path(), platform::volumeCapability::extendedAttributes, false);
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::extendedAttributes, false);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::extendedAttributes,
+                                    false);
     auto failure = failureOf([&] { handsCopy(dir / "src", other + "/src", generation(), std::nullopt); });
     EXPECT_EQ(failure.code, "names_collide");
     std::string volume = handsVolumeName(other);
-    EXPECT_EQ(failure.message, "._report.pdf in " + (dir / "src/sub") + " has the name " + volume +
-                                   " gives report.pdf's extended attributes, so the two cannot both go there; nothing was changed");
+    EXPECT_EQ(failure.message,
+              "._report.pdf in " + (dir / "src/sub") + " has the name " + volume +
+                  " gives report.pdf's extended attributes, so the two cannot both go there; nothing was changed");
     EXPECT_TRUE(sortedEntries(other).empty()) << "no copy and no probe folder is left";
 }
 
@@ -232,8 +236,8 @@ TEST_F(HandsCopyTest, SidecarsOfAVolumeWithoutAttributesAreNotCopiedAsFiles) {
     writeFile(dir / "src/sub/report.pdf", "pdf");
     writeFile(dir / "src/sub/._report.pdf", "its attributes");
     writeFile(dir / "src/sub/._notes", "no notes beside it");
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::extendedAttributes, false);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::extendedAttributes,
+                                    false);
     auto record = copy(dir / "dest/src");
     EXPECT_TRUE(record->skipSidecars);
     EXPECT_EQ(sortedEntries(dir / "dest/src/sub"), (std::vector<std::string>{"._notes", "a", "report.pdf"}));
@@ -253,8 +257,9 @@ TEST_F(HandsCopyTest, AnAttributeTheDestinationRefusesFailsTheCopyAndKeepsTheSou
         GTEST_SKIP() << "the disk keeps attributes of 20000 bytes, so nothing refuses";
     auto failure = failureOf([&] { handsCopy(other + "/src", dir / "dest/src", generation(), std::nullopt); });
     EXPECT_EQ(failure.code, "action_failed");
-    EXPECT_EQ(failure.message, "Could not copy " + other + "/src/tagged (" + handsVolumeName(dir / "dest") +
-                                   " refused its extended attribute com.example.large: No space left on device); nothing was changed");
+    EXPECT_EQ(failure.message,
+              "Could not copy " + other + "/src/tagged (" + handsVolumeName(dir / "dest") +
+                  " refused its extended attribute com.example.large: No space left on device); nothing was changed");
     EXPECT_EQ(platform::readAttribute(other + "/src/tagged", "com.example.large").value(), large);
     EXPECT_EQ(readFile(other + "/src/tagged"), "data");
 }
@@ -273,8 +278,8 @@ TEST_F(HandsCopyTest, CopiesATreeAcrossVolumesWithItsMetadata) {
     if (tagged) {
         EXPECT_EQ(handsAttributes(other + "/src/sub/a"), handsAttributes(dir / "src/sub/a"));
     }
-    EXPECT_EQ(handsCheckOriginal(dir / "src/sub/a", record->items[2].before, other + "/src/sub/a",
-                                 HandsHiddenLoss::notKept, false, generation()),
+    EXPECT_EQ(handsCheckOriginal(dir / "src/sub/a", record->items[2].before, other + "/src/sub/a", HandsHiddenLoss::notKept,
+                                 false, generation()),
               HandsCheck::same());
 }
 

@@ -32,8 +32,8 @@ const char* stepName(HandsReservationStep step) {
 }
 
 void reserve(const std::string& source, const std::string& destination) {
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::exclusiveRename, false);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::exclusiveRename,
+                                    false);
     hands::handsReservationSeam() = [](HandsReservationStep step) { hands::test::reachedStep(stepName(step)); };
     hands::test::sayOutcome([&] {
         hands::handsRenameOnVolume(source, destination, std::nullopt);

@@ -82,8 +82,7 @@ std::vector<std::string> sweepAsNextRun(const std::string& folder) {
 }
 
 // Runs a reservation rename in a child that pauses at `step`.
-std::unique_ptr<ChildProcess> pausedAt(const std::string& source, const std::string& destination,
-                                       const std::string& step) {
+std::unique_ptr<ChildProcess> pausedAt(const std::string& source, const std::string& destination, const std::string& step) {
     auto child = std::make_unique<ChildProcess>(programPath("hands_files_crash_helper"),
                                                 std::vector<std::string>{"reserve", source, destination, step});
     auto line = child->readLine(60);
@@ -154,10 +153,9 @@ std::string caseName(const ::testing::TestParamInfo<CrashTest::ParamType>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, CrashTest,
-                         ::testing::Combine(::testing::Values(Item::file, Item::emptyFile, Item::folder,
-                                                              Item::emptyFolder, Item::symbolicLink),
-                                            ::testing::ValuesIn(steps), ::testing::Bool(),
-                                            ::testing::ValuesIn(volumes)),
+                         ::testing::Combine(::testing::Values(Item::file, Item::emptyFile, Item::folder, Item::emptyFolder,
+                                                              Item::symbolicLink),
+                                            ::testing::ValuesIn(steps), ::testing::Bool(), ::testing::ValuesIn(volumes)),
                          caseName);
 
 TEST(CrashTestLive, ARecordAnotherLiveProcessHoldsSurvivesTheSweep) {

@@ -39,10 +39,18 @@ struct Fault {
 };
 
 const Fault faults[] = {
-    {FsCall::write, ENOSPC},  {FsCall::write, EIO},          {FsCall::sync, EIO},
-    {FsCall::sync, EDQUOT},   {FsCall::rename, EIO},         {FsCall::rename, EACCES},
-    {FsCall::copyRange, EIO}, {FsCall::copyRange, ENOSPC},   {FsCall::setAttribute, ENOSPC},
-    {FsCall::setAccessControl, EACCES}, {FsCall::remove, EACCES}, {FsCall::makeFolder, EDQUOT},
+    {FsCall::write, ENOSPC},
+    {FsCall::write, EIO},
+    {FsCall::sync, EIO},
+    {FsCall::sync, EDQUOT},
+    {FsCall::rename, EIO},
+    {FsCall::rename, EACCES},
+    {FsCall::copyRange, EIO},
+    {FsCall::copyRange, ENOSPC},
+    {FsCall::setAttribute, ENOSPC},
+    {FsCall::setAccessControl, EACCES},
+    {FsCall::remove, EACCES},
+    {FsCall::makeFolder, EDQUOT},
 };
 
 const char* callName(FsCall call) {
@@ -114,9 +122,8 @@ protected:
     // meets no fault; before each run `prepare` makes a fresh case folder and
     // after it `check` judges the outcome. Then the sweeps run as the next run's
     // would and the folders named by `swept` must hold no working name.
-    void loop(const std::string& caseFolder, const std::function<void()>& prepare,
-              const std::function<Json()>& body, const std::function<void(const Outcome&)>& check,
-              const std::vector<std::string>& swept,
+    void loop(const std::string& caseFolder, const std::function<void()>& prepare, const std::function<Json()>& body,
+              const std::function<void(const Outcome&)>& check, const std::vector<std::string>& swept,
               const std::function<void(const Outcome&)>& afterSweep = nullptr,
               const std::set<FsCall>& tolerated = {FsCall::rename, FsCall::remove}) {
         for (const Fault& fault : faults) {
@@ -151,7 +158,8 @@ protected:
                 // tidying calls (a working name removed or renamed away) and records
                 // kept only to help a later sweep may fail unseen.
                 if (!tolerated.contains(fault.call)) {
-                    bool plain = outcome.answer && (!outcome.answer->contains("failures") || (*outcome.answer)["failures"].empty());
+                    bool plain =
+                        outcome.answer && (!outcome.answer->contains("failures") || (*outcome.answer)["failures"].empty());
                     EXPECT_FALSE(plain) << "the verb answered success over a failed " << callName(fault.call);
                 }
                 // Verbs of many items answer an item's failure in "failures".
@@ -186,7 +194,9 @@ TEST_F(FaultLoop, WriteTextCreatesTheWholeFileOrNone) {
         std::string text(200000, 'n');
         loop(
             folder, [] {},
-            [&] { return handsFilesWriteText({{"op", "write_text"}, {"path", path}, {"text", text}}, generation(), clock); },
+            [&] {
+                return handsFilesWriteText({{"op", "write_text"}, {"path", path}, {"text", text}}, generation(), clock);
+            },
             [&](const Outcome& outcome) {
                 if (outcome.answer) {
                     EXPECT_TRUE(readFile(path) == text) << "the created file is not whole";
@@ -218,8 +228,8 @@ TEST_F(FaultLoop, WriteTextReplacesOrKeepsThePrevious) {
                 bool landed = outcome.answer || outcome.failure->message.starts_with("New file is at " + path + ", but");
                 std::string found = readFile(path);
                 EXPECT_TRUE(found == (landed ? text : "previous"))
-                    << (outcome.answer ? std::string("replaced") : outcome.failure->message) << ", but holds "
-                    << found.size() << " bytes: " << found.substr(0, 20);
+                    << (outcome.answer ? std::string("replaced") : outcome.failure->message) << ", but holds " << found.size()
+                    << " bytes: " << found.substr(0, 20);
             },
             {folder, home},
             [&](const Outcome&) {
@@ -235,7 +245,10 @@ TEST_F(FaultLoop, MakeFolderMakesItOrSaysWhy) {
         std::string folder = volume + "/case";
         std::string made = folder + "/a/b/c";
         loop(
-            folder, [] {}, [&] { return handsFilesMakeFolder({{"op", "make_folder"}, {"path", made}}); },
+            folder, [] {},
+            [&] {
+                return handsFilesMakeFolder({{"op", "make_folder"}, {"path", made}});
+            },
             [&](const Outcome& outcome) {
                 if (outcome.answer) {
                     EXPECT_TRUE(std::filesystem::is_directory(made));
@@ -284,7 +297,10 @@ TEST_F(FaultLoop, RenameKeepsTheItemUnderOneName) {
             std::string folder = volume + "/case";
             loop(
                 folder, [&] { makeTree(folder + "/top"); },
-                [&] { return handsFilesRename({{"op", "rename"}, {"path", folder + "/top"}, {"name", "renamed"}}, generation(), clock); },
+                [&] {
+                    return handsFilesRename({{"op", "rename"}, {"path", folder + "/top"}, {"name", "renamed"}}, generation(),
+                                            clock);
+                },
                 [&](const Outcome& outcome) {
                     expectTree(folder + (outcome.answer ? "/renamed" : "/top"));
                     EXPECT_FALSE(exists(folder + (outcome.answer ? "/top" : "/renamed")));
@@ -304,7 +320,10 @@ TEST_F(FaultLoop, MoveOnOneVolumeKeepsTheItemUnderOneName) {
                 makeTree(folder + "/top");
                 ASSERT_EQ(mkdir((folder + "/into").c_str(), 0755), 0);
             },
-            [&] { return handsFilesMove({{"op", "move"}, {"from", {folder + "/top"}}, {"toDir", folder + "/into"}}, generation(), clock); },
+            [&] {
+                return handsFilesMove({{"op", "move"}, {"from", {folder + "/top"}}, {"toDir", folder + "/into"}}, generation(),
+                                      clock);
+            },
             [&](const Outcome& outcome) {
                 bool moved = moveOutcome(outcome) == MoveOutcome::moved;
                 expectTree(moved ? folder + "/into/top" : folder + "/top");
@@ -329,7 +348,9 @@ TEST_F(FaultLoop, MoveAcrossVolumesCopiesWhollyOrLeavesTheSource) {
                 ASSERT_EQ(mkdir(to.c_str(), 0755), 0);
                 makeTree(from + "/top");
             },
-            [&] { return handsFilesMove({{"op", "move"}, {"from", {from + "/top"}}, {"toDir", to}}, generation(), clock); },
+            [&] {
+                return handsFilesMove({{"op", "move"}, {"from", {from + "/top"}}, {"toDir", to}}, generation(), clock);
+            },
             [&](const Outcome& outcome) {
                 MoveOutcome result = moveOutcome(outcome);
                 if (result != MoveOutcome::left) {
@@ -360,7 +381,8 @@ TEST_F(FaultLoop, TrashMovesTheItemOrLeavesIt) {
             folder, [&] { makeTree(item); },
             [&] {
                 Json action = {{"type", "trash"}, {"paths", {item}}};
-                return trashAction(action, cancellation(), cancellation().current(), [] {}, clock);
+                return trashAction(
+                    action, cancellation(), cancellation().current(), [] {}, clock);
             },
             [&](const Outcome& outcome) {
                 ASSERT_TRUE(outcome.answer) << "the trash answers per item";

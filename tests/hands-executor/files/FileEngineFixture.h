@@ -23,8 +23,8 @@ protected:
 
     // Every volume answers the exclusive-rename question as given (none: unknown).
     void renamesExclusively(std::optional<bool> answer) {
-        platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                        platform::volumeCapability::exclusiveRename, answer);
+        platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::exclusiveRename,
+                                        answer);
         handsForgetVolumeCapabilities();
     }
 

@@ -133,14 +133,11 @@ TEST_F(FilesProgram, ReadTextWindowsNeverCutACharacter) {
         Json request; // "op" and "path" added
         Json answer;  // "path" added
     } cases[] = {
-        {"abc\xE2\x82\xACx", {{"limit", 4}},
-         {{"text", "abc"}, {"offset", 0}, {"nextOffset", 3}, {"size", 7}, {"more", true}}},
+        {"abc\xE2\x82\xACx", {{"limit", 4}}, {{"text", "abc"}, {"offset", 0}, {"nextOffset", 3}, {"size", 7}, {"more", true}}},
         {"", Json::object(), {{"text", ""}, {"offset", 0}, {"nextOffset", 0}, {"size", 0}, {"more", false}}},
-        {"abc\xE2\x82\xACx", {{"offset", 99}},
-         {{"text", ""}, {"offset", 7}, {"nextOffset", 7}, {"size", 7}, {"more", false}}},
+        {"abc\xE2\x82\xACx", {{"offset", 99}}, {{"text", ""}, {"offset", 7}, {"nextOffset", 7}, {"size", 7}, {"more", false}}},
         // Starting on the second byte of "€" skips its last two bytes.
-        {"abc\xE2\x82\xACx", {{"offset", 4}},
-         {{"text", "x"}, {"offset", 6}, {"nextOffset", 7}, {"size", 7}, {"more", false}}},
+        {"abc\xE2\x82\xACx", {{"offset", 4}}, {{"text", "x"}, {"offset", 6}, {"nextOffset", 7}, {"size", 7}, {"more", false}}},
         {"ab\xE2\x82", Json::object(), {{"code", "action_failed"}, {"message", "That file is not UTF-8 text"}}},
         {"caf\xE9 cr\xE8me", Json::object(), {{"code", "action_failed"}, {"message", "That file is not UTF-8 text"}}},
         {"abcdef", {{"limit", 3}}, {{"code", "invalid_request"}, {"message", "Invalid limit"}}},
@@ -205,8 +202,7 @@ TEST_F(FilesProgram, ReadTextSaysWhatThePathIsWhenItIsNoText) {
     EXPECT_EQ(files({{"op", "read_text"}, {"path", folder + "/dangling"}}),
               error("action_failed", "That path is a symbolic link to something that is not there"));
     EXPECT_EQ(files({{"op", "read_text"}, {"path", folder}}), error("action_failed", "That path is not a regular file"));
-    EXPECT_EQ(files({{"op", "read_text"}, {"path", folder + "/absent"}}),
-              error("action_failed", "No such file or directory"));
+    EXPECT_EQ(files({{"op", "read_text"}, {"path", folder + "/absent"}}), error("action_failed", "No such file or directory"));
 }
 
 // --- folders and info -------------------------------------------------------
@@ -217,10 +213,8 @@ TEST_F(FilesProgram, MakeFolderMakesWhatIsMissingAndKeepsWhatIsThere) {
     EXPECT_TRUE(platform::statusOf(deep)->isDirectory());
     EXPECT_EQ(files({{"op", "make_folder"}, {"path", deep}}), (Json{{"path", deep}, {"created", false}}));
     writeFile(folder + "/file", "x");
-    EXPECT_EQ(files({{"op", "make_folder"}, {"path", folder + "/file"}}),
-              error("action_failed", "A file already has that path"));
-    EXPECT_EQ(files({{"op", "make_folder"}, {"path", folder + "/file/inner"}}),
-              error("action_failed", "Not a directory"));
+    EXPECT_EQ(files({{"op", "make_folder"}, {"path", folder + "/file"}}), error("action_failed", "A file already has that path"));
+    EXPECT_EQ(files({{"op", "make_folder"}, {"path", folder + "/file/inner"}}), error("action_failed", "Not a directory"));
 }
 
 TEST_F(FilesProgram, InfoDescribesTheBootVolume) {
@@ -396,7 +390,8 @@ TEST_F(FilesProgram, TrashedItemsAreSeenAndRestoredByTrashCli) {
     EXPECT_EQ(answer["trashed"][0]["path"], path);
     std::string trashPath = answer["trashed"][0]["trashPath"];
     EXPECT_EQ(readFile(trashPath), "draft");
-    EXPECT_EQ(answer["failures"], (Json::parse(R"([{"path":")" + folder + R"(/absent","message":"No such file or directory"}])")));
+    EXPECT_EQ(answer["failures"],
+              (Json::parse(R"([{"path":")" + folder + R"(/absent","message":"No such file or directory"}])")));
     EXPECT_FALSE(platform::statusOf(path).ok());
 
     std::string listed = trashCli("trash-list", {});
@@ -480,7 +475,9 @@ TEST_F(FilesProgram, ACancelDuringALongTrashReportsEveryRemainingPathAsCancelled
         writeFile(path, "x");
         paths.push_back(path);
     }
-    Json request = {{"version", 1}, {"id", "long"}, {"method", "hands"},
+    Json request = {{"version", 1},
+                    {"id", "long"},
+                    {"method", "hands"},
                     {"params", {{"op", "files"}, {"files", {{"op", "trash"}, {"paths", paths}}}}}};
     ASSERT_TRUE(child.writeLine(request.dump()));
     // Cancel once the first item has gone, so the trash is under way.
@@ -535,10 +532,11 @@ TEST_F(FilesProgram, TheRoutersRefuseWhatTheyDoNotKnow) {
     Json move = files({{"op", "move"}, {"from", folder}, {"toDir", root.path()}});
     EXPECT_EQ(move, invalidRequest("from must be a nonempty array"));
     Json trashed = send("act", {{"action", {{"type", "trash"}, {"paths", {folder + "/absent"}}}}});
-    EXPECT_EQ(trashed["result"], (Json{{"type", "trash"},
-                                       {"status", "completed"},
-                                       {"trashed", Json::array()},
-                                       {"failures", {{{"path", folder + "/absent"}, {"message", "No such file or directory"}}}}}));
+    EXPECT_EQ(trashed["result"],
+              (Json{{"type", "trash"},
+                    {"status", "completed"},
+                    {"trashed", Json::array()},
+                    {"failures", {{{"path", folder + "/absent"}, {"message", "No such file or directory"}}}}}));
     Json act = send("act", {{"action", {{"type", "Trash"}, {"paths", {folder}}}}});
     EXPECT_EQ(act["error"], invalidRequest("Unknown action type"));
     EXPECT_TRUE(platform::statusOf(folder).ok());

@@ -21,14 +21,11 @@ using vesk::test::TempDir;
 
 class FilesProgram : public ::testing::Test {
 protected:
-    FilesProgram()
-        : child(programPath("hands-executor"), {}, ChildProcess::Options{environment(), ""}) {
+    FilesProgram() : child(programPath("hands-executor"), {}, ChildProcess::Options{environment(), ""}) {
         mkdir(folder.c_str(), 0755);
     }
 
-    std::vector<std::string> environment() const {
-        return {"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data", "LC_ALL=C"};
-    }
+    std::vector<std::string> environment() const { return {"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data", "LC_ALL=C"}; }
 
     Json send(const std::string& method, const Json& params) {
         std::string id = "r";
@@ -44,14 +41,11 @@ protected:
         Json reply = send("hands", Json{{"op", "files"}, {"files", object}});
         return reply.value("ok", false) ? reply["result"] : reply["error"];
     }
-    static Json error(const std::string& code, const std::string& message) {
-        return Json{{"code", code}, {"message", message}};
-    }
+    static Json error(const std::string& code, const std::string& message) { return Json{{"code", code}, {"message", message}}; }
     static Json invalidRequest(const std::string& message) { return error("invalid_request", message); }
 
     // Runs a trash-cli program with the private trash; its output lines.
-    std::string trashCli(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "") {
+    std::string trashCli(const std::string& program, const std::vector<std::string>& args, const std::string& input = "") {
         ChildProcess tool("/usr/bin/" + program, args, ChildProcess::Options{environment(), ""});
         if (!input.empty()) tool.write(input);
         tool.closeStdin();

@@ -48,8 +48,7 @@ constexpr const char* linkPath = "tree/sub/up";
 constexpr const char* linkTarget = "../a.txt";
 
 void makeTree(const std::string& root) {
-    for (const char* folder : {"tree", "tree/sub", "tree/sub/deeper", "tree/empty"})
-        mkdir((root + "/" + folder).c_str(), 0755);
+    for (const char* folder : {"tree", "tree/sub", "tree/sub/deeper", "tree/empty"}) mkdir((root + "/" + folder).c_str(), 0755);
     for (const auto& file : treeFiles()) writeFile(root + "/" + file.path, file.bytes);
     symlink(linkTarget, (root + "/" + linkPath).c_str());
 }
@@ -180,9 +179,11 @@ TEST(MoveCrashTest, ARetryAfterAKillDuringRemovalSaysWhatTheFirstMoveLeft) {
                           ChildProcess::Options{{"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data"}, ""});
     std::string source = places.from / "tree";
     std::string destination = places.to / "tree";
-    platform::Json request = {{"version", 1}, {"id", "m"}, {"method", "hands"},
-                              {"params", {{"op", "files"}, {"files", {{"op", "move"}, {"from", {source}},
-                                                                      {"toDir", places.to.path()}}}}}};
+    platform::Json request = {
+        {"version", 1},
+        {"id", "m"},
+        {"method", "hands"},
+        {"params", {{"op", "files"}, {"files", {{"op", "move"}, {"from", {source}}, {"toDir", places.to.path()}}}}}};
     ASSERT_TRUE(executor.writeLine(request.dump()));
     auto line = executor.readLine(60);
     ASSERT_TRUE(line) << executor.stderrText();
@@ -197,7 +198,7 @@ TEST(MoveCrashTest, ARetryAfterAKillDuringRemovalSaysWhatTheFirstMoveLeft) {
     EXPECT_EQ(failure["to"], destination);
     EXPECT_EQ(failure["kept"], "stopped");
     EXPECT_TRUE(failure["message"].get<std::string>().starts_with("An earlier move of this item was stopped after its "
-                                                                   "copy was put on its name"))
+                                                                  "copy was put on its name"))
         << failure["message"];
     EXPECT_FALSE(result.contains("leftovers")) << *line;
     executor.closeStdin();

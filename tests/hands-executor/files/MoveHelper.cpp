@@ -53,6 +53,4 @@ void sweep(const std::string& folder) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return hands::test::helperMain(argc, argv, {"move", &move, &sweep, "SOURCE TODIR"});
-}
+int main(int argc, char** argv) { return hands::test::helperMain(argc, argv, {"move", &move, &sweep, "SOURCE TODIR"}); }

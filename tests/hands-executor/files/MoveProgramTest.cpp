@@ -75,7 +75,8 @@ TEST_F(MoveProgram, BadRequestsChangeNothing) {
         {{{"op", "move"}, {"toDir", root.path()}}, invalidRequest("from must be a nonempty array")},
         {{{"op", "move"}, {"from", {folder + "/a.txt", "a.txt"}}, {"toDir", root.path()}},
          invalidRequest("from must be an absolute path")},
-        {{{"op", "move"}, {"from", {folder + "/a.txt"}}, {"toDir", folder + "/a.txt"}}, error("action_failed", "toDir is not a folder")},
+        {{{"op", "move"}, {"from", {folder + "/a.txt"}}, {"toDir", folder + "/a.txt"}},
+         error("action_failed", "toDir is not a folder")},
         {{{"op", "move"}, {"from", {folder + "/a.txt"}}, {"toDir", root.path()}, {"into", 1}}, invalidRequest("Unknown field")},
         {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", "../x"}}, invalidRequest("name must be one file name")},
         {{{"op", "rename"}, {"path", folder + "/a.txt"}, {"name", ".."}}, invalidRequest("name must be one file name")},
@@ -253,10 +254,10 @@ TEST_F(MoveProgram, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
     mkdir((stick + "/.Trashes").c_str(), 0755);
 
     Json answer = files({{"op", "move"}, {"from", {stick + "/"}}, {"toDir", folder}});
-    EXPECT_EQ(answer, (Json{{"moved", Json::array()},
-                            {"failures", Json::array()},
-                            {"copied",
-                             {{{"from", stick + "/"}, {"to", folder + "/Stick"}, {"skipped", {".Trashes", ".fseventsd"}}}}}}));
+    EXPECT_EQ(answer,
+              (Json{{"moved", Json::array()},
+                    {"failures", Json::array()},
+                    {"copied", {{{"from", stick + "/"}, {"to", folder + "/Stick"}, {"skipped", {".Trashes", ".fseventsd"}}}}}}));
     EXPECT_EQ(readFile(folder + "/Stick/a.txt"), "on the stick");
     EXPECT_EQ(readFile(folder + "/Stick/sub/b.txt"), "deeper");
     EXPECT_EQ(platform::folderEntries(folder + "/Stick").value().size(), 2u);

@@ -241,17 +241,22 @@ TEST(HandsKeptTest, TheFinalMessageSaysWhatIsLeftWhere) {
         std::string message;
         std::string kind;
     } cases[] = {
-        {{}, false, "Copied to the destination and checked, but the original could not be removed: it and its copy hold the same",
+        {{},
+         false,
+         "Copied to the destination and checked, but the original could not be removed: it and its copy hold the same",
          "not_removable"},
-        {{{"not_removable", "N"}}, true,
+        {{{"not_removable", "N"}},
+         true,
          "N; other originals of this item already went, so what is left where it was is partial, and the copy at the "
          "destination is the only whole one",
          "not_removable"},
-        {{{"not_removable", "N"}, {"unhidden", "U"}}, true,
+        {{{"not_removable", "N"}, {"unhidden", "U"}},
+         true,
          "U; other originals of this item already went, so what is left where it was is partial, and the copy at the "
          "destination holds all of it",
          "unhidden"},
-        {{{"unchecked", "C"}, {"changed", "X: keep both"}}, true,
+        {{{"unchecked", "C"}, {"changed", "X: keep both"}},
+         true,
          "X: keep both; other originals of this item already went, so what remains is partial and its copy may lack "
          "changes made during the move",
          "changed"},

@@ -13,7 +13,7 @@ TEST(MoveEntryPath, TrimsTrailingSlashesAndDotsOnly) {
         const char* entry;
     } cases[] = {
         {"/a/b/", "/a/b"}, {"/a/b/.", "/a/b"}, {"/a/b/./", "/a/b"}, {"/a/b//.", "/a/b"}, {"//", "/"},
-        {"/.", "/"},       {"/", "/"},         {".", "."},         {"/a/..", "/a/.."},  {"/a/b.", "/a/b."},
+        {"/.", "/"},       {"/", "/"},         {".", "."},          {"/a/..", "/a/.."},  {"/a/b.", "/a/b."},
     };
     for (const auto& c : cases) EXPECT_EQ(handsMoveEntryPath(c.path), c.entry) << c.path;
 }

@@ -92,16 +92,14 @@ TEST_F(Primitives, CapabilityAnswersAreKeptPerVolumeUnknownIncluded) {
     if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm for a second volume";
     renamesExclusively(false);
     EXPECT_EQ(handsRenamesExclusively(dir.path()), HandsAnswer::no);
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::exclusiveRename, true);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::exclusiveRename, true);
     EXPECT_EQ(handsRenamesExclusively(dir.path()), HandsAnswer::no); // kept from the first answer
 
     handsForgetVolumeCapabilities();
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::exclusiveRename, std::nullopt);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::exclusiveRename,
+                                    std::nullopt);
     EXPECT_EQ(handsRenamesExclusively(dir.path()), HandsAnswer::unknown);
-    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet,
-                                    platform::volumeCapability::exclusiveRename, true);
+    platform::forceVolumeCapability(platform::volumeCapability::interfacesSet, platform::volumeCapability::exclusiveRename, true);
     EXPECT_EQ(handsRenamesExclusively(dir.path()), HandsAnswer::unknown);
     EXPECT_EQ(handsRenamesExclusively("/dev/shm"), HandsAnswer::yes); // another volume, asked afresh
     EXPECT_EQ(handsRenamesExclusively(dir / "missing"), HandsAnswer::unknown);
@@ -126,8 +124,8 @@ TEST_F(Primitives, WalkListsEverythingBeneathAndSkipsRootMetadataOnly) {
 
     auto withRoot = handsWalk(dir.path(), dir.path());
     std::sort(withRoot.begin(), withRoot.end());
-    EXPECT_EQ(withRoot, (std::vector<std::string>{dir / "a", dir / "a/.Trashes", dir / "a/.Trashes/f", dir / "a/up",
-                                                  dir / "a/x"}));
+    EXPECT_EQ(withRoot,
+              (std::vector<std::string>{dir / "a", dir / "a/.Trashes", dir / "a/.Trashes/f", dir / "a/up", dir / "a/x"}));
 
     auto withoutRoot = handsWalk(dir.path(), std::nullopt);
     EXPECT_EQ(withoutRoot.size(), withRoot.size() + handsVolumeMetadataNames().size());

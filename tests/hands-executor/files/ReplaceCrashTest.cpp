@@ -64,7 +64,7 @@ class ReplaceCrashTest : public ::testing::TestWithParam<std::tuple<const char*,
 TEST_P(ReplaceCrashTest, TheNameHoldsOneWholeFileAndThePreviousIsNeverLost) {
     auto [step, volume] = GetParam();
     if (*volume && !vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm here";
-    TempDir home;   // on disk: a file in memory goes to its volume's own trash
+    TempDir home; // on disk: a file in memory goes to its volume's own trash
     TempDir folder(volume);
     std::string name = folder / "notes.txt";
     // Unique to this case: cases running at once share the volume's trash.
@@ -147,9 +147,13 @@ TEST_P(ReplaceSweepTest, TheNextReplacementBesideItLeavesNoWorkingFolderAndLoses
 
     writeFile(folder / "other.txt", "other");
     ChildProcess executor(programPath("hands-executor"), {}, ChildProcess::Options{environment, ""});
-    platform::Json request = {{"version", 1}, {"id", "w"}, {"method", "hands"},
-                              {"params", {{"op", "files"}, {"files", {{"op", "write_text"}, {"path", folder / "other.txt"},
-                                                                      {"text", "other, again"}, {"replace", true}}}}}};
+    platform::Json request = {
+        {"version", 1},
+        {"id", "w"},
+        {"method", "hands"},
+        {"params",
+         {{"op", "files"},
+          {"files", {{"op", "write_text"}, {"path", folder / "other.txt"}, {"text", "other, again"}, {"replace", true}}}}}};
     ASSERT_TRUE(executor.writeLine(request.dump()));
     auto reply = executor.readLine(60);
     ASSERT_TRUE(reply) << executor.stderrText();
@@ -179,8 +183,8 @@ TEST_P(ReplaceSweepTest, TheNextReplacementBesideItLeavesNoWorkingFolderAndLoses
 }
 
 std::string sweepCaseName(const ::testing::TestParamInfo<ReplaceSweepTest::ParamType>& info) {
-    std::string name = caseName(::testing::TestParamInfo<ReplaceCrashTest::ParamType>(
-        {std::get<0>(info.param), std::get<1>(info.param)}, info.index));
+    std::string name = caseName(
+        ::testing::TestParamInfo<ReplaceCrashTest::ParamType>({std::get<0>(info.param), std::get<1>(info.param)}, info.index));
     return name + (std::get<2>(info.param) ? "Holding" : "Swapping");
 }
 
@@ -198,9 +202,11 @@ TEST(ReplaceCrashTestEnd, SigtermDuringAReplacementLeavesNoWorkingFolder) {
     writeFile(name, "before");
     ChildProcess executor(programPath("hands-executor-pausing"), {},
                           ChildProcess::Options{{"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data"}, ""});
-    platform::Json request = {{"version", 1}, {"id", "w"}, {"method", "hands"},
-                              {"params", {{"op", "files"}, {"files", {{"op", "write_text"}, {"path", name},
-                                                                      {"text", "after"}, {"replace", true}}}}}};
+    platform::Json request = {
+        {"version", 1},
+        {"id", "w"},
+        {"method", "hands"},
+        {"params", {{"op", "files"}, {"files", {{"op", "write_text"}, {"path", name}, {"text", "after"}, {"replace", true}}}}}};
     ASSERT_TRUE(executor.writeLine(request.dump()));
     // The new file waits in the working folder beside the name.
     bool ready = false;

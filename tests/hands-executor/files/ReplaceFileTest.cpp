@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 using namespace hands;
-using hands::test::FileEngineFixture;
 using hands::test::failureOf;
+using hands::test::FileEngineFixture;
 using hands::test::sortedEntries;
 using vesk::test::readFile;
 using vesk::test::TempDir;
@@ -46,8 +46,8 @@ protected:
     }
 
     void replace() {
-        handsReplaceFile(std::nullopt, std::string("replacement"), destination, HandsGeneration{cancellation, generation},
-                         clock, replaced);
+        handsReplaceFile(std::nullopt, std::string("replacement"), destination, HandsGeneration{cancellation, generation}, clock,
+                         replaced);
     }
     void replaceBy(const std::string& source) {
         handsReplaceFile(source, std::nullopt, destination, HandsGeneration{cancellation, generation}, clock, replaced);
@@ -100,8 +100,8 @@ TEST_F(ReplaceFileTest, ACancelAfterLandingKeepsBothAndSaysWhere) {
     auto failure = failureOf([&] { replace(); });
     std::string held = replacementFolder() + "/previous/notes.txt";
     EXPECT_EQ(failure.code, "action_failed");
-    EXPECT_EQ(failure.message, "Stopped after the new file landed at " + destination + "; the previous file remains at " +
-                                   held + "; keep both and do not repeat the write");
+    EXPECT_EQ(failure.message, "Stopped after the new file landed at " + destination + "; the previous file remains at " + held +
+                                   "; keep both and do not repeat the write");
     EXPECT_EQ(readFile(destination), "replacement");
     EXPECT_EQ(readFile(held), "previous");
 }
@@ -111,8 +111,8 @@ TEST_F(ReplaceFileTest, APreviousFileTheTrashRefusesStaysInTheReplacementFolder)
     auto failure = failureOf([&] { replace(); });
     std::string held = replacementFolder() + "/previous/notes.txt";
     EXPECT_EQ(failure.message, "New file is at " + destination +
-                                   ", but the previous file could not go to Trash (Not a directory); it remains at " +
-                                   held + "; keep both and do not repeat the write");
+                                   ", but the previous file could not go to Trash (Not a directory); it remains at " + held +
+                                   "; keep both and do not repeat the write");
     EXPECT_EQ(readFile(destination), "replacement");
     EXPECT_EQ(readFile(held), "previous");
 }
@@ -131,8 +131,8 @@ TEST_F(ReplaceFileTest, ThePreviousFileIsDatedInTheTrashByTheGivenClock) {
     replace();
     ASSERT_EQ(replaced.size(), 1u);
     std::string trashed = replaced[0]["trashPath"];
-    std::string info = platform::parentPath(platform::parentPath(trashed)) + "/info/" + platform::lastComponent(trashed) +
-                       ".trashinfo";
+    std::string info =
+        platform::parentPath(platform::parentPath(trashed)) + "/info/" + platform::lastComponent(trashed) + ".trashinfo";
     EXPECT_EQ(readFile(info), platform::trashInfoText(destination, clock.now()));
 }
 
@@ -169,9 +169,9 @@ TEST_F(ReplaceHoldingFirst, ANameTakenBeforeLandingKeepsAllThree) {
     auto failure = failureOf([&] { replace(); });
     std::string folder = replacementFolder();
     EXPECT_EQ(failure.code, "action_failed");
-    EXPECT_EQ(failure.message, "Another file took the destination name before the new file landed; the previous file remains at " +
-                                   folder + "/previous/notes.txt, and the prepared new file at " + folder +
-                                   "/next/notes.txt; keep both");
+    EXPECT_EQ(failure.message,
+              "Another file took the destination name before the new file landed; the previous file remains at " + folder +
+                  "/previous/notes.txt, and the prepared new file at " + folder + "/next/notes.txt; keep both");
     EXPECT_EQ(readFile(destination), "intruder");
     EXPECT_EQ(readFile(folder + "/previous/notes.txt"), "previous");
     EXPECT_EQ(readFile(folder + "/next/notes.txt"), "replacement");
@@ -183,8 +183,8 @@ TEST_F(ReplaceHoldingFirst, ACancelBeforeLandingPutsThePreviousFileBack) {
     };
     auto failure = failureOf([&] { replace(); });
     std::string folder = replacementFolder();
-    EXPECT_EQ(failure.message, "Stopped before the prepared new file landed; the previous file was restored at " +
-                                   destination + "; the prepared new file remains at " + folder + "/next/notes.txt");
+    EXPECT_EQ(failure.message, "Stopped before the prepared new file landed; the previous file was restored at " + destination +
+                                   "; the prepared new file remains at " + folder + "/next/notes.txt");
     EXPECT_EQ(readFile(destination), "previous");
     EXPECT_EQ(readFile(folder + "/next/notes.txt"), "replacement");
 }
@@ -212,7 +212,8 @@ TEST_F(ReplaceFileTest, AMovedFileChangedBeforeItsRemovalStaysAndTheMessageSaysW
     EXPECT_EQ(failure.code, "original_kept");
     EXPECT_EQ(failure.message, "Copied to the destination, but " + dir / "source.txt" +
                                    " changed during the move, so it stays where it was: its copy at the destination "
-                                   "may differ: keep both; the previous destination file is in Trash at " + trashPath);
+                                   "may differ: keep both; the previous destination file is in Trash at " +
+                                   trashPath);
     EXPECT_EQ(failure.detail, (platform::Json{{"to", destination}, {"kept", "changed"}}));
     EXPECT_EQ(readFile(destination), "moved words");
     EXPECT_EQ(readFile(dir / "source.txt"), "changed words!");

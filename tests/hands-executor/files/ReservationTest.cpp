@@ -21,8 +21,8 @@
 
 using namespace hands;
 using hands::test::failureOf;
-using platform::Json;
 using hands::test::sortedEntries;
+using platform::Json;
 using vesk::test::readFile;
 using vesk::test::writeFile;
 
@@ -252,7 +252,9 @@ TEST_F(Reservation, ARecordThatCannotBeWrittenOrFlushedFailsTheVerbAndChangesNot
         writeFile(dir / "a", "mine");
         platform::failFsCall(c.call, 1, c.error);
         Json files = {{"op", "rename"}, {"path", dir / "a"}, {"name", "b"}};
-        Failure failure = failureOf([&] { handsFilesRename(files, HandsGeneration{cancellation(), cancellation().current()}, clock); });
+        Failure failure = failureOf([&] {
+            handsFilesRename(files, HandsGeneration{cancellation(), cancellation().current()}, clock);
+        });
         platform::clearFsFaults();
         EXPECT_EQ(failure.code, "action_failed");
         EXPECT_EQ(failure.message, platform::errorText(c.error));
@@ -385,8 +387,8 @@ TEST_F(NoClobberRename, AMissingSourceIsTheSystemsWord) {
 }
 
 TEST(MoveFailureCodes, AreTheFiveKeptPerItem) {
-    EXPECT_EQ(handsMoveFailureCodes(), (std::set<std::string>{"destination_exists", "cancelled", "original_kept",
-                                                              "left_behind", "names_collide"}));
+    EXPECT_EQ(handsMoveFailureCodes(),
+              (std::set<std::string>{"destination_exists", "cancelled", "original_kept", "left_behind", "names_collide"}));
 }
 
 } // namespace

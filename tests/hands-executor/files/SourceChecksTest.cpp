@@ -38,8 +38,17 @@ TEST(HandsUnchanged, ToleratesALinkCountChangeButNotAStatusChangeAlone) {
     };
     const Case cases[] = {
         {"nothing", [](FileStatus&) {}, true},
-        {"status-change time and link count", [](FileStatus& s) { s.changed = {200, 0}; s.links = 2; }, true},
-        {"status-change time alone", [](FileStatus& s) { s.changed = {200, 0}; }, false},
+        {"status-change time and link count",
+         [](FileStatus& s) {
+             s.changed = {200, 0};
+             s.links = 2;
+         },
+         true},
+        {"status-change time alone",
+         [](FileStatus& s) {
+             s.changed = {200, 0};
+         },
+         false},
         {"size", [](FileStatus& s) { s.size = 11; }, false},
         {"modification nanoseconds", [](FileStatus& s) { s.modified.nanoseconds = 2; }, false},
         {"inode", [](FileStatus& s) { s.inode = 3; }, false},
@@ -162,8 +171,8 @@ TEST_F(SourceChecksTest, AWatchFiresOnAppend) {
 
 TEST(HandsClockTick, TicksOfFileSystemTypes) {
     const std::pair<const char*, double> table[] = {
-        {"apfs", 0.0}, {"exfat", 0.01}, {"hfs", 1.0}, {"ext4", 0.0}, {"xfs", 0.0},
-        {"btrfs", 0.0}, {"tmpfs", 0.0}, {"vfat", 2.0}, {"ntfs3", 2.0}, {"", 2.0},
+        {"apfs", 0.0},  {"exfat", 0.01}, {"hfs", 1.0},  {"ext4", 0.0},  {"xfs", 0.0},
+        {"btrfs", 0.0}, {"tmpfs", 0.0},  {"vfat", 2.0}, {"ntfs3", 2.0}, {"", 2.0},
     };
     for (const auto& [type, tick] : table) EXPECT_EQ(handsClockTickOf(type), tick) << type;
     EXPECT_EQ(handsClockTick("/nonexistent/path/for/sure"), 2.0);

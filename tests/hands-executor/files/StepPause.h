@@ -22,10 +22,10 @@ HandsGeneration currentGeneration();
 
 // A helper that runs a verb and sweeps as the next run would.
 struct HelperModes {
-    std::string verb;                                                           // the first argument naming the run
-    std::function<void(const std::string&, const std::string&)> run;            // the verb on its two paths
-    std::function<void(const std::string& folder)> sweep;                       // what the next run clears first
-    std::string usage;                                                          // the two paths' names
+    std::string verb;                                                // the first argument naming the run
+    std::function<void(const std::string&, const std::string&)> run; // the verb on its two paths
+    std::function<void(const std::string& folder)> sweep;            // what the next run clears first
+    std::string usage;                                               // the two paths' names
 };
 // "VERB A B STEP" runs the verb, stopping at STEP; "sweep FOLDER" sweeps and then
 // says "swept". Anything else is a usage error (2).

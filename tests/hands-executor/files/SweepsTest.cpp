@@ -98,7 +98,7 @@ TEST_F(Sweeps, AnotherItemOfTheSameKindIsNotTheMovedOne) {
 TEST_F(Sweeps, APlaceholderBornInTheSameTickAsTheMovedItemIsStillAPlaceholder) {
     std::string record = writeRecord("");
     writeFile(dir / "dest", ""); // the placeholder, made after the record
-    writeFile(dir / "item", "");  // the empty item still at its own name
+    writeFile(dir / "item", ""); // the empty item still at its own name
     auto placeholder = status(dir / "dest");
     if (!placeholder.born) GTEST_SKIP() << "no birth times here";
     // File times come from a coarse clock: the item may well carry the placeholder's birth time.
@@ -253,8 +253,10 @@ TEST_F(Sweeps, AHeldPreviousFileIsRestoredOrKeptNeverRemoved) {
             EXPECT_FALSE(platform::statusOf(folder).ok());
         }
     }
-    if (saved.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    if (saved.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST_F(Sweeps, AStagingFolderRecordingALandedMoveIsReportedAndRemoved) {

@@ -90,7 +90,8 @@ TEST(ExecutorProgram, MethodsWithoutTheirServicesFailAndNeverSucceed) {
     ChildProcess child(programPath("hands-executor"), {"--cursor=on"});
     EXPECT_EQ(replyTo(child, request("o", "observe"))["error"],
               Json::parse(R"({"code":"action_failed","message":"No frontmost application"})"));
-    auto accessibility = Json::parse(R"({"code":"permission_required","message":"Accessibility access is required","permission":"accessibility"})");
+    auto accessibility = Json::parse(
+        R"({"code":"permission_required","message":"Accessibility access is required","permission":"accessibility"})");
     EXPECT_EQ(replyTo(child, request("a", "act", R"({"action":{"type":"click","x":1,"y":2}})"))["error"], accessibility);
     EXPECT_EQ(replyTo(child, request("h", "hands", R"({"op":"apps"})"))["error"], accessibility);
     EXPECT_EQ(replyTo(child, request("s", "script", R"({"verb":"notes.find","query":"x"})"))["error"],
@@ -143,8 +144,10 @@ TEST(ExecutorProgram, CancelBehindSlowWorkIsAnsweredFirstAndTheWorkAnswersCancel
     EXPECT_TRUE(child.writeLine(request("queued", "act")));
     EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
     EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"stop","ok":true,"result":{"cancelled":true}})");
-    EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
-    EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"queued","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
+    EXPECT_EQ(child.readLine(30),
+              R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
+    EXPECT_EQ(child.readLine(30),
+              R"({"version":1,"id":"queued","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
     // Sent after the cancel, it runs (and fails as its service does).
     EXPECT_EQ(replyTo(child, request("after", "act"))["error"]["code"], "permission_required");
     child.closeStdin();

@@ -13,8 +13,10 @@ TEST(Failure, ErrorObjectMergesDetailWithoutOverriding) {
     Failure plain("target_not_found", "No such element; nothing was done");
     EXPECT_EQ(*platform::writeJson(plain.json()), R"({"code":"target_not_found","message":"No such element; nothing was done"})");
 
-    Failure detailed("ambiguous", "Several match", std::nullopt, Json{{"code", "other"}, {"look", "s1"}, {"candidates", Json::array({1, 2})}});
-    EXPECT_EQ(*platform::writeJson(detailed.json()), R"({"code":"ambiguous","message":"Several match","look":"s1","candidates":[1,2]})");
+    Failure detailed("ambiguous", "Several match", std::nullopt,
+                     Json{{"code", "other"}, {"look", "s1"}, {"candidates", Json::array({1, 2})}});
+    EXPECT_EQ(*platform::writeJson(detailed.json()),
+              R"({"code":"ambiguous","message":"Several match","look":"s1","candidates":[1,2]})");
 
     Failure permission("permission_required", "Accessibility access is required", "accessibility", Json{{"permission", "x"}});
     EXPECT_EQ(permission.json()["permission"], "accessibility");

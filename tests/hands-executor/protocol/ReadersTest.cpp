@@ -41,14 +41,22 @@ struct ReaderCase {
 };
 
 void readWith(const std::string& reader, const Json* value) {
-    if (reader == "object") object(value);
-    else if (reader == "string") string(value, "name", false);
-    else if (reader == "string-empty") string(value, "name", true);
-    else if (reader == "number") number(value, "timeBudgetMs");
-    else if (reader == "integer") integer(value, "displayId", 0, 4294967295.0);
-    else if (reader == "boolean") boolean(value, "screenshot", false);
-    else if (reader == "path") absolutePath(value, "path");
-    else FAIL() << reader;
+    if (reader == "object")
+        object(value);
+    else if (reader == "string")
+        string(value, "name", false);
+    else if (reader == "string-empty")
+        string(value, "name", true);
+    else if (reader == "number")
+        number(value, "timeBudgetMs");
+    else if (reader == "integer")
+        integer(value, "displayId", 0, 4294967295.0);
+    else if (reader == "boolean")
+        boolean(value, "screenshot", false);
+    else if (reader == "path")
+        absolutePath(value, "path");
+    else
+        FAIL() << reader;
 }
 
 } // namespace

@@ -14,9 +14,11 @@ using platform::Json;
 TEST(ReplyWriter, WritesTheEnvelopeOnOneLine) {
     EXPECT_EQ(ReplyWriter::replyLine("r1", Json{{"ended", true}}, std::nullopt),
               "{\"version\":1,\"id\":\"r1\",\"ok\":true,\"result\":{\"ended\":true}}\n");
-    EXPECT_EQ(ReplyWriter::replyLine("r2", std::nullopt, std::nullopt), "{\"version\":1,\"id\":\"r2\",\"ok\":true,\"result\":{}}\n");
+    EXPECT_EQ(ReplyWriter::replyLine("r2", std::nullopt, std::nullopt),
+              "{\"version\":1,\"id\":\"r2\",\"ok\":true,\"result\":{}}\n");
     EXPECT_EQ(ReplyWriter::replyLine("r3", std::nullopt, Failure("cancelled", "Computer action cancelled")),
-              "{\"version\":1,\"id\":\"r3\",\"ok\":false,\"error\":{\"code\":\"cancelled\",\"message\":\"Computer action cancelled\"}}\n");
+              "{\"version\":1,\"id\":\"r3\",\"ok\":false,\"error\":{\"code\":\"cancelled\",\"message\":\"Computer action "
+              "cancelled\"}}\n");
     EXPECT_EQ(ReplyWriter::replyLine("r4", Json{{"width", 30.0}, {"text", "a\nb"}}, std::nullopt),
               "{\"version\":1,\"id\":\"r4\",\"ok\":true,\"result\":{\"width\":30,\"text\":\"a\\nb\"}}\n");
 }

@@ -43,7 +43,9 @@ protected:
         handlers.resetTabWait = [this](std::int64_t generation) { record("tab wait " + std::to_string(generation)); };
     }
 
-    ~LoopFixture() override { executor.sync([] {}); }
+    ~LoopFixture() override {
+        executor.sync([] {});
+    }
 
     RequestLoop& loop() {
         if (!loop_) {
@@ -113,7 +115,9 @@ TEST_F(LoopFixture, CancelIsAnsweredBeforeTheSlowWorkWhichThenFailsAsCancelled) 
     auto out = replies(4);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0], Json::parse(R"({"version":1,"id":"stop","ok":true,"result":{"cancelled":true}})"));
-    EXPECT_EQ(out[1], Json::parse(R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
+    EXPECT_EQ(out[1],
+              Json::parse(
+                  R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
     EXPECT_EQ(out[2]["id"], "queued");
     EXPECT_EQ(errorCode(out[2]), "cancelled");
     EXPECT_EQ(out[3], Json::parse(R"({"version":1,"id":"after","ok":true,"result":{"acted":"after"}})"));
@@ -135,7 +139,8 @@ TEST_F(LoopFixture, EndOfInputCancelsQueuedWorkRunsTheCursorEndAndThenExits) {
     ASSERT_EQ(out.size(), 5u);
     std::vector<std::string> order;
     for (const auto& reply : out) order.push_back(reply["id"].get<std::string>() + " " + (reply["ok"] ? "ok" : errorCode(reply)));
-    EXPECT_EQ(order, (std::vector<std::string>{"slow cancelled", "one cancelled", "two cancelled", "cursor ok", "three cancelled"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"slow cancelled", "one cancelled", "two cancelled", "cursor ok", "three cancelled"}));
     EXPECT_EQ(out[3]["result"], Json::parse(R"({"ended":true})"));
     EXPECT_EQ(calls(), (std::vector<std::string>{"cursor end", "exit"}));
 }
@@ -160,13 +165,15 @@ TEST_F(LoopFixture, TwoCancelsOvertakeARequestQueuedBetweenThem) {
 TEST_F(LoopFixture, RefusedCancelChangesNothing) {
     send(request("c", "cancel", R"({"all":true})"));
     auto out = replies(1);
-    EXPECT_EQ(out[0], Json::parse(R"({"version":1,"id":"c","ok":false,"error":{"code":"invalid_request","message":"Unknown field"}})"));
+    EXPECT_EQ(out[0],
+              Json::parse(R"({"version":1,"id":"c","ok":false,"error":{"code":"invalid_request","message":"Unknown field"}})"));
     EXPECT_EQ(cancellation.current(), 0);
 }
 
 TEST_F(LoopFixture, HandlerFailuresBecomeReplies) {
     handlers.act = [](const Json&, std::int64_t) -> Json {
-        throw Failure("ambiguous_target", "Two elements match; nothing was done", std::nullopt, Json{{"candidates", Json::array({"e1", "e2"})}});
+        throw Failure("ambiguous_target", "Two elements match; nothing was done", std::nullopt,
+                      Json{{"candidates", Json::array({"e1", "e2"})}});
     };
     handlers.handsRequest = [](const Json&, std::int64_t) -> Json { throw std::runtime_error("The volume went away"); };
     handlers.runScript = [](const Json& params, const std::function<bool()>& isCancelled) -> Json {
@@ -178,7 +185,9 @@ TEST_F(LoopFixture, HandlerFailuresBecomeReplies) {
     send(request("o", "observe", "null"));
     std::map<std::string, Json> byId;
     for (const auto& reply : replies(4)) byId[reply["id"].get<std::string>()] = reply;
-    EXPECT_EQ(byId["a"]["error"], Json::parse(R"({"code":"ambiguous_target","message":"Two elements match; nothing was done","candidates":["e1","e2"]})"));
+    EXPECT_EQ(
+        byId["a"]["error"],
+        Json::parse(R"({"code":"ambiguous_target","message":"Two elements match; nothing was done","candidates":["e1","e2"]})"));
     EXPECT_EQ(byId["h"]["error"], Json::parse(R"({"code":"action_failed","message":"The volume went away"})"));
     EXPECT_EQ(byId["s"]["result"], Json::parse(R"({"verb":"reminders_list","cancelled":false})"));
     EXPECT_EQ(byId["o"]["error"]["message"], "Expected object");
@@ -228,7 +237,9 @@ TEST_F(LoopFixture, ReaderRefusesOverlongLinesAndTakesALastLineWithoutLineFeed) 
     ASSERT_TRUE(exited.waitFor(30));
     auto out = replies(3);
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0], Json::parse(R"({"version":1,"id":"","ok":false,"error":{"code":"invalid_request","message":"Malformed JSON request"}})"));
+    EXPECT_EQ(
+        out[0],
+        Json::parse(R"({"version":1,"id":"","ok":false,"error":{"code":"invalid_request","message":"Malformed JSON request"}})"));
     EXPECT_EQ(out[1]["id"], "crlf");
     EXPECT_EQ(out[1]["error"]["message"], "Unknown method");
     EXPECT_EQ(out[2], Json::parse(R"({"version":1,"id":"last","ok":true,"result":{"cancelled":true}})"));

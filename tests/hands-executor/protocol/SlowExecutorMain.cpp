@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     return hands::runExecutor(arguments, [](const hands::ExecutorContext& context) {
         hands::Handlers handlers = hands::unavailableHandlers();
-        handlers.observe = [&cancellation = context.cancellation](const platform::Json&, std::int64_t generation) -> platform::Json {
+        handlers.observe = [&cancellation = context.cancellation](const platform::Json&,
+                                                                  std::int64_t generation) -> platform::Json {
             platform::Semaphore never;
             hands::wait(never, cancellation, generation);
             return platform::Json::object();

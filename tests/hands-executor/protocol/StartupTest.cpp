@@ -67,8 +67,9 @@ TEST(VeskOrigin, OnlyTheFirstArgumentCountsAndBadStringsAreSkipped) {
 }
 
 TEST(VeskOrigin, AnUnusableValueGivesNoOriginsAndOneDiagnosticLine) {
-    for (const char* argument : {"--vesk-origins=", "--vesk-origins=https://a.example", "--vesk-origins=[\"https://a.example\",7]",
-                                 "--vesk-origins={\"a\":1}", "--vesk-origins=\"https://a.example\""}) {
+    for (const char* argument :
+         {"--vesk-origins=", "--vesk-origins=https://a.example", "--vesk-origins=[\"https://a.example\",7]",
+          "--vesk-origins={\"a\":1}", "--vesk-origins=\"https://a.example\""}) {
         auto result = originsOf({"hands-executor", argument});
         EXPECT_TRUE(result.origins.empty()) << argument;
         EXPECT_EQ(result.diagnostics.size(), 1u) << argument;

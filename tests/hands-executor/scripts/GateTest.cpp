@@ -21,7 +21,8 @@ Descriptor pidAddress(std::int32_t pid) {
 // A handler set that only tests use: it sends the event its arguments name to Notes.
 const ScriptSource& probe() {
     static const ScriptSource source{"com.apple.Notes",
-                                     {{"send", [](ScriptContext& c, const std::vector<Descriptor>& a) {
+                                     {{"send",
+                                       [](ScriptContext& c, const std::vector<Descriptor>& a) {
                                            AppleEvent event(*a[0].stringValue(), *a[1].stringValue(), bundle("com.apple.Notes"));
                                            event.property = "name";
                                            return c.send(std::move(event));
@@ -39,8 +40,9 @@ struct ProbeRun {
     scripts::Record record;
 };
 
-ProbeRun runProbe(ScriptedDesk& desk, const char* handler, std::vector<Descriptor> arguments, double left = 60,
-             std::function<bool()> cancelled = [] { return false; }) {
+ProbeRun runProbe(
+    ScriptedDesk& desk, const char* handler, std::vector<Descriptor> arguments, double left = 60,
+    std::function<bool()> cancelled = [] { return false; }) {
     CompileResult compiled = desk.engine->instance().compile(probe());
     desk.engine->gate().begin(desk.clock.uptime() + left, std::move(cancelled));
     HandlerCall call = compiled.script->executeHandler(handler, arguments);
@@ -60,15 +62,20 @@ TEST(Gate, RefusesTheDeniedEvents) {
     };
     const std::vector<Case> cases = {
         {"aevt", "quit", "force_quit_refused",
-         "The script gate refused an event that ends an app or every app (aevt/quit); Vesk never force-quits apps or kills processes"},
+         "The script gate refused an event that ends an app or every app (aevt/quit); Vesk never force-quits apps or kills "
+         "processes"},
         {"fndr", "shut", "force_quit_refused",
-         "The script gate refused an event that ends an app or every app (fndr/shut); Vesk never force-quits apps or kills processes"},
+         "The script gate refused an event that ends an app or every app (fndr/shut); Vesk never force-quits apps or kills "
+         "processes"},
         {"syso", "exec", "shell_refused",
-         "The script gate refused an event that runs a shell command (syso/exec); Vesk never force-quits apps or kills processes"},
+         "The script gate refused an event that runs a shell command (syso/exec); Vesk never force-quits apps or kills "
+         "processes"},
         {"core", "dosc", "shell_refused",
-         "The script gate refused an event that runs a shell command (core/dosc); Vesk never force-quits apps or kills processes"},
+         "The script gate refused an event that runs a shell command (core/dosc); Vesk never force-quits apps or kills "
+         "processes"},
         {"misc", "dosc", "shell_refused",
-         "The script gate refused an event that runs a shell command (misc/dosc); Vesk never force-quits apps or kills processes"},
+         "The script gate refused an event that runs a shell command (misc/dosc); Vesk never force-quits apps or kills "
+         "processes"},
     };
     for (const auto& c : cases) {
         ScriptedDesk desk;
@@ -91,7 +98,8 @@ TEST(Gate, RefusesAnEventWithoutAnID) {
     EXPECT_EQ(run.record.refusals[0].code, "unreadable_event");
     EXPECT_FALSE(run.record.refusals[0].eventID);
     EXPECT_EQ(scripts::gateFailure(run.record.refusals[0]),
-              (scripts::Failure{"action_failed", "The script gate could not read an Apple event's codes and refused it", std::nullopt}));
+              (scripts::Failure{"action_failed", "The script gate could not read an Apple event's codes and refused it",
+                                std::nullopt}));
     EXPECT_EQ(run.record.attempted.size(), 1u);
 }
 
@@ -102,7 +110,8 @@ TEST(Gate, BoundsTheReplyWaitByTheTimeLeft) {
         ProbeRun run = runProbe(desk, "send", {Descriptor::text("core"), Descriptor::text("getd")}, left);
         EXPECT_TRUE(run.call.answer) << left;
         ASSERT_EQ(run.record.sent.size(), 1u);
-        EXPECT_EQ(scripts::fourCharText(run.record.sent[0].first) + "/" + scripts::fourCharText(run.record.sent[0].second), "core/getd");
+        EXPECT_EQ(scripts::fourCharText(run.record.sent[0].first) + "/" + scripts::fourCharText(run.record.sent[0].second),
+                  "core/getd");
         EXPECT_EQ(desk.desktop->snapshot().appleEvents.back().timeoutTicks, ticks) << left;
     }
 }
@@ -193,9 +202,10 @@ TEST(Gate, CodesAsText) {
     EXPECT_EQ(scripts::fourCharText(0x7F414243), "0x7f414243");
     EXPECT_EQ(scripts::fourCharText(scripts::fourCharCode("psn ")), "psn ");
     scripts::Refusal refusal{1u, scripts::fourCharCode("quit"), scripts::Target::helper(), "force_quit_refused"};
-    EXPECT_EQ(scripts::gateFailure(refusal).message,
-              "The script gate refused an event that ends an app or every app (0x00000001/quit); Vesk never force-quits apps or kills "
-              "processes");
+    EXPECT_EQ(
+        scripts::gateFailure(refusal).message,
+        "The script gate refused an event that ends an app or every app (0x00000001/quit); Vesk never force-quits apps or kills "
+        "processes");
     refusal.eventID.reset();
     EXPECT_NE(scripts::gateFailure(refusal).message.find("(0x00000001/?)"), std::string::npos);
 }

@@ -23,8 +23,9 @@ DesktopModel data() {
     ScriptedApps& s = model.scripted;
     s.noteFolders = {{"f1", "Work", "iCloud"}, {"f2", "Work", "On My Mac"}, {"f3", "Home", "iCloud"}, {"f4", "Lists", "iCloud"}};
     s.defaultNoteFolder = "f3";
-    s.notes = {{"n1", "Todo", "f4", "<div>Todo</div><div>milk</div>", "Todo\nmilk", "2024-01-01T00:00:00Z", "2024-01-01T00:00:00Z"},
-               {"n2", "todo", "f4", "<div>todo</div>", "todo", "2024-01-02T00:00:00Z", "2024-01-02T00:00:00Z"}};
+    s.notes = {
+        {"n1", "Todo", "f4", "<div>Todo</div><div>milk</div>", "Todo\nmilk", "2024-01-01T00:00:00Z", "2024-01-01T00:00:00Z"},
+        {"n2", "todo", "f4", "<div>todo</div>", "todo", "2024-01-02T00:00:00Z", "2024-01-02T00:00:00Z"}};
     s.reminderLists = {{"l1", "Errands", "iCloud"}, {"l2", "Work", "iCloud"}};
     s.defaultReminderList = "l2";
     s.reminders = {{"r1", "Call Bob", "l1", true, std::nullopt, std::nullopt, std::nullopt, ""},
@@ -50,31 +51,66 @@ struct Case {
 
 TEST(Handlers, AnswerTheirExactLists) {
     const std::vector<Case> cases = {
-        {"create in a folder two accounts hold", App::notes, "vesk_notes_create", {t("Work"), m, t("Plan"), t("x")},
+        {"create in a folder two accounts hold",
+         App::notes,
+         "vesk_notes_create",
+         {t("Work"), m, t("Plan"), t("x")},
          R"({"ambiguous", "folder", {{"f1", "Work", "iCloud"}, {"f2", "Work", "On My Mac"}}})"},
-        {"create in an unknown folder id", App::notes, "vesk_notes_create", {m, t("f9"), t("Plan"), t("x")},
+        {"create in an unknown folder id",
+         App::notes,
+         "vesk_notes_create",
+         {m, t("f9"), t("Plan"), t("x")},
          R"({"not_found", "folder", {"Work", "Work", "Home", "Lists"}})"},
-        {"create in a folder named with other case", App::notes, "vesk_notes_create", {t("home"), m, t("Plan"), t("x")},
+        {"create in a folder named with other case",
+         App::notes,
+         "vesk_notes_create",
+         {t("home"), m, t("Plan"), t("x")},
          R"({"not_found", "folder", {"Work", "Work", "Home", "Lists"}})"},
         {"append to an unknown id", App::notes, "vesk_notes_append", {m, m, t("n9"), t("x")}, R"({"not_found", "note", {}})"},
-        {"find in every folder", App::notes, "vesk_notes_find", {m, t("MILK")},
+        {"find in every folder",
+         App::notes,
+         "vesk_notes_find",
+         {m, t("MILK")},
          R"({"found", {{"n1", "Todo", "Lists", "f4", "Todo
 milk", 2024-01-01T00:00:00Z, 2024-01-01T00:00:00Z}}})"},
-        {"list open reminders", App::reminders, "vesk_reminders_list", {t("Errands"), m},
+        {"list open reminders",
+         App::reminders,
+         "vesk_reminders_list",
+         {t("Errands"), m},
          R"({"listed", {{"r2", "Call Bob", "Errands", "l1", false, missing, missing, "about lunch"}, {"r3", "call bob", "Errands", "l1", false, missing, missing, missing}}})"},
-        {"list an unknown list", App::reminders, "vesk_reminders_list", {t("Chores"), m}, R"({"not_found", "list", {"Errands", "Work"}})"},
-        {"complete by title skips completed ones", App::reminders, "vesk_reminders_complete", {m, t("Call Bob"), m},
+        {"list an unknown list",
+         App::reminders,
+         "vesk_reminders_list",
+         {t("Chores"), m},
+         R"({"not_found", "list", {"Errands", "Work"}})"},
+        {"complete by title skips completed ones",
+         App::reminders,
+         "vesk_reminders_complete",
+         {m, t("Call Bob"), m},
          R"({"completed", "r2", "Call Bob", "Errands", "l1"})"},
-        {"complete by id whatever its state", App::reminders, "vesk_reminders_complete", {m, m, t("r1")},
+        {"complete by id whatever its state",
+         App::reminders,
+         "vesk_reminders_complete",
+         {m, m, t("r1")},
          R"({"completed", "r1", "Call Bob", "Errands", "l1"})"},
-        {"complete an unknown id", App::reminders, "vesk_reminders_complete", {m, m, t("r9")}, R"({"not_found", "reminder", {}})"},
-        {"events overlapping the range, one begun before it", App::calendar, "vesk_calendar_list_events",
+        {"complete an unknown id",
+         App::reminders,
+         "vesk_reminders_complete",
+         {m, m, t("r9")},
+         R"({"not_found", "reminder", {}})"},
+        {"events overlapping the range, one begun before it",
+         App::calendar,
+         "vesk_calendar_list_events",
          {m, d("2024-05-01T00:00:00Z"), d("2024-05-02T00:00:00Z")},
          R"({"listed", {{"e1", "Early", "Home", 2024-04-30T22:00:00Z, 2024-05-01T10:00:00Z, false, "Hall", missing, missing}}})"},
-        {"add to a calendar name two hold", App::calendar, "vesk_calendar_add_event",
+        {"add to a calendar name two hold",
+         App::calendar,
+         "vesk_calendar_add_event",
          {t("Trips"), t("Go"), d("2024-05-01T00:00:00Z"), d("2024-05-02T00:00:00Z"), b(true), m, m},
          R"({"ambiguous", "calendar", {{missing, "Trips", missing}, {missing, "Trips", missing}}})"},
-        {"add to an unknown calendar", App::calendar, "vesk_calendar_add_event",
+        {"add to an unknown calendar",
+         App::calendar,
+         "vesk_calendar_add_event",
          {t("home"), t("Go"), d("2024-05-01T00:00:00Z"), d("2024-05-02T00:00:00Z"), b(false), m, m},
          R"({"not_found", "calendar", {"Home", "Trips", "Trips"}})"},
         {"look up an unknown chat", App::messages, "vesk_messages_lookup", {t("chat9")}, R"({"not_found", "chat", {}})"},
@@ -133,7 +169,8 @@ TEST(Handlers, ReminderDueDatesFollowAllDay) {
     ScriptedDesk desk(data());
     EXPECT_EQ(desk.answer(App::reminders, "vesk_reminders_add", {m, m, t("Pay"), d("2024-05-02T00:00:00Z"), b(true), m}),
               R"({"created", "x-apple-reminder://1", "Pay", "Work", "l2", missing, 2024-05-02T00:00:00Z})");
-    EXPECT_EQ(desk.answer(App::reminders, "vesk_reminders_add", {t("Errands"), m, t("Ring"), d("2024-05-02T15:00:00Z"), b(false), t("n")}),
+    EXPECT_EQ(desk.answer(App::reminders, "vesk_reminders_add",
+                          {t("Errands"), m, t("Ring"), d("2024-05-02T15:00:00Z"), b(false), t("n")}),
               R"({"created", "x-apple-reminder://2", "Ring", "Errands", "l1", 2024-05-02T15:00:00Z, missing})");
     auto reminders = desk.desktop->snapshot().scripted.reminders;
     const Reminder& allDay = reminders[3];
@@ -149,9 +186,10 @@ TEST(Handlers, ReminderDueDatesFollowAllDay) {
 
 TEST(Handlers, CalendarAddAndMessagesSendWrite) {
     ScriptedDesk desk(data());
-    EXPECT_EQ(desk.answer(App::calendar, "vesk_calendar_add_event",
-                          {t("Home"), t("Dentist"), d("2024-05-02T08:00:00Z"), d("2024-05-02T09:00:00Z"), b(false), t("Clinic"), m}),
-              R"({"created", "EV-1", "Dentist", "Home", 2024-05-02T08:00:00Z, 2024-05-02T09:00:00Z, false, "Clinic"})");
+    EXPECT_EQ(
+        desk.answer(App::calendar, "vesk_calendar_add_event",
+                    {t("Home"), t("Dentist"), d("2024-05-02T08:00:00Z"), d("2024-05-02T09:00:00Z"), b(false), t("Clinic"), m}),
+        R"({"created", "EV-1", "Dentist", "Home", 2024-05-02T08:00:00Z, 2024-05-02T09:00:00Z, false, "Clinic"})");
     EXPECT_EQ(desk.answer(App::messages, "vesk_messages_send", {t("chat1"), t("On my way")}), R"({"sent", "chat1"})");
     auto chat = desk.desktop->snapshot().scripted.chats[0];
     ASSERT_EQ(chat.sent.size(), 1u);
@@ -168,12 +206,16 @@ TEST(Handlers, AppsAnswerOnlyWhileRunningAndAllowed) {
     };
     const std::vector<Rule> rules = {
         {"not running", [](DesktopModel& m) { m.apps[3].terminated = true; }, R"(error {"errorNumber":-600})"},
-        {"denied", [](DesktopModel& m) { m.permissions.automation["com.apple.MobileSMS"] = "denied"; }, R"(error {"errorNumber":-1743})"},
-        {"not asked", [](DesktopModel& m) { m.permissions.automation.erase("com.apple.MobileSMS"); }, R"(error {"errorNumber":-1744})"},
+        {"denied", [](DesktopModel& m) { m.permissions.automation["com.apple.MobileSMS"] = "denied"; },
+         R"(error {"errorNumber":-1743})"},
+        {"not asked", [](DesktopModel& m) { m.permissions.automation.erase("com.apple.MobileSMS"); },
+         R"(error {"errorNumber":-1744})"},
         {"slower than the time-out", [](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].replyDelayMs = 61000; },
          R"(error {"errorNumber":-1712})"},
-        {"slow within the time-out", [](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].replyDelayMs = 5000; }, R"({"found"})"},
-        {"answers an error", [](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].error = -10000; }, R"(error {"errorNumber":-10000})"},
+        {"slow within the time-out", [](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].replyDelayMs = 5000; },
+         R"({"found"})"},
+        {"answers an error", [](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].error = -10000; },
+         R"(error {"errorNumber":-10000})"},
     };
     for (const auto& rule : rules) {
         DesktopModel model = data();
@@ -199,7 +241,8 @@ TEST(Handlers, CompileFailureIsNotKept) {
         desk.engine->script(App::notes);
         FAIL() << "compiled";
     } catch (const scripts::Failure& failure) {
-        EXPECT_EQ(failure, (scripts::Failure{"action_failed", "The Notes verbs did not compile on this Mac (-2740)", std::nullopt}));
+        EXPECT_EQ(failure,
+                  (scripts::Failure{"action_failed", "The Notes verbs did not compile on this Mac (-2740)", std::nullopt}));
     }
     desk.desktop->change([](DesktopModel& m) { m.scripting.apps.clear(); });
     EXPECT_NO_THROW(desk.engine->script(App::notes));
@@ -235,7 +278,8 @@ TEST(Handlers, ListingReadsInBulk) {
     auto eventsFor = [](int reminders) {
         DesktopModel model = data();
         for (int i = 0; i < reminders; ++i)
-            model.scripted.reminders.push_back({"b" + std::to_string(i), "R", "l2", false, std::nullopt, std::nullopt, std::nullopt, ""});
+            model.scripted.reminders.push_back(
+                {"b" + std::to_string(i), "R", "l2", false, std::nullopt, std::nullopt, std::nullopt, ""});
         ScriptedDesk desk(model);
         desk.answer(App::reminders, "vesk_reminders_list", {t("Work"), m});
         return desk.eventCodes().size();

@@ -49,25 +49,34 @@ TEST_F(Parse, EachVerbGivesItsHandlerArgumentsInOrder) {
     // Midnight of 29 February 2024 and of 1 and 2 May 2024 in Berlin.
     const double leapDay = 1709161200, firstMay = 1714514400, secondMay = 1714600800;
     const std::vector<Case> cases = {
-        {R"({"verb":"notes.create","title":"T","body":"a\r\nb<c>"})", scripts::Verb::notesCreate,
+        {R"({"verb":"notes.create","title":"T","body":"a\r\nb<c>"})",
+         scripts::Verb::notesCreate,
          {missing, missing, text("T"), text("a<br>b&lt;c&gt;")}},
-        {R"({"verb":"notes.create","title":"T","body":"","folderId":"f1"})", scripts::Verb::notesCreate,
+        {R"({"verb":"notes.create","title":"T","body":"","folderId":"f1"})",
+         scripts::Verb::notesCreate,
          {missing, text("f1"), text("T"), text("")}},
-        {R"({"verb":"notes.create","title":"T","folder":"Work"})", scripts::Verb::notesCreate,
+        {R"({"verb":"notes.create","title":"T","folder":"Work"})",
+         scripts::Verb::notesCreate,
          {text("Work"), missing, text("T"), text("")}},
-        {R"({"verb":"notes.append","id":"n1","text":"x & y","folder":"F"})", scripts::Verb::notesAppend,
+        {R"({"verb":"notes.append","id":"n1","text":"x & y","folder":"F"})",
+         scripts::Verb::notesAppend,
          {text("F"), missing, text("n1"), text("<div>x &amp; y</div>")}},
-        {R"({"verb":"notes.append","title":"Shopping","text":"eggs"})", scripts::Verb::notesAppend,
+        {R"({"verb":"notes.append","title":"Shopping","text":"eggs"})",
+         scripts::Verb::notesAppend,
          {missing, text("Shopping"), missing, text("<div>eggs</div>")}},
         {R"({"verb":"notes.find","query":"q"})", scripts::Verb::notesFind, {missing, text("q")}},
         {R"({"verb":"reminders.add","title":"x","due":"2024-02-29","listId":"L1","notes":"n"})",
-         scripts::Verb::remindersAdd, {missing, text("L1"), text("x"), date(leapDay), boolean(true), text("n")}},
+         scripts::Verb::remindersAdd,
+         {missing, text("L1"), text("x"), date(leapDay), boolean(true), text("n")}},
         {R"({"verb":"reminders.add","title":"x","due":"2024-05-01T09:30:15+02:00","list":"Home"})",
-         scripts::Verb::remindersAdd, {text("Home"), missing, text("x"), date(1714548615), boolean(false), missing}},
-        {R"({"verb":"reminders.add","title":"x"})", scripts::Verb::remindersAdd,
+         scripts::Verb::remindersAdd,
+         {text("Home"), missing, text("x"), date(1714548615), boolean(false), missing}},
+        {R"({"verb":"reminders.add","title":"x"})",
+         scripts::Verb::remindersAdd,
          {missing, missing, text("x"), missing, boolean(false), missing}},
         {R"({"verb":"reminders.list"})", scripts::Verb::remindersList, {missing, boolean(false)}},
-        {R"({"verb":"reminders.list","includeCompleted":true,"list":"L"})", scripts::Verb::remindersList,
+        {R"({"verb":"reminders.list","includeCompleted":true,"list":"L"})",
+         scripts::Verb::remindersList,
          {text("L"), boolean(true)}},
         {R"({"verb":"reminders.complete","title":"t"})", scripts::Verb::remindersComplete, {missing, text("t"), missing}},
         // A one-day all-day event ends at the midnight that starts the next day.
@@ -78,10 +87,12 @@ TEST_F(Parse, EachVerbGivesItsHandlerArgumentsInOrder) {
         {R"({"verb":"calendar.add_event","calendar":"W","title":"x","start":"2024-05-01T10:00","end":"2024-05-01T10:00","notes":"n"})",
          scripts::Verb::calendarAddEvent,
          {text("W"), text("x"), date(1714550400), date(1714550400), boolean(false), missing, text("n")}},
-        {R"({"verb":"calendar.list_events","from":"2024-05-01","to":"2024-05-01"})", scripts::Verb::calendarListEvents,
+        {R"({"verb":"calendar.list_events","from":"2024-05-01","to":"2024-05-01"})",
+         scripts::Verb::calendarListEvents,
          {missing, date(firstMay), date(secondMay)}},
         {R"({"verb":"calendar.list_events","from":"2024-05-01T09:30Z","to":"2024-05-01T09:31Z","calendar":"C"})",
-         scripts::Verb::calendarListEvents, {text("C"), date(1714555800), date(1714555860)}},
+         scripts::Verb::calendarListEvents,
+         {text("C"), date(1714555800), date(1714555860)}},
         {R"({"verb":"messages.send","chatId":"c","text":"hi"})", scripts::Verb::messagesSend, {text("c"), text("hi")}},
         {R"({"verb":"messages.prepare"})", scripts::Verb::messagesPrepare, {}},
         {R"({"verb":"messages.lookup","chatId":"c"})", scripts::Verb::messagesLookup, {text("c")}},
@@ -100,14 +111,23 @@ TEST_F(Parse, NotAfterMsIsAPositiveFiniteNumber) {
         std::optional<double> ms; // none: refused
     };
     const Case cases[] = {
-        {"1714555800000.5", 1714555800000.5}, {"1", 1}, {"true", 1}, {"false", std::nullopt}, {"0", std::nullopt},
-        {"-5", std::nullopt},   {"\"1714555800000\"", std::nullopt}, {"null", std::nullopt}, {"[]", std::nullopt},
+        {"1714555800000.5", 1714555800000.5},
+        {"1", 1},
+        {"true", 1},
+        {"false", std::nullopt},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"\"1714555800000\"", std::nullopt},
+        {"null", std::nullopt},
+        {"[]", std::nullopt},
     };
     for (const auto& c : cases) {
         for (const char* verb : {R"("messages.send","text":"t")", R"("messages.lookup")"}) {
             auto params = Json::parse(std::string(R"({"verb":)") + verb + R"(,"chatId":"c","notAfterMs":)" + c.value + "}");
-            if (c.ms) EXPECT_EQ(scripts::parse(params).notAfterMs, c.ms) << params.dump();
-            else EXPECT_EQ(failureOf(params), "Invalid notAfterMs") << params.dump();
+            if (c.ms)
+                EXPECT_EQ(scripts::parse(params).notAfterMs, c.ms) << params.dump();
+            else
+                EXPECT_EQ(failureOf(params), "Invalid notAfterMs") << params.dump();
         }
     }
     Json infinite = {{"verb", "messages.lookup"}, {"chatId", "c"}, {"notAfterMs", HUGE_VAL}};
@@ -195,7 +215,8 @@ TEST_F(Parse, RangesCheckTheirEndsAfterReadingBoth) {
         {R"({"verb":"calendar.add_event","calendar":"W","title":"x","start":"2024-05-01T10:00","end":"2024-05-01T09:59:59"})",
          "end is before start"},
         // The same moment written in two zones is no earlier.
-        {R"({"verb":"calendar.add_event","calendar":"W","title":"x","start":"2024-05-01T10:00Z","end":"2024-05-01T12:00+02:00"})", ""},
+        {R"({"verb":"calendar.add_event","calendar":"W","title":"x","start":"2024-05-01T10:00Z","end":"2024-05-01T12:00+02:00"})",
+         ""},
         {R"({"verb":"calendar.add_event","start":"2024-05-01","end":"2024-05-01"})", "calendar is required"},
         {R"({"verb":"calendar.add_event","calendar":"W","title":"x","end":"2024-05-01"})", "start and end are required"},
         {R"({"verb":"calendar.add_event","start":"bad"})", "start and end are required"},

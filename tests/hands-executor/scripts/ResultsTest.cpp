@@ -80,10 +80,9 @@ TEST_F(Results, EveryVerbsSuccessAnswerBecomesItsResult) {
          R"({"status":"created","event":{"id":"e1","title":"Standup","calendar":"Work","allDay":false,
              "start":"2024-05-01T11:30:00+02:00","end":"2024-05-01T12:00:00+02:00","location":"Room 4"}})"},
         {Verb::calendarListEvents,
-         L({t("listed"),
-            L({L({t("e1"), m, t("Work"), d(firstMay), d(secondMay), b(true), t(""), t("desc"), t("FREQ=WEEKLY")}),
-               L({t("e2"), t("Same"), t("Work"), d(firstMay), d(firstMay), Descriptor("true"), m, m, t("")}),
-               L({t("e3"), t("Late"), t("Work"), d(moment), d(farFuture), Descriptor("fals"), m, t(""), m})})}),
+         L({t("listed"), L({L({t("e1"), m, t("Work"), d(firstMay), d(secondMay), b(true), t(""), t("desc"), t("FREQ=WEEKLY")}),
+                            L({t("e2"), t("Same"), t("Work"), d(firstMay), d(firstMay), Descriptor("true"), m, m, t("")}),
+                            L({t("e3"), t("Late"), t("Work"), d(moment), d(farFuture), Descriptor("fals"), m, t(""), m})})}),
          R"({"status":"listed","events":[
              {"id":"e1","title":"","calendar":"Work","allDay":true,"start":"2024-05-01","end":"2024-05-01",
               "notes":"desc","recurrence":"FREQ=WEEKLY"},
@@ -114,7 +113,8 @@ TEST_F(Results, NotFoundAndAmbiguousAnswersNameWhatTheHostMayChoose) {
          R"({"status":"not_found","missing":"reminder","available":["x"]})"},
         {Verb::calendarListEvents, L({t("not_found"), t("calendar"), L({t("Work")})}),
          R"({"status":"not_found","missing":"calendar","available":["Work"]})"},
-        {Verb::messagesLookup, L({t("not_found"), t("chat"), L({})}), R"({"status":"not_found","missing":"chat","available":[]})"},
+        {Verb::messagesLookup, L({t("not_found"), t("chat"), L({})}),
+         R"({"status":"not_found","missing":"chat","available":[]})"},
         {Verb::notesCreate,
          L({t("ambiguous"), t("folder"), L({L({t("f1"), t("Work"), t("iCloud")}), L({t("f2"), t("Work"), t("On My Mac")})})}),
          R"({"status":"ambiguous","kind":"folder","candidates":[
@@ -174,7 +174,8 @@ TEST_F(Results, AnswersOfAnotherShapeFailAlike) {
          L({t("ambiguous"), t("calendar"), L({L({t("c1"), t("Work"), m}), L({m, t("Work"), m})})})},
         {"a found note row of 6", Verb::notesFind, L({t("found"), L({L({t("n1"), t("A"), t("F"), t("f1"), m, m})})})},
         {"a date that is text", Verb::notesFind, L({t("found"), L({L({t("n1"), t("A"), t("F"), t("f1"), m, t("today"), m})})})},
-        {"a date without its value", Verb::remindersAdd, L({t("created"), t("r1"), t("M"), t("H"), t("l1"), Descriptor("ldt "), m})},
+        {"a date without its value", Verb::remindersAdd,
+         L({t("created"), t("r1"), t("M"), t("H"), t("l1"), Descriptor("ldt "), m})},
         {"a completed flag that is text", Verb::remindersList,
          L({t("listed"), L({L({t("r1"), t("M"), t("H"), t("l1"), t("no"), m, m, m})})})},
         {"a boolean without its value", Verb::remindersList,
@@ -218,7 +219,8 @@ TEST_F(Results, DueDatesBeyondTheYear9999AreNamedNotWritten) {
     EXPECT_EQ(scripts::due(d(moment), d(firstMay)),
               Json::parse(R"({"dueDate":"2024-05-01T11:30:00+02:00","allDayDueDate":"2024-05-01"})"));
     auto reminder = decoded(Verb::remindersAdd, L({t("created"), t("r1"), t("M"), t("H"), t("l1"), d(farFuture), m}));
-    EXPECT_EQ(reminder["reminder"], Json::parse(R"({"id":"r1","name":"M","list":"H","listId":"l1","unreadableDates":["dueDate"]})"));
+    EXPECT_EQ(reminder["reminder"],
+              Json::parse(R"({"id":"r1","name":"M","list":"H","listId":"l1","unreadableDates":["dueDate"]})"));
 }
 
 TEST_F(Results, DatesAreWrittenInTheCurrentZone) {
@@ -253,29 +255,61 @@ TEST(ScriptFailure, AHandlerErrorBecomesOneOfFiveFailures) {
         scripts::Failure failure;
     };
     const std::vector<Case> cases = {
-        {Json{{"errorNumber", -1744}}, Verb::notesCreate, false, false,
+        {Json{{"errorNumber", -1744}},
+         Verb::notesCreate,
+         false,
+         false,
          {"automation_permission_required", "macOS is asking whether Vesk may control Notes", "automation"}},
-        {Json{{"errorNumber", -1743}}, Verb::calendarListEvents, true, false,
+        {Json{{"errorNumber", -1743}},
+         Verb::calendarListEvents,
+         true,
+         false,
          {"automation_permission_denied",
-          "This Mac does not allow Vesk to control Calendar; it can be turned on in System Settings, Privacy & Security, Automation",
+          "This Mac does not allow Vesk to control Calendar; it can be turned on in System Settings, Privacy & Security, "
+          "Automation",
           "automation"}},
-        {Json{{"errorNumber", -1743.0}}, Verb::messagesSend, false, true,
+        {Json{{"errorNumber", -1743.0}},
+         Verb::messagesSend,
+         false,
+         true,
          {"automation_permission_denied",
-          "This Mac does not allow Vesk to control Messages; it can be turned on in System Settings, Privacy & Security, Automation",
+          "This Mac does not allow Vesk to control Messages; it can be turned on in System Settings, Privacy & Security, "
+          "Automation",
           "automation"}},
-        {Json{{"errorNumber", -1712}}, Verb::remindersAdd, false, true,
+        {Json{{"errorNumber", -1712}},
+         Verb::remindersAdd,
+         false,
+         true,
          {"timeout", "Reminders did not finish reminders.add in time; it may have partially completed", std::nullopt}},
-        {Json{{"errorNumber", -2700}}, Verb::notesFind, true, false,
+        {Json{{"errorNumber", -2700}},
+         Verb::notesFind,
+         true,
+         false,
          {"timeout", "Notes did not finish notes.find in time", std::nullopt}},
-        {Json{{"errorNumber", -600}}, Verb::messagesSend, false, true,
+        {Json{{"errorNumber", -600}},
+         Verb::messagesSend,
+         false,
+         true,
          {"action_failed", "Messages quit while messages.send was running; it may have partially completed", std::nullopt}},
-        {Json{{"errorNumber", -609}}, Verb::remindersList, false, false,
+        {Json{{"errorNumber", -609}},
+         Verb::remindersList,
+         false,
+         false,
          {"action_failed", "Reminders quit while reminders.list was running", std::nullopt}},
-        {std::nullopt, Verb::calendarListEvents, false, false,
+        {std::nullopt,
+         Verb::calendarListEvents,
+         false,
+         false,
          {"action_failed", "calendar.list_events failed in Calendar (0)", std::nullopt}},
-        {Json{{"errorNumber", "-1743"}}, Verb::notesAppend, false, true,
+        {Json{{"errorNumber", "-1743"}},
+         Verb::notesAppend,
+         false,
+         true,
          {"action_failed", "notes.append failed in Notes (0); it may have partially completed", std::nullopt}},
-        {Json{{"errorNumber", -10000}, {"message", "x"}}, Verb::remindersComplete, false, false,
+        {Json{{"errorNumber", -10000}, {"message", "x"}},
+         Verb::remindersComplete,
+         false,
+         false,
          {"action_failed", "reminders.complete failed in Reminders (-10000)", std::nullopt}},
     };
     for (const auto& c : cases)
@@ -296,10 +330,9 @@ TEST(ScriptVerbs, TheTablesListEveryVerbInOrder) {
         EXPECT_EQ(scripts::verbNamed(scripts::rawValue(verb)), verb);
         EXPECT_EQ(scripts::fields(verb).front(), "verb");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"notes.create", "notes.append", "notes.find", "reminders.add",
-                                               "reminders.list", "reminders.complete", "calendar.add_event",
-                                               "calendar.list_events", "messages.send", "messages.prepare",
-                                               "messages.lookup"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.create", "notes.append", "notes.find", "reminders.add", "reminders.list",
+                                               "reminders.complete", "calendar.add_event", "calendar.list_events",
+                                               "messages.send", "messages.prepare", "messages.lookup"}));
     EXPECT_EQ(scripts::handler(Verb::calendarAddEvent), "vesk_calendar_add_event");
     EXPECT_EQ(scripts::rawValue(scripts::app(Verb::messagesSend)), "com.apple.MobileSMS");
     EXPECT_EQ(scripts::data(scripts::App::calendar), scripts::DataKind::calendars);

@@ -67,7 +67,8 @@ TEST(ScriptProgram, BadParamsAreRefusedWithTheFirstProblemAndNoPermission) {
         {R"({"verb":"calendar.add_event","start":"2024-05-01T09:30+19:00","end":"2024-05-01T10:00"})", "Invalid start offset"},
         {R"({"verb":"calendar.add_event","start":"2024-05-01 09:30","end":"2024-05-01T10:00"})", "Invalid start time"},
         {R"({"verb":"calendar.add_event","start":"2024-05-01T09:30","end":"2024-05-01T10:00:61"})", "Invalid end seconds"},
-        {R"({"verb":"calendar.add_event","start":"2024-5-1","end":"2024-05-01"})", "start must be YYYY-MM-DD or YYYY-MM-DDTHH:MM"},
+        {R"({"verb":"calendar.add_event","start":"2024-5-1","end":"2024-05-01"})",
+         "start must be YYYY-MM-DD or YYYY-MM-DDTHH:MM"},
         {R"({"verb":"calendar.add_event","start":"2024-05-01","end":"2024-05-01","title":"x"})", "calendar is required"},
         {R"({"verb":"calendar.list_events","from":"2024-05-01T10:00","to":"2024-05-01T10:00"})", "to is before from"},
         {R"({"verb":"calendar.list_events","to":"2024-05-01"})", "from and to are required"},
@@ -85,8 +86,9 @@ TEST(ScriptProgram, BadParamsAreRefusedWithTheFirstProblemAndNoPermission) {
     for (const auto& [params, message] : cases) {
         std::string id = std::to_string(n++);
         id.insert(id.begin(), 's');
-        EXPECT_EQ(scriptReply(child, id, params),
-                  (Json{{"version", 1}, {"id", id}, {"ok", false}, {"error", {{"code", "invalid_request"}, {"message", message}}}}))
+        EXPECT_EQ(
+            scriptReply(child, id, params),
+            (Json{{"version", 1}, {"id", id}, {"ok", false}, {"error", {{"code", "invalid_request"}, {"message", message}}}}))
             << params;
     }
     child.closeStdin();

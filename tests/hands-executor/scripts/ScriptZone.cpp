@@ -10,8 +10,10 @@ void ScriptZone::useZone(const char* zone) {
 }
 
 void ScriptZone::TearDown() {
-    if (saved_) setenv("TZ", saved_->c_str(), 1);
-    else unsetenv("TZ");
+    if (saved_)
+        setenv("TZ", saved_->c_str(), 1);
+    else
+        unsetenv("TZ");
     platform::TimeZone::resetCurrent();
 }
 

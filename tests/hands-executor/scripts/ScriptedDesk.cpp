@@ -17,7 +17,8 @@ DesktopModel ScriptedDesk::base() {
         m.apps.push_back(app);
         m.permissions.automation[bundle] = "granted";
     }
-    m.installed.push_back({"com.apple.Notes", "Notes", "/Applications/Notes.app", std::nullopt, ActivationPolicy::regular, 0, std::nullopt});
+    m.installed.push_back(
+        {"com.apple.Notes", "Notes", "/Applications/Notes.app", std::nullopt, ActivationPolicy::regular, 0, std::nullopt});
     return m;
 }
 

@@ -7,20 +7,17 @@ namespace {
 
 using platform::FontWeight;
 
-double wrapped(const std::string& text, const platform::Font& font, double width)
-{
+double wrapped(const std::string& text, const platform::Font& font, double width) {
     return measuredHeight(attributed(text, font, platform::Color::white(), 0), width);
 }
 
-std::string lines(int n)
-{
+std::string lines(int n) {
     std::string text;
     for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\n";
     return text;
 }
 
-TEST(ErrorLayout, AsksForOneHundredThirtyTwoPointsPerSideWithoutATypeRow)
-{
+TEST(ErrorLayout, AsksForOneHundredThirtyTwoPointsPerSideWithoutATypeRow) {
     Layout layout = layoutOf(SurfaceState::error, {{"message", "No connection"}});
     EXPECT_DOUBLE_EQ(layout.bar.width, 2 * 132 + 200);
     EXPECT_EQ(layout.flareR, 10);
@@ -31,8 +28,7 @@ TEST(ErrorLayout, AsksForOneHundredThirtyTwoPointsPerSideWithoutATypeRow)
     EXPECT_DOUBLE_EQ(layout.bar.maxY(), message.maxY() + 12);
 }
 
-TEST(ErrorLayout, MessageIsCappedAtSeventyTwoPointsAndANoticeAtForty)
-{
+TEST(ErrorLayout, MessageIsCappedAtSeventyTwoPointsAndANoticeAtForty) {
     Json payload = {{"message", lines(200)}};
     EXPECT_DOUBLE_EQ(layoutOf(SurfaceState::error, payload).controls.at("message").height, 72);
     EXPECT_DOUBLE_EQ(layoutOf(SurfaceState::notice, payload).controls.at("message").height, 40);
@@ -40,8 +36,7 @@ TEST(ErrorLayout, MessageIsCappedAtSeventyTwoPointsAndANoticeAtForty)
     EXPECT_GE(layoutOf(SurfaceState::error).controls.at("message").height, 18);
 }
 
-TEST(ErrorLayout, SettingsAndRetrySitOnOneLineFromTheRightEdge)
-{
+TEST(ErrorLayout, SettingsAndRetrySitOnOneLineFromTheRightEdge) {
     Tokens tokens;
     Json payload = {{"message", "Needs permission"}, {"needsAuth", true}, {"retryable", true}};
     Layout layout = layoutOf(SurfaceState::error, payload);
@@ -56,8 +51,7 @@ TEST(ErrorLayout, SettingsAndRetrySitOnOneLineFromTheRightEdge)
     EXPECT_DOUBLE_EQ(layout.bar.maxY(), retry.maxY() + 12);
 }
 
-TEST(ErrorLayout, TypeRowTakesThePanelAndPlacesTheComposeRow)
-{
+TEST(ErrorLayout, TypeRowTakesThePanelAndPlacesTheComposeRow) {
     Json payload = {{"message", "Try typing instead"}, {"typeRow", true}, {"mic", true}};
     Layout layout = layoutOf(SurfaceState::error, payload);
     EXPECT_DOUBLE_EQ(layout.bar.width, 580);
@@ -72,8 +66,7 @@ TEST(ErrorLayout, TypeRowTakesThePanelAndPlacesTheComposeRow)
     EXPECT_TRUE(layout.has("typeMic"));
 }
 
-TEST(ErrorLayout, EscapeKeycapSitsBesideTheNotchInTheClassicDesign)
-{
+TEST(ErrorLayout, EscapeKeycapSitsBesideTheNotchInTheClassicDesign) {
     Layout layout = layoutOf(SurfaceState::error, {{"message", "x"}});
     ASSERT_TRUE(layout.has("escKey"));
     ASSERT_TRUE(layout.has("escLabel"));
@@ -90,8 +83,7 @@ TEST(ErrorLayout, EscapeKeycapSitsBesideTheNotchInTheClassicDesign)
     EXPECT_TRUE(layoutOf(SurfaceState::error, {{"_esc", "x"}}).has("escKey")) << "a mistyped key is absent";
 }
 
-TEST(ErrorLayout, CompanionPanelReservesTheSwitchRow)
-{
+TEST(ErrorLayout, CompanionPanelReservesTheSwitchRow) {
     Json payload = {{"message", "x"}, {"typeRow", true}};
     Layout layout = layoutOf(SurfaceState::error, payload, geometry(), designTokens(SurfaceDesign::companion));
     ASSERT_EQ(layout.companion, CompanionDrawn::panel);
@@ -104,8 +96,7 @@ TEST(ErrorLayout, CompanionPanelReservesTheSwitchRow)
     EXPECT_TRUE(layout.has("cmp.collapse"));
 }
 
-TEST(NoticeLayout, DropActionsSitUnderTheMessageWithADismissGlyph)
-{
+TEST(NoticeLayout, DropActionsSitUnderTheMessageWithADismissGlyph) {
     Json payload = {{"message", "Drop a file"}, {"dropActions", true}};
     Layout layout = layoutOf(SurfaceState::notice, payload);
     EXPECT_DOUBLE_EQ(layout.bar.width, 2 * 150 + 200);
@@ -130,8 +121,7 @@ struct NotifCase {
 
 class NotifShape : public testing::TestWithParam<NotifCase> {};
 
-TEST_P(NotifShape, ChoiceFollowsTheKeysInOrder)
-{
+TEST_P(NotifShape, ChoiceFollowsTheKeysInOrder) {
     const auto& c = GetParam();
     Layout layout = layoutOf(SurfaceState::notif, c.payload);
     if (std::string(c.key).empty()) {
@@ -143,19 +133,18 @@ TEST_P(NotifShape, ChoiceFollowsTheKeysInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, NotifShape,
-    testing::Values(NotifCase{"draft", {{"draftSliver", true}, {"message", "m"}}, "sliver"},
-        NotifCase{"emptyListWithCount", {{"items", Json::array()}, {"count", 3}}, "notifEmpty"},
-        NotifCase{"emptyListNothingElse", {{"items", Json::array()}}, ""},
-        NotifCase{"listOfOne", {{"items", {Json::object()}}}, "notifScroll"},
-        NotifCase{"nothing", Json::object(), ""},
-        NotifCase{"countOnly", {{"count", 2}}, "sliver"},
-        NotifCase{"countZero", {{"count", 0}}, ""},
-        NotifCase{"message", {{"message", "hi"}, {"count", 2}}, "notifMessage"},
-        NotifCase{"whoWithoutCount", {{"who", "Ann"}}, "notifWho"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(NotifCase{"draft", {{"draftSliver", true}, {"message", "m"}}, "sliver"},
+                                         NotifCase{"emptyListWithCount", {{"items", Json::array()}, {"count", 3}}, "notifEmpty"},
+                                         NotifCase{"emptyListNothingElse", {{"items", Json::array()}}, ""},
+                                         NotifCase{"listOfOne", {{"items", {Json::object()}}}, "notifScroll"},
+                                         NotifCase{"nothing", Json::object(), ""},
+                                         NotifCase{"countOnly", {{"count", 2}}, "sliver"},
+                                         NotifCase{"countZero", {{"count", 0}}, ""},
+                                         NotifCase{"message", {{"message", "hi"}, {"count", 2}}, "notifMessage"},
+                                         NotifCase{"whoWithoutCount", {{"who", "Ann"}}, "notifWho"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NotifLayout, SliversHangRightOfTheNotch)
-{
+TEST(NotifLayout, SliversHangRightOfTheNotch) {
     Layout count = layoutOf(SurfaceState::notif, {{"count", 2}});
     expectRect(count.bar, {count.notch.minX(), 0, 248, 32});
     expectRect(count.controls.at("sliver"), {count.notch.maxX() + 4, 0, 42, 32});
@@ -164,8 +153,7 @@ TEST(NotifLayout, SliversHangRightOfTheNotch)
     EXPECT_DOUBLE_EQ(draft.bar.width, 296);
 }
 
-TEST(NotifLayout, FiveRowsInA130PointViewportShowTwoWholeRows)
-{
+TEST(NotifLayout, FiveRowsInA130PointViewportShowTwoWholeRows) {
     // capH − 41 − 32 − 46 = 130 on a screen whose 62 % is 249 points.
     Geometry geo = geometry(1512, 402);
     Json items = Json::array();
@@ -183,15 +171,13 @@ TEST(NotifLayout, FiveRowsInA130PointViewportShowTwoWholeRows)
     EXPECT_DOUBLE_EQ(clear.maxX(), scroll.maxX());
 }
 
-TEST(NotifLayout, AShortListShowsEveryRowWithoutScrolling)
-{
+TEST(NotifLayout, AShortListShowsEveryRowWithoutScrolling) {
     Layout layout = layoutOf(SurfaceState::notif, {{"items", {Json::object(), Json::object()}}});
     EXPECT_DOUBLE_EQ(layout.controls.at("notifScroll").height, 104);
     EXPECT_FALSE(layout.notifNeedsScroll);
 }
 
-TEST(NotifLayout, SingleCardStacksSenderMessageMetaAndJoin)
-{
+TEST(NotifLayout, SingleCardStacksSenderMessageMetaAndJoin) {
     Tokens tokens;
     Json payload = {{"who", "Ann"}, {"message", "Standup in 5"}, {"meta", "10:00"}, {"link", "https://x"}};
     Layout layout = layoutOf(SurfaceState::notif, payload);
@@ -210,15 +196,13 @@ TEST(NotifLayout, SingleCardStacksSenderMessageMetaAndJoin)
     EXPECT_EQ(layout.controls.at("notif"), bar.insetBy(2, 2));
 }
 
-TEST(NotifLayout, ContextItemsSkipEntriesWithoutText)
-{
+TEST(NotifLayout, ContextItemsSkipEntriesWithoutText) {
     Json payload = {{"notifContext", {{{"text", "a"}}, {{"text", 3}}, {{"text", ""}}, {{"other", "x"}}, "b", {{"text", "c"}}}}};
     EXPECT_EQ(LayoutEngine::notifContextItems(payload), (std::vector<std::string>{"a", "c"}));
     EXPECT_TRUE(LayoutEngine::notifContextItems({{"notifContext", "a"}}).empty());
 }
 
-TEST(NotifLayout, ContextRowsAreAtLeastOneLineOfTheFontTall)
-{
+TEST(NotifLayout, ContextRowsAreAtLeastOneLineOfTheFontTall) {
     platform::Font font = Tokens().uiFont(12.5);
     auto [rows, docH] = LayoutEngine::notifContextRows({"short", std::string(300, 'w') + " end"}, 300, font);
     ASSERT_EQ(rows.size(), 2u);
@@ -231,8 +215,7 @@ TEST(NotifLayout, ContextRowsAreAtLeastOneLineOfTheFontTall)
     EXPECT_TRUE(LayoutEngine::notifContextRows({"a"}, 40, font).first.empty());
 }
 
-TEST(NotifLayout, DismissInsetCentresTheGlyphInItsBox)
-{
+TEST(NotifLayout, DismissInsetCentresTheGlyphInItsBox) {
     Tokens tokens;
     double w = std::ceil(widthOf("\u2715", tokens.uiFont(9.5, FontWeight::semibold)));
     double inset = LayoutEngine::notifDismissInset(tokens);

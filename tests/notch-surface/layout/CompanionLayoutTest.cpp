@@ -9,26 +9,22 @@ class CompanionLayout : public testing::Test {
 protected:
     Tokens tokens = designTokens(SurfaceDesign::companion);
     Layout at(SurfaceState state, const Json& payload = Json::object(), std::optional<double> reach = std::nullopt,
-        bool unknown = false)
-    {
+              bool unknown = false) {
         return layoutOf(state, payload, geometry(), tokens, reach, unknown);
     }
-    static void expectOnlyCompanionKeys(const Layout& layout)
-    {
+    static void expectOnlyCompanionKeys(const Layout& layout) {
         for (const auto& [key, rect] : layout.controls)
             EXPECT_TRUE(key == "notch" || key.rfind("cmp.", 0) == 0 || key == "wave") << key;
     }
 };
 
-TEST_F(CompanionLayout, FaceSitsLeftOfTheNotchScaledByItsHeight)
-{
+TEST_F(CompanionLayout, FaceSitsLeftOfTheNotchScaledByItsHeight) {
     expectRect(LayoutEngine::cmpFaceRect({100, 0, 200, 32}), {70, 4, 24, 24});
     expectRect(LayoutEngine::cmpFaceRect({100, 0, 200, 20}), {78, 2, 16, 16});
     EXPECT_DOUBLE_EQ(LayoutEngine::cmpFaceSide(60), 24);
 }
 
-TEST_F(CompanionLayout, RestEarShowsTheNameWithoutAReachLimit)
-{
+TEST_F(CompanionLayout, RestEarShowsTheNameWithoutAReachLimit) {
     Layout layout = at(SurfaceState::dormant);
     ASSERT_EQ(layout.companion, CompanionDrawn::rest);
     Rect face = layout.controls.at("cmp.face");
@@ -43,8 +39,7 @@ TEST_F(CompanionLayout, RestEarShowsTheNameWithoutAReachLimit)
     expectOnlyCompanionKeys(layout);
 }
 
-TEST_F(CompanionLayout, AnUnknownReachSqueezesTheEarToItsLead)
-{
+TEST_F(CompanionLayout, AnUnknownReachSqueezesTheEarToItsLead) {
     Layout layout = at(SurfaceState::dormant, Json::object(), std::nullopt, true);
     EXPECT_FALSE(layout.has("cmp.earText"));
     Rect face = layout.controls.at("cmp.face");
@@ -52,8 +47,7 @@ TEST_F(CompanionLayout, AnUnknownReachSqueezesTheEarToItsLead)
     EXPECT_GE(layout.bar.maxX(), layout.notch.maxX() - 0.5);
 }
 
-TEST_F(CompanionLayout, TheEarKeepsClearOfTheMenus)
-{
+TEST_F(CompanionLayout, TheEarKeepsClearOfTheMenus) {
     Layout free = at(SurfaceState::dormant);
     Rect face = free.controls.at("cmp.face");
     // Menus that end 60 points left of the face leave 33 points: too few for the ear text.
@@ -69,8 +63,7 @@ TEST_F(CompanionLayout, TheEarKeepsClearOfTheMenus)
     EXPECT_GE(near.bar.maxX(), near.notch.maxX() - 0.5);
 }
 
-TEST_F(CompanionLayout, HoverShowsTheTabsCentredUnderTheEar)
-{
+TEST_F(CompanionLayout, HoverShowsTheTabsCentredUnderTheEar) {
     Layout layout = at(SurfaceState::hint);
     ASSERT_EQ(layout.companion, CompanionDrawn::hover);
     auto tabs = LayoutEngine::cmpTabs(tokens);
@@ -92,8 +85,7 @@ TEST_F(CompanionLayout, HoverShowsTheTabsCentredUnderTheEar)
     EXPECT_TRUE(tabs[2].hint.empty());
 }
 
-TEST_F(CompanionLayout, FirstRunMakesALargePanelWithoutTools)
-{
+TEST_F(CompanionLayout, FirstRunMakesALargePanelWithoutTools) {
     Layout layout = at(SurfaceState::hint, {{"companion", {{"mode", "hover"}, {"firstRun", {{"step", 1}}}}}});
     EXPECT_GE(layout.bar.width, 364);
     EXPECT_DOUBLE_EQ(layout.bar.height, 32 + 262);
@@ -106,8 +98,7 @@ TEST_F(CompanionLayout, FirstRunMakesALargePanelWithoutTools)
     EXPECT_DOUBLE_EQ(ok.width, std::ceil(widthOf("Got it", tokens.uiFont(13, FontWeight::semibold))) + 28);
 }
 
-TEST_F(CompanionLayout, PushToTalkIsACardOfAtMostFourHundredPoints)
-{
+TEST_F(CompanionLayout, PushToTalkIsACardOfAtMostFourHundredPoints) {
     Layout layout = at(SurfaceState::listening);
     ASSERT_EQ(layout.companion, CompanionDrawn::ptt);
     expectRect(layout.bar, {layout.notch.midX() - 200, 0, 400, 80});
@@ -121,15 +112,14 @@ TEST_F(CompanionLayout, PushToTalkIsACardOfAtMostFourHundredPoints)
     expectOnlyCompanionKeys(layout);
 }
 
-TEST_F(CompanionLayout, LiveTypingGetsTheTypeRowAndTheSwitch)
-{
+TEST_F(CompanionLayout, LiveTypingGetsTheTypeRowAndTheSwitch) {
     Json live = {{"phase", "listening"}, {"typing", true}};
     Layout layout = at(SurfaceState::dormant, {{"companion", {{"live", live}}}});
     ASSERT_EQ(layout.companion, CompanionDrawn::live);
     EXPECT_DOUBLE_EQ(layout.bar.width, 404);
     EXPECT_DOUBLE_EQ(layout.bar.height, 42 + 32 + 56 + 50);
     for (const char* key : {"cmp.live.row", "cmp.live.send", "cmp.live.field", "cmp.lswitch", "cmp.lsw.seg", "cmp.live.cap",
-             "cmp.live.end", "cmp.live.mute", "cmp.live.type", "cmp.live.label", "cmp.live.bars", "cmp.earR"})
+                            "cmp.live.end", "cmp.live.mute", "cmp.live.type", "cmp.live.label", "cmp.live.bars", "cmp.earR"})
         EXPECT_TRUE(layout.has(key)) << key;
     Rect row = layout.controls.at("cmp.live.row");
     EXPECT_DOUBLE_EQ(row.minY(), 32 + 56 + 4);
@@ -145,11 +135,11 @@ TEST_F(CompanionLayout, LiveTypingGetsTheTypeRowAndTheSwitch)
     EXPECT_DOUBLE_EQ(plain.bar.height, 32 + 56);
 }
 
-TEST_F(CompanionLayout, CaptionAndCardsGrowTheLiveCard)
-{
+TEST_F(CompanionLayout, CaptionAndCardsGrowTheLiveCard) {
     std::string caption = "a caption long enough to need two lines in three hundred points of width for sure yes";
-    Json live = {{"phase", "speaking"}, {"caption", caption},
-        {"cards", {{{"title", "Booked"}}, {{"title", "Sent"}, {"sub", "to Ann"}, {"action", "Undo"}}}}};
+    Json live = {{"phase", "speaking"},
+                 {"caption", caption},
+                 {"cards", {{{"title", "Booked"}}, {{"title", "Sent"}, {"sub", "to Ann"}, {"action", "Undo"}}}}};
     Layout layout = at(SurfaceState::dormant, {{"companion", {{"live", live}}}});
     int lines = LayoutEngine::cmpCaptionLines(caption, 360 - 36, tokens);
     EXPECT_EQ(lines, widthOf(caption, tokens.uiFont(13)) <= 324 ? 1 : 2);
@@ -170,15 +160,13 @@ TEST_F(CompanionLayout, CaptionAndCardsGrowTheLiveCard)
     EXPECT_DOUBLE_EQ(layout.controls.at("cmp.card.1.title").maxX(), act.minX() - 10);
 }
 
-TEST_F(CompanionLayout, AnEmptyCaptionWithoutCardsLeavesNoFoot)
-{
+TEST_F(CompanionLayout, AnEmptyCaptionWithoutCardsLeavesNoFoot) {
     Layout layout = at(SurfaceState::dormant, {{"companion", {{"live", {{"phase", "speaking"}}}}}});
     EXPECT_FALSE(layout.has("cmp.live.caption"));
     EXPECT_DOUBLE_EQ(layout.bar.height, 32 + 56);
 }
 
-TEST_F(CompanionLayout, PanelKeepsTheStateControlsAndGrowsToTheFace)
-{
+TEST_F(CompanionLayout, PanelKeepsTheStateControlsAndGrowsToTheFace) {
     Json payload = {{"message", "x"}};
     Layout layout = at(SurfaceState::error, payload);
     ASSERT_EQ(layout.companion, CompanionDrawn::panel);
@@ -188,8 +176,7 @@ TEST_F(CompanionLayout, PanelKeepsTheStateControlsAndGrowsToTheFace)
     EXPECT_DOUBLE_EQ(layout.bar.midX(), layout.notch.midX());
 }
 
-TEST_F(CompanionLayout, SharePillHangsUnderTheEarInsideTheNotchEdge)
-{
+TEST_F(CompanionLayout, SharePillHangsUnderTheEarInsideTheNotchEdge) {
     Json payload = {{"companion", {{"share", {{"text", "\u25CF Sharing screen"}, {"stop", "Stop"}}}}}};
     Layout layout = at(SurfaceState::dormant, payload);
     Rect pill = layout.controls.at("cmp.share");
@@ -203,8 +190,7 @@ TEST_F(CompanionLayout, SharePillHangsUnderTheEarInsideTheNotchEdge)
     EXPECT_EQ(LayoutEngine::shareWords("a \u25CF b"), "a \u25CF b");
 }
 
-TEST_F(CompanionLayout, CaptionShownKeepsTheNewestWords)
-{
+TEST_F(CompanionLayout, CaptionShownKeepsTheNewestWords) {
     EXPECT_EQ(LayoutEngine::cmpCaptionShown("hello", 20, tokens), "");
     EXPECT_EQ(LayoutEngine::cmpCaptionShown("", 200, tokens), "");
     EXPECT_EQ(LayoutEngine::cmpCaptionShown("short words", 300, tokens), "short words");
@@ -219,8 +205,7 @@ TEST_F(CompanionLayout, CaptionShownKeepsTheNewestWords)
     EXPECT_NE(cut.find("word59"), std::string::npos);
 }
 
-TEST_F(CompanionLayout, SwitchWritesCollapseAlwaysAndExpandOnlyWhenItFits)
-{
+TEST_F(CompanionLayout, SwitchWritesCollapseAlwaysAndExpandOnlyWhenItFits) {
     Layout wide;
     LayoutEngine::cmpLayoutSwitch(wide, {0, 100, 400, 40}, "cmp.sw", tokens, "", true);
     expectRect(wide.controls.at("cmp.collapse"), {372, 106, 28, 28});
@@ -234,8 +219,7 @@ TEST_F(CompanionLayout, SwitchWritesCollapseAlwaysAndExpandOnlyWhenItFits)
     EXPECT_FALSE(narrow.has("cmp.expand"));
 }
 
-TEST_F(CompanionLayout, HiddenKeepsTheRestingBarAndOnlyTheFace)
-{
+TEST_F(CompanionLayout, HiddenKeepsTheRestingBarAndOnlyTheFace) {
     Layout layout = at(SurfaceState::dormant, {{"hidden", true}});
     ASSERT_EQ(layout.companion, CompanionDrawn::hidden);
     expectRect(layout.bar, {layout.notch.minX() + 0.5, 0, 199, 31.5});
@@ -243,13 +227,13 @@ TEST_F(CompanionLayout, HiddenKeepsTheRestingBarAndOnlyTheFace)
     EXPECT_TRUE(layout.has("cmp.face"));
 }
 
-TEST_F(CompanionLayout, DraftSliverBecomesAStatusEarWithTheReviewLine)
-{
+TEST_F(CompanionLayout, DraftSliverBecomesAStatusEarWithTheReviewLine) {
     Json payload = {{"draftSliver", true},
-        {"companion", {{"mode", "status"}, {"status", {{"kind", "done"}, {"text", "Sent to Ann"}}}}}};
+                    {"companion", {{"mode", "status"}, {"status", {{"kind", "done"}, {"text", "Sent to Ann"}}}}}};
     Layout layout = at(SurfaceState::notif, payload);
     ASSERT_EQ(layout.companion, CompanionDrawn::status);
-    auto [text, isLine] = LayoutEngine::cmpEarText(CompanionDrawn::status, CompanionView::from(payload), SurfaceState::notif, tokens);
+    auto [text, isLine] =
+        LayoutEngine::cmpEarText(CompanionDrawn::status, CompanionView::from(payload), SurfaceState::notif, tokens);
     EXPECT_EQ(text, "1 to review");
     EXPECT_TRUE(isLine);
     double earW = std::ceil(widthOf("1 to review", tokens.uiFont(13, FontWeight::medium))) + 3;
@@ -260,8 +244,7 @@ TEST_F(CompanionLayout, DraftSliverBecomesAStatusEarWithTheReviewLine)
     EXPECT_TRUE(LayoutEngine::cmpEarText(CompanionDrawn::panel, std::nullopt, SurfaceState::reply, tokens).first.empty());
 }
 
-TEST_F(CompanionLayout, TipAndShareWidthsFollowTheirPieces)
-{
+TEST_F(CompanionLayout, TipAndShareWidthsFollowTheirPieces) {
     CompanionView plain;
     EXPECT_DOUBLE_EQ(LayoutEngine::cmpTipWidth(std::nullopt, tokens), LayoutEngine::cmpTipWidth(plain, tokens));
     CompanionView keyed;
@@ -281,8 +264,7 @@ TEST_F(CompanionLayout, TipAndShareWidthsFollowTheirPieces)
     EXPECT_DOUBLE_EQ(h, 76);
 }
 
-TEST_F(CompanionLayout, NoticeDrawsNoCompanionShape)
-{
+TEST_F(CompanionLayout, NoticeDrawsNoCompanionShape) {
     Layout layout = at(SurfaceState::notice, {{"message", "x"}});
     EXPECT_FALSE(layout.companion);
     EXPECT_DOUBLE_EQ(layout.windowSize.width, (198 + 44) * 2 + 200);

@@ -10,8 +10,7 @@ using platform::Json;
 
 CompanionView model(const Json& companion) { return *CompanionView::from({{"companion", companion}}); }
 
-TEST(CompanionModel, OnlyAnObjectMakesAModel)
-{
+TEST(CompanionModel, OnlyAnObjectMakesAModel) {
     EXPECT_FALSE(CompanionView::from(Json::object()));
     EXPECT_FALSE(CompanionView::from({{"companion", "rest"}}));
     EXPECT_FALSE(CompanionView::from({{"companion", Json::array()}}));
@@ -21,8 +20,7 @@ TEST(CompanionModel, OnlyAnObjectMakesAModel)
     EXPECT_EQ(empty.firstRunStep, -1);
 }
 
-TEST(CompanionModel, ValuesAreCutTrimmedAndClamped)
-{
+TEST(CompanionModel, ValuesAreCutTrimmedAndClamped) {
     EXPECT_EQ(model({{"mode", "Hidden"}}).mode, CompanionView::Mode::rest);
     EXPECT_EQ(model({{"mode", "  hidden  "}}).mode, CompanionView::Mode::hidden);
     EXPECT_EQ(model({{"badge", 150}}).badge, 99);
@@ -39,8 +37,7 @@ TEST(CompanionModel, ValuesAreCutTrimmedAndClamped)
     EXPECT_TRUE(share.shareStop.empty());
 }
 
-TEST(CompanionModel, LiveCallNeedsAKnownPhase)
-{
+TEST(CompanionModel, LiveCallNeedsAKnownPhase) {
     CompanionView unknown = model({{"live", {{"phase", "ringing"}, {"label", "x"}, {"caption", "c"}}}});
     EXPECT_FALSE(unknown.inCall());
     EXPECT_TRUE(unknown.liveCaption.empty());
@@ -55,8 +52,7 @@ TEST(CompanionModel, LiveCallNeedsAKnownPhase)
     EXPECT_EQ(model({{"live", {{"phase", "speaking"}, {"caption", longCaption}}}}).liveCaption.size(), 200u);
 }
 
-TEST(CompanionModel, FaceOverlayFollowsExpressionThenFace)
-{
+TEST(CompanionModel, FaceOverlayFollowsExpressionThenFace) {
     EXPECT_FALSE(model({{"expression", "rest"}, {"happy", true}}).faceOverlay());
     EXPECT_EQ(model({{"happy", true}}).faceOverlay(), "happy");
     EXPECT_EQ(model({{"face", "speaking"}}).faceOverlay(), "speak");
@@ -70,8 +66,7 @@ struct DrawnCase {
     std::optional<CompanionDrawn> drawn;
 };
 
-TEST(CompanionShape, ChoiceTable)
-{
+TEST(CompanionShape, ChoiceTable) {
     Json none = Json::object();
     auto with = [](const Json& companion) { return Json{{"companion", companion}}; };
     std::vector<DrawnCase> cases{
@@ -88,7 +83,7 @@ TEST(CompanionShape, ChoiceTable)
         {SurfaceState::hint, with({{"mode", "live"}}), false, CompanionDrawn::live},
         {SurfaceState::hint, with({{"mode", "status"}}), false, CompanionDrawn::rest},
         {SurfaceState::hint, with({{"mode", "status"}, {"status", {{"kind", "done"}, {"text", "Sent"}}}}), false,
-            CompanionDrawn::status},
+         CompanionDrawn::status},
         {SurfaceState::dormant, with({{"mode", "panel"}}), false, CompanionDrawn::rest},
         {SurfaceState::listening, with({{"mode", "panel"}}), false, CompanionDrawn::ptt},
         {SurfaceState::reply, with({{"mode", "panel"}}), false, CompanionDrawn::panel},

@@ -10,8 +10,7 @@ namespace {
 using platform::Rect;
 namespace desktop = platform::desktop;
 
-std::unique_ptr<desktop::Desktop> desktopFrom(const std::string& json, platform::ManualClock& clock)
-{
+std::unique_ptr<desktop::Desktop> desktopFrom(const std::string& json, platform::ManualClock& clock) {
     auto loaded = desktop::loadDescriptionText(json, "test.json", ".");
     if (auto* error = std::get_if<desktop::DescriptionError>(&loaded)) ADD_FAILURE() << error->message();
     auto model = std::get_if<desktop::DesktopModel>(&loaded);
@@ -25,15 +24,13 @@ const char* menus = R"({"permissions": {"accessibility": true}, "settings": {"me
       {"role": "AXMenuBarItem", "title": "Mail", "frame": {"x": 40, "y": 0, "width": 50, "height": 24}},
       {"role": "AXMenuBarItem", "title": "No frame"}]}}]})";
 
-std::string withLatency(double latency)
-{
+std::string withLatency(double latency) {
     std::string text = menus;
     text.replace(text.find("LATENCY"), 7, std::to_string(latency));
     return text;
 }
 
-TEST(DesktopMenuBarAccess, ReadsTheFrontmostApplicationsMenuTitles)
-{
+TEST(DesktopMenuBarAccess, ReadsTheFrontmostApplicationsMenuTitles) {
     platform::ManualClock clock;
     auto d = desktopFrom(withLatency(0), clock);
     DesktopMenuBarAccess access(*d);
@@ -48,8 +45,7 @@ TEST(DesktopMenuBarAccess, ReadsTheFrontmostApplicationsMenuTitles)
     EXPECT_FALSE(access.menuBarItems(7, 0.3));
 }
 
-TEST(DesktopMenuBarAccess, AHungApplicationTimesOutAfterTheShortTimeOut)
-{
+TEST(DesktopMenuBarAccess, AHungApplicationTimesOutAfterTheShortTimeOut) {
     platform::ManualClock clock;
     auto d = desktopFrom(withLatency(5), clock);
     DesktopMenuBarAccess access(*d);
@@ -58,8 +54,7 @@ TEST(DesktopMenuBarAccess, AHungApplicationTimesOutAfterTheShortTimeOut)
     EXPECT_NEAR(clock.uptime() - before, 0.3, 1e-3);
 }
 
-TEST(DesktopMenuBarAccess, AnUntrustedProcessIsNotTrusted)
-{
+TEST(DesktopMenuBarAccess, AnUntrustedProcessIsNotTrusted) {
     platform::ManualClock clock;
     auto d = desktopFrom(R"({"apps": [{"pid": 42, "frontmost": true}]})", clock);
     DesktopMenuBarAccess access(*d);

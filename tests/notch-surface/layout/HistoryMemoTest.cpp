@@ -10,8 +10,7 @@ protected:
     Json payload(const Json& history) { return {{"scrolled", true}, {"history", history}}; }
 };
 
-TEST_F(HistoryMemo, AnIdenticalHistoryIsNotMeasuredAgain)
-{
+TEST_F(HistoryMemo, AnIdenticalHistoryIsNotMeasuredAgain) {
     Json history = conversation(40);
     Layout first = replyLayout(payload(history), "Reply one.");
     ASSERT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
@@ -23,8 +22,7 @@ TEST_F(HistoryMemo, AnIdenticalHistoryIsNotMeasuredAgain)
     for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(first.threadRows[i].key, second.threadRows[i].key);
 }
 
-TEST_F(HistoryMemo, EachInputOfTheKeyRebuildsTheRows)
-{
+TEST_F(HistoryMemo, EachInputOfTheKeyRebuildsTheRows) {
     Json history = conversation(6);
     LabKeysOn lab;
     replyLayout(payload(history));
@@ -61,8 +59,7 @@ TEST_F(HistoryMemo, EachInputOfTheKeyRebuildsTheRows)
     }
 }
 
-TEST_F(HistoryMemo, OutsideThreadModeTheMemoIsLeftAlone)
-{
+TEST_F(HistoryMemo, OutsideThreadModeTheMemoIsLeftAlone) {
     Json history = conversation(4);
     replyLayout(payload(history));
     ASSERT_EQ(LayoutEngine::historyMemo().measurePasses, 1);
@@ -73,9 +70,9 @@ TEST_F(HistoryMemo, OutsideThreadModeTheMemoIsLeftAlone)
     EXPECT_EQ(LayoutEngine::historyMemo().key->text.size(), 4u);
 }
 
-TEST_F(HistoryMemo, TheHeightCacheIsEmptiedAtItsBound)
-{
-    for (int i = 0; i < LayoutEngine::histRowHeightCacheCap - 1; ++i) LayoutEngine::historyMemo().rowHeights.set(std::to_string(i), 1.0);
+TEST_F(HistoryMemo, TheHeightCacheIsEmptiedAtItsBound) {
+    for (int i = 0; i < LayoutEngine::histRowHeightCacheCap - 1; ++i)
+        LayoutEngine::historyMemo().rowHeights.set(std::to_string(i), 1.0);
     int measured = 0;
     auto measure = [&] {
         ++measured;
@@ -90,8 +87,7 @@ TEST_F(HistoryMemo, TheHeightCacheIsEmptiedAtItsBound)
     EXPECT_EQ(measured, 2);
 }
 
-TEST_F(HistoryMemo, RowHeightsAreKeyedByWhoWidthTypographyAndText)
-{
+TEST_F(HistoryMemo, RowHeightsAreKeyedByWhoWidthTypographyAndText) {
     TypoSpec typo;
     Tokens tokens;
     std::string key = typo.histKey(tokens);
@@ -105,8 +101,7 @@ TEST_F(HistoryMemo, RowHeightsAreKeyedByWhoWidthTypographyAndText)
     EXPECT_EQ(LayoutEngine::measuredRowHeight("Some text", "vesk", 4, typo, tokens, key), 0);
 }
 
-TEST_F(HistoryMemo, ANewBackingScaleForgetsTheMeasuredRows)
-{
+TEST_F(HistoryMemo, ANewBackingScaleForgetsTheMeasuredRows) {
     RunMode before = runMode;
     runMode = RunMode::normal;
     replyLayout(payload(conversation(3)));
@@ -123,8 +118,7 @@ TEST_F(HistoryMemo, ANewBackingScaleForgetsTheMeasuredRows)
 // The reply's line spacing is rounded to the screen's pixels: after a new
 // backing scale the same reply is measured at its new spacing, never through
 // the layout kept from the old one.
-TEST_F(HistoryMemo, ANewBackingScaleMeasuresTheSameReplyAgain)
-{
+TEST_F(HistoryMemo, ANewBackingScaleMeasuresTheSameReplyAgain) {
     RunMode before = runMode;
     runMode = RunMode::normal;
     Tokens tokens;

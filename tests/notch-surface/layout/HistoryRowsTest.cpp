@@ -13,17 +13,15 @@ namespace {
 
 using LayoutEngine::histWindow;
 
-std::vector<std::string> windowTexts(const Json& rows, long long cap)
-{
+std::vector<std::string> windowTexts(const Json& rows, long long cap) {
     std::vector<std::string> texts;
     for (const Json* row : histWindow(rows, cap)) texts.push_back((*row)["text"].get<std::string>());
     return texts;
 }
 
-TEST(HistoryWindow, KeepsTheLastRowsWithText)
-{
+TEST(HistoryWindow, KeepsTheLastRowsWithText) {
     Json mixed = Json::array({histRow("user", "a"), Json{{"who", "vesk"}}, histRow("vesk", ""), Json{{"text", 4}},
-        histRow("user", " "), histRow("vesk", "b"), Json("not a row"), histRow("user", "c")});
+                              histRow("user", " "), histRow("vesk", "b"), Json("not a row"), histRow("user", "c")});
     struct Case {
         const char* name;
         Json rows;
@@ -40,8 +38,7 @@ TEST(HistoryWindow, KeepsTheLastRowsWithText)
     for (const auto& c : cases) EXPECT_EQ(windowTexts(c.rows, c.cap), c.texts) << c.name;
 }
 
-TEST(HistoryWindow, KeepsTheLast104000RowsOfALongerHistory)
-{
+TEST(HistoryWindow, KeepsTheLast104000RowsOfALongerHistory) {
     Json rows = Json::array();
     for (int i = 0; i < 104'010; ++i) rows.push_back(histRow("user", std::to_string(i)));
     auto window = histWindow(rows);
@@ -50,8 +47,7 @@ TEST(HistoryWindow, KeepsTheLast104000RowsOfALongerHistory)
     EXPECT_EQ((*window.back())["text"], "104009");
 }
 
-TEST(HistoryLabels, ThreadRowIndexReadsOnlyHistoryKeys)
-{
+TEST(HistoryLabels, ThreadRowIndexReadsOnlyHistoryKeys) {
     struct Case {
         const char* key;
         std::optional<long long> index;
@@ -75,8 +71,7 @@ TEST(HistoryLabels, ThreadRowIndexReadsOnlyHistoryKeys)
     for (const auto& c : cases) EXPECT_EQ(LayoutEngine::threadRowIndex(c.key), c.index) << c.key;
 }
 
-TEST(HistoryLabels, ViaAndMetaAreTrimmedAndCut)
-{
+TEST(HistoryLabels, ViaAndMetaAreTrimmedAndCut) {
     struct Case {
         Json value;
         std::optional<std::string> via;
@@ -99,16 +94,14 @@ TEST(HistoryLabels, ViaAndMetaAreTrimmedAndCut)
 // The history rows of a scrolled reply, for one column.
 class HistoryRows : public ReplyLayoutFixture {
 protected:
-    Layout scrolled(const Json& history, const Geometry& geo = geometry())
-    {
+    Layout scrolled(const Json& history, const Geometry& geo = geometry()) {
         return replyLayout({{"scrolled", true}, {"history", history}}, "Reply.", geo);
     }
     // The column's inner left and width in document coordinates.
     static constexpr double left = LayoutEngine::threadGutter;
 };
 
-TEST_F(HistoryRows, UserBubblesSitRightWithTheirViaChip)
-{
+TEST_F(HistoryRows, UserBubblesSitRightWithTheirViaChip) {
     Layout layout = scrolled(Json::array({histRow("user", "hello", {{"via", "  Telegram channel too long "}})}));
     const ThreadRow* user = rowWithKey(layout, "hist.0.user");
     const ThreadRow* via = rowWithKey(layout, "hist.0.via");
@@ -126,8 +119,7 @@ TEST_F(HistoryRows, UserBubblesSitRightWithTheirViaChip)
 // A user bubble is as wide as its line set unwrapped (plus 8, at most three
 // quarters of the column) and as tall as its styled text wrapped inside it,
 // whether or not the line fits unwrapped and whichever path lays it out.
-TEST_F(HistoryRows, UserBubblesTakeTheWidthAndWrappedHeightOfTheirText)
-{
+TEST_F(HistoryRows, UserBubblesTakeTheWidthAndWrappedHeightOfTheirText) {
     const std::string texts[] = {
         "hello",
         "Question number 41, what is next?",
@@ -159,8 +151,7 @@ TEST_F(HistoryRows, UserBubblesTakeTheWidthAndWrappedHeightOfTheirText)
     }
 }
 
-TEST_F(HistoryRows, AViaThatDoesNotFitStaysTheRowsVia)
-{
+TEST_F(HistoryRows, AViaThatDoesNotFitStaysTheRowsVia) {
     std::string wide(200, 'w');
     Layout layout = scrolled(Json::array({histRow("user", wide, {{"via", "WWWWWWWWWWWWWWWW"}})}), geometry(700, 982));
     const ThreadRow* user = rowWithKey(layout, "hist.0.user");
@@ -169,8 +160,7 @@ TEST_F(HistoryRows, AViaThatDoesNotFitStaysTheRowsVia)
     EXPECT_EQ(user->via, "WWWWWWWWWWWWWWWW");
 }
 
-TEST_F(HistoryRows, RowsWithoutTextTakeNoNumber)
-{
+TEST_F(HistoryRows, RowsWithoutTextTakeNoNumber) {
     Json history = Json::array({histRow("user", ""), histRow("vesk", "first"), Json{{"who", "user"}}, histRow("user", "second")});
     Layout layout = scrolled(history);
     ASSERT_TRUE(rowWithKey(layout, "hist.0.vesk"));
@@ -181,12 +171,11 @@ TEST_F(HistoryRows, RowsWithoutTextTakeNoNumber)
     EXPECT_NEAR(rowWithKey(layout, "hist.1.user")->rect.minY(), rowWithKey(layout, "hist.0.vesk")->rect.maxY() + 30, 1e-9);
 }
 
-TEST_F(HistoryRows, MeetingCardsAreTwoLinesAtMostAndNeverShort)
-{
+TEST_F(HistoryRows, MeetingCardsAreTwoLinesAtMostAndNeverShort) {
     std::string longTitle;
     for (int i = 0; i < 40; ++i) longTitle += "Quarterly planning ";
-    Json history = Json::array({histRow("meeting", "Standup"),
-        histRow("meeting", longTitle, {{"meta", "  10:00 · Room 4 "}, {"join", true}})});
+    Json history = Json::array(
+        {histRow("meeting", "Standup"), histRow("meeting", longTitle, {{"meta", "  10:00 · Room 4 "}, {"join", true}})});
     Layout layout = scrolled(history);
     const ThreadRow* shortCard = rowWithKey(layout, "hist.0.meetingCard");
     ASSERT_TRUE(shortCard);
@@ -210,8 +199,7 @@ TEST_F(HistoryRows, MeetingCardsAreTwoLinesAtMostAndNeverShort)
     EXPECT_DOUBLE_EQ(title->rect.width, card->rect.width - 24 - 72);
 }
 
-TEST_F(HistoryRows, CallMetaNeedsRoomBesideTheTitle)
-{
+TEST_F(HistoryRows, CallMetaNeedsRoomBesideTheTitle) {
     std::string wide;
     for (int i = 0; i < 30; ++i) wide += "Call with the whole team ";
     Json history = Json::array({histRow("call", "Ana", {{"meta", "12 min"}}), histRow("call", wide, {{"meta", "1 h"}})});
@@ -226,8 +214,7 @@ TEST_F(HistoryRows, CallMetaNeedsRoomBesideTheTitle)
     EXPECT_NEAR(rowWithKey(layout, "hist.1.callTile")->rect.minY(), tile->rect.minY() + 60, 1e-9);
 }
 
-TEST(SnapToWholeLine, EndsOnTheLastLineThatFits)
-{
+TEST(SnapToWholeLine, EndsOnTheLastLineThatFits) {
     Tokens tokens;
     platform::Font font = tokens.uiFont(14);
     std::string text;

@@ -11,15 +11,13 @@ using LayoutEngine::stampHistory;
 class HistoryStampTest : public ReplyLayoutFixture {
 protected:
     static Json payload(const Json& history) { return {{"scrolled", true}, {"history", history}}; }
-    static Layout stamped(const Json& history, const HistoryStamp& stamp)
-    {
-        return LayoutEngine::compute(geometry(), SurfaceState::reply, payload(history), "", false, Tokens(), std::nullopt,
-            false, &stamp);
+    static Layout stamped(const Json& history, const HistoryStamp& stamp) {
+        return LayoutEngine::compute(geometry(), SurfaceState::reply, payload(history), "", false, Tokens(), std::nullopt, false,
+                                     &stamp);
     }
 };
 
-TEST_F(HistoryStampTest, EqualRowsAtTheirPlaceKeepTheirIds)
-{
+TEST_F(HistoryStampTest, EqualRowsAtTheirPlaceKeepTheirIds) {
     Json before = conversation(4);
     HistoryStamp first = stampHistory(before, Json(), {});
     ASSERT_TRUE(first.fits(before));
@@ -45,8 +43,7 @@ TEST_F(HistoryStampTest, EqualRowsAtTheirPlaceKeepTheirIds)
 
 // The stamped path against a full rebuild from an empty memo, over a history
 // changed at random: any row, any field, rows added and removed anywhere.
-TEST_F(HistoryStampTest, StampedLayoutsEqualAFullRebuildUnderRandomChanges)
-{
+TEST_F(HistoryStampTest, StampedLayoutsEqualAFullRebuildUnderRandomChanges) {
     std::mt19937 random(20261218);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char* whos[] = {"user", "vesk", "meeting", "call", "other"};
@@ -69,14 +66,28 @@ TEST_F(HistoryStampTest, StampedLayoutsEqualAFullRebuildUnderRandomChanges)
         std::size_t at = n ? static_cast<std::size_t>(pick(static_cast<int>(n))) : 0;
         switch (pick(10)) {
         case 0: next.push_back(randomRow(100 + step)); break;
-        case 1: if (n) next.erase(next.end() - 1); break;
+        case 1:
+            if (n) next.erase(next.end() - 1);
+            break;
         case 2: next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), randomRow(200 + step)); break;
-        case 3: if (n) next.erase(next.begin() + static_cast<std::ptrdiff_t>(at)); break;
-        case 4: if (n) next[at]["who"] = whos[pick(5)]; break;
-        case 5: if (n) next[at]["text"] = pick(4) ? "changed " + std::to_string(step) : ""; break;
-        case 6: if (n) next[at]["via"] = pick(2) ? Json("Mail") : Json(7); break;
-        case 7: if (n) next[at]["meta"] = "4 min " + std::to_string(step); break;
-        case 8: if (n) next[at]["join"] = pick(2) == 0; break;
+        case 3:
+            if (n) next.erase(next.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        case 4:
+            if (n) next[at]["who"] = whos[pick(5)];
+            break;
+        case 5:
+            if (n) next[at]["text"] = pick(4) ? "changed " + std::to_string(step) : "";
+            break;
+        case 6:
+            if (n) next[at]["via"] = pick(2) ? Json("Mail") : Json(7);
+            break;
+        case 7:
+            if (n) next[at]["meta"] = "4 min " + std::to_string(step);
+            break;
+        case 8:
+            if (n) next[at]["join"] = pick(2) == 0;
+            break;
         default:
             if (n)
                 next[at]["assistantReactions"] = Json::array(
@@ -104,8 +115,7 @@ TEST_F(HistoryStampTest, StampedLayoutsEqualAFullRebuildUnderRandomChanges)
 }
 
 // A grown history keeps the rows it had, shared, and builds only the new one.
-TEST_F(HistoryStampTest, OneMoreRowBuildsOnlyThatRow)
-{
+TEST_F(HistoryStampTest, OneMoreRowBuildsOnlyThatRow) {
     Json history = conversation(50);
     HistoryStamp stamp = stampHistory(history, Json(), {});
     Layout before = stamped(history, stamp);
@@ -128,8 +138,7 @@ TEST_F(HistoryStampTest, OneMoreRowBuildsOnlyThatRow)
 
 // The same stamped history laid out again is not walked again; a copy of it
 // with the same stamp is read afresh and laid out the same.
-TEST_F(HistoryStampTest, TheSameStampedArrayReusesItsWindow)
-{
+TEST_F(HistoryStampTest, TheSameStampedArrayReusesItsWindow) {
     Json shown = payload(conversation(20));
     HistoryStamp stamp = stampHistory(shown["history"], Json(), {});
     auto layOut = [&](const Json& p) {

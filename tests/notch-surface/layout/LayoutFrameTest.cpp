@@ -5,8 +5,7 @@
 namespace notch::test {
 namespace {
 
-TEST(LayoutRecord, DefaultsHoldNoControlsAndTheRestingRadii)
-{
+TEST(LayoutRecord, DefaultsHoldNoControlsAndTheRestingRadii) {
     Layout layout;
     EXPECT_TRUE(layout.controls.empty());
     EXPECT_EQ(layout.flareR, 6);
@@ -16,12 +15,11 @@ TEST(LayoutRecord, DefaultsHoldNoControlsAndTheRestingRadii)
     EXPECT_EQ(layout.takenLiveRow(), nullptr);
 }
 
-TEST(LayoutRecord, ThreadRowFindsTheFirstRowOfAKey)
-{
+TEST(LayoutRecord, ThreadRowFindsTheFirstRowOfAKey) {
     Layout layout;
     layout.threadRows = {{"hist.0.user", {0, 0, 10, 10}, "user", "a", std::nullopt},
-        {"live.taken.1", {0, 20, 10, 10}, "user", "b", std::nullopt},
-        {"hist.0.user", {0, 40, 10, 10}, "user", "c", std::nullopt}};
+                         {"live.taken.1", {0, 20, 10, 10}, "user", "b", std::nullopt},
+                         {"hist.0.user", {0, 40, 10, 10}, "user", "c", std::nullopt}};
     EXPECT_EQ(layout.threadRow("hist.0.user"), (Rect{0, 0, 10, 10}));
     ASSERT_NE(layout.takenLiveRow(), nullptr);
     EXPECT_EQ(layout.takenLiveRow()->text, "b");
@@ -36,8 +34,7 @@ struct PanelCase {
 
 class PanelWidth : public testing::TestWithParam<PanelCase> {};
 
-TEST_P(PanelWidth, FollowsTheScreenWidth)
-{
+TEST_P(PanelWidth, FollowsTheScreenWidth) {
     auto c = GetParam();
     Json payload = {{"typeRow", true}};
     Layout layout = layoutOf(SurfaceState::error, payload, geometry(c.screenW, 900), designTokens(c.design));
@@ -46,12 +43,13 @@ TEST_P(PanelWidth, FollowsTheScreenWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PanelWidth,
-    testing::Values(PanelCase{1440, SurfaceDesign::classic, 580}, PanelCase{700, SurfaceDesign::classic, 360},
-        PanelCase{1000, SurfaceDesign::classic, 450}, PanelCase{1000, SurfaceDesign::companion, 420},
-        PanelCase{1440, SurfaceDesign::companion, 420}));
+                         testing::Values(PanelCase{1440, SurfaceDesign::classic, 580},
+                                         PanelCase{700, SurfaceDesign::classic, 360},
+                                         PanelCase{1000, SurfaceDesign::classic, 450},
+                                         PanelCase{1000, SurfaceDesign::companion, 420},
+                                         PanelCase{1440, SurfaceDesign::companion, 420}));
 
-TEST(LayoutFrame, NotchNearTheLeftEdgeLeavesFourPointsOfSideRoom)
-{
+TEST(LayoutFrame, NotchNearTheLeftEdgeLeavesFourPointsOfSideRoom) {
     Layout layout = layoutOf(SurfaceState::dormant, Json::object(), geometry(1512, 982, 200, 32, 10));
     EXPECT_DOUBLE_EQ(layout.windowSize.width, 2 * 48 + 200);
     EXPECT_DOUBLE_EQ(layout.windowRelX, 0);
@@ -59,8 +57,7 @@ TEST(LayoutFrame, NotchNearTheLeftEdgeLeavesFourPointsOfSideRoom)
     EXPECT_EQ(layout.controls.at("notch"), layout.notch);
 }
 
-TEST(LayoutFrame, WindowIsCentredOnTheNotchAndCappedInHeight)
-{
+TEST(LayoutFrame, WindowIsCentredOnTheNotchAndCappedInHeight) {
     Layout layout = layoutOf(SurfaceState::dormant);
     // Side room max(wing + 8, 190) = 198 on a 1512-point screen.
     EXPECT_DOUBLE_EQ(layout.windowSize.width, (198 + 44) * 2 + 200);
@@ -70,8 +67,7 @@ TEST(LayoutFrame, WindowIsCentredOnTheNotchAndCappedInHeight)
     EXPECT_DOUBLE_EQ(layoutOf(SurfaceState::dormant, Json::object(), geometry(1512, 500)).windowSize.height, 500);
 }
 
-TEST(LayoutFrame, RestingBarsHideBehindAPhysicalNotchAndAreTheIslandOtherwise)
-{
+TEST(LayoutFrame, RestingBarsHideBehindAPhysicalNotchAndAreTheIslandOtherwise) {
     Layout physical = layoutOf(SurfaceState::dormant);
     expectRect(physical.bar, {physical.notch.minX() + 0.5, 0, 199, 31.5});
     EXPECT_EQ(physical.flareR, 0);
@@ -84,8 +80,7 @@ TEST(LayoutFrame, RestingBarsHideBehindAPhysicalNotchAndAreTheIslandOtherwise)
     EXPECT_EQ(island.bottomR, 10);
 }
 
-TEST(LayoutFrame, LabWidthOverrideIsTakenOnlyWhenPositiveAndFinite)
-{
+TEST(LayoutFrame, LabWidthOverrideIsTakenOnlyWhenPositiveAndFinite) {
     LabKeysOn lab;
     auto barW = [](const Json& w) {
         Json payload = {{"typeRow", true}, {"_w", w}};
@@ -101,14 +96,12 @@ TEST(LayoutFrame, LabWidthOverrideIsTakenOnlyWhenPositiveAndFinite)
     EXPECT_DOUBLE_EQ(wide.bar.width, 700);
 }
 
-TEST(LayoutFrame, LabWidthOverrideIsIgnoredOutsideTheLabModes)
-{
+TEST(LayoutFrame, LabWidthOverrideIsIgnoredOutsideTheLabModes) {
     Json payload = {{"typeRow", true}, {"_w", 700}};
     EXPECT_DOUBLE_EQ(layoutOf(SurfaceState::error, payload).bar.width, 580);
 }
 
-TEST(LayoutFrame, ANotANumberFrameFallsBackToTheNotch)
-{
+TEST(LayoutFrame, ANotANumberFrameFallsBackToTheNotch) {
     // A screen height that is not a number reaches the list viewport.
     Geometry geo = geometry();
     geo.screen.height = std::numeric_limits<double>::quiet_NaN();
@@ -121,26 +114,25 @@ TEST(LayoutFrame, ANotANumberFrameFallsBackToTheNotch)
     EXPECT_TRUE(layout.notifContextRows.empty());
 }
 
-TEST(LayoutFrame, FlareNeverLeavesTheWindow)
-{
+TEST(LayoutFrame, FlareNeverLeavesTheWindow) {
     // A notch 3 points from the edge leaves no side room: the hint bar is the notch's width.
     Layout layout = layoutOf(SurfaceState::hint, Json::object(), geometry(1512, 982, 200, 32, 3));
     EXPECT_DOUBLE_EQ(layout.bar.minX(), 3);
     EXPECT_DOUBLE_EQ(layout.flareR, 3);
 }
 
-TEST(LayoutFrame, SameInputsGiveTheSameLayout)
-{
-    Json payload = {{"message", "Something went wrong"}, {"chips", {"a.txt", "b.png"}}, {"retryable", true},
-        {"notifContext", {{{"text", "earlier line"}}}}};
+TEST(LayoutFrame, SameInputsGiveTheSameLayout) {
+    Json payload = {{"message", "Something went wrong"},
+                    {"chips", {"a.txt", "b.png"}},
+                    {"retryable", true},
+                    {"notifContext", {{{"text", "earlier line"}}}}};
     for (auto state : {SurfaceState::dormant, SurfaceState::hint, SurfaceState::listening, SurfaceState::error,
-             SurfaceState::notice, SurfaceState::notif}) {
+                       SurfaceState::notice, SurfaceState::notif}) {
         EXPECT_EQ(layoutOf(state, payload), layoutOf(state, payload)) << rawValue(state);
     }
 }
 
-TEST(LayoutFrame, NotificationContextHangsUnderEveryStateButDormant)
-{
+TEST(LayoutFrame, NotificationContextHangsUnderEveryStateButDormant) {
     Json payload = {{"notifContext", {{{"text", "one"}}, {{"text", "two"}}, {{"text", "three"}}}}};
     Geometry geo = geometry();
     Layout listening = layoutOf(SurfaceState::listening, payload, geo);
@@ -157,8 +149,7 @@ TEST(LayoutFrame, NotificationContextHangsUnderEveryStateButDormant)
     EXPECT_LT(reply.controls.at("notifContextScroll").maxY(), reply.controls.at("typeField").minY());
 }
 
-TEST(LayoutFrame, NotificationContextIsCappedByTheScreenShare)
-{
+TEST(LayoutFrame, NotificationContextIsCappedByTheScreenShare) {
     Json items = Json::array();
     for (int i = 0; i < 40; ++i) items.push_back({{"text", "line " + std::to_string(i)}});
     Geometry geo = geometry(1512, 400);
@@ -169,8 +160,7 @@ TEST(LayoutFrame, NotificationContextIsCappedByTheScreenShare)
     EXPECT_GT(layout.notifContextDocH, layout.controls.at("notifContextScroll").height);
 }
 
-TEST(LayoutRules, NamedRulesFollowTheirFormulas)
-{
+TEST(LayoutRules, NamedRulesFollowTheirFormulas) {
     EXPECT_DOUBLE_EQ(LayoutEngine::hardCapHFor(640, 982), std::min(std::floor(0.62 * 982), 600.0));
     EXPECT_DOUBLE_EQ(LayoutEngine::grantedThreadH(500, 100), 240);
     EXPECT_DOUBLE_EQ(LayoutEngine::grantedThreadH(100, 200), 0);
@@ -184,8 +174,7 @@ TEST(LayoutRules, NamedRulesFollowTheirFormulas)
     EXPECT_EQ(LayoutEngine::dismissTargetFrame({10, 10, 16, 16}), (Rect{4, 4, 28, 28}));
 }
 
-TEST(LayoutRules, DraftReplyCapIsThreeLinesAndTwoAndAHalfGaps)
-{
+TEST(LayoutRules, DraftReplyCapIsThreeLinesAndTwoAndAHalfGaps) {
     platform::Font font = platform::Font::system(14);
     double l = platform::TextLayout::defaultLineHeight(font);
     double d = std::max(0.0, std::round((1.35 * 14 - l) * 2) / 2);
@@ -198,8 +187,7 @@ TEST(LayoutRules, DraftReplyCapIsThreeLinesAndTwoAndAHalfGaps)
     }
 }
 
-TEST(LayoutMemo, AFullRowHeightCacheIsEmptiedBeforeTheNextMiss)
-{
+TEST(LayoutMemo, AFullRowHeightCacheIsEmptiedBeforeTheNextMiss) {
     LayoutEngine::resetHistMemo();
     for (int i = 0; i < LayoutEngine::histRowHeightCacheCap; ++i)
         LayoutEngine::historyMemo().rowHeights.set(std::to_string(i), 1.0);

@@ -12,16 +12,14 @@ namespace {
 
 using platform::Rect;
 
-TEST(MenuBarReachRule, ExampleFrames)
-{
+TEST(MenuBarReachRule, ExampleFrames) {
     std::vector<Rect> frames{{0, 0, 30, 24}, {40, 0, 50, 24}};
     EXPECT_EQ(MenuBarReach::reach(frames, {0, 0, 1512, 982}, 600, 200, 32), 90);
     std::vector<Rect> mixed{{40, 0, 40, 24}, {560, 0, 50, 24}, {900, 0, 30, 24}, {600, 500, 80, 24}};
     EXPECT_EQ(MenuBarReach::reach(mixed, {0, 0, 1512, 982}, 663.5, 185, 32), 610);
 }
 
-TEST(MenuBarReachRule, SecondRowItemsAndItemsAtTheNotchCentreAreIgnored)
-{
+TEST(MenuBarReachRule, SecondRowItemsAndItemsAtTheNotchCentreAreIgnored) {
     Rect display{0, 0, 1512, 982};
     EXPECT_FALSE(MenuBarReach::reach({{10, 40, 30, 24}}, display, 600, 200, 32));
     EXPECT_FALSE(MenuBarReach::reach({{700, 0, 30, 24}}, display, 600, 200, 32));
@@ -45,22 +43,19 @@ public:
     bool processTrusted() override { return trusted; }
     std::optional<int> frontmostPid() override { return frontmost; }
     int ownPid() override { return 7; }
-    std::optional<std::vector<Item>> menuBarItems(int, double timeout) override
-    {
+    std::optional<std::vector<Item>> menuBarItems(int, double timeout) override {
         ++itemReads;
         lastTimeout = timeout;
         if (gate.valid()) gate.wait();
         return items;
     }
     bool menuBarAutoHides() override { return false; }
-    int addActivationObserver(std::function<void()> callback) override
-    {
+    int addActivationObserver(std::function<void()> callback) override {
         observers.push_back(std::move(callback));
         return static_cast<int>(observers.size());
     }
     void removeActivationObserver(int) override { ++removed; }
-    void activate()
-    {
+    void activate() {
         for (auto& observer : observers) observer();
     }
 };
@@ -72,15 +67,13 @@ protected:
     FakeAccess access;
     std::vector<std::optional<std::vector<Rect>>> reads;
 
-    std::unique_ptr<MenuBarReach> probe()
-    {
+    std::unique_ptr<MenuBarReach> probe() {
         auto p = std::make_unique<MenuBarReach>(loop, access);
         p->onRead = [this](std::optional<std::vector<Rect>> frames) { reads.push_back(std::move(frames)); };
         return p;
     }
     // Runs the main loop until `count` reads arrived, for at most ten seconds.
-    bool awaitReads(std::size_t count)
-    {
+    bool awaitReads(std::size_t count) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (reads.size() < count && std::chrono::steady_clock::now() < deadline) {
             loop.runUntilIdle();
@@ -90,8 +83,7 @@ protected:
     }
 };
 
-TEST_F(MenuBarReachProbe, ReadsOffTheMainThreadAndDeliversOnTheLoop)
-{
+TEST_F(MenuBarReachProbe, ReadsOffTheMainThreadAndDeliversOnTheLoop) {
     auto p = probe();
     p->read();
     EXPECT_TRUE(p->inFlight());
@@ -103,8 +95,7 @@ TEST_F(MenuBarReachProbe, ReadsOffTheMainThreadAndDeliversOnTheLoop)
     EXPECT_EQ(access.lastTimeout.load(), 0.3);
 }
 
-TEST_F(MenuBarReachProbe, StartingTwiceInstallsOneObserverAndOneTimer)
-{
+TEST_F(MenuBarReachProbe, StartingTwiceInstallsOneObserverAndOneTimer) {
     auto p = probe();
     p->start(5);
     p->start(5);
@@ -119,8 +110,7 @@ TEST_F(MenuBarReachProbe, StartingTwiceInstallsOneObserverAndOneTimer)
     EXPECT_EQ(access.removed, 1);
 }
 
-TEST_F(MenuBarReachProbe, AnActivationWhileAReadRunsIsDropped)
-{
+TEST_F(MenuBarReachProbe, AnActivationWhileAReadRunsIsDropped) {
     std::promise<void> release;
     access.gate = release.get_future().share();
     auto p = probe();
@@ -139,8 +129,7 @@ TEST_F(MenuBarReachProbe, AnActivationWhileAReadRunsIsDropped)
     EXPECT_EQ(access.itemReads.load(), 2);
 }
 
-TEST_F(MenuBarReachProbe, ItselfFrontmostOrNoFrontmostGivesAnEmptyListAtOnce)
-{
+TEST_F(MenuBarReachProbe, ItselfFrontmostOrNoFrontmostGivesAnEmptyListAtOnce) {
     auto p = probe();
     access.frontmost = 7;
     p->read();
@@ -153,8 +142,7 @@ TEST_F(MenuBarReachProbe, ItselfFrontmostOrNoFrontmostGivesAnEmptyListAtOnce)
     EXPECT_FALSE(p->inFlight());
 }
 
-TEST_F(MenuBarReachProbe, AnUntrustedProcessReadsNothingAndANoWantSkips)
-{
+TEST_F(MenuBarReachProbe, AnUntrustedProcessReadsNothingAndANoWantSkips) {
     auto p = probe();
     access.trusted = false;
     p->read();
@@ -165,8 +153,7 @@ TEST_F(MenuBarReachProbe, AnUntrustedProcessReadsNothingAndANoWantSkips)
     EXPECT_EQ(reads.size(), 1u);
 }
 
-TEST_F(MenuBarReachProbe, MenuFramesSkipUnreadableChildrenAndStopAtSixtyFour)
-{
+TEST_F(MenuBarReachProbe, MenuFramesSkipUnreadableChildrenAndStopAtSixtyFour) {
     auto p = probe();
     std::vector<MenuBarAccess::Item> items;
     items.push_back({std::nullopt, platform::Size{10, 10}});
@@ -182,8 +169,7 @@ TEST_F(MenuBarReachProbe, MenuFramesSkipUnreadableChildrenAndStopAtSixtyFour)
     EXPECT_TRUE(p->menuFrames(42).empty());
 }
 
-TEST_F(MenuBarReachProbe, AResultArrivingAfterTheProbeIsGoneIsDropped)
-{
+TEST_F(MenuBarReachProbe, AResultArrivingAfterTheProbeIsGoneIsDropped) {
     std::promise<void> release;
     access.gate = release.get_future().share();
     auto p = probe();

@@ -13,22 +13,21 @@ using platform::Path;
 using platform::Point;
 using platform::Rect;
 
-TEST(NotchShapeRadii, ClampToTheBar)
-{
+TEST(NotchShapeRadii, ClampToTheBar) {
     struct Case {
         Rect bar;
         double flareR, bottomR, bottom, flare;
     };
-    for (const auto& c : {Case{{0, 0, 200, 32}, 10, 16, 16, 7}, Case{{0, 0, 200, 10}, 10, 12, 5, 4},
-             Case{{0, 0, 200, 10}, 3, 12, 5, 2.4}, Case{{0, 0, 10, 40}, 10, 16, 5, 4}, Case{{0, 0, 200, 32}, -4, -1, 0, 0}}) {
+    for (const auto& c :
+         {Case{{0, 0, 200, 32}, 10, 16, 16, 7}, Case{{0, 0, 200, 10}, 10, 12, 5, 4}, Case{{0, 0, 200, 10}, 3, 12, 5, 2.4},
+          Case{{0, 0, 10, 40}, 10, 16, 5, 4}, Case{{0, 0, 200, 32}, -4, -1, 0, 0}}) {
         auto r = notchShapeRadii(c.bar, c.flareR, c.bottomR);
         EXPECT_DOUBLE_EQ(r.bottom, c.bottom);
         EXPECT_DOUBLE_EQ(r.flare, c.flare);
     }
 }
 
-TEST(NotchShapeJunction, RadiiAreLimitedByTheRoomBesideTheCutout)
-{
+TEST(NotchShapeJunction, RadiiAreLimitedByTheRoomBesideTheCutout) {
     Rect bar{0, 0, 300, 66};
     EXPECT_EQ(notchJunctionRadii(bar, 7, std::nullopt).left, 0);
     EXPECT_EQ(notchJunctionRadii(bar, 0, Rect{50, 0, 200, 32}).right, 0);
@@ -41,15 +40,13 @@ TEST(NotchShapeJunction, RadiiAreLimitedByTheRoomBesideTheCutout)
     EXPECT_EQ(near.right, 2);
 }
 
-TEST(NotchShapePath, EmptyForADegenerateBar)
-{
+TEST(NotchShapePath, EmptyForADegenerateBar) {
     EXPECT_TRUE(notchShapePath({0, 0, 0.5, 30}, 10, 16).isEmpty());
     EXPECT_TRUE(notchShapePath({0, 0, 30, 0.5}, 10, 16).isEmpty());
     EXPECT_FALSE(notchShapePath({0, 0, 30, 30}, 10, 16).isEmpty());
 }
 
-TEST(NotchShapePath, EachJunctionAddsThreeElements)
-{
+TEST(NotchShapePath, EachJunctionAddsThreeElements) {
     Rect bar{100, 0, 300, 66};
     std::size_t plain = notchShapePath(bar, 10, 16).elements().size();
     std::size_t cut = notchShapePath(bar, 10, 16, std::nullopt, 0, Rect{150, 0, 200, 32}).elements().size();
@@ -60,8 +57,7 @@ TEST(NotchShapePath, EachJunctionAddsThreeElements)
     EXPECT_EQ(a, b);
 }
 
-TEST(NotchShapePath, FlaresOnlyBeyondTheGivenRectangle)
-{
+TEST(NotchShapePath, FlaresOnlyBeyondTheGivenRectangle) {
     Rect bar{100, 0, 300, 66};
     Path none = notchShapePath(bar, 10, 16, std::nullopt, 0, std::nullopt, bar);
     EXPECT_EQ(none.elements().front().points[0], (Point{100, 0}));
@@ -71,8 +67,7 @@ TEST(NotchShapePath, FlaresOnlyBeyondTheGivenRectangle)
     EXPECT_EQ(flared.elements().front().points[0], (Point{93, 0}));
 }
 
-TEST(NotchShapePath, BulgeIsAGaussianBumpOnTheBottomEdge)
-{
+TEST(NotchShapePath, BulgeIsAGaussianBumpOnTheBottomEdge) {
     Rect bar{0, 0, 300, 60};
     std::size_t straight = notchShapePath(bar, 10, 16).elements().size();
     EXPECT_EQ(notchShapePath(bar, 10, 16, 150.0, 0.5).elements().size(), straight);
@@ -92,21 +87,18 @@ protected:
     static constexpr double scale = 2;
     platform::Bitmap bitmap{1000, 200};
 
-    void draw(const Path& path)
-    {
+    void draw(const Path& path) {
         platform::GraphicsContext context(bitmap, scale);
         context.fill(path, platform::Color::white());
     }
-    double alphaAt(double x, double y) const
-    {
+    double alphaAt(double x, double y) const {
         return bitmap.pixel(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale))).alpha;
     }
     void expectPainted(double x, double y) const { EXPECT_GT(alphaAt(x, y), 0.9) << "at " << x << "," << y; }
     void expectClear(double x, double y) const { EXPECT_LT(alphaAt(x, y), 0.1) << "at " << x << "," << y; }
 };
 
-TEST_F(NotchShapePixels, PhysicalNotchWithFlaresCornersAndJunctions)
-{
+TEST_F(NotchShapePixels, PhysicalNotchWithFlaresCornersAndJunctions) {
     // A 200 by 32 camera housing under a bar that hangs 66 points.
     Rect notch{150, 0, 200, 32};
     Rect bar{100, 0, 300, 66};
@@ -136,8 +128,7 @@ TEST_F(NotchShapePixels, PhysicalNotchWithFlaresCornersAndJunctions)
     expectPainted(notch.midX(), 16);
 }
 
-TEST_F(NotchShapePixels, VirtualIslandFlaresAndRoundsWithoutJunctions)
-{
+TEST_F(NotchShapePixels, VirtualIslandFlaresAndRoundsWithoutJunctions) {
     Rect bar{200, 0, 200, 32};
     draw(notchShapePath(bar, 6, 10));
     double L = bar.minX(), R = bar.maxX(), H = bar.height;

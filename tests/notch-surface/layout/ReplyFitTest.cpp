@@ -8,8 +8,7 @@ namespace notch::LayoutEngine {
 namespace {
 
 // Reply lines 20 points tall; waiting lines 40 points each.
-ReplyFitMeasures measures(double waitingFull = 0)
-{
+ReplyFitMeasures measures(double waitingFull = 0) {
     ReplyFitMeasures m;
     m.snapReply = [](double h) { return h > 20 ? std::floor(h / 20) * 20 : h; };
     m.waitingHeightWithin = [waitingFull](double budget) { return std::min(waitingFull, std::floor(budget / 40) * 40); };
@@ -17,8 +16,7 @@ ReplyFitMeasures measures(double waitingFull = 0)
     return m;
 }
 
-ReplyStack plainStack(double fullReply)
-{
+ReplyStack plainStack(double fullReply) {
     ReplyStack s;
     s.replyCap = 360;
     s.screenCap = 600;
@@ -34,8 +32,7 @@ ReplyStack plainStack(double fullReply)
     return s;
 }
 
-ReplyStack withDraft(ReplyStack s, double bodyH)
-{
+ReplyStack withDraft(ReplyStack s, double bodyH) {
     s.hasDraft = true;
     s.replyCap = s.screenCap;
     s.composeShown = false;
@@ -48,8 +45,7 @@ ReplyStack withDraft(ReplyStack s, double bodyH)
     return s;
 }
 
-TEST(ReplyFit, ALongReplyFillsTheRoomOnWholeLines)
-{
+TEST(ReplyFit, ALongReplyFillsTheRoomOnWholeLines) {
     ReplyStack s = plainStack(2000);
     fitReplyStack(s, measures());
     double room = 360 - 47 - (54 + 14) - 18;
@@ -57,8 +53,7 @@ TEST(ReplyFit, ALongReplyFillsTheRoomOnWholeLines)
     EXPECT_LE(s.total(), 360);
 }
 
-TEST(ReplyFit, WithoutRoomTheReplyKeepsOneLine)
-{
+TEST(ReplyFit, WithoutRoomTheReplyKeepsOneLine) {
     ReplyStack s = plainStack(2000);
     s.top = 300;
     fitReplyStack(s, measures());
@@ -66,8 +61,7 @@ TEST(ReplyFit, WithoutRoomTheReplyKeepsOneLine)
     EXPECT_GT(s.total(), 360) << "only the screen cap may take the last line";
 }
 
-TEST(ReplyFit, ReceiptAndChipsGiveWayUnderTheReplyCapOnlyWithADraft)
-{
+TEST(ReplyFit, ReceiptAndChipsGiveWayUnderTheReplyCapOnlyWithADraft) {
     ReplyStack plain = plainStack(2000);
     plain.top = 250;
     plain.receiptShown = plain.chipsShown = true;
@@ -80,8 +74,7 @@ TEST(ReplyFit, ReceiptAndChipsGiveWayUnderTheReplyCapOnlyWithADraft)
     EXPECT_FALSE(drafted.receiptShown || drafted.chipsShown);
 }
 
-TEST(ReplyFit, ReceiptAndChipsGiveWayUnderTheScreenCapWithoutADraft)
-{
+TEST(ReplyFit, ReceiptAndChipsGiveWayUnderTheScreenCapWithoutADraft) {
     ReplyStack s = plainStack(2000);
     s.top = 560;
     s.screenCap = 620;
@@ -91,8 +84,7 @@ TEST(ReplyFit, ReceiptAndChipsGiveWayUnderTheScreenCapWithoutADraft)
     EXPECT_FALSE(s.receiptShown || s.chipsShown);
 }
 
-TEST(ReplyFit, CardPadsTightenOnlyWithTheContextStack)
-{
+TEST(ReplyFit, CardPadsTightenOnlyWithTheContextStack) {
     for (bool context : {false, true}) {
         ReplyStack s = withDraft(plainStack(200), 30);
         s.replyCap = s.screenCap = 150;
@@ -110,8 +102,7 @@ TEST(ReplyFit, CardPadsTightenOnlyWithTheContextStack)
     }
 }
 
-TEST(ReplyFit, WhenNothingElseHelpsTheReplyReachesZeroAndComposeLosesTwenty)
-{
+TEST(ReplyFit, WhenNothingElseHelpsTheReplyReachesZeroAndComposeLosesTwenty) {
     ReplyStack s = plainStack(400);
     s.top = 400;
     s.screenCap = 420;
@@ -122,8 +113,7 @@ TEST(ReplyFit, WhenNothingElseHelpsTheReplyReachesZeroAndComposeLosesTwenty)
     EXPECT_DOUBLE_EQ(s.composeH, 54 - 20);
 }
 
-TEST(ReplyFit, ThePreviewGivesBackWholeLines)
-{
+TEST(ReplyFit, ThePreviewGivesBackWholeLines) {
     ReplyStack s = withDraft(plainStack(100), 400);
     s.replyCap = s.screenCap = 300;
     s.preview = 320; // grown before the fit
@@ -134,8 +124,7 @@ TEST(ReplyFit, ThePreviewGivesBackWholeLines)
     EXPECT_TRUE(s.previewNeedsScroll);
 }
 
-TEST(ReplyFit, SpareRoomGoesToTheWaitingLinesThenTheContext)
-{
+TEST(ReplyFit, SpareRoomGoesToTheWaitingLinesThenTheContext) {
     ReplyStack s = plainStack(40);
     s.waitingShown = true;
     s.waitingTexts = 3;
@@ -149,8 +138,7 @@ TEST(ReplyFit, SpareRoomGoesToTheWaitingLinesThenTheContext)
     EXPECT_NEAR(s.total(), 360, 1e-9);
 }
 
-TEST(ReplyFit, WholeLines)
-{
+TEST(ReplyFit, WholeLines) {
     struct Case {
         double x, line, result;
     } cases[] = {{47, 16, 32}, {16, 16, 16}, {15.9, 16, 0}, {-3, 16, 0}, {10, 0, 0}};

@@ -7,8 +7,7 @@
 namespace notch::test {
 namespace {
 
-std::string longReply(int sentences = 80)
-{
+std::string longReply(int sentences = 80) {
     std::string text;
     for (int i = 0; i < sentences; ++i) text += "This sentence keeps the reply going for a while. ";
     return text;
@@ -18,8 +17,7 @@ Json draft(const std::string& body) { return {{"body", body}, {"channel", "email
 
 class ReplyState : public ReplyLayoutFixture {};
 
-TEST_F(ReplyState, AnEmptyReplyStillHasABodyAndTheComposeRow)
-{
+TEST_F(ReplyState, AnEmptyReplyStillHasABodyAndTheComposeRow) {
     Layout layout = replyLayout(Json::object());
     ASSERT_TRUE(layout.has("replyBody"));
     Rect body = layout.controls.at("replyBody");
@@ -38,8 +36,7 @@ TEST_F(ReplyState, AnEmptyReplyStillHasABodyAndTheComposeRow)
     EXPECT_TRUE(layout.threadRows.empty());
 }
 
-TEST_F(ReplyState, ALongReplyWithoutADraftFillsTheRestingCapOnWholeLines)
-{
+TEST_F(ReplyState, ALongReplyWithoutADraftFillsTheRestingCapOnWholeLines) {
     std::string reply = longReply();
     Layout layout = replyLayout(Json::object(), reply);
     EXPECT_TRUE(layout.replyNeedsScroll);
@@ -54,8 +51,7 @@ TEST_F(ReplyState, ALongReplyWithoutADraftFillsTheRestingCapOnWholeLines)
     EXPECT_TRUE(onALine) << body.height;
 }
 
-TEST_F(ReplyState, ADraftRaisesTheCapToTheScreenCap)
-{
+TEST_F(ReplyState, ADraftRaisesTheCapToTheScreenCap) {
     std::string body = longReply(80);
     Layout layout = replyLayout({{"draft", draft(body)}}, longReply());
     double C = std::min(std::floor(0.62 * 982), 600.0);
@@ -73,8 +69,7 @@ TEST_F(ReplyState, ADraftRaisesTheCapToTheScreenCap)
     EXPECT_DOUBLE_EQ(layout.controls.at("draftMeta").height, 15);
 }
 
-TEST_F(ReplyState, EditingADraftPutsTheFieldInThePreview)
-{
+TEST_F(ReplyState, EditingADraftPutsTheFieldInThePreview) {
     Layout layout = replyLayout({{"draft", draft("")}}, "Done.", geometry(), true);
     ASSERT_TRUE(layout.has("editField"));
     EXPECT_FALSE(layout.has("edit"));
@@ -84,8 +79,7 @@ TEST_F(ReplyState, EditingADraftPutsTheFieldInThePreview)
     EXPECT_FALSE(capped.has("send"));
 }
 
-TEST(DraftMeta, ChannelRecipientAndSubject)
-{
+TEST(DraftMeta, ChannelRecipientAndSubject) {
     struct Case {
         Json draft;
         std::string meta;
@@ -102,8 +96,7 @@ TEST(DraftMeta, ChannelRecipientAndSubject)
     for (const auto& c : cases) EXPECT_EQ(LayoutEngine::draftMetaLine(c.draft), c.meta) << c.draft.dump();
 }
 
-TEST_F(ReplyState, TheTranscriptBubbleSitsRightAboveTheReply)
-{
+TEST_F(ReplyState, TheTranscriptBubbleSitsRightAboveTheReply) {
     Layout layout = replyLayout({{"transcript", "What is on today?"}, {"via", " Phone "}}, "Two meetings.");
     ASSERT_TRUE(layout.has("transcript") && layout.has("transcriptVia"));
     Rect bubble = layout.controls.at("transcript");
@@ -113,8 +106,7 @@ TEST_F(ReplyState, TheTranscriptBubbleSitsRightAboveTheReply)
     EXPECT_DOUBLE_EQ(layout.controls.at("transcriptVia").maxX(), bubble.minX() - 10);
 }
 
-TEST_F(ReplyState, TakenLinesKeepAtLeastSixtyPoints)
-{
+TEST_F(ReplyState, TakenLinesKeepAtLeastSixtyPoints) {
     Json queued = Json::array();
     for (int i = 0; i < 4; ++i) queued.push_back({{"text", "taken line " + std::to_string(i)}, {"inTurn", true}});
     Layout layout = replyLayout({{"transcript", "Hi"}, {"queued", queued}}, longReply(), geometry(1512, 300));
@@ -127,10 +119,11 @@ TEST_F(ReplyState, TakenLinesKeepAtLeastSixtyPoints)
     EXPECT_GT(bottom - top, 30);
 }
 
-TEST_F(ReplyState, BlocksStackInOrderBelowTheReply)
-{
-    Json payload = {{"actionReceipt", "Sent to Ana"}, {"chips", {"notes.pdf"}},
-        {"queued", Json::array({{{"text", "and then?"}}})}, {"notifContext", Json::array({{{"text", "Ana: lunch?"}}})}};
+TEST_F(ReplyState, BlocksStackInOrderBelowTheReply) {
+    Json payload = {{"actionReceipt", "Sent to Ana"},
+                    {"chips", {"notes.pdf"}},
+                    {"queued", Json::array({{{"text", "and then?"}}})},
+                    {"notifContext", Json::array({{{"text", "Ana: lunch?"}}})}};
     Layout layout = replyLayout(payload, "Sure.");
     const char* order[] = {"replyBody", "receipt", "chip.0", "queued0", "notifContextScroll", "typeField"};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
@@ -140,16 +133,14 @@ TEST_F(ReplyState, BlocksStackInOrderBelowTheReply)
     EXPECT_DOUBLE_EQ(layout.controls.at("receipt").minY(), layout.controls.at("replyBody").maxY() + 12);
 }
 
-TEST_F(ReplyState, PendingShowsTheOrbAndWorkingLine)
-{
+TEST_F(ReplyState, PendingShowsTheOrbAndWorkingLine) {
     Layout layout = replyLayout({{"pending", true}});
     ASSERT_TRUE(layout.has("pendingOrb") && layout.has("workingLine"));
     EXPECT_DOUBLE_EQ(layout.controls.at("pendingOrb").width, 18);
     EXPECT_FALSE(replyLayout({{"pending", true}}, "Now text").has("pendingOrb"));
 }
 
-TEST_F(ReplyState, LabEscapeLooks)
-{
+TEST_F(ReplyState, LabEscapeLooks) {
     LabKeysOn lab;
     EXPECT_FALSE(replyLayout({{"_esc", 1}, {"typeRow", false}}).has("escFooter"));
     EXPECT_FALSE(replyLayout({{"_esc", 1}, {"typeRow", false}}).has("escKey"));

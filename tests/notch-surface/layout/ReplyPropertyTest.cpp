@@ -15,10 +15,10 @@ public:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(engine_); }
     double between(double a, double b) { return std::uniform_real_distribution<double>(a, b)(engine_); }
-    std::string words(int maxChars)
-    {
-        static const char* pool[] = {"the", "notch", "reply", "keeps", "growing", "while", "lines", "wrap", "over",
-            "a", "column", "https://example.com/x", "**bold**", "`code`", "\n\n", "- item", "naïve", "😀"};
+    std::string words(int maxChars) {
+        static const char* pool[] = {"the",      "notch",  "reply", "keeps",  "growing", "while",
+                                     "lines",    "wrap",   "over",  "a",      "column",  "https://example.com/x",
+                                     "**bold**", "`code`", "\n\n",  "- item", "naïve",   "😀"};
         std::string text;
         int target = below(maxChars + 1);
         while (static_cast<int>(text.size()) < target) {
@@ -33,8 +33,7 @@ private:
 };
 
 // Reply lines 19 points tall, waiting lines 40.
-LayoutEngine::ReplyFitMeasures stubMeasures(double waitingFull)
-{
+LayoutEngine::ReplyFitMeasures stubMeasures(double waitingFull) {
     LayoutEngine::ReplyFitMeasures m;
     m.snapReply = [](double h) { return h >= 19 ? std::floor(h / 19) * 19 : h; };
     m.waitingHeightWithin = [waitingFull](double b) { return std::min(waitingFull, std::floor(std::max(b, 0.0) / 40) * 40); };
@@ -42,8 +41,7 @@ LayoutEngine::ReplyFitMeasures stubMeasures(double waitingFull)
     return m;
 }
 
-ReplyStack randomStack(Random& r)
-{
+ReplyStack randomStack(Random& r) {
     ReplyStack s;
     s.screenCap = std::floor(r.between(150, 600));
     s.hasDraft = r.chance(0.5);
@@ -79,8 +77,7 @@ ReplyStack randomStack(Random& r)
     return s;
 }
 
-TEST(ReplyFitProperty, TheFitKeepsItsPromisesOnRandomStacks)
-{
+TEST(ReplyFitProperty, TheFitKeepsItsPromisesOnRandomStacks) {
     Random r(20261217);
     for (int i = 0; i < 20'000; ++i) {
         ReplyStack before = randomStack(r);
@@ -105,14 +102,12 @@ TEST(ReplyFitProperty, TheFitKeepsItsPromisesOnRandomStacks)
     }
 }
 
-double screenCapOf(const Geometry& geo)
-{
+double screenCapOf(const Geometry& geo) {
     double h = geo.screen.height;
     return std::min(std::floor(0.62 * h), std::min(std::min(h, 640.0) - 8, 600.0));
 }
 
-Json randomHistory(Random& r)
-{
+Json randomHistory(Random& r) {
     static const char* whos[] = {"user", "vesk", "vesk", "user", "meeting", "call", "other"};
     Json rows = Json::array();
     int n = r.below(60);
@@ -126,8 +121,7 @@ Json randomHistory(Random& r)
     return rows;
 }
 
-TEST(ReplyLayoutProperty, CapsAndTheThreadDocumentHoldOnRandomReplies)
-{
+TEST(ReplyLayoutProperty, CapsAndTheThreadDocumentHoldOnRandomReplies) {
     LayoutEngine::resetHistMemo();
     Random r(424242);
     const double heights[] = {500, 700, 800, 982, 1200};
@@ -159,8 +153,8 @@ TEST(ReplyLayoutProperty, CapsAndTheThreadDocumentHoldOnRandomReplies)
             ASSERT_LE(layout.controls.at("replyBody").height, oneLine + 1e-9);
         }
         if (!hasDraft && !thread) {
-            bool shed = (payload.contains("actionReceipt") && !layout.has("receipt"))
-                || (payload.contains("chips") && !layout.has("chip.0"));
+            bool shed = (payload.contains("actionReceipt") && !layout.has("receipt")) ||
+                        (payload.contains("chips") && !layout.has("chip.0"));
             if (shed) {
                 ASSERT_GT(layout.bar.height, C - 25);
             }

@@ -7,8 +7,7 @@
 namespace notch::test {
 
 // A history row as the host sends it.
-inline Json histRow(const std::string& who, const std::string& text, const Json& extra = Json::object())
-{
+inline Json histRow(const std::string& who, const std::string& text, const Json& extra = Json::object()) {
     Json row = extra;
     row["who"] = who;
     row["text"] = text;
@@ -16,8 +15,7 @@ inline Json histRow(const std::string& who, const std::string& text, const Json&
 }
 
 // `count` alternating user and assistant rows with distinct texts.
-inline Json conversation(int count, const std::string& stem = "line")
-{
+inline Json conversation(int count, const std::string& stem = "line") {
     Json rows = Json::array();
     for (int i = 0; i < count; ++i)
         rows.push_back(histRow(i % 2 ? "vesk" : "user", stem + " " + std::to_string(i) + (i % 2 ? " answered." : "?")));
@@ -25,13 +23,11 @@ inline Json conversation(int count, const std::string& stem = "line")
 }
 
 inline Layout replyLayout(const Json& payload, const std::string& reply = "", const Geometry& geo = geometry(),
-    bool editing = false, const Tokens& tokens = Tokens())
-{
+                          bool editing = false, const Tokens& tokens = Tokens()) {
     return LayoutEngine::compute(geo, SurfaceState::reply, payload, reply, editing, tokens, std::nullopt, false);
 }
 
-inline const ThreadRow* rowWithKey(const Layout& layout, const std::string& key)
-{
+inline const ThreadRow* rowWithKey(const Layout& layout, const std::string& key) {
     for (const auto& row : layout.threadRows)
         if (row.key == key) return &row;
     return nullptr;

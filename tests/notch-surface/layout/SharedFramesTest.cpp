@@ -10,8 +10,7 @@ using platform::FontWeight;
 
 Json line(const std::string& text) { return {{"id", text}, {"text", text}}; }
 
-Json mark(const std::string& id)
-{
+Json mark(const std::string& id) {
     return {{"messageId", id}, {"emoji", "\U0001F44D"}, {"revision", "1"}, {"occurredAt", "2026-01-01T00:00:00Z"}};
 }
 
@@ -21,14 +20,12 @@ protected:
     Tokens tokens;
     int presence = 5;
     double oneLine() const { return std::ceil(font.metrics().boundingHeight) + 8; }
-    LayoutEngine::StackResult stack(const std::vector<Json>& items, double maxH)
-    {
+    LayoutEngine::StackResult stack(const std::vector<Json>& items, double maxH) {
         return LayoutEngine::queuedStack(items, 100, 300, 50, maxH, font, presence, tokens, 0);
     }
 };
 
-TEST_F(QueuedStack, LinesAreRightAlignedBubblesSixPointsApart)
-{
+TEST_F(QueuedStack, LinesAreRightAlignedBubblesSixPointsApart) {
     auto result = stack({line("first"), line("second")}, 400);
     ASSERT_EQ(result.frames.size(), 2u);
     Rect a = result.frames.at("queued0"), b = result.frames.at("queued1");
@@ -41,8 +38,7 @@ TEST_F(QueuedStack, LinesAreRightAlignedBubblesSixPointsApart)
     EXPECT_EQ(result.overflow, 0);
 }
 
-TEST_F(QueuedStack, ASingleLineTallerThanTheBudgetIsCutAndDrawsNoOverflowRow)
-{
+TEST_F(QueuedStack, ASingleLineTallerThanTheBudgetIsCutAndDrawsNoOverflowRow) {
     Json item = line(std::string(2000, 'x'));
     item["assistantReactions"] = {mark("m1")};
     auto result = stack({item}, 60);
@@ -55,8 +51,7 @@ TEST_F(QueuedStack, ASingleLineTallerThanTheBudgetIsCutAndDrawsNoOverflowRow)
     EXPECT_DOUBLE_EQ(result.height, 60);
 }
 
-TEST_F(QueuedStack, OnlyTheFirstOfTwoLinesFitsWithTheOverflowReserve)
-{
+TEST_F(QueuedStack, OnlyTheFirstOfTwoLinesFitsWithTheOverflowReserve) {
     auto one = stack({line("a")}, 400);
     double h = one.frames.at("queued0").height;
     // Room for the first line and the reserve, not for the second line.
@@ -72,8 +67,7 @@ TEST_F(QueuedStack, OnlyTheFirstOfTwoLinesFitsWithTheOverflowReserve)
     EXPECT_LE(overflow.height, oneLine());
 }
 
-TEST_F(QueuedStack, TheOverflowCountStandsWithoutRoomForItsRow)
-{
+TEST_F(QueuedStack, TheOverflowCountStandsWithoutRoomForItsRow) {
     // Eight points: the first line is cut to one point and seven are left, too few for the row.
     auto result = stack({line("a"), line("b")}, 8);
     EXPECT_DOUBLE_EQ(result.frames.at("queued0").height, 1);
@@ -84,20 +78,18 @@ TEST_F(QueuedStack, TheOverflowCountStandsWithoutRoomForItsRow)
     EXPECT_EQ(none.height, 0);
 }
 
-TEST_F(QueuedStack, SlotsAndTheOverflowKeyFollowTheCaller)
-{
+TEST_F(QueuedStack, SlotsAndTheOverflowKeyFollowTheCaller) {
     auto one = stack({line("a")}, 400);
     double h = one.frames.at("queued0").height;
-    auto result = LayoutEngine::queuedStack({line("a"), line(std::string(3000, 'y')), line("c")}, 100, 300, 50,
-        h + oneLine() + 6, font, presence, tokens, 4, "takenOverflow");
+    auto result = LayoutEngine::queuedStack({line("a"), line(std::string(3000, 'y')), line("c")}, 100, 300, 50, h + oneLine() + 6,
+                                            font, presence, tokens, 4, "takenOverflow");
     EXPECT_TRUE(result.frames.count("queued4"));
     EXPECT_FALSE(result.frames.count("queued5"));
     EXPECT_EQ(result.overflow, 2);
     EXPECT_TRUE(result.frames.count("takenOverflow"));
 }
 
-TEST(ReactionExtent, RowsOfBadgesByBubbleWidth)
-{
+TEST(ReactionExtent, RowsOfBadgesByBubbleWidth) {
     EXPECT_EQ(reactionExtraHeight(Json::array(), 100), 0);
     EXPECT_EQ(reactionExtraHeight(Json::array({mark("a")}), 100), 22);
     EXPECT_EQ(reactionExtraHeight(Json::array({mark("a"), mark("b"), mark("c")}), 100), 54);
@@ -109,8 +101,7 @@ TEST(ReactionExtent, RowsOfBadgesByBubbleWidth)
     EXPECT_EQ(reactionMarkCount(Json::array({numeric, noEmoji, mark("c")})), 1);
 }
 
-TEST(ChipRow, TenNamesLayOutAtMostSixAndCountTheRest)
-{
+TEST(ChipRow, TenNamesLayOutAtMostSixAndCountTheRest) {
     Tokens tokens;
     std::vector<std::string> names;
     for (int i = 0; i < 10; ++i) names.push_back(std::string(1, 'f').append(std::to_string(i)).append(".txt"));
@@ -130,8 +121,7 @@ TEST(ChipRow, TenNamesLayOutAtMostSixAndCountTheRest)
     EXPECT_DOUBLE_EQ(frames.at("chip.1").minX(), 20 + first + 8);
 }
 
-TEST(ChipRow, ANarrowColumnStillShowsTheFirstChipSqueezed)
-{
+TEST(ChipRow, ANarrowColumnStillShowsTheFirstChipSqueezed) {
     Tokens tokens;
     auto frames = LayoutEngine::chipRowFrames({std::string(80, 'n') + ".pdf", "b.pdf"}, 0, 90, 0, tokens);
     double mw = std::ceil(widthOf("+99", LayoutEngine::chipFont(tokens))) + 20;
@@ -142,16 +132,14 @@ TEST(ChipRow, ANarrowColumnStillShowsTheFirstChipSqueezed)
     EXPECT_TRUE(LayoutEngine::chipRowFrames({"a"}, 0, 0, 0, tokens).empty());
 }
 
-TEST(ChipRow, NamesComeOnlyFromAListOfStrings)
-{
+TEST(ChipRow, NamesComeOnlyFromAListOfStrings) {
     EXPECT_EQ(LayoutEngine::chipNames({{"chips", {"a", "", "b"}}}), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(LayoutEngine::chipNames({{"chips", {"a", 3}}}).empty());
     EXPECT_TRUE(LayoutEngine::chipNames({{"chips", "a"}}).empty());
     EXPECT_TRUE(LayoutEngine::chipNames(Json::object()).empty());
 }
 
-TEST(ComposeRow, RowsAreClampedAndReadOnlyFromNumbers)
-{
+TEST(ComposeRow, RowsAreClampedAndReadOnlyFromNumbers) {
     struct Case {
         Json value;
         int rows;
@@ -163,8 +151,7 @@ TEST(ComposeRow, RowsAreClampedAndReadOnlyFromNumbers)
     EXPECT_EQ(LayoutEngine::composeRows(Json::object()), 1);
 }
 
-TEST(ComposeRow, HeightGrowsByOneLineOfTheEntryFontPerRow)
-{
+TEST(ComposeRow, HeightGrowsByOneLineOfTheEntryFontPerRow) {
     Tokens tokens;
     TypoSpec typo;
     double line = std::ceil(tokens.uiFont(16).metrics().boundingHeight) + 2;
@@ -176,8 +163,7 @@ TEST(ComposeRow, HeightGrowsByOneLineOfTheEntryFontPerRow)
     EXPECT_DOUBLE_EQ(LayoutEngine::composeLineHeight(13, typo, tokens), std::ceil(typo.user.metrics().boundingHeight) + 2);
 }
 
-TEST(ComposeRow, TheSendDiscSitsMidFieldForOneLineAndAtTheBottomForMore)
-{
+TEST(ComposeRow, TheSendDiscSitsMidFieldForOneLineAndAtTheBottomForMore) {
     auto [field, disc] = LayoutEngine::composeRowFrames(20, 400, 100, 54, 1, 0, 21);
     expectRect(field, {26, 100, 388, 54});
     expectRect(disc, {field.maxX() - 42, field.midY() - 15, 30, 30});
@@ -188,8 +174,7 @@ TEST(ComposeRow, TheSendDiscSitsMidFieldForOneLineAndAtTheBottomForMore)
     expectRect(submit, {390, 130, 30, 30});
 }
 
-TEST(DropActions, TwoEqualActionsOrNoneInANarrowColumn)
-{
+TEST(DropActions, TwoEqualActionsOrNoneInANarrowColumn) {
     Tokens tokens;
     auto frames = LayoutEngine::dropActionFrames(0, 300, 10, "Record", "Type", tokens);
     ASSERT_EQ(frames.size(), 2u);
@@ -204,8 +189,7 @@ TEST(DropActions, TwoEqualActionsOrNoneInANarrowColumn)
     EXPECT_EQ(LayoutEngine::dropActionFrames(0, 98, 10, "Record", "Type", tokens).size(), 2u);
 }
 
-TEST(CopyChip, OnlyInTheReplyStateWithABody)
-{
+TEST(CopyChip, OnlyInTheReplyStateWithABody) {
     LayoutEngine::Frames controls{{"replyBody", {10, 50, 300, 200}}};
     auto chip = LayoutEngine::replyCopyChipRect(SurfaceState::reply, controls, 30.2);
     ASSERT_TRUE(chip);
@@ -216,8 +200,7 @@ TEST(CopyChip, OnlyInTheReplyStateWithABody)
     EXPECT_DOUBLE_EQ(narrow->width, 38);
 }
 
-TEST(EscKeycap, NoFramesWithoutRoomRightOfTheNotch)
-{
+TEST(EscKeycap, NoFramesWithoutRoomRightOfTheNotch) {
     Tokens tokens;
     Rect notch{100, 0, 200, 32};
     EXPECT_TRUE(LayoutEngine::escKeycapFrames(9, 100, 220, 18, notch, 32, tokens).empty());

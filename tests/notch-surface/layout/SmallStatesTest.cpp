@@ -7,8 +7,7 @@ namespace {
 
 using platform::FontWeight;
 
-TEST(HintLayout, FramesFollowTheMeasuredNameAndGlyph)
-{
+TEST(HintLayout, FramesFollowTheMeasuredNameAndGlyph) {
     Tokens tokens;
     Json payload = {{"hotkeyGlyph", "\u2325Space"}};
     Layout layout = layoutOf(SurfaceState::hint, payload);
@@ -30,8 +29,7 @@ TEST(HintLayout, FramesFollowTheMeasuredNameAndGlyph)
     EXPECT_GE(layout.controls.at("hintClose").minX(), layout.notch.maxX());
 }
 
-TEST(HintLayout, AMissingGlyphStillReservesTenPoints)
-{
+TEST(HintLayout, AMissingGlyphStillReservesTenPoints) {
     Layout layout = layoutOf(SurfaceState::hint);
     Rect hotkey = layout.controls.at("hintHotkey");
     EXPECT_DOUBLE_EQ(hotkey.width, 12);
@@ -46,11 +44,9 @@ struct ListeningCase {
 
 class ListeningBar : public testing::TestWithParam<ListeningCase> {};
 
-TEST_P(ListeningBar, WidthAndRowFollowTheDesign)
-{
+TEST_P(ListeningBar, WidthAndRowFollowTheDesign) {
     auto c = GetParam();
-    Layout layout = layoutOf(SurfaceState::listening, Json::object(), geometry(1512, 982, c.notchW, 32),
-        designTokens(c.design));
+    Layout layout = layoutOf(SurfaceState::listening, Json::object(), geometry(1512, 982, c.notchW, 32), designTokens(c.design));
     EXPECT_DOUBLE_EQ(layout.bar.width, c.barW);
     EXPECT_DOUBLE_EQ(layout.bar.height, 66);
     EXPECT_EQ(layout.flareR, 10);
@@ -68,8 +64,10 @@ TEST_P(ListeningBar, WidthAndRowFollowTheDesign)
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ListeningBar,
-    testing::Values(ListeningCase{SurfaceDesign::classic, 190, 234}, ListeningCase{SurfaceDesign::classic, 100, 230},
-        ListeningCase{SurfaceDesign::neo, 190, 258}, ListeningCase{SurfaceDesign::neo, 200, 258}));
+                         testing::Values(ListeningCase{SurfaceDesign::classic, 190, 234},
+                                         ListeningCase{SurfaceDesign::classic, 100, 230},
+                                         ListeningCase{SurfaceDesign::neo, 190, 258},
+                                         ListeningCase{SurfaceDesign::neo, 200, 258}));
 
 class ThinkingLayout : public testing::Test {
 protected:
@@ -77,8 +75,7 @@ protected:
     void TearDown() override { LayoutEngine::resetWorkingIsland(); }
 };
 
-TEST_F(ThinkingLayout, LabelAndGlyphAreCentredUnderTheNotch)
-{
+TEST_F(ThinkingLayout, LabelAndGlyphAreCentredUnderTheNotch) {
     Tokens tokens;
     Json payload = {{"workingLine", "  Reading your calendar  "}};
     Layout layout = layoutOf(SurfaceState::thinking, payload);
@@ -92,8 +89,7 @@ TEST_F(ThinkingLayout, LabelAndGlyphAreCentredUnderTheNotch)
     expectRect(layout.controls.at("thinkingText"), {x0 + 34, 39.5, textW + 2, 19});
 }
 
-TEST_F(ThinkingLayout, TheBarOnlyGrowsWithinOneThinkingPeriod)
-{
+TEST_F(ThinkingLayout, TheBarOnlyGrowsWithinOneThinkingPeriod) {
     Json longLine = {{"workingLine", "Searching every folder of the project for the report you asked about"}};
     Json shortLine = {{"workingLine", "Done"}};
     double wide = layoutOf(SurfaceState::thinking, longLine).bar.width;
@@ -104,8 +100,7 @@ TEST_F(ThinkingLayout, TheBarOnlyGrowsWithinOneThinkingPeriod)
     EXPECT_DOUBLE_EQ(fresh, 200 + 2 * 28);
 }
 
-TEST_F(ThinkingLayout, ALongLabelIsCutInTheMiddleToTheWidestLabel)
-{
+TEST_F(ThinkingLayout, ALongLabelIsCutInTheMiddleToTheWidestLabel) {
     Tokens tokens;
     std::string line(400, 'a');
     line += " end";
@@ -117,8 +112,7 @@ TEST_F(ThinkingLayout, ALongLabelIsCutInTheMiddleToTheWidestLabel)
     EXPECT_LE(layout.controls.at("thinkingText").width, 342);
 }
 
-TEST_F(ThinkingLayout, ABlankLineShowsTheWorkingString)
-{
+TEST_F(ThinkingLayout, ABlankLineShowsTheWorkingString) {
     Tokens tokens;
     EXPECT_EQ(workingLabel(Json("   \n "), tokens, 340), "Working\u2026");
     EXPECT_EQ(workingLabel(Json(12), tokens, 340), "Working\u2026");
@@ -128,8 +122,7 @@ TEST_F(ThinkingLayout, ABlankLineShowsTheWorkingString)
     EXPECT_EQ(workingLabel(Json(" "), tokens, 340), "Working\u2026");
 }
 
-TEST_F(ThinkingLayout, OtherGlyphsUseInterWithTheWiderGap)
-{
+TEST_F(ThinkingLayout, OtherGlyphsUseInterWithTheWiderGap) {
     Tokens tokens;
     tokens.workingGlyph = WorkingGlyph::orb;
     Layout layout = layoutOf(SurfaceState::thinking, {{"workingLine", "Thinking hard"}}, geometry(), tokens);
@@ -139,8 +132,7 @@ TEST_F(ThinkingLayout, OtherGlyphsUseInterWithTheWiderGap)
     expectRect(layout.controls.at("thinkingText"), {x0 + 34, 39.5, textW + 2, 19});
 }
 
-TEST_F(ThinkingLayout, WaitingLinesStackBelowTheWorkingRow)
-{
+TEST_F(ThinkingLayout, WaitingLinesStackBelowTheWorkingRow) {
     Json payload = {{"queued", {{{"id", "a"}, {"text", "and also this"}}, {{"id", "b"}, {"text", "one more"}}}}};
     Layout layout = layoutOf(SurfaceState::thinking, payload);
     ASSERT_TRUE(layout.has("queued0"));
@@ -154,10 +146,9 @@ TEST_F(ThinkingLayout, WaitingLinesStackBelowTheWorkingRow)
     EXPECT_EQ(layout.queuedOverflow, 0);
 }
 
-TEST_F(ThinkingLayout, TakenLinesGoAboveTheWorkingRow)
-{
-    Json payload = {{"queued", {{{"id", "a"}, {"text", "taken line"}, {"inTurn", true}},
-                                   {{"id", "b"}, {"text", "waiting line"}}}}};
+TEST_F(ThinkingLayout, TakenLinesGoAboveTheWorkingRow) {
+    Json payload = {
+        {"queued", {{{"id", "a"}, {"text", "taken line"}, {"inTurn", true}}, {{"id", "b"}, {"text", "waiting line"}}}}};
     Layout layout = layoutOf(SurfaceState::thinking, payload);
     Rect taken = layout.controls.at("queued0");
     Rect waiting = layout.controls.at("queued1");
@@ -168,8 +159,7 @@ TEST_F(ThinkingLayout, TakenLinesGoAboveTheWorkingRow)
     EXPECT_NEAR(waiting.maxX(), layout.bar.maxX() - 18, 1e-9);
 }
 
-TEST_F(ThinkingLayout, QueuedItemsWithoutTextKeepThePlainBar)
-{
+TEST_F(ThinkingLayout, QueuedItemsWithoutTextKeepThePlainBar) {
     Json payload = {{"queued", {{{"id", "a"}, {"text", ""}}, {{"id", "b"}}}}};
     Layout plain = layoutOf(SurfaceState::thinking);
     LayoutEngine::resetWorkingIsland();

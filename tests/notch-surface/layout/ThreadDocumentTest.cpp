@@ -5,16 +5,14 @@ namespace {
 
 class ThreadDocument : public ReplyLayoutFixture {
 protected:
-    static Json scrolled(const Json& history, Json extra = Json::object())
-    {
+    static Json scrolled(const Json& history, Json extra = Json::object()) {
         extra["scrolled"] = true;
         extra["history"] = history;
         return extra;
     }
 };
 
-TEST_F(ThreadDocument, AShortConversationSitsAtTheBottomOfTheViewport)
-{
+TEST_F(ThreadDocument, AShortConversationSitsAtTheBottomOfTheViewport) {
     Layout layout = replyLayout(scrolled(conversation(2)), "Ok.");
     ASSERT_TRUE(layout.has("threadScroll"));
     EXPECT_FALSE(layout.has("replyBody"));
@@ -30,8 +28,7 @@ TEST_F(ThreadDocument, AShortConversationSitsAtTheBottomOfTheViewport)
 
 // Layouts of one history share its rows; a lift moves the rows of its own
 // layout only, and a layout keeps its rows whatever is laid out after it.
-TEST_F(ThreadDocument, EachLayoutOfAHistoryKeepsItsOwnLift)
-{
+TEST_F(ThreadDocument, EachLayoutOfAHistoryKeepsItsOwnLift) {
     Json payload = scrolled(conversation(2));
     Layout shortReply = replyLayout(payload, "Ok.");
     Layout longReply = replyLayout(payload, std::string(3000, 'w') + " end");
@@ -43,8 +40,7 @@ TEST_F(ThreadDocument, EachLayoutOfAHistoryKeepsItsOwnLift)
     EXPECT_FALSE(shortReply == longReply);
 }
 
-TEST_F(ThreadDocument, TheReplyRowCarriesTheFullReply)
-{
+TEST_F(ThreadDocument, TheReplyRowCarriesTheFullReply) {
     std::string reply;
     for (int i = 0; i < 60; ++i) reply += "A long answer that needs scrolling to read. ";
     Layout layout = replyLayout(scrolled(conversation(30)), reply);
@@ -59,10 +55,10 @@ TEST_F(ThreadDocument, TheReplyRowCarriesTheFullReply)
     EXPECT_LE(layout.bar.height, 360 + 240);
 }
 
-TEST_F(ThreadDocument, LiveRowsFollowTheHistory)
-{
+TEST_F(ThreadDocument, LiveRowsFollowTheHistory) {
     Json queued = Json::array();
-    for (int i = 0; i < 20; ++i) queued.push_back({{"text", "taken " + std::to_string(i) + " with a few more words"}, {"inTurn", true}});
+    for (int i = 0; i < 20; ++i)
+        queued.push_back({{"text", "taken " + std::to_string(i) + " with a few more words"}, {"inTurn", true}});
     Json payload = scrolled(conversation(3), {{"transcript", "And after that?"}, {"via", "Phone"}, {"queued", queued}});
     Layout layout = replyLayout(payload, "Then lunch.");
     const ThreadRow* user = rowWithKey(layout, "live.user");
@@ -77,8 +73,7 @@ TEST_F(ThreadDocument, LiveRowsFollowTheHistory)
     EXPECT_NEAR(reply->rect.minY(), last->rect.maxY() + 22, 1e-9);
 }
 
-TEST_F(ThreadDocument, NoTranscriptNoLiveUserAndPendingRowWhileEmpty)
-{
+TEST_F(ThreadDocument, NoTranscriptNoLiveUserAndPendingRowWhileEmpty) {
     Layout layout = replyLayout(scrolled(conversation(3), {{"pending", true}, {"workingLine", "  Looking it up "}}));
     EXPECT_EQ(rowWithKey(layout, "live.user"), nullptr);
     const ThreadRow* pending = rowWithKey(layout, "live.pending");
@@ -89,8 +84,7 @@ TEST_F(ThreadDocument, NoTranscriptNoLiveUserAndPendingRowWhileEmpty)
     EXPECT_FALSE(layout.has("pendingOrb"));
 }
 
-TEST_F(ThreadDocument, ThreadModeNeedsHistoryScrollingAndRoom)
-{
+TEST_F(ThreadDocument, ThreadModeNeedsHistoryScrollingAndRoom) {
     struct Case {
         const char* name;
         Json payload;

@@ -9,16 +9,15 @@
 using namespace notch;
 using platform::Json;
 
-TEST(SurfaceConfig, RegistersFontsOnceAndRebuildsTokensOverTheCurrentValue)
-{
+TEST(SurfaceConfig, RegistersFontsOnceAndRebuildsTokensOverTheCurrentValue) {
     vesk::test::TempDir fonts, later;
     ASSERT_TRUE(vesk::test::writeRenamedFont(fonts / "Brand.otf", "VeskBrand E"));
     ASSERT_TRUE(vesk::test::writeRenamedFont(later / "Later.ttf", "VeskLater F"));
 
     notch::testing::SurfaceRig rig;
     Surface& surface = rig.surface;
-    surface.handle(Json::parse(R"({"t":"config","fontsPath":")" + fonts.path()
-        + R"(","tokens":{"design":"neo","fonts":{"ui":"VeskBrand E"},"colors":{"accent":"#ff0000"}},
+    surface.handle(Json::parse(R"({"t":"config","fontsPath":")" + fonts.path() +
+                               R"(","tokens":{"design":"neo","fonts":{"ui":"VeskBrand E"},"colors":{"accent":"#ff0000"}},
             "strings":{"escKey":"Esc"}})"));
     EXPECT_TRUE(brandFontsRegistered);
     EXPECT_EQ(surface.tokens().design, SurfaceDesign::neo);
@@ -27,8 +26,8 @@ TEST(SurfaceConfig, RegistersFontsOnceAndRebuildsTokensOverTheCurrentValue)
     EXPECT_EQ(surface.tokens().str("escKey", "esc"), "Esc");
 
     // A later "config" keeps what it leaves out and registers no other folder.
-    surface.handle(Json::parse(R"({"t":"config","fontsPath":")" + later.path()
-        + R"(","tokens":{"material":"pearl"},"strings":{"dropType":"Tippen"}})"));
+    surface.handle(Json::parse(R"({"t":"config","fontsPath":")" + later.path() +
+                               R"(","tokens":{"material":"pearl"},"strings":{"dropType":"Tippen"}})"));
     EXPECT_EQ(surface.tokens().design, SurfaceDesign::neo);
     EXPECT_EQ(surface.tokens().material, NotchMaterial::pearl);
     EXPECT_EQ(surface.tokens().str("escKey", "esc"), "Esc");

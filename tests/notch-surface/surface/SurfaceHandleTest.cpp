@@ -23,8 +23,8 @@ protected:
     void send(const std::string& line) { surface.handle(platform::Json::parse(line)); }
 
     void view(const char* state, int seq, const char* payload = "{}") {
-        send(std::string(R"({"t":"view","epoch":1,"turnId":"a","seq":)") + std::to_string(seq) + R"(,"state":")" +
-             state + R"(","payload":)" + payload + "}");
+        send(std::string(R"({"t":"view","epoch":1,"turnId":"a","seq":)") + std::to_string(seq) + R"(,"state":")" + state +
+             R"(","payload":)" + payload + "}");
     }
 
     std::vector<std::string> logs() const {
@@ -98,8 +98,8 @@ TEST_F(SurfaceFixture, WavesAreClampedKeptToSixtyFourAndDroppedSilently) {
         send(R"({"t":"wave","epoch":1,"turnId":"a","seq":)" + std::to_string(seq) + R"(,"level":0.5})");
     }
     EXPECT_EQ(surface.view().waveLevels.size(), 64u);
-    EXPECT_EQ(surface.view().waveLevels.front(), 0); // the first level was dropped
-    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":5,"level":0.5})"); // stale
+    EXPECT_EQ(surface.view().waveLevels.front(), 0);                      // the first level was dropped
+    send(R"({"t":"wave","epoch":1,"turnId":"a","seq":5,"level":0.5})");   // stale
     send(R"({"t":"wave","epoch":1,"turnId":"b","seq":500,"level":0.5})"); // another turn
     EXPECT_TRUE(logs().empty());
     view("thinking", 600); // a new snapshot other than listening starts the history empty
@@ -146,7 +146,8 @@ TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0]["applied"], false);
     EXPECT_EQ(sent[1]["applied"], true);
-    EXPECT_EQ(platform::writeJson(sent[2]), R"({"t":"composeDraftFlushed","epoch":9,"turnId":"a","requestId":"f","sessionId":"s"})");
+    EXPECT_EQ(platform::writeJson(sent[2]),
+              R"({"t":"composeDraftFlushed","epoch":9,"turnId":"a","requestId":"f","sessionId":"s"})");
     EXPECT_EQ(surface.compose().composeDraft, "t");
 }
 
@@ -183,11 +184,11 @@ TEST_F(SurfaceFixture, GeometryIsRepairedBeforeItIsApplied) {
 }
 
 TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
-    for (const char* line : {R"({"t":"ping"})", R"({"t":"magnet","on":true})", R"({"t":"reactionReset"})",
-                             R"({"t":"reaction","messageId":"m"})", R"({"t":"typeSubmitAck","clientId":"c"})",
-                             R"({"t":"composeLevel","epoch":3})", R"({"t":"composeDictation","phase":"listening"})",
-                             R"({"t":"composeInsert","text":"x"})", R"({"t":"editCancel"})",
-                             R"({"t":"config","logoPath":"/x/logo.svg","facePath":"/y"})"}) {
+    for (const char* line :
+         {R"({"t":"ping"})", R"({"t":"magnet","on":true})", R"({"t":"reactionReset"})", R"({"t":"reaction","messageId":"m"})",
+          R"({"t":"typeSubmitAck","clientId":"c"})", R"({"t":"composeLevel","epoch":3})",
+          R"({"t":"composeDictation","phase":"listening"})", R"({"t":"composeInsert","text":"x"})", R"({"t":"editCancel"})",
+          R"({"t":"config","logoPath":"/x/logo.svg","facePath":"/y"})"}) {
         send(line);
     }
     EXPECT_TRUE(sent.empty());

@@ -18,8 +18,8 @@ protected:
 
     void send(const std::string& line) { surface.handle(Json::parse(line)); }
     void view(const char* state, const char* turn = "t1", const std::string& payload = "{}") {
-        send(std::string(R"({"t":"view","epoch":3,"turnId":")") + turn + R"(","seq":)" + std::to_string(++seq) +
-             R"(,"state":")" + state + R"(","payload":)" + payload + "}");
+        send(std::string(R"({"t":"view","epoch":3,"turnId":")") + turn + R"(","seq":)" + std::to_string(++seq) + R"(,"state":")" +
+             state + R"(","payload":)" + payload + "}");
     }
     void settle() { surface.settleSpring(2000); }
 

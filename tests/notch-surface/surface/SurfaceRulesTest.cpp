@@ -22,8 +22,8 @@ class RulesFixture : public ::testing::Test {
 protected:
     void send(const std::string& line) { surface.handle(Json::parse(line)); }
     void view(const char* state, int seq, const char* turn = "t1", const std::string& payload = "{}") {
-        send(std::string(R"({"t":"view","epoch":3,"turnId":")") + turn + R"(","seq":)" + std::to_string(seq) +
-             R"(,"state":")" + state + R"(","payload":)" + payload + "}");
+        send(std::string(R"({"t":"view","epoch":3,"turnId":")") + turn + R"(","seq":)" + std::to_string(seq) + R"(,"state":")" +
+             state + R"(","payload":)" + payload + "}");
     }
 
     testing::SurfaceRig rig;
@@ -61,8 +61,8 @@ TEST_F(RulesFixture, MaterialFollowsTheEffectiveMaterialAndTheRestRule) {
                      std::to_string(c.surfaceAlpha));
         testing::SurfaceRig fresh;
         Surface& s = fresh.surface;
-        s.handle(Json::parse(std::string(R"({"t":"config","tokens":{"reducedTransparency":false,"material":")") +
-                             c.material + R"("}})"));
+        s.handle(Json::parse(std::string(R"({"t":"config","tokens":{"reducedTransparency":false,"material":")") + c.material +
+                             R"("}})"));
         if (c.state) {
             s.handle(Json::parse(std::string(R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":")") + c.state +
                                  R"(","payload":{}})"));
@@ -162,12 +162,14 @@ TEST(MorphRules, KeepCarryAndCrossfade) {
     EXPECT_FALSE(Surface::morphCarriesRow(S::reply, S::error, 0, 0, true, true, false, true));
     EXPECT_FALSE(Surface::morphCarriesRow(S::reply, S::error, 0, -0.5, true, true, true, true));
 
-    Controls from{{"queued0", {0, 10, 100, 20}}, {"queuedX", {0, 10, 100, 20}}, {"workingLine", {0, 40, 100, 20}},
-                  {"pendingOrb", {0, 70, 10, 10}}, {"transcript", {0, 0, 100, 10}}};
-    Controls to{{"queued0", {0, 10.4, 100, 20}}, {"queuedX", {0, 30, 100, 20}}, {"workingLine", {0, 40, 100, 21}},
+    Controls from{{"queued0", {0, 10, 100, 20}},
+                  {"queuedX", {0, 10, 100, 20}},
+                  {"workingLine", {0, 40, 100, 20}},
+                  {"pendingOrb", {0, 70, 10, 10}},
+                  {"transcript", {0, 0, 100, 10}}};
+    Controls to{{"queued0", {0, 10.4, 100, 20}}, {"queuedX", {0, 30, 100, 20}},   {"workingLine", {0, 40, 100, 21}},
                 {"pendingOrb", {0, 75, 10, 10}}, {"transcript", {0, 0, 100, 10}}, {"queued1", {0, 90, 100, 20}}};
-    EXPECT_EQ(Surface::crossfadesUnderReducedMotion(from, to, false),
-              (std::vector<std::string>{"pendingOrb", "workingLine"}));
+    EXPECT_EQ(Surface::crossfadesUnderReducedMotion(from, to, false), (std::vector<std::string>{"pendingOrb", "workingLine"}));
     EXPECT_EQ(Surface::crossfadesUnderReducedMotion(from, to, true),
               (std::vector<std::string>{"pendingOrb", "transcript", "workingLine"}));
 
@@ -210,8 +212,8 @@ TEST(ShapeRules, ProbesAndShapes) {
     EXPECT_FALSE(Surface::morphBlanksContent(20, true));
 
     EXPECT_TRUE(Surface::isEmptyNotif(Json::parse(R"({"count":0,"items":[],"message":"","who":5})")));
-    for (const char* full : {R"({"draftSliver":true})", R"({"count":1})", R"({"items":[{}]})", R"({"message":"x"})",
-                             R"({"who":"y"})"}) {
+    for (const char* full :
+         {R"({"draftSliver":true})", R"({"count":1})", R"({"items":[{}]})", R"({"message":"x"})", R"({"who":"y"})"}) {
         EXPECT_FALSE(Surface::isEmptyNotif(Json::parse(full))) << full;
     }
 }

@@ -45,13 +45,14 @@ TEST(SpringStep, EachRegimeFollowsItsClosedForm) {
 
 class SpringFixture : public ::testing::Test {
 protected:
-    SpringFixture() { emitTap = [this](const platform::Json& object) { sent.push_back(object); }; }
+    SpringFixture() {
+        emitTap = [this](const platform::Json& object) { sent.push_back(object); };
+    }
     ~SpringFixture() override { emitTap = nullptr; }
 
     void view(const char* state, int seq, const char* turn = "t1") {
-        surface.handle(platform::Json::parse(std::string(R"({"t":"view","epoch":3,"turnId":")") + turn +
-                                             R"(","seq":)" + std::to_string(seq) + R"(,"state":")" + state +
-                                             R"(","payload":{}})"));
+        surface.handle(platform::Json::parse(std::string(R"({"t":"view","epoch":3,"turnId":")") + turn + R"(","seq":)" +
+                                             std::to_string(seq) + R"(,"state":")" + state + R"(","payload":{}})"));
     }
 
     // Puts the spring at `cur` moving at `vel` toward `target`, its driver running.
@@ -211,11 +212,21 @@ TEST(CompanionCurve, EachChangeOfShapeTakesItsCurve) {
         CompanionMotion::Curve curve;
     };
     const Case cases[] = {
-        {hidden, rest, motion.hide},      {live, hidden, motion.hide},     {hover, rest, motion.hover},
-        {hover, status, motion.hover},    {std::nullopt, rest, motion.morph}, {live, status, motion.morph},
-        {rest, hover, motion.hover},      {status, hover, motion.hover},   {panel, hover, motion.morph},
-        {live, live, motion.morph},       {rest, live, motion.on},         {std::nullopt, live, motion.on},
-        {rest, ptt, motion.morph},        {live, panel, motion.morph},     {rest, std::nullopt, motion.morph},
+        {hidden, rest, motion.hide},
+        {live, hidden, motion.hide},
+        {hover, rest, motion.hover},
+        {hover, status, motion.hover},
+        {std::nullopt, rest, motion.morph},
+        {live, status, motion.morph},
+        {rest, hover, motion.hover},
+        {status, hover, motion.hover},
+        {panel, hover, motion.morph},
+        {live, live, motion.morph},
+        {rest, live, motion.on},
+        {std::nullopt, live, motion.on},
+        {rest, ptt, motion.morph},
+        {live, panel, motion.morph},
+        {rest, std::nullopt, motion.morph},
     };
     for (const auto& c : cases) EXPECT_EQ(Surface::companionCurve(c.from, c.to, motion, false), c.curve);
     auto calm = Surface::companionCurve(rest, live, motion, true);

@@ -10,8 +10,7 @@ namespace {
 
 using platform::Rect;
 
-TEST(OrbKit, HashFractNoiseAndAngles)
-{
+TEST(OrbKit, HashFractNoiseAndAngles) {
     EXPECT_EQ(orbHash(0, 0), 0);
     for (double x : {-3.5, 0.25, 1.0, 17.0}) {
         double h = orbHash(x, 2.3);
@@ -34,8 +33,7 @@ TEST(OrbKit, HashFractNoiseAndAngles)
     EXPECT_DOUBLE_EQ(p.depth, 0);
 }
 
-TEST(OrbKit, DotsPaintFarthestFirstWithTheGreyRule)
-{
+TEST(OrbKit, DotsPaintFarthestFirstWithTheGreyRule) {
     // Three dots on one spot: the last painted one shows.
     auto top = [](std::vector<OrbDot> dots, NotchMaterial material) {
         test::Canvas canvas(20, 20);
@@ -70,18 +68,11 @@ struct CloudCase {
 };
 
 const CloudCase clouds[] = {
-    {"orb", composingOrbFrame, 566},
-    {"ring", ringOrbFrame, 484},
-    {"braid", braidOrbFrame, 153},
-    {"wave", waveOrbFrame, 134},
-    {"globe", globeOrbFrame, 204},
-    {"orbits", orbitsOrbFrame, 516},
-    {"rubik", rubikOrbFrame, 138},
-    {"morph", morphOrbFrame, 24},
+    {"orb", composingOrbFrame, 566}, {"ring", ringOrbFrame, 484},     {"braid", braidOrbFrame, 153}, {"wave", waveOrbFrame, 134},
+    {"globe", globeOrbFrame, 204},   {"orbits", orbitsOrbFrame, 516}, {"rubik", rubikOrbFrame, 138}, {"morph", morphOrbFrame, 24},
 };
 
-TEST(SphereGlyphs, DotCountsAndTinyRectangles)
-{
+TEST(SphereGlyphs, DotCountsAndTinyRectangles) {
     for (const CloudCase& c : clouds) {
         EXPECT_EQ(c.frame({0, 0, 28, 28}, 0.6).dots.size(), c.dots) << c.name;
         EXPECT_TRUE(c.frame({0, 0, 100, 2}, 0.6).dots.empty()) << c.name;
@@ -94,8 +85,7 @@ TEST(SphereGlyphs, DotCountsAndTinyRectangles)
     }
 }
 
-TEST(SphereGlyphs, CoreDotsAreFaintAndRingBacksSmaller)
-{
+TEST(SphereGlyphs, CoreDotsAreFaintAndRingBacksSmaller) {
     OrbFrame orb = composingOrbFrame({0, 0, 300, 300}, 0.6);
     for (int i = 0; i < 38; ++i) {
         EXPECT_LE(orb.dots[i].a, 0.32 + 1e-9);
@@ -104,7 +94,7 @@ TEST(SphereGlyphs, CoreDotsAreFaintAndRingBacksSmaller)
     }
     OrbFrame ring = ringOrbFrame({0, 0, 300, 300}, 0.6);
     auto [back, front] = std::minmax_element(ring.dots.begin(), ring.dots.begin() + 44,
-        [](const OrbDot& a, const OrbDot& b) { return a.z < b.z; });
+                                             [](const OrbDot& a, const OrbDot& b) { return a.z < b.z; });
     EXPECT_LT(back->r, front->r);
     OrbFrame braid = braidOrbFrame({0, 0, 300, 300}, 0);
     // Strand 0, dot 0 sits at v = -0.96: its alpha is faded to 40 % or less.
@@ -117,8 +107,7 @@ TEST(SphereGlyphs, CoreDotsAreFaintAndRingBacksSmaller)
     EXPECT_EQ(composingOrbFrame({0, 0, 28, 28}, 0.6).dots.size(), 566u);
 }
 
-TEST(FigureGlyphs, RubikTimeline)
-{
+TEST(FigureGlyphs, RubikTimeline) {
     RubikTimeline start = rubikTimeline(0);
     EXPECT_EQ(start.current, 0);
     EXPECT_EQ(start.progress[0], 0);
@@ -145,8 +134,7 @@ TEST(FigureGlyphs, RubikTimeline)
     EXPECT_GT(highlighted(6.0), 0);
 }
 
-TEST(FigureGlyphs, OrbitsWebAndMorph)
-{
+TEST(FigureGlyphs, OrbitsWebAndMorph) {
     OrbFrame orbits = orbitsOrbFrame({0, 0, 200, 200}, 0);
     EXPECT_EQ(orbits.dots.size(), 516u);
     OrbFrame web = webOrbFrame({0, 0, 200, 200}, 0.6);
@@ -162,8 +150,7 @@ TEST(FigureGlyphs, OrbitsWebAndMorph)
     EXPECT_EQ(circle.rMin, 0.25);
 }
 
-TEST(FigureGlyphs, HeartbeatUnderReducedMotion)
-{
+TEST(FigureGlyphs, HeartbeatUnderReducedMotion) {
     test::Canvas canvas(50, 50);
     NotchView view;
     view.tokens.reducedMotion = true;
@@ -174,8 +161,7 @@ TEST(FigureGlyphs, HeartbeatUnderReducedMotion)
     EXPECT_EQ(canvas.bitmap.pixel(50 + 19, 50).alpha, 0);
 }
 
-TEST(GlassWaveOrb, PixelsAndSizes)
-{
+TEST(GlassWaveOrb, PixelsAndSizes) {
     std::vector<std::uint8_t> pixels;
     NotchView::renderGlassWaveOrb(pixels, 56, 56, 0.6, false);
     ASSERT_EQ(pixels.size(), 56u * 56 * 4);

@@ -10,8 +10,7 @@ namespace {
 using platform::Color;
 using platform::Rect;
 
-TEST(ListeningWave, Envelope)
-{
+TEST(ListeningWave, Envelope) {
     EXPECT_EQ(NotchView::waveEnvelope(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(NotchView::waveEnvelope(std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(NotchView::waveEnvelope(-1), 0);
@@ -20,15 +19,13 @@ TEST(ListeningWave, Envelope)
     EXPECT_NEAR(NotchView::waveEnvelope(0.5), 0.92 * std::pow(0.5, 0.8), 1e-12);
 }
 
-TEST(ListeningWave, BarsStandRightAlignedNewestLast)
-{
+TEST(ListeningWave, BarsStandRightAlignedNewestLast) {
     test::Canvas canvas(30, 20);
     std::vector<double> asked;
-    NotchView::paintWaveBars(canvas.context, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.9}, {0, 0, 30, 20}, false, 0,
-        [&](double v) {
-            asked.push_back(v);
-            return Color::white();
-        });
+    NotchView::paintWaveBars(canvas.context, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.9}, {0, 0, 30, 20}, false, 0, [&](double v) {
+        asked.push_back(v);
+        return Color::white();
+    });
     // Five bars in 30 pt, the newest level first, at the right edge.
     EXPECT_EQ(asked, (std::vector<double>{0.9, 0.6, 0.5, 0.4, 0.3}));
     // The newest bar stands at maxX − 3, 3 wide; the one before it ends at maxX − 6.
@@ -38,8 +35,7 @@ TEST(ListeningWave, BarsStandRightAlignedNewestLast)
     EXPECT_GT(canvas.bitmap.pixel(2 * 23, 20).alpha, 0.9);
 }
 
-TEST(ListeningWave, MissingOlderLevelsAreZeroAndBarsHaveAFloor)
-{
+TEST(ListeningWave, MissingOlderLevelsAreZeroAndBarsHaveAFloor) {
     test::Canvas canvas(30, 20);
     std::vector<double> asked;
     NotchView::paintWaveBars(canvas.context, {0.5}, {0, 0, 30, 20}, false, 0, [&](double v) {
@@ -52,8 +48,7 @@ TEST(ListeningWave, MissingOlderLevelsAreZeroAndBarsHaveAFloor)
     EXPECT_EQ(canvas.bitmap.pixel(2 * 4, 2 * 8).alpha, 0);
 }
 
-TEST(ListeningWave, ReducedMotionShowsTheRestingArch)
-{
+TEST(ListeningWave, ReducedMotionShowsTheRestingArch) {
     test::Canvas canvas(30, 20);
     std::vector<double> asked;
     NotchView::paintWaveBars(canvas.context, {}, {0, 0, 30, 20}, true, 5, [&](double v) {
@@ -73,8 +68,7 @@ TEST(ListeningWave, ReducedMotionShowsTheRestingArch)
     EXPECT_EQ(one.size(), 1u) << "at least one bar";
 }
 
-TEST(ListeningWave, StringsSmoothTheirAmplitude)
-{
+TEST(ListeningWave, StringsSmoothTheirAmplitude) {
     test::Canvas canvas(100, 30);
     NotchView view;
     view.mediaNow = [] { return 1.0; };

@@ -7,8 +7,7 @@ namespace {
 
 using platform::Rect;
 
-TEST(NotchViewModel, RidingMovesAndGrowsTheControlFrame)
-{
+TEST(NotchViewModel, RidingMovesAndGrowsTheControlFrame) {
     struct Case {
         const char* name;
         std::string key;
@@ -31,8 +30,7 @@ TEST(NotchViewModel, RidingMovesAndGrowsTheControlFrame)
     }
 }
 
-TEST(NotchViewModel, ArrivingDrawsAtTheArrivalAlpha)
-{
+TEST(NotchViewModel, ArrivingDrawsAtTheArrivalAlpha) {
     auto run = [](std::optional<double> alpha) {
         test::Canvas canvas(10, 10);
         NotchView view;
@@ -51,8 +49,7 @@ TEST(NotchViewModel, ArrivingDrawsAtTheArrivalAlpha)
     EXPECT_NEAR(half.second, 0.5, 2.0 / 255);
 }
 
-TEST(NotchViewModel, TheAuditRecordsEveryInvalidationInOrder)
-{
+TEST(NotchViewModel, TheAuditRecordsEveryInvalidationInOrder) {
     NotchView view(Rect{0, 0, 300, 40});
     view.setNeedsDisplayInRect({1, 1, 5, 5});
     view.setNeedsDisplay(true);
@@ -69,8 +66,7 @@ TEST(NotchViewModel, TheAuditRecordsEveryInvalidationInOrder)
     EXPECT_EQ(view.dirtyProbe->size(), 4u) << "clearing the flag records nothing";
 }
 
-TEST(NotchViewModel, ComputedProperties)
-{
+TEST(NotchViewModel, ComputedProperties) {
     NotchView view;
     view.cmpThumbX = 0;
     view.cmpThumbToX = 100;
@@ -87,14 +83,10 @@ TEST(NotchViewModel, ComputedProperties)
         bool island, hidden, visible;
     };
     const Case cases[] = {
-        {std::nullopt, false, false, false},
-        {std::nullopt, true, false, true},
-        {CompanionDrawn::rest, false, false, true},
-        {CompanionDrawn::hover, false, false, true},
-        {CompanionDrawn::status, false, false, true},
-        {CompanionDrawn::panel, false, false, false},
-        {CompanionDrawn::live, true, false, true},
-        {CompanionDrawn::rest, true, true, false},
+        {std::nullopt, false, false, false},          {std::nullopt, true, false, true},
+        {CompanionDrawn::rest, false, false, true},   {CompanionDrawn::hover, false, false, true},
+        {CompanionDrawn::status, false, false, true}, {CompanionDrawn::panel, false, false, false},
+        {CompanionDrawn::live, true, false, true},    {CompanionDrawn::rest, true, true, false},
     };
     for (const Case& c : cases) {
         view.companionDrawn = c.drawn;
@@ -107,8 +99,7 @@ TEST(NotchViewModel, ComputedProperties)
     EXPECT_EQ(view.queuedTexts(), (std::vector<std::string>{"first", "second"}));
 }
 
-TEST(NotchViewModel, DefaultsAndLogo)
-{
+TEST(NotchViewModel, DefaultsAndLogo) {
     NotchView view;
     EXPECT_EQ(view.drawState, SurfaceState::dormant);
     EXPECT_EQ(view.surfaceAlpha, 0);

@@ -9,8 +9,7 @@ using platform::Rect;
 using test::pixelAt;
 using test::shownView;
 
-TEST(NotchViewPaint, SurfaceAlphaGatesTheWholePass)
-{
+TEST(NotchViewPaint, SurfaceAlphaGatesTheWholePass) {
     for (double alpha : {0.001, 0.002, 0.5}) {
         auto view = shownView(120, 30);
         auto spy = std::make_shared<test::SpyAsset>();
@@ -29,8 +28,7 @@ TEST(NotchViewPaint, SurfaceAlphaGatesTheWholePass)
     }
 }
 
-TEST(NotchViewPaint, EverythingStaysInsideTheShape)
-{
+TEST(NotchViewPaint, EverythingStaysInsideTheShape) {
     auto view = std::make_shared<NotchView>(Rect{0, 0, 300, 80});
     view->shapePath.addRoundedRect({0, 0, 150, 80}, 20);
     view->surfaceAlpha = 1;
@@ -45,8 +43,7 @@ TEST(NotchViewPaint, EverythingStaysInsideTheShape)
     EXPECT_GT(pixelAt(bitmap, 75, 40).alpha, 0.9);
 }
 
-TEST(NotchViewPaint, RestingLogoFollowsTheBar)
-{
+TEST(NotchViewPaint, RestingLogoFollowsTheBar) {
     struct Case {
         double barHeight;
         Rect expected;
@@ -65,8 +62,7 @@ TEST(NotchViewPaint, RestingLogoFollowsTheBar)
     }
 }
 
-TEST(NotchViewPaint, RestingLogoOnlyInTheClassicRestStates)
-{
+TEST(NotchViewPaint, RestingLogoOnlyInTheClassicRestStates) {
     struct Case {
         SurfaceState state;
         bool island;
@@ -97,8 +93,7 @@ TEST(NotchViewPaint, RestingLogoOnlyInTheClassicRestStates)
     }
 }
 
-TEST(NotchViewPaint, InlineAlphaKeepsOnlyTheFillAndTheLogo)
-{
+TEST(NotchViewPaint, InlineAlphaKeepsOnlyTheFillAndTheLogo) {
     auto render = [](double inlineAlpha) {
         auto view = shownView(200, 40);
         auto spy = std::make_shared<test::SpyAsset>();
@@ -123,8 +118,7 @@ TEST(NotchViewPaint, InlineAlphaKeepsOnlyTheFillAndTheLogo)
     EXPECT_TRUE(nameInk) << "the assistant's name shows at full inline alpha";
 }
 
-TEST(NotchViewPaint, SliverCountPill)
-{
+TEST(NotchViewPaint, SliverCountPill) {
     auto view = shownView(40, 24);
     view->drawState = SurfaceState::notif;
     view->controls["sliver"] = {0, 0, 40, 24};
@@ -146,8 +140,7 @@ TEST(NotchViewPaint, SliverCountPill)
     EXPECT_EQ(pixelAt(empty, 20, 12), background) << "no pill for a count of 0";
 }
 
-TEST(NotchViewPaint, DraftSliverReadsOneWithoutALabel)
-{
+TEST(NotchViewPaint, DraftSliverReadsOneWithoutALabel) {
     auto render = [](std::string label) {
         auto view = shownView(120, 24);
         view->drawState = SurfaceState::notif;
@@ -160,8 +153,7 @@ TEST(NotchViewPaint, DraftSliverReadsOneWithoutALabel)
     EXPECT_FALSE(test::sameBytes(render(""), render("2")));
 }
 
-TEST(NotchViewPaint, DropOverlayNeedsRoomInsideItsInset)
-{
+TEST(NotchViewPaint, DropOverlayNeedsRoomInsideItsInset) {
     struct Case {
         double width, height;
         bool drawn;
@@ -176,8 +168,7 @@ TEST(NotchViewPaint, DropOverlayNeedsRoomInsideItsInset)
     }
 }
 
-TEST(NotchViewPaint, HiddenCompanionSkipsTheStateButNotTheOverlay)
-{
+TEST(NotchViewPaint, HiddenCompanionSkipsTheStateButNotTheOverlay) {
     auto view = shownView(300, 80);
     view->drawState = SurfaceState::hint;
     view->controls["hintName"] = {100, 20, 100, 40};
@@ -189,8 +180,7 @@ TEST(NotchViewPaint, HiddenCompanionSkipsTheStateButNotTheOverlay)
     EXPECT_FALSE(test::sameBytes(hidden, dropping));
 }
 
-TEST(NotchViewPaint, ListeningLabelComesFromTheStrings)
-{
+TEST(NotchViewPaint, ListeningLabelComesFromTheStrings) {
     auto render = [](std::optional<std::string> pushed, bool withLabel) {
         auto view = shownView(200, 40);
         view->drawState = SurfaceState::listening;
@@ -203,8 +193,7 @@ TEST(NotchViewPaint, ListeningLabelComesFromTheStrings)
     EXPECT_FALSE(test::sameBytes(render(std::nullopt, true), bare)) << "the default label draws";
 }
 
-TEST(SwallowMock, BlankBetweenTheRiseAndTheDot)
-{
+TEST(SwallowMock, BlankBetweenTheRiseAndTheDot) {
     auto frame = [](double phase) {
         auto view = shownView(400, 160);
         view->drawState = SurfaceState::reply;
@@ -224,8 +213,7 @@ TEST(SwallowMock, BlankBetweenTheRiseAndTheDot)
     EXPECT_TRUE(test::sameBytes(frame(0.62), frame(0.9))) << "the receipt is static from 0.62 on";
 }
 
-TEST(SwallowMock, CardsOfThirtyPointsOrLessHaveNoText)
-{
+TEST(SwallowMock, CardsOfThirtyPointsOrLessHaveNoText) {
     auto card = [](double height) {
         test::Canvas canvas(300, 80);
         NotchView view;
@@ -241,8 +229,7 @@ TEST(SwallowMock, CardsOfThirtyPointsOrLessHaveNoText)
     EXPECT_FALSE(card(31));
 }
 
-TEST(SwallowMock, ReceiptNeedsABloom)
-{
+TEST(SwallowMock, ReceiptNeedsABloom) {
     test::Canvas canvas(200, 100);
     NotchView view;
     view.drawReceipt(canvas.context, {50, 0, 100, 30}, 0.01, 1);

@@ -10,8 +10,7 @@ namespace {
 using platform::Json;
 using platform::Rect;
 
-TEST(PendingLine, TextFallsBackToTheWorkingWord)
-{
+TEST(PendingLine, TextFallsBackToTheWorkingWord) {
     Tokens tokens;
     EXPECT_EQ(NotchView::pendingLineText(Json("  "), tokens), "Working\u2026");
     EXPECT_EQ(NotchView::pendingLineText(Json(nullptr), tokens), "Working\u2026");
@@ -20,8 +19,7 @@ TEST(PendingLine, TextFallsBackToTheWorkingWord)
     EXPECT_EQ(NotchView::pendingLineText(Json(""), tokens), "Einen Moment");
 }
 
-TEST(PendingLine, ShimmerColours)
-{
+TEST(PendingLine, ShimmerColours) {
     platform::Color rest = NotchView::shimmerColor(0, false);
     EXPECT_NEAR(rest.red, 251.0 / 255, 1e-12);
     EXPECT_DOUBLE_EQ(rest.alpha, 0.5);
@@ -35,16 +33,14 @@ TEST(PendingLine, ShimmerColours)
 }
 
 // The brightest alpha drawn in a column band of a canvas.
-double peakAlpha(const platform::Bitmap& bitmap, int x0, int x1)
-{
+double peakAlpha(const platform::Bitmap& bitmap, int x0, int x1) {
     double peak = 0;
     for (int x = x0; x < x1; ++x)
         for (int y = 0; y < bitmap.height(); ++y) peak = std::max(peak, bitmap.pixel(x, y).alpha);
     return peak;
 }
 
-TEST(PendingLine, ShimmerCrestTravelsWithTheClock)
-{
+TEST(PendingLine, ShimmerCrestTravelsWithTheClock) {
     auto render = [](double orbTime, bool animated) {
         test::Canvas canvas(200, 20);
         NotchView view;
@@ -60,8 +56,7 @@ TEST(PendingLine, ShimmerCrestTravelsWithTheClock)
     EXPECT_GT(peakAlpha(middle, 0, 400), 0.9) << "the crest is nearly opaque";
 }
 
-TEST(PendingLine, LineNeedsRoomAndIsMutedWhenStill)
-{
+TEST(PendingLine, LineNeedsRoomAndIsMutedWhenStill) {
     test::Canvas canvas(100, 30);
     NotchView view;
     view.drawPendingLine(canvas.context, "Working", {0, 0, 8, 16}, false);
@@ -77,8 +72,7 @@ TEST(PendingLine, LineNeedsRoomAndIsMutedWhenStill)
     EXPECT_NEAR(darkest.red, 0x62 / 255.0, 2.0 / 255) << "paper draws the still line in #626262";
 }
 
-TEST(PendingLine, SwapDrawsBothLines)
-{
+TEST(PendingLine, SwapDrawsBothLines) {
     auto render = [](double swap) {
         test::Canvas canvas(200, 20);
         NotchView view;
@@ -100,8 +94,7 @@ TEST(PendingLine, SwapDrawsBothLines)
     EXPECT_FALSE(test::sameBytes(mid, only("Old")));
 }
 
-TEST(PendingLine, RowDrawsTheGlyphAndTheLineWhenThereIsRoom)
-{
+TEST(PendingLine, RowDrawsTheGlyphAndTheLineWhenThereIsRoom) {
     auto view = std::make_shared<NotchView>();
     auto spy = std::make_shared<test::SpyAsset>();
     view->logo = spy;
@@ -136,8 +129,7 @@ namespace notch {
 namespace {
 
 // The glyph's clock is orbTime × its speed while animated, and the still 0.6 otherwise.
-TEST(PendingLine, GlyphTimeFollowsTheSpeedTable)
-{
+TEST(PendingLine, GlyphTimeFollowsTheSpeedTable) {
     for (WorkingGlyph glyph : {WorkingGlyph::orb, WorkingGlyph::web, WorkingGlyph::morph, WorkingGlyph::siriWave}) {
         auto render = [glyph](double orbTime, bool animated) {
             test::Canvas canvas(30, 30);

@@ -17,8 +17,7 @@ namespace {
 
 using platform::Rect;
 
-TEST(SmallViews, WhisperChipSizes)
-{
+TEST(SmallViews, WhisperChipSizes) {
     platform::Font font = platform::Font::system(10.5, platform::FontWeight::medium);
     struct Case {
         std::string text;
@@ -36,8 +35,7 @@ TEST(SmallViews, WhisperChipSizes)
     EXPECT_GT(WhisperChipView::size("Saved", font, 200).height, 6);
 }
 
-TEST(SmallViews, WhisperChipCutsALongTextAtItsEnd)
-{
+TEST(SmallViews, WhisperChipCutsALongTextAtItsEnd) {
     WhisperChipView chip(Rect{0, 0, 80, 20});
     std::string text = "A whisper far wider than the chip may ever be";
     chip.setText(text);
@@ -53,8 +51,7 @@ TEST(SmallViews, WhisperChipCutsALongTextAtItsEnd)
     EXPECT_TRUE(chip.needsDisplay());
 }
 
-TEST(SmallViews, CallTileDrawsADiscAndThePhone)
-{
+TEST(SmallViews, CallTileDrawsADiscAndThePhone) {
     CallTileView tile(Rect{0, 0, 28, 28});
     platform::Bitmap bitmap = platform::renderToBitmap(tile, 2);
     EXPECT_EQ(bitmap.pixel(0, 28).alpha, 0);
@@ -67,16 +64,14 @@ TEST(SmallViews, CallTileDrawsADiscAndThePhone)
     EXPECT_EQ(tile.hitTest({14, 14}), nullptr);
 }
 
-TEST(SmallViews, SymbolTable)
-{
+TEST(SmallViews, SymbolTable) {
     for (const char* name : {"xmark", "checkmark", "arrow.up", "phone.fill", "mic", "mic.slash", "arrow.clockwise"})
         EXPECT_TRUE(platform::Symbol::named(name, 12)) << name;
     EXPECT_FALSE(platform::Symbol::named("sparkles", 12));
     EXPECT_FALSE(platform::Symbol::named("xmark", std::nan("")));
 }
 
-TEST(SmallViews, LogoViewAndLiftDrawThroughTheNotchView)
-{
+TEST(SmallViews, LogoViewAndLiftDrawThroughTheNotchView) {
     auto notch = std::make_shared<NotchView>();
     auto spy = std::make_shared<test::SpyAsset>();
     notch->logo = spy;
@@ -105,8 +100,7 @@ struct CountingEditor : platform::TextView {
     void mouseDown(const platform::Event&) override { ++presses; }
 };
 
-TEST(SmallViews, ComposeHostHandsPressesToItsEditor)
-{
+TEST(SmallViews, ComposeHostHandsPressesToItsEditor) {
     auto host = std::make_shared<ComposeFieldView>(Rect{0, 0, 300, 40});
     auto editor = std::make_shared<CountingEditor>(Rect{10, 5, 100, 30});
     host->addSubview(editor);
@@ -127,8 +121,7 @@ TEST(SmallViews, ComposeHostHandsPressesToItsEditor)
     host->mouseDown(press);
 }
 
-TEST(SmallViews, ComposeHostFill)
-{
+TEST(SmallViews, ComposeHostFill) {
     ComposeFieldView host(Rect{0, 0, 300, 40});
     host.setFill(platform::Color::white(), false);
     EXPECT_EQ(host.layer()->backgroundColor(), platform::Color::white());
@@ -143,8 +136,7 @@ TEST(SmallViews, ComposeHostFill)
     EXPECT_EQ(host.layer()->animation("fill"), nullptr) << "an unanimated fill removes the running one";
 }
 
-TEST(SmallViews, ComposeRowCursorRule)
-{
+TEST(SmallViews, ComposeRowCursorRule) {
     EXPECT_EQ(ComposeClipView::rowCursor(true, true), platform::Cursor::iBeam);
     EXPECT_EQ(ComposeClipView::rowCursor(false, true), std::nullopt);
     EXPECT_EQ(ComposeClipView::rowCursor(true, false), std::nullopt);

@@ -21,15 +21,13 @@ struct SpyAsset : VeskMotionAsset {
     };
     mutable std::vector<Call> calls;
     void draw(platform::GraphicsContext&, const platform::Rect& rect, double alpha, std::optional<double> time,
-        bool lightSurface) const override
-    {
+              bool lightSurface) const override {
         calls.push_back({rect, alpha, time, lightSurface});
     }
 };
 
 // A notch view of the given size whose whole bounds are its shape, shown, on solid black.
-inline std::shared_ptr<NotchView> shownView(double width, double height)
-{
+inline std::shared_ptr<NotchView> shownView(double width, double height) {
     auto view = std::make_shared<NotchView>(platform::Rect{0, 0, width, height});
     view->shapePath.addRect(view->bounds());
     view->surfaceAlpha = 1;
@@ -41,13 +39,11 @@ inline std::shared_ptr<NotchView> shownView(double width, double height)
 }
 
 // The pixel under a point of the view, rendered at scale 2.
-inline platform::Color pixelAt(const platform::Bitmap& bitmap, double x, double y)
-{
+inline platform::Color pixelAt(const platform::Bitmap& bitmap, double x, double y) {
     return bitmap.pixel(static_cast<int>(std::floor(x * 2)), static_cast<int>(std::floor(y * 2)));
 }
 
-inline bool sameBytes(const platform::Bitmap& a, const platform::Bitmap& b)
-{
+inline bool sameBytes(const platform::Bitmap& a, const platform::Bitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return false;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
@@ -55,8 +51,7 @@ inline bool sameBytes(const platform::Bitmap& a, const platform::Bitmap& b)
     return true;
 }
 
-inline bool isClear(const platform::Bitmap& bitmap)
-{
+inline bool isClear(const platform::Bitmap& bitmap) {
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x)
             if (bitmap.pixel(x, y).alpha != 0) return false;

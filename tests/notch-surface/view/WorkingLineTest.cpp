@@ -10,8 +10,7 @@ namespace {
 using platform::Json;
 using platform::Rect;
 
-TEST(WorkingLine, TextAndRestingWord)
-{
+TEST(WorkingLine, TextAndRestingWord) {
     Tokens tokens;
     EXPECT_EQ(NotchView::workingLineText(Json("  reading mail \n")), "reading mail");
     EXPECT_EQ(NotchView::workingLineText(Json(3)), "");
@@ -23,8 +22,7 @@ TEST(WorkingLine, TextAndRestingWord)
     EXPECT_EQ(NotchView::restingWorkingWord(tokens), "Arbeite an einer sehr langen Sache");
 }
 
-TEST(WorkingLine, MiddleTruncationTakesOneCharacterAtATime)
-{
+TEST(WorkingLine, MiddleTruncationTakesOneCharacterAtATime) {
     // Every character, the ellipsis too, has the same advance in this font.
     platform::Font mono = platform::Font::monospacedSystem(20);
     double cell = TextMeasure::width("x", mono);
@@ -35,18 +33,9 @@ TEST(WorkingLine, MiddleTruncationTakesOneCharacterAtATime)
         std::string expected;
     };
     const Case cases[] = {
-        {"abcde", 5, "abcde"},
-        {"abcde", 4.5, "ab\u2026e"},
-        {"abcde", 4, "ab\u2026e"},
-        {"abcde", 3, "a\u2026e"},
-        {"abcde", 2, "a\u2026"},
-        {"abcde", 1, "\u2026"},
-        {"abcde", 0.5, "\u2026"},
-        {"abcd", 3.5, "a\u2026d"},
-        {"abcd", 2.5, "a\u2026"},
-        {"abcd", 1.5, "\u2026"},
-        {"abcde", 0, "abcde"},
-        {"abcde", -3, "abcde"},
+        {"abcde", 5, "abcde"},    {"abcde", 4.5, "ab\u2026e"}, {"abcde", 4, "ab\u2026e"}, {"abcde", 3, "a\u2026e"},
+        {"abcde", 2, "a\u2026"},  {"abcde", 1, "\u2026"},      {"abcde", 0.5, "\u2026"},  {"abcd", 3.5, "a\u2026d"},
+        {"abcd", 2.5, "a\u2026"}, {"abcd", 1.5, "\u2026"},     {"abcde", 0, "abcde"},     {"abcde", -3, "abcde"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NotchView::middleTruncated(c.text, mono, c.cells * cell + (c.cells > 0 ? 0.01 : 0)), c.expected)
@@ -62,8 +51,7 @@ TEST(WorkingLine, MiddleTruncationTakesOneCharacterAtATime)
     }
 }
 
-TEST(WorkingLine, LayoutLabelUsesTheSameTruncation)
-{
+TEST(WorkingLine, LayoutLabelUsesTheSameTruncation) {
     Tokens tokens;
     tokens.workingGlyph = WorkingGlyph::orb;
     std::string line = "Looking through the calendar for a quiet afternoon next week";
@@ -72,8 +60,7 @@ TEST(WorkingLine, LayoutLabelUsesTheSameTruncation)
     EXPECT_NE(label.find("\u2026"), std::string::npos);
 }
 
-TEST(WorkingLine, CrestAlphas)
-{
+TEST(WorkingLine, CrestAlphas) {
     EXPECT_NEAR(NotchView::crestAlpha(4, 0.5, 8), 1.0, 1e-9);
     EXPECT_NEAR(NotchView::crestAlpha(3, 0.5, 8), 0.816, 0.001);
     EXPECT_NEAR(NotchView::crestAlpha(5, 0.5, 8), 0.816, 0.001);
@@ -87,8 +74,7 @@ struct MarkCase {
     std::vector<std::pair<Rect, double>> expected;
 };
 
-TEST(WorkingLine, MarkSwapFadesOnlyAMovingMark)
-{
+TEST(WorkingLine, MarkSwapFadesOnlyAMovingMark) {
     const Rect here{10, 5, 20, 20}, there{40, 5, 20, 20};
     const MarkCase cases[] = {
         {"settled", 1, there, {{here, 0.95}}},
@@ -108,8 +94,7 @@ TEST(WorkingLine, MarkSwapFadesOnlyAMovingMark)
     }
 }
 
-TEST(WorkingLine, LogoMarkNeedsRoomAndStandsStillUnderReducedMotion)
-{
+TEST(WorkingLine, LogoMarkNeedsRoomAndStandsStillUnderReducedMotion) {
     test::Canvas canvas(40, 40);
     NotchView view;
     auto spy = std::make_shared<test::SpyAsset>();
@@ -125,8 +110,7 @@ TEST(WorkingLine, LogoMarkNeedsRoomAndStandsStillUnderReducedMotion)
     EXPECT_EQ(spy->calls[1].time, std::nullopt);
 }
 
-TEST(WorkingLine, TextSwapDrawsBothLinesFaded)
-{
+TEST(WorkingLine, TextSwapDrawsBothLinesFaded) {
     auto render = [](double swap) {
         test::Canvas canvas(300, 30);
         NotchView view;

@@ -10,8 +10,7 @@ using platform::Font;
 using platform::Json;
 
 // Registration happens once per process, so the whole sequence is one case.
-TEST(BrandFonts, RegisterOncePerRunAfterTheFirstFolderThatLists)
-{
+TEST(BrandFonts, RegisterOncePerRunAfterTheFirstFolderThatLists) {
     vesk::test::TempDir first, second;
     ASSERT_TRUE(vesk::test::writeRenamedFont(first / "Brand.ttf", "VeskBrand B"));
     ASSERT_TRUE(vesk::test::writeRenamedFont(first / "Shout.TTF", "VeskShout C"));
@@ -24,8 +23,7 @@ TEST(BrandFonts, RegisterOncePerRunAfterTheFirstFolderThatLists)
     EXPECT_FALSE(brandFontsRegistered) << "a folder that cannot be listed leaves the next one free";
 
     Tokens tokens = tokensAfterConfig(
-        Json::parse(R"({"t":"config","fontsPath":")" + first.path() + R"(","tokens":{"fonts":{"ui":"VeskBrand B"}}})"),
-        Tokens());
+        Json::parse(R"({"t":"config","fontsPath":")" + first.path() + R"(","tokens":{"fonts":{"ui":"VeskBrand B"}}})"), Tokens());
     EXPECT_TRUE(brandFontsRegistered);
     ASSERT_TRUE(Font::named("VeskBrand B", 12));
     EXPECT_EQ(tokens.uiFont(12).family(), "VeskBrand B");

@@ -14,8 +14,7 @@ using namespace notch;
 using platform::Color;
 using platform::Json;
 
-TEST(V4, SpringMatchesItsSamplesAndPeaksOnce)
-{
+TEST(V4, SpringMatchesItsSamplesAndPeaksOnce) {
     for (std::size_t i = 0; i < V4::springSamples.size(); ++i)
         EXPECT_NEAR(V4::springValue(366, 24.7, i * 0.42 / 24), V4::springSamples[i], 0.025) << i;
     for (std::size_t i = 0; i < V4::settleSamples.size(); ++i)
@@ -29,8 +28,7 @@ TEST(V4, SpringMatchesItsSamplesAndPeaksOnce)
     EXPECT_NEAR(V4::springValue(100, 20, 0.1), 1 - 2 * std::exp(-1), 1e-12);
 }
 
-TEST(V4, SpringStepAgreesWithTheStepResponseInEveryRegime)
-{
+TEST(V4, SpringStepAgreesWithTheStepResponseInEveryRegime) {
     EXPECT_EQ(V4::springStep(0.3, 2, 0).x, 0.3);
     EXPECT_EQ(V4::springStep(0.3, 2, -1).v, 2);
     struct Case {
@@ -45,8 +43,7 @@ TEST(V4, SpringStepAgreesWithTheStepResponseInEveryRegime)
     }
 }
 
-TEST(V4, HeartbeatCaretAndRule)
-{
+TEST(V4, HeartbeatCaretAndRule) {
     auto a = V4::heartbeat(1.05), b = V4::heartbeat(0.05);
     EXPECT_DOUBLE_EQ(a.scale, b.scale);
     EXPECT_NEAR(b.scale, 1.14, 1e-9);
@@ -62,8 +59,7 @@ TEST(V4, HeartbeatCaretAndRule)
     EXPECT_EQ(V4::dotSendDiameter, V4::dotSize * V4::dotSendScale);
 }
 
-TEST(BubblePresence, StylesSetPaddingInsetsRadiusAndFill)
-{
+TEST(BubblePresence, StylesSetPaddingInsetsRadiusAndFill) {
     EXPECT_EQ(BubblePresence::shipped(SurfaceDesign::classic), 2);
     EXPECT_EQ(BubblePresence::shipped(SurfaceDesign::companion), 5);
     EXPECT_EQ(BubblePresence::padV(0), 11);
@@ -94,8 +90,7 @@ TEST(BubblePresence, StylesSetPaddingInsetsRadiusAndFill)
     EXPECT_EQ(text.width, 178);
 }
 
-TEST(EscHint, PushedTextsAndFallbacks)
-{
+TEST(EscHint, PushedTextsAndFallbacks) {
     Tokens t;
     EXPECT_EQ(EscHint::full(t), "esc to close");
     t.strings = {{"escKey", ""}, {"escTail", "zum Schliessen"}};
@@ -108,8 +103,7 @@ TEST(EscHint, PushedTextsAndFallbacks)
     EXPECT_EQ(EscHint::spoken(t), "Press escape to close");
 }
 
-TEST(EscKeycap, ModesAndMetrics)
-{
+TEST(EscKeycap, ModesAndMetrics) {
     struct Case {
         int mode;
         double radius;
@@ -118,10 +112,8 @@ TEST(EscKeycap, ModesAndMetrics)
         double ink, tail;
     };
     const Case cases[] = {
-        {6, 4, std::nullopt, 0.35, false, 1, 0.8},
-        {7, 5, 0.1, std::nullopt, false, 1, 0.8},
-        {8, 5, 0.12, std::nullopt, false, 1, 0.8},
-        {9, 5, std::nullopt, std::nullopt, true, 0.3, 0.3},
+        {6, 4, std::nullopt, 0.35, false, 1, 0.8},         {7, 5, 0.1, std::nullopt, false, 1, 0.8},
+        {8, 5, 0.12, std::nullopt, false, 1, 0.8},         {9, 5, std::nullopt, std::nullopt, true, 0.3, 0.3},
         {3, 5, std::nullopt, std::nullopt, false, 1, 0.8},
     };
     for (const auto& c : cases) {
@@ -152,8 +144,7 @@ TEST(EscKeycap, ModesAndMetrics)
     EXPECT_EQ(attrs.paragraphStyle->alignment, platform::TextAlignment::center);
 }
 
-TEST(EntryType, StylesChooseTheirFonts)
-{
+TEST(EntryType, StylesChooseTheirFonts) {
     Tokens tokens;
     TypoSpec typo = TypoSpec::from(Json::object(), tokens);
     typo.setUserFont(platform::Font::system(12));
@@ -169,8 +160,7 @@ TEST(EntryType, StylesChooseTheirFonts)
     EXPECT_TRUE(EntryType::isField(21));
 }
 
-TEST(ComposeField, SlotsColumnsAndMicrophone)
-{
+TEST(ComposeField, SlotsColumnsAndMicrophone) {
     EXPECT_EQ(ComposeField::micSlot({200, 10, 30, 30}), (platform::Rect{162, 10, 30, 30}));
     EXPECT_EQ(ComposeField::textColumn({0, 0, 100, 54}).w, 20);
     EXPECT_EQ(ComposeField::textColumn({10, 0, 300, 54}).x, 26);
@@ -184,8 +174,7 @@ TEST(ComposeField, SlotsColumnsAndMicrophone)
     EXPECT_EQ(cardBottomPad(2), 0);
 }
 
-TEST(DropCopy, LabelsUsePushedTexts)
-{
+TEST(DropCopy, LabelsUsePushedTexts) {
     Tokens t;
     EXPECT_EQ(DropCopy::recordLabel(t), "Record");
     t.strings = {{"dropType", "Tippen"}, {"dropRecord", ""}};

@@ -31,15 +31,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GeometrySanitize,
     ::testing::Values(
         Case{"empty", R"({"t":"geometry"})", 656, 200, 32, 1512, 982},
-        Case{"tooWide", R"({"notchX":10,"notchWidth":900,"notchHeight":32,"screen":{"w":1512,"h":982}})", 656, 200, 32, 1512, 982},
+        Case{"tooWide", R"({"notchX":10,"notchWidth":900,"notchHeight":32,"screen":{"w":1512,"h":982}})", 656, 200, 32, 1512,
+             982},
         Case{"narrow", R"({"notchX":700,"notchWidth":80,"notchHeight":10,"screen":{"w":1512,"h":982}})", 700, 120, 20, 1512, 982},
         Case{"tall", R"({"notchX":700,"notchWidth":200,"notchHeight":75,"screen":{"w":1512,"h":982}})", 700, 200, 60, 1512, 982},
-        Case{"negativeHeight", R"({"notchX":700,"notchWidth":200,"notchHeight":-4,"screen":{"w":1512,"h":982}})", 700, 200, 32, 1512, 982},
-        Case{"pastTheEdge", R"({"notchX":1450,"notchWidth":185,"notchHeight":32,"screen":{"w":1512,"h":982}})", 663.5, 185, 32, 1512, 982},
+        Case{"negativeHeight", R"({"notchX":700,"notchWidth":200,"notchHeight":-4,"screen":{"w":1512,"h":982}})", 700, 200, 32,
+             1512, 982},
+        Case{"pastTheEdge", R"({"notchX":1450,"notchWidth":185,"notchHeight":32,"screen":{"w":1512,"h":982}})", 663.5, 185, 32,
+             1512, 982},
         Case{"smallScreenSide", R"({"screen":{"w":50,"h":3000}})", 656, 200, 32, 1512, 3000},
         Case{"smallScreenThirdWins", R"({"screen":{"w":300,"h":300}})", 90, 120, 32, 300, 300}, // a third is 100, raised to 120
-        Case{"mistypedValues", R"({"notchX":"5","notchWidth":null,"notchHeight":"x","screen":{"w":"big","h":[]}})", 656, 200, 32, 1512, 982},
-        Case{"booleansAreNumbers", R"({"notchX":true,"notchWidth":150,"notchHeight":true,"screen":{"w":1512,"h":982}})", 1, 150, 20, 1512, 982}),
+        Case{"mistypedValues", R"({"notchX":"5","notchWidth":null,"notchHeight":"x","screen":{"w":"big","h":[]}})", 656, 200, 32,
+             1512, 982},
+        Case{"booleansAreNumbers", R"({"notchX":true,"notchWidth":150,"notchHeight":true,"screen":{"w":1512,"h":982}})", 1, 150,
+             20, 1512, 982}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Geometry, DisplayIdIsClampedAndTruncated) {
@@ -55,7 +60,8 @@ TEST(Geometry, DisplayIdIsClampedAndTruncated) {
 }
 
 TEST(Geometry, KeepsDisplayAndVirtualFlagAndScreenOrigin) {
-    auto geometry = Geometry::from(platform::Json::parse(R"({"displayId":3,"virtual":true,"screen":{"x":-1512,"y":40,"w":1512,"h":982}})"));
+    auto geometry =
+        Geometry::from(platform::Json::parse(R"({"displayId":3,"virtual":true,"screen":{"x":-1512,"y":40,"w":1512,"h":982}})"));
     EXPECT_EQ(geometry.displayId, 3);
     EXPECT_TRUE(geometry.isVirtual);
     EXPECT_DOUBLE_EQ(geometry.screen.x, -1512);

@@ -10,8 +10,7 @@
 
 using namespace notch;
 
-TEST(MarkdownNumbers, ReadsTableValues)
-{
+TEST(MarkdownNumbers, ReadsTableValues) {
     struct Case {
         const char* text;
         std::optional<double> value;
@@ -30,9 +29,9 @@ TEST(MarkdownNumbers, ReadsTableValues)
         {"5min", 5},
         {"-12", -12},
         {"\u221212", -12},
-        {"Bank 5", 5},   // a "k" inside a word is no multiplier
-        {"12 kg", 12},   // nor one after a space
-        {"12kg", 12},    // nor one that starts a unit
+        {"Bank 5", 5}, // a "k" inside a word is no multiplier
+        {"12 kg", 12}, // nor one after a space
+        {"12kg", 12},  // nor one that starts a unit
         {"7 km", 7},
         {"3-5", std::nullopt},
         {"3 - 5", std::nullopt},
@@ -44,9 +43,12 @@ TEST(MarkdownNumbers, ReadsTableValues)
         {"1/2", std::nullopt},
         {"", std::nullopt},
         {"fast", std::nullopt},
-        {"\u0661\u0662", std::nullopt},   // numerals without an ASCII digit
-        {"1\u0662", std::nullopt},        // a numeral other than 0 to 9
-        {"99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999", std::nullopt},
+        {"\u0661\u0662", std::nullopt}, // numerals without an ASCII digit
+        {"1\u0662", std::nullopt},      // a numeral other than 0 to 9
+        {"99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "9999999999999999999999999999999999999999999999999999999999999999999999999",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         auto v = mdNumericValue(c.text);
@@ -57,8 +59,7 @@ TEST(MarkdownNumbers, ReadsTableValues)
     }
 }
 
-TEST(MarkdownNumbers, OrderedMarkers)
-{
+TEST(MarkdownNumbers, OrderedMarkers) {
     struct Case {
         const char* text;
         std::optional<std::pair<std::string, int>> marker;
@@ -77,8 +78,7 @@ TEST(MarkdownNumbers, OrderedMarkers)
     for (const auto& c : cases) EXPECT_EQ(mdOrderedPrefix(mdChars(c.text)), c.marker) << c.text;
 }
 
-TEST(MarkdownLinks, SafeUrlsAreWebAddressesOnly)
-{
+TEST(MarkdownLinks, SafeUrlsAreWebAddressesOnly) {
     struct Case {
         std::string text;
         std::optional<std::string> url;
@@ -109,8 +109,7 @@ TEST(MarkdownLinks, SafeUrlsAreWebAddressesOnly)
     for (const auto& c : cases) EXPECT_EQ(mdSafeURL(c.text), c.url) << c.text.substr(0, 40);
 }
 
-TEST(MarkdownTable, CellsRulesAndExtent)
-{
+TEST(MarkdownTable, CellsRulesAndExtent) {
     EXPECT_EQ(mdTableCells(" | a | b |c| "), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(mdTableCells("a||b"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_TRUE(mdTableIsRule("|---|:--:|"));
@@ -119,7 +118,8 @@ TEST(MarkdownTable, CellsRulesAndExtent)
     EXPECT_FALSE(mdTableIsRule("| --- | :: |"));
     EXPECT_FALSE(mdTableIsRule("| --- | -x- |"));
 
-    std::vector<std::string_view> lines{"intro", "| h1 | h2 |", "|---|---|", "| a | b |", "| | |", "| c | d |", "|---|---|", "tail"};
+    std::vector<std::string_view> lines{"intro", "| h1 | h2 |", "|---|---|", "| a | b |",
+                                        "| | |", "| c | d |",   "|---|---|", "tail"};
     EXPECT_FALSE(mdTableAt(lines, 0));
     auto table = mdTableAt(lines, 1);
     ASSERT_TRUE(table);
@@ -132,16 +132,14 @@ TEST(MarkdownTable, CellsRulesAndExtent)
 
 namespace {
 
-MDStyle uiStyle()
-{
+MDStyle uiStyle() {
     static const Tokens tokens;
     return MDStyle{true, &tokens, platform::Color::white(), platform::Color::white(), tokens.chrome(0.1)};
 }
 
 } // namespace
 
-TEST(MarkdownInline, EmphasisStopsAtSixLevels)
-{
+TEST(MarkdownInline, EmphasisStopsAtSixLevels) {
     MDStyle st = uiStyle();
     MDChars text = mdChars("**x**");
     auto nested = mdInline(text, 0, 5, st, 14, false, false, 5);
@@ -155,8 +153,7 @@ TEST(MarkdownInline, EmphasisStopsAtSixLevels)
     EXPECT_EQ(mdInline(lean, 2, 2, st, 14, false, false, 0).string(), "");
 }
 
-TEST(MDStyle, InterfaceAndSerifFamiliesAndCode)
-{
+TEST(MDStyle, InterfaceAndSerifFamiliesAndCode) {
     MDStyle st = uiStyle();
     auto bold = st.attrs(14, true, false);
     EXPECT_EQ(bold.font->name(), "Inter-SemiBold");
@@ -185,8 +182,7 @@ TEST(MDStyle, InterfaceAndSerifFamiliesAndCode)
     EXPECT_FALSE(MDStyle::weightAxes(emoji).wght);
 }
 
-TEST(MDStyle, AStyleCopiedAndChangedAfterUseMakesItsOwnAttributes)
-{
+TEST(MDStyle, AStyleCopiedAndChangedAfterUseMakesItsOwnAttributes) {
     // The made attributes travel with a copy: a copy whose ink, code colours
     // or family differ must not hand out the original's.
     MDStyle st = uiStyle();
@@ -204,8 +200,7 @@ TEST(MDStyle, AStyleCopiedAndChangedAfterUseMakesItsOwnAttributes)
     EXPECT_EQ(st.codeAttrs(14), firstCode);
 }
 
-TEST(MDStyle, OpticalBoldIsMemoisedAndNeverLargerThanTheBody)
-{
+TEST(MDStyle, OpticalBoldIsMemoisedAndNeverLargerThanTheBody) {
     platform::Font serif = *platform::Font::serifSystem(15);
     auto first = MDStyle::opticalBold(serif, 15);
     auto second = MDStyle::opticalBold(serif, 15);

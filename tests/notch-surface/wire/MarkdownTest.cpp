@@ -13,16 +13,14 @@ using platform::Color;
 
 namespace {
 
-AttributedString render(const std::string& text, bool linkify = false, bool serif = false)
-{
+AttributedString render(const std::string& text, bool linkify = false, bool serif = false) {
     Tokens tokens;
     platform::Font base = serif ? tokens.serifFont(15) : tokens.uiFont(14);
     return markdownAttributed(text, tokens, base, Color::white(), serif, linkify);
 }
 
 // The runs written with tags: <b> bold, <i> italic (slanted), <c> code, <a url> link.
-std::string tagged(const AttributedString& s)
-{
+std::string tagged(const AttributedString& s) {
     std::string out;
     for (const auto& run : s.runs()) {
         std::string text = s.string().substr(run.byteStart, run.byteEnd - run.byteStart);
@@ -46,8 +44,7 @@ std::string tagged(const AttributedString& s)
     return out;
 }
 
-std::vector<std::string> lines(const AttributedString& s)
-{
+std::vector<std::string> lines(const AttributedString& s) {
     std::vector<std::string> out;
     std::string text = s.string();
     std::size_t start = 0;
@@ -61,22 +58,19 @@ std::vector<std::string> lines(const AttributedString& s)
 }
 
 // The paragraph style of the line that contains `needle`.
-platform::ParagraphStyle styleOf(const AttributedString& s, const std::string& needle)
-{
+platform::ParagraphStyle styleOf(const AttributedString& s, const std::string& needle) {
     std::size_t byte = s.string().find(needle);
     EXPECT_NE(byte, std::string::npos) << needle;
     return *s.attributesAt(platform::utf16OffsetFromUtf8(s.string(), byte)).paragraphStyle;
 }
 
-platform::TextAttributes attrsOf(const AttributedString& s, const std::string& needle)
-{
+platform::TextAttributes attrsOf(const AttributedString& s, const std::string& needle) {
     std::size_t byte = s.string().find(needle);
     EXPECT_NE(byte, std::string::npos) << needle;
     return s.attributesAt(platform::utf16OffsetFromUtf8(s.string(), byte));
 }
 
-std::vector<double> barFractions(const AttributedString& s)
-{
+std::vector<double> barFractions(const AttributedString& s) {
     std::vector<double> out;
     for (const auto& run : s.runs())
         if (auto bar = std::dynamic_pointer_cast<const MarkdownBar>(run.attributes.attachment)) out.push_back(bar->fraction);
@@ -85,8 +79,7 @@ std::vector<double> barFractions(const AttributedString& s)
 
 } // namespace
 
-TEST(Markdown, InlineGrammarKeepsIncompleteConstructsLiteral)
-{
+TEST(Markdown, InlineGrammarKeepsIncompleteConstructsLiteral) {
     struct Case {
         const char* text;
         const char* tagged;
@@ -121,8 +114,7 @@ TEST(Markdown, InlineGrammarKeepsIncompleteConstructsLiteral)
 
 // Openers of both markers share one search for their closers: each still
 // closes at its own first closer, past escapes, spaces and word underscores.
-TEST(Markdown, StarAndUnderscoreEmphasisCloseIndependently)
-{
+TEST(Markdown, StarAndUnderscoreEmphasisCloseIndependently) {
     struct Case {
         const char* text;
         const char* tagged;
@@ -149,11 +141,10 @@ TEST(Markdown, StarAndUnderscoreEmphasisCloseIndependently)
 // The grammar reads characters as a reader sees them: a star that is part of a
 // keycap emoji, or an underscore carrying an accent, is no marker, and a
 // letter written as two scalars stays whole.
-TEST(Markdown, MarkersAreWholeCharactersNeverPartsOfOne)
-{
-    const std::string keycapStar = "*\xEF\xB8\x8F\xE2\x83\xA3";   // *️⃣
-    const std::string keycapHash = "#\xEF\xB8\x8F\xE2\x83\xA3";   // #️⃣
-    const std::string accentedE = "e\xCC\x81";                      // é as e and a combining accent
+TEST(Markdown, MarkersAreWholeCharactersNeverPartsOfOne) {
+    const std::string keycapStar = "*\xEF\xB8\x8F\xE2\x83\xA3"; // *️⃣
+    const std::string keycapHash = "#\xEF\xB8\x8F\xE2\x83\xA3"; // #️⃣
+    const std::string accentedE = "e\xCC\x81";                  // é as e and a combining accent
     struct Case {
         std::string text;
         std::string tagged;
@@ -168,8 +159,7 @@ TEST(Markdown, MarkersAreWholeCharactersNeverPartsOfOne)
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
 }
 
-TEST(Markdown, LinksBecomeClickableOnlyForWebAddresses)
-{
+TEST(Markdown, LinksBecomeClickableOnlyForWebAddresses) {
     struct Case {
         const char* text;
         const char* tagged;
@@ -192,8 +182,7 @@ TEST(Markdown, LinksBecomeClickableOnlyForWebAddresses)
     EXPECT_EQ(link.foreground, Color::white());
 }
 
-TEST(Markdown, BareLinksFollowLinkifyAndStayOffCode)
-{
+TEST(Markdown, BareLinksFollowLinkifyAndStayOffCode) {
     struct Case {
         const char* text;
         bool linkify;
@@ -210,11 +199,10 @@ TEST(Markdown, BareLinksFollowLinkifyAndStayOffCode)
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text, c.linkify)), c.tagged) << c.text;
 }
 
-TEST(Markdown, BlocksGetTheirMarkersIndentsAndGaps)
-{
+TEST(Markdown, BlocksGetTheirMarkersIndentsAndGaps) {
     auto s = render("Intro\n## Title here\n- one\n* two\n• three\n3) four\n12. five\n#### not a heading\n#nospace");
-    EXPECT_EQ(lines(s), (std::vector<std::string>{"Intro", "Title here", "•\tone", "•\ttwo", "•\tthree", "3.\tfour",
-                            "12.\tfive", "#### not a heading", "#nospace"}));
+    EXPECT_EQ(lines(s), (std::vector<std::string>{"Intro", "Title here", "•\tone", "•\ttwo", "•\tthree", "3.\tfour", "12.\tfive",
+                                                  "#### not a heading", "#nospace"}));
     EXPECT_EQ(styleOf(s, "Intro").paragraphSpacingBefore, 0);
     EXPECT_EQ(styleOf(s, "Title").paragraphSpacingBefore, 14);
     EXPECT_TRUE(attrsOf(s, "Title").font->isBold());
@@ -230,8 +218,7 @@ TEST(Markdown, BlocksGetTheirMarkersIndentsAndGaps)
     EXPECT_EQ(styleOf(render("## Top"), "Top").paragraphSpacingBefore, 0);
 }
 
-TEST(Markdown, BlankLinesWidenTheGapToTheNextBlock)
-{
+TEST(Markdown, BlankLinesWidenTheGapToTheNextBlock) {
     auto s = render("\n\nfirst\nsecond\n\nthird\n- item\n\n- spaced");
     EXPECT_EQ(lines(s), (std::vector<std::string>{"first", "second", "third", "•\titem", "•\tspaced"}));
     EXPECT_EQ(styleOf(s, "first").paragraphSpacingBefore, 0);
@@ -245,8 +232,7 @@ TEST(Markdown, BlankLinesWidenTheGapToTheNextBlock)
     EXPECT_EQ(p.lineSpacing, std::max(0.0, snapPx(1.35 * 14 - natural)));
 }
 
-TEST(Markdown, QuotesAreIndentedQuietAndFlattened)
-{
+TEST(Markdown, QuotesAreIndentedQuietAndFlattened) {
     auto s = render("He wrote back:\n> quoted words here\nand that settled it.");
     EXPECT_EQ(lines(s), (std::vector<std::string>{"He wrote back:", "quoted words here", "and that settled it."}));
     auto quote = styleOf(s, "quoted");
@@ -260,20 +246,13 @@ TEST(Markdown, QuotesAreIndentedQuietAndFlattened)
         const char* tagged;
     };
     const Case cases[] = {
-        {">> nested", "nested"},
-        {"> > nested", "nested"},
-        {">tight", "tight"},
-        {"> ## heading", "heading"},
-        {"> - bullet", "bullet"},
-        {"> 2. numbered", "numbered"},
-        {">", ""},
-        {"> a **firm** word", "a <b>firm</b> word"},
+        {">> nested", "nested"},  {"> > nested", "nested"},      {">tight", "tight"}, {"> ## heading", "heading"},
+        {"> - bullet", "bullet"}, {"> 2. numbered", "numbered"}, {">", ""},           {"> a **firm** word", "a <b>firm</b> word"},
     };
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
 }
 
-TEST(Markdown, FencedCodeIsOneClippedMonospacedBlock)
-{
+TEST(Markdown, FencedCodeIsOneClippedMonospacedBlock) {
     auto s = render("Run this:\n```bash\npnpm verify\ncurl -s /healthz\n```\nThen ship.");
     EXPECT_EQ(lines(s), (std::vector<std::string>{"Run this:", "pnpm verify", "curl -s /healthz", "Then ship."}));
     auto code = attrsOf(s, "curl");
@@ -294,13 +273,12 @@ TEST(Markdown, FencedCodeIsOneClippedMonospacedBlock)
     EXPECT_EQ(render("```\n  indented\n\n```\nafter").string(), "  indented\nafter");
 }
 
-TEST(Markdown, TablesBecomeLabelledLines)
-{
+TEST(Markdown, TablesBecomeLabelledLines) {
     auto s = render("| Tool | Best for | Note |\n|---|:---:|---|\n| Computer use | Hardest GUI tasks | Needs guardrails. |\n"
                     "| Browser | Web pages | |\n|  | orphan | detail |\nafter");
     EXPECT_EQ(lines(s), (std::vector<std::string>{"Computer use", "Best for \u2014 Hardest GUI tasks",
-                            "Note \u2014 Needs guardrails.", "Browser", "Best for \u2014 Web pages",
-                            "Best for \u2014 orphan", "Note \u2014 detail", "after"}));
+                                                  "Note \u2014 Needs guardrails.", "Browser", "Best for \u2014 Web pages",
+                                                  "Best for \u2014 orphan", "Note \u2014 detail", "after"}));
     EXPECT_TRUE(attrsOf(s, "Computer").font->isBold());
     EXPECT_DOUBLE_EQ(attrsOf(s, "Hardest").foreground->alpha, 0.72);
     EXPECT_EQ(styleOf(s, "Computer").paragraphSpacingBefore, 0);
@@ -314,8 +292,7 @@ TEST(Markdown, TablesBecomeLabelledLines)
     EXPECT_EQ(lines(render("| A | B |\n| --- | --- |")), (std::vector<std::string>{"| A | B |", "| --- | --- |"}));
 }
 
-TEST(Markdown, NumericLastColumnsGetBars)
-{
+TEST(Markdown, NumericLastColumnsGetBars) {
     auto spend = render("| Week | Spend |\n| --- | --- |\n| Aug 4 | 1,240 |\n| Aug 11 | 3,480 |\n| Aug 18 | 620 |");
     auto fractions = barFractions(spend);
     ASSERT_EQ(fractions.size(), 3u);
@@ -335,8 +312,7 @@ TEST(Markdown, NumericLastColumnsGetBars)
     EXPECT_NEAR(negative[0], 5.0 / 10000, 1e-12);
 }
 
-TEST(Markdown, InputIsCutToTheCharacterCapAndCrLfEndsLines)
-{
+TEST(Markdown, InputIsCutToTheCharacterCapAndCrLfEndsLines) {
     std::string accented;
     for (std::size_t i = 0; i < mdMaxChars + 10; ++i) accented += "e\xCC\x81";
     auto s = render(accented);
@@ -344,8 +320,7 @@ TEST(Markdown, InputIsCutToTheCharacterCapAndCrLfEndsLines)
     EXPECT_EQ(lines(render("a\r\nb\r\n\r\nc")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
-TEST(Markdown, PathologicalInputRendersLiterally)
-{
+TEST(Markdown, PathologicalInputRendersLiterally) {
     // Sizes stay under the character cap so the whole input must come back.
     std::string brackets = std::string(19'000, '[') + "a" + std::string(19'000, ']');
     EXPECT_TRUE(render(brackets).string() == brackets);
@@ -368,8 +343,7 @@ TEST(Markdown, PathologicalInputRendersLiterally)
     EXPECT_TRUE(render(unclosed).string() == platform::trimBlanks(unclosed));
 }
 
-TEST(Markdown, SerifFamilyUsesTheSerifFontsAndARealBold)
-{
+TEST(Markdown, SerifFamilyUsesTheSerifFontsAndARealBold) {
     auto s = render("plain **strong** *soft*", false, true);
     EXPECT_EQ(attrsOf(s, "plain").font->family(), "DejaVu Serif");
     EXPECT_EQ(attrsOf(s, "strong").font->name(), "DejaVuSerif-Bold");

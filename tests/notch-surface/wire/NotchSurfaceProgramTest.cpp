@@ -39,9 +39,7 @@ std::vector<std::string> exchange(const std::vector<std::string>& lines, int* st
     return output;
 }
 
-double secondsSince(SteadyClock::time_point start) {
-    return std::chrono::duration<double>(SteadyClock::now() - start).count();
-}
+double secondsSince(SteadyClock::time_point start) { return std::chrono::duration<double>(SteadyClock::now() - start).count(); }
 
 TEST(NotchSurfaceProgram, EmptyInputGivesReadyAndExitsAtOnce) {
     auto start = SteadyClock::now();
@@ -53,11 +51,10 @@ TEST(NotchSurfaceProgram, EmptyInputGivesReadyAndExitsAtOnce) {
 }
 
 TEST(NotchSurfaceProgram, MalformedAndUnknownLinesAreLoggedInOrder) {
-    auto output = exchange({R"({"t":5})", "{}", R"({"t":"View"})", "[1,2]", "   ", "",
-                            R"({"t":"abcdefghijklmnopqrstuvwxyz0123"})"});
+    auto output =
+        exchange({R"({"t":5})", "{}", R"({"t":"View"})", "[1,2]", "   ", "", R"({"t":"abcdefghijklmnopqrstuvwxyz0123"})"});
     EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("cmd missing t"), logLine("cmd missing t"),
-                                                logLine("unknown cmd View"), logLine("bad json line"),
-                                                logLine("bad json line"),
+                                                logLine("unknown cmd View"), logLine("bad json line"), logLine("bad json line"),
                                                 logLine("unknown cmd abcdefghijklmnopqrstuvwx")}));
 }
 
@@ -88,10 +85,10 @@ TEST(NotchSurfaceProgram, DraftRestoreAndFlushAreAnswered) {
 }
 
 TEST(NotchSurfaceProgram, AnswersCarryTheGatesEpochAndTurn) {
-    auto output = exchange({R"({"t":"view","epoch":3,"turnId":42,"seq":1,"state":"hint"})",
-                            R"({"t":"composeDraftFlush","requestId":"f1"})"});
-    EXPECT_EQ(output, (std::vector<std::string>{
-                          ready, R"({"t":"composeDraftFlushed","epoch":3,"turnId":"42","requestId":"f1"})"}));
+    auto output = exchange(
+        {R"({"t":"view","epoch":3,"turnId":42,"seq":1,"state":"hint"})", R"({"t":"composeDraftFlush","requestId":"f1"})"});
+    EXPECT_EQ(output,
+              (std::vector<std::string>{ready, R"({"t":"composeDraftFlushed","epoch":3,"turnId":"42","requestId":"f1"})"}));
 }
 
 // A stamp no JSON reader of doubles can hold is no stamp: it neither locks the
@@ -107,9 +104,8 @@ TEST(NotchSurfaceProgram, StampsBeyondTwoToTheFiftyThreeAreReadAsAbsent) {
         R"({"t":"composeDraftRestore","sessionId":"s1","text":"t","epoch":1e300,"requestId":"q1"})",
         R"({"t":"composeDraftFlush","requestId":"f1"})",
     });
-    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("drop view dropMissing"),
-                                                logLine("drop view dropMissing"), logLine("drop view dropMissing"),
-                                                logLine("drop delta dropMissing"),
+    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("drop view dropMissing"), logLine("drop view dropMissing"),
+                                                logLine("drop view dropMissing"), logLine("drop delta dropMissing"),
                                                 R"({"t":"composeDraftFlushed","epoch":5,"turnId":"a","requestId":"f1"})"}));
 }
 
@@ -169,8 +165,8 @@ TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
     auto output = exchange({R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint","payload":{"x":)" + deep + "}}",
                             R"({"t":"composeDraftFlush","requestId":"after"})"},
                            &status);
-    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("bad json line"),
-                                                R"({"t":"composeDraftFlushed","requestId":"after"})"}));
+    EXPECT_EQ(output,
+              (std::vector<std::string>{ready, logLine("bad json line"), R"({"t":"composeDraftFlushed","requestId":"after"})"}));
     EXPECT_EQ(status, 0);
 }
 

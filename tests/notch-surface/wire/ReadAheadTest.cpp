@@ -21,15 +21,13 @@ struct Case {
 // when nothing is pending, however long the line.
 TEST(ReadAhead, WaitsOnlyWhenTheNextLineWouldPassTheLimit) {
     const Case cases[] = {
-        {"room for both", 2, 50, 50, false},  {"fourth line", 3, 10, 10, false},
-        {"fifth line", 4, 10, 1, true},       {"bytes over", 1, 60, 41, true},
-        {"oversized alone", 0, 0, 500, false}, {"empty lines count", 4, 0, 0, true},
+        {"room for both", 2, 50, 50, false}, {"fourth line", 3, 10, 10, false},     {"fifth line", 4, 10, 1, true},
+        {"bytes over", 1, 60, 41, true},     {"oversized alone", 0, 0, 500, false}, {"empty lines count", 4, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ReadAhead readAhead(4, 100);
-        for (std::size_t i = 0; i < c.pendingItems; ++i)
-            readAhead.admit(i == 0 ? c.pendingBytes : 0, false);
+        for (std::size_t i = 0; i < c.pendingItems; ++i) readAhead.admit(i == 0 ? c.pendingBytes : 0, false);
         std::atomic<bool> admitted = false;
         std::thread reader([&] {
             readAhead.admit(c.next, true);

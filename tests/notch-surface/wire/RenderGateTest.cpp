@@ -24,8 +24,8 @@ void run(const std::vector<Step>& steps) {
     RenderGate gate;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto& step = steps[i];
-        auto verdict = step.view ? gate.admitView(step.epoch, step.turn, step.seq)
-                                 : gate.admitDelta(step.epoch, step.turn, step.seq);
+        auto verdict =
+            step.view ? gate.admitView(step.epoch, step.turn, step.seq) : gate.admitDelta(step.epoch, step.turn, step.seq);
         EXPECT_EQ(rawValue(verdict), rawValue(step.expected)) << "step " << i;
         EXPECT_EQ(gate.turnChanged, step.turnChangedAfter) << "step " << i;
     }
@@ -72,7 +72,7 @@ TEST(RenderGate, DeltasMustMatchEpochAndTurnAndShareTheCounter) {
     EXPECT_EQ(gate.admitDelta(5, "a", 10), Verdict::dropStale); // equal to the view's number
     EXPECT_EQ(gate.admitDelta(5, "a", 13), Verdict::accept);
     EXPECT_EQ(gate.lastSeq, 13);
-    EXPECT_TRUE(gate.turnChanged); // deltas leave the view's flag alone
+    EXPECT_TRUE(gate.turnChanged);                             // deltas leave the view's flag alone
     EXPECT_EQ(gate.admitView(5, "a", 12), Verdict::dropStale); // a view in between is now stale
     EXPECT_EQ(gate.turnId, "a");
 }

@@ -21,8 +21,9 @@ namespace {
 class ReaderFixture : public ::testing::Test {
 protected:
     ReaderFixture()
-        : loop(clock), reader(loop, [this](platform::Json object) { events.push_back("obj:" + object.value("t", "?")); },
-                              [this] { events.push_back("end"); }) {
+        : loop(clock), reader(
+                           loop, [this](platform::Json object) { events.push_back("obj:" + object.value("t", "?")); },
+                           [this] { events.push_back("end"); }) {
         emitTap = [this](const platform::Json& object) {
             if (object.value("t", "") == "log") events.push_back("log:" + object.value("msg", ""));
         };
@@ -92,8 +93,8 @@ TEST(StdinReaderThread, ReadsAPipeUntilItCloses) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     {
-        StdinReader reader(loop, [&](platform::Json object) { events.push_back(object.value("t", "?")); },
-                           [&] { ended = true; });
+        StdinReader reader(
+            loop, [&](platform::Json object) { events.push_back(object.value("t", "?")); }, [&] { ended = true; });
         reader.start(fds[0]);
         std::string bytes = "{\"t\":\"one\"}\n{\"t\":\"two\"}\n";
         ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -121,8 +122,8 @@ TEST(StdinReaderThread, RunsOnlyALimitedWayAheadOfTheMainLoopAndLosesNothing) {
     std::string bytes;
     for (long n = 0; n < total; ++n) bytes += R"({"t":"replyDelta","text":"some words","n":)" + std::to_string(n) + "}\n";
 
-    StdinReader reader(loop, [&](platform::Json object) { seen.push_back(object.value("n", -1L)); },
-                       [&] { ended = true; });
+    StdinReader reader(
+        loop, [&](platform::Json object) { seen.push_back(object.value("n", -1L)); }, [&] { ended = true; });
     reader.start(fds[0]);
 
     std::size_t written = 0;

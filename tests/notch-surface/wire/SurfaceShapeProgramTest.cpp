@@ -15,8 +15,7 @@ using vesk::test::programPath;
 const std::string ready = R"({"t":"ready","proto":1})";
 
 std::string view(int seq, const char* state) {
-    return R"({"t":"view","epoch":3,"turnId":42,"seq":)" + std::to_string(seq) + R"(,"state":")" + state +
-           R"(","payload":{}})";
+    return R"({"t":"view","epoch":3,"turnId":42,"seq":)" + std::to_string(seq) + R"(,"state":")" + state + R"(","payload":{}})";
 }
 
 std::string settled(int h) { return R"({"t":"heightSettled","epoch":3,"turnId":"42","h":)" + std::to_string(h) + "}"; }

@@ -7,8 +7,7 @@
 using namespace notch;
 
 // The desktop is read once per process, so this binary holds only this case.
-TEST(TokensDesktop, ReducedTransparencyStartsFromTheSystemSetting)
-{
+TEST(TokensDesktop, ReducedTransparencyStartsFromTheSystemSetting) {
     vesk::test::TempDir dir;
     vesk::test::writeFile(dir / "desk.json", R"({"settings":{"reduceTransparency":true}})");
     setenv("VESK_DESKTOP", (dir / "desk.json").c_str(), 1);
@@ -20,5 +19,5 @@ TEST(TokensDesktop, ReducedTransparencyStartsFromTheSystemSetting)
     // A pushed value wins over the system afterwards.
     Tokens pushed = Tokens::from(platform::Json::parse(R"({"tokens":{"reducedTransparency":false}})"), tokens);
     EXPECT_FALSE(Tokens::reducedTransparencyAfterOSChange(pushed.reducedTransparencyPushed, pushed.reducedTransparency,
-        Tokens::osReducedTransparency()));
+                                                          Tokens::osReducedTransparency()));
 }

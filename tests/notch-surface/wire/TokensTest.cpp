@@ -13,17 +13,15 @@ namespace {
 // desktop the environment describes.
 class OpaqueSystem : public ::testing::Environment {
 public:
-    void SetUp() override { Tokens::osReducedTransparency = [] { return false; }; }
+    void SetUp() override {
+        Tokens::osReducedTransparency = [] { return false; };
+    }
 };
 [[maybe_unused]] auto* const opaqueSystem = ::testing::AddGlobalTestEnvironment(new OpaqueSystem);
 
-Tokens configured(const char* message, const Tokens& base = Tokens())
-{
-    return Tokens::from(Json::parse(message), base);
-}
+Tokens configured(const char* message, const Tokens& base = Tokens()) { return Tokens::from(Json::parse(message), base); }
 
-void expectColor(const Color& actual, const Color& expected)
-{
+void expectColor(const Color& actual, const Color& expected) {
     EXPECT_NEAR(actual.red, expected.red, 1e-9);
     EXPECT_NEAR(actual.green, expected.green, 1e-9);
     EXPECT_NEAR(actual.blue, expected.blue, 1e-9);
@@ -32,8 +30,7 @@ void expectColor(const Color& actual, const Color& expected)
 
 } // namespace
 
-TEST(HexColor, ParsesSixOrEightDigitsOnly)
-{
+TEST(HexColor, ParsesSixOrEightDigitsOnly) {
     struct Case {
         const char* text;
         std::optional<Color> color;
@@ -60,8 +57,7 @@ TEST(HexColor, ParsesSixOrEightDigitsOnly)
     }
 }
 
-TEST(Tokens, DefaultsMatchTheBuiltInDesign)
-{
+TEST(Tokens, DefaultsMatchTheBuiltInDesign) {
     Tokens t;
     EXPECT_EQ(t.surface, Color::black());
     EXPECT_EQ(t.serifText, Color::white());
@@ -78,8 +74,7 @@ TEST(Tokens, DefaultsMatchTheBuiltInDesign)
     EXPECT_EQ(t.effectiveMaterial(), NotchMaterial::darkGlass);
 }
 
-TEST(Tokens, InkSetsBothInksToTheSameGrey)
-{
+TEST(Tokens, InkSetsBothInksToTheSameGrey) {
     Tokens t = configured(R"({"tokens":{"colors":{"ink":"#336699"}}})");
     double grey = 0.2126 * 0.2 + 0.7152 * 0.4 + 0.0722 * 0.6;
     expectColor(t.serifText, Color::grey(grey, 1));
@@ -90,8 +85,7 @@ TEST(Tokens, InkSetsBothInksToTheSameGrey)
     expectColor(both.ui, Color::grey(grey, 1));
 }
 
-TEST(Tokens, ColourKeysFallBackInOrderAndIgnoreBadTexts)
-{
+TEST(Tokens, ColourKeysFallBackInOrderAndIgnoreBadTexts) {
     struct Case {
         const char* message;
         Color teal;
@@ -111,8 +105,7 @@ TEST(Tokens, ColourKeysFallBackInOrderAndIgnoreBadTexts)
     expectColor(t.ui, Color::grey(0.2126, 128 / 255.0));
 }
 
-TEST(Tokens, MessageWithoutTokensOnlyMergesStrings)
-{
+TEST(Tokens, MessageWithoutTokensOnlyMergesStrings) {
     Tokens base = configured(R"({"tokens":{"material":"pearl","design":"neo","fontUI":"Inter","reducedMotion":true},
         "strings":{"a":"1","b":"2"}})");
     Tokens t = configured(R"({"strings":{"b":"3","c":"4"}})", base);
@@ -126,8 +119,7 @@ TEST(Tokens, MessageWithoutTokensOnlyMergesStrings)
     EXPECT_EQ(u.strings, t.strings);
 }
 
-TEST(Tokens, EnumeratedKeysReadLeniently)
-{
+TEST(Tokens, EnumeratedKeysReadLeniently) {
     struct Case {
         const char* tokens;
         NotchMaterial material;
@@ -138,15 +130,15 @@ TEST(Tokens, EnumeratedKeysReadLeniently)
     // Absent keys keep the base (pearl, neo, ring, strings).
     const Case cases[] = {
         {R"({})", NotchMaterial::pearl, SurfaceDesign::neo, WorkingGlyph::ring, "strings"},
-        {R"({"material":"clear","design":"companion","workingGlyph":"globe","listeningStyle":"strings"})",
-            NotchMaterial::clear, SurfaceDesign::companion, WorkingGlyph::globe, "strings"},
-        {R"({"material":"glass","design":"Neo","workingGlyph":"Globe","listeningStyle":"Strings"})",
-            NotchMaterial::solid, SurfaceDesign::classic, WorkingGlyph::corvane, "bars"},
-        {R"({"material":null,"design":7,"workingGlyph":7,"listeningStyle":7})", NotchMaterial::solid,
-            SurfaceDesign::classic, WorkingGlyph::corvane, "strings"},
+        {R"({"material":"clear","design":"companion","workingGlyph":"globe","listeningStyle":"strings"})", NotchMaterial::clear,
+         SurfaceDesign::companion, WorkingGlyph::globe, "strings"},
+        {R"({"material":"glass","design":"Neo","workingGlyph":"Globe","listeningStyle":"Strings"})", NotchMaterial::solid,
+         SurfaceDesign::classic, WorkingGlyph::corvane, "bars"},
+        {R"({"material":null,"design":7,"workingGlyph":7,"listeningStyle":7})", NotchMaterial::solid, SurfaceDesign::classic,
+         WorkingGlyph::corvane, "strings"},
     };
-    Tokens base = configured(
-        R"({"tokens":{"material":"pearl","design":"neo","listeningStyle":"strings","workingGlyph":"ring"}})");
+    Tokens base =
+        configured(R"({"tokens":{"material":"pearl","design":"neo","listeningStyle":"strings","workingGlyph":"ring"}})");
     for (const auto& c : cases) {
         Tokens t = Tokens::from(Json::parse(std::string(R"({"tokens":)") + c.tokens + "}"), base);
         EXPECT_EQ(t.material, c.material) << c.tokens;
@@ -156,8 +148,7 @@ TEST(Tokens, EnumeratedKeysReadLeniently)
     }
 }
 
-TEST(Tokens, MotionCurvesNeedFiniteBoundedNumbers)
-{
+TEST(Tokens, MotionCurvesNeedFiniteBoundedNumbers) {
     struct Case {
         const char* snap;
         CompanionMotion::Curve expected;
@@ -181,8 +172,7 @@ TEST(Tokens, MotionCurvesNeedFiniteBoundedNumbers)
     }
 }
 
-TEST(Tokens, ReducedTransparencyPushedOnceWinsOverTheSystem)
-{
+TEST(Tokens, ReducedTransparencyPushedOnceWinsOverTheSystem) {
     Tokens t = configured(R"({"tokens":{"reducedTransparency":true}})");
     EXPECT_TRUE(t.reducedTransparency);
     EXPECT_TRUE(t.reducedTransparencyPushed);
@@ -197,8 +187,7 @@ TEST(Tokens, ReducedTransparencyPushedOnceWinsOverTheSystem)
     Tokens::osReducedTransparency = saved;
 }
 
-TEST(Tokens, EffectiveMaterialResolvesDesignTransparencyAndAppearance)
-{
+TEST(Tokens, EffectiveMaterialResolvesDesignTransparencyAndAppearance) {
     struct Case {
         NotchMaterial material;
         SurfaceDesign design;
@@ -227,8 +216,7 @@ TEST(Tokens, EffectiveMaterialResolvesDesignTransparencyAndAppearance)
     }
 }
 
-TEST(Tokens, DerivedColoursFollowTheEffectiveMaterial)
-{
+TEST(Tokens, DerivedColoursFollowTheEffectiveMaterial) {
     Tokens paper;
     paper.material = NotchMaterial::paper;
     Tokens pearl;
@@ -258,9 +246,9 @@ TEST(Tokens, DerivedColoursFollowTheEffectiveMaterial)
     expectColor(pearl.surfaceFill(), Color::white());
 }
 
-TEST(Tokens, PushedStringsAndAccessibilityTexts)
-{
-    Tokens t = configured(R"({"strings":{"empty":"","close":"Close","a11y.close":"Close the panel","quiet":"x","a11y.quiet":""}})");
+TEST(Tokens, PushedStringsAndAccessibilityTexts) {
+    Tokens t =
+        configured(R"({"strings":{"empty":"","close":"Close","a11y.close":"Close the panel","quiet":"x","a11y.quiet":""}})");
     EXPECT_EQ(t.str("empty", "fallback"), "fallback");
     EXPECT_EQ(t.a11y("empty", "fallback"), "");
     EXPECT_EQ(t.str("close", "fb"), "Close");
@@ -270,8 +258,7 @@ TEST(Tokens, PushedStringsAndAccessibilityTexts)
     EXPECT_EQ(t.a11y("absent", "fb"), "fb");
 }
 
-TEST(Tokens, FontsHonourPushedNamesAndFallBack)
-{
+TEST(Tokens, FontsHonourPushedNamesAndFallBack) {
     Tokens t = configured(R"({"tokens":{"fonts":{"ui":"Not Installed Sans"},"fontSerif":"Missing Serif"}})");
     EXPECT_EQ(t.fontUI, "Not Installed Sans");
     EXPECT_EQ(t.uiFont(13), platform::Font::system(13));

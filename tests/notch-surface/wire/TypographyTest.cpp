@@ -16,8 +16,7 @@ namespace {
 // Restores the process-wide values a test changes.
 class Typography : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surfaceBackingScale = 2;
         runMode = RunMode::normal;
         labEnabled = false;
@@ -26,8 +25,7 @@ protected:
     void TearDown() override { SetUp(); }
 };
 
-std::vector<std::string> linkedTexts(const platform::AttributedString& s)
-{
+std::vector<std::string> linkedTexts(const platform::AttributedString& s) {
     std::vector<std::string> out;
     for (const auto& run : s.runs())
         if (run.attributes.link) out.push_back(s.string().substr(run.byteStart, run.byteEnd - run.byteStart));
@@ -36,15 +34,13 @@ std::vector<std::string> linkedTexts(const platform::AttributedString& s)
 
 } // namespace
 
-TEST_F(Typography, SnapsToDevicePixelsWithHalvesAwayFromZero)
-{
+TEST_F(Typography, SnapsToDevicePixelsWithHalvesAwayFromZero) {
     struct Case {
         double scale, value, snapped;
     };
     const Case cases[] = {
-        {2, 0.25, 0.5}, {2, -0.25, -0.5}, {1, 0.5, 1}, {2, 0.74, 0.5}, {3, 1.0, 1.0},
-        {0.5, 0.4, 0}, // scales below 1 count as 1
-        {2, NAN, 0}, {2, INFINITY, 0},
+        {2, 0.25, 0.5}, {2, -0.25, -0.5}, {1, 0.5, 1}, {2, 0.74, 0.5}, {3, 1.0, 1.0}, {0.5, 0.4, 0}, // scales below 1 count as 1
+        {2, NAN, 0},    {2, INFINITY, 0},
     };
     for (const auto& c : cases) {
         surfaceBackingScale = c.scale;
@@ -54,8 +50,7 @@ TEST_F(Typography, SnapsToDevicePixelsWithHalvesAwayFromZero)
     EXPECT_EQ(snapPx(platform::Rect{0.26, NAN, 3.3, 4.4}), (platform::Rect{0.5, 0, 3.3, 4.4}));
 }
 
-TEST_F(Typography, BackingScaleChangesOnlyInTheNormalRunAndEmptiesTheReplyMemo)
-{
+TEST_F(Typography, BackingScaleChangesOnlyInTheNormalRunAndEmptiesTheReplyMemo) {
     TypoSpec typo = TypoSpec::from(Json::object(), Tokens());
     typo.replyAttributed("hello", Tokens(), false);
     setSurfaceBackingScale(2); // unchanged: the memo stays
@@ -73,8 +68,7 @@ TEST_F(Typography, BackingScaleChangesOnlyInTheNormalRunAndEmptiesTheReplyMemo)
     EXPECT_DOUBLE_EQ(surfaceBackingScale, 2);
 }
 
-TEST_F(Typography, LeadingReachesTheLineHeightInEmsAndNeverGoesNegative)
-{
+TEST_F(Typography, LeadingReachesTheLineHeightInEmsAndNeverGoesNegative) {
     platform::Font font = platform::Font::system(14);
     double natural = Leading::naturalBox(font);
     EXPECT_NEAR(natural, font.defaultLineHeight(), 1e-9);
@@ -87,8 +81,7 @@ TEST_F(Typography, LeadingReachesTheLineHeightInEmsAndNeverGoesNegative)
     EXPECT_NEAR(measuredHeight(text, 300), std::ceil(natural + Leading::reply(font)), 1e-9);
 }
 
-TEST_F(Typography, MeasuredHeightIsZeroForEmptyTextOrTinyWidths)
-{
+TEST_F(Typography, MeasuredHeightIsZeroForEmptyTextOrTinyWidths) {
     auto text = attributed("some words to wrap here", platform::Font::system(14), platform::Color::white(), 0);
     EXPECT_EQ(measuredHeight(text, 4), 0);
     EXPECT_EQ(measuredHeight(text, NAN), 0);
@@ -96,8 +89,7 @@ TEST_F(Typography, MeasuredHeightIsZeroForEmptyTextOrTinyWidths)
     EXPECT_GT(measuredHeight(text, 40), measuredHeight(text, 400));
 }
 
-TEST_F(Typography, TypoSpecTakesFontsAndInksFromTokensAndLabKeysOnlyInLabModes)
-{
+TEST_F(Typography, TypoSpecTakesFontsAndInksFromTokensAndLabKeysOnlyInLabModes) {
     Tokens tokens;
     TypoSpec t = TypoSpec::from(Json::parse(R"({"_md":false,"_typo":2})"), tokens);
     EXPECT_TRUE(t.markdown);
@@ -125,17 +117,15 @@ TEST_F(Typography, TypoSpecTakesFontsAndInksFromTokensAndLabKeysOnlyInLabModes)
     EXPECT_EQ(onPaper.userColor, Tokens::lightInk());
 }
 
-TEST_F(Typography, CacheKeysNameEverythingThatChangesTheRendering)
-{
+TEST_F(Typography, CacheKeysNameEverythingThatChangesTheRendering) {
     Tokens tokens;
     TypoSpec t = TypoSpec::from(Json::object(), tokens);
     EXPECT_EQ(t.buildKey(tokens, true),
-        "Inter-Regular|14.0|false|true|true|" + platform::Color::white().description() + "|||darkGlass");
+              "Inter-Regular|14.0|false|true|true|" + platform::Color::white().description() + "|||darkGlass");
     EXPECT_EQ(t.histKey(tokens), "Inter-Regular|14.0|Inter-Medium|13.5|false|true|||darkGlass");
 }
 
-TEST_F(Typography, ReplyIsBuiltOncePerTextAndStyleKey)
-{
+TEST_F(Typography, ReplyIsBuiltOncePerTextAndStyleKey) {
     Tokens tokens;
     tokens.material = NotchMaterial::darkGlass;
     TypoSpec t = TypoSpec::from(Json::object(), tokens);
@@ -177,8 +167,7 @@ TEST_F(Typography, ReplyIsBuiltOncePerTextAndStyleKey)
     EXPECT_EQ(ReplyBuild::builds, start + 6);
 }
 
-TEST_F(Typography, RowsOfTheUserStayPlainAndTheAssistantsRenderMarkdown)
-{
+TEST_F(Typography, RowsOfTheUserStayPlainAndTheAssistantsRenderMarkdown) {
     Tokens tokens;
     TypoSpec t = TypoSpec::from(Json::object(), tokens);
     auto user = t.rowAttributed("**not bold**", tokens, "user");
@@ -188,8 +177,7 @@ TEST_F(Typography, RowsOfTheUserStayPlainAndTheAssistantsRenderMarkdown)
     EXPECT_TRUE(vesk.attributesAt(0).font->isBold());
 }
 
-TEST_F(Typography, PlainRepliesLinkOnlyWebAddresses)
-{
+TEST_F(Typography, PlainRepliesLinkOnlyWebAddresses) {
     Tokens tokens;
     labEnabled = true;
     TypoSpec t = TypoSpec::from(Json::parse(R"({"_md":false})"), tokens);

@@ -57,7 +57,7 @@ TEST(QueuedLines, AreReadLenientlyAndStackedTakenFirst) {
     auto lines = QueuedLine::from(payload);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].id, "w1");
-    EXPECT_EQ(lines[2].id, ""); // no id given
+    EXPECT_EQ(lines[2].id, "");    // no id given
     EXPECT_FALSE(lines[2].inTurn); // a string is not the boolean true
     EXPECT_EQ(lines[1].reactions.size(), 1u);
 

@@ -95,8 +95,8 @@ TEST(Writer, Round1RoundsHalvesAwayFromZero) {
     struct Case {
         double in, out;
     } cases[] = {
-        {10.26, 10.3}, {100.05, 100.1}, {0.25, 0.3}, {-0.25, -0.3}, {0.04, 0.0},
-        {31.95, 32.0}, {-100.05, -100.1}, {1.449, 1.4}, {7, 7}, {-0.04, -0.0},
+        {10.26, 10.3}, {100.05, 100.1},   {0.25, 0.3},  {-0.25, -0.3}, {0.04, 0.0},
+        {31.95, 32.0}, {-100.05, -100.1}, {1.449, 1.4}, {7, 7},        {-0.04, -0.0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(round1(c.in), c.out) << c.in;
 }
@@ -106,8 +106,7 @@ struct TestRect {
 };
 
 TEST(Writer, RectJsonIsStandardisedAndRounded) {
-    EXPECT_EQ(platform::writeJson(rectJSON(TestRect{10.26, 0.04, 100.05, 31.95})),
-              R"({"x":10.3,"y":0,"w":100.1,"h":32})");
+    EXPECT_EQ(platform::writeJson(rectJSON(TestRect{10.26, 0.04, 100.05, 31.95})), R"({"x":10.3,"y":0,"w":100.1,"h":32})");
     EXPECT_EQ(platform::writeJson(rectJSON(TestRect{10, 20, -4, -5})), R"({"x":6,"y":15,"w":4,"h":5})");
 }
 

@@ -23,8 +23,9 @@ TEST(Decimal, AcceptsOneSignAndDigitsWithinTheRange) {
 }
 
 TEST(Decimal, RefusesEverythingElse) {
-    const char* refusedAsInt32[] = {"", "+", "-", "2147483648", "-2147483649", " 1", "1 ", "0x10", "1e3",
-                                    "--1", "+-1", "-+1", "12a", "1.0", "\xd9\xa3" /* an Arabic-Indic three */};
+    const char* refusedAsInt32[] = {
+        "",    "+",   "-",   "2147483648", "-2147483649", " 1",  "1 ",      "0x10",
+        "1e3", "--1", "+-1", "-+1",        "12a",         "1.0", "\xd9\xa3" /* an Arabic-Indic three */};
     for (const char* text : refusedAsInt32) EXPECT_FALSE(parseDecimal<std::int32_t>(text)) << text;
     EXPECT_FALSE(parseDecimal<std::uint16_t>("65536"));
     EXPECT_FALSE(parseDecimal<std::uint16_t>("-1"));

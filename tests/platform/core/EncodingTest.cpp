@@ -20,7 +20,8 @@ TEST(Base64, EncodesAndDecodesWithPadding) {
     struct Case {
         std::string raw, encoded;
     };
-    const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\0\xff", 2), "AP8="}};
+    const Case cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                          {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\0\xff", 2), "AP8="}};
     for (const auto& c : cases) {
         EXPECT_EQ(base64Encode(c.raw), c.encoded);
         EXPECT_EQ(base64Decode(c.encoded), c.raw);

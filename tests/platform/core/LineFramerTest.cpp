@@ -11,7 +11,8 @@ struct Framed {
     std::vector<std::string> events;
     LineFramer framer;
     explicit Framed(std::size_t max)
-        : framer(max, [this](std::string_view line) { events.emplace_back(line); }, [this] { events.emplace_back("<overlong>"); }) {}
+        : framer(
+              max, [this](std::string_view line) { events.emplace_back(line); }, [this] { events.emplace_back("<overlong>"); }) {}
 };
 } // namespace
 

@@ -36,8 +36,10 @@ TEST(RunLoop, DefaultModeTimerIsHeldWhileAnotherModeRuns) {
     ManualClock clock;
     RunLoop loop(clock);
     std::vector<std::string> fired;
-    loop.postAfter(1, [&] { fired.push_back("default"); }, RunLoop::defaultMode);
-    loop.postAfter(1, [&] { fired.push_back("common"); }, RunLoop::commonModes);
+    loop.postAfter(
+        1, [&] { fired.push_back("default"); }, RunLoop::defaultMode);
+    loop.postAfter(
+        1, [&] { fired.push_back("common"); }, RunLoop::commonModes);
     loop.postAfter(0, [&] {
         // A tracking loop nested inside a task, as a drag would run one.
         clock.advance(2);

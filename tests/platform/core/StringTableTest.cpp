@@ -9,8 +9,7 @@ using platform::StringTable;
 
 // The table answers as an ordinary map would, through growth, overwrites,
 // keys that share prefixes or hashes' low bits, the empty key and clearing.
-TEST(StringTable, AnswersAsAMapDoes)
-{
+TEST(StringTable, AnswersAsAMapDoes) {
     StringTable<int> table;
     std::map<std::string, int> reference;
     EXPECT_EQ(table.find("absent"), nullptr);
@@ -43,8 +42,7 @@ TEST(StringTable, AnswersAsAMapDoes)
 
 // A remembered value is made once; the table is emptied when a new key finds
 // it at its bound; and the key may lie in a buffer that making the value reuses.
-TEST(StringTable, RememberMakesOnceAndEmptiesAtItsBound)
-{
+TEST(StringTable, RememberMakesOnceAndEmptiesAtItsBound) {
     StringTable<int> memo;
     int made = 0;
     std::string buffer;

@@ -13,8 +13,8 @@ using namespace platform;
 
 namespace {
 const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // man ZWJ woman ZWJ girl
-const std::string eAcute = "e\xCC\x81";                                                                 // e + combining acute
-const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";                                             // regional indicators F R
+const std::string eAcute = "e\xCC\x81";                                                                // e + combining acute
+const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";                                           // regional indicators F R
 } // namespace
 
 TEST(Text, CountsGraphemeClusters) {
@@ -72,7 +72,10 @@ TEST(Text, TrimsTheTwoKindsOfSpace) {
 
 TEST(Text, LowercasesAndRepairsUtf8) {
     EXPECT_EQ(lowercased("ÉCOLE Straße"), "école straße");
-    EXPECT_EQ(repairUtf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(repairUtf8("a\xff"
+                         "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_TRUE(isValidUtf8("é" + family));
     EXPECT_FALSE(isValidUtf8("\xE2\x82"));
 }
@@ -84,8 +87,8 @@ TEST(Text, CapitalizesEachWordBetweenWhiteSpace) {
     } cases[] = {
         {"", ""},
         {"microsoft teams", "Microsoft Teams"},
-        {"\xC3\xA9lan VITAL", "\xC3\x89lan Vital"},    // "élan VITAL": accented first letters too
-        {"foo-bar o'neil", "Foo-bar O'neil"},               // only white space starts a word
+        {"\xC3\xA9lan VITAL", "\xC3\x89lan Vital"}, // "élan VITAL": accented first letters too
+        {"foo-bar o'neil", "Foo-bar O'neil"},       // only white space starts a word
         {"two\xC2\xA0words\tand\nlines", "Two\xC2\xA0Words\tAnd\nLines"},
         {"  lead", "  Lead"},
     };
@@ -115,7 +118,8 @@ std::vector<std::size_t> iteratorEnds(const std::string& text) {
     std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     breaks->setText(ut, status);
-    for (int32_t b = breaks->next(); b != icu::BreakIterator::DONE; b = breaks->next()) ends.push_back(static_cast<std::size_t>(b));
+    for (int32_t b = breaks->next(); b != icu::BreakIterator::DONE; b = breaks->next())
+        ends.push_back(static_cast<std::size_t>(b));
     breaks->setText(icu::UnicodeString());
     utext_close(ut);
     return ends;
@@ -127,9 +131,26 @@ TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
     // Pieces that join their neighbours (marks, joiners, modifiers, prepended
     // signs, "\r\n", flags) beside ASCII, broken bytes, and ASCII runs longer
     // than the stretches the walk cuts the text into.
-    const std::string pieces[] = {"a", " ", "\r", "\n", "\xC3\xA9", "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x91\x8D",
-        "\xF0\x9F\x8F\xBD", "\xF0\x9F\x87\xAB", "\xF0\x9F\x87\xB7", "\xD8\x80", "\xE0\xA4\x83", "\xE1\x84\x80",
-        "\xE1\x85\xA1", "\xE2", "\xFF", std::string(31, 'x'), std::string(33, 'y'), std::string(40, 'z') + "\r\n"};
+    const std::string pieces[] = {"a",
+                                  " ",
+                                  "\r",
+                                  "\n",
+                                  "\xC3\xA9",
+                                  "\xCC\x81",
+                                  "\xE2\x80\x8D",
+                                  "\xF0\x9F\x91\x8D",
+                                  "\xF0\x9F\x8F\xBD",
+                                  "\xF0\x9F\x87\xAB",
+                                  "\xF0\x9F\x87\xB7",
+                                  "\xD8\x80",
+                                  "\xE0\xA4\x83",
+                                  "\xE1\x84\x80",
+                                  "\xE1\x85\xA1",
+                                  "\xE2",
+                                  "\xFF",
+                                  std::string(31, 'x'),
+                                  std::string(33, 'y'),
+                                  std::string(40, 'z') + "\r\n"};
     const std::size_t count = sizeof(pieces) / sizeof(pieces[0]);
     std::uint32_t seed = 99;
     auto next = [&] {

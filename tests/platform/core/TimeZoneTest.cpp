@@ -20,8 +20,10 @@ protected:
         TimeZone::resetCurrent();
     }
     void TearDown() override {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
         TimeZone::resetCurrent();
     }
 
@@ -36,9 +38,8 @@ TEST_F(TimeZoneTest, CalendarDaysCountFromNineteenSeventyAndRollOver) {
         std::int64_t year, month, day, days;
     };
     const Case cases[] = {
-        {1970, 1, 1, 0},       {2000, 3, 1, 11017},   {2024, 2, 29, 19782}, {2024, 2, 30, 19783}, // 1 March
-        {2023, 13, 1, 19723},  {2024, 0, 31, 19722},  {1, 1, 1, -719162},  {10000, 1, 1, 2932897},
-        {1969, 12, 31, -1},
+        {1970, 1, 1, 0},      {2000, 3, 1, 11017},  {2024, 2, 29, 19782}, {2024, 2, 30, 19783}, // 1 March
+        {2023, 13, 1, 19723}, {2024, 0, 31, 19722}, {1, 1, 1, -719162},   {10000, 1, 1, 2932897}, {1969, 12, 31, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::daysFromCivil(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
@@ -50,9 +51,9 @@ TEST_F(TimeZoneTest, CalendarDaysCountFromNineteenSeventyAndRollOver) {
 
 TEST_F(TimeZoneTest, OffsetsFollowTheZoneAndItsHistory) {
     useZone("Europe/Berlin");
-    EXPECT_EQ(TimeZone::current().offsetAt(1714555800), 7200);   // May 2024
-    EXPECT_EQ(TimeZone::current().offsetAt(1704067200), 3600);   // January 2024
-    EXPECT_EQ(TimeZone::current().offsetAt(-2524478400), 3208);  // 1890, local mean time
+    EXPECT_EQ(TimeZone::current().offsetAt(1714555800), 7200);  // May 2024
+    EXPECT_EQ(TimeZone::current().offsetAt(1704067200), 3600);  // January 2024
+    EXPECT_EQ(TimeZone::current().offsetAt(-2524478400), 3208); // 1890, local mean time
     EXPECT_EQ(TimeZone::fixed(-1800).offsetAt(1714555800), -1800);
     EXPECT_EQ(TimeZone::current().offsetAt(1e300), std::nullopt);
     EXPECT_EQ(TimeZone::current().offsetAt(std::nan("")), std::nullopt);

@@ -141,7 +141,7 @@ TEST(Accessibility, ScriptedPopupsThatAreLateNeverOpenOrDoNotTakeTheChoice) {
           {"id": "late", "role": "AXPopUpButton", "value": "A", "options": ["A", "B"], "menuDelay": 1.2},
           {"id": "never", "role": "AXPopUpButton", "value": "A", "options": ["A", "B"], "menuOpens": false},
           {"id": "stuck", "role": "AXPopUpButton", "value": "A", "options": ["A", "B"], "choiceLands": false}]}}]}]})",
-                                               clock);
+                                           clock);
     auto ax = desktop->accessibility();
     auto childCount = [&](Element e) { return ax.copyAttribute(e, "AXChildren").value->asElementList()->size(); };
 
@@ -223,7 +223,7 @@ TEST(Accessibility, SlidersClampToTheirRangeAndInertElementsChangeNothing) {
         "element": {"children": [
           {"id": "volume", "role": "AXSlider", "value": 0.2, "attributes": {"AXMinValue": 0, "AXMaxValue": 1}},
           {"id": "frozen", "role": "AXCheckBox", "value": 0, "actions": ["AXPress"], "inert": true}]}}]}]})",
-                                               clock);
+                                           clock);
     auto ax = desktop->accessibility();
     Element volume = named(*desktop, 3, "volume");
     ax.setAttribute(volume, "AXValue", AXValue::number(0.5));

@@ -95,25 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Malformed{"BrokenJson", "{\n  \"apps\": [\n    {\"pid\": 1,}\n  ]\n}", 3, "not valid JSON"},
         Malformed{"UnknownTopKey", "{\n  \"screens\": [],\n  \"windowz\": []\n}", 3, "unknown key \"windowz\""},
-        Malformed{"MissingFrame", "{\n  \"screens\": [\n    {\"id\": 1}\n  ]\n}", 3, "screens[0].frame: missing required key \"frame\""},
-        Malformed{"WrongType", "{\"apps\": [{\"pid\": 5, \"windows\": [\n {\"number\": 1,\n  \"bounds\": {\"x\": 0, \"y\": 0,\n   \"width\": \"wide\", \"height\": 1}}]}]}",
+        Malformed{"MissingFrame", "{\n  \"screens\": [\n    {\"id\": 1}\n  ]\n}", 3,
+                  "screens[0].frame: missing required key \"frame\""},
+        Malformed{"WrongType",
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [\n {\"number\": 1,\n  \"bounds\": {\"x\": 0, \"y\": 0,\n   \"width\": "
+                  "\"wide\", \"height\": 1}}]}]}",
                   4, "apps[0].windows[0].bounds.width: expected a number"},
         Malformed{"DuplicatePid", "{\"apps\": [\n{\"pid\": 5},\n{\"pid\": 5}]}", 3, "the pid 5 is used twice"},
         Malformed{"UnknownElementReference",
-                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n"
-                  "  \"element\": {\"children\": [\n    {\"role\": \"AXTextField\", \"attributes\": {\"AXTitleUIElement\": {\"element\": \"nope\"}}}]}}]}]}",
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, "
+                  "\"height\": 9},\n"
+                  "  \"element\": {\"children\": [\n    {\"role\": \"AXTextField\", \"attributes\": {\"AXTitleUIElement\": "
+                  "{\"element\": \"nope\"}}}]}}]}]}",
                   3, "no element of this application has the id \"nope\""},
         Malformed{"ChildWithoutRole",
-                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n"
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, "
+                  "\"height\": 9},\n"
                   "  \"element\": {\"children\": [\n    {\"title\": \"Save\"}]}}]}]}",
                   3, "missing required key \"role\""},
         Malformed{"FocusedWindowOfAnotherApp",
-                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9}}],\n"
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, "
+                  "\"height\": 9}}],\n"
                   "  \"focusedWindow\": 7}]}",
                   2, "window 7 is not a window of this application"},
         Malformed{"PermissionWord", "{\"permissions\": {\n  \"calendars\": \"yes\"}}", 2, "expected one of \"full\""},
         Malformed{"TwoKindsInOneValue",
-                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n"
+                  "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1, \"bounds\": {\"x\": 0, \"y\": 0, \"width\": 9, "
+                  "\"height\": 9},\n"
                   "  \"element\": {\"attributes\": {\n    \"AXThing\": {\"url\": \"a\", \"point\": {\"x\": 1, \"y\": 2}}}}}]}]}",
                   3, "exactly one of"},
         Malformed{"TwoFrontmostApps", "{\"apps\": [{\"pid\": 5, \"frontmost\": true},\n {\"pid\": 6, \"frontmost\": true}]}", 2,

@@ -18,7 +18,8 @@ inline std::unique_ptr<platform::desktop::Desktop> desktopFrom(const std::string
     auto loaded = platform::desktop::loadDescriptionText(json, "test.json", ".");
     if (auto* error = std::get_if<platform::desktop::DescriptionError>(&loaded)) {
         ADD_FAILURE() << error->message();
-        return std::make_unique<platform::desktop::Desktop>(platform::desktop::DesktopModel{}, platform::desktop::DesktopTime::manual(clock));
+        return std::make_unique<platform::desktop::Desktop>(platform::desktop::DesktopModel{},
+                                                            platform::desktop::DesktopTime::manual(clock));
     }
     return std::make_unique<platform::desktop::Desktop>(std::move(std::get<platform::desktop::DesktopModel>(loaded)),
                                                         platform::desktop::DesktopTime::manual(clock));
@@ -28,7 +29,8 @@ inline std::unique_ptr<platform::desktop::Desktop> sampleDesktop(platform::Manua
     auto loaded = platform::desktop::loadDescriptionFile(sampleDescriptionPath());
     if (auto* error = std::get_if<platform::desktop::DescriptionError>(&loaded)) {
         ADD_FAILURE() << error->message();
-        return std::make_unique<platform::desktop::Desktop>(platform::desktop::DesktopModel{}, platform::desktop::DesktopTime::manual(clock));
+        return std::make_unique<platform::desktop::Desktop>(platform::desktop::DesktopModel{},
+                                                            platform::desktop::DesktopTime::manual(clock));
     }
     return std::make_unique<platform::desktop::Desktop>(std::move(std::get<platform::desktop::DesktopModel>(loaded)),
                                                         platform::desktop::DesktopTime::manual(clock));

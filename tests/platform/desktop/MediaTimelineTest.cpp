@@ -87,9 +87,9 @@ TEST(MediaTimeline, TheStateFileShowsWhereThePlayerIsGoingAndKeepsTheDelays) {
 }
 
 TEST(MediaTimeline, DelaysMustBeWholeNonNegativeMilliseconds) {
-    for (const char* bad : {R"({"media": {"nowPlaying": {"pausesAfterMs": -1}}})",
-                            R"({"media": {"audioProcesses": [{"pid": 5, "stopsAfterMs": "soon"}]}})",
-                            R"({"media": {"scriptHangs": 1}})"}) {
+    for (const char* bad :
+         {R"({"media": {"nowPlaying": {"pausesAfterMs": -1}}})",
+          R"({"media": {"audioProcesses": [{"pid": 5, "stopsAfterMs": "soon"}]}})", R"({"media": {"scriptHangs": 1}})"}) {
         auto loaded = loadDescriptionText(bad, "test.json", ".");
         EXPECT_TRUE(std::holds_alternative<DescriptionError>(loaded)) << bad;
     }
@@ -97,7 +97,8 @@ TEST(MediaTimeline, DelaysMustBeWholeNonNegativeMilliseconds) {
 
 TEST(MediaTimeline, TheAudioProcessListCameWithMacOS14Point2) {
     platform::ManualClock clock;
-    const std::vector<std::pair<const char*, bool>> cases = {{"14.1", false}, {"13.6", false}, {"14.2", true}, {"15.0", true}, {"14", false}};
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"14.1", false}, {"13.6", false}, {"14.2", true}, {"15.0", true}, {"14", false}};
     for (const auto& [version, listed] : cases) {
         auto desktop = vesk::test::desktopFrom(std::string(R"({"settings": {"osVersion": ")") + version + R"("}})", clock);
         EXPECT_EQ(desktop->media().audioProcesses().has_value(), listed) << version;

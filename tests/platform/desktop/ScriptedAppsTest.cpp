@@ -109,11 +109,8 @@ TEST(ScriptLanguageRegistry, OnlyAppleScriptWhenAvailable) {
 
 TEST(ScriptedApps, PlainTextOfNoteHTML) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<div>Title</div><div>a &amp; b</div>", "Title\na & b"},
-        {"one<br>two", "one\ntwo"},
-        {"&lt;script&gt;", "<script>"},
-        {"<b>bold</b> &unknown; x", "bold &unknown; x"},
-        {"cut <a href", "cut "},
+        {"<div>Title</div><div>a &amp; b</div>", "Title\na & b"}, {"one<br>two", "one\ntwo"}, {"&lt;script&gt;", "<script>"},
+        {"<b>bold</b> &unknown; x", "bold &unknown; x"},          {"cut <a href", "cut "},
     };
     for (const auto& [html, text] : cases) EXPECT_EQ(plainTextOfHTML(html), text) << html;
 }

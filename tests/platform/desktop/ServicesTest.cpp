@@ -83,7 +83,8 @@ TEST(ScreenCapture, RendersTheWindowModelAndLeavesOutExcludedProcesses) {
 }
 
 // Waits for one answer of the capture service, which comes on a thread of its own.
-template <class Answer> Answer awaited(const std::function<void(std::function<void(Answer)>)>& ask) {
+template <class Answer>
+Answer awaited(const std::function<void(std::function<void(Answer)>)>& ask) {
     std::promise<Answer> promise;
     auto future = promise.get_future();
     ask([&promise](Answer answer) { promise.set_value(std::move(answer)); });
@@ -181,11 +182,13 @@ TEST(ScreenCapture, AWindowShowsThePictureOfItsContent) {
 // A PNG of green rows, written with zlib directly so that a large one costs little here.
 std::string greenPng(std::uint32_t width, std::uint32_t height) {
     auto bigEndian = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
     };
     auto chunk = [&](const std::string& type, const std::string& data) {
         std::string typed = type + data;
-        auto crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        auto crc =
+            static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
         return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
     };
     std::string row(1 + static_cast<std::size_t>(width) * 3, '\0');
@@ -292,7 +295,8 @@ TEST(Desktop, ServesSeveralThreadsAtOnce) {
     }
     presser.join();
     mover.join();
-    EXPECT_EQ(desktop->accessibility().copyAttribute(bold, "AXValue").value, AXValue::number(0)); // pressed an even number of times
+    EXPECT_EQ(desktop->accessibility().copyAttribute(bold, "AXValue").value,
+              AXValue::number(0)); // pressed an even number of times
     EXPECT_EQ(desktop->input().events().size(), 200u);
     EXPECT_EQ(desktop->windowServer().pointer(), (Point{199, 1}));
 }
@@ -322,7 +326,8 @@ TEST(MediaControl, PauseStopsThePlayerAndTheProcessesThatFollowIt) {
     EXPECT_TRUE(media.send(MediaCommand::play));
     EXPECT_TRUE(media.audioProcesses()->at(0).runningOutput);
 
-    auto silent = vesk::test::desktopFrom(R"({"media": {"commandsAvailable": false, "audioProcessesAvailable": false, "nowPlayingAvailable": false}})", clock);
+    auto silent = vesk::test::desktopFrom(
+        R"({"media": {"commandsAvailable": false, "audioProcessesAvailable": false, "nowPlayingAvailable": false}})", clock);
     EXPECT_FALSE(silent->media().send(MediaCommand::pause));
     EXPECT_FALSE(silent->media().audioProcesses());
     EXPECT_FALSE(silent->media().nowPlaying());

@@ -14,9 +14,9 @@ TEST(NameFolding, IgnoresCaseDiacriticsAndWidth) {
     };
     const Case cases[] = {
         {"._Report.pdf", "._report.pdf", true},
-        {"caf\u00e9", "cafe\u0301", true},  // composed and decomposed
-        {"caf\u00e9", "CAFE", true},        // diacritic and case
-        {"\uff21\uff22", "ab", true},       // full-width letters
+        {"caf\u00e9", "cafe\u0301", true}, // composed and decomposed
+        {"caf\u00e9", "CAFE", true},       // diacritic and case
+        {"\uff21\uff22", "ab", true},      // full-width letters
         {"report", "rep0rt", false},
         {"a", "b", false},
         {"\xff.txt", "\xfe.txt", false}, // not UTF-8: kept as the bytes they are

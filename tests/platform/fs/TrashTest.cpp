@@ -113,8 +113,7 @@ TEST_F(TrashTest, ARestorePlaceOtherThanTheItemsOwnIsRecorded) {
     writeFile(work / "held", "previous");
     auto answer = platform::moveToTrash(work / "held", 0, work / "notes.txt");
     ASSERT_TRUE(answer.ok()) << answer.message;
-    EXPECT_NE(readFile(trash() + "/info/held.trashinfo").find("\nPath=" + work.path() + "/notes.txt\n"),
-              std::string::npos);
+    EXPECT_NE(readFile(trash() + "/info/held.trashinfo").find("\nPath=" + work.path() + "/notes.txt\n"), std::string::npos);
 }
 
 TEST_F(TrashTest, AnItemOnAnotherVolumeGoesToThatVolumesOwnTrash) {

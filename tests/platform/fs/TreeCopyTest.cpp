@@ -58,9 +58,8 @@ protected:
 TEST_F(TreeCopyTest, ReportsFoldersAroundTheirContentsAndTheirMetadataLast) {
     ASSERT_EQ(recorder.copy(dir / "src", dir / "copy"), 0);
     std::vector<std::string> expected = {
-        "folder start .",         "folder finish .",         "folder start inner",    "folder finish inner",
-        "file start inner/a",     "file finish inner/a",     "cleanup start inner",   "cleanup finish inner",
-        "cleanup start .",        "cleanup finish .",
+        "folder start .",      "folder finish .",     "folder start inner",   "folder finish inner", "file start inner/a",
+        "file finish inner/a", "cleanup start inner", "cleanup finish inner", "cleanup start .",     "cleanup finish .",
     };
     EXPECT_EQ(recorder.events, expected);
     EXPECT_EQ(readFile(dir / "copy/inner/a"), "alpha");
@@ -143,7 +142,8 @@ TEST_F(TreeCopyTest, KeepsModeTimesAttributesAndAccessLists) {
     chmod((dir / "src/inner/a").c_str(), 0640);
     ASSERT_EQ(setTimes(dir / "src/inner/a", {1000000000, 5}, {1200000000, 7}), 0);
     bool attributes = writeAttribute(dir / "src/inner/a", "com.example.tag", "tagged") == 0;
-    bool accessList = setAccessControlText(dir / "src/inner", "user::rwx\nuser:65534:r-x\ngroup::r-x\nmask::r-x\nother::---\n") == 0;
+    bool accessList =
+        setAccessControlText(dir / "src/inner", "user::rwx\nuser:65534:r-x\ngroup::r-x\nmask::r-x\nother::---\n") == 0;
     chmod((dir / "src/inner").c_str(), 0550); // read-only: its contents must still go in first
     ASSERT_EQ(recorder.copy(dir / "src", dir / "copy"), 0);
     std::string sourceList = accessControlText(dir / "src/inner").value();

@@ -23,8 +23,7 @@ TEST(MountInfo, ParsesLinesWithOptionalFieldsAndEscapes) {
 }
 
 TEST(MountInfo, FindsTheLongestAndLatestMountHoldingAPath) {
-    std::vector<MountEntry> mounts = {
-        {"/", "ext4", "a"}, {"/data", "xfs", "b"}, {"/data", "tmpfs", "c"}, {"/dat", "vfat", "d"}};
+    std::vector<MountEntry> mounts = {{"/", "ext4", "a"}, {"/data", "xfs", "b"}, {"/data", "tmpfs", "c"}, {"/dat", "vfat", "d"}};
     EXPECT_EQ(mountHolding(mounts, "/data/x")->source, "c");
     EXPECT_EQ(mountHolding(mounts, "/data")->source, "c");
     EXPECT_EQ(mountHolding(mounts, "/database")->source, "a");

@@ -10,8 +10,7 @@
 
 using namespace platform;
 
-TEST(GfxCompositing, DashesRepeatFromTheirPhase)
-{
+TEST(GfxCompositing, DashesRepeatFromTheirPhase) {
     struct Case {
         double phase;
         std::vector<int> inked;
@@ -37,8 +36,7 @@ TEST(GfxCompositing, DashesRepeatFromTheirPhase)
     }
 }
 
-TEST(GfxCompositing, SourceAtopTintsOnlyWhatIsThere)
-{
+TEST(GfxCompositing, SourceAtopTintsOnlyWhatIsThere) {
     Bitmap bitmap(20, 10);
     {
         GraphicsContext context(bitmap);
@@ -54,8 +52,7 @@ TEST(GfxCompositing, SourceAtopTintsOnlyWhatIsThere)
     EXPECT_EQ(bitmap.pixel(17, 5), Color::white()) << "restore brings source-over back";
 }
 
-TEST(GfxCompositing, PremultipliedPixelsStretchIntoTheirRectangle)
-{
+TEST(GfxCompositing, PremultipliedPixelsStretchIntoTheirRectangle) {
     // Two rows: opaque red over half-transparent white (premultiplied 128).
     std::vector<std::uint8_t> pixels{255, 0, 0, 255, 255, 0, 0, 255, 128, 128, 128, 128, 128, 128, 128, 128};
     Bitmap bitmap(20, 20);
@@ -70,8 +67,7 @@ TEST(GfxCompositing, PremultipliedPixelsStretchIntoTheirRectangle)
     EXPECT_NEAR(lower.red, 1, 2.0 / 255);
 }
 
-TEST(GfxCompositing, GroupDrawnUnclippedIsClippedWhenComposited)
-{
+TEST(GfxCompositing, GroupDrawnUnclippedIsClippedWhenComposited) {
     Bitmap bitmap(20, 10);
     {
         GraphicsContext context(bitmap);
@@ -87,8 +83,7 @@ TEST(GfxCompositing, GroupDrawnUnclippedIsClippedWhenComposited)
     EXPECT_EQ(bitmap.pixel(15, 5).alpha, 0);
 }
 
-TEST(GfxCompositing, SymbolsByName)
-{
+TEST(GfxCompositing, SymbolsByName) {
     auto check = Symbol::named("checkmark", 16, Symbol::Weight::semibold);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->size(), (Size{16, 16}));

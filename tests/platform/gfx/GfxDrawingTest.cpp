@@ -9,8 +9,7 @@ using namespace platform;
 
 namespace {
 
-Path line(Point a, Point b)
-{
+Path line(Point a, Point b) {
     Path p;
     p.moveTo(a);
     p.lineTo(b);
@@ -19,8 +18,7 @@ Path line(Point a, Point b)
 
 } // namespace
 
-TEST(GfxDrawing, LineCapsReachPastTheEndsOnlyWhenAsked)
-{
+TEST(GfxDrawing, LineCapsReachPastTheEndsOnlyWhenAsked) {
     struct Case {
         LineCap cap;
         bool inkPastEnd;
@@ -36,8 +34,7 @@ TEST(GfxDrawing, LineCapsReachPastTheEndsOnlyWhenAsked)
     }
 }
 
-TEST(GfxDrawing, JoinsShapeASharpCorner)
-{
+TEST(GfxDrawing, JoinsShapeASharpCorner) {
     // A right angle at (30, 10); a mitre fills the outer corner square, a round join cuts it.
     auto corner = [](LineJoin join) {
         Bitmap bitmap(50, 50);
@@ -56,8 +53,7 @@ TEST(GfxDrawing, JoinsShapeASharpCorner)
     EXPECT_LT(corner(LineJoin::bevel), 0.5);
 }
 
-TEST(GfxDrawing, GradientsNeedMatchingStops)
-{
+TEST(GfxDrawing, GradientsNeedMatchingStops) {
     EXPECT_FALSE(Gradient::make({}));
     EXPECT_FALSE(Gradient::make({Color::black(), Color::white()}, {0}));
     EXPECT_FALSE(Gradient::make({Color::black()}, {NAN}));
@@ -66,8 +62,7 @@ TEST(GfxDrawing, GradientsNeedMatchingStops)
     EXPECT_EQ(even->locations, (std::vector<double>{0, 0.5, 1}));
 }
 
-TEST(GfxDrawing, LinearGradientExtendsPastBothEndsWhenAsked)
-{
+TEST(GfxDrawing, LinearGradientExtendsPastBothEndsWhenAsked) {
     auto gradient = *Gradient::make({Color::rgb(1, 0, 0), Color::rgb(0, 0, 1)});
     for (bool extended : {true, false}) {
         Bitmap bitmap(100, 10);
@@ -88,8 +83,7 @@ TEST(GfxDrawing, LinearGradientExtendsPastBothEndsWhenAsked)
     }
 }
 
-TEST(GfxDrawing, RadialGradientRunsOutFromTheCentre)
-{
+TEST(GfxDrawing, RadialGradientRunsOutFromTheCentre) {
     auto gradient = *Gradient::make({Color::white(), Color::black().withAlpha(0)});
     Bitmap bitmap(40, 40);
     {
@@ -103,8 +97,7 @@ TEST(GfxDrawing, RadialGradientRunsOutFromTheCentre)
     EXPECT_EQ(bitmap.pixel(1, 1).alpha, 0);
 }
 
-TEST(GfxDrawing, EllipseFillsItsRectangle)
-{
+TEST(GfxDrawing, EllipseFillsItsRectangle) {
     Path ellipse;
     ellipse.addEllipse({10, 20, 40, 20});
     EXPECT_EQ(ellipse.bounds(), (Rect{10, 20, 40, 20}));
@@ -114,8 +107,7 @@ TEST(GfxDrawing, EllipseFillsItsRectangle)
     EXPECT_EQ(ellipse.elements().back().kind, Path::Kind::close);
 }
 
-TEST(GfxDrawing, TransparencyGroupCompositesOnce)
-{
+TEST(GfxDrawing, TransparencyGroupCompositesOnce) {
     Bitmap bitmap(30, 10);
     {
         GraphicsContext context(bitmap);
@@ -129,8 +121,7 @@ TEST(GfxDrawing, TransparencyGroupCompositesOnce)
     EXPECT_NEAR(bitmap.pixel(15, 5).alpha, 0.5, 0.01);
 }
 
-TEST(GfxDrawing, BitmapsStretchAndTransformsConcatenate)
-{
+TEST(GfxDrawing, BitmapsStretchAndTransformsConcatenate) {
     Bitmap source(2, 2);
     {
         GraphicsContext context(source);

@@ -10,8 +10,7 @@
 
 using namespace platform;
 
-TEST(Color, BlendsTowardAnotherColourAndRefusesNonFiniteFractions)
-{
+TEST(Color, BlendsTowardAnotherColourAndRefusesNonFiniteFractions) {
     auto half = Color::white().blended(0.5, Color::black());
     ASSERT_TRUE(half);
     EXPECT_DOUBLE_EQ(half->red, 0.5);
@@ -21,22 +20,19 @@ TEST(Color, BlendsTowardAnotherColourAndRefusesNonFiniteFractions)
     EXPECT_FALSE(Color::white().blended(INFINITY, Color::black()));
 }
 
-TEST(Color, DescriptionIsEqualExactlyForEqualColours)
-{
+TEST(Color, DescriptionIsEqualExactlyForEqualColours) {
     EXPECT_EQ(Color::grey(1, 0.5).description(), Color::rgb(1, 1, 1, 0.5).description());
     EXPECT_NE(Color::grey(1, 0.5).description(), Color::grey(1, 0.55).description());
     EXPECT_NE(Color::rgb(0.2, 0.4, 0.6).description(), Color::rgb(0.2, 0.4, 0.61).description());
 }
 
-TEST(Color, CompositesSourceOver)
-{
+TEST(Color, CompositesSourceOver) {
     Color c = Color::white().composited(Color::black().withAlpha(0.5));
     EXPECT_NEAR(c.red, 0.5, 1e-12);
     EXPECT_NEAR(c.alpha, 1, 1e-12);
 }
 
-TEST(Path, RoundedRectBoundsAndCornersFollowTheRadius)
-{
+TEST(Path, RoundedRectBoundsAndCornersFollowTheRadius) {
     Path p;
     p.addRoundedRect({10, 20, 100, 40}, 12);
     Rect b = p.bounds();
@@ -50,17 +46,15 @@ TEST(Path, RoundedRectBoundsAndCornersFollowTheRadius)
     EXPECT_FALSE(p.contains({120, 40})); // outside
 }
 
-TEST(Path, RadiusIsClampedToHalfTheShorterSide)
-{
+TEST(Path, RadiusIsClampedToHalfTheShorterSide) {
     Path p;
     p.addRoundedRect({0, 0, 100, 10}, 50);
     EXPECT_TRUE(p.contains({50, 5}));
-    EXPECT_TRUE(p.contains({5, 5}));  // a 5-point half circle reaches x = 0 at the middle
+    EXPECT_TRUE(p.contains({5, 5})); // a 5-point half circle reaches x = 0 at the middle
     EXPECT_FALSE(p.contains({0.5, 0.5}));
 }
 
-TEST(Path, ArcAndQuadraticCurvesStayOnTheirCircleAndHull)
-{
+TEST(Path, ArcAndQuadraticCurvesStayOnTheirCircleAndHull) {
     Path circle;
     circle.arc({50, 50}, 20, 0, 2 * M_PI - 1e-9, true);
     circle.close();
@@ -75,8 +69,7 @@ TEST(Path, ArcAndQuadraticCurvesStayOnTheirCircleAndHull)
     EXPECT_FALSE(q.contains({50, 60})); // the curve peaks at half its control point
 }
 
-TEST(Bitmap, PaintsReadsBackAndWritesAPng)
-{
+TEST(Bitmap, PaintsReadsBackAndWritesAPng) {
     Bitmap bitmap(40, 20);
     EXPECT_EQ(bitmap.pixel(5, 5), Color::clear());
     {
@@ -101,8 +94,7 @@ TEST(Bitmap, PaintsReadsBackAndWritesAPng)
     EXPECT_FALSE(bitmap.writePng(dir / "missing-folder/out.png"));
 }
 
-TEST(GraphicsContext, ClipLimitsPaintingAndRestoreLiftsIt)
-{
+TEST(GraphicsContext, ClipLimitsPaintingAndRestoreLiftsIt) {
     Bitmap bitmap(20, 20);
     GraphicsContext context(bitmap);
     context.save();

@@ -9,8 +9,7 @@
 using namespace platform;
 
 namespace {
-TextAttributes colored(Color c)
-{
+TextAttributes colored(Color c) {
     TextAttributes a;
     a.foreground = c;
     return a;
@@ -18,8 +17,7 @@ TextAttributes colored(Color c)
 const std::string emoji = "\xF0\x9F\x98\x80"; // two UTF-16 units
 } // namespace
 
-TEST(AttributedString, CountsUtf16AndMergesEqualNeighbours)
-{
+TEST(AttributedString, CountsUtf16AndMergesEqualNeighbours) {
     AttributedString s;
     s.append("ab", colored(Color::white()));
     s.append(emoji, colored(Color::white()));
@@ -34,8 +32,7 @@ TEST(AttributedString, CountsUtf16AndMergesEqualNeighbours)
     EXPECT_EQ(s.runs().size(), 2u);
 }
 
-TEST(AttributedString, ModifiesARangeBySplittingRunsAndMergesBack)
-{
+TEST(AttributedString, ModifiesARangeBySplittingRunsAndMergesBack) {
     AttributedString s("hello " + emoji + " world", colored(Color::white()));
     TextRange middle{6, 2};
     s.modifyAttributes(middle, [](TextAttributes& a) { a.link = "https://example.com"; });
@@ -51,8 +48,7 @@ TEST(AttributedString, ModifiesARangeBySplittingRunsAndMergesBack)
     EXPECT_EQ(s.runs().size(), 1u);
 }
 
-TEST(AttributedString, AppendsAnotherStringAndVisitsRunsClipped)
-{
+TEST(AttributedString, AppendsAnotherStringAndVisitsRunsClipped) {
     AttributedString a("one ", colored(Color::white()));
     AttributedString b("two", colored(Color::black()));
     b.modifyAttributes({0, 1}, [](TextAttributes& t) { t.mark("veskMarkdownCode"); });
@@ -67,8 +63,7 @@ TEST(AttributedString, AppendsAnotherStringAndVisitsRunsClipped)
     EXPECT_FALSE(a.attributesAt(5).has("veskMarkdownCode"));
 }
 
-TEST(AttributedString, AppendingByMoveGivesWhatAppendingACopyGives)
-{
+TEST(AttributedString, AppendingByMoveGivesWhatAppendingACopyGives) {
     // Pieces of one, two and four bytes under a few attributes, so joins merge
     // equal runs across the seam or keep them apart, and offsets shift.
     const std::string pieces[] = {"a", "bc", "\xC3\xA9", emoji, ""};

@@ -8,8 +8,7 @@
 
 using namespace platform;
 
-TEST(Font, SystemFontsStandInAsInterDejaVuAndNoto)
-{
+TEST(Font, SystemFontsStandInAsInterDejaVuAndNoto) {
     EXPECT_EQ(Font::system(13).family(), "Inter");
     EXPECT_EQ(Font::system(13).name(), "Inter-Regular");
     EXPECT_EQ(Font::system(13, FontWeight::semibold).name(), "Inter-SemiBold");
@@ -22,21 +21,16 @@ TEST(Font, SystemFontsStandInAsInterDejaVuAndNoto)
     EXPECT_DOUBLE_EQ(Font::system(13.5).pointSize(), 13.5);
 }
 
-TEST(Font, FindsByFamilyOrPostScriptNameAndReportsAMissingFamily)
-{
+TEST(Font, FindsByFamilyOrPostScriptNameAndReportsAMissingFamily) {
     struct Case {
         const char* name;
         const char* postscript; // nullptr: not found
     };
     const Case cases[] = {
-        {"Inter", "Inter-Regular"},
-        {"inter", "Inter-Regular"},
-        {"Inter-Bold", "Inter-Bold"},
-        {"DejaVu Serif", "DejaVuSerif"},
-        {"DejaVuSansMono", "DejaVuSansMono"},
-        {"Newsreader 16pt", nullptr},
-        {"Definitely Not A Font", nullptr},
-        {"", nullptr},
+        {"Inter", "Inter-Regular"},           {"inter", "Inter-Regular"},
+        {"Inter-Bold", "Inter-Bold"},         {"DejaVu Serif", "DejaVuSerif"},
+        {"DejaVuSansMono", "DejaVuSansMono"}, {"Newsreader 16pt", nullptr},
+        {"Definitely Not A Font", nullptr},   {"", nullptr},
     };
     for (const auto& c : cases) {
         auto font = Font::named(c.name, 12);
@@ -49,8 +43,7 @@ TEST(Font, FindsByFamilyOrPostScriptNameAndReportsAMissingFamily)
     }
 }
 
-TEST(Font, TraitsFollowTheFamilyOrKeepTheFont)
-{
+TEST(Font, TraitsFollowTheFamilyOrKeepTheFont) {
     Font serif = *Font::serifSystem(15);
     EXPECT_TRUE(serif.withBoldTrait().isBold());
     EXPECT_EQ(serif.withBoldTrait().name(), "DejaVuSerif-Bold");
@@ -61,8 +54,7 @@ TEST(Font, TraitsFollowTheFamilyOrKeepTheFont)
     EXPECT_EQ(emoji.withItalicTrait(), emoji);
 }
 
-TEST(Font, MetricsScaleWithSizeAndMatchTheLayout)
-{
+TEST(Font, MetricsScaleWithSizeAndMatchTheLayout) {
     Font small = Font::system(10), large = Font::system(20);
     FontMetrics a = small.metrics(), b = large.metrics();
     EXPECT_GT(a.ascender, 0);
@@ -77,14 +69,13 @@ TEST(Font, MetricsScaleWithSizeAndMatchTheLayout)
     EXPECT_NEAR(one.height(), large.defaultLineHeight(), 1e-6);
 }
 
-TEST(Font, GlyphBoundsAndVariationsAreReadFromTheFace)
-{
+TEST(Font, GlyphBoundsAndVariationsAreReadFromTheFace) {
     Font inter = Font::system(100);
     auto x = inter.glyphBounds(U'x');
     ASSERT_TRUE(x);
     EXPECT_NEAR(x->height, inter.metrics().xHeight, 2);
     EXPECT_FALSE(inter.glyphBounds(U'\U0001F600')); // no emoji in Inter
-    EXPECT_TRUE(inter.variationAxes().empty());      // the installed Inter is static
+    EXPECT_TRUE(inter.variationAxes().empty());     // the installed Inter is static
     Font varied = inter.withVariation(fontTag("wght"), 600, 12);
     EXPECT_EQ(varied.weight(), 600);
     EXPECT_DOUBLE_EQ(varied.pointSize(), 12);
@@ -92,8 +83,7 @@ TEST(Font, GlyphBoundsAndVariationsAreReadFromTheFace)
     EXPECT_EQ(fontTag("wght"), 0x77676874u);
 }
 
-TEST(FontRegistry, ARegisteredFileIsFoundByItsFamilyName)
-{
+TEST(FontRegistry, ARegisteredFileIsFoundByItsFamilyName) {
     vesk::test::TempDir dir;
     std::string path = dir / "probe.ttf";
     ASSERT_TRUE(vesk::test::writeRenamedFont(path, "VeskProbe A"));

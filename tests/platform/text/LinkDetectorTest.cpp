@@ -8,8 +8,7 @@
 
 using namespace platform;
 
-TEST(LinkDetector, FindsAddressesWithTheirSchemes)
-{
+TEST(LinkDetector, FindsAddressesWithTheirSchemes) {
     struct Case {
         std::string text;
         std::vector<std::pair<std::string, std::string>> links; // matched text, url
@@ -35,8 +34,7 @@ TEST(LinkDetector, FindsAddressesWithTheirSchemes)
     }
 }
 
-TEST(LinkDetector, RangesCountUtf16Units)
-{
+TEST(LinkDetector, RangesCountUtf16Units) {
     auto found = detectLinks("\xF0\x9F\x98\x80 a https://x.com b https://y.com");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].range, (TextRange{5, 13}));
@@ -48,8 +46,7 @@ namespace {
 
 // The plain statement of the trimming rule, recounting the token at every
 // closer: what the one-pass trimming must agree with.
-std::string_view trimByRecounting(std::string_view token)
-{
+std::string_view trimByRecounting(std::string_view token) {
     auto trailing = [](char c) {
         return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '*' || c == '_';
     };
@@ -73,8 +70,7 @@ std::string_view trimByRecounting(std::string_view token)
 
 } // namespace
 
-TEST(LinkDetector, TrimmingAgreesWithRecountingOnGeneratedTokens)
-{
+TEST(LinkDetector, TrimmingAgreesWithRecountingOnGeneratedTokens) {
     // Brackets of both kinds and sentence punctuation, in every mix, so each
     // kind of cut follows each other and counts cross over.
     const std::string alphabet = "()[].,;:!?'*_a/";
@@ -91,8 +87,7 @@ TEST(LinkDetector, TrimmingAgreesWithRecountingOnGeneratedTokens)
     }
 }
 
-TEST(LinkDetector, LongRunsOfClosersAreCutToWhatTheLinkOpens)
-{
+TEST(LinkDetector, LongRunsOfClosersAreCutToWhatTheLinkOpens) {
     const std::size_t n = 20'000;
     struct Case {
         std::string text;

@@ -17,8 +17,7 @@ struct PangoLine {
 };
 
 // The lines Pango itself makes of a one-paragraph text in one font.
-std::vector<PangoLine> pangoLines(const std::string& text, const Font& font, double width)
-{
+std::vector<PangoLine> pangoLines(const std::string& text, const Font& font, double width) {
     PangoLayout* layout = pango_layout_new(sharedPangoContext());
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     PangoFontDescription* desc = newPangoDescription(font);
@@ -42,8 +41,7 @@ const std::string prose = "Keep an eye on the memory graph while the flaky suite
 
 } // namespace
 
-TEST(QuickLineBreaks, BreakWhereTheFullLayoutBreaks)
-{
+TEST(QuickLineBreaks, BreakWhereTheFullLayoutBreaks) {
     for (double size : {11.0, 14.0, 16.0}) {
         Font font = Font::system(size);
         for (double width : {120.0, 160.0, 240.0, 360.0}) {
@@ -62,8 +60,7 @@ TEST(QuickLineBreaks, BreakWhereTheFullLayoutBreaks)
     }
 }
 
-TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout)
-{
+TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout) {
     Font font = Font::system(14);
     TextAttributes attrs;
     attrs.font = font;
@@ -73,11 +70,11 @@ TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout)
     EXPECT_TRUE(quick("plain words"));
     EXPECT_FALSE(quick("emoji \xF0\x9F\x98\x80 here"));
     EXPECT_FALSE(quick("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D")); // right to left
-    EXPECT_FALSE(quick(std::string(200, 'x')));             // wider than the line
+    EXPECT_FALSE(quick(std::string(200, 'x')));              // wider than the line
     ParagraphStyle centred;
     centred.alignment = TextAlignment::center;
     EXPECT_FALSE(quick("centred", centred));
-    EXPECT_FALSE(quick("a\tb"));                            // a tab without stops
+    EXPECT_FALSE(quick("a\tb")); // a tab without stops
     TextAttributes kerned = attrs;
     kerned.kern = 1;
     EXPECT_FALSE(quickLineBreaks(AttributedString("kerned", kerned), 0, 6, ParagraphStyle{}, font, 200));
@@ -86,8 +83,7 @@ TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout)
     EXPECT_GT(layout.lineFragments().size(), 1u);
 }
 
-TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango)
-{
+TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango) {
     Font body = Font::system(14);
     TextAttributes plain, bold, code, image;
     plain.font = body;
@@ -128,8 +124,7 @@ TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango)
 
 // Kept widths are the widths a fresh shaping gives, while the table grows and
 // after it has forgotten everything at its bound.
-TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping)
-{
+TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
     Font font = Font::system(13);
     auto fresh = [&](std::string_view piece) {
         WordWidthCache once;
@@ -149,8 +144,10 @@ TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping)
         WordWidths expected = fresh(words[i]);
         EXPECT_EQ(again.full, expected.full) << words[i];
         EXPECT_EQ(again.core, expected.core) << words[i];
-        if (words[i].back() == ' ') EXPECT_LT(again.core, again.full) << words[i];
-        else EXPECT_EQ(again.core, again.full) << words[i];
+        if (words[i].back() == ' ')
+            EXPECT_LT(again.core, again.full) << words[i];
+        else
+            EXPECT_EQ(again.core, again.full) << words[i];
     }
     EXPECT_EQ(kept.widths(pieces, "\xE2\x80\x8B\xF0\x9F\xAB\xA0").full, -1) << "a glyph the font lacks";
 }

@@ -8,20 +8,17 @@
 
 namespace vesk::test {
 
-static std::uint32_t be32(const std::string& s, std::size_t at)
-{
-    return std::uint32_t(std::uint8_t(s[at])) << 24 | std::uint32_t(std::uint8_t(s[at + 1])) << 16
-        | std::uint32_t(std::uint8_t(s[at + 2])) << 8 | std::uint32_t(std::uint8_t(s[at + 3]));
+static std::uint32_t be32(const std::string& s, std::size_t at) {
+    return std::uint32_t(std::uint8_t(s[at])) << 24 | std::uint32_t(std::uint8_t(s[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(s[at + 2])) << 8 | std::uint32_t(std::uint8_t(s[at + 3]));
 }
 
-static void replaceAll(std::string& s, std::size_t from, std::size_t to, const std::string& a, const std::string& b)
-{
+static void replaceAll(std::string& s, std::size_t from, std::size_t to, const std::string& a, const std::string& b) {
     for (std::size_t at = s.find(a, from); at != std::string::npos && at + a.size() <= to; at = s.find(a, at + a.size()))
         s.replace(at, a.size(), b);
 }
 
-bool writeRenamedFont(const std::string& path, const std::string& family)
-{
+bool writeRenamedFont(const std::string& path, const std::string& family) {
     const std::string original = "DejaVu Sans";
     if (family.size() != original.size()) return false;
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);

@@ -6,8 +6,7 @@ using namespace platform;
 
 namespace {
 
-TextAttributes body(ParagraphStyle style = {})
-{
+TextAttributes body(ParagraphStyle style = {}) {
     TextAttributes a;
     a.font = Font::system(14);
     a.paragraphStyle = style;
@@ -18,8 +17,7 @@ const std::string words = "The quick brown fox jumps over the lazy dog and keeps
 
 } // namespace
 
-TEST(TextLayout, WrapsWordsInTheWidthAndCoversTheTextWithLineRanges)
-{
+TEST(TextLayout, WrapsWordsInTheWidthAndCoversTheTextWithLineRanges) {
     AttributedString text(words, body());
     TextLayout wide(text, 10000), narrow(text, 120);
     EXPECT_EQ(wide.lineFragments().size(), 1u);
@@ -35,8 +33,7 @@ TEST(TextLayout, WrapsWordsInTheWidthAndCoversTheTextWithLineRanges)
     EXPECT_NEAR(narrow.height(), lineHeight * narrow.lineFragments().size(), 1e-6);
 }
 
-TEST(TextLayout, SpacingIndentsAndMinimumHeightShapeTheLines)
-{
+TEST(TextLayout, SpacingIndentsAndMinimumHeightShapeTheLines) {
     ParagraphStyle style;
     style.lineSpacing = 3;
     style.minimumLineHeight = 30;
@@ -47,15 +44,14 @@ TEST(TextLayout, SpacingIndentsAndMinimumHeightShapeTheLines)
     const auto& lines = layout.lineFragments();
     ASSERT_GE(lines.size(), 4u);
     for (const auto& line : lines) EXPECT_DOUBLE_EQ(line.rect.height, 33);
-    EXPECT_NEAR(lines[0].usedRect.x, 0, 1e-6);   // the first line hangs
-    EXPECT_NEAR(lines[1].usedRect.x, 20, 1e-6);  // the rest are indented
+    EXPECT_NEAR(lines[0].usedRect.x, 0, 1e-6);  // the first line hangs
+    EXPECT_NEAR(lines[1].usedRect.x, 20, 1e-6); // the rest are indented
     std::size_t second = lines.size() / 2;
     EXPECT_NEAR(lines[second].rect.y, lines[second - 1].rect.maxY() + 7, 1e-6); // space before the second paragraph
     EXPECT_NEAR(layout.height(), 33.0 * lines.size() + 7, 1e-6);
 }
 
-TEST(TextLayout, MeasuringAloneGivesTheBoundingRectOfTheLayout)
-{
+TEST(TextLayout, MeasuringAloneGivesTheBoundingRectOfTheLayout) {
     ParagraphStyle spaced;
     spaced.lineSpacing = 3;
     spaced.paragraphSpacingBefore = 5;
@@ -69,7 +65,7 @@ TEST(TextLayout, MeasuringAloneGivesTheBoundingRectOfTheLayout)
     mixed.append("second paragraph with emoji \xF0\x9F\x98\x80 set by the full layout", body(capped));
     mixed.append("\n\nlast after an empty one", TextAttributes{});
     const AttributedString texts[] = {AttributedString(words, body()), AttributedString(words, body(spaced)), mixed,
-        AttributedString("trailing spaces   ", body()), AttributedString()};
+                                      AttributedString("trailing spaces   ", body()), AttributedString()};
     for (const auto& text : texts) {
         for (double width : {0.0, 90.0, 240.0, -1.0}) {
             Rect measured = TextLayout::measure(text, width);
@@ -80,8 +76,7 @@ TEST(TextLayout, MeasuringAloneGivesTheBoundingRectOfTheLayout)
     }
 }
 
-TEST(TextLayout, ClippedParagraphsNeverWrap)
-{
+TEST(TextLayout, ClippedParagraphsNeverWrap) {
     ParagraphStyle style;
     style.lineBreakMode = LineBreakMode::clipping;
     TextLayout layout(AttributedString(words, body(style)), 60);
@@ -89,8 +84,7 @@ TEST(TextLayout, ClippedParagraphsNeverWrap)
     EXPECT_LE(layout.lineFragments()[0].usedRect.width, 60);
 }
 
-TEST(TextLayout, EmptyLinesKeepTheirHeightAndAttachmentsTakeTheirWidth)
-{
+TEST(TextLayout, EmptyLinesKeepTheirHeightAndAttachmentsTakeTheirWidth) {
     AttributedString text("a\n\nb", body());
     TextLayout layout(text, 200);
     EXPECT_EQ(layout.lineFragments().size(), 3u);
@@ -105,16 +99,14 @@ TEST(TextLayout, EmptyLinesKeepTheirHeightAndAttachmentsTakeTheirWidth)
     EXPECT_NEAR(one.boundingRect().width, 50, 0.01);
 }
 
-TEST(TextLayout, KernWidensTheLine)
-{
+TEST(TextLayout, KernWidensTheLine) {
     TextAttributes plain = body(), kerned = body();
     kerned.kern = 2;
     TextLayout a(AttributedString("abcdef", plain), 0), b(AttributedString("abcdef", kerned), 0);
     EXPECT_NEAR(b.boundingRect().width - a.boundingRect().width, 12, 2.01);
 }
 
-TEST(TextLayout, DrawsTextAndAttachments)
-{
+TEST(TextLayout, DrawsTextAndAttachments) {
     bool drawn = false;
     auto image = std::make_shared<TextAttachment>();
     image->bounds = {0, 0, 10, 10};
@@ -139,8 +131,7 @@ TEST(TextLayout, DrawsTextAndAttachments)
     EXPECT_GT(inked, 100); // the glyphs and the 10 × 10 image
 }
 
-TEST(TextLayout, SlantedRunsAreSkewedAboutTheBaseline)
-{
+TEST(TextLayout, SlantedRunsAreSkewedAboutTheBaseline) {
     TextAttributes upright;
     upright.font = Font::system(60);
     upright.foreground = Color::white();

@@ -16,8 +16,7 @@ using namespace platform;
 
 namespace {
 
-std::string systemFontBytes()
-{
+std::string systemFontBytes() {
     std::ifstream in(Font::system(12).face().file, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -26,8 +25,7 @@ std::string systemFontBytes()
 
 } // namespace
 
-TEST(DataFont, MadeFromAFontFilesBytesOnly)
-{
+TEST(DataFont, MadeFromAFontFilesBytesOnly) {
     std::string bytes = systemFontBytes();
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(DataFont::fromData(bytes, 12));
@@ -47,8 +45,7 @@ TEST(DataFont, MadeFromAFontFilesBytesOnly)
     EXPECT_GT(line.imageBounds().width, 0);
 }
 
-TEST(TextLine, ImageBoundsAreTheInkAboutTheBaseline)
-{
+TEST(TextLine, ImageBoundsAreTheInkAboutTheBaseline) {
     auto font = DataFont::system(20);
     ASSERT_TRUE(font);
     Rect x = TextLine(*font, "x", Color::black()).imageBounds();
@@ -66,8 +63,7 @@ TEST(TextLine, ImageBoundsAreTheInkAboutTheBaseline)
     EXPECT_NEAR(big.height, 2 * x.height, 0.2);
 }
 
-TEST(TextLine, DrawsItsInkWhereTheBoundsSay)
-{
+TEST(TextLine, DrawsItsInkWhereTheBoundsSay) {
     auto font = DataFont::system(20);
     ASSERT_TRUE(font);
     TextLine line(*font, "Vg", Color::white());

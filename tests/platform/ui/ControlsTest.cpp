@@ -13,8 +13,7 @@ namespace {
 
 struct Target : ActionTarget {
     std::vector<std::pair<std::string, int>> received;
-    bool performAction(std::string_view selector, View& sender) override
-    {
+    bool performAction(std::string_view selector, View& sender) override {
         if (selector != "notifItemTapped:" && selector != "cancelTapped") return false;
         received.emplace_back(std::string(selector), static_cast<Button&>(sender).tag());
         return true;
@@ -23,8 +22,7 @@ struct Target : ActionTarget {
 
 } // namespace
 
-TEST(Button, AClickSendsTheNamedActionWithTheSenderWhileEnabled)
-{
+TEST(Button, AClickSendsTheNamedActionWithTheSenderWhileEnabled) {
     Target target;
     Button button({0, 0, 80, 24});
     button.setTitle("Open");
@@ -44,8 +42,7 @@ TEST(Button, AClickSendsTheNamedActionWithTheSenderWhileEnabled)
     EXPECT_TRUE(button.needsDisplay());
 }
 
-TEST(EffectView, RecordsItsFieldsAndTintsByAppearance)
-{
+TEST(EffectView, RecordsItsFieldsAndTintsByAppearance) {
     EffectView view({0, 0, 10, 10});
     view.material = EffectMaterial::hudWindow;
     view.blendingMode = BlendingMode::behindWindow;

@@ -9,8 +9,7 @@ namespace {
 
 // A notched 1512 × 982 display with an external 1920 × 1080 display above it, dark,
 // with reduced motion.
-desktop::DesktopModel twoScreens()
-{
+desktop::DesktopModel twoScreens() {
     desktop::DesktopModel model;
     desktop::Screen built;
     built.id = 1;
@@ -31,8 +30,7 @@ desktop::DesktopModel twoScreens()
 
 } // namespace
 
-TEST(DesktopSettings, ScreensTurnIntoBottomLeftFramesWithTheMenuBarLeftOut)
-{
+TEST(DesktopSettings, ScreensTurnIntoBottomLeftFramesWithTheMenuBarLeftOut) {
     desktop::Desktop machine(twoScreens());
     WindowServer server(machine);
     auto screens = server.screens();
@@ -41,7 +39,7 @@ TEST(DesktopSettings, ScreensTurnIntoBottomLeftFramesWithTheMenuBarLeftOut)
     EXPECT_EQ(server.frameOf(screens[0]), (Rect{0, 0, 1512, 982}));
     EXPECT_EQ(server.visibleFrameOf(screens[0]), (Rect{0, 0, 1512, 950}));
     EXPECT_EQ(desktop::bottomLeftFromTopLeft(*screens[0].auxiliaryTopRight, server.primaryScreenHeight()),
-        (Rect{856, 950, 656, 32}));
+              (Rect{856, 950, 656, 32}));
     EXPECT_EQ(server.frameOf(screens[1]), (Rect{0, 982, 1920, 1080})) << "a display above the primary has a higher y";
     EXPECT_EQ(server.visibleFrameOf(screens[1]).height, 1080 - 24);
     EXPECT_EQ(screens[1].scale, 1);
@@ -55,8 +53,7 @@ TEST(DesktopSettings, ScreensTurnIntoBottomLeftFramesWithTheMenuBarLeftOut)
     EXPECT_TRUE(WindowServer(empty).screens().empty());
 }
 
-TEST(DesktopSettings, TheWorkspaceReadsAndChangesTheDesktopsSettings)
-{
+TEST(DesktopSettings, TheWorkspaceReadsAndChangesTheDesktopsSettings) {
     desktop::Desktop machine(twoScreens());
     Workspace workspace(machine);
     EXPECT_TRUE(workspace.darkAppearance());
@@ -75,8 +72,7 @@ TEST(DesktopSettings, TheWorkspaceReadsAndChangesTheDesktopsSettings)
     EXPECT_TRUE(machine.workspace().reduceTransparency()) << "one set of settings, the desktop's";
 }
 
-TEST(DesktopSettings, SettingScreensPostsOnlyWhenTheyChange)
-{
+TEST(DesktopSettings, SettingScreensPostsOnlyWhenTheyChange) {
     desktop::Desktop machine;
     WindowServer server(machine);
     int changes = 0;

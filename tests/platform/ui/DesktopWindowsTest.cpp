@@ -20,8 +20,7 @@ constexpr std::uint32_t red = 0xffff0000u;
 constexpr std::uint32_t blue = 0xff0000ffu;
 
 // One 1512 × 982 screen and another application's blue window at the top left.
-desktop::DesktopModel screenWithAnotherWindow()
-{
+desktop::DesktopModel screenWithAnotherWindow() {
     desktop::DesktopModel model;
     model.screens = {desktop::Screen{1, {0, 0, 1512, 982}, 1, 0, {}, {}}};
     desktop::AppRecord other;
@@ -39,8 +38,7 @@ desktop::DesktopModel screenWithAnotherWindow()
 }
 
 // The state file's record of a window, or null.
-Json writtenWindow(const std::string& statePath, int number)
-{
+Json writtenWindow(const std::string& statePath, int number) {
     Json state = Json::parse(vesk::test::readFile(statePath));
     for (const auto& app : state["apps"]) {
         for (const auto& window : app.value("windows", Json::array())) {
@@ -64,8 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(DesktopWindowsTest, AWindowOfThisProcessIsOnTheDesktopUntilItCloses)
-{
+TEST_F(DesktopWindowsTest, AWindowOfThisProcessIsOnTheDesktopUntilItCloses) {
     // y up: 682 from the bottom of a 982-point screen is 200 from its top.
     Window window(app, {100, 682, 200, 100});
     window.setBackgroundColor(Color::rgb(1, 0, 0));
@@ -117,8 +114,7 @@ TEST_F(DesktopWindowsTest, AWindowOfThisProcessIsOnTheDesktopUntilItCloses)
     EXPECT_EQ(desk.windowNumberAt({150, 250}), number);
 }
 
-TEST_F(DesktopWindowsTest, MovesAlphaAndOrderingReachTheDesktop)
-{
+TEST_F(DesktopWindowsTest, MovesAlphaAndOrderingReachTheDesktop) {
     Window window(app, {0, 0, 100, 100});
     int number = window.windowNumber();
     auto desk = machine.windowServer();
@@ -143,8 +139,7 @@ TEST_F(DesktopWindowsTest, MovesAlphaAndOrderingReachTheDesktop)
     EXPECT_EQ(desk.windowList().front().number, number);
 }
 
-TEST_F(DesktopWindowsTest, AWindowKeepsItsPlaceYUpWhenTheMainScreenChanges)
-{
+TEST_F(DesktopWindowsTest, AWindowKeepsItsPlaceYUpWhenTheMainScreenChanges) {
     Window window(app, {100, 682, 200, 100});
     window.orderFront();
     server.setScreens({desktop::Screen{1, {0, 0, 1512, 1000}, 1, 0, {}, {}}});
@@ -154,16 +149,14 @@ TEST_F(DesktopWindowsTest, AWindowKeepsItsPlaceYUpWhenTheMainScreenChanges)
     EXPECT_EQ(machine.windowServer().window(5)->bounds, (Rect{0, 0, 800, 600})) << "another application's stays put";
 }
 
-TEST_F(DesktopWindowsTest, ThePointerIsTheDesktopsTurnedUpsideDown)
-{
+TEST_F(DesktopWindowsTest, ThePointerIsTheDesktopsTurnedUpsideDown) {
     server.setMouseLocation({10, 982});
     EXPECT_EQ(machine.windowServer().pointer(), (Point{10, 0})) << "the top row of the main screen";
     machine.change([](desktop::DesktopModel& model) { model.pointer = {20, 981}; });
     EXPECT_EQ(server.mouseLocation(), (Point{20, 1}));
 }
 
-TEST_F(DesktopWindowsTest, ADestroyedWindowLeavesTheStateFile)
-{
+TEST_F(DesktopWindowsTest, ADestroyedWindowLeavesTheStateFile) {
     int number = 0;
     {
         Window window(app, {0, 0, 100, 100});
@@ -175,8 +168,7 @@ TEST_F(DesktopWindowsTest, ADestroyedWindowLeavesTheStateFile)
     EXPECT_FALSE(machine.windowServer().window(number));
 }
 
-TEST_F(DesktopWindowsTest, APanelStacksDirectlyAboveAnotherApplicationsWindow)
-{
+TEST_F(DesktopWindowsTest, APanelStacksDirectlyAboveAnotherApplicationsWindow) {
     machine.change([](desktop::DesktopModel& model) {
         desktop::WindowRecord front;
         front.number = 7;
@@ -203,8 +195,7 @@ TEST_F(DesktopWindowsTest, APanelStacksDirectlyAboveAnotherApplicationsWindow)
 }
 
 // Without a state file nothing reads the list between a close and the next open.
-TEST(DesktopWindows, AWindowOpenedRightAfterOneClosedIsFound)
-{
+TEST(DesktopWindows, AWindowOpenedRightAfterOneClosedIsFound) {
     desktop::Desktop machine(screenWithAnotherWindow());
     WindowServer server(machine);
     Workspace workspace(machine);

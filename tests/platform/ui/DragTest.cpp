@@ -19,19 +19,16 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> dropped;
 
-    unsigned draggingEntered(const DraggingInfo&) override
-    {
+    unsigned draggingEntered(const DraggingInfo&) override {
         calls.push_back("entered");
         return DragOperation::copy;
     }
-    unsigned draggingUpdated(const DraggingInfo&) override
-    {
+    unsigned draggingUpdated(const DraggingInfo&) override {
         calls.push_back("updated");
         return DragOperation::copy;
     }
     void draggingExited(const DraggingInfo&) override { calls.push_back("exited"); }
-    bool performDragOperation(const DraggingInfo& info) override
-    {
+    bool performDragOperation(const DraggingInfo& info) override {
         calls.push_back("perform");
         dropped = info.pasteboard->filePaths();
         return true;
@@ -44,8 +41,7 @@ protected:
     std::shared_ptr<FileDrop> target = std::make_shared<FileDrop>(Rect{0, 0, 200, 100});
     Pasteboard board{"drag-test"};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         InputFixture::SetUp();
         content->addSubview(target);
         // A plain view inside the target: drags over it reach the target.
@@ -55,8 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(DragTest, AFileDraggedOverARegisteredViewIsEnteredUpdatedAndPerformed)
-{
+TEST_F(DragTest, AFileDraggedOverARegisteredViewIsEnteredUpdatedAndPerformed) {
     board.writeFileUrls({"/tmp/My Notes/report 100%.pdf"});
     DragSession drag(window, board);
     EXPECT_EQ(drag.moveTo(inWindow({20, 20})), DragOperation::copy);
@@ -67,8 +62,7 @@ TEST_F(DragTest, AFileDraggedOverARegisteredViewIsEnteredUpdatedAndPerformed)
     EXPECT_EQ(target->dropped, (std::vector<std::string>{"/tmp/My Notes/report 100%.pdf"}));
 }
 
-TEST_F(DragTest, LeavingTheTargetExitsAndAnUnregisteredTypeNeverEnters)
-{
+TEST_F(DragTest, LeavingTheTargetExitsAndAnUnregisteredTypeNeverEnters) {
     board.writeFileUrls({"/tmp/a"});
     DragSession drag(window, board);
     drag.moveTo(inWindow({20, 20}));
@@ -85,8 +79,7 @@ TEST_F(DragTest, LeavingTheTargetExitsAndAnUnregisteredTypeNeverEnters)
     EXPECT_TRUE(target->calls.empty());
 }
 
-TEST_F(DragTest, AnOperationTheSourceDoesNotOfferIsNoDrop)
-{
+TEST_F(DragTest, AnOperationTheSourceDoesNotOfferIsNoDrop) {
     board.writeFileUrls({"/tmp/a"});
     DragSession drag(window, board, DragOperation::move);
     EXPECT_EQ(drag.moveTo(inWindow({20, 20})), DragOperation::none);
@@ -94,8 +87,7 @@ TEST_F(DragTest, AnOperationTheSourceDoesNotOfferIsNoDrop)
     EXPECT_EQ(target->calls, (std::vector<std::string>{"entered", "exited", "ended"}));
 }
 
-TEST_F(DragTest, ATargetRemovedDuringTheDragIsNotCalledAgain)
-{
+TEST_F(DragTest, ATargetRemovedDuringTheDragIsNotCalledAgain) {
     board.writeFileUrls({"/tmp/a"});
     DragSession drag(window, board);
     drag.moveTo(inWindow({20, 20}));
@@ -104,28 +96,24 @@ TEST_F(DragTest, ATargetRemovedDuringTheDragIsNotCalledAgain)
     EXPECT_EQ(target->calls, (std::vector<std::string>{"entered"}));
 }
 
-TEST(FileUrl, PathsRoundTripAndForeignUrlsAreRefused)
-{
+TEST(FileUrl, PathsRoundTripAndForeignUrlsAreRefused) {
     const std::string paths[] = {"/tmp/plain.txt", "/tmp/with space/100% é.png", "/a#b?c"};
     for (const auto& path : paths) EXPECT_EQ(pathFromFileUrl(fileUrlFromPath(path)), path) << path;
     EXPECT_EQ(fileUrlFromPath("/tmp/a b"), "file:///tmp/a%20b");
     EXPECT_EQ(pathFromFileUrl("file://localhost/etc/hosts"), "/etc/hosts");
-    const std::string refused[] = {"https://example.com/x", "file://server/share", "file:///bad%zz", "file:///cut%00here",
-        "file:///trailing%2", "file:"};
+    const std::string refused[] = {"https://example.com/x", "file://server/share", "file:///bad%zz",
+                                   "file:///cut%00here",    "file:///trailing%2",  "file:"};
     for (const auto& url : refused) EXPECT_FALSE(pathFromFileUrl(url)) << url;
 }
 
-TEST_F(DragTest, TheWindowDelegateTakesDropsNoViewTakes)
-{
+TEST_F(DragTest, TheWindowDelegateTakesDropsNoViewTakes) {
     struct DropDelegate : WindowDelegate, DraggingDestination {
         std::vector<std::string> calls;
-        unsigned draggingEntered(const DraggingInfo&) override
-        {
+        unsigned draggingEntered(const DraggingInfo&) override {
             calls.push_back("entered");
             return DragOperation::copy;
         }
-        bool performDragOperation(const DraggingInfo& info) override
-        {
+        bool performDragOperation(const DraggingInfo& info) override {
             calls.push_back("perform " + info.pasteboard->filePaths().front());
             return true;
         }

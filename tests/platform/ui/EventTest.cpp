@@ -34,14 +34,12 @@ public:
     void mouseEntered(const Event&) override { events.push_back("entered"); }
     void mouseExited(const Event&) override { events.push_back("exited"); }
     void mouseMoved(const Event&) override { events.push_back("moved"); }
-    void scrollWheel(const Event& e) override
-    {
+    void scrollWheel(const Event& e) override {
         events.push_back("scroll " + std::to_string(int(e.scrollingDeltaY)) + " phase " + std::to_string(e.phase));
     }
     void keyDown(const Event& e) override { events.push_back("key " + e.characters); }
     bool acceptsFirstResponder() const override { return true; }
-    bool performKeyEquivalent(const Event& e) override
-    {
+    bool performKeyEquivalent(const Event& e) override {
         if (equivalent.empty() || e.charactersIgnoringModifiers != equivalent) return false;
         events.push_back("equivalent " + equivalent);
         return true;
@@ -54,8 +52,7 @@ protected:
     std::shared_ptr<EventLog> left = std::make_shared<EventLog>(Rect{0, 0, 200, 300});
     std::shared_ptr<EventLog> right = std::make_shared<EventLog>(Rect{200, 0, 200, 300});
 
-    void SetUp() override
-    {
+    void SetUp() override {
         InputFixture::SetUp();
         content->addSubview(left);
         content->addSubview(right);
@@ -65,8 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(InputFixture, CommandVPastesIntoTheFocusedTextViewAndEscapeReachesCancelOperation)
-{
+TEST_F(InputFixture, CommandVPastesIntoTheFocusedTextViewAndEscapeReachesCancelOperation) {
     auto text = std::make_shared<RecordingTextView>(Rect{0, 0, 300, 40});
     content->addSubview(text);
     click({10, 10});
@@ -87,8 +83,7 @@ TEST_F(InputFixture, CommandVPastesIntoTheFocusedTextViewAndEscapeReachesCancelO
 
     struct Handler : TextViewDelegate {
         std::vector<std::string> seen;
-        bool textViewDoCommand(TextView&, std::string_view selector) override
-        {
+        bool textViewDoCommand(TextView&, std::string_view selector) override {
             seen.push_back(std::string(selector));
             return selector == "insertNewline:";
         }
@@ -102,8 +97,7 @@ TEST_F(InputFixture, CommandVPastesIntoTheFocusedTextViewAndEscapeReachesCancelO
     text->delegate = nullptr;
 }
 
-TEST_F(EventTest, KeyEquivalentsComeBeforeTheFirstResponderAndPlainKeysDoNot)
-{
+TEST_F(EventTest, KeyEquivalentsComeBeforeTheFirstResponderAndPlainKeysDoNot) {
     right->equivalent = "k";
     window.makeFirstResponder(left.get());
     press(40, "k", ModifierFlags::command);
@@ -113,8 +107,7 @@ TEST_F(EventTest, KeyEquivalentsComeBeforeTheFirstResponderAndPlainKeysDoNot)
     EXPECT_TRUE(app.sendAction("selectAll:") == false) << "no responder performs an unknown action";
 }
 
-TEST_F(EventTest, PressesDragsAndReleasesStayWithThePressedView)
-{
+TEST_F(EventTest, PressesDragsAndReleasesStayWithThePressedView) {
     app.sendEvent(Event::mouse(EventType::leftMouseDown, inWindow({50, 50}), &window, 2));
     app.sendEvent(Event::mouse(EventType::leftMouseDragged, inWindow({300, 50}), &window));
     app.sendEvent(Event::mouse(EventType::leftMouseUp, inWindow({300, 50}), &window));
@@ -130,8 +123,7 @@ TEST_F(EventTest, PressesDragsAndReleasesStayWithThePressedView)
     EXPECT_EQ(left->events.size(), 3u) << "a click-through window drops the press";
 }
 
-TEST_F(EventTest, TrackingAreasHearThePointerEnterMoveAndLeave)
-{
+TEST_F(EventTest, TrackingAreasHearThePointerEnterMoveAndLeave) {
     using namespace TrackingOptions;
     left->addTrackingArea({}, mouseEnteredAndExited | mouseMoved | activeAlways | inVisibleRect);
     move({10, 10});
@@ -146,8 +138,7 @@ TEST_F(EventTest, TrackingAreasHearThePointerEnterMoveAndLeave)
     EXPECT_TRUE(right->events.empty()) << "an area active in the key window sleeps outside it";
 }
 
-TEST_F(EventTest, TheCursorFollowsTheViewUnderThePointer)
-{
+TEST_F(EventTest, TheCursorFollowsTheViewUnderThePointer) {
     auto text = std::make_shared<TextView>(Rect{10, 10, 100, 30});
     left->addSubview(text);
     right->shape = Cursor::pointingHand;
@@ -161,8 +152,7 @@ TEST_F(EventTest, TheCursorFollowsTheViewUnderThePointer)
     EXPECT_EQ(app.currentCursor(), Cursor::arrow) << "a view without a cursor leaves the current one";
 }
 
-TEST_F(EventTest, LocalMonitorsSeeTheirMaskAndMaySwallowOrChangeEvents)
-{
+TEST_F(EventTest, LocalMonitorsSeeTheirMaskAndMaySwallowOrChangeEvents) {
     std::vector<int> seen;
     auto& monitors = app.eventMonitors();
     auto watch = monitors.addLocalMonitor(EventMask::mouseMoved | EventMask::leftMouseDragged, [&](const Event& e) {
@@ -192,8 +182,7 @@ TEST_F(EventTest, LocalMonitorsSeeTheirMaskAndMaySwallowOrChangeEvents)
     EXPECT_EQ(monitors.count(), 0u);
 }
 
-TEST_F(EventTest, GlobalMonitorsSeeOnlyInjectedEventsOfOtherApplications)
-{
+TEST_F(EventTest, GlobalMonitorsSeeOnlyInjectedEventsOfOtherApplications) {
     std::vector<std::string> seen;
     auto& monitors = app.eventMonitors();
     EventMonitors::Token once = 0;
@@ -201,9 +190,8 @@ TEST_F(EventTest, GlobalMonitorsSeeOnlyInjectedEventsOfOtherApplications)
         seen.push_back("once");
         monitors.removeMonitor(once);
     });
-    monitors.addGlobalMonitor(EventMask::leftMouseDown, [&](const Event& e) {
-        seen.push_back("down at " + std::to_string(int(e.locationInWindow.x)));
-    });
+    monitors.addGlobalMonitor(EventMask::leftMouseDown,
+                              [&](const Event& e) { seen.push_back("down at " + std::to_string(int(e.locationInWindow.x))); });
 
     app.sendEvent(Event::mouse(EventType::leftMouseDown, inWindow({10, 10}), &window));
     EXPECT_TRUE(seen.empty()) << "the application's own events never reach global monitors";
@@ -214,15 +202,13 @@ TEST_F(EventTest, GlobalMonitorsSeeOnlyInjectedEventsOfOtherApplications)
     EXPECT_TRUE(left->events.size() == 1) << "injected events are not delivered to this application's views";
 }
 
-TEST(EventMask, BitsFollowTheRawEventTypes)
-{
+TEST(EventMask, BitsFollowTheRawEventTypes) {
     EXPECT_EQ(EventMask::mouseMoved | EventMask::leftMouseDragged, 0x60u);
     EXPECT_EQ(EventMask::leftMouseDown | EventMask::leftMouseUp, 0x6u);
     EXPECT_EQ(ModifierFlags::command, 1u << 20);
 }
 
-TEST_F(InputFixture, AScrollOverAScrollViewMovesItsDocumentWithinLimits)
-{
+TEST_F(InputFixture, AScrollOverAScrollViewMovesItsDocumentWithinLimits) {
     auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 200, 100});
     auto document = std::make_shared<View>(Rect{0, 0, 200, 400});
     scroll->setDocumentView(document);
@@ -235,8 +221,7 @@ TEST_F(InputFixture, AScrollOverAScrollViewMovesItsDocumentWithinLimits)
     EXPECT_EQ(scroll->documentVisibleRect().y, 0);
 }
 
-TEST_F(EventTest, AClickThatBringsTheWindowForwardReachesOnlyViewsThatWantIt)
-{
+TEST_F(EventTest, AClickThatBringsTheWindowForwardReachesOnlyViewsThatWantIt) {
     struct FirstMouse : EventLog {
         using EventLog::EventLog;
         bool acceptsFirstMouse(const Event*) const override { return true; }
@@ -256,8 +241,7 @@ TEST_F(EventTest, AClickThatBringsTheWindowForwardReachesOnlyViewsThatWantIt)
     EXPECT_EQ(eager->events, (std::vector<std::string>{"down 1", "up"}));
 }
 
-TEST_F(EventTest, DeliveredAndInjectedEventsMoveTheGlobalPointerAndButtons)
-{
+TEST_F(EventTest, DeliveredAndInjectedEventsMoveTheGlobalPointerAndButtons) {
     app.sendEvent(Event::mouse(EventType::leftMouseDown, {10, 20}, &window, 1, ModifierFlags::shift));
     EXPECT_EQ(server.mouseLocation(), (Point{110, 120})) << "window locations are offset by the window's origin";
     EXPECT_EQ(server.pressedMouseButtons(), 1u);

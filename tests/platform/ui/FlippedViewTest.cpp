@@ -41,14 +41,12 @@ struct FlippedViewWindow : testing::Test {
     Application app{server, workspace, clock, 4242};
 };
 
-TEST(FlippedView, ViewsAreFlippedUnlessTheySayOtherwise)
-{
+TEST(FlippedView, ViewsAreFlippedUnlessTheySayOtherwise) {
     EXPECT_TRUE(View().isFlipped());
     EXPECT_FALSE(UpView().isFlipped());
 }
 
-TEST(FlippedView, ASubviewOfAnUnflippedViewIsPlacedFromTheBottom)
-{
+TEST(FlippedView, ASubviewOfAnUnflippedViewIsPlacedFromTheBottom) {
     auto root = std::make_shared<UpView>(Rect{0, 0, 200, 100});
     auto child = std::make_shared<View>(Rect{10, 20, 50, 30});
     root->addSubview(child);
@@ -62,8 +60,7 @@ TEST(FlippedView, ASubviewOfAnUnflippedViewIsPlacedFromTheBottom)
     EXPECT_EQ(up->convertTo(Point{1, 2}, root.get()), (Point{6, 7}));
 }
 
-TEST(FlippedView, BoundsOriginsShiftBothWays)
-{
+TEST(FlippedView, BoundsOriginsShiftBothWays) {
     auto root = std::make_shared<UpView>(Rect{0, 0, 200, 100});
     root->setBoundsOrigin({5, 7});
     auto child = std::make_shared<View>(Rect{10, 20, 50, 30});
@@ -73,8 +70,7 @@ TEST(FlippedView, BoundsOriginsShiftBothWays)
     EXPECT_EQ(root->convertTo(Point{10, 50}, child.get()), (Point{2, 3}));
 }
 
-TEST(FlippedView, HitTestingInAnUnflippedViewCountsFromTheBottom)
-{
+TEST(FlippedView, HitTestingInAnUnflippedViewCountsFromTheBottom) {
     auto root = std::make_shared<UpView>(Rect{0, 0, 200, 100});
     auto low = std::make_shared<View>(Rect{0, 0, 200, 30});
     auto corner = std::make_shared<View>(Rect{0, 0, 10, 10});
@@ -85,8 +81,7 @@ TEST(FlippedView, HitTestingInAnUnflippedViewCountsFromTheBottom)
     EXPECT_EQ(root->hitTest({5, 50}), root.get());
 }
 
-TEST_F(FlippedViewWindow, AnUnflippedContentViewMeetsTheWindowsCoordinatesDirectly)
-{
+TEST_F(FlippedViewWindow, AnUnflippedContentViewMeetsTheWindowsCoordinatesDirectly) {
     Window window(app, {100, 100, 300, 200});
     auto content = std::make_shared<UpView>();
     window.setContentView(content);
@@ -98,8 +93,7 @@ TEST_F(FlippedViewWindow, AnUnflippedContentViewMeetsTheWindowsCoordinatesDirect
     EXPECT_EQ(low->convertTo(Point{0, 0}, nullptr), (Point{0, 40}));
 }
 
-TEST(FlippedView, AnUnflippedViewDrawsYUp)
-{
+TEST(FlippedView, AnUnflippedViewDrawsYUp) {
     struct Case {
         bool rootFlipped;
         bool childFlipped;
@@ -108,8 +102,8 @@ TEST(FlippedView, AnUnflippedViewDrawsYUp)
     // The child fills the root; its stripe is at its own y 0 to 10.
     const Case cases[] = {{true, true, 0}, {false, false, 90}, {false, true, 0}, {true, false, 90}};
     for (const auto& c : cases) {
-        std::shared_ptr<View> root = c.rootFlipped ? std::make_shared<View>(Rect{0, 0, 40, 100})
-                                                   : std::make_shared<UpView>(Rect{0, 0, 40, 100});
+        std::shared_ptr<View> root =
+            c.rootFlipped ? std::make_shared<View>(Rect{0, 0, 40, 100}) : std::make_shared<UpView>(Rect{0, 0, 40, 100});
         root->addSubview(std::make_shared<LowStripe>(Rect{0, 0, 40, 100}, c.childFlipped));
         Bitmap bitmap = renderToBitmap(*root, 1);
         int other = c.blackRow == 0 ? 95 : 5;
@@ -118,8 +112,7 @@ TEST(FlippedView, AnUnflippedViewDrawsYUp)
     }
 }
 
-TEST_F(FlippedViewWindow, WeakHandlesGoNullWithTheirObject)
-{
+TEST_F(FlippedViewWindow, WeakHandlesGoNullWithTheirObject) {
     WeakHandle<View> none;
     EXPECT_EQ(none.get(), nullptr);
     auto view = std::make_shared<View>();

@@ -33,27 +33,23 @@ protected:
     KeyWindow window{app, {100, 100, 400, 300}};
     std::shared_ptr<View> content = std::make_shared<View>();
 
-    void SetUp() override
-    {
+    void SetUp() override {
         window.setContentView(content);
         app.activate();
         window.makeKeyAndOrderFront();
     }
 
     // A key press through the application, as the system would deliver it.
-    void press(int keyCode, std::string characters, unsigned modifiers = 0)
-    {
+    void press(int keyCode, std::string characters, unsigned modifiers = 0) {
         std::string ignoring = characters;
         app.sendEvent(Event::key(EventType::keyDown, keyCode, std::move(characters), std::move(ignoring), modifiers, &window));
     }
-    void type(const std::string& text)
-    {
+    void type(const std::string& text) {
         for (char c : text) press(0, std::string(1, c));
     }
     // A point given in the content view's coordinates (y down) as a window location.
     Point inWindow(Point p) const { return {p.x, window.frame().height - p.y}; }
-    void click(Point p, int clickCount = 1, unsigned modifiers = 0)
-    {
+    void click(Point p, int clickCount = 1, unsigned modifiers = 0) {
         app.sendEvent(Event::mouse(EventType::leftMouseDown, inWindow(p), &window, clickCount, modifiers));
         app.sendEvent(Event::mouse(EventType::leftMouseUp, inWindow(p), &window, clickCount, modifiers));
     }

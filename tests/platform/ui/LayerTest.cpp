@@ -9,8 +9,7 @@ using namespace platform;
 
 namespace {
 
-Animation fade(double begin, double duration, FillMode fill, bool removedOnCompletion)
-{
+Animation fade(double begin, double duration, FillMode fill, bool removedOnCompletion) {
     Animation a;
     a.keyPath = "opacity";
     a.from = 0.0;
@@ -30,8 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(LayerTest, PresentationFollowsALinearAnimationBetweenItsEnds)
-{
+TEST_F(LayerTest, PresentationFollowsALinearAnimationBetweenItsEnds) {
     Layer layer(&animator);
     layer.setOpacity(0.5);
     layer.addAnimation(fade(10, 2, FillMode::removed, true), "fade");
@@ -42,8 +40,7 @@ TEST_F(LayerTest, PresentationFollowsALinearAnimationBetweenItsEnds)
     EXPECT_DOUBLE_EQ(layer.model().opacity, 0.5);
 }
 
-TEST_F(LayerTest, FillModesDecideWhatShowsOutsideTheActiveTime)
-{
+TEST_F(LayerTest, FillModesDecideWhatShowsOutsideTheActiveTime) {
     // The animation runs 0 → 1 from t = 10 to t = 12 over a model value of 0.5.
     struct Case {
         FillMode fill;
@@ -51,15 +48,9 @@ TEST_F(LayerTest, FillModesDecideWhatShowsOutsideTheActiveTime)
         double time;
         double expected;
     } cases[] = {
-        {FillMode::removed, false, 9, 0.5},
-        {FillMode::backwards, true, 9, 0.0},
-        {FillMode::both, true, 9, 0.0},
-        {FillMode::forwards, false, 9, 0.5},
-        {FillMode::forwards, false, 13, 1.0},
-        {FillMode::both, false, 13, 1.0},
-        {FillMode::forwards, true, 13, 0.5},
-        {FillMode::backwards, false, 13, 0.5},
-        {FillMode::removed, false, 13, 0.5},
+        {FillMode::removed, false, 9, 0.5},  {FillMode::backwards, true, 9, 0.0},   {FillMode::both, true, 9, 0.0},
+        {FillMode::forwards, false, 9, 0.5}, {FillMode::forwards, false, 13, 1.0},  {FillMode::both, false, 13, 1.0},
+        {FillMode::forwards, true, 13, 0.5}, {FillMode::backwards, false, 13, 0.5}, {FillMode::removed, false, 13, 0.5},
     };
     for (const auto& c : cases) {
         Layer layer(&animator, false);
@@ -70,8 +61,7 @@ TEST_F(LayerTest, FillModesDecideWhatShowsOutsideTheActiveTime)
     }
 }
 
-TEST_F(LayerTest, TimingCurvesShapeTheProgress)
-{
+TEST_F(LayerTest, TimingCurvesShapeTheProgress) {
     EXPECT_DOUBLE_EQ(TimingFunction::linear().progress(0.3), 0.3);
     EXPECT_NEAR(TimingFunction::easeInEaseOut().progress(0.5), 0.5, 1e-6);
     EXPECT_LT(TimingFunction::easeIn().progress(0.25), 0.25);
@@ -89,8 +79,7 @@ TEST_F(LayerTest, TimingCurvesShapeTheProgress)
     EXPECT_LT(layer.presentation(0.2).opacity, 0.2);
 }
 
-TEST_F(LayerTest, AbsentEndsTakeTheModelValueAndColoursAndTransformsInterpolate)
-{
+TEST_F(LayerTest, AbsentEndsTakeTheModelValueAndColoursAndTransformsInterpolate) {
     Layer layer(&animator, false);
     layer.setBackgroundColor(Color::rgb(1, 0, 0));
     Animation toBlue;
@@ -119,8 +108,7 @@ TEST_F(LayerTest, AbsentEndsTakeTheModelValueAndColoursAndTransformsInterpolate)
     EXPECT_DOUBLE_EQ(layer.presentation(0.5).opacity, 1.0);
 }
 
-TEST_F(LayerTest, AnimationsAreReplacedAndRemovedByKey)
-{
+TEST_F(LayerTest, AnimationsAreReplacedAndRemovedByKey) {
     Layer layer(nullptr, false); // no clock: nothing ends by itself
     layer.addAnimation(fade(0, 1, FillMode::removed, true), "a");
     layer.addAnimation(fade(0, 1, FillMode::removed, true), "b");
@@ -138,8 +126,7 @@ TEST_F(LayerTest, AnimationsAreReplacedAndRemovedByKey)
     EXPECT_TRUE(layer.animationKeys().empty());
 }
 
-TEST_F(LayerTest, AnAnimationWithoutBeginTimeStartsWhenAdded)
-{
+TEST_F(LayerTest, AnAnimationWithoutBeginTimeStartsWhenAdded) {
     Layer layer(&animator, false);
     Animation a = fade(0, 1, FillMode::removed, true);
     a.beginTime.reset();
@@ -149,8 +136,7 @@ TEST_F(LayerTest, AnAnimationWithoutBeginTimeStartsWhenAdded)
     EXPECT_DOUBLE_EQ(layer.presentation(clock.mediaTime()).opacity, 0.25);
 }
 
-TEST_F(LayerTest, ImplicitActionsAnimateChangesUnlessTheTransactionDisablesThem)
-{
+TEST_F(LayerTest, ImplicitActionsAnimateChangesUnlessTheTransactionDisablesThem) {
     Layer layer(&animator);
     layer.setOpacity(0.2);
     const Animation* implicit = layer.animation("opacity");
@@ -190,8 +176,7 @@ TEST_F(LayerTest, ImplicitActionsAnimateChangesUnlessTheTransactionDisablesThem)
     EXPECT_TRUE(viewLayer.animationKeys().empty());
 }
 
-TEST_F(LayerTest, SettingsOutsideATransactionLastUntilFlushed)
-{
+TEST_F(LayerTest, SettingsOutsideATransactionLastUntilFlushed) {
     Layer layer(&animator);
     animator.setDisableActions(true);
     layer.setOpacity(0.3);
@@ -201,8 +186,7 @@ TEST_F(LayerTest, SettingsOutsideATransactionLastUntilFlushed)
     EXPECT_NE(layer.animation("opacity"), nullptr);
 }
 
-TEST_F(LayerTest, AnImplicitAnimationStartsFromWhatIsShown)
-{
+TEST_F(LayerTest, AnImplicitAnimationStartsFromWhatIsShown) {
     Layer layer(&animator);
     layer.setOpacity(0); // animates 1 → 0 over 0.25 s from t = 100
     clock.advance(0.125);
@@ -213,8 +197,7 @@ TEST_F(LayerTest, AnImplicitAnimationStartsFromWhatIsShown)
     EXPECT_DOUBLE_EQ(std::get<double>(*layer.animation("opacity")->from), shown);
 }
 
-TEST_F(LayerTest, AViewAlphaLivesInItsLayerAndAnimatesFromWhatIsShown)
-{
+TEST_F(LayerTest, AViewAlphaLivesInItsLayerAndAnimatesFromWhatIsShown) {
     View view({0, 0, 10, 10});
     view.setAlphaValue(0.4);
     view.animateAlphaValue(1, 0.12, TimingFunction::easeOut(), animator);
@@ -233,8 +216,7 @@ TEST_F(LayerTest, AViewAlphaLivesInItsLayerAndAnimatesFromWhatIsShown)
     EXPECT_DOUBLE_EQ(view.layer()->presentation(clock.mediaTime()).opacity, 0.5);
 }
 
-TEST_F(LayerTest, AFinishedAnimationIsGoneOnceTheClockPassesItsEnd)
-{
+TEST_F(LayerTest, AFinishedAnimationIsGoneOnceTheClockPassesItsEnd) {
     Layer layer(&animator, false);
     Animation a = fade(100, 0.5, FillMode::forwards, true);
     layer.addAnimation(a, "fill");

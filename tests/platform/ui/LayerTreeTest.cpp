@@ -12,16 +12,14 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<ShapeLayer> square(Rect rect, Color color)
-{
+std::shared_ptr<ShapeLayer> square(Rect rect, Color color) {
     auto layer = std::make_shared<ShapeLayer>();
     layer->path.addRect(rect);
     layer->fillColor = color;
     return layer;
 }
 
-Bitmap draw(const Layer& layer, int side = 40)
-{
+Bitmap draw(const Layer& layer, int side = 40) {
     Bitmap bitmap(side, side);
     GraphicsContext context(bitmap);
     drawLayerTree(layer, context);
@@ -30,8 +28,7 @@ Bitmap draw(const Layer& layer, int side = 40)
 
 } // namespace
 
-TEST(LayerTree, PositionAnchorAndTransformPlaceTheLayer)
-{
+TEST(LayerTree, PositionAnchorAndTransformPlaceTheLayer) {
     // A 10-point square layer, anchored at its centre, placed at (20, 20) and doubled.
     auto layer = std::make_shared<Layer>();
     layer->bounds = {0, 0, 10, 10};
@@ -45,8 +42,7 @@ TEST(LayerTree, PositionAnchorAndTransformPlaceTheLayer)
     EXPECT_EQ(bitmap.pixel(31, 20).alpha, 0);
 }
 
-TEST(LayerTree, TransformsConcatenateDownTheTree)
-{
+TEST(LayerTree, TransformsConcatenateDownTheTree) {
     // Zero-bounds layers turn about their position: the parent moves, the child scales.
     auto parent = std::make_shared<Layer>();
     parent->position = {10, 10};
@@ -61,8 +57,7 @@ TEST(LayerTree, TransformsConcatenateDownTheTree)
     EXPECT_EQ(bitmap.pixel(31, 11).alpha, 0);
 }
 
-TEST(LayerTree, HiddenOpacityAndOrder)
-{
+TEST(LayerTree, HiddenOpacityAndOrder) {
     auto root = std::make_shared<Layer>();
     auto under = square({0, 0, 20, 20}, Color::rgb(1, 0, 0));
     auto over = square({10, 0, 20, 20}, Color::rgb(0, 0, 1));
@@ -83,8 +78,7 @@ TEST(LayerTree, HiddenOpacityAndOrder)
     EXPECT_NEAR(faint.pixel(15, 5).blue, 1, 0.01);
 }
 
-TEST(LayerTree, ShapeStrokesWithCapsAndNoFill)
-{
+TEST(LayerTree, ShapeStrokesWithCapsAndNoFill) {
     auto shape = std::make_shared<ShapeLayer>();
     shape->path.moveTo({10, 20});
     shape->path.lineTo({30, 20});
@@ -99,8 +93,7 @@ TEST(LayerTree, ShapeStrokesWithCapsAndNoFill)
     EXPECT_EQ(bitmap.pixel(20, 28).alpha, 0);
 }
 
-TEST(LayerTree, ContentsStretchOverTheBoundsAndMasksClip)
-{
+TEST(LayerTree, ContentsStretchOverTheBoundsAndMasksClip) {
     auto image = std::make_shared<Bitmap>(4, 4);
     {
         GraphicsContext context(*image);
@@ -119,8 +112,7 @@ TEST(LayerTree, ContentsStretchOverTheBoundsAndMasksClip)
     EXPECT_EQ(bitmap.pixel(25, 25).alpha, 0); // the sublayer is cut at the bounds
 }
 
-TEST(LayerTree, RadialGradientLayerFillsAnEllipse)
-{
+TEST(LayerTree, RadialGradientLayerFillsAnEllipse) {
     auto glow = std::make_shared<RadialGradientLayer>();
     glow->bounds = {0, 0, 40, 20};
     glow->position = {20, 20};
@@ -135,8 +127,7 @@ TEST(LayerTree, RadialGradientLayerFillsAnEllipse)
     EXPECT_LT(bitmap.pixel(39, 20).alpha, 0.1);
 }
 
-TEST(LayerTree, AViewsLayerDrawsItsSublayersAboveItsContent)
-{
+TEST(LayerTree, AViewsLayerDrawsItsSublayersAboveItsContent) {
     View view(Rect{0, 0, 30, 30});
     view.setWantsLayer(true);
     view.layer()->setBackgroundColor(Color::rgb(1, 0, 0));

@@ -11,8 +11,7 @@
 using namespace platform;
 using vesk::test::ChildProcess;
 
-TEST(Pasteboard, HoldsDataByTypeAndCountsChanges)
-{
+TEST(Pasteboard, HoldsDataByTypeAndCountsChanges) {
     Pasteboard board{"pasteboard-test"};
     int start = board.changeCount();
     EXPECT_EQ(board.clearContents(), start + 1);
@@ -30,8 +29,7 @@ TEST(Pasteboard, HoldsDataByTypeAndCountsChanges)
     EXPECT_FALSE(board.string());
 }
 
-TEST(Pasteboard, NamedPasteboardsAreDistinctAndLastForTheProcess)
-{
+TEST(Pasteboard, NamedPasteboardsAreDistinctAndLastForTheProcess) {
     Pasteboard& a = Pasteboard::withName("pasteboard-test-a");
     Pasteboard& b = Pasteboard::withName("pasteboard-test-b");
     EXPECT_NE(&a, &b);
@@ -43,8 +41,7 @@ TEST(Pasteboard, NamedPasteboardsAreDistinctAndLastForTheProcess)
     EXPECT_FALSE(b.string());
 }
 
-TEST(Pasteboard, FileUrlsAreOneItemEach)
-{
+TEST(Pasteboard, FileUrlsAreOneItemEach) {
     Pasteboard board{"pasteboard-files"};
     board.writeFileUrls({"/tmp/one.txt", "/tmp/two words.png"});
     EXPECT_EQ(board.itemCount(), 2u);
@@ -53,15 +50,14 @@ TEST(Pasteboard, FileUrlsAreOneItemEach)
     EXPECT_EQ(board.types(), (std::vector<std::string>{"public.file-url"}));
 }
 
-TEST(UniformType, ExtensionsOfTheSpooledFormats)
-{
+TEST(UniformType, ExtensionsOfTheSpooledFormats) {
     struct Case {
         std::string_view type;
         const char* extension;
     };
-    const Case cases[] = {{UniformType::png, "png"}, {UniformType::jpeg, "jpg"}, {UniformType::gif, "gif"},
-        {UniformType::heic, "heic"}, {UniformType::heif, "heif"}, {UniformType::webp, "webp"}, {UniformType::bmp, "bmp"},
-        {UniformType::pdf, "pdf"}, {UniformType::tiff, "tiff"}};
+    const Case cases[] = {{UniformType::png, "png"},   {UniformType::jpeg, "jpg"},  {UniformType::gif, "gif"},
+                          {UniformType::heic, "heic"}, {UniformType::heif, "heif"}, {UniformType::webp, "webp"},
+                          {UniformType::bmp, "bmp"},   {UniformType::pdf, "pdf"},   {UniformType::tiff, "tiff"}};
     for (const auto& c : cases) {
         EXPECT_EQ(UniformType::preferredFilenameExtension(c.type), c.extension) << c.type;
         EXPECT_TRUE(UniformType::isImage(c.type)) << c.type;
@@ -73,8 +69,7 @@ TEST(UniformType, ExtensionsOfTheSpooledFormats)
 
 // The test runs itself again in a child process, where the general pasteboard
 // must start empty although the parent wrote to it.
-TEST(Pasteboard, TheGeneralPasteboardNeverLeavesTheProcess)
-{
+TEST(Pasteboard, TheGeneralPasteboardNeverLeavesTheProcess) {
     if (std::getenv("VESK_PASTEBOARD_CHILD")) {
         EXPECT_FALSE(Pasteboard::general().string());
         EXPECT_TRUE(Pasteboard::general().types().empty());

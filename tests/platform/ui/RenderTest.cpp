@@ -14,18 +14,16 @@ using namespace platform;
 
 namespace {
 
-testing::AssertionResult near(const Color& actual, const Color& expected)
-{
+testing::AssertionResult near(const Color& actual, const Color& expected) {
     const double tolerance = 2.5 / 255;
-    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance
-        && std::abs(actual.blue - expected.blue) <= tolerance && std::abs(actual.alpha - expected.alpha) <= tolerance) {
+    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
+        std::abs(actual.blue - expected.blue) <= tolerance && std::abs(actual.alpha - expected.alpha) <= tolerance) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "got " << actual.description() << ", expected " << expected.description();
 }
 
-std::shared_ptr<View> layered(Rect frame, Color background)
-{
+std::shared_ptr<View> layered(Rect frame, Color background) {
     auto view = std::make_shared<View>(frame);
     view->setWantsLayer(true);
     view->layer()->setBackgroundColor(background);
@@ -42,8 +40,7 @@ struct SmallTree {
     std::shared_ptr<View> card = layered({20, 20, 100, 60}, Color::rgb(1, 0, 0));
     std::shared_ptr<Button> label = std::make_shared<Button>(Rect{10, 10, 60, 30});
 
-    SmallTree()
-    {
+    SmallTree() {
         parent->layer()->setMasksToBounds(true);
         card->layer()->setCornerRadius(12);
         card->layer()->setBorderWidth(4);
@@ -65,8 +62,7 @@ Color at(const Bitmap& bitmap, double x, double y) { return bitmap.pixel(int(x *
 
 } // namespace
 
-TEST(RenderToBitmap, DrawsASmallTreeWithRadiiBordersAlphaClippingAndText)
-{
+TEST(RenderToBitmap, DrawsASmallTreeWithRadiiBordersAlphaClippingAndText) {
     SmallTree tree;
     Bitmap bitmap = renderToBitmap(*tree.root, 2);
     ASSERT_EQ(bitmap.width(), 240);
@@ -90,8 +86,7 @@ TEST(RenderToBitmap, DrawsASmallTreeWithRadiiBordersAlphaClippingAndText)
     EXPECT_GT(textPixels, 20);
 }
 
-TEST(RenderToBitmap, RenderingTwiceGivesIdenticalPngBytes)
-{
+TEST(RenderToBitmap, RenderingTwiceGivesIdenticalPngBytes) {
     vesk::test::TempDir dir;
     SmallTree tree;
     ASSERT_TRUE(renderToBitmap(*tree.root, 2).writePng(dir / "first.png"));
@@ -104,8 +99,7 @@ TEST(RenderToBitmap, RenderingTwiceGivesIdenticalPngBytes)
     EXPECT_EQ(first, vesk::test::readFile(dir / "rebuilt.png"));
 }
 
-TEST(RenderToBitmap, HiddenViewsAndZeroAlphaDrawNothing)
-{
+TEST(RenderToBitmap, HiddenViewsAndZeroAlphaDrawNothing) {
     auto root = layered({0, 0, 20, 20}, Color::white());
     auto hidden = layered({0, 0, 10, 10}, Color::black());
     auto faded = layered({10, 10, 10, 10}, Color::black());
@@ -118,8 +112,7 @@ TEST(RenderToBitmap, HiddenViewsAndZeroAlphaDrawNothing)
     EXPECT_TRUE(near(bitmap.pixel(15, 15), Color::white()));
 }
 
-TEST(RenderToBitmap, PresentationValuesAtAGivenTime)
-{
+TEST(RenderToBitmap, PresentationValuesAtAGivenTime) {
     auto root = layered({0, 0, 10, 10}, Color::white());
     auto overlay = layered({0, 0, 10, 10}, Color::black());
     root->addSubview(overlay);
@@ -134,8 +127,7 @@ TEST(RenderToBitmap, PresentationValuesAtAGivenTime)
     EXPECT_TRUE(near(renderToBitmap(*root, 1).pixel(5, 5), Color::black())) << "model values without a time";
 }
 
-TEST(RenderToBitmap, ViewTransformsPivotOnTheTopLeftAndScrollOffsetsShiftContent)
-{
+TEST(RenderToBitmap, ViewTransformsPivotOnTheTopLeftAndScrollOffsetsShiftContent) {
     auto root = layered({0, 0, 40, 40}, Color::white());
     auto box = layered({10, 10, 20, 20}, Color::black());
     box->layer()->setAffineTransform(AffineTransform::scale(0.5, 0.5));
@@ -154,8 +146,7 @@ TEST(RenderToBitmap, ViewTransformsPivotOnTheTopLeftAndScrollOffsetsShiftContent
     EXPECT_TRUE(near(scrolled.pixel(5, 15), Color::white()));
 }
 
-TEST(RenderToBitmap, EffectViewsDrawTheirTintOnlyInsideTheMask)
-{
+TEST(RenderToBitmap, EffectViewsDrawTheirTintOnlyInsideTheMask) {
     auto effect = std::make_shared<EffectView>(Rect{0, 0, 20, 10});
     effect->appearance = Appearance::darkAqua;
     effect->material = EffectMaterial::hudWindow;
@@ -170,17 +161,12 @@ TEST(RenderToBitmap, EffectViewsDrawTheirTintOnlyInsideTheMask)
     EXPECT_EQ(bitmap.pixel(15, 5).alpha, 0);
 }
 
-TEST(RenderToBitmap, UnusableSizesAndScalesGiveAnEmptyBitmap)
-{
+TEST(RenderToBitmap, UnusableSizesAndScalesGiveAnEmptyBitmap) {
     struct Case {
         Rect frame;
         double scale;
     } cases[] = {
-        {{0, 0, NAN, 10}, 1},
-        {{0, 0, -5, 10}, 1},
-        {{0, 0, 10, 10}, 0},
-        {{0, 0, 10, 10}, INFINITY},
-        {{0, 0, 0, 10}, 2},
+        {{0, 0, NAN, 10}, 1}, {{0, 0, -5, 10}, 1}, {{0, 0, 10, 10}, 0}, {{0, 0, 10, 10}, INFINITY}, {{0, 0, 0, 10}, 2},
     };
     for (const auto& c : cases) {
         View view(c.frame);

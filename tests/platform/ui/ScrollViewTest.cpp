@@ -11,8 +11,7 @@ namespace {
 // A 200 × 100 scroll view over a 200 × 1000 document.
 class ScrollViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         scroll = std::make_shared<ScrollView>(Rect{0, 0, 200, 100});
         document = std::make_shared<View>(Rect{0, 0, 200, 1000});
         scroll->setDocumentView(document);
@@ -29,8 +28,7 @@ protected:
 
 } // namespace
 
-TEST_F(ScrollViewTest, TheClipViewFillsTheScrollViewAndHoldsTheDocument)
-{
+TEST_F(ScrollViewTest, TheClipViewFillsTheScrollViewAndHoldsTheDocument) {
     EXPECT_EQ(scroll->contentView().frame(), (Rect{0, 0, 200, 100}));
     EXPECT_EQ(scroll->documentView(), document.get());
     EXPECT_EQ(document->enclosingScrollView(), scroll.get());
@@ -39,8 +37,7 @@ TEST_F(ScrollViewTest, TheClipViewFillsTheScrollViewAndHoldsTheDocument)
     EXPECT_EQ(scroll->contentView().frame(), (Rect{0, 0, 200, 150}));
 }
 
-TEST_F(ScrollViewTest, ScrollOffsetsAreTheClipBoundsOriginWithinTheDocument)
-{
+TEST_F(ScrollViewTest, ScrollOffsetsAreTheClipBoundsOriginWithinTheDocument) {
     struct Case {
         double requested;
         double expected;
@@ -59,8 +56,7 @@ TEST_F(ScrollViewTest, ScrollOffsetsAreTheClipBoundsOriginWithinTheDocument)
     EXPECT_DOUBLE_EQ(scroll->verticalScrollerValue(), 1.0);
 }
 
-TEST_F(ScrollViewTest, EveryOffsetChangePostsOneBoundsNotificationAndReflects)
-{
+TEST_F(ScrollViewTest, EveryOffsetChangePostsOneBoundsNotificationAndReflects) {
     int reflects = scroll->reflectCount();
     scroll->scrollTo({0, 100});
     scroll->scrollTo({0, 100});
@@ -69,8 +65,7 @@ TEST_F(ScrollViewTest, EveryOffsetChangePostsOneBoundsNotificationAndReflects)
     EXPECT_EQ(scroll->reflectCount(), reflects + 2);
 }
 
-TEST_F(ScrollViewTest, AShrinkingDocumentPullsTheOffsetBack)
-{
+TEST_F(ScrollViewTest, AShrinkingDocumentPullsTheOffsetBack) {
     scroll->scrollTo({0, 800});
     document->setFrameSize({200, 300});
     EXPECT_EQ(offset(), 200);
@@ -79,8 +74,7 @@ TEST_F(ScrollViewTest, AShrinkingDocumentPullsTheOffsetBack)
     EXPECT_EQ(scroll->verticalScrollerValue(), 0);
 }
 
-TEST_F(ScrollViewTest, ReplacingTheClipViewKeepsTheDocument)
-{
+TEST_F(ScrollViewTest, ReplacingTheClipViewKeepsTheDocument) {
     struct RestClip : ClipView {
         using ClipView::ClipView;
     };
@@ -95,8 +89,7 @@ TEST_F(ScrollViewTest, ReplacingTheClipViewKeepsTheDocument)
     EXPECT_EQ(document->superview(), nullptr);
 }
 
-TEST_F(ScrollViewTest, AGrowingViewPullsTheOffsetBack)
-{
+TEST_F(ScrollViewTest, AGrowingViewPullsTheOffsetBack) {
     scroll->scrollTo({0, 900});
     scroll->setFrameSize({200, 400});
     EXPECT_EQ(offset(), 600);

@@ -17,7 +17,7 @@ using platform::testing::InputFixture;
 namespace {
 
 const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // 8 UTF-16 units
-const std::string eAcute = "e\xCC\x81"; // e + combining acute: 2 units
+const std::string eAcute = "e\xCC\x81";          // e + combining acute: 2 units
 const std::string thumbsUp = "\xF0\x9F\x91\x8D"; // 2 units
 
 class TextViewTest : public InputFixture {
@@ -25,8 +25,7 @@ protected:
     std::shared_ptr<TextView> text = std::make_shared<TextView>(Rect{10, 10, 300, 100});
     Pasteboard board{"text-view-test"};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         InputFixture::SetUp();
         text->pasteboard = &board;
         content->addSubview(text);
@@ -36,8 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextViewTest, TypingInsertsAtTheCaretAndUndoTakesBackTheRunOfTyping)
-{
+TEST_F(TextViewTest, TypingInsertsAtTheCaretAndUndoTakesBackTheRunOfTyping) {
     type("hello");
     EXPECT_EQ(text->string(), "hello");
     EXPECT_EQ(text->selectedRange(), (TextRange{5, 0}));
@@ -58,8 +56,7 @@ TEST_F(TextViewTest, TypingInsertsAtTheCaretAndUndoTakesBackTheRunOfTyping)
     EXPECT_FALSE(window.undoManager().canRedo());
 }
 
-TEST_F(TextViewTest, BackspacesJoinTheTypingTheyErase)
-{
+TEST_F(TextViewTest, BackspacesJoinTheTypingTheyErase) {
     text->setString("ab");
     type("cd");
     press(KeyCode::deleteBackward, "\x7F");
@@ -71,8 +68,7 @@ TEST_F(TextViewTest, BackspacesJoinTheTypingTheyErase)
     EXPECT_FALSE(window.undoManager().canUndo());
 }
 
-TEST_F(TextViewTest, MarkedTextComposesAndCommitsAsOneTypedCharacter)
-{
+TEST_F(TextViewTest, MarkedTextComposesAndCommitsAsOneTypedCharacter) {
     type("ab");
     text->setMarkedText("\xE3\x84\x8E", {1, 0}); // ㅎ
     EXPECT_TRUE(text->hasMarkedText());
@@ -93,8 +89,7 @@ TEST_F(TextViewTest, MarkedTextComposesAndCommitsAsOneTypedCharacter)
     EXPECT_EQ(text->string(), "ab\xED\x95\x9C");
 }
 
-TEST_F(TextViewTest, MarkedTextReplacesTheSelectionAndUnmarkKeepsIt)
-{
+TEST_F(TextViewTest, MarkedTextReplacesTheSelectionAndUnmarkKeepsIt) {
     text->setString("one two");
     text->setSelectedRange({4, 3});
     text->setMarkedText("e", {1, 0});
@@ -114,8 +109,7 @@ TEST_F(TextViewTest, MarkedTextReplacesTheSelectionAndUnmarkKeepsIt)
     EXPECT_EQ(text->string(), "one two") << "marking nothing cancels the composition";
 }
 
-TEST_F(TextViewTest, RangesCountUtf16UnitsAndEditsKeepClustersWhole)
-{
+TEST_F(TextViewTest, RangesCountUtf16UnitsAndEditsKeepClustersWhole) {
     text->setString("a" + family + eAcute + "z");
     EXPECT_EQ(text->length(), 12u);
     EXPECT_EQ(text->selectedRange(), (TextRange{12, 0}));
@@ -124,8 +118,11 @@ TEST_F(TextViewTest, RangesCountUtf16UnitsAndEditsKeepClustersWhole)
         int keyCode;
         std::size_t caret;
     };
-    const Step steps[] = {{KeyCode::leftArrow, 11}, {KeyCode::leftArrow, 9}, {KeyCode::leftArrow, 1},
-        {KeyCode::rightArrow, 9}, {KeyCode::rightArrow, 11}};
+    const Step steps[] = {{KeyCode::leftArrow, 11},
+                          {KeyCode::leftArrow, 9},
+                          {KeyCode::leftArrow, 1},
+                          {KeyCode::rightArrow, 9},
+                          {KeyCode::rightArrow, 11}};
     for (const auto& s : steps) {
         press(s.keyCode, "");
         EXPECT_EQ(text->selectedRange(), (TextRange{s.caret, 0})) << "step to " << s.caret;
@@ -143,8 +140,7 @@ TEST_F(TextViewTest, RangesCountUtf16UnitsAndEditsKeepClustersWhole)
     EXPECT_EQ(text->selectedRange(), (TextRange{1, 10})) << "shift-right takes the accented letter whole";
 }
 
-TEST_F(TextViewTest, PasteInsertsThePasteboardStringAsOneUndoStep)
-{
+TEST_F(TextViewTest, PasteInsertsThePasteboardStringAsOneUndoStep) {
     type("x");
     board.clearContents();
     board.setString("pasted " + thumbsUp);
@@ -162,12 +158,10 @@ TEST_F(TextViewTest, PasteInsertsThePasteboardStringAsOneUndoStep)
     EXPECT_EQ(text->string(), "x") << "an empty pasteboard pastes nothing";
 }
 
-TEST_F(TextViewTest, ARefusedChangeLeavesTextAndUndoAlone)
-{
+TEST_F(TextViewTest, ARefusedChangeLeavesTextAndUndoAlone) {
     struct Capped : TextView {
         using TextView::TextView;
-        bool shouldChangeText(TextRange range, const std::optional<std::string>& replacement) override
-        {
+        bool shouldChangeText(TextRange range, const std::optional<std::string>& replacement) override {
             return !replacement || length() - range.length + utf16Length(*replacement) <= 3;
         }
     };
@@ -181,8 +175,7 @@ TEST_F(TextViewTest, ARefusedChangeLeavesTextAndUndoAlone)
     EXPECT_EQ(capped->string(), "abc");
 }
 
-TEST_F(TextViewTest, SelectionByIndexAndByPoint)
-{
+TEST_F(TextViewTest, SelectionByIndexAndByPoint) {
     text->setString("hello world");
     Rect six = text->caretRect(6);
     Rect seven = text->caretRect(7);
@@ -211,8 +204,7 @@ TEST_F(TextViewTest, SelectionByIndexAndByPoint)
     EXPECT_NEAR(rects[0].width, text->caretRect(5).x - text->caretRect(0).x, 0.5);
 }
 
-TEST_F(TextViewTest, WrappingLaysLinesOutInTheWidthAndSingleLineDoesNot)
-{
+TEST_F(TextViewTest, WrappingLaysLinesOutInTheWidthAndSingleLineDoesNot) {
     text->setFrameSize({80, 200});
     text->setString("alpha beta gamma delta epsilon");
     std::vector<Rect> rects = text->rectsForRange({0, text->length()});
@@ -228,8 +220,7 @@ TEST_F(TextViewTest, WrappingLaysLinesOutInTheWidthAndSingleLineDoesNot)
     EXPECT_GT(text->usedRect().width, 80);
 }
 
-TEST_F(TextViewTest, TypingAttributesStyleWhatIsTypedAndRichTextFollowsTheCaret)
-{
+TEST_F(TextViewTest, TypingAttributesStyleWhatIsTypedAndRichTextFollowsTheCaret) {
     TextAttributes red;
     red.foreground = Color::rgb(1, 0, 0);
     text->setTypingAttributes(red);
@@ -247,8 +238,7 @@ TEST_F(TextViewTest, TypingAttributesStyleWhatIsTypedAndRichTextFollowsTheCaret)
     EXPECT_EQ(text->typingAttributes().foreground, Color::rgb(1, 0, 0)) << "plain text keeps its typing attributes";
 }
 
-TEST(UndoManager, GroupsUndoTogetherAndRedoReversesThem)
-{
+TEST(UndoManager, GroupsUndoTogetherAndRedoReversesThem) {
     UndoManager undo;
     std::vector<std::string> log;
     std::function<void(std::string)> record = [&](std::string name) {
@@ -282,13 +272,11 @@ namespace {
 
 struct FieldActions : ActionTarget, TextFieldDelegate {
     std::vector<std::string> calls;
-    bool performAction(std::string_view selector, View&) override
-    {
+    bool performAction(std::string_view selector, View&) override {
         calls.push_back(std::string(selector));
         return true;
     }
-    bool controlTextViewDoCommand(TextField&, TextView&, std::string_view selector) override
-    {
+    bool controlTextViewDoCommand(TextField&, TextView&, std::string_view selector) override {
         if (selector != "cancelOperation:") return false;
         calls.push_back("escape");
         return true;
@@ -298,8 +286,7 @@ struct FieldActions : ActionTarget, TextFieldDelegate {
 
 } // namespace
 
-TEST_F(InputFixture, TextFieldEditsThroughTheWindowFieldEditor)
-{
+TEST_F(InputFixture, TextFieldEditsThroughTheWindowFieldEditor) {
     auto field = std::make_shared<TextField>(Rect{10, 10, 200, 24});
     auto other = std::make_shared<TextView>(Rect{10, 50, 200, 24});
     content->addSubview(field);
@@ -330,8 +317,7 @@ TEST_F(InputFixture, TextFieldEditsThroughTheWindowFieldEditor)
     EXPECT_EQ(actions.calls.back(), "ended yo");
 }
 
-TEST_F(TextViewTest, DrawsSelectionCaretAndPlaceholder)
-{
+TEST_F(TextViewTest, DrawsSelectionCaretAndPlaceholder) {
     auto ink = [](const Bitmap& b, Rect r) {
         int dark = 0;
         for (int y = int(r.minY()); y < int(r.maxY()); ++y)
@@ -368,8 +354,7 @@ TEST_F(TextViewTest, DrawsSelectionCaretAndPlaceholder)
     EXPECT_LT(underline.green, 0.1);
 }
 
-TEST_F(TextViewTest, AReadOnlyViewSelectsAndCopiesButNeverEdits)
-{
+TEST_F(TextViewTest, AReadOnlyViewSelectsAndCopiesButNeverEdits) {
     text->setString("fixed");
     text->setEditable(false);
     text->selectAll();
@@ -386,8 +371,7 @@ TEST_F(TextViewTest, AReadOnlyViewSelectsAndCopiesButNeverEdits)
     EXPECT_TRUE(window.firstResponder() == text.get()) << "a selectable view still takes focus";
 }
 
-TEST_F(TextViewTest, PointsNeverLandInsideAClusterOfSeveralUnits)
-{
+TEST_F(TextViewTest, PointsNeverLandInsideAClusterOfSeveralUnits) {
     text->setString("a" + family + eAcute + "z");
     const std::vector<std::size_t> boundaries{0, 1, 9, 11, 12};
     Rect first = text->caretRect(0);

@@ -14,8 +14,7 @@ std::shared_ptr<View> makeView(Rect frame) { return std::make_shared<View>(frame
 class PassThroughView : public View {
 public:
     using View::View;
-    View* hitTest(Point p) override
-    {
+    View* hitTest(Point p) override {
         View* hit = View::hitTest(p);
         return hit == this ? nullptr : hit;
     }
@@ -23,8 +22,7 @@ public:
 
 } // namespace
 
-TEST(ViewTree, SubviewsKeepOrderAndInsertBelowASibling)
-{
+TEST(ViewTree, SubviewsKeepOrderAndInsertBelowASibling) {
     auto root = makeView({0, 0, 100, 100});
     auto a = makeView({}), b = makeView({}), c = makeView({}), d = makeView({});
     root->addSubview(a);
@@ -53,8 +51,7 @@ TEST(ViewTree, SubviewsKeepOrderAndInsertBelowASibling)
     EXPECT_EQ(other->superview(), nullptr);
 }
 
-TEST(ViewTree, RemovedViewSurvivesWhileItsCallerHoldsIt)
-{
+TEST(ViewTree, RemovedViewSurvivesWhileItsCallerHoldsIt) {
     auto root = makeView({0, 0, 10, 10});
     std::weak_ptr<View> weak;
     {
@@ -67,8 +64,7 @@ TEST(ViewTree, RemovedViewSurvivesWhileItsCallerHoldsIt)
     EXPECT_TRUE(weak.expired());
 }
 
-TEST(ViewTree, HitTestingFindsTheTopmostShownSubview)
-{
+TEST(ViewTree, HitTestingFindsTheTopmostShownSubview) {
     auto root = makeView({0, 0, 200, 200});
     auto lower = makeView({10, 10, 100, 100});
     auto upper = makeView({50, 50, 100, 100});
@@ -81,11 +77,9 @@ TEST(ViewTree, HitTestingFindsTheTopmostShownSubview)
         Point point;
         View* expected;
     } cases[] = {
-        {{20, 20}, inner.get()},  // inside lower's child (lower is at 10,10)
-        {{60, 60}, upper.get()},  // overlap: the later subview wins
-        {{40, 40}, lower.get()},
-        {{190, 190}, root.get()},
-        {{200, 5}, nullptr},      // the right edge is outside
+        {{20, 20}, inner.get()},                                                // inside lower's child (lower is at 10,10)
+        {{60, 60}, upper.get()},                                                // overlap: the later subview wins
+        {{40, 40}, lower.get()}, {{190, 190}, root.get()}, {{200, 5}, nullptr}, // the right edge is outside
     };
     for (const auto& c : cases) EXPECT_EQ(root->hitTest(c.point), c.expected) << c.point.x << "," << c.point.y;
 
@@ -97,8 +91,7 @@ TEST(ViewTree, HitTestingFindsTheTopmostShownSubview)
     EXPECT_FALSE(inner->isHidden());
 }
 
-TEST(ViewTree, HitTestingFollowsTheScrollOffsetAndOverriddenRules)
-{
+TEST(ViewTree, HitTestingFollowsTheScrollOffsetAndOverriddenRules) {
     auto root = makeView({0, 0, 100, 100});
     auto stage = std::make_shared<PassThroughView>(Rect{0, 0, 100, 100});
     auto button = makeView({0, 40, 20, 20});
@@ -111,8 +104,7 @@ TEST(ViewTree, HitTestingFollowsTheScrollOffsetAndOverriddenRules)
     EXPECT_EQ(root->hitTest({10, 20}), button.get()) << "bounds origin 30 shows y 40 at 10";
 }
 
-TEST(ViewTree, DirtyRectanglesAreRecordedUntilDisplayed)
-{
+TEST(ViewTree, DirtyRectanglesAreRecordedUntilDisplayed) {
     auto root = makeView({0, 0, 100, 50});
     auto child = makeView({0, 0, 10, 10});
     root->addSubview(child);
@@ -133,13 +125,11 @@ TEST(ViewTree, DirtyRectanglesAreRecordedUntilDisplayed)
     EXPECT_FALSE(child->needsDisplay());
 }
 
-TEST(ViewTree, DirtyRectanglesCanBeProbedByASubclass)
-{
+TEST(ViewTree, DirtyRectanglesCanBeProbedByASubclass) {
     struct Probe : View {
         using View::View;
         std::vector<Rect> seen;
-        void setNeedsDisplayInRect(const Rect& r) override
-        {
+        void setNeedsDisplayInRect(const Rect& r) override {
             seen.push_back(r);
             View::setNeedsDisplayInRect(r);
         }
@@ -150,8 +140,7 @@ TEST(ViewTree, DirtyRectanglesCanBeProbedByASubclass)
     EXPECT_EQ(probe.seen[0], (Rect{0, 0, 30, 20}));
 }
 
-TEST(ViewTree, AutoresizingSharesTheChangeAmongFlexibleParts)
-{
+TEST(ViewTree, AutoresizingSharesTheChangeAmongFlexibleParts) {
     auto root = makeView({0, 0, 100, 100});
     auto filling = makeView({0, 0, 100, 100});
     filling->setAutoresizingMask(AutoresizingMask::width | AutoresizingMask::height);
@@ -173,8 +162,7 @@ TEST(ViewTree, AutoresizingSharesTheChangeAmongFlexibleParts)
     EXPECT_EQ(filling->frame(), (Rect{0, 0, 140, 60}));
 }
 
-TEST(ViewTree, ConvertsPointsThroughFramesAndScrollOffsets)
-{
+TEST(ViewTree, ConvertsPointsThroughFramesAndScrollOffsets) {
     auto root = makeView({0, 0, 300, 300});
     auto a = makeView({10, 20, 100, 100});
     auto b = makeView({5, 5, 50, 50});
@@ -186,14 +174,14 @@ TEST(ViewTree, ConvertsPointsThroughFramesAndScrollOffsets)
     EXPECT_EQ(root->convertFrom(Rect{0, 0, 10, 10}, b.get()), (Rect{15, 15, 10, 10}));
 }
 
-TEST(ViewTree, VisibleRectIsClippedByAncestorsAndTrackingAreasCanFollowIt)
-{
+TEST(ViewTree, VisibleRectIsClippedByAncestorsAndTrackingAreasCanFollowIt) {
     auto root = makeView({0, 0, 100, 100});
     auto child = makeView({80, -10, 40, 40});
     root->addSubview(child);
     EXPECT_EQ(child->visibleRect(), (Rect{0, 10, 20, 30}));
 
-    const TrackingArea& fixedArea = child->addTrackingArea({0, 0, 5, 5}, TrackingOptions::mouseEnteredAndExited | TrackingOptions::activeAlways);
+    const TrackingArea& fixedArea =
+        child->addTrackingArea({0, 0, 5, 5}, TrackingOptions::mouseEnteredAndExited | TrackingOptions::activeAlways);
     auto fixedId = fixedArea.id;
     const TrackingArea& following = child->addTrackingArea({}, TrackingOptions::inVisibleRect | TrackingOptions::mouseMoved);
     EXPECT_EQ(child->trackingRect(following), (Rect{0, 10, 20, 30}));
@@ -208,8 +196,7 @@ TEST(ViewTree, VisibleRectIsClippedByAncestorsAndTrackingAreasCanFollowIt)
     EXPECT_TRUE(child->visibleRect().isEmpty());
 }
 
-TEST(ViewTree, BoundsChangesPostNotificationsWhenAsked)
-{
+TEST(ViewTree, BoundsChangesPostNotificationsWhenAsked) {
     View view({0, 0, 10, 10});
     int posts = 0;
     auto token = view.boundsDidChange.add([&] { ++posts; });
@@ -225,8 +212,7 @@ TEST(ViewTree, BoundsChangesPostNotificationsWhenAsked)
     EXPECT_EQ(posts, 1);
 }
 
-TEST(ViewTree, AccessibilityAndLayerFields)
-{
+TEST(ViewTree, AccessibilityAndLayerFields) {
     View view({0, 0, 10, 10});
     EXPECT_FALSE(view.isAccessibilityElement());
     view.setAccessibilityLabel("Working");

@@ -32,13 +32,11 @@ public:
     std::vector<std::string>* log = nullptr;
     std::string name;
     bool acceptsFirstResponder() const override { return accepts; }
-    bool becomeFirstResponder() override
-    {
+    bool becomeFirstResponder() override {
         if (log) log->push_back(name + " becomes");
         return true;
     }
-    bool resignFirstResponder() override
-    {
+    bool resignFirstResponder() override {
         if (log) log->push_back(name + " resigns");
         return letsGo;
     }
@@ -48,8 +46,7 @@ struct RecordingDelegate : WindowDelegate {
     std::vector<std::string> calls;
     void windowDidBecomeKey(Window& w) override { calls.push_back("key " + std::to_string(w.windowNumber())); }
     void windowDidResignKey(Window& w) override { calls.push_back("resign " + std::to_string(w.windowNumber())); }
-    void windowDidChangeOcclusionState(Window& w) override
-    {
+    void windowDidChangeOcclusionState(Window& w) override {
         calls.push_back(std::string("occlusion ") + (w.occlusionState() & OcclusionState::visible ? "visible" : "hidden"));
     }
 };
@@ -62,8 +59,7 @@ protected:
     Workspace workspace{machine};
     Application app{server, workspace, clock, 4242};
 
-    std::vector<int> order() const
-    {
+    std::vector<int> order() const {
         std::vector<int> numbers;
         for (const auto& w : server.windowList()) numbers.push_back(w.number);
         return numbers;
@@ -72,8 +68,7 @@ protected:
 
 } // namespace
 
-TEST_F(WindowTest, WindowListOrderFollowsOrderFrontOrderOutAndLevels)
-{
+TEST_F(WindowTest, WindowListOrderFollowsOrderFrontOrderOutAndLevels) {
     Window a(app, {0, 0, 100, 100}), b(app, {10, 10, 50, 50});
     Panel high(app, {0, 0, 20, 20});
     high.setLevel(WindowLevel::mainMenu + 1);
@@ -101,8 +96,7 @@ TEST_F(WindowTest, WindowListOrderFollowsOrderFrontOrderOutAndLevels)
     EXPECT_NE(a.windowNumber(), b.windowNumber());
 }
 
-TEST_F(WindowTest, ForeignWindowsShareTheListAndFramesBecomeTopLeftBounds)
-{
+TEST_F(WindowTest, ForeignWindowsShareTheListAndFramesBecomeTopLeftBounds) {
     server.setScreens({desktop::Screen{1, {0, 0, 1512, 982}, 2, 32, {}, {}}});
     WindowInfo other;
     other.number = 900;
@@ -124,8 +118,7 @@ TEST_F(WindowTest, ForeignWindowsShareTheListAndFramesBecomeTopLeftBounds)
     EXPECT_EQ(server.window(mine.windowNumber())->frame, (Rect{10, 800, 640, 100}));
 }
 
-TEST_F(WindowTest, AWindowLeavesTheListWhenDestroyed)
-{
+TEST_F(WindowTest, AWindowLeavesTheListWhenDestroyed) {
     int number = 0;
     {
         Window w(app, {0, 0, 10, 10});
@@ -137,8 +130,7 @@ TEST_F(WindowTest, AWindowLeavesTheListWhenDestroyed)
     EXPECT_TRUE(app.windows().empty());
 }
 
-TEST_F(WindowTest, FirstResponderChangesAskBothViews)
-{
+TEST_F(WindowTest, FirstResponderChangesAskBothViews) {
     KeyableWindow window(app, {0, 0, 200, 100});
     std::vector<std::string> log;
     auto field = std::make_shared<FocusView>(Rect{0, 0, 100, 20});
@@ -172,8 +164,7 @@ TEST_F(WindowTest, FirstResponderChangesAskBothViews)
     EXPECT_EQ(window.firstResponder(), nullptr) << "a removed view gives up focus";
 }
 
-TEST_F(WindowTest, KeyStatusMovesWithResignKeyNotifications)
-{
+TEST_F(WindowTest, KeyStatusMovesWithResignKeyNotifications) {
     Window plain(app, {0, 0, 10, 10});
     plain.makeKeyWindow();
     EXPECT_FALSE(plain.isKeyWindow()) << "a borderless window cannot become key by default";
@@ -196,14 +187,14 @@ TEST_F(WindowTest, KeyStatusMovesWithResignKeyNotifications)
     EXPECT_TRUE(second.isKeyWindow());
     EXPECT_EQ(resigned, 1);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"occlusion visible", "key " + std::to_string(first.windowNumber()),
-                                  "resign " + std::to_string(first.windowNumber()), "key " + std::to_string(second.windowNumber())}));
+                                                        "resign " + std::to_string(first.windowNumber()),
+                                                        "key " + std::to_string(second.windowNumber())}));
 
     second.orderOut();
     EXPECT_EQ(app.keyWindow(), nullptr) << "ordering out gives up key status";
 }
 
-TEST_F(WindowTest, ResigningActiveTakesKeyFromWindowsButNotFromNonActivatingPanels)
-{
+TEST_F(WindowTest, ResigningActiveTakesKeyFromWindowsButNotFromNonActivatingPanels) {
     app.activate();
     KeyableWindow window(app, {0, 0, 10, 10});
     int resignedActive = 0;
@@ -227,8 +218,7 @@ TEST_F(WindowTest, ResigningActiveTakesKeyFromWindowsButNotFromNonActivatingPane
     EXPECT_TRUE(panel.isVisible());
 }
 
-TEST_F(WindowTest, PanelsThatHideOnDeactivationReturnOnActivation)
-{
+TEST_F(WindowTest, PanelsThatHideOnDeactivationReturnOnActivation) {
     app.activate();
     Panel panel(app, {0, 0, 10, 10});
     panel.orderFront();
@@ -238,8 +228,7 @@ TEST_F(WindowTest, PanelsThatHideOnDeactivationReturnOnActivation)
     EXPECT_TRUE(panel.isVisible());
 }
 
-TEST_F(WindowTest, OcclusionFollowsOrderingAlphaAndScreens)
-{
+TEST_F(WindowTest, OcclusionFollowsOrderingAlphaAndScreens) {
     Window window(app, {0, 0, 100, 100});
     RecordingDelegate delegate;
     window.setDelegate(&delegate);
@@ -252,11 +241,10 @@ TEST_F(WindowTest, OcclusionFollowsOrderingAlphaAndScreens)
     EXPECT_EQ(window.occlusionState(), 0u) << "the window is off every screen";
     window.setFrame({1100, 100, 100, 100}, true);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"occlusion visible", "occlusion hidden", "occlusion visible",
-                                  "occlusion hidden", "occlusion visible"}));
+                                                        "occlusion hidden", "occlusion visible"}));
 }
 
-TEST_F(WindowTest, ScreensGiveTheBackingScaleAndChangesAreAnnounced)
-{
+TEST_F(WindowTest, ScreensGiveTheBackingScaleAndChangesAreAnnounced) {
     Window window(app, {0, 0, 100, 100});
     EXPECT_EQ(window.backingScaleFactor(), 2) << "2 without screens";
     EXPECT_FALSE(app.mainScreen());
@@ -273,8 +261,7 @@ TEST_F(WindowTest, ScreensGiveTheBackingScaleAndChangesAreAnnounced)
     EXPECT_EQ(window.backingScaleFactor(), 1);
 }
 
-TEST_F(WindowTest, FrameChangesResizeTheContentAndDisplayWhenAsked)
-{
+TEST_F(WindowTest, FrameChangesResizeTheContentAndDisplayWhenAsked) {
     Window window(app, {0, 0, 640, 500});
     auto stage = std::make_shared<View>(Rect{0, 0, 640, 500});
     stage->setAutoresizingMask(AutoresizingMask::width | AutoresizingMask::height);
@@ -295,11 +282,10 @@ TEST_F(WindowTest, FrameChangesResizeTheContentAndDisplayWhenAsked)
     EXPECT_EQ(stage->window(), nullptr);
 }
 
-TEST_F(WindowTest, WindowFieldsKeepTheirNumericValues)
-{
+TEST_F(WindowTest, WindowFieldsKeepTheirNumericValues) {
     Window window(app, {0, 0, 10, 10}, WindowStyle::borderless);
-    window.setCollectionBehavior(CollectionBehavior::canJoinAllSpaces | CollectionBehavior::stationary
-        | CollectionBehavior::ignoresCycle | CollectionBehavior::fullScreenAuxiliary);
+    window.setCollectionBehavior(CollectionBehavior::canJoinAllSpaces | CollectionBehavior::stationary |
+                                 CollectionBehavior::ignoresCycle | CollectionBehavior::fullScreenAuxiliary);
     EXPECT_EQ(window.collectionBehavior(), 337u);
     window.setIgnoresMouseEvents(true);
     window.setAcceptsMouseMovedEvents(true);
@@ -309,8 +295,7 @@ TEST_F(WindowTest, WindowFieldsKeepTheirNumericValues)
     EXPECT_EQ(WindowStyle::nonactivatingPanel, 128u);
 }
 
-TEST_F(WindowTest, AppearanceFallsBackFromWindowToApplicationToSystem)
-{
+TEST_F(WindowTest, AppearanceFallsBackFromWindowToApplicationToSystem) {
     Window window(app, {0, 0, 10, 10});
     EXPECT_EQ(window.effectiveAppearance(), Appearance::aqua);
     int themeChanges = 0;
@@ -325,8 +310,7 @@ TEST_F(WindowTest, AppearanceFallsBackFromWindowToApplicationToSystem)
     EXPECT_EQ(window.effectiveAppearance(), Appearance::darkAqua);
 }
 
-TEST_F(WindowTest, WorkspaceSettingsPostTheirOwnNotifications)
-{
+TEST_F(WindowTest, WorkspaceSettingsPostTheirOwnNotifications) {
     int display = 0, menuBar = 0;
     workspace.accessibilityDisplayOptionsDidChange.add([&] { ++display; });
     workspace.menuBarHiddenDidChange.add([&] { ++menuBar; });
@@ -342,8 +326,7 @@ TEST_F(WindowTest, WorkspaceSettingsPostTheirOwnNotifications)
     EXPECT_EQ(int(app.activationPolicy()), 1);
 }
 
-TEST_F(WindowTest, FocusLeavesWithARemovedViewEvenWhenItRefusesToResign)
-{
+TEST_F(WindowTest, FocusLeavesWithARemovedViewEvenWhenItRefusesToResign) {
     KeyableWindow window(app, {0, 0, 100, 100});
     auto field = std::make_shared<FocusView>(Rect{0, 0, 10, 10});
     window.contentView()->addSubview(field);
@@ -360,8 +343,7 @@ TEST_F(WindowTest, FocusLeavesWithARemovedViewEvenWhenItRefusesToResign)
     EXPECT_EQ(window.firstResponder(), nullptr);
 }
 
-TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator)
-{
+TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator) {
     ManualClock clock;
     desktop::Desktop machine;
     WindowServer server(machine);

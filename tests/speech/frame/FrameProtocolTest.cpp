@@ -25,21 +25,14 @@ TEST_P(JsonIntTest, ReadsTheFirstValueOfTheKey) {
     EXPECT_EQ(jsonInt(GetParam().line, "samples", -7), GetParam().expected) << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonIntTest, testing::Values(
-    IntCase{R"({"samples":16000})", 16000},
-    IntCase{R"({"samples":   42,})", 42},
-    IntCase{R"({"samples":-5})", -5},
-    IntCase{R"({"samples":12abc})", 12},
-    IntCase{R"({"samples":1,"samples":2})", 1},
-    IntCase{R"({"samples":1099511627776})", 1099511627776},
-    IntCase{R"({"samples":1099511627777})", -7},
-    IntCase{R"({"samples":99999999999999999999999})", -7},
-    IntCase{R"({"samples":"12"})", -7},
-    IntCase{R"({"samples":- 3})", -7},
-    IntCase{R"({"samples":   )", -7},
-    IntCase{R"({"samples" :3})", -7},
-    IntCase{R"({"id":3})", -7},
-    IntCase{R"({"xsamples":3})", -7}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonIntTest,
+    testing::Values(IntCase{R"({"samples":16000})", 16000}, IntCase{R"({"samples":   42,})", 42},
+                    IntCase{R"({"samples":-5})", -5}, IntCase{R"({"samples":12abc})", 12},
+                    IntCase{R"({"samples":1,"samples":2})", 1}, IntCase{R"({"samples":1099511627776})", 1099511627776},
+                    IntCase{R"({"samples":1099511627777})", -7}, IntCase{R"({"samples":99999999999999999999999})", -7},
+                    IntCase{R"({"samples":"12"})", -7}, IntCase{R"({"samples":- 3})", -7}, IntCase{R"({"samples":   )", -7},
+                    IntCase{R"({"samples" :3})", -7}, IntCase{R"({"id":3})", -7}, IntCase{R"({"xsamples":3})", -7}));
 
 TEST(JsonWholeInt, TakesOnlyValuesWrittenAsIntegers) {
     const std::pair<const char*, std::int64_t> cases[] = {
@@ -60,7 +53,9 @@ TEST(JsonWholeInt, TakesOnlyValuesWrittenAsIntegers) {
 }
 
 TEST(JsonEscape, EscapesControlBytesQuotesAndBackslashesOnly) {
-    EXPECT_EQ(jsonEscape("a\"b\\c\td\x01" "e\b\f\n\r\x1f"), "a\\\"b\\\\c\\td\\u0001e\\b\\f\\n\\r\\u001f");
+    EXPECT_EQ(jsonEscape("a\"b\\c\td\x01"
+                         "e\b\f\n\r\x1f"),
+              "a\\\"b\\\\c\\td\\u0001e\\b\\f\\n\\r\\u001f");
     EXPECT_EQ(jsonEscape("caf\xc3\xa9 \xe2\x9c\x93 /"), "caf\xc3\xa9 \xe2\x9c\x93 /");
     EXPECT_EQ(jsonEscape(std::string("a\0b", 3)), "a\\u0000b");
     EXPECT_EQ(jsonEscape("cut \xe2\x9c"), "cut \xef\xbf\xbd");

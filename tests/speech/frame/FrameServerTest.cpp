@@ -128,8 +128,9 @@ TEST(FrameServer, ReusesItsBufferAndLeavesNoAudioOfEarlierSegments) {
 
 TEST(FrameServer, AnswersLinesAfterAWrongRateAndCarriageReturns) {
     RecordingWorker worker(0);
-    std::string input = "{\"t\":\"segment\",\"id\":4,\"samples\":2,\"rate\":8000}\r\n" + std::string(4, '\x01') + "{\"t\":\"ping\"}\n" +
-                        "{\"t\":\"seg\r\nment\"}\n" + "\r{\"t\":\"segm\rent\",\"id\":9,\"samp\rles\":1}\n" + std::string(2, '\x00');
+    std::string input = "{\"t\":\"segment\",\"id\":4,\"samples\":2,\"rate\":8000}\r\n" + std::string(4, '\x01') +
+                        "{\"t\":\"ping\"}\n" + "{\"t\":\"seg\r\nment\"}\n" +
+                        "\r{\"t\":\"segm\rent\",\"id\":9,\"samp\rles\":1}\n" + std::string(2, '\x00');
     EXPECT_EQ(serve(input, worker), "{\"t\":\"error\",\"id\":4,\"msg\":\"unsupported_sample_rate\"}\ndone 9 1\n");
 }
 

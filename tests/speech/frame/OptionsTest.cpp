@@ -17,7 +17,16 @@ TEST(LeadingInt, ReadsLikeTheCLibrary) {
     struct Case {
         const char* text;
         int expected;
-    } cases[] = {{"8", 8}, {"  12x", 12}, {"+3", 3}, {"-2", -2}, {"x", 0}, {"", 0}, {"0", 0}, {"99999999999999", INT_MAX}, {"-99999999999999", INT_MIN}, {"4 5", 4}};
+    } cases[] = {{"8", 8},
+                 {"  12x", 12},
+                 {"+3", 3},
+                 {"-2", -2},
+                 {"x", 0},
+                 {"", 0},
+                 {"0", 0},
+                 {"99999999999999", INT_MAX},
+                 {"-99999999999999", INT_MIN},
+                 {"4 5", 4}};
     for (const auto& c : cases) EXPECT_EQ(leadingInt(c.text), c.expected) << c.text;
 }
 

@@ -18,7 +18,8 @@ TEST(GgmlModelFile, RefusesEveryCutOfTheTestModel) {
     ASSERT_GT(model.size(), 1000u);
     TempDir dir;
     // Inside the header, the mel filters and the vocabulary (the whole model ends after its vocabulary).
-    for (std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{48}, std::size_t{60}, std::size_t{30000}, model.size() - 1}) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{48}, std::size_t{60},
+                               std::size_t{30000}, model.size() - 1}) {
         writeFile(dir / "cut.bin", model.substr(0, length));
         EXPECT_FALSE(isCompleteGgmlModel(dir / "cut.bin")) << length;
     }
@@ -32,7 +33,8 @@ TEST(GgmlModelFile, WalksTensorsAndRefusesOneCutShort) {
     EXPECT_TRUE(isCompleteGgmlModel(dir / "whole.bin"));
     writeFile(dir / "cut.bin", model + tensor + tensor.substr(0, tensor.size() - 1));
     EXPECT_FALSE(isCompleteGgmlModel(dir / "cut.bin"));
-    writeFile(dir / "badtype.bin", model + int32(1) + int32(1) + int32(4) + int32(32) + "x" + std::string(100, '\0')); // a retired type
+    writeFile(dir / "badtype.bin",
+              model + int32(1) + int32(1) + int32(4) + int32(32) + "x" + std::string(100, '\0')); // a retired type
     EXPECT_FALSE(isCompleteGgmlModel(dir / "badtype.bin"));
 }
 

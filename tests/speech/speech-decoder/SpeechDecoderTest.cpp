@@ -90,18 +90,20 @@ TEST_P(BadHeader, AnswersBadSegmentHeaderAndEnds) {
     expectEndsCleanly();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadHeader, testing::Values(
-    std::pair{R"({"t":"segment","id":1})", R"({"t":"error","id":1,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":2,"samples":0})", R"({"t":"error","id":2,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":3,"samples":-16000})", R"({"t":"error","id":3,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":4,"samples":4800001})", R"({"t":"error","id":4,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","samples":"16000"})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":99999999999999,"samples":0})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"},
-    // Counts not written as integers: read by their first digits they would put the stream out of step.
-    std::pair{R"({"t":"segment","id":5,"samples":1.5e3})", R"({"t":"error","id":5,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":6,"samples":16000.0})", R"({"t":"error","id":6,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":7,"samples":2e3,"rate":16000})", R"({"t":"error","id":7,"msg":"bad_segment_header"})"},
-    std::pair{R"({"t":"segment","id":8,"samples":12abc})", R"({"t":"error","id":8,"msg":"bad_segment_header"})"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadHeader,
+    testing::Values(
+        std::pair{R"({"t":"segment","id":1})", R"({"t":"error","id":1,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":2,"samples":0})", R"({"t":"error","id":2,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":3,"samples":-16000})", R"({"t":"error","id":3,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":4,"samples":4800001})", R"({"t":"error","id":4,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","samples":"16000"})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":99999999999999,"samples":0})", R"({"t":"error","id":-1,"msg":"bad_segment_header"})"},
+        // Counts not written as integers: read by their first digits they would put the stream out of step.
+        std::pair{R"({"t":"segment","id":5,"samples":1.5e3})", R"({"t":"error","id":5,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":6,"samples":16000.0})", R"({"t":"error","id":6,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":7,"samples":2e3,"rate":16000})", R"({"t":"error","id":7,"msg":"bad_segment_header"})"},
+        std::pair{R"({"t":"segment","id":8,"samples":12abc})", R"({"t":"error","id":8,"msg":"bad_segment_header"})"}));
 
 TEST_F(SpeechDecoder, IgnoresPingsAndUnknownLinesAndCarriageReturns) {
     child_.write("{\"t\":\"ping\"}\n{\"t\": \"ping\"}\nnot json\n\n{\"t\":\"other\"}\n");
@@ -204,7 +206,8 @@ TEST(SpeechDecoderStartup, NamesTheModelFileInValidUtf8) {
     ChildProcess inFolder(decoder(), {"--model", dir / "tiny \"q\" \xff.bin"});
     auto ready = inFolder.readLine(60);
     ASSERT_TRUE(ready) << inFolder.stderrText();
-    EXPECT_EQ(ready->rfind("{\"t\":\"ready\",\"proto\":1,\"model\":\"tiny \\\"q\\\" \xef\xbf\xbd.bin\",\"loadMs\":", 0), 0u) << *ready;
+    EXPECT_EQ(ready->rfind("{\"t\":\"ready\",\"proto\":1,\"model\":\"tiny \\\"q\\\" \xef\xbf\xbd.bin\",\"loadMs\":", 0), 0u)
+        << *ready;
 
     ChildProcess bare(decoder(), {"--model", "tiny-whisper.bin"}, {{}, SPEECH_TEST_DATA});
     ready = bare.readLine(60);
@@ -224,8 +227,9 @@ TEST(SpeechDecoderStartup, AcceptsALanguageAndThreads) {
 TEST(SpeechDecoderStartup, LoadsNoBackendFromTheWorkingFolderOrTheEnvironment) {
     TempDir dir;
     std::string marker = dir / "loaded";
-    ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin")},
-                       {{"VESK_PLANTED_MARKER=" + marker, std::string("GGML_BACKEND_PATH=") + PLANTED_BACKEND}, PLANTED_BACKEND_DIR});
+    ChildProcess child(
+        decoder(), {"--model", testData("tiny-whisper.bin")},
+        {{"VESK_PLANTED_MARKER=" + marker, std::string("GGML_BACKEND_PATH=") + PLANTED_BACKEND}, PLANTED_BACKEND_DIR});
     ASSERT_TRUE(child.readLine(60)) << child.stderrText();
     child.closeStdin();
     EXPECT_EQ(child.wait(60), 0);

@@ -44,8 +44,9 @@ TEST(OnnxModelFile, RefusesCutAndForeignFiles) {
 }
 
 Metadata segmentationMetadata(const char* powerset = "2", const char* classes = "7") {
-    return {{"sample_rate", "16000"}, {"window_size", "160000"}, {"receptive_field_size", "991"}, {"receptive_field_shift", "270"},
-            {"num_speakers", "3"}, {"powerset_max_classes", powerset}, {"num_classes", classes}};
+    return {{"sample_rate", "16000"},         {"window_size", "160000"}, {"receptive_field_size", "991"},
+            {"receptive_field_shift", "270"}, {"num_speakers", "3"},     {"powerset_max_classes", powerset},
+            {"num_classes", classes}};
 }
 
 TEST(SegmentationMetadata, NeedsEveryValueAndAClassCountThatFitsThePowerset) {
@@ -66,7 +67,11 @@ TEST(SegmentationMetadata, NeedsEveryValueAndAClassCountThatFitsThePowerset) {
 }
 
 TEST(EmbeddingMetadata, NeedsAKnownFrameworkAndItsValues) {
-    Metadata wespeaker = {{"framework", "wespeaker"}, {"output_dim", "256"}, {"sample_rate", "16000"}, {"normalize_samples", "0"}, {"language", "English"}};
+    Metadata wespeaker = {{"framework", "wespeaker"},
+                          {"output_dim", "256"},
+                          {"sample_rate", "16000"},
+                          {"normalize_samples", "0"},
+                          {"language", "English"}};
     EXPECT_TRUE(isUsableEmbeddingModel(wespeaker));
     for (const auto& [key, value] : wespeaker) {
         Metadata missing = wespeaker;
@@ -81,7 +86,7 @@ TEST(EmbeddingMetadata, NeedsAKnownFrameworkAndItsValues) {
     EXPECT_TRUE(isUsableEmbeddingModel(normalised));
     normalised["feature_normalize_type"] = "per-utterance";
     EXPECT_FALSE(isUsableEmbeddingModel(normalised));
-    Metadata nemo = {{"framework", "nemo"}, {"output_dim", "192"}, {"feat_dim", "80"}, {"sample_rate", "16000"},
+    Metadata nemo = {{"framework", "nemo"},    {"output_dim", "192"},      {"feat_dim", "80"},     {"sample_rate", "16000"},
                      {"window_size_ms", "25"}, {"window_stride_ms", "10"}, {"language", "English"}};
     EXPECT_TRUE(isUsableEmbeddingModel(nemo));
     nemo.erase("feat_dim");

@@ -43,10 +43,19 @@ TEST(SherpaOnnxApi, TheLibraryReadsOurConfigurationsFieldByField) {
     ASSERT_NE(diarization, nullptr);
     ASSERT_NE(extractor, nullptr);
     EXPECT_EQ(SherpaOnnxSpeakerEmbeddingExtractorDim(extractor), 8);
-    EXPECT_NE(printed.find("model=\"" + segmentation + "\", window_shift_ratio=0.125), num_threads=3, debug=True, provider=\"cpu\")"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("SpeakerEmbeddingExtractorConfig(model=\"" + embedding + "\", num_threads=5, debug=True, provider=\"cpu\")"), std::string::npos);
-    EXPECT_NE(printed.find("FastClusteringConfig(num_clusters=7, threshold=0.375, compute_confidence=True), min_duration_on=0.25, min_duration_off=0.625)"), std::string::npos);
-    EXPECT_NE(printed.find("SpeakerEmbeddingExtractorConfig(model=\"" + embedding + "\", num_threads=6, debug=True, provider=\"cpu\")"), std::string::npos);
+    EXPECT_NE(
+        printed.find("model=\"" + segmentation + "\", window_shift_ratio=0.125), num_threads=3, debug=True, provider=\"cpu\")"),
+        std::string::npos)
+        << printed;
+    EXPECT_NE(
+        printed.find("SpeakerEmbeddingExtractorConfig(model=\"" + embedding + "\", num_threads=5, debug=True, provider=\"cpu\")"),
+        std::string::npos);
+    EXPECT_NE(printed.find("FastClusteringConfig(num_clusters=7, threshold=0.375, compute_confidence=True), "
+                           "min_duration_on=0.25, min_duration_off=0.625)"),
+              std::string::npos);
+    EXPECT_NE(
+        printed.find("SpeakerEmbeddingExtractorConfig(model=\"" + embedding + "\", num_threads=6, debug=True, provider=\"cpu\")"),
+        std::string::npos);
     SherpaOnnxDestroySpeakerEmbeddingExtractor(extractor);
     SherpaOnnxDestroyOfflineSpeakerDiarization(diarization);
 }

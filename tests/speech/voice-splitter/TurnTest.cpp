@@ -55,8 +55,9 @@ TEST(FormatEmbeddingValue, UsesSixSignificantDigitsAndZeroForNonFinite) {
 
 TEST(SpeakersLine, WritesTurnsWithMillisecondsCutTowardsZero) {
     std::vector<SpeakerTurn> turns = {{{2.0009f, 2.7f, 0}, {0.5f, -1.0f}}, {{3.0f, 3.25f, 1}, {}}};
-    EXPECT_EQ(speakersLine(4, turns, 17),
-              R"({"t":"speakers","id":4,"turns":[{"startMs":2000,"endMs":2700,"embedding":[0.5,-1]},{"startMs":3000,"endMs":3250,"embedding":[]}],"ms":17})");
+    EXPECT_EQ(
+        speakersLine(4, turns, 17),
+        R"({"t":"speakers","id":4,"turns":[{"startMs":2000,"endMs":2700,"embedding":[0.5,-1]},{"startMs":3000,"endMs":3250,"embedding":[]}],"ms":17})");
     EXPECT_EQ(speakersLine(-1, {}, 0), R"({"t":"speakers","id":-1,"turns":[],"ms":0})");
 }
 

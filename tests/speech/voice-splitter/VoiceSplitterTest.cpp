@@ -125,7 +125,8 @@ TEST(VoiceSplitterStartup, ReportsFailuresOnStandardErrorOnly) {
 TEST(VoiceSplitterRealModels, SplitsTheRecording) {
     auto segmentation = modelFromEnvironment("VESK_SEGMENTATION_MODEL");
     auto embedding = modelFromEnvironment("VESK_EMBEDDING_MODEL");
-    if (!segmentation || !embedding) GTEST_SKIP() << "set VESK_SEGMENTATION_MODEL and VESK_EMBEDDING_MODEL to sherpa-onnx models to run this test";
+    if (!segmentation || !embedding)
+        GTEST_SKIP() << "set VESK_SEGMENTATION_MODEL and VESK_EMBEDDING_MODEL to sherpa-onnx models to run this test";
     ChildProcess child(splitter(), {"--segmentation", *segmentation, "--embedding", *embedding});
     auto ready = child.readLine(300);
     ASSERT_TRUE(ready) << child.stderrText();

@@ -23,8 +23,10 @@ const char* const joinTable[] = {
 };
 
 void bindText(sqlite3_stmt* statement, int index, const std::optional<std::string>& text) {
-    if (text) sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-    else sqlite3_bind_null(statement, index);
+    if (text)
+        sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(statement, index);
 }
 
 void stepDone(sqlite3* db, sqlite3_stmt* statement) {
@@ -103,13 +105,14 @@ void ChatDbFixture::addParticipant(std::int64_t chat, std::int64_t handle) {
 }
 
 std::int64_t ChatDbFixture::addMessage(std::int64_t chat, const Message& message) {
-    sqlite3_stmt* insert = statement(
-        "INSERT INTO message (guid, text, attributedBody, date, date_edited, date_retracted, is_from_me, service,"
-        " cache_has_attachments, reply_to_guid, handle_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* insert =
+        statement("INSERT INTO message (guid, text, attributedBody, date, date_edited, date_retracted, is_from_me, service,"
+                  " cache_has_attachments, reply_to_guid, handle_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     bindText(insert, 1, message.guid);
     bindText(insert, 2, message.text);
     if (message.attributedBody) {
-        sqlite3_bind_blob(insert, 3, message.attributedBody->data(), static_cast<int>(message.attributedBody->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 3, message.attributedBody->data(), static_cast<int>(message.attributedBody->size()),
+                          SQLITE_TRANSIENT);
     } else {
         sqlite3_bind_null(insert, 3);
     }
@@ -135,9 +138,8 @@ std::string ChatDbFixture::archivedBody(std::string_view text) {
     // Archive header, the class chain of the attributed string, then the string
     // itself as a "+"-marked run with its length, then the attribute runs.
     using namespace std::string_view_literals;
-    std::string archive(
-        "\x04\x0bstreamtyped\x81\xe8\x03\x84\x01@\x84\x84\x84\x12NSAttributedString\x00"
-        "\x84\x84\x08NSObject\x00\x85\x92\x84\x84\x84\x08NSString\x01\x94\x84\x01"sv);
+    std::string archive("\x04\x0bstreamtyped\x81\xe8\x03\x84\x01@\x84\x84\x84\x12NSAttributedString\x00"
+                        "\x84\x84\x08NSObject\x00\x85\x92\x84\x84\x84\x08NSString\x01\x94\x84\x01"sv);
     archive.push_back('+');
     const auto length = static_cast<std::uint32_t>(text.size());
     if (length < 0x80) {
@@ -154,8 +156,6 @@ std::string ChatDbFixture::archivedBody(std::string_view text) {
     return archive;
 }
 
-std::int64_t ChatDbFixture::appleNanoseconds(std::int64_t unixSeconds) {
-    return (unixSeconds - 978'307'200) * 1'000'000'000;
-}
+std::int64_t ChatDbFixture::appleNanoseconds(std::int64_t unixSeconds) { return (unixSeconds - 978'307'200) * 1'000'000'000; }
 
 } // namespace vesk::test

@@ -108,7 +108,9 @@ protected:
                                .isFromMe = true,
                                .replyToGuid = "m1",
                                .handle = ada});
-        db.addMessage(direct, {.guid = "m6", .text = "See you", .date = at(120), .service = std::nullopt, .hasAttachments = true, .handle = ada});
+        db.addMessage(
+            direct,
+            {.guid = "m6", .text = "See you", .date = at(120), .service = std::nullopt, .hasAttachments = true, .handle = ada});
         db.addMessage(direct, {.guid = "blank", .text = "  \n\t ", .date = at(130), .handle = ada});
         db.addMessage(direct, {.guid = "empty", .date = at(140), .handle = ada});
         db.addMessage(direct, {.guid = "retracted", .text = "oops", .date = at(150), .dateRetracted = at(155), .handle = ada});
@@ -121,7 +123,8 @@ protected:
         const auto club = db.addChat({"iMessage;+;chat999", "chat999", std::string("Book club"), 43});
         db.addParticipant(club, alan);
         db.addParticipant(club, other);
-        db.addMessage(club, {.guid = "b1", .text = "Chapter 3 tonight", .date = 700'000'000, .handle = alan}); // stored in seconds
+        db.addMessage(club,
+                      {.guid = "b1", .text = "Chapter 3 tonight", .date = 700'000'000, .handle = alan}); // stored in seconds
 
         const auto nameless = db.addChat({"", "ghost", std::nullopt, 45});
         db.addMessage(nameless, {.guid = "x1", .text = "unseen", .date = 600'000'000});
@@ -138,18 +141,15 @@ const std::string directLine =
 const std::string clubLine =
     R"({"chatId":"iMessage;+;chat999","chatIdentifier":"chat999","isGroup":true,)"
     R"("label":"Book club","lastMessageAt":1678307200,"participants":["Alan Turing","+14155550105"],"type":"chat"})";
-const std::string m1Line =
-    R"({"chatId":"iMessage;-;+14155550100","guid":"m1","hasAttachments":false,"isFromMe":false,)"
-    R"("sender":"Ada Lovelace","senderHandle":"+14155550100","sentAt":1700000000,"service":"iMessage",)"
-    R"("text":"Are we still on for lunch?","type":"message"})";
-const std::string m2Line =
-    R"({"chatId":"iMessage;-;+14155550100","editedAt":1700000090,"guid":"m2","hasAttachments":false,)"
-    R"("isFromMe":true,"replyToGuid":"m1","sentAt":1700000060,"service":"iMessage",)"
-    "\"text\":\"Yes \xe2\x80\x94 12:30 at the usual place\",\"type\":\"message\"}";
-const std::string m6Line =
-    R"({"chatId":"iMessage;-;+14155550100","guid":"m6","hasAttachments":true,"isFromMe":false,)"
-    R"("sender":"Ada Lovelace","senderHandle":"+14155550100","sentAt":1700000120,"service":"unknown",)"
-    R"("text":"See you","type":"message"})";
+const std::string m1Line = R"({"chatId":"iMessage;-;+14155550100","guid":"m1","hasAttachments":false,"isFromMe":false,)"
+                           R"("sender":"Ada Lovelace","senderHandle":"+14155550100","sentAt":1700000000,"service":"iMessage",)"
+                           R"("text":"Are we still on for lunch?","type":"message"})";
+const std::string m2Line = R"({"chatId":"iMessage;-;+14155550100","editedAt":1700000090,"guid":"m2","hasAttachments":false,)"
+                           R"("isFromMe":true,"replyToGuid":"m1","sentAt":1700000060,"service":"iMessage",)"
+                           "\"text\":\"Yes \xe2\x80\x94 12:30 at the usual place\",\"type\":\"message\"}";
+const std::string m6Line = R"({"chatId":"iMessage;-;+14155550100","guid":"m6","hasAttachments":true,"isFromMe":false,)"
+                           R"("sender":"Ada Lovelace","senderHandle":"+14155550100","sentAt":1700000120,"service":"unknown",)"
+                           R"("text":"See you","type":"message"})";
 const std::string authorizedLine = R"({"status":"authorized","type":"contacts"})";
 
 std::string doneLine(int count, bool hasMore) {
@@ -178,8 +178,8 @@ TEST_F(ChatReaderProgram, ListsChatsNewestFirstWithLabelsAndParticipants) {
         buildConversations(db);
     }
     const auto outcome = runWithContacts({"--mode", "list-chats"});
-    EXPECT_EQ(outcome.lines, (std::vector<std::string>{readyLine(chatDb(), "direct"), authorizedLine, groupLine,
-                                                       directLine, clubLine, doneLine(3, false)}));
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{readyLine(chatDb(), "direct"), authorizedLine, groupLine, directLine,
+                                                       clubLine, doneLine(3, false)}));
     EXPECT_EQ(outcome.status, 0);
 }
 
@@ -248,12 +248,13 @@ TEST_F(ChatReaderProgram, GroupSendersAreNamedByContactOrHandle) {
         buildConversations(db);
     }
     const auto outcome = runWithContacts({"--mode", "read-chat", "--chat", "iMessage;+;chat123456789"});
-    EXPECT_EQ(outcome.lines,
-              (std::vector<std::string>{
-                  readyLine(chatDb(), "direct"), authorizedLine,
-                  R"({"chatId":"iMessage;+;chat123456789","guid":"g1","hasAttachments":false,"isFromMe":false,"sender":"Grace Hopper","senderHandle":"grace@example.com","sentAt":1700000200,"service":"iMessage","text":"hi all","type":"message"})",
-                  R"({"chatId":"iMessage;+;chat123456789","guid":"g2","hasAttachments":false,"isFromMe":false,"sender":"linus@example.org","senderHandle":"linus@example.org","sentAt":1700000300,"service":"iMessage","text":"hello","type":"message"})",
-                  doneLine(2, false)}));
+    EXPECT_EQ(
+        outcome.lines,
+        (std::vector<std::string>{
+            readyLine(chatDb(), "direct"), authorizedLine,
+            R"({"chatId":"iMessage;+;chat123456789","guid":"g1","hasAttachments":false,"isFromMe":false,"sender":"Grace Hopper","senderHandle":"grace@example.com","sentAt":1700000200,"service":"iMessage","text":"hi all","type":"message"})",
+            R"({"chatId":"iMessage;+;chat123456789","guid":"g2","hasAttachments":false,"isFromMe":false,"sender":"linus@example.org","senderHandle":"linus@example.org","sentAt":1700000300,"service":"iMessage","text":"hello","type":"message"})",
+            doneLine(2, false)}));
 }
 
 TEST_F(ChatReaderProgram, WithoutContactsHandlesStandForNames) {
@@ -488,11 +489,13 @@ TEST_F(ChatReaderProgram, BrokenDatabasesGiveOneErrorLineAndLeaveNothingBehind) 
 
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {randomPath, {R"({"message":"cannot open chat.db: file is not a database","type":"error"})"}},
-        {noJoin, {readyLine(noJoin, "direct"), R"({"status":"unavailable","type":"contacts"})",
-                  R"({"message":"prepare failed: no such table: chat_message_join","type":"error"})"}},
+        {noJoin,
+         {readyLine(noJoin, "direct"), R"({"status":"unavailable","type":"contacts"})",
+          R"({"message":"prepare failed: no such table: chat_message_join","type":"error"})"}},
         // The probe fails on the live file, so the reader falls back to a copy before the query fails.
-        {noMessage, {readyLine(noMessage, "snapshot"), R"({"status":"unavailable","type":"contacts"})",
-                     R"({"message":"prepare failed: no such table: message","type":"error"})"}},
+        {noMessage,
+         {readyLine(noMessage, "snapshot"), R"({"status":"unavailable","type":"contacts"})",
+          R"({"message":"prepare failed: no such table: message","type":"error"})"}},
     };
     for (const auto& [path, lines] : cases) {
         const auto outcome = run({"--mode", "list-chats", "--db", path, "--contacts", "off"});
@@ -515,7 +518,8 @@ TEST_F(ChatReaderProgram, LockedDatabaseGivesOneErrorLine) {
         args.insert(args.end(), extra.begin(), extra.end());
         const auto outcome = run(args);
         const std::string message = extra.empty() ? "cannot open chat.db: database is locked" : "cannot copy chat.db";
-        EXPECT_EQ(outcome.lines, std::vector<std::string>{platform::writeJson({{"message", message}, {"type", "error"}}).value()});
+        EXPECT_EQ(outcome.lines,
+                  std::vector<std::string>{platform::writeJson({{"message", message}, {"type", "error"}}).value()});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
     }
@@ -591,8 +595,9 @@ TEST_F(ChatReaderProgram, SignalsRemoveThePrivateCopy) {
 
     // A host that stops reading early: the run still ends normally and removes the copy.
     // (The reader starts with SIGPIPE at its default action, as a host would start it.)
-    const std::string pipeline = "env --default-signal=PIPE \"$0\" --mode read-chat --chat busy --limit 3000 --snapshot --contacts off"
-                                 " | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}";
+    const std::string pipeline =
+        "env --default-signal=PIPE \"$0\" --mode read-chat --chat busy --limit 3000 --snapshot --contacts off"
+        " | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}";
     ChildProcess shell("/bin/bash", {"-c", pipeline, programPath("chat-reader")},
                        {{"HOME=" + home(), "TMPDIR=" + tmpDir(), "VESK_DESKTOP="}, ""});
     EXPECT_EQ(shell.wait(60), 0);
@@ -610,7 +615,8 @@ TEST_F(ChatReaderProgram, OnlyCopiesOfEndedRunsAreSwept) {
     const auto copyFolder = [&](const std::string& name, pid_t pid, std::vector<std::string> suffixes) {
         const std::string folder = tmpDir() + "/" + name;
         fs::create_directory(folder);
-        for (const auto& suffix : suffixes) writeFile(folder + "/vesk-chatdb-" + std::to_string(pid) + ".sqlite" + suffix, "copy");
+        for (const auto& suffix : suffixes)
+            writeFile(folder + "/vesk-chatdb-" + std::to_string(pid) + ".sqlite" + suffix, "copy");
         return folder;
     };
     copyFolder("vesk-chatdb-Ab12Cd", ended, {"", "-wal", "-shm"});
@@ -625,7 +631,8 @@ TEST_F(ChatReaderProgram, OnlyCopiesOfEndedRunsAreSwept) {
     EXPECT_EQ(run({"--mode", "list-chats"}).status, 0);
     auto left = leftInTmp();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"vesk-chatdb-Zz99Yy", "vesk-chatdb-empty1", "vesk-chatdb-live01", "vesk-chatdb-mixed1", "vesk-chatdb-other"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"vesk-chatdb-Zz99Yy", "vesk-chatdb-empty1", "vesk-chatdb-live01",
+                                              "vesk-chatdb-mixed1", "vesk-chatdb-other"}));
     EXPECT_TRUE(fs::exists(live + "/vesk-chatdb-" + std::to_string(::getpid()) + ".sqlite"));
     EXPECT_TRUE(fs::exists(mixed + "/notes.txt"));
 }

@@ -36,8 +36,8 @@ TEST(ChatReaderOptions, IntegerValuesAreWholeDecimalNumbersOrTheDefault) {
         {{"prog", "--limit", "9223372036854775807"}, std::numeric_limits<std::int64_t>::max()},
         {{"prog", "--limit", "-9223372036854775808"}, std::numeric_limits<std::int64_t>::min()},
         {{"prog", "--limit", "9223372036854775808"}, 7},
-        {{"prog", "--limit"}, 7},                          // last argument: no value
-        {{"prog", "--limit", "3", "--limit", "4"}, 3},     // the first occurrence counts
+        {{"prog", "--limit"}, 7},                           // last argument: no value
+        {{"prog", "--limit", "3", "--limit", "4"}, 3},      // the first occurrence counts
         {{"prog", "--mode", "--limit", "--limit", "9"}, 7}, // "--limit" is taken as --mode's value first
     };
     for (const auto& [args, expected] : cases) {
@@ -59,7 +59,7 @@ TEST(MessageDates, StoredDatesBecomeUnixSeconds) {
         {0, 0},
         {700'000'000, 1'678'307'200},
         {700'000'000'000'000'000, 1'678'307'200},
-        {100'000'000'000, 100'978'307'200.0},        // the boundary still counts as seconds
+        {100'000'000'000, 100'978'307'200.0}, // the boundary still counts as seconds
         {100'000'000'001, 978'307'300.000000001},
         {-1'000, 978'306'200},
         {1'500'000'000, 2'478'307'200},
@@ -93,13 +93,13 @@ TEST(StreamTypedText, FindsTheFirstMarkedRunAfterTheClassName) {
         {ChatDbFixture::archivedBody(text300), text300},
         {"no class name +\x05hello", std::nullopt},
         {"NSString without a marker", std::nullopt},
-        {"NSString+", std::nullopt},                      // marker is the last byte
-        {"NSString+\x00"s, std::nullopt},                 // length 0
-        {"NSString+\x06hello", std::nullopt},             // runs past the end
-        {"NSString+\x81\x05", std::nullopt},              // length bytes missing
+        {"NSString+", std::nullopt},          // marker is the last byte
+        {"NSString+\x00"s, std::nullopt},     // length 0
+        {"NSString+\x06hello", std::nullopt}, // runs past the end
+        {"NSString+\x81\x05", std::nullopt},  // length bytes missing
         {"NSString+\x82\x05\x00\x00"s, std::nullopt},
-        {"NSString+\x02\xc3\x28", "\xef\xbf\xbd("},        // not UTF-8: repaired, not dropped
-        {"NSString+\x01+\x05hello", "+"},                 // only the first marker is examined
+        {"NSString+\x02\xc3\x28", "\xef\xbf\xbd("}, // not UTF-8: repaired, not dropped
+        {"NSString+\x01+\x05hello", "+"},           // only the first marker is examined
     };
     for (const auto& [archive, expected] : cases) {
         EXPECT_EQ(tools::decodeStreamtypedString(archive), expected) << archive.substr(0, 40);
@@ -116,12 +116,14 @@ TEST(MessageText, CapsBetweenCharactersAndRepairs) {
     const Case cases[] = {
         {"hello", 5, "hello", false},
         {"hello!", 5, "hello", true},
-        {"ab\xc3\xa9", 3, "ab", true},                        // never half a character
+        {"ab\xc3\xa9", 3, "ab", true}, // never half a character
         {"a\xf0\x9f\x98\x80z", 4, "a", true},
         {"a\xf0\x9f\x98\x80z", 5, "a\xf0\x9f\x98\x80", true},
         {"caf\xe9!", 10, "caf\xef\xbf\xbd!", false},           // repaired as the text column is
         {"\xff\xff\xff", 6, "\xef\xbf\xbd\xef\xbf\xbd", true}, // the cap holds after repair too
-        {"a\x80\x80\x80\x80\x80" "b", 4, "a\xef\xbf\xbd", true}, // stray continuation bytes
+        {"a\x80\x80\x80\x80\x80"
+         "b",
+         4, "a\xef\xbf\xbd", true}, // stray continuation bytes
         {"", 4, "", false},
     };
     for (const auto& c : cases) {
@@ -168,8 +170,10 @@ Reading readingOfReadChat(const tools::Database& db, const std::string& chat, st
     Reading reading;
     std::vector<std::pair<std::string, std::string>> oldestFirst;
     tools::ChatModes modes(db, contacts, [&](const platform::Json& line) {
-        if (line["type"] == "message") oldestFirst.emplace_back(line["guid"], line["text"]);
-        else reading.hasMore = line["hasMore"];
+        if (line["type"] == "message")
+            oldestFirst.emplace_back(line["guid"], line["text"]);
+        else
+            reading.hasMore = line["hasMore"];
         return true;
     });
     modes.readChat(chat, limit, since);
@@ -190,7 +194,8 @@ TEST(ReadChat, GivesTheRowsOfTheWholeMessageStatement) {
         std::vector<std::int64_t> handles;
         for (int i = 0; i < 5; ++i) handles.push_back(db.addHandle("+1555000" + std::to_string(i)));
         std::vector<std::int64_t> chats;
-        for (int i = 0; i < 4; ++i) chats.push_back(db.addChat({"chat" + std::to_string(i), "id" + std::to_string(i), std::nullopt, 45}));
+        for (int i = 0; i < 4; ++i)
+            chats.push_back(db.addChat({"chat" + std::to_string(i), "id" + std::to_string(i), std::nullopt, 45}));
         for (int i = 0; i < 3'000; ++i) {
             // Chat 0 is mostly rows without text; the others have some.
             const std::size_t chat = random() % chats.size();
@@ -201,12 +206,18 @@ TEST(ReadChat, GivesTheRowsOfTheWholeMessageStatement) {
                                            .isFromMe = random() % 2 == 0,
                                            .handle = handles[random() % handles.size()]};
             const int roll = static_cast<int>(random() % 100);
-            if (roll < emptyShare / 2) message.text = std::string(" \n");
-            else if (roll < emptyShare) message.text = std::nullopt;
-            else if (roll % 3 == 0) message.attributedBody = ChatDbFixture::archivedBody("body " + std::to_string(i));
-            else message.text = "text " + std::to_string(i);
+            if (roll < emptyShare / 2)
+                message.text = std::string(" \n");
+            else if (roll < emptyShare)
+                message.text = std::nullopt;
+            else if (roll % 3 == 0)
+                message.attributedBody = ChatDbFixture::archivedBody("body " + std::to_string(i));
+            else
+                message.text = "text " + std::to_string(i);
             const auto id = db.addMessage(chats[chat], message);
-            if (random() % 10 == 0) db.exec("INSERT INTO chat_message_join VALUES (" + std::to_string(chats[(chat + 1) % chats.size()]) + ", " + std::to_string(id) + ")");
+            if (random() % 10 == 0)
+                db.exec("INSERT INTO chat_message_join VALUES (" + std::to_string(chats[(chat + 1) % chats.size()]) + ", " +
+                        std::to_string(id) + ")");
         }
         db.commit();
     }
@@ -217,7 +228,8 @@ TEST(ReadChat, GivesTheRowsOfTheWholeMessageStatement) {
     for (const char* chat : {"chat0", "chat1", "chat3", "nochat"})
         for (auto limit : limits)
             for (auto since : sinces)
-                EXPECT_EQ(readingOfReadChat(direct.db, chat, limit, since), readingByTheWholeStatement(direct.db, chat, limit, since))
+                EXPECT_EQ(readingOfReadChat(direct.db, chat, limit, since),
+                          readingByTheWholeStatement(direct.db, chat, limit, since))
                     << chat << " limit " << limit << " since " << since;
 }
 

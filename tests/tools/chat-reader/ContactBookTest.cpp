@@ -14,7 +14,7 @@ using vesk::test::writeFile;
 
 struct PhoneCase {
     const char* raw;
-    const char* region; // nullptr for none
+    const char* region;   // nullptr for none
     const char* expected; // nullptr for none
 };
 
@@ -23,8 +23,8 @@ TEST(ContactBookPhones, NormalisesToOneInternationalForm) {
         {"(415) 555-0100", "US", "+14155550100"},
         {"1 415 555 0100", "US", "+14155550100"},
         {"  +1 (415) 555-0100\n", "US", "+14155550100"},
-        {"415 555", "US", nullptr},            // six digits, not ten
-        {"2 415 555 0100", "US", nullptr},     // eleven digits not starting with 1
+        {"415 555", "US", nullptr},        // six digits, not ten
+        {"2 415 555 0100", "US", nullptr}, // eleven digits not starting with 1
         {"555 0100 99", "CA", nullptr},
         {"020 7946 0000", "GB", "+442079460000"},
         {"+44 20 7946 0000", "US", "+442079460000"},
@@ -33,12 +33,13 @@ TEST(ContactBookPhones, NormalisesToOneInternationalForm) {
         {"+44 20 7946 0000", nullptr, "+442079460000"},
         {"06 12 34 56 78", "FR", "+33612345678"},
         {"612345678", "FR", "+33612345678"},
-        {"12345", "US", nullptr},              // fewer than six digits
+        {"12345", "US", nullptr}, // fewer than six digits
         {"+12345", "US", nullptr},
-        {"020 7946 0000", nullptr, nullptr},   // national number without a region
-        {"020 7946 0000", "XX", nullptr},      // region without a calling code
-        {"020 7946 0000", "gb", nullptr},      // region keys are matched exactly
-        {"\xd9\xa0\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5", "DE", "+49\xd9\xa0\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5"}, // other numerals stay as they are
+        {"020 7946 0000", nullptr, nullptr}, // national number without a region
+        {"020 7946 0000", "XX", nullptr},    // region without a calling code
+        {"020 7946 0000", "gb", nullptr},    // region keys are matched exactly
+        {"\xd9\xa0\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5", "DE",
+         "+49\xd9\xa0\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5"}, // other numerals stay as they are
         {"tel: 0049 (30) 1234-567", nullptr, "+49301234567"},
     };
     for (const auto& c : cases) {
@@ -54,7 +55,7 @@ TEST(ContactBookPhones, NormalisesToOneInternationalForm) {
 
 TEST(ContactBookStatus, NamesEveryAuthorizationValue) {
     const std::pair<int, const char*> cases[] = {
-        {0, "notDetermined"}, {1, "restricted"}, {2, "denied"}, {3, "authorized"},
+        {0, "notDetermined"}, {1, "restricted"},  {2, "denied"},       {3, "authorized"},
         {4, "authorized"},    {5, "unavailable"}, {-1, "unavailable"},
     };
     for (const auto& [value, name] : cases) EXPECT_EQ(ContactBook::statusName(value), name) << value;
@@ -116,7 +117,7 @@ TEST_F(ContactBookFixtureFile, MatchesPhonesAcrossFormatsAndAddressesWithoutCase
     EXPECT_EQ(book.name("+442079460000"), std::optional<std::string>("Ada"));
     EXPECT_EQ(book.name("0044 20 7946 0000"), std::optional<std::string>("Ada"));
     EXPECT_EQ(book.name("ADA@example.org"), std::optional<std::string>("Ada"));
-    EXPECT_EQ(book.name("+14155550199"), std::nullopt); // a contact without a name is left out
+    EXPECT_EQ(book.name("+14155550199"), std::nullopt);    // a contact without a name is left out
     EXPECT_EQ(book.name("ben@example.org"), std::nullopt); // "emails" with a non-string is ignored
     EXPECT_EQ(book.name("someone@example.org"), std::nullopt);
     EXPECT_EQ(book.name("12345"), std::nullopt);
@@ -182,11 +183,8 @@ TEST(ContactBookStore, UndeterminedAccessIsAskedOnlyInAskMode) {
         int requests;
     };
     const Case cases[] = {
-        {"use", true, 3, "notDetermined", 0},
-        {"whatever", true, 3, "notDetermined", 0},
-        {"ask", true, 3, "authorized", 1},
-        {"ask", false, 2, "denied", 1},
-        {"ask", false, 0, "notDetermined", 1}, // never answered: the status read afresh
+        {"use", true, 3, "notDetermined", 0}, {"whatever", true, 3, "notDetermined", 0}, {"ask", true, 3, "authorized", 1},
+        {"ask", false, 2, "denied", 1},       {"ask", false, 0, "notDetermined", 1}, // never answered: the status read afresh
     };
     for (const auto& c : cases) {
         FakeStore store;
@@ -229,10 +227,7 @@ TEST(ContactBookRegion, ComesFromTheLocaleEnvironment) {
         std::optional<std::string> region;
     };
     const Case cases[] = {
-        {"", "en_GB.UTF-8", "GB"},
-        {"fr_FR@euro", "en_GB.UTF-8", "FR"},
-        {"", "C", std::nullopt},
-        {"", "POSIX", std::nullopt},
+        {"", "en_GB.UTF-8", "GB"}, {"fr_FR@euro", "en_GB.UTF-8", "FR"}, {"", "C", std::nullopt}, {"", "POSIX", std::nullopt},
         {"", "de", std::nullopt},
     };
     for (const auto& c : cases) {

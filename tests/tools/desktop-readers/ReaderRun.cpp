@@ -23,9 +23,7 @@ ReaderAnswer runReader(const std::string& program, const std::vector<std::string
     return run;
 }
 
-DesktopFixture::DesktopFixture(const platform::Json& description) {
-    writeFile(dir_ / "desktop.json", description.dump());
-}
+DesktopFixture::DesktopFixture(const platform::Json& description) { writeFile(dir_ / "desktop.json", description.dump()); }
 
 std::vector<std::string> DesktopFixture::env() const {
     return {"VESK_DESKTOP=" + (dir_ / "desktop.json"), "VESK_DESKTOP_STATE=" + (dir_ / "state.json")};

@@ -35,8 +35,8 @@ Json app(int pid, Json windows, Json extra = Json::object()) {
 }
 
 TEST(NotchGeometry, FromTopInsetAndTheAreasBesideTheHousing) {
-    platform::desktop::Screen notched{1, {0, 0, 1512, 982}, 2, 32, platform::desktop::Rect{0, 0, 660, 32},
-                                      platform::desktop::Rect{852, 0, 660, 32}};
+    platform::desktop::Screen notched{
+        1, {0, 0, 1512, 982}, 2, 32, platform::desktop::Rect{0, 0, 660, 32}, platform::desktop::Rect{852, 0, 660, 32}};
     auto notch = tools::notchOf(notched);
     EXPECT_EQ(notch.x, 660);
     EXPECT_EQ(notch.width, 192);
@@ -67,9 +67,11 @@ TEST(NotchGeometry, FromTopInsetAndTheAreasBesideTheHousing) {
 TEST(DisplayProbe, ScreensWithTheirNotches) {
     DesktopFixture desktop(Json{{"screens", {notchedScreen(), plainScreen()}}});
     auto run = desktop.run("display-probe", {"--unknown"});
-    EXPECT_EQ(run.line, R"({"schema":1,"screens":[)"
-                        R"({"displayId":1,"scaleFactor":2,"safeAreaTop":32,"hasNotch":true,"notch":{"x":660,"width":192,"height":32}},)"
-                        R"({"displayId":2,"scaleFactor":1,"safeAreaTop":0,"hasNotch":false,"notch":{"x":-1512,"width":1920,"height":0}}]})");
+    EXPECT_EQ(
+        run.line,
+        R"({"schema":1,"screens":[)"
+        R"({"displayId":1,"scaleFactor":2,"safeAreaTop":32,"hasNotch":true,"notch":{"x":660,"width":192,"height":32}},)"
+        R"({"displayId":2,"scaleFactor":1,"safeAreaTop":0,"hasNotch":false,"notch":{"x":-1512,"width":1920,"height":0}}]})");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.stderrText, "");
 }
@@ -98,7 +100,8 @@ TEST(DisplayProbe, MalformedDescriptionIsSaidOnceAndTheDesktopIsEmpty) {
 }
 
 TEST(DisplayProbe, PermissionsModeWinsAndReportsWhatWasReadBeforeAsking) {
-    Json description{{"permissions", {{"screenRecording", true}, {"answers", {{"inputMonitoring", "granted"}, {"accessibility", "granted"}}}}}};
+    Json description{{"permissions",
+                      {{"screenRecording", true}, {"answers", {{"inputMonitoring", "granted"}, {"accessibility", "granted"}}}}}};
     {
         DesktopFixture desktop(description);
         auto run = desktop.run("display-probe", {"--window", "--permissions"});
@@ -132,14 +135,12 @@ TEST(DisplayProbe, PointerScreenIsCountedFromOne) {
         double x, y;
         Json expected;
     } cases[] = {
-        {2000, 300, Json(2)}, {100, 300, Json(1)}, {-50, 300, Json()},
-        {10, 0, Json(1)},      // the main screen's top row
-        {10, 981, Json(1)},    // its bottom row
-        {10, 982, Json()},     // below its bottom edge: no screen there
-        {1600, 0, Json(2)},    // the second screen's top row
-        {1511.99, 300, Json(1)},
-        {1512, 300, Json(2)},  // the second screen's left edge
-        {400, -0.5, Json()},   // above every screen
+        {2000, 300, Json(2)},    {100, 300, Json(1)},  {-50, 300, Json()}, {10, 0, Json(1)}, // the main screen's top row
+        {10, 981, Json(1)},                                                                  // its bottom row
+        {10, 982, Json()},                             // below its bottom edge: no screen there
+        {1600, 0, Json(2)},                            // the second screen's top row
+        {1511.99, 300, Json(1)}, {1512, 300, Json(2)}, // the second screen's left edge
+        {400, -0.5, Json()},                           // above every screen
     };
     for (const auto& c : cases) {
         DesktopFixture desktop(Json{{"screens", {notchedScreen(), plainScreen()}}, {"pointer", {{"x", c.x}, {"y", c.y}}}});
@@ -153,13 +154,12 @@ TEST(DisplayProbe, PointerScreenIsCountedFromOne) {
 }
 
 TEST(DisplayProbe, FrontWindowSkipsTheExcludedProcessAndItsChildren) {
-    Json description{
-        {"apps",
-         {app(500, {window(1, 800, 600)}, {{"frontmost", true}}), app(501, {window(2, 800, 600)}),
-          app(600, {window(3, 119, 500), window(4, 120, 120, {{"layer", 3}}), window(5, 120, 120)}),
-          app(700, {window(6, 640, 480)})}},
-        {"processes", {{{"pid", 501}, {"parent", 500}}}},
-        {"windowOrder", {1, 2, 3, 4, 5, 6}}};
+    Json description{{"apps",
+                      {app(500, {window(1, 800, 600)}, {{"frontmost", true}}), app(501, {window(2, 800, 600)}),
+                       app(600, {window(3, 119, 500), window(4, 120, 120, {{"layer", 3}}), window(5, 120, 120)}),
+                       app(700, {window(6, 640, 480)})}},
+                     {"processes", {{{"pid", 501}, {"parent", 500}}}},
+                     {"windowOrder", {1, 2, 3, 4, 5, 6}}};
     DesktopFixture desktop(description);
 
     auto front = desktop.run("display-probe", {"--window"}).answer;

@@ -23,9 +23,22 @@ TEST(MediaPauseArgs, ParseMsTakesOnlyWholeNonNegativeDecimals) {
         std::optional<std::string> text;
         std::int64_t expected;
     };
-    const std::vector<Case> cases = {
-        {std::nullopt, 7}, {"", 7}, {"0", 0}, {"+12", 12}, {"-5", 7}, {"-0", 0}, {" 5", 7}, {"5 ", 7}, {"1e3", 7}, {"12.5", 7},
-        {"+", 7}, {"+-5", 7}, {"9223372036854775807", 1000}, {"9223372036854775808", 7}, {"99999", 1000}, {"0x10", 7}};
+    const std::vector<Case> cases = {{std::nullopt, 7},
+                                     {"", 7},
+                                     {"0", 0},
+                                     {"+12", 12},
+                                     {"-5", 7},
+                                     {"-0", 0},
+                                     {" 5", 7},
+                                     {"5 ", 7},
+                                     {"1e3", 7},
+                                     {"12.5", 7},
+                                     {"+", 7},
+                                     {"+-5", 7},
+                                     {"9223372036854775807", 1000},
+                                     {"9223372036854775808", 7},
+                                     {"99999", 1000},
+                                     {"0x10", 7}};
     for (const auto& c : cases) EXPECT_EQ(parseMs(c.text, 7, 1000), c.expected) << c.text.value_or("<none>");
 }
 
@@ -52,7 +65,9 @@ TEST(MediaPauseArgs, ArgValueTakesOnlyTheFirstOccurrence) {
 TEST(Attribution, LongParentChainsStopAfter64Processes) {
     ProcessFacts facts;
     // 1000 <- 1001 <- ... : only the far end of the chain is an application.
-    facts.parent = [](ProcessId pid) -> std::optional<ProcessId> { return pid - 1 >= 1000 ? std::optional<ProcessId>(pid - 1) : 1; };
+    facts.parent = [](ProcessId pid) -> std::optional<ProcessId> {
+        return pid - 1 >= 1000 ? std::optional<ProcessId>(pid - 1) : 1;
+    };
     facts.responsible = [](ProcessId) { return std::nullopt; };
     facts.regularApp = [](ProcessId pid) -> std::optional<std::string> {
         if (pid == 1000) return std::string("com.example.far");
@@ -64,7 +79,9 @@ TEST(Attribution, LongParentChainsStopAfter64Processes) {
 
 TEST(Attribution, ResponsibleProcessIsAskedForTheProcessItself) {
     ProcessFacts facts;
-    facts.parent = [](ProcessId pid) -> std::optional<ProcessId> { return pid == 20 ? std::optional<ProcessId>(21) : std::nullopt; };
+    facts.parent = [](ProcessId pid) -> std::optional<ProcessId> {
+        return pid == 20 ? std::optional<ProcessId>(21) : std::nullopt;
+    };
     facts.responsible = [](ProcessId pid) -> std::optional<ProcessId> {
         if (pid == 20) return 30;
         if (pid == 21) return 40;
@@ -82,10 +99,12 @@ TEST(Attribution, ResponsibleProcessIsAskedForTheProcessItself) {
 }
 
 TEST(NowPlayingReader, ParseKeepsEveryValueInRange) {
-    EXPECT_EQ(parseNowPlaying(R"({"ok":true,"playing":true,"app":"com.a","pid":42,"ms":-3})"), (NowPlayingReading{{true, "com.a", 42}, 0}));
+    EXPECT_EQ(parseNowPlaying(R"({"ok":true,"playing":true,"app":"com.a","pid":42,"ms":-3})"),
+              (NowPlayingReading{{true, "com.a", 42}, 0}));
     EXPECT_EQ(parseNowPlaying(R"({"ok":true,"app":null,"pid":1e300,"ms":1e300})"),
               (NowPlayingReading{{false, std::nullopt, 2147483647}, 9223372036854775807LL}));
-    EXPECT_EQ(parseNowPlaying(R"({"ok":true,"playing":1,"pid":"42","ms":12.7})"), (NowPlayingReading{{false, std::nullopt, 0}, 12}));
+    EXPECT_EQ(parseNowPlaying(R"({"ok":true,"playing":1,"pid":"42","ms":12.7})"),
+              (NowPlayingReading{{false, std::nullopt, 0}, 12}));
     EXPECT_FALSE(parseNowPlaying(R"({"ok":1,"playing":true})"));
     EXPECT_FALSE(parseNowPlaying(R"([{"ok":true}])"));
 }
@@ -95,14 +114,15 @@ TEST(PauseVerdict, ANamedPlayerWithoutReadingsNeedsToHaveBeenHeard) {
     // It was never heard before the command, so its silence proves nothing.
     EXPECT_EQ(pauseVerdict({}, player, {{300, BundleSet{}, std::nullopt}}), (PauseVerdict{{}, std::nullopt, "now_playing"}));
     // The earliest quiet sample is the one reported.
-    std::vector<Sample> samples = {{200, BundleSet{}, std::nullopt}, {400, BundleSet{"com.spotify.client"}, std::nullopt},
-                                   {600, BundleSet{}, std::nullopt}};
+    std::vector<Sample> samples = {
+        {200, BundleSet{}, std::nullopt}, {400, BundleSet{"com.spotify.client"}, std::nullopt}, {600, BundleSet{}, std::nullopt}};
     EXPECT_EQ(pauseVerdict({"com.spotify.client"}, player, samples), (PauseVerdict{{"com.spotify.client"}, 200, "core_audio"}));
 }
 
 TEST(PauseVerdict, WithoutAReadingEveryQuietAppIsNamedInOrder) {
     std::vector<Sample> samples = {{200, BundleSet{"b.app", "c.app"}, std::nullopt}, {400, BundleSet{"c.app"}, std::nullopt}};
-    EXPECT_EQ(pauseVerdict({"c.app", "b.app", "a.app"}, std::nullopt, samples), (PauseVerdict{{"a.app", "b.app"}, 200, "core_audio"}));
+    EXPECT_EQ(pauseVerdict({"c.app", "b.app", "a.app"}, std::nullopt, samples),
+              (PauseVerdict{{"a.app", "b.app"}, 200, "core_audio"}));
 }
 
 TEST(JsonLineWriter, AnAnswerThatCannotBeWrittenBecomesTheEncodeLine) {

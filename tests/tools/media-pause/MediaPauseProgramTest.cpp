@@ -82,23 +82,59 @@ TEST(MediaPauseProgram, UnknownCommandWordsAnswerUsage) {
 }
 
 TEST(MediaPauseProgram, SelftestRunsTheWholeCatalogueInOrder) {
-    const std::vector<std::string> catalogue = {
-        "attribute.browserHelperIsTheBrowser", "attribute.veskHelperIsExcluded", "attribute.xpcServiceIsItsResponsibleApp",
-        "attribute.daemonIsSystem", "attribute.devVeskExcludedBeforeItsTerminal", "attribute.parentCycleEnds",
-        "attribute.launchdIsNeverAnApp", "pause.nothingOutputtingSendsNothing", "pause.outputtingWithoutReadSends",
-        "pause.noSignalIsUnavailable", "pause.veskNowPlayingSendsNothing", "pause.pausedNowPlayingSendsNothing",
-        "pause.pausedNowPlayingOtherSoundSendsNothing", "pause.playingNowPlayingSends", "pause.playingThroughADaemonStillSends",
-        "pause.unnamedPlayingIsLeftAlone", "verdict.nowPlayingFlipIsThePause", "verdict.coincidentalQuietIsNotOurs",
-        "verdict.stillPlayingAfterTheWatchIsNotOurs", "verdict.unreadButQuietIsOurs", "verdict.unreadAndStillLoudIsNotOurs",
-        "verdict.withoutReadTheQuietAppsArePaused", "verdict.withoutReadNothingQuietIsNothing", "verdict.noSamplesIsNothing",
-        "resume.ourAppPausedSends", "resume.personResumedSendsNothing", "resume.nowPlayingChangedSendsNothing",
-        "resume.unnamedNowPlayingSendsNothing", "resume.withoutReadQuietSends", "resume.withoutReadLoudSendsNothing",
-        "resume.withoutReadCoincidentalAppLoudStillSends", "resume.withoutReadQuitAppSendsNothing", "resume.noSignalIsUnavailable",
-        "resume.noAppsSendsNothing", "resume.landedByRead", "resume.landedByOutput", "resume.otherAppLoudIsNotLanded",
-        "command.numbersArePinned", "args.pids", "args.apps", "args.appsRejectNonBundles", "args.ms", "args.value", "read.parse",
-        "json.sortedKeys", "afterPause.answerNamesItsApps", "afterPause.nothingPausedIsNothing", "afterPause.onlyBundleIds",
-        "afterPause.garbageIsNothing", "afterPause.firstLineOnly", "afterPause.readsTheLineAtOnce",
-        "afterPause.endedEmptyReadsEmpty", "afterPause.silentWriterHitsTheDeadline"};
+    const std::vector<std::string> catalogue = {"attribute.browserHelperIsTheBrowser",
+                                                "attribute.veskHelperIsExcluded",
+                                                "attribute.xpcServiceIsItsResponsibleApp",
+                                                "attribute.daemonIsSystem",
+                                                "attribute.devVeskExcludedBeforeItsTerminal",
+                                                "attribute.parentCycleEnds",
+                                                "attribute.launchdIsNeverAnApp",
+                                                "pause.nothingOutputtingSendsNothing",
+                                                "pause.outputtingWithoutReadSends",
+                                                "pause.noSignalIsUnavailable",
+                                                "pause.veskNowPlayingSendsNothing",
+                                                "pause.pausedNowPlayingSendsNothing",
+                                                "pause.pausedNowPlayingOtherSoundSendsNothing",
+                                                "pause.playingNowPlayingSends",
+                                                "pause.playingThroughADaemonStillSends",
+                                                "pause.unnamedPlayingIsLeftAlone",
+                                                "verdict.nowPlayingFlipIsThePause",
+                                                "verdict.coincidentalQuietIsNotOurs",
+                                                "verdict.stillPlayingAfterTheWatchIsNotOurs",
+                                                "verdict.unreadButQuietIsOurs",
+                                                "verdict.unreadAndStillLoudIsNotOurs",
+                                                "verdict.withoutReadTheQuietAppsArePaused",
+                                                "verdict.withoutReadNothingQuietIsNothing",
+                                                "verdict.noSamplesIsNothing",
+                                                "resume.ourAppPausedSends",
+                                                "resume.personResumedSendsNothing",
+                                                "resume.nowPlayingChangedSendsNothing",
+                                                "resume.unnamedNowPlayingSendsNothing",
+                                                "resume.withoutReadQuietSends",
+                                                "resume.withoutReadLoudSendsNothing",
+                                                "resume.withoutReadCoincidentalAppLoudStillSends",
+                                                "resume.withoutReadQuitAppSendsNothing",
+                                                "resume.noSignalIsUnavailable",
+                                                "resume.noAppsSendsNothing",
+                                                "resume.landedByRead",
+                                                "resume.landedByOutput",
+                                                "resume.otherAppLoudIsNotLanded",
+                                                "command.numbersArePinned",
+                                                "args.pids",
+                                                "args.apps",
+                                                "args.appsRejectNonBundles",
+                                                "args.ms",
+                                                "args.value",
+                                                "read.parse",
+                                                "json.sortedKeys",
+                                                "afterPause.answerNamesItsApps",
+                                                "afterPause.nothingPausedIsNothing",
+                                                "afterPause.onlyBundleIds",
+                                                "afterPause.garbageIsNothing",
+                                                "afterPause.firstLineOnly",
+                                                "afterPause.readsTheLineAtOnce",
+                                                "afterPause.endedEmptyReadsEmpty",
+                                                "afterPause.silentWriterHitsTheDeadline"};
     ProgramRun result = run({"--selftest"});
     ASSERT_EQ(result.lines.size(), catalogue.size() + 1);
     for (std::size_t i = 0; i < catalogue.size(); ++i)
@@ -110,12 +146,16 @@ TEST(MediaPauseProgram, SelftestRunsTheWholeCatalogueInOrder) {
 TEST(MediaPauseProgram, StateReportsBothSources) {
     ProgramRun result = run({"state"}, {fixture("media-one-player.json"), ""});
     ASSERT_EQ(result.lines.size(), 1u);
-    EXPECT_EQ(result.lines[0],
-              R"({"coreAudio":true,"nowPlaying":{"app":"com.spotify.client","playing":true,"self":false},"ok":true,"outputting":["com.spotify.client"]})");
+    EXPECT_EQ(
+        result.lines[0],
+        R"({"coreAudio":true,"nowPlaying":{"app":"com.spotify.client","playing":true,"self":false},"ok":true,"outputting":["com.spotify.client"]})");
     EXPECT_EQ(result.status, 0);
 
     ProgramRun host = run({"state", "--exclude-pid", "600", "--without-now-playing"}, {fixture("media-host-playing.json"), ""});
-    EXPECT_EQ(host.answer(), Json::parse(R"({"coreAudio":true,"nowPlaying":{"app":"com.vesk.desktop","playing":true,"self":true},"ok":true,"outputting":[]})"));
+    EXPECT_EQ(
+        host.answer(),
+        Json::parse(
+            R"({"coreAudio":true,"nowPlaying":{"app":"com.vesk.desktop","playing":true,"self":true},"ok":true,"outputting":[]})"));
 
     // A player that gives no process id is still recognised as the host by its bundle.
     TempDir dir;
@@ -206,7 +246,8 @@ TEST(MediaPauseProgram, NeverPausesTheHostsOwnPlayer) {
     EXPECT_EQ(vesk::test::readFile(dir / "state.json"), "") << "nothing was sent, so nothing changed";
 
     // Without the now-playing reading the host's sound is still its own, not something to pause.
-    ProgramRun quiet = run({"pause", "--exclude-pid", "600", "--without-now-playing"}, {fixture("media-host-playing.json"), dir / "state.json"});
+    ProgramRun quiet =
+        run({"pause", "--exclude-pid", "600", "--without-now-playing"}, {fixture("media-host-playing.json"), dir / "state.json"});
     ASSERT_EQ(quiet.lines.size(), 1u);
     EXPECT_EQ(quiet.lines[0], R"({"paused":false,"reason":"nothing_playing"})");
 
@@ -225,7 +266,8 @@ TEST(MediaPauseProgram, PausesThePlayerAndLeavesTheHostsSoundAlone) {
     EXPECT_TRUE(outputRunning(state, 601));
 
     // Judged from audio output alone, the host's quiet or loud sound never counts.
-    ProgramRun unread = run({"pause", "--exclude-pid", "600", "--without-now-playing"}, {fixture("media-player-beside-host.json"), ""});
+    ProgramRun unread =
+        run({"pause", "--exclude-pid", "600", "--without-now-playing"}, {fixture("media-player-beside-host.json"), ""});
     Json fromOutput = unread.answer();
     EXPECT_EQ(fromOutput["apps"], Json::parse(R"(["com.spotify.client"])"));
     EXPECT_EQ(fromOutput["via"], "core_audio");
@@ -260,19 +302,23 @@ void expectAnswers(const std::vector<AnswerCase>& cases) {
 
 TEST(MediaPauseProgram, PauseAnswersWithTheReasonWhenNothingWasPaused) {
     const std::vector<AnswerCase> cases = {
-        {R"({"media": {"commandsAvailable": false, "nowPlaying": {"playing": true, "app": "com.spotify.client"}}})", {"pause"},
+        {R"({"media": {"commandsAvailable": false, "nowPlaying": {"playing": true, "app": "com.spotify.client"}}})",
+         {"pause"},
          R"({"paused":false,"reason":"unavailable"})"},
-        {R"({"media": {"nowPlayingAvailable": false, "audioProcessesAvailable": false}})", {"pause"},
+        {R"({"media": {"nowPlayingAvailable": false, "audioProcessesAvailable": false}})",
+         {"pause"},
          R"({"paused":false,"reason":"unavailable"})"},
         {R"({"media": {"nowPlaying": {"playing": true}}})", {"pause"}, R"({"paused":false,"reason":"not_now_playing"})"},
-        {R"({"media": {"nowPlaying": {"playing": false, "app": "com.spotify.client"}}})", {"pause"},
+        {R"({"media": {"nowPlaying": {"playing": false, "app": "com.spotify.client"}}})",
+         {"pause"},
          R"({"paused":false,"reason":"nothing_playing"})"},
         {"{}", {"pause"}, R"({"paused":false,"reason":"nothing_playing"})"},
         // A player that takes a minute to react is not confirmed within the watch.
         {R"({"apps": [{"pid": 400, "bundleId": "com.spotify.client"}],
              "media": {"nowPlaying": {"playing": true, "app": "com.spotify.client", "pid": 400, "pausesAfterMs": 60000},
                        "audioProcesses": [{"pid": 400, "runningOutput": true, "followsNowPlaying": true, "stopsAfterMs": 60000}]}})",
-         {"pause", "--watch-ms", "600"}, R"({"paused":false,"reason":"not_now_playing"})"},
+         {"pause", "--watch-ms", "600"},
+         R"({"paused":false,"reason":"not_now_playing"})"},
     };
     expectAnswers(cases);
 }
@@ -281,17 +327,22 @@ TEST(MediaPauseProgram, ResumeAnswersWithTheReasonWhenNothingWasResumed) {
     const std::vector<AnswerCase> cases = {
         {"{}", {"resume"}, R"({"reason":"no_apps","resumed":false})"},
         {"{}", {"resume", "--apps", "bad app,;x"}, R"({"reason":"no_apps","resumed":false})"},
-        {R"({"media": {"nowPlaying": {"playing": false, "app": "com.apple.Music"}}})", {"resume", "--apps", "com.spotify.client"},
+        {R"({"media": {"nowPlaying": {"playing": false, "app": "com.apple.Music"}}})",
+         {"resume", "--apps", "com.spotify.client"},
          R"({"reason":"now_playing_changed","resumed":false})"},
         {R"({"media": {"nowPlaying": {"playing": false, "app": "com.spotify.client"}}})",
-         {"resume", "--apps", "com.spotify.client", "--without-now-playing"}, R"({"reason":"gone","resumed":false})"},
-        {R"({"media": {"nowPlayingAvailable": false, "audioProcessesAvailable": false}})", {"resume", "--apps", "com.spotify.client"},
+         {"resume", "--apps", "com.spotify.client", "--without-now-playing"},
+         R"({"reason":"gone","resumed":false})"},
+        {R"({"media": {"nowPlayingAvailable": false, "audioProcessesAvailable": false}})",
+         {"resume", "--apps", "com.spotify.client"},
          R"({"reason":"unavailable","resumed":false})"},
         {R"({"media": {"commandsAvailable": false, "nowPlaying": {"playing": false, "app": "com.spotify.client"}}})",
-         {"resume", "--apps", "com.spotify.client"}, R"({"reason":"unavailable","resumed":false})"},
+         {"resume", "--apps", "com.spotify.client"},
+         R"({"reason":"unavailable","resumed":false})"},
         // The player never starts again within the confirm time.
         {R"({"media": {"nowPlaying": {"playing": false, "app": "com.spotify.client", "playsAfterMs": 60000}}})",
-         {"resume", "--apps", "com.spotify.client", "--confirm-ms", "500"}, R"({"reason":"not_resumed","resumed":false})"},
+         {"resume", "--apps", "com.spotify.client", "--confirm-ms", "500"},
+         R"({"reason":"not_resumed","resumed":false})"},
     };
     expectAnswers(cases);
 }

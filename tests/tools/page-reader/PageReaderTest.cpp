@@ -18,7 +18,11 @@ Json desktopWith(Json windowElement, Json appExtra = Json::object(), bool truste
              {"name", "Browser"},
              {"bundleId", "org.example.browser"},
              {"frontmost", true},
-             {"windows", {{{"number", 1}, {"title", title}, {"bounds", {{"x", 0}, {"y", 30}, {"width", 1200}, {"height", 800}}}, {"element", std::move(windowElement)}}}}};
+             {"windows",
+              {{{"number", 1},
+                {"title", title},
+                {"bounds", {{"x", 0}, {"y", 30}, {"width", 1200}, {"height", 800}}},
+                {"element", std::move(windowElement)}}}}};
     app.update(appExtra);
     return Json{{"permissions", {{"accessibility", trusted}}}, {"apps", {std::move(app)}}};
 }
@@ -77,8 +81,12 @@ TEST(PageReader, DocumentAddressComesFirstAndMissingOnesAreNull) {
 TEST(PageReader, RepeatOfTheTextJustBeforeIsDropped) {
     Json window{{"children",
                  {{{"role", "AXButton"}, {"title", "Same"}, {"value", "Same"}},
-                  text("Alpha"), text("Beta"), text("Alpha"),
-                  text("Gamma"), text("   \n "), text("Gamma")}}};
+                  text("Alpha"),
+                  text("Beta"),
+                  text("Alpha"),
+                  text("Gamma"),
+                  text("   \n "),
+                  text("Gamma")}}};
     EXPECT_EQ(DesktopFixture(desktopWith(window)).run("page-reader").answer["axText"], "Same\nAlpha\nBeta\nAlpha\nGamma");
 }
 
@@ -113,7 +121,8 @@ TEST(PageReader, AtMostFifteenHundredElements) {
 }
 
 TEST(PageReader, TextIsCutAtTwentyThousandCharacters) {
-    Json window{{"children", {text(std::string(9000, 'a')), text(std::string(9000, 'b')), text(std::string(9000, 'c')), text("d")}}};
+    Json window{
+        {"children", {text(std::string(9000, 'a')), text(std::string(9000, 'b')), text(std::string(9000, 'c')), text("d")}}};
     auto answer = DesktopFixture(desktopWith(window)).run("page-reader").answer;
     std::string collected = answer["axText"];
     EXPECT_EQ(platform::graphemeCount(collected), 20000u + 2u);
@@ -125,7 +134,8 @@ TEST(PageReader, TextIsCutAtTwentyThousandCharacters) {
 
 TEST(PageReader, SlowApplicationStopsTheWalkAtItsBudget) {
     Json slow = Json::array();
-    for (int i = 0; i < 10; ++i) slow.push_back({{"role", "AXStaticText"}, {"value", "slow " + std::to_string(i)}, {"latency", 0.1}});
+    for (int i = 0; i < 10; ++i)
+        slow.push_back({{"role", "AXStaticText"}, {"value", "slow " + std::to_string(i)}, {"latency", 0.1}});
     auto answer = DesktopFixture(desktopWith(Json{{"children", slow}})).run("page-reader").answer;
     EXPECT_EQ(answer["truncated"], true);
     EXPECT_LT(answer["nodes"].get<int>(), 11);

@@ -113,9 +113,22 @@ TEST(DecodeDownscaled, EveryPngLayoutGivesTheSamePixels) {
         {"grey1", 1, PNG_COLOR_TYPE_GRAY, false, {{0x40}, {0x40}}, {}, {}, {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255}},
         {"grey8", 8, PNG_COLOR_TYPE_GRAY, false, {{0, 255}, {128, 255}}, {}, {}, blackWhiteGrey},
         {"greyAlpha", 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, {{0, 255, 255, 255}, {128, 255, 0, 0}}, {}, {}, blackWhiteGrey},
-        {"palette", 8, PNG_COLOR_TYPE_PALETTE, false, {{0, 1}, {2, 3}}, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}}, {255, 255, 255, 0}, withRed},
-        {"rgb16", 16, PNG_COLOR_TYPE_RGB, false,
-         {{0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255}, {255, 255, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255}}, {}, {}, withRed},
+        {"palette",
+         8,
+         PNG_COLOR_TYPE_PALETTE,
+         false,
+         {{0, 1}, {2, 3}},
+         {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}},
+         {255, 255, 255, 0},
+         withRed},
+        {"rgb16",
+         16,
+         PNG_COLOR_TYPE_RGB,
+         false,
+         {{0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255}, {255, 255, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255}},
+         {},
+         {},
+         withRed},
         {"rgba", 8, PNG_COLOR_TYPE_RGB_ALPHA, false, {{0, 0, 0, 255, 9, 9, 9, 0}, {255, 0, 0, 255, 0, 0, 0, 0}}, {}, {}, withRed},
         {"interlaced", 8, PNG_COLOR_TYPE_RGB, true, {{0, 0, 0, 255, 255, 255}, {255, 0, 0, 255, 255, 255}}, {}, {}, withRed},
     };
@@ -132,7 +145,8 @@ TEST(DecodeDownscaled, EveryPngLayoutGivesTheSamePixels) {
 TEST(DecodeDownscaled, LargeInterlacedPngIsShrunkToo) {
     vesk::test::TempDir dir;
     std::vector<std::vector<png_byte>> rows(300, std::vector<png_byte>(400 * 3, 0));
-    for (int y = 150; y < 300; ++y) std::fill(rows[static_cast<std::size_t>(y)].begin(), rows[static_cast<std::size_t>(y)].end(), 255);
+    for (int y = 150; y < 300; ++y)
+        std::fill(rows[static_cast<std::size_t>(y)].begin(), rows[static_cast<std::size_t>(y)].end(), 255);
     writeRawPng(dir / "tall.png", 400, 300, 8, PNG_COLOR_TYPE_RGB, true, rows);
     auto image = decodeDownscaled(dir / "tall.png", 40);
     ASSERT_TRUE(image);
@@ -179,7 +193,8 @@ TEST(BoxDownscaler, EachPixelIsTheMeanOfThoseItCovers) {
         BoxDownscaler scaler(c.source, c.target);
         for (int y = 0; y < c.source.height; ++y) {
             std::vector<std::uint8_t> row;
-            for (int x = 0; x < c.source.width; ++x) row.insert(row.end(), 3, c.grey[static_cast<std::size_t>(y * c.source.width + x)]);
+            for (int x = 0; x < c.source.width; ++x)
+                row.insert(row.end(), 3, c.grey[static_cast<std::size_t>(y * c.source.width + x)]);
             scaler.addRow(row.data(), 3);
         }
         DecodedImage image = scaler.take();
@@ -197,8 +212,8 @@ TEST(ImageOrientation, TagIsReadInBothByteOrders) {
         {"II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"s, 6},
         {"MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x08\0\0"s, 8},
         {"II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x09\0\0\0"s, 1}, // no such orientation
-        {"II*\0\x08\0\0\0\x01\0\x12\x01\x03\0"s, 1},                          // entry cut short
-        {"II*\0\xff\0\0\0"s, 1},                                                   // directory beyond the end
+        {"II*\0\x08\0\0\0\x01\0\x12\x01\x03\0"s, 1},                     // entry cut short
+        {"II*\0\xff\0\0\0"s, 1},                                         // directory beyond the end
         {"XX*\0\x08\0\0\0"s, 1},
     };
     for (const auto& [tiff, expected] : cases) EXPECT_EQ(exifOrientation(tiff), expected) << expected;

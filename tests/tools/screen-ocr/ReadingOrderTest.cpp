@@ -31,8 +31,8 @@ TEST(ReadingOrder, SameStripAndLeftEdgeKeepInputOrder) {
 TEST(ReadingOrder, BandHeightIsSixTenthsOfTheUpperMedian) {
     // Heights 0.01 to 0.04: the median is 0.03 (index 2), the band 0.018. Tops 0.98
     // and 0.9641 both lie in band 1, so the left box comes first.
-    std::vector<Observation> input = {line("a", 0.98, 0.5, 0.02), line("d", 0.4, 0.1, 0.04),
-                                      line("b", 0.9641, 0.1, 0.01), line("c", 0.5, 0.1, 0.03)};
+    std::vector<Observation> input = {line("a", 0.98, 0.5, 0.02), line("d", 0.4, 0.1, 0.04), line("b", 0.9641, 0.1, 0.01),
+                                      line("c", 0.5, 0.1, 0.03)};
     EXPECT_EQ(texts(inReadingOrder(input)), (std::vector<std::string>{"b", "a", "c", "d"}));
 }
 
@@ -71,16 +71,17 @@ TEST_P(Assemble, JoinsBestReadingsUnderTheCap) {
     EXPECT_EQ(result.truncated, c.truncated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Assemble, ::testing::Values(
-    AssembleCase{"nothing", {}, 100, false, "", false},
-    AssembleCase{"nothing_started_truncated", {}, 100, true, "", true},
-    AssembleCase{"blank_line_takes_no_separator", {"one", " \n\t ", "two"}, 100, false, "one\ntwo", false},
-    AssembleCase{"lines_are_trimmed", {"  one \n", "two\n"}, 100, false, "one\ntwo", false},
-    AssembleCase{"second_line_cut_to_room", {"abcdef", "ghijk"}, 10, false, "abcdef\nghi", true},
-    AssembleCase{"cap_filled_by_first_line", {"abcdef", "g"}, 6, false, "abcdef", true},
-    AssembleCase{"exact_fit_is_not_truncated", {"abc", "de"}, 6, false, "abc\nde", false},
-    AssembleCase{"graphemes_not_bytes", {"ação 👍🏽x"}, 6, false, "ação 👍🏽", true},
-    AssembleCase{"started_truncated_stays", {"abc"}, 100, true, "abc", true}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Assemble,
+    ::testing::Values(AssembleCase{"nothing", {}, 100, false, "", false},
+                      AssembleCase{"nothing_started_truncated", {}, 100, true, "", true},
+                      AssembleCase{"blank_line_takes_no_separator", {"one", " \n\t ", "two"}, 100, false, "one\ntwo", false},
+                      AssembleCase{"lines_are_trimmed", {"  one \n", "two\n"}, 100, false, "one\ntwo", false},
+                      AssembleCase{"second_line_cut_to_room", {"abcdef", "ghijk"}, 10, false, "abcdef\nghi", true},
+                      AssembleCase{"cap_filled_by_first_line", {"abcdef", "g"}, 6, false, "abcdef", true},
+                      AssembleCase{"exact_fit_is_not_truncated", {"abc", "de"}, 6, false, "abc\nde", false},
+                      AssembleCase{"graphemes_not_bytes", {"ação 👍🏽x"}, 6, false, "ação 👍🏽", true},
+                      AssembleCase{"started_truncated_stays", {"abc"}, 100, true, "abc", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Assemble, SkipsObservationsWithoutCandidates) {

@@ -17,7 +17,8 @@ DecodedImage pictureOf(const vesk::test::TextPicture& picture) {
 
 TEST(RecognitionLanguages, WantedLanguagesThatArePresentInWantedOrder) {
     vesk::test::TempDir dir;
-    for (const char* name : {"por.traineddata", "eng.traineddata", "xyz.traineddata", "fra.txt"}) vesk::test::writeFile(dir / name, "");
+    for (const char* name : {"por.traineddata", "eng.traineddata", "xyz.traineddata", "fra.txt"})
+        vesk::test::writeFile(dir / name, "");
     auto supported = supportedLanguages(dir.path());
     EXPECT_EQ(supported, (std::vector<std::string>{"en-US", "pt-BR"}));
     EXPECT_EQ(chooseLanguages({"pt-BR", "en-US"}, supported), (std::vector<std::string>{"pt-BR", "en-US"}));

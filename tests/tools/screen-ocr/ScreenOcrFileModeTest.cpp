@@ -120,10 +120,12 @@ TEST_F(ScreenOcrFileMode, LargePictureIsReadAtBoundedSize) {
 
 std::string pngChunk(const std::string& type, const std::string& data) {
     auto bigEndian = [](std::uint32_t value) {
-        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value)};
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                           static_cast<char>(value)};
     };
     std::string typed = type + data;
-    auto crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+    auto crc =
+        static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
     return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
 }
 
@@ -139,8 +141,11 @@ std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
 
 // A GIF whose screen claims 30000 by 30000 pixels, holding one pixel.
 std::string gifScreenClaimingMuch() {
-    return std::string("GIF89a\x30\x75\x30\x75\x80\x00\x00" "\x00\x00\x00\xff\xff\xff"
-                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00" "\x02\x02\x44\x01\x00;", 35);
+    return std::string("GIF89a\x30\x75\x30\x75\x80\x00\x00"
+                       "\x00\x00\x00\xff\xff\xff"
+                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                       "\x02\x02\x44\x01\x00;",
+                       35);
 }
 
 // A real JPEG whose frame header is changed to claim 30000 by 30000 pixels.
@@ -182,10 +187,11 @@ TEST_F(ScreenOcrFileMode, TruncatedPicturesAreNotDecoded) {
     const std::string png = readFile(dir / "whole.png");
     std::size_t scan = jpeg.find("\xff\xda");
     ASSERT_NE(scan, std::string::npos);
-    std::size_t scanData = scan + 2 + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | static_cast<unsigned char>(jpeg[scan + 3]));
+    std::size_t scanData =
+        scan + 2 + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | static_cast<unsigned char>(jpeg[scan + 3]));
     ASSERT_LT(scanData, jpeg.size());
     const std::pair<std::string, std::string> cases[] = {
-        {"headers.jpg", jpeg.substr(0, scanData)},                              // cut right after its headers
+        {"headers.jpg", jpeg.substr(0, scanData)},                             // cut right after its headers
         {"half.jpg", jpeg.substr(0, scanData + (jpeg.size() - scanData) / 2)}, // cut in its picture data
         {"half.png", png.substr(0, png.size() / 2)},
     };

@@ -22,9 +22,7 @@ namespace {
 
 using platform::Json;
 
-Json screen() {
-    return Json{{"id", 1}, {"frame", {{"x", 0}, {"y", 0}, {"width", 1512}, {"height", 982}}}, {"scale", 2}};
-}
+Json screen() { return Json{{"id", 1}, {"frame", {{"x", 0}, {"y", 0}, {"width", 1512}, {"height", 982}}}, {"scale", 2}}; }
 
 Json frontApp(Json windows) {
     return Json{{"pid", 4242}, {"name", "Notes"}, {"frontmost", true}, {"windows", std::move(windows)}};
@@ -133,7 +131,8 @@ TEST_F(ScreenOcrWindowMode, SweepRemovesOnlyItsOwnStaleFiles) {
     writeFile(temp / "target.txt", "kept");
     ASSERT_EQ(::symlink((temp / "target.txt").c_str(), (temp / "vesk-ocr77-88.png").c_str()), 0);
     ASSERT_EQ(::mkdir((temp / "vesk-ocr99-11.png").c_str(), 0700), 0);
-    for (const char* name : {"vesk-ocr11-22.png", "vesk-ocr-notes.txt", "vesk-ocr55-66.png.keep", "vesk-ocr77-88.png", "vesk-ocr99-11.png"}) {
+    for (const char* name :
+         {"vesk-ocr11-22.png", "vesk-ocr-notes.txt", "vesk-ocr55-66.png.keep", "vesk-ocr77-88.png", "vesk-ocr99-11.png"}) {
         setAge(temp / name, 61);
     }
     setAge(temp / "vesk-ocr33-44.png", 59);
@@ -145,8 +144,9 @@ TEST_F(ScreenOcrWindowMode, SweepRemovesOnlyItsOwnStaleFiles) {
     // Window mode sweeps first, even when it then finds nothing to read.
     auto run = DesktopFixture(Json::object()).run("screen-ocr", {}, tmpEnv());
     EXPECT_EQ(run.answer["reason"], "no_frontmost_app");
-    EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"target.txt", "vesk-ocr-notes.txt", "vesk-ocr33-44.png",
-                                                              "vesk-ocr55-66.png.keep", "vesk-ocr77-88.png", "vesk-ocr99-11.png"}));
+    EXPECT_EQ(namesIn(temp.path()),
+              (std::vector<std::string>{"target.txt", "vesk-ocr-notes.txt", "vesk-ocr33-44.png", "vesk-ocr55-66.png.keep",
+                                        "vesk-ocr77-88.png", "vesk-ocr99-11.png"}));
     EXPECT_EQ(readFile(temp / "target.txt"), "kept");
 }
 

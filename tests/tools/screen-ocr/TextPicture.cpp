@@ -33,11 +33,8 @@ cairo_surface_t* draw(const TextPicture& picture) {
 
 // An APP1 segment holding one EXIF field: orientation (0x0112) = 6, big-endian TIFF.
 const unsigned char exifOrientation6[] = {
-    0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
-    'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,
-    0x00, 0x01,
-    0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00,
+    0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0,    0,    'M',  'M',  0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,
+    0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
 
 } // namespace
@@ -69,9 +66,9 @@ void writeTurnedJpeg(const TextPicture& picture, const std::string& path) {
 }
 
 TextPicture screenshotOfText(int width, int height) {
-    static const char* words[] = {"window", "shows", "text", "browser", "page", "several", "lines", "words",
-                                  "reader", "recognise", "quickly", "pixels", "settings", "account", "recent",
-                                  "files", "today", "message", "calendar", "folder", "notes", "search"};
+    static const char* words[] = {"window", "shows",     "text",     "browser", "page",     "several", "lines",  "words",
+                                  "reader", "recognise", "quickly",  "pixels",  "settings", "account", "recent", "files",
+                                  "today",  "message",   "calendar", "folder",  "notes",    "search"};
     constexpr int wordCount = sizeof words / sizeof words[0];
     TextPicture picture;
     picture.width = width;
@@ -79,7 +76,8 @@ TextPicture screenshotOfText(int width, int height) {
     unsigned seed = 7;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int row = 0; 60 + row * 44 < height - 20; ++row) {
-        picture.runs.push_back({std::string(words[next() % wordCount]) + " " + words[next() % wordCount], 24, 60.0 + row * 44, 18});
+        picture.runs.push_back(
+            {std::string(words[next() % wordCount]) + " " + words[next() % wordCount], 24, 60.0 + row * 44, 18});
     }
     for (int row = 0; 70 + row * 32 < height - 20; ++row) {
         std::string line;
