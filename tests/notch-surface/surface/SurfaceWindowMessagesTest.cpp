@@ -111,19 +111,18 @@ TEST_F(WindowMessages, HideStopsEveryClockAndRestsTheShapeWhereItWasHeading) {
 }
 
 TEST_F(WindowMessages, AHistoryPageOnScreenLaysTheThreadOutAgain) {
-    const char* thread = R"({"scrolled":true,"history":[{"who":"user","text":"one"},{"who":"vesk","text":"two"}]})";
     auto page = R"({"t":"historyPage","history":[{"who":"user","text":"older"}],"seam":{"at":1}})";
-    view("reply", thread);
-    bool threadShown = surface.snapshot().layout.has("threadScroll");
+    view("reply", R"({"history":[{"who":"user","text":"one"},{"who":"vesk","text":"two"}]})");
+    // The thread is on screen while the reader has scrolled back into it.
+    SurfaceLabAccess::snapshot(surface).layout.controls["threadScroll"] = {10, 40, 300, 200};
     auto relayouts = surface.rides().relayoutCount;
     auto rebuilds = surface.rides().rebuildCount;
     send(page);
     EXPECT_EQ(surface.history().olderRows.size(), 1u);
     EXPECT_EQ(surface.history().olderSeam, (platform::Json{{"at", 1}}));
-    if (threadShown) {
-        EXPECT_EQ(surface.rides().relayoutCount, relayouts + 1);
-        EXPECT_EQ(surface.rides().rebuildCount, rebuilds + 1);
-    }
+    EXPECT_EQ(surface.rides().relayoutCount, relayouts + 1);
+    EXPECT_EQ(surface.rides().rebuildCount, rebuilds + 1);
+    EXPECT_FALSE(surface.springRunning()); // laid out again without animation
 
     // Off screen the page is only kept.
     SurfaceLabAccess::snapshot(surface).layout.controls.erase("threadScroll");
@@ -132,6 +131,7 @@ TEST_F(WindowMessages, AHistoryPageOnScreenLaysTheThreadOutAgain) {
     EXPECT_EQ(surface.rides().relayoutCount, relayouts);
     EXPECT_EQ(surface.history().olderRows.size(), 2u);
     view("thinking");
+    SurfaceLabAccess::snapshot(surface).layout.controls["threadScroll"] = {10, 40, 300, 200};
     relayouts = surface.rides().relayoutCount;
     send(page);
     EXPECT_EQ(surface.rides().relayoutCount, relayouts);
