@@ -55,8 +55,8 @@ public:
     }
     std::vector<std::string> effects() const {
         std::vector<std::string> done;
-        for (const Json& effect : state("effects")) done.push_back(effect["element"].get<std::string>() + " " +
-                                                                  effect["effect"].get<std::string>());
+        for (const Json& effect : state("effects"))
+            done.push_back(effect["element"].get<std::string>() + " " + effect["effect"].get<std::string>());
         return done;
     }
 
@@ -107,9 +107,9 @@ TEST(HandsActProgram, AnElementThatChangedAnswersWithAFreshLook) {
     EXPECT_EQ(set["result"]["ok"], true);
     EXPECT_EQ(set["result"]["value"], "Ann");
     // The same id with another role is refused with a look whose ids work at once.
-    Json stale =
-        executor.act({{"do", "press"}, {"id", name}, {"role", "AXButton"}}, {{"snapshotId", look["snapshotId"]}});
-    EXPECT_EQ(failure(stale), (Json{"stale_target", "That element changed since the look that printed it; here is a fresh look"}));
+    Json stale = executor.act({{"do", "press"}, {"id", name}, {"role", "AXButton"}}, {{"snapshotId", look["snapshotId"]}});
+    EXPECT_EQ(failure(stale),
+              (Json{"stale_target", "That element changed since the look that printed it; here is a fresh look"}));
     Json fresh = stale["error"]["look"];
     ASSERT_TRUE(fresh.contains("snapshotId"));
     EXPECT_NE(fresh["snapshotId"], look["snapshotId"]);
@@ -141,7 +141,8 @@ TEST(HandsActProgram, AToggleSwitchesOnlyWhenTheStateDiffers) {
     EXPECT_EQ(off["value"], 0);
     EXPECT_EQ(failure(executor.act({{"do", "toggle"}, {"label", "Name"}})),
               (Json{"unsupported_operation", "That element has no on/off state"}));
-    EXPECT_EQ(failure(executor.act({{"do", "toggle"}, {"label", "Bold"}, {"value", 1}})), (Json{"invalid_request", "Invalid value"}));
+    EXPECT_EQ(failure(executor.act({{"do", "toggle"}, {"label", "Bold"}, {"value", 1}})),
+              (Json{"invalid_request", "Invalid value"}));
 }
 
 TEST(HandsActProgram, SelectingAMissingChoiceClosesTheMenuAndShowsTheLiveChoices) {
@@ -237,8 +238,7 @@ TEST(HandsActProgram, KeysGoToTheAppsProcessAndForceQuitIsRefused) {
     Json typed = executor.hands("type", {{"text", "\xF0\x9F\x98\x80"}})["result"];
     EXPECT_EQ(typed, Json::parse(R"({"ok":true,"target":{"role":"AXTextField","label":"Name",
                                      "frame":{"x":120,"y":210,"width":200,"height":22}}})"));
-    EXPECT_EQ(executor.state("events"),
-              Json::parse(R"([{"type":10,"x":0,"y":0,"text":"\ud83d\ude00","pid":700},
+    EXPECT_EQ(executor.state("events"), Json::parse(R"([{"type":10,"x":0,"y":0,"text":"\ud83d\ude00","pid":700},
                               {"type":11,"x":0,"y":0,"text":"\ud83d\ude00","pid":700}])"));
 
     EXPECT_EQ(executor.hands("key", {{"keyCode", 53}, {"modifiers", {"option"}}})["result"]["ok"], true);
