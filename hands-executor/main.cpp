@@ -41,9 +41,10 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
         return hands::act(params, generation, cancellation, branches, clock);
     };
     handlers.resetTabWait = [guard](std::int64_t generation) { hands::resetVeskTabWait(*guard, generation); };
-    // The hands operations over the desktop; "files" still goes to the file engine's router.
+    // The hands operations over the desktop; "files" trashes through this "act", so it
+    // forgets the kept observation as the act's trash does.
     hands::HandsOperations operations = hands::unavailableHandsOperations();
-    operations.files = handlers.handsRequest;
+    operations.files = hands::handsFilesOperation(context.cancellation, context.mainLoop.clock(), handlers.act);
     operations.apps = [](const platform::Json&, std::int64_t generation) {
         return hands::handsApps(platform::desktop::systemDesktop(), generation);
     };
