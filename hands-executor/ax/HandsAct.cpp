@@ -136,10 +136,13 @@ void select(HandsActing& acting, const HandsApp& app, const HandsResolved& targe
     auto selection = handsSelect(acting, *target.node, option, key, generation);
     switch (selection.outcome) {
     case HandsSelection::Outcome::noSuchChoice: {
+        // The live choices were just kept in the cache, so the look shows them without
+        // pressing any popup again.
         auto look = handsWalk(acting.desktop(), app, target.look->window, target.look->windowTitle, generation);
         handsRemember(acting.looks, look);
-        throw Failure("target_not_found", "No choice has exactly that title; here is a fresh look with the live choices",
-                      std::nullopt, Json{{"look", handsLookResult(acting.guard, acting.looks, *look, 0, true, generation)}});
+        throw handsFailure(acting, "target_not_found",
+                           "No choice has exactly that title; here is a fresh look with the live choices", *look, std::nullopt,
+                           generation);
     }
     case HandsSelection::Outcome::menuNotOpened:
         throw Failure("action_failed", "The popup's menu did not open, so nothing was chosen");
