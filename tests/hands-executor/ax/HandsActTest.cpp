@@ -6,9 +6,11 @@
 #include "hands-executor/ax/HandsMenu.h"
 #include "hands-executor/ax/HandsSelect.h"
 #include "hands-executor/ax/HandsTarget.h"
+#include "hands-executor/ax/VeskIdentity.h"
 #include "hands-executor/protocol/Accessibility.h"
 #include "hands-executor/protocol/Cancellation.h"
 #include "platform/desktop/SyntheticInput.h"
+#include "tests/hands-executor/ax/AxFixture.h"
 #include "tests/hands-executor/ax/GuardFixture.h"
 
 #include <gtest/gtest.h>
@@ -363,4 +365,47 @@ TEST(HandsGuards, TheAssistantsOwnAppIsRefusedFirst) {
     }
     EXPECT_TRUE(a.effects().empty());
     EXPECT_TRUE(a.fixture.desktop->input().events().empty());
+}
+
+TEST(HandsGuards, ABrowserTabOfTheWebAppIsNeverActedOn) {
+    Acting a(vesk::test::guardDesktop());
+    Json params = {{"app", {{"pid", 20}}}, {"action", {{"do", "press"}, {"label", "Send"}}}};
+    try {
+        hands::handsAct(a.acting, params, hands::cancellation().current());
+        FAIL() << "the web app's tab was acted on";
+    } catch (const hands::Failure& failure) {
+        EXPECT_EQ(failure.code, "vesk_window");
+        EXPECT_EQ(failure.message, hands::veskTabFailure().message);
+    }
+    EXPECT_TRUE(a.effects().empty());
+}
+
+TEST(HandsGuards, TheCursorGlidesToWhereEachEffectLands) {
+    Json description = editorWith(R"([
+      {"id": "moving", "role": "AXButton", "title": "Moving", "actions": ["AXPress"], "settable": ["AXPosition"], "frame": {"x": 10, "y": 520, "width": 40, "height": 20}},
+      {"id": "bare", "role": "AXButton", "title": "Bare", "actions": ["AXPress"]},
+      {"id": "field", "role": "AXTextField", "title": "Field", "frame": {"x": 60, "y": 560, "width": 100, "height": 20}}])");
+    description["apps"][3]["focusedElement"] = "field";
+    description["apps"][3]["menuBar"] = Json::parse(R"({"children": [{"role": "AXMenuBarItem", "title": "File", "children": [
+      {"role": "AXMenu", "children": [{"role": "AXMenuItem", "title": "New", "actions": ["AXPress"]}]}]}]})");
+    Acting a(description);
+    std::vector<std::optional<std::vector<double>>> glides;
+    a.acting.cursor.glide = [&glides](const std::optional<hands::Rect>& frame, std::int64_t, std::int32_t pid) {
+        EXPECT_EQ(pid, 40);
+        glides.push_back(vesk::test::numbers(frame));
+    };
+    std::int64_t generation = hands::cancellation().current();
+    Json app = {{"pid", 40}};
+    // A look records the button; it moves before the press, so the cursor goes to where it is now.
+    auto look = hands::handsWalk(*a.fixture.desktop, a.editor, a.fixture.element(40, "editor-window"), "", generation);
+    hands::handsRemember(a.looks, look);
+    a.fixture.desktop->accessibility().setAttribute(a.fixture.element(40, "moving"), "AXPosition",
+                                                    platform::desktop::AXValue::point({30, 530}));
+    hands::handsAct(a.acting, {{"app", app}, {"snapshotId", look->id}, {"action", {{"do", "press"}, {"id", "e1"}}}}, generation);
+    hands::handsAct(a.acting, {{"app", app}, {"action", {{"do", "press"}, {"label", "Bare"}}}}, generation);
+    hands::handsMenu(a.acting, {{"app", app}, {"path", {"File", "New"}}}, generation);
+    hands::handsKey(a.acting, {{"app", app}, {"keyCode", 1}}, generation);
+    using Frame = std::optional<std::vector<double>>;
+    EXPECT_EQ(glides, (std::vector<Frame>{std::vector<double>{30, 530, 40, 20}, std::nullopt,
+                                          std::vector<double>{0, 500, 400, 400}, std::vector<double>{60, 560, 100, 20}}));
 }
