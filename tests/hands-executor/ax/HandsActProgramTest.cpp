@@ -255,3 +255,25 @@ TEST(HandsActProgram, TypingIntoAnAppWithoutFocusStillTypesAndNamesNoTarget) {
     EXPECT_EQ(executor.hands("type", {{"text", ""}})["result"], Json::parse(R"({"ok":true})"));
     EXPECT_EQ(executor.state("events").size(), 4u);
 }
+
+TEST(HandsActProgram, TheWindowKeyIsCheckedAgainstTheLook) {
+    Executor executor;
+    Json look = executor.hands("look", {{"options", false}})["result"];
+    std::string save = idOf(look, "Save", "AXButton");
+    Json press = {{"do", "press"}, {"id", save}};
+    EXPECT_EQ(executor.act(press, {{"snapshotId", look["snapshotId"]}, {"window", "Draft"}})["result"]["ok"], true);
+    EXPECT_EQ(
+        failure(executor.act(press, {{"snapshotId", look["snapshotId"]}, {"window", "Other"}})),
+        (Json{"invalid_request", "window does not match the title of the window that snapshotId's look read; nothing was done"}));
+    // A look that is gone, with its window named: a fresh look whose ids work at once.
+    Json gone = executor.act(press, {{"snapshotId", "gone"}, {"window", "Draft"}});
+    EXPECT_EQ(
+        failure(gone),
+        (Json{"stale_target", "The look that snapshotId names is gone; nothing was done, here is a fresh look of that window"}));
+    Json fresh = gone["error"]["look"];
+    EXPECT_EQ(executor.act({{"do", "press"}, {"id", idOf(fresh, "Save", "AXButton")}},
+                           {{"snapshotId", fresh["snapshotId"]}})["result"]["ok"],
+              true);
+    EXPECT_EQ(failure(executor.act(press, {{"snapshotId", "gone"}, {"window", "Nowhere"}}))[0], "window_not_found");
+    EXPECT_EQ(executor.effects(), (std::vector<std::string>{"save AXPress", "save AXPress"}));
+}
