@@ -249,6 +249,67 @@ TEST_F(SurfaceDrivers, TheLogoRunsOnlyInTheNormalRun) {
     EXPECT_FALSE(surface.logoShouldAnimate());
 }
 
+TEST_F(SurfaceDrivers, TheHistorysPendingRowAnimatesTheLogoWhileItShows) {
+    loadLogo();
+    view("reply");
+    settle();
+    EXPECT_FALSE(surface.logoShouldAnimate());
+    auto row = std::make_shared<PendingRowView>(Rect{10, 40, 200, 24});
+    SurfaceLabAccess::content(surface).addSubview(row);
+    SurfaceLabAccess::setPendingRowView(surface, row.get());
+    EXPECT_TRUE(surface.threadLogoVisible());
+    EXPECT_TRUE(surface.logoShouldAnimate());
+    row->displayIfNeeded();
+    surface.repaintLogos();
+    EXPECT_TRUE(row->needsDisplay());
+
+    row->setHidden(true);
+    EXPECT_FALSE(surface.threadLogoVisible());
+    row->setHidden(false);
+    send(R"({"t":"config","tokens":{"workingGlyph":"orb"}})");
+    EXPECT_FALSE(surface.threadLogoVisible()); // only the logo glyph is a logo
+    row->removeFromSuperview();
+}
+
+TEST_F(SurfaceDrivers, TheCompanionFaceAnimatesOnlyWithAMotionAsset) {
+    send(R"({"t":"config","tokens":{"design":"companion"}})");
+    view("hint");
+    settle();
+    auto& notch = SurfaceLabAccess::view(surface);
+    ASSERT_TRUE(notch.companionDrawn);
+    auto& face = *notch.faceView;
+    face.setFrame({notch.currentBar.minX(), 0, 40, 40});
+    const auto& bar = notch.currentBar;
+    struct Case {
+        const char* name;
+        bool motion;
+        bool faceShown;
+        std::optional<Rect> firstRunFace;
+        bool animates;
+    };
+    const Case cases[] = {
+        {"no motion asset", false, true, std::nullopt, false},
+        {"face shown", true, true, std::nullopt, true},
+        {"face hidden", true, false, std::nullopt, false},
+        {"face hidden, first-run face in the bar", true, false, Rect{bar.minX() + 4, 2, 16, 16}, true},
+        {"face hidden, first-run face below the bar", true, false, Rect{bar.minX() + 4, bar.maxY() + 40, 16, 16}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notch.faceAsset->motion = c.motion ? std::make_shared<StillLogo>() : nullptr;
+        face.setHidden(!c.faceShown);
+        notch.controls.erase("cmp.first.face");
+        if (c.firstRunFace) notch.controls["cmp.first.face"] = *c.firstRunFace;
+        EXPECT_EQ(surface.logoShouldAnimate(), c.animates);
+        face.displayIfNeeded();
+        surface.syncLogoDriver();
+        EXPECT_EQ(surface.logoRunning(), c.animates);
+        EXPECT_EQ(face.needsDisplay(), c.animates);
+        EXPECT_EQ(face.motionTime, surface.view().logoTime);
+    }
+    notch.faceAsset->motion = nullptr;
+}
+
 // At rest nothing ticks but what shows a moving mark.
 TEST_F(SurfaceDrivers, AtRestOnlyTheClocksOfMovingMarksRun) {
     view("hint");
