@@ -1,4 +1,4 @@
-// The pulse, logo and working-line swap drivers.
+// The pulse and logo drivers.
 #include "notch-surface/surface/Surface.h"
 
 namespace notch {
@@ -6,7 +6,5 @@ namespace notch {
 void Surface::syncPulseTimer() {}
 void Surface::syncLogoDriver() {}
 void Surface::stopLogoDriver() {}
-void Surface::beginWorkingLineSwap(const std::string&, std::optional<platform::Rect>, std::optional<platform::Rect>) {}
-void Surface::landWorkingLineSwap() {}
 
 } // namespace notch

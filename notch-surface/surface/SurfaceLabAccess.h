@@ -18,6 +18,8 @@ public:
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) { return surface.press_; }
     static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
+    static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
+    static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
 };
 
 } // namespace notch
