@@ -105,7 +105,8 @@ void Surface::noteFoldDepartures(const Controls& shown, const std::vector<std::s
         if (!drawn) continue;
         auto ink = view_->queuedInk.find(line.id);
         auto alpha = view_->arrivalAlpha.find(slot);
-        double shownInk = (ink != view_->queuedInk.end() ? ink->second : 1) * (alpha != view_->arrivalAlpha.end() ? alpha->second : 1);
+        double shownInk =
+            (ink != view_->queuedInk.end() ? ink->second : 1) * (alpha != view_->arrivalAlpha.end() ? alpha->second : 1);
         leaving.push_back({*drawn, line.text, shownInk, 0});
     }
     // 2.
@@ -119,8 +120,9 @@ void Surface::noteFoldDepartures(const Controls& shown, const std::vector<std::s
     std::erase_if(rides_.departures, [](const Departure& d) { return !(d.ink > 0.001); });
 }
 
-Surface::InkPlan Surface::queuedInkPlan(const std::map<std::string, bool>& seen, const std::map<std::string, QueuedInkFade>& fades,
-                                        const std::vector<QueuedLine>& lines, bool animate) {
+Surface::InkPlan Surface::queuedInkPlan(const std::map<std::string, bool>& seen,
+                                        const std::map<std::string, QueuedInkFade>& fades, const std::vector<QueuedLine>& lines,
+                                        bool animate) {
     InkPlan plan;
     for (const auto& line : lines) {
         if (line.id.empty()) continue;

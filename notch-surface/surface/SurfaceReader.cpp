@@ -83,8 +83,8 @@ void Surface::syncReplyClipRules(const platform::Rect& frame, bool needed) {
     auto weak = std::weak_ptr<Surface*>(self_);
     for (auto edge : {EdgeRuleView::Edge::top, EdgeRuleView::Edge::bottom}) {
         const bool top = edge == EdgeRuleView::Edge::top;
-        auto rule = std::make_shared<EdgeRuleView>(top ? platform::Rect{frame.minX(), snapPx(frame.minY()), frame.width, 0.5}
-                                                       : bottom);
+        auto rule =
+            std::make_shared<EdgeRuleView>(top ? platform::Rect{frame.minX(), snapPx(frame.minY()), frame.width, 0.5} : bottom);
         rule->edge = edge;
         rule->rule = colour;
         rule->surface = this;
@@ -115,8 +115,8 @@ bool Surface::stepEdgeRules(double dt) {
         const double target = rule->speaks ? 1 : 0;
         if (rule->level == target) continue;
         const double step = dt / edgeRuleFadeSec;
-        rule->level = std::clamp(target > rule->level ? std::min(rule->level + step, target) : std::max(rule->level - step, target),
-                                 0.0, 1.0);
+        rule->level = std::clamp(
+            target > rule->level ? std::min(rule->level + step, target) : std::max(rule->level - step, target), 0.0, 1.0);
         rule->setNeedsDisplay(true);
         if (rule->level == target) rule->setHidden(!rule->speaks);
         moved = true;

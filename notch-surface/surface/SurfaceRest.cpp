@@ -67,8 +67,9 @@ void Surface::capturePinnedRest() {
     auto* reply = reader_.replyScroll.get();
     reader_.replyRestFrame = inContent(reply, content) ? std::optional(reply->frame()) : std::nullopt;
     auto* compose = reader_.composeView ? reader_.composeView->enclosingScrollView() : nullptr;
-    rides_.composeRestSize =
-        inContent(compose, content) ? std::optional(platform::Size{compose->frame().width, compose->frame().height}) : std::nullopt;
+    rides_.composeRestSize = inContent(compose, content)
+                                 ? std::optional(platform::Size{compose->frame().width, compose->frame().height})
+                                 : std::nullopt;
     auto field = compose_.composeFieldView.lock();
     rides_.composeFieldRest = inContent(field.get(), content) ? std::optional(field->frame()) : std::nullopt;
     // 3.

@@ -87,8 +87,8 @@ void Surface::kickRides(const Controls& old, const Controls& now, bool composeRe
             if (!(frame.minY() < limit) || !ridesInTheQuestion(key)) continue;
             auto before = old.find(key);
             if (before == old.end()) continue;
-            if (!queuedSlot(key) && !(std::fabs(frame.height - before->second.height) < 0.5 &&
-                                      std::fabs(frame.width - before->second.width) < 0.5)) {
+            if (!queuedSlot(key) &&
+                !(std::fabs(frame.height - before->second.height) < 0.5 && std::fabs(frame.width - before->second.width) < 0.5)) {
                 continue;
             }
             carryOn(next, rides, key, frame.minY() - before->second.minY());
@@ -243,7 +243,8 @@ void Surface::applyRide() {
             if (snapshot_.layout.replyNeedsScroll) before = replyRestMetrics();
             reply->setFrameSize({rest.width, h});
             if (before && before->y >= std::max(before->docH - before->viewH, 0.0) - 1) {
-                if (auto after = replyRestMetrics(); after && after->y < snapPx(std::max(after->docH - after->viewH, 0.0)) - 0.001) {
+                if (auto after = replyRestMetrics();
+                    after && after->y < snapPx(std::max(after->docH - after->viewH, 0.0)) - 0.001) {
                     placeReplyReader(ReaderPlace::following());
                 }
             }
@@ -263,7 +264,8 @@ void Surface::applyRide() {
     // 5.
     auto field = compose_.composeFieldView.lock();
     if (rides_.composeFieldRest && inContent(field.get(), content)) {
-        platform::Size size{rides_.composeFieldRest->width, std::max(0.0, rides_.composeFieldRest->height + rideOffset(rowGrowthKey))};
+        platform::Size size{rides_.composeFieldRest->width,
+                            std::max(0.0, rides_.composeFieldRest->height + rideOffset(rowGrowthKey))};
         if (field->frame().width != size.width || field->frame().height != size.height) field->setFrameSize(size);
     }
     // 6. and 7.

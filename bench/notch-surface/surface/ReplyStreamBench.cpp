@@ -32,8 +32,8 @@ Json deltaMessage(int seq, const std::string& text) {
 struct ReplyBench {
     ReplyBench() {
         rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
-        rig.surface.handle(Json{{"t", "view"}, {"epoch", 1}, {"turnId", "bench"}, {"seq", ++seq}, {"state", "reply"},
-                                {"payload", Json::object()}});
+        rig.surface.handle(Json{
+            {"t", "view"}, {"epoch", 1}, {"turnId", "bench"}, {"seq", ++seq}, {"state", "reply"}, {"payload", Json::object()}});
         rig.surface.settleSpring(2000);
         auto body = rig.surface.snapshot().layout.control("replyBody").value_or(platform::Rect{0, 40, 300, 100});
         auto scroll = std::make_shared<platform::ScrollView>(body);
@@ -93,7 +93,11 @@ void BM_WorkingLinePatch(benchmark::State& state) {
     rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
     int seq = 0;
     auto thinking = [&](const char* line) {
-        rig.surface.handle(Json{{"t", "view"}, {"epoch", 1}, {"turnId", "bench"}, {"seq", ++seq}, {"state", "thinking"},
+        rig.surface.handle(Json{{"t", "view"},
+                                {"epoch", 1},
+                                {"turnId", "bench"},
+                                {"seq", ++seq},
+                                {"state", "thinking"},
                                 {"payload", {{"workingLine", line}}}});
     };
     thinking("Reading every file in the project folder");

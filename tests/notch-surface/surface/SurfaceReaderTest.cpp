@@ -206,10 +206,11 @@ TEST_F(ReplyDeltaFixture, TheReaderTakesTheNewFrameAndKeepsItsSelectionWhole) {
     EXPECT_EQ(text->string(), surface.snapshot().replyText);
     EXPECT_EQ(text->selectedRange().location, thumb);
     EXPECT_EQ(text->selectedRange().length, 0u);
-    text->setSelectedRange({thumb + 1, 100});
+    text->setSelectedRange({thumb + 1, 100}); // clamped to the text as it is now
+    const auto end = text->length();
     delta(" again");
     EXPECT_EQ(text->selectedRange().location, thumb);
-    EXPECT_EQ(text->selectedRange().location + text->selectedRange().length, text->length());
+    EXPECT_EQ(text->selectedRange().location + text->selectedRange().length, end);
     auto body = surface.snapshot().layout.control("replyBody");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(reader().replyRestFrame, snapPx(*body));

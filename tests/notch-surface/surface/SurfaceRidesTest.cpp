@@ -48,11 +48,9 @@ TEST_F(RidesFixture, TheDrawnOffsetIsPixelSnappedAndNeverNotFinite) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"typeField", {10.3, 0, 0}, 10.5},
-        {"typeField", {0.2, 0, 0}, 0},
+        {"typeField", {10.3, 0, 0}, 10.5},  {"typeField", {0.2, 0, 0}, 0},
         {"typeField", {-0.25, 0, 0}, -0.5}, // halves away from zero
-        {"typeField", {inf, 0, 0}, 0},
-        {"typeField", {std::nan(""), 0, 0}, 0},
+        {"typeField", {inf, 0, 0}, 0},      {"typeField", {std::nan(""), 0, 0}, 0},
         {"replyBody", {30, 0, 12}, 12}, // capped at its reach
         {"replyBody", {-30, 0, 12}, -30},
     };
@@ -70,10 +68,16 @@ TEST(RideProbes, QueuedSlotsAndQuestionKeys) {
         bool question;
     };
     const Case cases[] = {
-        {"queued0", 0, true},         {"queued12", 12, true},       {"queued", std::nullopt, false},
-        {"queuedX", std::nullopt, false}, {"queued1a", std::nullopt, false}, {"queued-1", std::nullopt, false},
-        {"queued99999999999999999999", std::nullopt, false},          {"pendingOrb", std::nullopt, true},
-        {"workingLine", std::nullopt, true},                          {"typeField", std::nullopt, false},
+        {"queued0", 0, true},
+        {"queued12", 12, true},
+        {"queued", std::nullopt, false},
+        {"queuedX", std::nullopt, false},
+        {"queued1a", std::nullopt, false},
+        {"queued-1", std::nullopt, false},
+        {"queued99999999999999999999", std::nullopt, false},
+        {"pendingOrb", std::nullopt, true},
+        {"workingLine", std::nullopt, true},
+        {"typeField", std::nullopt, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Surface::queuedSlot(c.key), c.slot) << c.key;
@@ -83,11 +87,11 @@ TEST(RideProbes, QueuedSlotsAndQuestionKeys) {
 
 TEST(RideKey, SmallestContainingThenNearestThenNone) {
     const Controls controls{{"big", {0, 0, 300, 200}}, {"small", {10, 10, 50, 20}}, {"low", {0, 300, 300, 20}}};
-    EXPECT_EQ(Surface::rideKey({20, 12, 10, 10}, controls), "small");     // inside both: the smaller
-    EXPECT_EQ(Surface::rideKey({0, 200.5, 300, 1}, controls), "big");     // within the 1 pt margin of big only
-    EXPECT_EQ(Surface::rideKey({0, 250, 300, 10}, controls), "low");      // between: the nearer vertically
-    EXPECT_EQ(Surface::rideKey({0, 240, 300, 10}, controls), "big");      // 45 from big, 55 from low
-    EXPECT_EQ(Surface::rideKey({0, 250, 10, 0}, {{"b", {0, 200, 1, 50}}, {"a", {0, 300, 1, 10}}}), "a"); // tie: sorts first
+    EXPECT_EQ(Surface::rideKey({20, 12, 10, 10}, controls), "small"); // inside both: the smaller
+    EXPECT_EQ(Surface::rideKey({0, 200.5, 300, 1}, controls), "big"); // within the 1 pt margin of big only
+    EXPECT_EQ(Surface::rideKey({0, 250, 300, 10}, controls), "low");  // between: the nearer vertically
+    EXPECT_EQ(Surface::rideKey({0, 240, 300, 10}, controls), "big");  // 45 from big, 55 from low
+    EXPECT_EQ(Surface::rideKey({0, 250, 10, 0}, {{"b", {0, 200, 1, 40}}, {"a", {0, 260, 1, 10}}}), "a"); // tie: sorts first
     EXPECT_EQ(Surface::rideKey({0, 0, 10, 10}, {}), "");
 }
 
@@ -154,7 +158,9 @@ TEST_F(RidesFixture, StackModeWithSomethingAboveTheStackMovedClearsEveryRide) {
 
 TEST_F(RidesFixture, NewControlsWaitToArriveAndStaleArrivalsAreDropped) {
     const Controls old{{"replyBody", {0, 0, 300, 100}}, {"typeField", {0, 110, 300, 30}}};
-    const Controls now{{"replyBody", {0, 0, 300, 100}}, {"typeField", {0, 110, 300, 30}}, {"chip", {0, 150, 40, 20}},
+    const Controls now{{"replyBody", {0, 0, 300, 100}},
+                       {"typeField", {0, 110, 300, 30}},
+                       {"chip", {0, 150, 40, 20}},
                        {"title", {0, -30, 100, 20}}};
     rides().arrivals = {{"gone", 0.5}};
     surface.kickRides(old, now, false, false);
@@ -263,15 +269,15 @@ TEST_F(RidesFixture, ArrivalAlphaIsClamped) {
 }
 
 TEST_F(RidesFixture, AnArrivalWaitsUnderARidingRowThenFadesIn) {
-    layout().controls = {{"replyBody", {0, 0, 300, 100}}, {"typeField", {0, 110, 300, 30}}, {"chip", {0, 150, 40, 20}}};
+    layout().controls = {{"replyBody", {0, 0, 300, 100}}, {"chip", {0, 110, 40, 20}}, {"typeField", {0, 140, 300, 30}}};
     auto& spring = SurfaceLabAccess::spring(surface);
     spring.cur = {0, 300, 180, 6, 10};
     spring.target = spring.cur;
-    // The compose row is still drawn 60 pt lower: the chip's place is below the live edge.
-    rides().rides = {{"typeField", {60, 0, 0}}};
+    // The compose row below is still drawn 40 pt higher, over the chip's place.
+    rides().rides = {{"typeField", {-40, 0, 0}}};
     rides().arrivals = {{"chip", -1}};
     EXPECT_FALSE(surface.arrivalUncovered("chip"));
-    surface.stepRides(0.01);
+    EXPECT_TRUE(surface.stepRides(0.01));
     EXPECT_LT(rides().arrivals["chip"], 0);
     rides().rides.clear();
     EXPECT_TRUE(surface.arrivalUncovered("chip"));
@@ -280,15 +286,26 @@ TEST_F(RidesFixture, AnArrivalWaitsUnderARidingRowThenFadesIn) {
     EXPECT_TRUE(surface.stepRides(0.06));
     EXPECT_EQ(rides().arrivals["chip"], 1);
     EXPECT_FALSE(surface.stepRides(0.06));
+}
 
-    // A riding bubble covering its place holds it too; a settled shape releases it.
-    layout().controls = {{"queued0", {0, 0, 100, 20}}, {"queued1", {0, 30, 100, 20}}};
+TEST_F(RidesFixture, ABubbleUnderARidingBubbleWaitsYetLandsOnceTheShapeSettles) {
+    layout().controls = {{"queued0", {0, 0, 100, 20}}, {"queued1", {0, 15, 100, 20}}};
+    auto& spring = SurfaceLabAccess::spring(surface);
+    spring.cur = {0, 300, 80, 6, 10};
+    spring.target = {0, 300, 100, 6, 10};
     rides().rides = {{"queued0", {30, 0, 0}}};
     rides().arrivals = {{"queued1", -1}};
     EXPECT_FALSE(surface.arrivalUncovered("queued1"));
-    rides().rides = {{"queued0", {0.3, 0, 0}}};
+    surface.stepRides(0.001);
+    EXPECT_LT(rides().arrivals["queued1"], 0);
+    // Never uncovered (the bubbles overlap at rest), but nothing moves and the height arrived.
+    rides().rides.clear();
+    EXPECT_FALSE(surface.arrivalUncovered("queued1"));
     surface.stepRides(0.06);
-    EXPECT_EQ(rides().arrivals["queued1"], 0.5); // nothing moves and the height arrived
+    EXPECT_LT(rides().arrivals["queued1"], 0);
+    spring.cur = spring.target;
+    surface.stepRides(0.06);
+    EXPECT_EQ(rides().arrivals["queued1"], 0.5);
 }
 
 TEST_F(RidesFixture, DeparturesFadeWhereTheyWereDrawn) {

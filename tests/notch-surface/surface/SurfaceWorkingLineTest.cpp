@@ -72,7 +72,8 @@ TEST(PaintedOnTheIsland, TheIslandsOwnKeys) {
     for (const char* key : {"logo", "thinkingText", "queuedOverflow", "queued0", "queued17"}) {
         EXPECT_TRUE(Surface::paintedOnTheIsland(key)) << key;
     }
-    for (const char* key : {"queued", "queuedX", "typeField", "workingLine"}) EXPECT_FALSE(Surface::paintedOnTheIsland(key)) << key;
+    for (const char* key : {"queued", "queuedX", "typeField", "workingLine"})
+        EXPECT_FALSE(Surface::paintedOnTheIsland(key)) << key;
 }
 
 Layout thinkingLayout() {
@@ -95,7 +96,10 @@ TEST(WorkingLinePatchPlan, ComparesTheTwoLayouts) {
     const Case cases[] = {
         {"nothing moved", SurfaceState::thinking, [](Layout&) {}, Patch::inPlace},
         {"the pending row's text", SurfaceState::reply,
-         [](Layout& l) { l.threadRows = ThreadRows{{"live.pending", {0, 0, 100, 20}, "vesk", "Writing", {}}}; }, Patch::inPlace},
+         [](Layout& l) {
+             l.threadRows = ThreadRows{{"live.pending", {0, 0, 100, 20}, "vesk", "Writing", {}}};
+         },
+         Patch::inPlace},
         {"island keys, same shape", SurfaceState::thinking, [](Layout& l) { l.controls["thinkingText"].width = 120; },
          Patch::inPlace},
         {"island keys, wider shape", SurfaceState::thinking,
@@ -104,13 +108,24 @@ TEST(WorkingLinePatchPlan, ComparesTheTwoLayouts) {
              l.bar = {180, 0, 240, 71};
          },
          Patch::island},
-        {"island keys in a reply", SurfaceState::reply, [](Layout& l) { l.controls["thinkingText"].width = 120; }, Patch::rebuild},
+        {"island keys in a reply", SurfaceState::reply, [](Layout& l) { l.controls["thinkingText"].width = 120; },
+         Patch::rebuild},
         {"the compose field moved", SurfaceState::thinking, [](Layout& l) { l.controls["typeField"].y = 90; }, Patch::rebuild},
-        {"a new queued bubble", SurfaceState::thinking, [](Layout& l) { l.controls["queued0"] = {210, 70, 100, 20}; },
+        {"a new queued bubble", SurfaceState::thinking,
+         [](Layout& l) {
+             l.controls["queued0"] = {210, 70, 100, 20};
+         },
          Patch::inPlace},
-        {"the window", SurfaceState::thinking, [](Layout& l) { l.windowSize = {600, 320}; }, Patch::rebuild},
+        {"the window", SurfaceState::thinking,
+         [](Layout& l) {
+             l.windowSize = {600, 320};
+         },
+         Patch::rebuild},
         {"another row's text", SurfaceState::reply,
-         [](Layout& l) { l.threadRows = ThreadRows{{"live.vesk", {0, 0, 100, 20}, "vesk", "Reading", {}}}; }, Patch::rebuild},
+         [](Layout& l) {
+             l.threadRows = ThreadRows{{"live.vesk", {0, 0, 100, 20}, "vesk", "Reading", {}}};
+         },
+         Patch::rebuild},
         {"scrolling", SurfaceState::reply, [](Layout& l) { l.replyNeedsScroll = true; }, Patch::rebuild},
     };
     for (const auto& c : cases) {
@@ -154,9 +169,12 @@ TEST_F(SwapFixture, AWorkingLineOnlyViewPatchesInPlaceAndCrossFades) {
     EXPECT_EQ(surface.snapshot().payload["workingLine"], "Searching");
     EXPECT_TRUE(surface.workingSwapLive());
     EXPECT_EQ(ink("Reading every file in the project folder"), 1);
-    rig.advance(0.06);
-    EXPECT_NEAR(ink("Searching"), 0.5, 0.1);
+    // The driver ticks at 60 Hz: the line crosses over on the tick that reaches 0.12 s.
     rig.advance(0.07);
+    EXPECT_NEAR(ink("Searching"), 4 / 60.0 / 0.12, 1e-9);
+    rig.advance(0.04);
+    EXPECT_LT(ink("Searching"), 1);
+    rig.advance(0.025);
     EXPECT_EQ(ink("Searching"), 1);
     EXPECT_FALSE(surface.workingSwapLive());
     EXPECT_EQ(surface.view().workingLineSwap, 1);
@@ -177,7 +195,7 @@ TEST_F(SwapFixture, AThirdLineWaitsBehindTheIntermediateOne) {
     EXPECT_EQ(surface.view().workingLineIn, std::optional<std::string>("Searching"));
     EXPECT_LT(surface.view().workingLineSwap, 1);
     // The first half-swap ends on the intermediate line...
-    rig.advance(0.08);
+    rig.advance(0.09);
     EXPECT_FALSE(surface.view().workingLineIn.has_value());
     EXPECT_EQ(surface.view().workingLineWas, "Searching");
     EXPECT_NEAR(ink("Searching") + ink("Writing"), 1, 1e-9);
@@ -195,7 +213,7 @@ TEST_F(SwapFixture, ALineEqualToTheIntermediateOneDropsIt) {
     thinking("Writing");
     thinking("Searching");
     EXPECT_FALSE(surface.view().workingLineIn.has_value());
-    rig.advance(0.08);
+    rig.advance(0.09);
     EXPECT_EQ(ink("Searching"), 1);
     EXPECT_FALSE(surface.workingSwapLive());
 }
