@@ -64,8 +64,9 @@ void BM_DeltaAt(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         notch::SurfaceLabAccess::snapshot(bench.rig.surface).replyText = base;
-        // A different tail each round, so the reply build is never a memo hit.
-        std::string tail(100, static_cast<char>('a' + (round++ % 26)));
+        // A different tail of words each round, so the reply build is never a memo hit.
+        const std::string words = sentence + sentence;
+        std::string tail = words.substr(static_cast<std::size_t>(round++) % sentence.size(), 100);
         state.ResumeTiming();
         bench.step(tail);
     }
@@ -103,9 +104,11 @@ void BM_WorkingLinePatch(benchmark::State& state) {
     thinking("Reading every file in the project folder");
     rig.surface.settleSpring(2000);
     const auto rebuilds = rig.surface.rides().rebuildCount;
+    const auto relayouts = rig.surface.rides().relayoutCount;
     int round = 0;
     for (auto _ : state) thinking(round++ % 2 ? "Searching" : "Writing");
     if (rig.surface.rides().rebuildCount != rebuilds) state.SkipWithError("a working-line view was rebuilt");
+    state.counters["relayouts"] = static_cast<double>(rig.surface.rides().relayoutCount - relayouts);
 }
 
 BENCHMARK(BM_DeltaAt)->Arg(1'000)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
