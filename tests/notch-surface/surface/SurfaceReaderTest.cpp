@@ -227,3 +227,74 @@ TEST_F(ReplyDeltaFixture, TheReplyIsCappedAtItsLimit) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST_F(ReaderFixture, TheNotificationContextFollowsItsNewFrame) {
+    auto scroll = std::make_shared<platform::ScrollView>(Rect{0, 40, 300, 100});
+    scroll->setDocumentView(std::make_shared<platform::View>(Rect{0, 0, 300, 400}));
+    content().addSubview(scroll);
+    reader().notifContextScroll = scroll;
+    auto below = std::make_shared<platform::View>(Rect{0, 150, 300, 30});
+    auto above = std::make_shared<platform::View>(Rect{0, 0, 300, 30});
+    content().addSubview(below);
+    content().addSubview(above);
+    reader().pinnedBelowReply = {below, above, scroll};
+    auto rule = std::make_shared<EdgeRuleView>(Rect{0, 139.5, 300, 0.5});
+    rule->edge = EdgeRuleView::Edge::bottom;
+    rule->scroll = scroll.get();
+    content().addSubview(rule);
+    scroll->scrollTo({0, 250});
+    auto& layout = SurfaceLabAccess::snapshot(surface).layout;
+    layout.controls = {{"notifContextScroll", {0, 40, 300, 180}}};
+    layout.notifContextDocH = 300;
+    surface.syncNotifContextAfterReplyDelta();
+    EXPECT_EQ(scroll->frame(), (Rect{0, 40, 300, 180}));
+    EXPECT_EQ(below->frame().minY(), 230);
+    EXPECT_EQ(above->frame().minY(), 0);
+    EXPECT_EQ(scroll->documentView()->frame().height, 300);
+    EXPECT_EQ(scroll->contentView().bounds().minY(), 120); // kept, within the new room
+    EXPECT_EQ(rule->frame(), (Rect{0, 219.5, 300, 0.5}));
+    EXPECT_FALSE(rule->speaks);
+}
+
+TEST_F(ReplyDeltaFixture, AReplyInTheThreadMovesTheDocumentInPlace) {
+    send(R"({"t":"view","epoch":3,"turnId":"t1","seq":)" + std::to_string(++seq) +
+         R"(,"state":"reply","payload":{"history":[{"who":"user","text":"line 0?"},{"who":"vesk","text":"line 1 answered."}]}})");
+    // Scrolled back, the reply lives in the thread.
+    SurfaceLabAccess::snapshot(surface).payload["scrolled"] = true;
+    surface.relayout(false, false, std::nullopt, false, false);
+    auto& layout = SurfaceLabAccess::snapshot(surface).layout;
+    ASSERT_TRUE(layout.has("threadScroll"));
+    auto& content = SurfaceLabAccess::content(surface);
+    auto thread = std::make_shared<platform::ScrollView>(*layout.control("threadScroll"));
+    auto document = std::make_shared<platform::View>(Rect{0, 0, 300, layout.threadDocH});
+    thread->setDocumentView(document);
+    auto row = std::make_shared<platform::View>(Rect{0, 10, 300, 30});
+    auto text = std::make_shared<platform::TextView>(Rect{0, 0, 300, 20});
+    document->addSubview(row);
+    document->addSubview(text);
+    content.addSubview(thread);
+    reader().threadScroll = thread;
+    reader().replyTV = text;
+    reader().threadBuiltLift = layout.threadLift;
+    SurfaceLabAccess::rides(surface).docRest = {{row, 10, "h0"}};
+    row->setFrameOrigin({0, 25}); // drawn away from its rest by a ride
+
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    delta(words);
+    ASSERT_TRUE(layout.has("threadScroll"));
+    EXPECT_EQ(thread->frame(), *layout.control("threadScroll"));
+    EXPECT_EQ(row->frame().minY(), 10); // put back at rest, which is refreshed
+    EXPECT_EQ(SurfaceLabAccess::rides(surface).docRest[0].restY, 10);
+    EXPECT_GE(document->frame().height, layout.threadDocH);
+    auto vesk = layout.threadRow("live.vesk");
+    ASSERT_TRUE(vesk.has_value());
+    EXPECT_EQ(text->frame(), (Rect{vesk->x, vesk->y - 6, vesk->width, vesk->height + 12}));
+    EXPECT_EQ(text->string().rfind("word word", 0), 0u); // restyled in place
+}
+
+} // namespace
+} // namespace notch

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,64 @@ TEST_F(RidesFixture, AControlKeepsItsDistanceToTheDrawnBarBottom) {
         EXPECT_TRUE(rides().rides.empty());
         EXPECT_EQ(spring.cur[2], to);
     }
+}
+
+} // namespace
+} // namespace notch
+
+namespace notch {
+namespace {
+
+TEST_F(RidesFixture, RidingBubblesInTheTurnAreLiftedByOneReusedView) {
+    auto& view = SurfaceLabAccess::view(surface);
+    view.queuedLines = {QueuedLine{"a", "taken", true}, QueuedLine{"b", "waiting", false}};
+    rides().rides = {{"queued0", {12, 0, 0}}, {"queued1", {12, 0, 0}}, {"queued7", {12, 0, 0}}};
+    surface.syncLift();
+    EXPECT_EQ(view.liftedSlots, (std::set<int>{0}));
+    auto* lift = rides().liftView.get();
+    ASSERT_NE(lift, nullptr);
+    EXPECT_EQ(content().subviews().back().get(), lift);
+    EXPECT_EQ(lift->frame(), content().bounds());
+    // A view added later goes under the lift again.
+    pinned({0, 0, 10, 10});
+    surface.syncLift();
+    EXPECT_EQ(content().subviews().back().get(), lift);
+    // Landed: the lift leaves the content view but is kept for the next ride.
+    rides().rides = {{"queued0", {0.2, 0, 0}}};
+    surface.syncLift();
+    EXPECT_TRUE(view.liftedSlots.empty());
+    EXPECT_EQ(lift->superview(), nullptr);
+    rides().rides = {{"queued0", {5, 0, 0}}};
+    surface.syncLift();
+    EXPECT_EQ(rides().liftView.get(), lift);
+    EXPECT_EQ(lift->superview(), &content());
+}
+
+TEST_F(RidesFixture, AReaderShrunkByARideKeepsItsPlace) {
+    auto reply = std::make_shared<platform::ScrollView>(Rect{0, 0, 300, 200});
+    auto text = std::make_shared<platform::TextView>(Rect{0, 0, 300, 200});
+    text->setString(std::string(4000, 'x'));
+    reply->setDocumentView(text);
+    content().addSubview(reply);
+    reader().replyScroll = reply;
+    reader().replyTV = text;
+    layout().controls = {{"replyBody", {0, 0, 300, 200}}};
+    layout().replyNeedsScroll = true;
+    surface.capturePinnedRest();
+    surface.placeReplyReader(Surface::ReaderPlace::following());
+    auto before = surface.replyReaderPlace();
+    ASSERT_TRUE(before && before->atBottom);
+    // Drawn 60 pt shorter than its rest, its place is judged at the rest height:
+    // it keeps its offset and still counts as following.
+    const double offset = reply->contentView().bounds().minY();
+    rides().rides = {{"replyBody", {-60, 0, 0}}};
+    surface.applyRide();
+    EXPECT_EQ(reply->frame().height, 140);
+    EXPECT_EQ(reply->contentView().bounds().minY(), offset);
+    EXPECT_TRUE(surface.replyReaderPlace()->atBottom);
+    surface.clearRides();
+    EXPECT_EQ(reply->frame().height, 200);
+    EXPECT_TRUE(surface.replyReaderPlace()->atBottom);
 }
 
 } // namespace

@@ -250,3 +250,29 @@ TEST_F(SwapFixture, LandingCoversTheOldRectanglesAndStopsTheDriver) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST_F(SwapFixture, ThePendingRowAndItsAccessibilityElementTakeTheLine) {
+    auto& reader = SurfaceLabAccess::reader(surface);
+    auto& content = SurfaceLabAccess::content(surface);
+    auto row = std::make_shared<PendingRowView>(Rect{0, 0, 200, 20});
+    auto a11y = std::make_shared<platform::View>(Rect{0, 0, 200, 20});
+    content.addSubview(row);
+    content.addSubview(a11y);
+    reader.pendingRowView = row.get();
+    reader.pendingA11yView = a11y.get();
+    SurfaceLabAccess::snapshot(surface).payload = Json::parse(R"({"workingLine":"  Looking it up \n"})");
+    surface.relabelWorkingLine();
+    EXPECT_EQ(row->line, "Looking it up");
+    EXPECT_EQ(a11y->accessibilityLabel(), "Looking it up");
+    SurfaceLabAccess::snapshot(surface).payload = Json::parse(R"({"workingLine":7})");
+    surface.relabelWorkingLine();
+    EXPECT_EQ(row->line, "");
+    EXPECT_EQ(row->accessibilityLabel(), "Vesk is replying");
+    EXPECT_EQ(a11y->accessibilityLabel(), "Vesk is replying");
+}
+
+} // namespace
+} // namespace notch
