@@ -479,3 +479,65 @@ TEST_F(RidesFixture, AReaderShrunkByARideKeepsItsPlace) {
 
 } // namespace
 } // namespace notch
+
+namespace notch {
+namespace {
+
+TEST_F(RidesFixture, PickingUpARideStartsOneChannelPerKeyFromTheFirstView) {
+    auto reply = std::make_shared<platform::ScrollView>(Rect{0, 0, 300, 100});
+    content().addSubview(reply);
+    reader().replyScroll = reply;
+    layout().controls = {{"replyBody", {0, 0, 300, 100}}, {"typeField", {0, 110, 300, 30}}, {"chip", {0, 150, 40, 20}}};
+    auto first = pinned({0, 110, 300, 30});
+    auto second = pinned({10, 115, 20, 20});
+    auto still = pinned({0, 150, 40, 20});
+    reader().pinnedBelowReply = {first, second, still};
+    surface.capturePinnedRest();
+    ASSERT_EQ(rides().pinnedRest.size(), 3u);
+    EXPECT_EQ(rides().pinnedRest[1].key, "typeField");
+    auto shown = layout().controls;
+    auto down = surface.setRideDown();
+    first->setFrameOrigin({0, 130});
+    second->setFrameOrigin({10, 150});    // a different move on the same key: the first one wins
+    still->setFrameOrigin({0, 150.0005}); // not moved
+    surface.pickRideUp(down, shown);
+    EXPECT_EQ(rides().rides.size(), 1u);
+    EXPECT_EQ(rides().rides["typeField"].x, -20);
+    EXPECT_EQ(rides().pinnedRest[0].restY, 130);
+}
+
+TEST_F(RidesFixture, WithoutAPinnedTopPickingUpOnlyRefreshesTheRests) {
+    struct Case {
+        const char* name;
+        Controls controls;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"thread", {{"threadScroll", {0, 40, 300, 200}}, {"typeField", {0, 250, 300, 30}}}, true},
+        {"neither", {{"message", {0, 40, 300, 40}}, {"typeField", {0, 90, 300, 30}}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout().controls = c.controls;
+        auto view = pinned({0, 90, 300, 30});
+        rides().pinnedRest = {{view, 80, "typeField", 1, true, false, false}};
+        rides().rides = {{"doc.r", {5, 0, 0}}};
+        surface.pickRideUp({{80}, std::nullopt}, c.controls);
+        EXPECT_EQ(rides().pinnedRest[0].restY, 90);
+        EXPECT_EQ(rides().rides.empty(), !c.keeps);
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(RidesFixture, TheQuestionStackRidesAboveTheReplyInPinnedMode) {
+    const Controls old{{"pendingOrb", {0, 10, 18, 18}}, {"workingLine", {30, 10, 100, 16}}, {"replyBody", {0, 40, 300, 100}}};
+    const Controls now{{"pendingOrb", {0, 30, 18, 18}}, {"workingLine", {30, 30, 120, 16}}, {"replyBody", {0, 60, 300, 100}}};
+    surface.kickRides(old, now, false, false);
+    EXPECT_EQ(rides().rides["pendingOrb"].x, -20);
+    EXPECT_FALSE(rides().rides.count("workingLine")); // changed size: skipped, so it arrives
+    EXPECT_EQ(rides().rides["replyBody.top"].x, -20);
+    EXPECT_EQ(rides().arrivals, (std::map<std::string, double>{{"workingLine", -1}}));
+}
+
+} // namespace
+} // namespace notch
