@@ -334,7 +334,7 @@ public:
     void applySnapshot(SurfaceState newState, platform::Json newPayload, bool turnChanged, bool animated);
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
-    platform::Json effectivePayload() const;
+    const platform::Json& effectivePayload() const;
     // The stamp of the effective payload's "history", while it is the host's history as read.
     const LayoutEngine::HistoryStamp* effectiveHistoryStamp() const;
     static platform::Json withScrolled(platform::Json payload, bool scrolledBack);

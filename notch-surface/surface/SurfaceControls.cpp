@@ -14,7 +14,7 @@ void Surface::rebuildControls() {
     ++rides_.rebuildCount;
     releaseArrivalFades();
     rides_.pinnedRest.clear();
-    auto payload = effectivePayload();
+    const auto& payload = effectivePayload();
     view_->controls = snapshot_.layout.controls;
     const auto* line = memberOf(payload, "workingLine");
     view_->workingLine = line ? NotchView::workingLineText(*line) : std::string();

@@ -30,9 +30,11 @@ bool movedOrResized(const platform::Rect& a, const platform::Rect& b) {
 
 } // namespace
 
-platform::Json Surface::effectivePayload() const {
+const platform::Json& Surface::effectivePayload() const {
     // Older history pages, pending press answers and known reactions are painted
-    // over the host's payload here as those parts arrive.
+    // over the host's payload here as those parts arrive: kept painted beside it,
+    // made when those parts change, since a copy made here on every relayout
+    // would cost more than the layout of a long history itself.
     return snapshot_.payload;
 }
 
@@ -262,7 +264,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     // 2.
     rides_.docKick.reset();
     // 3.
-    auto payload = effectivePayload();
+    const auto& payload = effectivePayload();
     ++rides_.relayoutCount;
     rides_.laidOutComposeRows = LayoutEngine::composeRows(payload);
     // 4.
