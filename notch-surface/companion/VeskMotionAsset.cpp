@@ -109,7 +109,12 @@ std::shared_ptr<const VeskMotionAsset> VeskMotionAsset::load(const std::string& 
 }
 
 std::shared_ptr<const VeskMotionAsset> VeskMotionAsset::read(const std::string& folder) {
-    auto file = [&](const char* name) { return folder == "/" ? "/" + std::string(name) : folder + "/" + name; };
+    auto file = [&](const char* name) {
+        std::string path = folder;
+        if (path.empty() || path.back() != '/') path += '/';
+        path += name;
+        return path;
+    };
     auto score = decodeFile<VeskMotionScore>(file(motionFile));
     if (!score) return nullptr;
     if (score->version != 2) {

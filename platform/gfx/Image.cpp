@@ -87,6 +87,7 @@ std::optional<Image> Image::decodePng(const std::string& bytes, std::string* rea
     }
     Image image;
     image.pixels_.reset(surface, cairo_surface_destroy);
+    image.levels_ = std::make_shared<std::vector<std::shared_ptr<cairo_surface_t>>>();
     image.size_ = {static_cast<double>(width), static_cast<double>(height)};
     return image;
 }
@@ -128,16 +129,45 @@ int Image::pixelWidth() const { return pixels_ ? cairo_image_surface_get_width(p
 
 int Image::pixelHeight() const { return pixels_ ? cairo_image_surface_get_height(pixels_.get()) : 0; }
 
+cairo_surface_t* Image::levelFor(double coverage) const {
+    // Bilinear filtering is smooth down to half size; smaller draws take a
+    // halved copy, each made once with a box filter over the one above.
+    cairo_surface_t* level = pixels_.get();
+    std::size_t index = 0;
+    while (coverage < 0.5) {
+        int width = cairo_image_surface_get_width(level), height = cairo_image_surface_get_height(level);
+        if (width < 2 || height < 2) break;
+        if (index == levels_->size()) {
+            cairo_surface_t* half = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width / 2, height / 2);
+            cairo_t* draw = cairo_create(half);
+            cairo_scale(draw, static_cast<double>(width / 2) / width, static_cast<double>(height / 2) / height);
+            cairo_set_source_surface(draw, level, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(draw), CAIRO_FILTER_GOOD);
+            cairo_set_operator(draw, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(draw);
+            cairo_destroy(draw);
+            levels_->emplace_back(half, cairo_surface_destroy);
+        }
+        level = (*levels_)[index++].get();
+        coverage *= 2;
+    }
+    return level;
+}
+
 void Image::paint(cairo_t* cr, double alpha) const {
     if (!(size_.width > 0) || !(size_.height > 0)) return;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, size_.width, size_.height);
     cairo_clip(cr);
     if (pixels_) {
-        cairo_surface_flush(pixels_.get());
-        cairo_scale(cr, size_.width / pixelWidth(), size_.height / pixelHeight());
-        cairo_set_source_surface(cr, pixels_.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        // How many device pixels one pixel of the picture covers, along x.
+        double dx = size_.width / pixelWidth(), dy = 0;
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        cairo_surface_t* level = levelFor(std::hypot(dx, dy));
+        cairo_surface_flush(level);
+        cairo_scale(cr, size_.width / cairo_image_surface_get_width(level), size_.height / cairo_image_surface_get_height(level));
+        cairo_set_source_surface(cr, level, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint_with_alpha(cr, alpha);
     } else if (drawing_) {
         cairo_push_group(cr);
@@ -171,6 +201,7 @@ Image Image::tinted(const Color& color, double scale) const {
     cairo_surface_t* surface = canvas.surface();
     cairo_surface_reference(surface);
     image.pixels_.reset(surface, cairo_surface_destroy);
+    image.levels_ = std::make_shared<std::vector<std::shared_ptr<cairo_surface_t>>>();
     image.size_ = size_;
     return image;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _RsvgHandle RsvgHandle;
@@ -49,7 +50,11 @@ public:
     void paint(cairo_t* cr, double alpha) const;
 
 private:
+    cairo_surface_t* levelFor(double coverage) const;
+
     std::shared_ptr<cairo_surface_t> pixels_;
+    // Halved copies of the pixels, made when first drawn that small; shared by copies.
+    std::shared_ptr<std::vector<std::shared_ptr<cairo_surface_t>>> levels_;
     std::shared_ptr<RsvgHandle> drawing_;
     Size drawingSize_;
     Size size_;
