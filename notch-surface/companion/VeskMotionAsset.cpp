@@ -234,6 +234,10 @@ void VeskMotionAsset::draw(platform::GraphicsContext& context, const platform::R
             for (bool left : {true, false}) {
                 platform::Path path;
                 auto points = contour(left, t, spin);
+                // An outline out of range draws nothing rather than a broken path.
+                bool finite = std::all_of(points.begin(), points.end(),
+                                          [](const platform::Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+                if (!finite) points.clear();
                 for (std::size_t i = 0; i < points.size(); ++i) i == 0 ? path.moveTo(points[i]) : path.lineTo(points[i]);
                 if (!points.empty()) path.close();
                 framePaths.push_back(std::move(path));
