@@ -19,8 +19,6 @@ NotchView::NotchView(const platform::Rect& frame)
           return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
       }) {
     wavePhaseBase = mediaNow();
-    faceAsset = std::make_shared<VeskFaceAsset>();
-    faceView = std::make_shared<VeskFaceView>();
     faceView->setHidden(true);
     faceView->asset = faceAsset;
 }

@@ -207,10 +207,6 @@ public:
     std::optional<platform::Rect> workingMarkInRect;
 
     // The companion design.
-    // The face: the view is made once, hidden, and placed by the surface; the
-    // notch view holds the only strong reference to the face asset.
-    std::shared_ptr<VeskFaceView> faceView;
-    std::shared_ptr<VeskFaceAsset> faceAsset;
     std::optional<CompanionDrawn> companionDrawn;
     std::optional<CompanionView> companionView;
     std::string cmpEarText;
@@ -224,6 +220,11 @@ public:
     double cmpThumbX = 0, cmpThumbW = 0, cmpThumbVX = 0, cmpThumbVW = 0, cmpThumbToX = 0, cmpThumbToW = 0;
     // The companion design's "now" in milliseconds since 1970; the offline modes replace it.
     std::function<double()> cmpNowMs;
+    // The companion face and the asset it draws; the surface mounts and places the face.
+    std::shared_ptr<VeskFaceView> faceView = std::make_shared<VeskFaceView>();
+    std::shared_ptr<VeskFaceAsset> faceAsset = std::make_shared<VeskFaceAsset>();
+    // The companion design's light ink, "#f5f5f6".
+    static platform::Color cmpInk() { return platform::Color::rgb(245 / 255.0, 245 / 255.0, 246 / 255.0); }
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;
