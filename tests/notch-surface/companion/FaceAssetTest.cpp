@@ -420,5 +420,25 @@ TEST(FaceAsset, ThePictureStandsInTinted) {
     VeskFaceView::paint(context, {0, 0, 40, 40}, nullptr);
 }
 
+TEST(FaceAsset, NothingDrawsFromNonFiniteInput) {
+    auto asset = VeskMotionAsset::load(brandFolder + "/corvane.svg");
+    ASSERT_TRUE(asset);
+    for (platform::Rect rect :
+         {platform::Rect{NAN, 0, 50, 50}, platform::Rect{0, 0, INFINITY, 50}, platform::Rect{0, 0, 0, 50}}) {
+        platform::Bitmap bitmap(60, 60);
+        platform::GraphicsContext context(bitmap);
+        asset->draw(context, rect, 1, 1, false);
+        EXPECT_TRUE(paintedBounds(bitmap).isEmpty());
+    }
+    platform::Bitmap bitmap(60, 60);
+    platform::GraphicsContext context(bitmap);
+    asset->draw(context, {0, 0, 60, 60}, NAN, 1, false);
+    EXPECT_TRUE(paintedBounds(bitmap).isEmpty());
+    for (double t : {double(NAN), -double(INFINITY), double(INFINITY), -3.5}) {
+        asset->draw(context, {0, 0, 60, 60}, 1, t, false);
+        EXPECT_FALSE(paintedBounds(bitmap).isEmpty()) << "a time out of range draws the still pose";
+    }
+}
+
 } // namespace
 } // namespace notch
