@@ -5,6 +5,8 @@
 #include "notch-surface/layout/MenuBarReach.h"
 #include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/view/ComposeFieldView.h"
+#include "notch-surface/view/EdgeRuleView.h"
+#include "notch-surface/view/FirstMouseButton.h"
 #include "notch-surface/view/FlippedView.h"
 #include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchView.h"
@@ -18,8 +20,11 @@
 #include "notch-surface/wire/Tokens.h"
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
+#include "platform/text/AttributedString.h"
+#include "platform/ui/ActionTarget.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventMonitors.h"
+#include "platform/ui/TextView.h"
 
 #include <array>
 #include <chrono>
@@ -28,10 +33,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace notch {
+
+class ControlBuilder;
 
 // The notch controller: one for the whole normal run, and one per surface an
 // offline mode builds. It owns all interface state; every operation runs on the
@@ -39,7 +48,7 @@ namespace notch {
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceDrivers,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface {
+class Surface : public platform::ActionTarget, public FadeClock {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -178,9 +187,19 @@ public:
         std::optional<platform::Json> olderSeam;
     };
 
+    // What the surface showed before the first restorable snapshot answer.
+    struct PressRestore {
+        SurfaceState state = SurfaceState::dormant;
+        platform::Json payload = platform::Json::object();
+        std::string replyText;
+        bool editingDraft = false;
+    };
+
     // Local answers painted over the last payload.
     struct Press {
         std::vector<PressAnswer> pressAnswers;
+        std::optional<PressRestore> pressRestore;
+        std::optional<platform::RunLoop::TimerId> pressAnswerWork;
     };
 
     // Submits painted locally until the host acknowledges them.
@@ -277,6 +296,123 @@ public:
     // Controls and rows.
     void rebuildControls();
     void syncReactionMounts();
+
+    // The control rebuild, its builders and key table, the copy chip and keycap,
+    // the notification row texts, press answers and outgoing clicks.
+    // What the last rebuild made and remembers for the next one.
+    struct Built {
+        std::set<std::string> chipsPopped;
+        platform::WeakHandle<FirstMouseButton> copyChip;
+        bool copyChipShown = false;
+        std::optional<platform::RunLoop::TimerId> copyResetWork;
+        std::string builtTranscript;
+        // The scroll views whose position and edge rules a rebuild within one
+        // turn carries over; the reply and thread builders set them.
+        platform::WeakHandle<platform::TextView> replyTV;
+        platform::WeakHandle<platform::ScrollView> replyScroll;
+        platform::WeakHandle<EdgeRuleView> replyClipRule;
+        std::string replyScrollTurn;
+        std::shared_ptr<platform::ScrollView> threadScroll;
+        std::string threadScrollTurn;
+        double threadBuiltLiveTop = 0;
+        platform::WeakHandle<platform::ScrollView> notifContextScroll;
+        std::vector<std::string> notifContextBuiltItems;
+        std::vector<platform::WeakHandle<platform::View>> pinnedBelowReply;
+        double pinnedAnchorMaxY = 0;
+    };
+    // How a press answer repaints when it is made.
+    struct PressPaint {
+        enum class Kind { snapshot, rebuild, relayout, inPlace };
+        Kind kind = Kind::inPlace;
+        SurfaceState state = SurfaceState::dormant;
+        platform::Json payload;
+        static PressPaint snapshot(SurfaceState state, platform::Json payload) {
+            return {Kind::snapshot, state, std::move(payload)};
+        }
+        static PressPaint rebuild() { return {Kind::rebuild, SurfaceState::dormant, {}}; }
+        static PressPaint relayout() { return {Kind::relayout, SurfaceState::dormant, {}}; }
+        static PressPaint inPlace() { return {Kind::inPlace, SurfaceState::dormant, {}}; }
+    };
+    struct Nudge {
+        double dw = 0;
+        double dh = 0;
+    };
+    using EdgeLevels = std::map<EdgeRuleView::Edge, double>;
+
+    static constexpr double pressAnswerTimeout = 2.5;
+    static constexpr double pressSpentCardAlpha = 0.45;
+    static constexpr int notifLeadMinChars = 8;
+    static constexpr double notifLeadMaxFrac = 0.72;
+    static constexpr double notifRestInk = 0.78;
+    static constexpr const char* chipArrivalKey = "chipArrive";
+    static constexpr double caretGutter = 12;
+    static constexpr std::size_t chipsShownMax = 6;
+
+    // Clicks and typed events, stamped with the gate's epoch and turn id.
+    void emitEvent(const std::string& target, const platform::Json& extra = platform::Json::object());
+    // The one stamping of both: the gate's epoch and turn id, then the event's own keys over them.
+    void emitStamped(platform::Json event, const platform::Json& extra);
+    bool performAction(std::string_view selector, platform::View& sender) override;
+    bool fadeReducedMotion() const override { return tokens_.reducedMotion; }
+    void runFadeClock() override;
+    // Every edge rule among the content's subviews, in subview order.
+    std::vector<EdgeRuleView*> edgeRules() const;
+
+    // The tap handlers: each sends its click.
+    void restHideTapped();
+    void cancelTapped();
+    void confirmTapped();
+    void retryTapped();
+    void openSettingsTapped();
+    void dropTypeTapped();
+    void dropRecordTapped();
+    void dropDismissTapped();
+    void sendTapped();
+    void editTapped();
+    void sliverTapped();
+    void clearAllTapped();
+    void notifTapped();
+    void notifLinkTapped();
+    void notifCloseTapped();
+    void notifItemTapped(platform::View& sender);
+    void notifDismissTapped(platform::View& sender);
+    void threadJoinTapped(platform::View& sender);
+    void copyTapped();
+
+    // Press answers.
+    static platform::Json pressPayloadStep(const platform::Json& payload, const PressAnswer& answer);
+    static platform::Json pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers);
+    static platform::Json withLocalQueued(const platform::Json& payload,
+                                          const std::vector<std::pair<std::string, std::string>>& lines);
+    platform::Json pressedPayload(const platform::Json& payload) const;
+    void answerPress(PressAnswer::Kind kind, int index, const std::string& rowKey, const PressPaint& paint,
+                     std::optional<Nudge> nudge, bool restorable, const std::string& submittedText = {},
+                     const std::string& submittedId = {});
+    bool pressAnswered(PressAnswer::Kind kind, int index, const std::string& rowKey) const;
+    bool pressSpentCard() const;
+    void springNudge(double dw, double dh);
+    static Shape nudgedTarget(const Shape& target, double dw, double dh);
+    static void releaseLatchedPresses(platform::View& view);
+
+    // Notification rows: stable keys, the lead phrase and the relative time.
+    static std::string notifRowKey(const platform::Json& item, int occurrence);
+    static std::vector<std::string> notifRowKeys(const platform::Json& items);
+    static std::optional<std::size_t> notifLeadEnd(const std::string& text);
+    static platform::AttributedString notifRowAttributed(const std::string& text, const platform::Font& lead,
+                                                         const platform::Font& rest, const platform::Color& ink);
+    // "at" as shown: text as it is, seconds or milliseconds since 1970 relative to `now`.
+    static std::string relativeTime(const platform::Json* at, double now);
+    std::string relativeTime(const platform::Json* at) const;
+    std::string notifRowKeyAt(int index) const;
+
+    // The copy chip, the escape keycap, chip arrival and the invite caret.
+    void addCopyChip(const std::map<std::string, platform::Rect>& controls);
+    void addEscKeycap(const std::map<std::string, platform::Rect>& controls, int mode);
+    static platform::Animation chipArrival();
+    void syncInviteCaret();
+    static platform::Rect inviteCaretDirtyRect(const platform::Rect& r);
+
+    const Built& built() const { return built_; }
 
     // The shape spring.
     void startSpring();
@@ -457,6 +593,50 @@ private:
     History history_;
     Press press_;
     LocalQueue localQueue_;
+
+    // The rebuild's steps and builders (SurfaceControls, SurfaceKeyTable).
+    friend class ControlBuilder;
+    // What a rebuild carries over from the views it tears down, within one turn.
+    struct Remembered {
+        bool threadRemembered = false;
+        std::optional<double> threadOffset;
+        std::optional<EdgeLevels> threadLevels;
+        std::optional<double> replyPlace;
+        std::optional<EdgeLevels> replyLevels;
+        std::vector<std::string> contextItems;
+        std::optional<double> contextOffset;
+        bool contextAppended = false;
+    };
+    static EdgeLevels levelsOf(const std::vector<EdgeRuleView*>& rules, const platform::ScrollView* scroll);
+    Remembered rememberBeforeTearDown(const platform::Json& payload);
+    void tearDownControls(const std::vector<platform::View*>& keep);
+    void copyDrawingState(const platform::Json& payload);
+    void buildStateControls(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    void pinViewsAfterBuild();
+    void spendNotifCard();
+    void buildEscFooter(ControlBuilder& builder, const platform::Json& payload);
+    void buildReceipt(ControlBuilder& builder, const platform::Json& payload);
+    int escMode(const platform::Json& payload) const;
+    // Seams the compose row, the draft editor, the reply reader, the thread and
+    // the notification forms fill in.
+    bool composeRowSurvives() const;
+    platform::View* composeScrollView() const;
+    platform::View* draftEditorScrollView() const;
+    void captureDraftEdit();
+    bool draftEditorSurvives() const;
+    void restoreCompose();
+    void restoreDraftEdit();
+    void addComposeRow(const platform::Json& payload, const platform::Rect& rect);
+    bool threadAtBottom() const;
+    std::optional<double> replyReaderPlace() const;
+    void capturePinnedRest();
+    void releaseArrivalFades();
+    void noteQueuedInk(const std::vector<QueuedLine>& lines);
+    void buildReplyReader(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
+    void buildNotifState(ControlBuilder& builder, const platform::Json& payload);
+    void buildNotifContext(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    Built built_;
 
     // What `start()` connects, so the surface can let go of it.
     std::vector<std::function<void()>> disconnects_;

@@ -1,0 +1,37 @@
+// What the control rebuild calls of the parts that build the compose row, the
+// draft editor and card, the reply reader and thread, the notification forms,
+// the reaction mounts and the pinned rides. Each answers as a surface without
+// that part would, until the part takes its place.
+#include "notch-surface/surface/ControlBuilder.h"
+#include "notch-surface/surface/Surface.h"
+
+namespace notch {
+
+bool Surface::composeRowSurvives() const { return false; }
+platform::View* Surface::composeScrollView() const { return nullptr; }
+void Surface::restoreCompose() {}
+void Surface::addComposeRow(const platform::Json&, const platform::Rect&) {}
+
+void Surface::captureDraftEdit() {}
+bool Surface::draftEditorSurvives() const { return false; }
+platform::View* Surface::draftEditorScrollView() const { return nullptr; }
+void Surface::restoreDraftEdit() {}
+void Surface::buildDraftCard(ControlBuilder&, const platform::Json&) {}
+
+bool Surface::threadAtBottom() const { return true; }
+std::optional<double> Surface::replyReaderPlace() const { return std::nullopt; }
+
+// The reader asks for the copy chip whenever the reply has text.
+void Surface::buildReplyReader(ControlBuilder&, const platform::Json&, const Remembered&) {
+    if (!snapshot_.replyText.empty()) addCopyChip(snapshot_.layout.controls);
+}
+
+void Surface::buildNotifState(ControlBuilder&, const platform::Json&) {}
+void Surface::buildNotifContext(ControlBuilder&, const platform::Json&, const Remembered&) {}
+void Surface::syncReactionMounts() {}
+
+void Surface::capturePinnedRest() {}
+void Surface::releaseArrivalFades() {}
+void Surface::noteQueuedInk(const std::vector<QueuedLine>&) {}
+
+} // namespace notch
