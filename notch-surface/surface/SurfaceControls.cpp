@@ -81,6 +81,8 @@ void Surface::tearDownControls(const std::vector<platform::View*>& keep) {
         bool kept = isWhisperChip(*sub) || std::find(keep.begin(), keep.end(), sub.get()) != keep.end();
         if (!kept) sub->removeFromSuperview();
     }
+    // The compose row sets its host again when it builds.
+    compose_.composeFieldView.reset();
     // The thread scroll view stays referenced: a later reply rebuild of the
     // same turn still finds its offset.
     built_.replyTV = {};
