@@ -1,5 +1,6 @@
 // The controls as the host meets them: views of every state, in both designs,
-// with payload values of the wrong type, over the program's pipes.
+// with payload values of the wrong type and with full payloads, over the
+// program's pipes.
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
 
@@ -10,17 +11,25 @@
 
 namespace {
 
-std::string requestId(int n) { return std::string("r").append(std::to_string(n)); }
-
 using vesk::test::ChildProcess;
 using vesk::test::programPath;
+
+std::string requestId(int n) { return std::string("r").append(std::to_string(n)); }
 
 const char* const mistyped = R"({"message":5,"items":"x","chips":{"a":1},"draft":"text","queued":7,"history":"h",)"
                              R"("count":"2","card":[1],"actionReceipt":3,"transcript":false,"hotkeyGlyph":1,)"
                              R"("workingLine":[],"replyText":9,"dropActions":"yes","retryable":"true","needsAuth":1,)"
                              R"("composeRows":"x","draftSliver":"1","companion":5,"via":3,"typeRow":"1","mic":0})";
 
-TEST(ControlsProgram, MistypedViewsOfEveryStateLogNothingAndTheProgramKeepsAnswering) {
+// Lab keys are ignored for the host, whatever their values.
+const char* const wellTyped = R"({"message":"It broke","retryable":true,"needsAuth":true,"chips":["a.txt","b.txt"],)"
+                              R"("dropActions":true,"actionReceipt":"Sent","replyText":"Done.","transcript":"Send it",)"
+                              R"("items":[{"message":"Lunch moved: now at one","at":1700000000}],"count":1,)"
+                              R"("hotkeyGlyph":"x","_esc":"x","_sent":0,"_pres":[]})";
+
+// Each state in turn, in both designs: every flush request is answered in
+// order, stamped with the view's epoch, and nothing is logged.
+void expectQuietViews(const char* payload) {
     const std::vector<std::string> states{"dormant", "hint",   "listening", "thinking", "reply",
                                           "error",   "notice", "notif",     "reply"};
     for (const char* design : {"classic", "neo"}) {
@@ -30,7 +39,7 @@ TEST(ControlsProgram, MistypedViewsOfEveryStateLogNothingAndTheProgramKeepsAnswe
         for (const auto& state : states) {
             ++seq;
             child.writeLine(R"({"t":"view","epoch":3,"turnId":"t","seq":)" + std::to_string(seq) + R"(,"state":")" + state +
-                            R"(","payload":)" + mistyped + "}");
+                            R"(","payload":)" + payload + "}");
             child.writeLine(R"({"t":"composeDraftFlush","requestId":")" + requestId(seq) + R"("})");
         }
         child.closeStdin();
@@ -52,5 +61,9 @@ TEST(ControlsProgram, MistypedViewsOfEveryStateLogNothingAndTheProgramKeepsAnswe
         EXPECT_EQ(answered, expected) << design;
     }
 }
+
+TEST(ControlsProgram, MistypedViewsOfEveryStateLogNothingAndTheProgramKeepsAnswering) { expectQuietViews(mistyped); }
+
+TEST(ControlsProgram, FullViewsOfEveryStateLogNothingAndTheProgramKeepsAnswering) { expectQuietViews(wellTyped); }
 
 } // namespace
