@@ -357,6 +357,9 @@ public:
     void runFadeClock() override;
     // Every edge rule among the content's subviews, in subview order.
     std::vector<EdgeRuleView*> edgeRules() const;
+    // The levels of the rules watching a scroll view, by edge, for the rules
+    // that replace them: a hidden rule stands at 0, the first rule of an edge counts.
+    static EdgeLevels levelsOf(const std::vector<EdgeRuleView*>& rules, const platform::ScrollView* scroll);
 
     // The tap handlers: each sends its click.
     void restHideTapped();
@@ -607,7 +610,6 @@ private:
         std::optional<double> contextOffset;
         bool contextAppended = false;
     };
-    static EdgeLevels levelsOf(const std::vector<EdgeRuleView*>& rules, const platform::ScrollView* scroll);
     Remembered rememberBeforeTearDown(const platform::Json& payload);
     void tearDownControls(const std::vector<platform::View*>& keep);
     void copyDrawingState(const platform::Json& payload);

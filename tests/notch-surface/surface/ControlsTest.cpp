@@ -102,6 +102,27 @@ TEST_F(ControlRebuild, WhisperChipsOutliveARebuildAndAreNotDimmed) {
     EXPECT_EQ(whisper->alphaValue(), 1);
 }
 
+TEST_F(ControlRebuild, EdgeLevelsCarryOverByEdgeFromTheRulesOfOneScrollView) {
+    platform::ScrollView watched({0, 0, 100, 100}), other({0, 0, 100, 100});
+    watched.setDocumentView(std::make_shared<platform::View>(Rect{0, 0, 100, 400}));
+    other.setDocumentView(std::make_shared<platform::View>(Rect{0, 0, 100, 400}));
+    auto rule = [](EdgeRuleView::Edge edge, platform::ScrollView& scroll, double level, bool hidden) {
+        auto r = std::make_unique<EdgeRuleView>();
+        r->edge = edge;
+        r->watch(scroll);
+        r->level = level;
+        r->setHidden(hidden);
+        return r;
+    };
+    auto a = rule(EdgeRuleView::Edge::bottom, watched, 0.6, false);
+    auto b = rule(EdgeRuleView::Edge::bottom, watched, 0.9, false); // a second rule of the edge
+    auto c = rule(EdgeRuleView::Edge::top, watched, 0.7, true);     // hidden: 0
+    auto d = rule(EdgeRuleView::Edge::top, other, 1, false);
+    auto levels = Surface::levelsOf({d.get(), a.get(), b.get(), c.get()}, &watched);
+    EXPECT_EQ(levels, (Surface::EdgeLevels{{EdgeRuleView::Edge::bottom, 0.6}, {EdgeRuleView::Edge::top, 0.0}}));
+    EXPECT_TRUE(Surface::levelsOf({a.get()}, nullptr).empty());
+}
+
 TEST_F(ControlBuilders, ButtonsTakeTheirLookFromTheTokens) {
     view("notice", R"({"message":"Dropped","chips":["a.txt"],"dropActions":true})");
     auto* type = at<FirstMouseButton>("dropType");
