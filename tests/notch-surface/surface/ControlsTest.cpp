@@ -123,6 +123,26 @@ TEST_F(ControlRebuild, EdgeLevelsCarryOverByEdgeFromTheRulesOfOneScrollView) {
     EXPECT_TRUE(Surface::levelsOf({a.get()}, nullptr).empty());
 }
 
+TEST_F(ControlRebuild, ViewsBelowTheReplyOrTheErrorRowArePinned) {
+    auto pinnedFrames = [this] {
+        std::vector<Rect> frames;
+        for (const auto& view : surface.built().pinnedBelowReply) frames.push_back(view.get()->frame());
+        return frames;
+    };
+    const Rect receipt{10, 60, 300, 20}, chip{10, 90, 40, 24}, above{10, 20, 40, 24};
+    stand(SurfaceState::reply, {{"actionReceipt", "Sent"}, {"chips", {"a", "b"}}},
+          {{"replyBody", {10, 30, 300, 30.2}}, {"receipt", receipt}, {"chip.0", chip}, {"chip.1", above}});
+    EXPECT_EQ(surface.built().pinnedAnchorMaxY, snapPx(Rect{10, 30, 300, 30.2}).maxY());
+    // The receipt's view overhangs its text by 6 points and so starts above the anchor.
+    EXPECT_EQ(pinnedFrames(), (std::vector<Rect>{chip, chip.insetBy(10, 4)}));
+
+    const Rect retry{10, 80, 76, 24};
+    stand(SurfaceState::error, {{"message", "x"}},
+          {{"message", {10, 10, 300, 18}}, {"typeField", {10, 79.6, 300, 40}}, {"retry", retry}});
+    EXPECT_EQ(surface.built().pinnedAnchorMaxY, 0);
+    EXPECT_EQ(pinnedFrames(), std::vector<Rect>{retry});
+}
+
 TEST_F(ControlBuilders, ButtonsTakeTheirLookFromTheTokens) {
     view("notice", R"({"message":"Dropped","chips":["a.txt"],"dropActions":true})");
     auto* type = at<FirstMouseButton>("dropType");
