@@ -31,9 +31,9 @@ bool movedOrResized(const platform::Rect& a, const platform::Rect& b) {
 } // namespace
 
 platform::Json Surface::effectivePayload() const {
-    // Older history pages, pending press answers and known reactions are painted
-    // over the host's payload here as those parts arrive.
-    return snapshot_.payload;
+    // Older history pages and known reactions are painted over the host's
+    // payload here as those parts arrive; press answers and local lines are.
+    return pressedPayload(snapshot_.payload);
 }
 
 // The effective payload carries the host's history untouched for now; a part

@@ -105,7 +105,7 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
     pango_attr_list_unref(list);
 
     double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
-    bool wraps = width > 0 && style.lineBreakMode != LineBreakMode::clipping;
+    bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
     if (wraps) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, width - offset) * pangoUnit));
         pango_layout_set_wrap(layout,
