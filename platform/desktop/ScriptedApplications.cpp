@@ -465,10 +465,10 @@ std::int32_t sendAppleEvent(Desktop& desktop, const AppleEvent& event, AppleRepl
         }
         r.bundle = *bundle;
         auto permission = m.permissions.automation.find(*bundle);
-        std::string status = permission == m.permissions.automation.end() ? "notDetermined" : permission->second;
-        if (status == "denied")
+        std::int32_t status = permission == m.permissions.automation.end() ? automationStatus::notDetermined : permission->second;
+        if (status == automationStatus::denied)
             r.refusal = eventError::notPermitted;
-        else if (status != "granted")
+        else if (status != automationStatus::granted)
             r.refusal = eventError::wouldRequireConsent;
         auto behaviour = m.scripting.apps.find(*bundle);
         if (behaviour != m.scripting.apps.end()) r.behaviour = behaviour->second;

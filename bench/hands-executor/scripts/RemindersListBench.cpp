@@ -23,7 +23,7 @@ DesktopModel remindersDesk(int count) {
     app.bundleId = "com.apple.reminders";
     app.name = "Reminders";
     model.apps.push_back(app);
-    model.permissions.automation["com.apple.reminders"] = "granted";
+    model.permissions.automation["com.apple.reminders"] = automationStatus::granted;
     model.scripted.reminderLists = {{"l1", "Inbox", "iCloud"}};
     for (int i = 0; i < count; ++i)
         model.scripted.reminders.push_back({"r" + std::to_string(i), "Reminder " + std::to_string(i), "l1", i % 3 == 0,
