@@ -60,5 +60,5 @@ std::string shown(const Descriptor& value) {
     if (const bool* flag = value.booleanValue()) return *flag ? "true" : "false";
     if (value.isMissingValue()) return "missing";
     if (const std::int64_t* n = value.integerValue()) return std::to_string(*n);
-    return "<" + value.type() + ">";
+    return "<" + std::string(value.type()) + ">";
 }
