@@ -141,3 +141,16 @@ TEST_F(ScriptRunTest, AnOpenQuestionRefusesTheRequestBeforeAnythingStarts) {
     EXPECT_EQ(*launches, launched);
     EXPECT_EQ(events(), sent);
 }
+
+TEST_F(ScriptRunTest, MessagesCompilesBeforeItLooksAtTheSendWindow) {
+    desktop->change([](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].compileError = -2740; });
+    Json late = {{"verb", "messages.send"}, {"chatId", "chat1"}, {"text", "hi"}, {"notAfterMs", 1000}};
+    EXPECT_EQ(thrown([&] { runRequest(late); }),
+              (Failure{"action_failed", "The Messages verbs did not compile on this Mac (-2740)", std::nullopt}));
+    desktop->change([](DesktopModel& m) { m.scripting.apps.erase("com.apple.MobileSMS"); });
+    EXPECT_EQ(thrown([&] { runRequest(late); }),
+              (Failure{"send_deadline_passed", "Nothing was sent: the time for this send ran out before it reached Messages",
+                       std::nullopt}));
+    EXPECT_EQ(events(), 0u);
+    EXPECT_FALSE(engine->gate().runOpen());
+}
