@@ -133,7 +133,7 @@ TEST_F(Launch, ACancelStopsTheWaits) {
     for (const Workspace& w : {neverOpens, slow}) {
         launcher() = w.launcher();
         std::atomic<bool> cancelled{false};
-        std::thread canceller([&] {
+        std::jthread canceller([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             cancelled = true;
         });

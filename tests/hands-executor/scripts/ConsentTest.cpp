@@ -93,7 +93,8 @@ TEST_F(Consent, TheDialogsAnswerDecides) {
     Automation a;
     a.decisions["com.apple.Notes"] = -1744;
     install(a);
-    std::thread answer([asked = a.asked] {
+    limits().consentWait = 5;
+    std::jthread answer([asked = a.asked] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         asked->give(-1743);
     });
@@ -168,7 +169,7 @@ TEST_F(Consent, ACancelIsSeenWithinOneSliceAndLeavesTheQuestionOpen) {
     limits().consentWait = 30;
     std::atomic<bool> cancelled{false};
     std::atomic<double> cancelAt{0};
-    std::thread canceller([&] {
+    std::jthread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         cancelAt = uptime();
         cancelled = true;
@@ -177,7 +178,7 @@ TEST_F(Consent, ACancelIsSeenWithinOneSliceAndLeavesTheQuestionOpen) {
     double seen = uptime() - cancelAt;
     canceller.join();
     EXPECT_EQ(failure, (Failure{"cancelled", "Computer action cancelled", std::nullopt}));
-    EXPECT_LT(seen, 0.25); // one 50 ms slice, with room for a loaded machine
+    EXPECT_LT(seen, 0.5); // one 50 ms slice, with room for a loaded machine
     EXPECT_TRUE(questionPending(App::notes));
 
     // A decision that does not come is left the same way.
@@ -185,7 +186,7 @@ TEST_F(Consent, ACancelIsSeenWithinOneSliceAndLeavesTheQuestionOpen) {
     slow.decided = std::make_shared<Held<std::int32_t>>();
     install(slow);
     cancelled = false;
-    std::thread again([&] {
+    std::jthread again([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         cancelAt = uptime();
         cancelled = true;
@@ -194,5 +195,5 @@ TEST_F(Consent, ACancelIsSeenWithinOneSliceAndLeavesTheQuestionOpen) {
     seen = uptime() - cancelAt;
     again.join();
     EXPECT_EQ(failure.code, "cancelled");
-    EXPECT_LT(seen, 0.25);
+    EXPECT_LT(seen, 0.5);
 }

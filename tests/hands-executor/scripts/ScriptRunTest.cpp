@@ -65,18 +65,20 @@ protected:
 };
 
 TEST_F(ScriptRunTest, TheConsentWaitIsAddedBackToTheBudget) {
-    limits().verbBudget = 0.2;
+    limits().verbBudget = 1;
+    limits().consentWait = 5;
     auto asked = std::make_shared<Held<std::int32_t>>();
     permissionRead() = [asked](const Descriptor&, bool ask) { return ask ? asked->wait() : -1744; };
     releases.push_back([asked] { asked->give(0); });
-    std::thread person([asked] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Answered after the whole budget would have run out.
+    std::jthread person([asked] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         asked->give(0);
     });
     Json result = runRequest({{"verb", "notes.create"}, {"title", "Plan"}});
     person.join();
     EXPECT_EQ(result["status"], "created");
-    EXPECT_GE(result["timings"]["consentMs"].get<double>(), 400);
+    EXPECT_GE(result["timings"]["consentMs"].get<double>(), 1200);
     EXPECT_FALSE(engine->gate().runOpen());
 }
 
