@@ -6,16 +6,19 @@
 #include "notch-surface/surface/AssistantReactionStore.h"
 #include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/view/ComposeFieldView.h"
+#include "notch-surface/view/EdgeRuleView.h"
 #include "notch-surface/view/FlippedView.h"
 #include "notch-surface/view/KeyGrabField.h"
 #include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/view/NotchWindow.h"
 #include "notch-surface/view/PendingRowView.h"
+#include "notch-surface/view/QuestionLiftView.h"
 #include "notch-surface/view/StageView.h"
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
+#include "notch-surface/wire/QueuedInkFade.h"
 #include "notch-surface/wire/RenderGate.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/Tokens.h"
@@ -23,6 +26,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventMonitors.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
 
 #include <array>
 #include <chrono>
@@ -41,7 +46,7 @@ namespace notch {
 // offline mode builds. It owns all interface state; every operation runs on the
 // main thread. Its state is grouped the way its operations use it, and only the
 // operations below change it; the methods live one concept a file (SurfaceHandle,
-// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceDrivers,
+// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
 class Surface {
 public:
@@ -72,6 +77,38 @@ public:
             return rect == other.rect && text == other.text && ink == other.ink && p == other.p;
         }
     };
+
+    // Rest geometry the rides move real views from, and the reply reader's place.
+    struct PinnedRest {
+        std::shared_ptr<platform::View> view;
+        double restY = 0;
+        std::string key;
+        double alpha = 1;
+        bool rides = false;
+        bool faded = false;
+        bool shifted = false;
+    };
+    struct DocRest {
+        std::shared_ptr<platform::View> view;
+        double restY = 0;
+        std::string key;
+    };
+    struct RideDown {
+        std::vector<double> views;
+        std::optional<platform::Rect> reply;
+    };
+    struct ReaderPlace {
+        double y = 0;
+        bool atBottom = false;
+        static ReaderPlace following() { return {0, true}; }
+        bool operator==(const ReaderPlace&) const = default;
+    };
+    struct ReaderMetrics {
+        double y = 0;
+        double docH = 0;
+        double viewH = 0;
+    };
+    enum class WorkingLinePatch { rebuild, inPlace, island };
 
     // Where a document row starts its ride after the next rebuild.
     struct DocKick {
@@ -160,6 +197,37 @@ public:
         std::optional<std::map<std::string, DocKick>> docKick;
         std::int64_t relayoutCount = 0;
         std::int64_t rebuildCount = 0;
+        // Rest geometry of what rides, and the fades of arrivals and queued ink.
+        std::vector<PinnedRest> pinnedRest;
+        std::vector<DocRest> docRest;
+        std::optional<platform::Size> composeRestSize;
+        std::optional<platform::Rect> composeFieldRest;
+        bool rideApplied = false;
+        std::string builtTranscript;
+        std::map<std::string, bool> queuedInkSeen;
+        std::map<std::string, QueuedInkFade> queuedInkFades;
+        std::shared_ptr<QuestionLiftView> liftView;
+    };
+
+    // The views the control rebuild makes that rides, reply deltas and the
+    // working-line patch move in place.
+    struct Reader {
+        std::shared_ptr<platform::ScrollView> replyScroll;
+        std::shared_ptr<platform::TextView> replyTV;
+        platform::WeakHandle<EdgeRuleView> replyClipRule;
+        std::vector<std::shared_ptr<platform::View>> pinnedBelowReply;
+        double pinnedAnchorMaxY = 0;
+        std::optional<platform::Rect> replyRestFrame;
+        std::shared_ptr<platform::ScrollView> threadScroll;
+        std::map<int, std::vector<std::shared_ptr<platform::View>>> threadRowViews;
+        double threadBuiltLift = 0;
+        double threadBuiltLiveTop = 0;
+        std::shared_ptr<platform::ScrollView> notifContextScroll;
+        platform::WeakHandle<PendingRowView> pendingRowView;
+        platform::WeakHandle<platform::View> pendingA11yView;
+        // The compose row's text view, inside its scroll view.
+        std::shared_ptr<platform::TextView> composeView;
+        std::shared_ptr<platform::View> copyChip;
     };
 
     // The compose field's draft across rebuilds and restores.
@@ -312,6 +380,8 @@ public:
 
     // Controls and rows.
     void rebuildControls();
+    bool threadAtBottom() const;
+    void scrollThreadToBottom();
     void syncReactionMounts();
 
     // The shape spring.
@@ -331,21 +401,72 @@ public:
 
     // Rides, arrivals, departures, queued ink and edge rules: the spring steps them.
     using Controls = std::map<std::string, platform::Rect>;
+    double rideOffset(const std::string& key) const;
     void kickRides(const Controls& from, const Controls& to, bool composeResize, bool carry);
     void kickCarriedRow(const Controls& from, const Controls& to);
     void kickIslandRides(const Controls& from, const Controls& to);
     void clearRides();
     bool stepRides(double dt);
-    bool stepQueuedInk(double dt);
-    bool stepEdgeRules(double dt);
-    void landEdgeRules();
     void applyRide();
+    // Pinned rests, document rows and the lifted bubbles.
+    static std::string rideKey(const platform::Rect& rect, const Controls& controls);
+    void capturePinnedRest();
+    RideDown setRideDown();
+    void pickRideUp(const RideDown& snapshot, const Controls& shown);
     std::map<std::string, DocKick> docRowsOnGlass() const;
-    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
-    static Controls requeue(const Controls& controls, const std::vector<std::string>& from, const std::vector<std::string>& to);
-    void requeueRides(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    void kickDocRides();
+    void syncLift();
+    // Arrivals, departures and queued ink.
+    double arrivalAlpha(const std::string& key) const;
+    bool arrivalUncovered(const std::string& key) const;
+    void releaseArrivalFades();
     void noteFoldDepartures(const Controls& shown, const std::vector<std::string>& shownIds,
                             const std::vector<std::string>& builtIds, const platform::Json& payload);
+    template <class T>
+    static std::map<std::string, T> requeue(const std::map<std::string, T>& dict, const std::vector<std::string>& from,
+                                            const std::vector<std::string>& to);
+    void followQueuedLines(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
+    struct InkPlan {
+        std::map<std::string, bool> seen;
+        std::map<std::string, QueuedInkFade> fades;
+    };
+    static InkPlan queuedInkPlan(const std::map<std::string, bool>& seen, const std::map<std::string, QueuedInkFade>& fades,
+                                 const std::vector<QueuedLine>& lines, bool animate);
+    void noteQueuedInk(const std::vector<QueuedLine>& lines);
+    bool stepQueuedInk(double dt);
+    void landQueuedInk();
+    // The reply reader's place, its clip rules and the views pinned below it.
+    static bool readerAtBottom(double y, double docH, double viewH);
+    static double readerOrigin(const ReaderPlace& place, double docH, double viewH);
+    std::optional<double> replyReaderViewH() const;
+    void layoutReplyDocument();
+    void snapReplyClipOrigin();
+    void syncReplyClipRules(const platform::Rect& frame, bool needed);
+    std::vector<EdgeRuleView*> edgeRules() const;
+    bool stepEdgeRules(double dt);
+    void landEdgeRules();
+    void shiftPinnedBelowReply(double maxY);
+    void syncNotifContextAfterReplyDelta();
+    std::optional<ReaderMetrics> replyRestMetrics();
+    std::optional<ReaderPlace> replyReaderPlace();
+    void placeReplyReader(const ReaderPlace& place);
+    // Streamed reply text laid out again in place, without a rebuild.
+    void layOutReplyInPlace();
+
+    // The working-line patch and its cross-fade.
+    static bool wireEqual(const platform::Json* a, const platform::Json* b);
+    static bool workingLineOnlyChange(const platform::Json& from, const platform::Json& to);
+    static WorkingLinePatch workingLinePatchPlan(const Layout& from, const Layout& to, SurfaceState state);
+    static bool paintedOnTheIsland(const std::string& key);
+    void relabelWorkingLine();
+    void dirtyWorkingLine();
+    bool stepWorkingLineSwap(double dt);
+    void workingSwapTick();
+    bool workingSwapLive() const { return workingSwapDriver_.running(); }
+    std::map<std::string, double> workingLineInk() const;
+    bool springLive() const { return springDriver_.running(); }
+    void syncWhisperChips();
 
     // The logo, pulse and working-line drivers.
     void syncPulseTimer();
@@ -454,6 +575,7 @@ public:
     const Assets& assets() const { return assets_; }
     const Receipts& receipts() const { return receipts_; }
     const Rides& rides() const { return rides_; }
+    const Reader& reader() const { return reader_; }
     const NotchView& view() const { return *view_; }
     const NotchWindow& window() const { return *window_; }
     const MaterialView& materialView() const { return *materialView_; }
@@ -525,6 +647,10 @@ private:
     Receipts receipts_;
     Assets assets_;
     Rides rides_;
+    Reader reader_;
+    // The working-line swap's driver and the media time of its last tick.
+    FrameTimer workingSwapDriver_{loop_};
+    double workingSwapLastTick_ = 0;
     Compose compose_;
     History history_;
     Press press_;
@@ -546,5 +672,34 @@ private:
     // The last left press in the window hit the painted shape.
     bool pressInWindow_ = false;
 };
+
+template <class T>
+std::map<std::string, T> Surface::requeue(const std::map<std::string, T>& dict, const std::vector<std::string>& from,
+                                          const std::vector<std::string>& to) {
+    // Ids that are empty or repeated cannot say which line went where.
+    auto unclear = [](const std::vector<std::string>& ids) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i].empty()) return true;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (ids[j] == ids[i]) return true;
+            }
+        }
+        return false;
+    };
+    if (from == to || unclear(from) || unclear(to)) return dict;
+    std::map<std::string, T> result;
+    for (const auto& entry : dict) {
+        if (!queuedSlot(entry.first)) result.insert(entry);
+    }
+    for (std::size_t b = 0; b < to.size(); ++b) {
+        for (std::size_t j = 0; j < from.size(); ++j) {
+            if (from[j] != to[b]) continue;
+            auto found = dict.find("queued" + std::to_string(j));
+            if (found != dict.end()) result["queued" + std::to_string(b)] = found->second;
+            break;
+        }
+    }
+    return result;
+}
 
 } // namespace notch

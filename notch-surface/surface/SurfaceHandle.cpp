@@ -127,8 +127,7 @@ void Surface::handleReplyDelta(const platform::Json& message) {
     if (platform::graphemeCount(snapshot_.replyText) < replyCharactersMax) {
         snapshot_.replyText = std::string(platform::graphemePrefix(snapshot_.replyText + *text, replyCharactersMax));
     }
-    // The reply is laid out again in place here, without a rebuild, once the
-    // layout engine and the reply reader exist.
+    layOutReplyInPlace();
 }
 
 void Surface::handleWave(const platform::Json& message) {

@@ -237,8 +237,6 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     if (runMode == RunMode::normal && flagIn(snapshot_.payload, "composeFocus") && hasComposeView()) focusComposeSoon();
 }
 
-bool Surface::patchWorkingLine(SurfaceState, const platform::Json&, bool) { return false; }
-
 void Surface::rebuildSpringCurve() {
     auto shown = companion_.cmpShownDrawn;
     companion_.cmpShownDrawn = snapshot_.layout.companion;
@@ -359,7 +357,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
             clearRides();
             return;
         }
-        requeueRides(oldBuiltIds, rides_.builtQueuedIds);
+        followQueuedLines(oldBuiltIds, rides_.builtQueuedIds);
         kickIslandRides(requeue(oldControls, oldBuiltIds, rides_.builtQueuedIds), newControls);
     };
     if (composeResize) {
@@ -369,7 +367,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     } else if ((!changed || keep) && !revealDontFade) {
         if (bothReply) {
             noteFoldDepartures(oldControls, oldBuiltIds, rides_.builtQueuedIds, payload);
-            requeueRides(oldBuiltIds, rides_.builtQueuedIds);
+            followQueuedLines(oldBuiltIds, rides_.builtQueuedIds);
             kickRides(requeue(oldControls, oldBuiltIds, rides_.builtQueuedIds), newControls, false, false);
         } else if (bothThinking) {
             islandRides();
