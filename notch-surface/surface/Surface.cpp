@@ -162,12 +162,7 @@ void Surface::installMonitors() {
 void Surface::emitTyped(const std::string& type, const platform::Json& extra) {
     platform::Json event = platform::Json::object();
     event["t"] = type;
-    if (gate_.epoch) event["epoch"] = *gate_.epoch;
-    if (!gate_.turnId.empty()) event["turnId"] = gate_.turnId;
-    if (extra.is_object()) {
-        for (const auto& [key, value] : extra.items()) event[key] = value;
-    }
-    emit(event);
+    emitStamped(std::move(event), extra);
 }
 
 void Surface::copyTokensToView() {

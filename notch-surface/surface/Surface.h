@@ -7,6 +7,7 @@
 #include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/EdgeRuleView.h"
+#include "notch-surface/view/FirstMouseButton.h"
 #include "notch-surface/view/FlippedView.h"
 #include "notch-surface/view/KeyGrabField.h"
 #include "notch-surface/view/MaterialView.h"
@@ -24,6 +25,8 @@
 #include "notch-surface/wire/Tokens.h"
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
+#include "platform/text/AttributedString.h"
+#include "platform/ui/ActionTarget.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/ScrollView.h"
@@ -38,9 +41,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace notch {
+
+class ControlBuilder;
 
 // The notch controller: one for the whole normal run, and one per surface an
 // offline mode builds. It owns all interface state; every operation runs on the
@@ -48,7 +54,7 @@ namespace notch {
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface {
+class Surface : public platform::ActionTarget, public FadeClock {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -210,7 +216,9 @@ public:
     };
 
     // The views the control rebuild makes that rides, reply deltas and the
-    // working-line patch move in place.
+    // working-line patch move in place. The rebuild lets go of them as it tears
+    // its views down; the thread scroll view stays, so a later rebuild within
+    // its turn still finds its offset.
     struct Reader {
         std::shared_ptr<platform::ScrollView> replyScroll;
         std::shared_ptr<platform::TextView> replyTV;
@@ -227,7 +235,8 @@ public:
         platform::WeakHandle<platform::View> pendingA11yView;
         // The compose row's text view, inside its scroll view.
         std::shared_ptr<platform::TextView> composeView;
-        std::shared_ptr<platform::View> copyChip;
+        // The reply's copy chip; never a pinned rest.
+        platform::WeakHandle<FirstMouseButton> copyChip;
     };
 
     // The compose field's draft across rebuilds and restores.
@@ -282,9 +291,19 @@ public:
         std::optional<std::vector<std::function<void()>>> filmTurnQueue;
     };
 
+    // What the surface showed before the first restorable snapshot answer.
+    struct PressRestore {
+        SurfaceState state = SurfaceState::dormant;
+        platform::Json payload = platform::Json::object();
+        std::string replyText;
+        bool editingDraft = false;
+    };
+
     // Local answers painted over the last payload.
     struct Press {
         std::vector<PressAnswer> pressAnswers;
+        std::optional<PressRestore> pressRestore;
+        std::optional<platform::RunLoop::TimerId> pressAnswerWork;
     };
 
     // Submits painted locally until the host acknowledges them.
@@ -296,7 +315,6 @@ public:
     static constexpr std::size_t replyCharactersMax = 20'000;
     static constexpr std::size_t waveLevelsMax = 64;
     static constexpr double arrivalFadeSec = 0.12;
-    static constexpr double edgeRuleFadeSec = 0.12;
     static constexpr const char* rowGrowthKey = "typeField.height";
     static constexpr double labNowMs = 1'790'000'000'000;
 
@@ -334,7 +352,7 @@ public:
     void applySnapshot(SurfaceState newState, platform::Json newPayload, bool turnChanged, bool animated);
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
-    const platform::Json& effectivePayload() const;
+    platform::Json effectivePayload() const;
     // The stamp of the effective payload's "history", while it is the host's history as read.
     const LayoutEngine::HistoryStamp* effectiveHistoryStamp() const;
     static platform::Json withScrolled(platform::Json payload, bool scrolledBack);
@@ -383,6 +401,115 @@ public:
     bool threadAtBottom() const;
     void scrollThreadToBottom();
     void syncReactionMounts();
+
+    // The control rebuild, its builders and key table, the copy chip and keycap,
+    // the notification row texts, press answers and outgoing clicks.
+    // What the last rebuild remembers for the next one, beside the views it
+    // made (the reader group).
+    struct Built {
+        std::set<std::string> chipsPopped;
+        bool copyChipShown = false;
+        std::optional<platform::RunLoop::TimerId> copyResetWork;
+        // The turns the reply and thread scroll views were built for: a rebuild
+        // within the same turn carries their position and edge rules over.
+        std::string replyScrollTurn;
+        std::string threadScrollTurn;
+        std::vector<std::string> notifContextBuiltItems;
+    };
+    // How a press answer repaints when it is made.
+    struct PressPaint {
+        enum class Kind { snapshot, rebuild, relayout, inPlace };
+        Kind kind = Kind::inPlace;
+        SurfaceState state = SurfaceState::dormant;
+        platform::Json payload;
+        static PressPaint snapshot(SurfaceState state, platform::Json payload) {
+            return {Kind::snapshot, state, std::move(payload)};
+        }
+        static PressPaint rebuild() { return {Kind::rebuild, SurfaceState::dormant, {}}; }
+        static PressPaint relayout() { return {Kind::relayout, SurfaceState::dormant, {}}; }
+        static PressPaint inPlace() { return {Kind::inPlace, SurfaceState::dormant, {}}; }
+    };
+    struct Nudge {
+        double dw = 0;
+        double dh = 0;
+    };
+    using EdgeLevels = std::map<EdgeRuleView::Edge, double>;
+
+    static constexpr double pressAnswerTimeout = 2.5;
+    static constexpr double pressSpentCardAlpha = 0.45;
+    static constexpr int notifLeadMinChars = 8;
+    static constexpr double notifLeadMaxFrac = 0.72;
+    static constexpr double notifRestInk = 0.78;
+    static constexpr const char* chipArrivalKey = "chipArrive";
+    static constexpr double caretGutter = 12;
+    static constexpr std::size_t chipsShownMax = 6;
+
+    // Clicks and typed events, stamped with the gate's epoch and turn id.
+    void emitEvent(const std::string& target, const platform::Json& extra = platform::Json::object());
+    // The one stamping of both: the gate's epoch and turn id, then the event's own keys over them.
+    void emitStamped(platform::Json event, const platform::Json& extra);
+    bool performAction(std::string_view selector, platform::View& sender) override;
+    bool fadeReducedMotion() const override { return tokens_.reducedMotion; }
+    void runFadeClock() override;
+    // The levels of the rules watching a scroll view, by edge, for the rules
+    // that replace them: a hidden rule stands at 0, the first rule of an edge counts.
+    static EdgeLevels levelsOf(const std::vector<EdgeRuleView*>& rules, const platform::ScrollView* scroll);
+
+    // The tap handlers: each sends its click.
+    void restHideTapped();
+    void cancelTapped();
+    void confirmTapped();
+    void retryTapped();
+    void openSettingsTapped();
+    void dropTypeTapped();
+    void dropRecordTapped();
+    void dropDismissTapped();
+    void sendTapped();
+    void editTapped();
+    void sliverTapped();
+    void clearAllTapped();
+    void notifTapped();
+    void notifLinkTapped();
+    void notifCloseTapped();
+    void notifItemTapped(platform::View& sender);
+    void notifDismissTapped(platform::View& sender);
+    void threadJoinTapped(platform::View& sender);
+    void copyTapped();
+
+    // Press answers.
+    static platform::Json pressPayloadStep(const platform::Json& payload, const PressAnswer& answer);
+    static platform::Json pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers);
+    static platform::Json withLocalQueued(const platform::Json& payload,
+                                          const std::vector<std::pair<std::string, std::string>>& lines);
+    platform::Json pressedPayload(const platform::Json& payload) const;
+    void answerPress(PressAnswer::Kind kind, int index, const std::string& rowKey, const PressPaint& paint,
+                     std::optional<Nudge> nudge, bool restorable, const std::string& submittedText = {},
+                     const std::string& submittedId = {});
+    bool pressAnswered(PressAnswer::Kind kind, int index, const std::string& rowKey) const;
+    bool pressSpentCard() const;
+    void springNudge(double dw, double dh);
+    static Shape nudgedTarget(const Shape& target, double dw, double dh);
+    static void releaseLatchedPresses(platform::View& view);
+
+    // Notification rows: stable keys, the lead phrase and the relative time.
+    static std::string notifRowKey(const platform::Json& item, int occurrence);
+    static std::vector<std::string> notifRowKeys(const platform::Json& items);
+    static std::optional<std::size_t> notifLeadEnd(const std::string& text);
+    static platform::AttributedString notifRowAttributed(const std::string& text, const platform::Font& lead,
+                                                         const platform::Font& rest, const platform::Color& ink);
+    // "at" as shown: text as it is, seconds or milliseconds since 1970 relative to `now`.
+    static std::string relativeTime(const platform::Json* at, double now);
+    std::string relativeTime(const platform::Json* at) const;
+    std::string notifRowKeyAt(int index) const;
+
+    // The copy chip, the escape keycap, chip arrival and the invite caret.
+    void addCopyChip(const std::map<std::string, platform::Rect>& controls);
+    void addEscKeycap(const std::map<std::string, platform::Rect>& controls, int mode);
+    static platform::Animation chipArrival();
+    void syncInviteCaret();
+    static platform::Rect inviteCaretDirtyRect(const platform::Rect& r);
+
+    const Built& built() const { return built_; }
 
     // The shape spring.
     void startSpring();
@@ -443,6 +570,7 @@ public:
     void layoutReplyDocument();
     void snapReplyClipOrigin();
     void syncReplyClipRules(const platform::Rect& frame, bool needed);
+    // Every edge rule among the content's subviews, in subview order.
     std::vector<EdgeRuleView*> edgeRules() const;
     bool stepEdgeRules(double dt);
     void landEdgeRules();
@@ -663,8 +791,44 @@ private:
     FrameTimer pulseTimer_;
     FrameTimer companionTimer_;
     std::shared_ptr<KeyGrabField> cmpLiveField_;
-    // The history's pending row, owned by the thread rows.
-    platform::WeakHandle<PendingRowView> pendingRowView_;
+
+    // The rebuild's steps and builders (SurfaceControls, SurfaceKeyTable).
+    friend class ControlBuilder;
+    // What a rebuild carries over from the views it tears down, within one turn.
+    struct Remembered {
+        bool threadRemembered = false;
+        std::optional<double> threadOffset;
+        std::optional<EdgeLevels> threadLevels;
+        std::optional<ReaderPlace> replyPlace;
+        std::optional<EdgeLevels> replyLevels;
+        std::vector<std::string> contextItems;
+        std::optional<double> contextOffset;
+        bool contextAppended = false;
+    };
+    Remembered rememberBeforeTearDown(const platform::Json& payload);
+    void tearDownControls(const std::vector<platform::View*>& keep);
+    void copyDrawingState(const platform::Json& payload);
+    void buildStateControls(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    void pinViewsAfterBuild();
+    void spendNotifCard();
+    void buildEscFooter(ControlBuilder& builder, const platform::Json& payload);
+    void buildReceipt(ControlBuilder& builder, const platform::Json& payload);
+    int escMode(const platform::Json& payload) const;
+    // Seams the compose row, the draft editor, the reply reader, the thread and
+    // the notification forms fill in.
+    bool composeRowSurvives() const;
+    platform::View* composeScrollView() const;
+    platform::View* draftEditorScrollView() const;
+    void captureDraftEdit();
+    bool draftEditorSurvives() const;
+    void restoreCompose();
+    void restoreDraftEdit();
+    void addComposeRow(const platform::Json& payload, const platform::Rect& rect);
+    void buildReplyReader(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
+    void buildNotifState(ControlBuilder& builder, const platform::Json& payload);
+    void buildNotifContext(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    Built built_;
 
     // What `start()` connects, so the surface can let go of it.
     std::vector<std::function<void()>> disconnects_;

@@ -80,9 +80,10 @@ void Surface::handle(const platform::Json& message) {
 void Surface::handleConfig(const platform::Json& message) {
     applyConfig(message);
     applyMaterial();
-    // The logo's and the face's motion assets load from these paths with the asset loader.
     if (auto path = stringOf(message, "logoPath")) assets_.logoPath = *path;
+    if (!assets_.logoPath.empty()) view_->loadLogo(assets_.logoPath);
     if (auto path = stringOf(message, "facePath")) companion_.facePath = *path;
+    if (tokens_.isCompanion()) view_->faceAsset->load(VeskFaceAsset::candidates(companion_.facePath, assets_.logoPath));
     relayout(false, false, std::nullopt, false, false);
     rebuildControls();
 }

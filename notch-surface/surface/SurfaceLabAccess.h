@@ -22,7 +22,6 @@ public:
     static Surface::History& history(Surface& surface) { return surface.history_; }
     static Surface::Reactions& reactions(Surface& surface) { return surface.reactions_; }
     static Surface::Clocks& clocks(Surface& surface) { return surface.clocks_; }
-    static void setPendingRowView(Surface& surface, PendingRowView* row) { surface.pendingRowView_ = row; }
     static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
     static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
 };

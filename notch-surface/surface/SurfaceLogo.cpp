@@ -41,7 +41,7 @@ std::vector<platform::Rect> Surface::logoRects() const {
 
 bool Surface::threadLogoVisible() const {
     if (tokens_.workingGlyph != WorkingGlyph::corvane) return false;
-    const auto* row = pendingRowView_.get();
+    const auto* row = reader_.pendingRowView.get();
     return row && !row->isHiddenOrHasHiddenAncestor() && !row->visibleRect().isEmpty();
 }
 
@@ -101,7 +101,7 @@ void Surface::repaintLogos() {
     if (view_->companionDrawn && view_->faceAsset->motion && (!face.isHidden() || firstRun)) face.setNeedsDisplay(true);
     if (firstRun) view_->setNeedsDisplayInRect(firstRun->insetBy(-1, -1));
     for (const auto& rect : logoRects()) view_->setNeedsDisplayInRect(rect.insetBy(-1, -1));
-    if (threadLogoVisible()) pendingRowView_.get()->setNeedsDisplay(true);
+    if (threadLogoVisible()) reader_.pendingRowView.get()->setNeedsDisplay(true);
 }
 
 } // namespace notch

@@ -1,11 +1,210 @@
-// Press answers and locally queued submits.
+// Press answers and locally queued submits: the local paint of a press until
+// the host's next view, and the rules that fold it into the payload.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/layout/SharedFrames.h"
+#include "notch-surface/wire/LooseDictionary.h"
+#include "notch-surface/wire/RunMode.h"
+
 #include <algorithm>
+#include <set>
 
 namespace notch {
 
-void Surface::clearPressAnswer(bool) { press_.pressAnswers.clear(); }
+namespace {
+
+using Kind = PressAnswer::Kind;
+
+constexpr double nudgedWidthMin = 8;
+constexpr double nudgedHeightMin = 1;
+
+} // namespace
+
+platform::Json Surface::pressPayloadStep(const platform::Json& payload, const PressAnswer& answer) {
+    if (!payload.is_object()) return payload;
+    switch (answer.kind) {
+    case Kind::send: {
+        const auto* draft = memberOf(payload, "draft");
+        if (!draft || !draft->is_object()) return payload;
+        platform::Json out = payload;
+        out["draft"]["busy"] = "send";
+        return out;
+    }
+    case Kind::notifDismiss: {
+        const auto* items = objectListOf(memberOf(payload, "items"));
+        if (!items) return payload;
+        long long position = answer.index;
+        if (!answer.rowKey.empty()) {
+            auto keys = notifRowKeys(*items);
+            auto found = std::find(keys.begin(), keys.end(), answer.rowKey);
+            if (found == keys.end()) return payload;
+            position = found - keys.begin();
+        }
+        if (position < 0 || position >= static_cast<long long>(items->size())) return payload;
+        platform::Json out = payload;
+        out["items"].erase(static_cast<std::size_t>(position));
+        return out;
+    }
+    case Kind::clearAll: {
+        if (!objectListOf(memberOf(payload, "items"))) return payload;
+        platform::Json out = payload;
+        out["items"] = platform::Json::array();
+        return out;
+    }
+    case Kind::dropDismiss: {
+        if (!flagIn(payload, "dropActions") && LayoutEngine::chipNames(payload).empty()) return payload;
+        platform::Json out = payload;
+        out["chips"] = platform::Json::array();
+        out["dropActions"] = false;
+        return out;
+    }
+    default: return payload;
+    }
+}
+
+platform::Json Surface::pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers) {
+    platform::Json out = payload;
+    for (const auto& answer : answers) out = pressPayloadStep(out, answer);
+    return out;
+}
+
+platform::Json Surface::withLocalQueued(const platform::Json& payload,
+                                        const std::vector<std::pair<std::string, std::string>>& lines) {
+    if (lines.empty() || !payload.is_object()) return payload;
+    const auto* listed = objectListOf(memberOf(payload, "queued"));
+    std::set<std::string> ids;
+    if (listed) {
+        for (const auto& item : *listed) {
+            if (auto id = stringOf(item, "id")) ids.insert(*id);
+        }
+    }
+    platform::Json queued = listed ? *listed : platform::Json::array();
+    bool added = false;
+    for (const auto& [id, text] : lines) {
+        if (ids.count(id)) continue;
+        queued.push_back({{"id", id}, {"text", text}});
+        added = true;
+    }
+    if (!added) return payload;
+    platform::Json out = payload;
+    out["queued"] = std::move(queued);
+    return out;
+}
+
+platform::Json Surface::pressedPayload(const platform::Json& payload) const {
+    platform::Json p = pressPayload(payload, press_.pressAnswers);
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& entry : localQueue_.localQueued) lines.emplace_back(entry.id, entry.text);
+    p = withLocalQueued(p, lines);
+    if (snapshot_.state == SurfaceState::error && rides_.errorRowKept && p.is_object()) {
+        p["typeRow"] = true;
+        if (rides_.rowMicOffered) p["mic"] = true;
+    }
+    return p;
+}
+
+void Surface::answerPress(PressAnswer::Kind kind, int index, const std::string& rowKey, const PressPaint& paint,
+                          std::optional<Nudge> nudge, bool restorable, const std::string& submittedText,
+                          const std::string& submittedId) {
+    // An offline snapshot has no host to answer; only a rolling film shows answers.
+    if (runMode == RunMode::snapshot) return;
+    if (press_.pressAnswerWork) loop_.cancel(*press_.pressAnswerWork);
+    press_.pressAnswerWork.reset();
+    if (!restorable) {
+        press_.pressRestore.reset();
+    } else if (paint.kind == PressPaint::Kind::snapshot && !press_.pressRestore) {
+        press_.pressRestore = PressRestore{snapshot_.state, snapshot_.payload, snapshot_.replyText, snapshot_.editingDraft};
+    }
+    PressAnswer answer{kind, index, rowKey, submittedText, submittedId};
+    const bool allRowScoped = std::all_of(press_.pressAnswers.begin(), press_.pressAnswers.end(),
+                                          [](const PressAnswer& a) { return PressAnswer::rowScoped(a.kind); });
+    if (PressAnswer::rowScoped(kind) && allRowScoped) {
+        press_.pressAnswers.push_back(std::move(answer));
+    } else {
+        press_.pressAnswers = {std::move(answer)};
+    }
+    switch (paint.kind) {
+    case PressPaint::Kind::snapshot: applySnapshot(paint.state, paint.payload, false, true); break;
+    case PressPaint::Kind::rebuild: rebuildControls(); break;
+    case PressPaint::Kind::relayout:
+        relayout(!tokens_.reducedMotion, false, snapshot_.state, true, false);
+        rebuildControls();
+        break;
+    case PressPaint::Kind::inPlace: break;
+    }
+    if (nudge) springNudge(nudge->dw, nudge->dh);
+    press_.pressAnswerWork = loop_.postAfter(pressAnswerTimeout, weakly([](Surface& s) {
+                                                 s.press_.pressAnswerWork.reset();
+                                                 s.clearPressAnswer(true);
+                                             }));
+}
+
+void Surface::clearPressAnswer(bool restore) {
+    if (press_.pressAnswerWork) loop_.cancel(*press_.pressAnswerWork);
+    press_.pressAnswerWork.reset();
+    auto answers = std::move(press_.pressAnswers);
+    press_.pressAnswers.clear();
+    auto saved = std::move(press_.pressRestore);
+    press_.pressRestore.reset();
+    if (!restore || answers.empty()) return;
+    // Typed submits go back to the compose recovery once the compose row
+    // lands; until then an expired answer falls through to the repaint below.
+    if (saved && saved->state != SurfaceState::listening) {
+        platform::Json payload = saved->payload;
+        if (!saved->replyText.empty() && payload.is_object()) payload["replyText"] = saved->replyText;
+        applySnapshot(saved->state, std::move(payload), false, !tokens_.reducedMotion);
+        if (saved->editingDraft != snapshot_.editingDraft) {
+            snapshot_.editingDraft = saved->editingDraft;
+            relayout(false, false, std::nullopt, false, false);
+            rebuildControls();
+        }
+        return;
+    }
+    if (std::all_of(answers.begin(), answers.end(), [](const PressAnswer& a) { return a.kind == Kind::notifItem; })) {
+        releaseLatchedPresses(*content_);
+        return;
+    }
+    relayout(!tokens_.reducedMotion, false, std::nullopt, false, false);
+    rebuildControls();
+}
+
+bool Surface::pressAnswered(PressAnswer::Kind kind, int index, const std::string& rowKey) const {
+    return std::any_of(press_.pressAnswers.begin(), press_.pressAnswers.end(), [&](const PressAnswer& a) {
+        if (a.kind != kind) return false;
+        if (!rowKey.empty() && !a.rowKey.empty()) return rowKey == a.rowKey;
+        return index < 0 || index == a.index;
+    });
+}
+
+bool Surface::pressSpentCard() const { return pressAnswered(Kind::notifCard, -1, "") || pressAnswered(Kind::notifLink, -1, ""); }
+
+Surface::Shape Surface::nudgedTarget(const Shape& target, double dw, double dh) {
+    Shape out = target;
+    out[0] = target[0] - dw / 2;
+    out[1] = std::max(target[1] + dw, nudgedWidthMin);
+    out[2] = std::max(target[2] + dh, nudgedHeightMin);
+    return out;
+}
+
+void Surface::springNudge(double dw, double dh) {
+    if (tokens_.reducedMotion || snapshot_.state == SurfaceState::dormant) return;
+    spring_.target = nudgedTarget(spring_.target, dw, dh);
+    startSpring();
+}
+
+void Surface::releaseLatchedPresses(platform::View& view) {
+    if (auto* button = dynamic_cast<FirstMouseButton*>(&view); button && button->pressLatched) {
+        button->pressLatched = false;
+        button->setPressHeld(false);
+        if (!button->hovered && button->hoverPainted) {
+            button->hoverPainted = false;
+            if (button->layer()) button->layer()->setBackgroundColor(button->hoverRestGround);
+        }
+        button->setEnabled(true);
+    }
+    for (const auto& sub : view.subviews()) releaseLatchedPresses(*sub);
+}
+
 void Surface::acknowledgeQueuedSubmitId(const std::string&) {}
 void Surface::acknowledgeQueuedSubmits(const platform::Json&) {}
 void Surface::reconcileLocalQueued(const platform::Json&) {}

@@ -71,7 +71,7 @@ void Surface::pulseTick() {
             auto region = grown("pendingOrb", 3, 3).united(grown("workingLine", 2, 3));
             if (caretShown && caret) region = region.united(*caret);
             view_->setNeedsDisplayInRect(region);
-            if (auto* row = pendingRowView_.get()) row->setNeedsDisplay(true);
+            if (auto* row = reader_.pendingRowView.get()) row->setNeedsDisplay(true);
         } else {
             view_->animPhase = std::fmod(clocks_.pulsePhase, breathPeriod) / breathPeriod;
             view_->setNeedsDisplayInRect(grown("logo", 24, 5).united(grown("thinkingText", 2, 7)));

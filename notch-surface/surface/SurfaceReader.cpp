@@ -14,16 +14,6 @@ namespace {
 // A non-finite difference counts as 0.
 double snapOrZero(double value) { return std::isfinite(value) ? snapPx(value) : 0; }
 
-bool lightRules(const Tokens& tokens) {
-    if (tokens.design != SurfaceDesign::classic) return false;
-    switch (tokens.material) {
-    case NotchMaterial::paper:
-    case NotchMaterial::pearl: return true;
-    case NotchMaterial::automatic: return tokens.systemPrefersLight;
-    default: return false;
-    }
-}
-
 } // namespace
 
 bool Surface::readerAtBottom(double y, double docH, double viewH) { return y >= std::max(docH - viewH, 0.0) - 1; }
@@ -77,9 +67,7 @@ void Surface::syncReplyClipRules(const platform::Rect& frame, bool needed) {
         return;
     }
     // 2.
-    const auto colour = lightRules(tokens_) ? platform::Color::grey(0, 0.405) : platform::Color::grey(1, 0.3);
-    auto& clip = reader_.replyScroll->contentView();
-    clip.postsBoundsChangedNotifications = true;
+    const auto colour = EdgeRuleView::colourOn(tokens_.isLightSurface());
     auto weak = std::weak_ptr<Surface*>(self_);
     for (auto edge : {EdgeRuleView::Edge::top, EdgeRuleView::Edge::bottom}) {
         const bool top = edge == EdgeRuleView::Edge::top;
@@ -94,8 +82,7 @@ void Surface::syncReplyClipRules(const platform::Rect& frame, bool needed) {
             return (*surface)->replyReaderViewH();
         };
         rule->startLevel = 0;
-        rule->scroll = reader_.replyScroll.get();
-        rule->syncHidden();
+        rule->watch(*reader_.replyScroll);
         content_->addSubview(rule);
         if (!top) reader_.replyClipRule = rule.get();
     }
@@ -111,28 +98,12 @@ std::vector<EdgeRuleView*> Surface::edgeRules() const {
 
 bool Surface::stepEdgeRules(double dt) {
     bool moved = false;
-    for (auto* rule : edgeRules()) {
-        const double target = rule->speaks ? 1 : 0;
-        if (rule->level == target) continue;
-        const double step = dt / edgeRuleFadeSec;
-        rule->level = std::clamp(
-            target > rule->level ? std::min(rule->level + step, target) : std::max(rule->level - step, target), 0.0, 1.0);
-        rule->setNeedsDisplay(true);
-        if (rule->level == target) rule->setHidden(!rule->speaks);
-        moved = true;
-    }
+    for (auto* rule : edgeRules()) moved = rule->stepFade(dt) || moved;
     return moved;
 }
 
 void Surface::landEdgeRules() {
-    for (auto* rule : edgeRules()) {
-        const double target = rule->speaks ? 1 : 0;
-        if (rule->level != target) {
-            rule->level = target;
-            rule->setNeedsDisplay(true);
-        }
-        rule->setHidden(!rule->speaks);
-    }
+    for (auto* rule : edgeRules()) rule->landFade();
 }
 
 void Surface::shiftPinnedBelowReply(double maxY) {
@@ -170,7 +141,7 @@ void Surface::syncNotifContextAfterReplyDelta() {
     }
     // 4.
     for (auto* rule : edgeRules()) {
-        if (rule->scroll.get() != scroll) continue;
+        if (rule->scroll() != scroll) continue;
         const double y = rule->edge == EdgeRuleView::Edge::bottom ? target->maxY() - 0.5 : target->minY();
         rule->setFrame({target->minX(), snapPx(y), target->width, 0.5});
         rule->syncHidden();

@@ -92,7 +92,7 @@ void Surface::layOutReplyInPlace() {
         snapReplyClipOrigin();
         syncReplyClipRules(frame, layout.replyNeedsScroll);
         for (auto* rule : edgeRules()) {
-            if (rule->scroll.get() == reply) rule->syncHidden();
+            if (rule->scroll() == reply) rule->syncHidden();
         }
     } else if (auto* thread = reader_.threadScroll.get(); thread && thread->documentView() && layout.has("threadScroll")) {
         // 11.

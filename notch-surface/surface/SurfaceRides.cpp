@@ -3,7 +3,7 @@
 // drawn controls and the real views.
 #include "notch-surface/surface/Surface.h"
 
-#include "notch-surface/surface/SpringStep.h"
+#include "notch-surface/wire/SpringStep.h"
 #include "notch-surface/view/ComposeClipView.h"
 #include "notch-surface/wire/PixelSnap.h"
 

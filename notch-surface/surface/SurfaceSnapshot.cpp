@@ -30,12 +30,10 @@ bool movedOrResized(const platform::Rect& a, const platform::Rect& b) {
 
 } // namespace
 
-const platform::Json& Surface::effectivePayload() const {
-    // Older history pages, pending press answers and known reactions are painted
-    // over the host's payload here as those parts arrive: kept painted beside it,
-    // made when those parts change, since a copy made here on every relayout
-    // would cost more than the layout of a long history itself.
-    return snapshot_.payload;
+platform::Json Surface::effectivePayload() const {
+    // Older history pages and known reactions are painted over the host's
+    // payload here as those parts arrive; press answers and local lines are.
+    return pressedPayload(snapshot_.payload);
 }
 
 // The effective payload carries the host's history untouched for now; a part
@@ -264,7 +262,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     // 2.
     rides_.docKick.reset();
     // 3.
-    const auto& payload = effectivePayload();
+    auto payload = effectivePayload();
     ++rides_.relayoutCount;
     rides_.laidOutComposeRows = LayoutEngine::composeRows(payload);
     // 4.

@@ -4,7 +4,7 @@
 #include "notch-surface/companion/CompanionView.h"
 #include "notch-surface/companion/VeskFaceAsset.h"
 #include "notch-surface/companion/VeskFaceView.h"
-#include "notch-surface/view/MotionAsset.h"
+#include "notch-surface/companion/VeskMotionAsset.h"
 #include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/NotchMaterial.h"
@@ -73,7 +73,8 @@ public:
 
     // The companion renderers, drawn by the companion design.
     void drawCompanionEar(platform::GraphicsContext&) {}
-    void drawCompanionShare(platform::GraphicsContext&) {}
+    // The share pill under the ear, from the "cmp.share" frames and the model's share text.
+    void drawCompanionShare(platform::GraphicsContext& context);
     void drawCompanionTools(platform::GraphicsContext&) {}
     void drawCompanionFirstRun(platform::GraphicsContext&) {}
     void drawCompanionPtt(platform::GraphicsContext&) {}
@@ -205,7 +206,7 @@ public:
     std::optional<platform::Rect> workingLineInRect;
     std::optional<platform::Rect> workingMarkInRect;
 
-    // The companion design (the face view and its asset come with the face).
+    // The companion design.
     std::optional<CompanionDrawn> companionDrawn;
     std::optional<CompanionView> companionView;
     std::string cmpEarText;

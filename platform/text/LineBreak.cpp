@@ -121,7 +121,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
 
     const double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
     const double d = style.firstLineHeadIndent - style.headIndent;
-    const bool wraps = width > 0 && style.lineBreakMode != LineBreakMode::clipping;
+    const bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
     const int firstX = wraps ? static_cast<int>(std::lround(std::max(0.0, d) * unit)) : 0;
     const int restX = wraps ? static_cast<int>(std::lround(std::max(0.0, -d) * unit)) : 0;
     const int full = wraps ? static_cast<int>(std::lround(std::max(1.0, width - offset) * unit)) : 0;

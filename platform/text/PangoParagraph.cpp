@@ -34,6 +34,11 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
         PangoFontDescription* desc = newPangoDescription(*t.font);
         insert(pango_attr_font_desc_new(desc));
         pango_font_description_free(desc);
+        if (!t.font->features().empty()) {
+            std::string settings;
+            for (const std::string& feature : t.font->features()) settings += (settings.empty() ? "" : ",") + feature;
+            insert(pango_attr_font_features_new(settings.c_str()));
+        }
     }
     if (t.foreground) addColor(list, *t.foreground, false, start, end);
     if (t.background) addColor(list, *t.background, true, start, end);
@@ -100,7 +105,7 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
     pango_attr_list_unref(list);
 
     double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
-    bool wraps = width > 0 && style.lineBreakMode != LineBreakMode::clipping;
+    bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
     if (wraps) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, width - offset) * pangoUnit));
         pango_layout_set_wrap(layout,

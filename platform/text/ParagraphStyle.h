@@ -4,7 +4,14 @@
 
 namespace platform {
 
-enum class LineBreakMode { wordWrapping, charWrapping, clipping };
+// The truncating modes keep each paragraph on one line, as clipping does, and
+// end it in an ellipsis where it is cut when it is drawn by a label.
+enum class LineBreakMode { wordWrapping, charWrapping, clipping, truncatingHead, truncatingTail, truncatingMiddle };
+
+// Whether a paragraph in this mode is broken into lines at the container's width.
+constexpr bool wrapsLines(LineBreakMode mode) {
+    return mode == LineBreakMode::wordWrapping || mode == LineBreakMode::charWrapping;
+}
 enum class TextAlignment { natural, left, center, right };
 
 // How the lines of one paragraph are broken, spaced and indented. Lengths in points.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Color.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -37,6 +38,10 @@ public:
     // The text: the field editor's while editing.
     std::string stringValue() const;
     void setStringValue(std::string text);
+    // A label's styled text: drawn as given, in place of the font and colour.
+    // Setting a plain string value forgets it.
+    const std::optional<AttributedString>& attributedStringValue() const { return attributed_; }
+    void setAttributedStringValue(AttributedString text);
     const std::string& placeholderString() const { return placeholder_; }
     void setPlaceholderString(std::string placeholder);
 
@@ -52,6 +57,13 @@ public:
     Color placeholderColor = Color::grey(0.5);
     TextAlignment alignment = TextAlignment::natural;
     bool usesSingleLineMode = true;
+    // How a label's lines break: wrapping by word or character, or one line cut
+    // at the head, tail or middle with an ellipsis (clipping cuts without one).
+    LineBreakMode lineBreakMode = LineBreakMode::wordWrapping;
+    // At most this many lines are shown; 0 means no limit.
+    int maximumNumberOfLines = 0;
+    // The last line shown ends in an ellipsis when text is cut below it.
+    bool truncatesLastVisibleLine = false;
 
     const std::string& action() const { return action_; }
     void setAction(std::string selector) { action_ = std::move(selector); }
@@ -72,6 +84,9 @@ private:
     void textDidChange(TextView& view) override;
     void textDidEndEditing(TextView& view) override;
     void endEditing();
+    AttributedString displayedText() const;
+
+    std::optional<AttributedString> attributed_;
 
     std::string text_;
     std::string placeholder_;

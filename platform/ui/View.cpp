@@ -128,6 +128,8 @@ void View::moveToWindow(Window* window) {
     if (layer_) layer_->setAnimator(window ? window->animator() : nullptr);
     for (auto& subview : subviews_) subview->moveToWindow(window);
     viewDidMoveToWindow();
+    // Areas that follow the visible rectangle are set up again in the new window.
+    if (window) updateTrackingAreas();
 }
 
 void View::setHidden(bool hidden) {

@@ -273,6 +273,12 @@ View* Window::viewAt(Point p) const {
 
 bool Window::performKeyEquivalent(const Event& event) { return contentView_ && contentView_->performKeyEquivalent(event); }
 
+Point Window::mouseLocationOutsideOfEventStream() const {
+    if (!application_) return {};
+    Point global = application_->windowServer().mouseLocation();
+    return {global.x - frame_.x, global.y - frame_.y};
+}
+
 void Window::sendEvent(const Event& event) {
     if (event.isMouse() && ignoresMouseEvents_) return;
     switch (event.type) {

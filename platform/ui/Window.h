@@ -114,6 +114,9 @@ public:
     virtual bool performKeyEquivalent(const Event& event);
     // The deepest shown view under a point in the window's coordinates.
     View* viewAt(Point locationInWindow) const;
+    // Where the pointer is now, in the window's coordinates, whatever events
+    // are still queued: the window server's global pointer against the frame.
+    Point mouseLocationOutsideOfEventStream() const;
 
     // The window's undo manager, shared by its text views.
     UndoManager& undoManager();

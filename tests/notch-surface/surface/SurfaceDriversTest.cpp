@@ -256,7 +256,7 @@ TEST_F(SurfaceDrivers, TheHistorysPendingRowAnimatesTheLogoWhileItShows) {
     EXPECT_FALSE(surface.logoShouldAnimate());
     auto row = std::make_shared<PendingRowView>(Rect{10, 40, 200, 24});
     SurfaceLabAccess::content(surface).addSubview(row);
-    SurfaceLabAccess::setPendingRowView(surface, row.get());
+    SurfaceLabAccess::reader(surface).pendingRowView = row.get();
     EXPECT_TRUE(surface.threadLogoVisible());
     EXPECT_TRUE(surface.logoShouldAnimate());
     row->displayIfNeeded();

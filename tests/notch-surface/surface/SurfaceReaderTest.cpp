@@ -243,7 +243,7 @@ TEST_F(ReaderFixture, TheNotificationContextFollowsItsNewFrame) {
     reader().pinnedBelowReply = {below, above, scroll};
     auto rule = std::make_shared<EdgeRuleView>(Rect{0, 139.5, 300, 0.5});
     rule->edge = EdgeRuleView::Edge::bottom;
-    rule->scroll = scroll.get();
+    rule->watch(*scroll);
     content().addSubview(rule);
     scroll->scrollTo({0, 250});
     auto& layout = SurfaceLabAccess::snapshot(surface).layout;

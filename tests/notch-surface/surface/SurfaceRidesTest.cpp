@@ -1,6 +1,6 @@
 // Rides, pinned rests, arrivals, departures and queued ink on a surface whose
 // state the test stands up directly, on a manual clock.
-#include "notch-surface/surface/SpringStep.h"
+#include "notch-surface/wire/SpringStep.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/PixelSnap.h"

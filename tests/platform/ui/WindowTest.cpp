@@ -360,3 +360,28 @@ TEST(WindowLifetime, WindowsOutlivingTheirApplicationLoseTheirAnimator) {
     EXPECT_FALSE(server.window(number)) << "the window leaves the list with its application";
     EXPECT_EQ(view->layer()->animator(), nullptr);
 }
+
+TEST_F(WindowTest, TheMouseLocationOutsideTheEventStreamIsTheGlobalPointerInTheWindow) {
+    server.setScreens({{1, {0, 0, 1000, 800}, 2, 0, {}, {}}});
+    Window window(app, {100, 200, 300, 150});
+    server.setMouseLocation({130, 260});
+    EXPECT_EQ(window.mouseLocationOutsideOfEventStream(), (Point{30, 60}));
+    window.setFrameOrigin({0, 0});
+    EXPECT_EQ(window.mouseLocationOutsideOfEventStream(), (Point{130, 260}));
+}
+
+TEST_F(WindowTest, AViewEnteringAWindowSetsItsTrackingAreasUp) {
+    struct Tracker : View {
+        using View::View;
+        int updates = 0;
+        void updateTrackingAreas() override { ++updates; }
+    };
+    Window window(app, {0, 0, 100, 100});
+    auto content = std::make_shared<View>(Rect{0, 0, 100, 100});
+    window.setContentView(content);
+    auto tracker = std::make_shared<Tracker>(Rect{0, 0, 10, 10});
+    content->addSubview(tracker);
+    EXPECT_EQ(tracker->updates, 1);
+    tracker->removeFromSuperview();
+    EXPECT_EQ(tracker->updates, 1); // leaving a window is not entering one
+}
