@@ -4,7 +4,11 @@
 #include "hands-executor/protocol/HandsRequest.h"
 #include "hands-executor/ax/OwnGuardSetup.h"
 #include "hands-executor/ax/HandsApps.h"
+#include "hands-executor/ax/HandsAct.h"
+#include "hands-executor/ax/HandsKeys.h"
 #include "hands-executor/ax/HandsLook.h"
+#include "hands-executor/ax/HandsMenu.h"
+#include "hands-executor/ax/HandsGuards.h"
 #include "hands-executor/ax/LowLevelActions.h"
 #include "hands-executor/ax/Observe.h"
 #include "hands-executor/cursor/CursorOverlay.h"
@@ -20,7 +24,7 @@ namespace {
 
 // The file engine's table, with the script verbs added from the layer above it,
 // "observe", the input actions of "act", the own-window guard's per-request tab-wait
-// reset and the hands operations on applications.
+// reset and the hands operations on applications and their elements, menus and keys.
 hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     hands::Handlers handlers = hands::handsExecutorHandlers(context);
     handlers.runScript = hands::scriptMethod;
@@ -37,9 +41,10 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
         return hands::act(params, generation, cancellation, branches, clock);
     };
     handlers.resetTabWait = [guard](std::int64_t generation) { hands::resetVeskTabWait(*guard, generation); };
-    // The hands operations over the desktop; "files" still goes to the file engine's router.
+    // The hands operations over the desktop; "files" trashes through this "act", so it
+    // forgets the kept observation as the act's trash does.
     hands::HandsOperations operations = hands::unavailableHandsOperations();
-    operations.files = handlers.handsRequest;
+    operations.files = hands::handsFilesOperation(context.cancellation, context.mainLoop.clock(), handlers.act);
     operations.apps = [](const platform::Json&, std::int64_t generation) {
         return hands::handsApps(platform::desktop::systemDesktop(), generation);
     };
@@ -50,6 +55,26 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     operations.look = [guard, looks](const platform::Json& params, std::int64_t generation) {
         return hands::handsLook(params, generation, *guard, *looks);
     };
+    // The acting operations share the guard, the kept looks and the cursor.
+    hands::HandsCursor cursor;
+    cursor.glide = [overlay](const std::optional<hands::Rect>& frame, std::int64_t generation, std::int32_t pid) {
+        overlay->glide(frame, generation, pid);
+    };
+    cursor.ripple = [overlay] { overlay->ripple(); };
+    auto acting = std::make_shared<hands::HandsActing>(hands::HandsActing{*guard, *looks, cursor});
+    operations.act = [guard, looks, acting](const platform::Json& params, std::int64_t generation) {
+        return hands::handsAct(*acting, params, generation);
+    };
+    operations.menu = [guard, looks, acting](const platform::Json& params, std::int64_t generation) {
+        return hands::handsMenu(*acting, params, generation);
+    };
+    operations.type = [guard, looks, acting](const platform::Json& params, std::int64_t generation) {
+        return hands::handsType(*acting, params, generation);
+    };
+    operations.key = [guard, looks, acting](const platform::Json& params, std::int64_t generation) {
+        return hands::handsKey(*acting, params, generation);
+    };
+    operations.landed = [cursor](platform::Json result) { return hands::handsLanded(cursor, std::move(result)); };
     handlers.handsForget = [looks] { hands::handsForget(*looks); };
     handlers.handsRequest = [operations](const platform::Json& params, std::int64_t generation) {
         return hands::handsRequest(params, generation, operations);

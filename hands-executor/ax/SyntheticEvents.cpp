@@ -45,7 +45,8 @@ InputEvent keyEvent(int type, int keyCode, std::uint64_t flags) {
 
 void post(const EventPoster& poster, const InputEvent& event) { poster.desktop.input().post(event); }
 
-// The next scalar of UTF-8 text as its own bytes; a malformed byte stands alone.
+} // namespace
+
 std::string_view nextScalar(std::string_view text) {
     auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
@@ -55,7 +56,14 @@ std::string_view nextScalar(std::string_view text) {
     return text.substr(0, length);
 }
 
-} // namespace
+std::pair<InputEvent, InputEvent> unicodeKeyPair(std::string_view scalar, std::int32_t pid) {
+    InputEvent down = keyEvent(EventType::keyDown, 0, 0);
+    down.text = std::string(scalar);
+    down.targetPid = pid;
+    InputEvent up = down;
+    up.type = EventType::keyUp;
+    return {down, up};
+}
 
 ClickOptions clickOptions(const Json& action) {
     ClickOptions options;
@@ -143,10 +151,7 @@ void typeText(const EventPoster& poster, const std::string& text, std::int64_t g
         rest.remove_prefix(scalar.size());
         poster.cancellation.check(generation);
         if (!poster.canCreate(EventType::keyDown) || !poster.canCreate(EventType::keyUp)) throw cannotCreate("Unicode");
-        InputEvent down = keyEvent(EventType::keyDown, 0, 0);
-        down.text = std::string(scalar);
-        InputEvent up = down;
-        up.type = EventType::keyUp;
+        auto [down, up] = unicodeKeyPair(scalar, 0);
         post(poster, down);
         post(poster, up);
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // The synthetic pointer, scroll, key and text events "act" posts, in the orders and
@@ -49,6 +51,11 @@ void click(const EventPoster& poster, Point point, ClickOptions options, std::in
 // Holds the modifiers, presses and releases the key with their mask and lets go of
 // them in reverse order, also when a step fails.
 void keyPress(const EventPoster& poster, int keyCode, const std::vector<Modifier>& held);
+// The first Unicode scalar of UTF-8 text as its own bytes; a malformed byte stands alone.
+std::string_view nextScalar(std::string_view text);
+// The key down and up of key code 0 without flags that carry one scalar, posted to
+// the process `pid` (0: system-wide).
+std::pair<platform::desktop::InputEvent, platform::desktop::InputEvent> unicodeKeyPair(std::string_view scalar, std::int32_t pid);
 // One key pair of key code 0 per Unicode scalar of the UTF-8 text.
 void typeText(const EventPoster& poster, const std::string& text, std::int64_t generation);
 // Presses at `from`, drags to `to` over `durationMs` and always releases; `forget`

@@ -73,6 +73,12 @@ Json handsFiles(const Json& params, HandsGeneration generation, const Handlers::
     }
 }
 
+Handlers::Method handsFilesOperation(Cancellation& cancellation, const platform::Clock& clock, Handlers::Method act) {
+    return [&cancellation, &clock, act = std::move(act)](const Json& params, std::int64_t generation) {
+        return handsFiles(params, HandsGeneration{cancellation, generation}, act, clock);
+    };
+}
+
 Handlers handsExecutorHandlers(const ExecutorContext& context) {
     Handlers handlers = unavailableHandlers();
     Cancellation& cancellation = context.cancellation;
@@ -81,9 +87,7 @@ Handlers handsExecutorHandlers(const ExecutorContext& context) {
         return act(params, generation, cancellation, branches, clock);
     };
     HandsOperations operations = unavailableHandsOperations();
-    operations.files = [&cancellation, &clock, act = handlers.act](const Json& params, std::int64_t generation) {
-        return handsFiles(params, HandsGeneration{cancellation, generation}, act, clock);
-    };
+    operations.files = handsFilesOperation(cancellation, clock, handlers.act);
     handlers.handsRequest = [operations](const Json& params, std::int64_t generation) {
         return handsRequest(params, generation, operations);
     };

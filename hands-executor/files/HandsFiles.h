@@ -15,6 +15,10 @@ namespace hands {
 platform::Json handsFiles(const platform::Json& params, HandsGeneration generation, const Handlers::Method& act,
                           const platform::Clock& clock);
 
+// The hands operation "files" over the given "act": the trash goes through that act's
+// own trash, so whatever it forgets (the kept observation) is forgotten here too.
+Handlers::Method handsFilesOperation(Cancellation& cancellation, const platform::Clock& clock, Handlers::Method act);
+
 // The executor's handlers on this system: "act" with its folder listing and trash,
 // the hands operation "files" with the file verbs, every other method unavailable.
 Handlers handsExecutorHandlers(const ExecutorContext& context);

@@ -3,12 +3,15 @@
 #include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/Layout.h"
 #include "notch-surface/layout/MenuBarReach.h"
+#include "notch-surface/surface/AssistantReactionStore.h"
 #include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/FlippedView.h"
+#include "notch-surface/view/KeyGrabField.h"
 #include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/view/NotchWindow.h"
+#include "notch-surface/view/PendingRowView.h"
 #include "notch-surface/view/StageView.h"
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/Geometry.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +180,38 @@ public:
     struct History {
         std::vector<platform::Json> olderRows;
         std::optional<platform::Json> olderSeam;
+        // How many older rows the built thread put ahead of the host's; the thread code sets it.
+        std::int64_t threadBuiltJoinOffset = 0;
+    };
+
+    // A text selection in the thread, kept across a rebuild (the selection code's).
+    struct SelectionMemo {
+        std::string key;
+        std::size_t location = 0;
+        std::size_t length = 0;
+        std::string text;
+    };
+
+    // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
+    struct Reactions {
+        AssistantReactionStore assistantReactions;
+        std::map<std::string, std::shared_ptr<AssistantReactionBadge>> reactionBadges;
+        std::set<std::string> reactionRows;
+    };
+
+    // The logo, pulse and companion clocks, and the film turn queue of the offline modes.
+    struct Clocks {
+        // Media time of the last logo frame; none while the logo driver is stopped.
+        std::optional<double> lastLogoTick;
+        // Pulse time: grows by a fixed 1/30 s a tick and is never reset.
+        double pulsePhase = 0;
+        double orbStartPhase = 0;
+        // What the glyph clock was started for: thinking, or reply (pending glyph or caret).
+        std::optional<SurfaceState> orbEntry;
+        double companionLastTick = 0;
+        std::optional<platform::Rect> cmpLastEarRect;
+        // Present while a film rolls: the work deferred to the next turn waits here.
+        std::optional<std::vector<std::function<void()>>> filmTurnQueue;
     };
 
     // Local answers painted over the last payload.
@@ -316,10 +352,40 @@ public:
     void syncLogoDriver();
     void stopLogoDriver();
     void landWorkingLineSwap();
+    void logoLinkTick();
+    void pulseTick();
+    void repaintLogos();
+    bool logoShouldAnimate() const;
+    std::vector<platform::Rect> logoRects() const;
+    bool threadLogoVisible() const;
+    std::optional<platform::Rect> companionFirstRunLogoRect() const;
+    bool pendingGlyphUp() const;
+    bool logoRunning() const { return logoDriver_.running(); }
+    bool pulseRunning() const { return pulseTimer_.running(); }
+    // The logo time of every surface in the process, in seconds: it only grows,
+    // so a restarted logo goes on where it stopped.
+    static double logoElapsed;
 
-    // The companion clock.
+    // The companion sync and clock.
+    void syncCompanion();
     void syncCompanionClock();
     void stopCompanionClock();
+    void companionTick();
+    // One companion step of `dt` seconds; whether anything still moves.
+    bool stepCompanionClock(double dt, double now);
+    bool companionMoving() const;
+    void buildCompanionLiveField(const platform::Rect& rect);
+    void dropCompanionLiveField();
+    void settleCompanionForLab();
+    bool hasSpringClock() const;
+    bool companionClockRunning() const { return companionTimer_.running(); }
+    const KeyGrabField* cmpLiveField() const { return cmpLiveField_.get(); }
+
+    // Lab hooks: work deferred to the next run-loop turn, held while a film rolls.
+    void onNextRunLoopTurn(std::function<void()> action);
+    void rollFilm(bool rolls);
+    void drainFilmTurn();
+    bool hasNextRunLoopTurn() const;
 
     // Press answers and locally queued submits.
     void clearPressAnswer(bool restore);
@@ -349,8 +415,9 @@ public:
     bool composeHasMarkedText() const;
     bool hasComposeView() const;
     static bool draftOpensEditable(const platform::Json& payload);
-    bool captureSelection();
-    bool restoreSelection();
+    std::optional<SelectionMemo> captureSelection();
+    bool restoreSelection(const SelectionMemo& memo);
+    static SelectionMemo shiftedMemo(const SelectionMemo& memo, std::int64_t rows);
     bool draftEditFocused() const;
     void emitComposeState();
     void dictationRowLeft();
@@ -367,6 +434,7 @@ public:
     bool paintedAt(platform::Point point) const;
     void appResignedActive();
     void endKeyIfNeeded();
+    void beginKey(platform::View& view);
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
@@ -394,6 +462,8 @@ public:
     const History& history() const { return history_; }
     const Press& press() const { return press_; }
     const LocalQueue& localQueue() const { return localQueue_; }
+    const Reactions& reactions() const { return reactions_; }
+    const Clocks& clocks() const { return clocks_; }
 
 private:
     // The offline modes set state directly where a film or a script needs it.
@@ -412,6 +482,8 @@ private:
     void handleComposePrefill(const platform::Json& message);
     void handleCollapse();
     void handleEditCancel();
+    void handleReaction(const platform::Json& message);
+    void handleReactionReset();
 
     // Ends every ride, arrival, departure and queued-ink fade without moving a view.
     void endRideMotion();
@@ -457,6 +529,16 @@ private:
     History history_;
     Press press_;
     LocalQueue localQueue_;
+    Reactions reactions_;
+
+    // The logo, pulse and companion clocks; each holds the surface weakly.
+    Clocks clocks_;
+    FrameTimer logoDriver_;
+    FrameTimer pulseTimer_;
+    FrameTimer companionTimer_;
+    std::shared_ptr<KeyGrabField> cmpLiveField_;
+    // The history's pending row, owned by the thread rows.
+    platform::WeakHandle<PendingRowView> pendingRowView_;
 
     // What `start()` connects, so the surface can let go of it.
     std::vector<std::function<void()>> disconnects_;

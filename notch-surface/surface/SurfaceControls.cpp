@@ -18,6 +18,9 @@ void Surface::rebuildControls() {
     view_->companionDrawn = snapshot_.layout.companion;
     view_->companionView = tokens_.isCompanion() ? CompanionView::from(payload) : std::nullopt;
     view_->setNeedsDisplay(true);
+    syncReactionMounts();
+    syncLogoDriver();
+    syncCompanion();
 }
 
 void Surface::syncReactionMounts() {}

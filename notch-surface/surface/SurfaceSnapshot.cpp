@@ -186,7 +186,8 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     // 14.
     snapshot_.editingDraft = draftOpensEditable(snapshot_.payload);
     // 15.
-    bool selectionCaptured = captureSelection();
+    auto selection = captureSelection();
+    bool selectionCaptured = selection.has_value();
     bool composeWasFocused = compose_.composeFocused;
     bool draftWasFocused = draftEditFocused();
     if (newState != SurfaceState::dormant && !selectionCaptured && !composeWasFocused && !draftWasFocused) endKeyIfNeeded();
@@ -221,7 +222,7 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
         }
     } else {
         // 20.
-        if (selectionCaptured && !restoreSelection() && !composeWasFocused && !draftWasFocused) endKeyIfNeeded();
+        if (selection && !restoreSelection(*selection) && !composeWasFocused && !draftWasFocused) endKeyIfNeeded();
         if (compose_.composeFocused && !hasComposeView()) endKeyIfNeeded();
         dictationRowLeft();
         view_->surfaceAlpha = 1;

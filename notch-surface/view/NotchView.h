@@ -2,6 +2,8 @@
 
 #include "notch-surface/companion/CompanionDrawn.h"
 #include "notch-surface/companion/CompanionView.h"
+#include "notch-surface/companion/VeskFaceAsset.h"
+#include "notch-surface/companion/VeskFaceView.h"
 #include "notch-surface/view/MotionAsset.h"
 #include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
@@ -217,6 +219,11 @@ public:
     double cmpThumbX = 0, cmpThumbW = 0, cmpThumbVX = 0, cmpThumbVW = 0, cmpThumbToX = 0, cmpThumbToW = 0;
     // The companion design's "now" in milliseconds since 1970; the offline modes replace it.
     std::function<double()> cmpNowMs;
+    // The companion face and the asset it draws; the surface mounts and places the face.
+    std::shared_ptr<VeskFaceView> faceView = std::make_shared<VeskFaceView>();
+    std::shared_ptr<VeskFaceAsset> faceAsset = std::make_shared<VeskFaceAsset>();
+    // The companion design's light ink, "#f5f5f6".
+    static platform::Color cmpInk() { return platform::Color::rgb(245 / 255.0, 245 / 255.0, 246 / 255.0); }
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;

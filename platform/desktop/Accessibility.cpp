@@ -87,10 +87,11 @@ bool menuShown(const DesktopModel& model, const ElementNode& popup, double now) 
 
 std::vector<Element> childrenOf(const DesktopModel& model, const ElementNode& node, double now) {
     std::vector<Element> out;
-    for (auto id : node.children) {
-        const ElementNode* child = model.element(id);
-        if (child && !child->gone) out.push_back(handle(*child));
-    }
+    for (const auto* list : {&node.children, &node.childRefs})
+        for (auto id : *list) {
+            const ElementNode* child = model.element(id);
+            if (child && !child->gone) out.push_back(handle(*child));
+        }
     if (menuShown(model, node, now)) out.push_back({node.pid, node.openMenu});
     return out;
 }
@@ -436,7 +437,9 @@ std::optional<Element> deepest(const DesktopModel& model, const ElementNode& nod
     auto children = childrenOf(model, node, now);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
         const ElementNode* inner = model.element(child->node);
-        if (!inner) continue;
+        // An element listed under a second parent is hit where it is described, so a
+        // cycle of such lists ends.
+        if (!inner || inner->parent != node.id) continue;
         auto frame = frameOf(*inner);
         if (frame && !frame->contains(point)) continue;
         if (auto found = deepest(model, *inner, point, now)) return found;

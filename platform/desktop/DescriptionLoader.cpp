@@ -217,16 +217,23 @@ private:
     std::int32_t pid_;
     std::map<std::string, std::uint64_t> names_;
     std::vector<Deferred> deferred_;
+
+    struct Refs {
+        std::uint64_t node;
+        std::vector<std::string> names;
+        std::string path;
+    };
+    std::vector<Refs> refs_;
 };
 
 std::uint64_t AppElements::build(const Json& value, const std::string& path, std::uint64_t parent, const char* defaultRole,
                                  int windowNumber) {
     Obj o(value, path,
-          {"id",          "role",        "subrole",      "title",           "value",      "description", "help",
-           "placeholder", "label",       "identifier",   "roleDescription", "enabled",    "focused",     "selected",
-           "expanded",    "url",         "document",     "frame",           "actions",    "children",    "attributes",
-           "settable",    "readResults", "writeResults", "actionResults",   "latency",    "silent",      "gone",
-           "inert",       "options",     "menuDelay",    "menuOpens",       "choiceLands"});
+          {"id",          "role",        "subrole",      "title",           "value",       "description", "help",
+           "placeholder", "label",       "identifier",   "roleDescription", "enabled",     "focused",     "selected",
+           "expanded",    "url",         "document",     "frame",           "actions",     "children",    "attributes",
+           "settable",    "readResults", "writeResults", "actionResults",   "latency",     "silent",      "gone",
+           "inert",       "options",     "menuDelay",    "menuOpens",       "choiceLands", "childRefs"});
     ElementNode node;
     node.id = model_.nextElement++;
     node.pid = pid_;
@@ -259,6 +266,7 @@ std::uint64_t AppElements::build(const Json& value, const std::string& path, std
         for (auto entry = item.value.begin(); entry != item.value.end(); ++entry)
             deferred_.push_back({node.id, entry.key(), &entry.value(), join(item.path, entry.key())});
     }
+    if (o.has("childRefs")) refs_.push_back({node.id, o.strings("childRefs"), join(path, "childRefs")});
     node.actions = o.strings("actions");
     for (auto& name : o.strings("settable")) node.settable.insert(name);
     node.readResults = o.codes("readResults");
@@ -328,6 +336,9 @@ AXValue AppElements::valueOf(const Json& value, const std::string& path) const {
 
 void AppElements::resolve() {
     for (const auto& d : deferred_) model_.element(d.node)->attributes.insert_or_assign(d.attribute, valueOf(*d.value, d.path));
+    for (const auto& r : refs_)
+        for (std::size_t i = 0; i < r.names.size(); ++i)
+            model_.element(r.node)->childRefs.push_back(named(r.names[i], index(r.path, i)));
 }
 
 struct Loaded {

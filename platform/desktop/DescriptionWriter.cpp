@@ -102,6 +102,10 @@ Json elementJson(const DesktopModel& model, const ElementNode& node) {
         if (child && !child->gone && !child->popup) children.push_back(elementJson(model, *child));
     }
     if (!children.empty()) out["children"] = children;
+    Json refs = Json::array();
+    for (auto id : node.childRefs)
+        if (const ElementNode* child = model.element(id); child && !child->name.empty()) refs.push_back(child->name);
+    if (!refs.empty()) out["childRefs"] = refs;
     return out;
 }
 

@@ -63,6 +63,9 @@ struct ElementNode {
     std::string name;         // the description's id, unique within its application
     std::uint64_t parent = 0; // 0: the application element
     std::vector<std::uint64_t> children;
+    // Elements described elsewhere in the application that are children here too (a
+    // second parent, or a cycle), listed after the own children; each keeps its parent.
+    std::vector<std::uint64_t> childRefs;
     std::map<std::string, AXValue> attributes;
     std::vector<std::string> actions;
     std::set<std::string> settable;

@@ -32,7 +32,10 @@ public:
         vesk::test::writeFile(dir_ / "desktop.json", description.dump());
         child_ = std::make_unique<ChildProcess>(
             programPath("hands-executor"), std::vector<std::string>{},
-            ChildProcess::Options{{"VESK_DESKTOP=" + (dir_ / "desktop.json"), "VESK_DESKTOP_STATE=" + state()}, ""});
+            // A home and a trash of the test's own, so a trash never touches the real one.
+            ChildProcess::Options{{"VESK_DESKTOP=" + (dir_ / "desktop.json"), "VESK_DESKTOP_STATE=" + state(),
+                                   "HOME=" + (dir_ / "home"), "XDG_DATA_HOME=" + (dir_ / "data")},
+                                  ""});
     }
     ~Executor() {
         child_->closeStdin();
@@ -62,6 +65,10 @@ public:
         return written.value("events", Json::array());
     }
     std::string state() const { return dir_ / "state.json"; }
+    std::string file(const std::string& name, const std::string& text) const {
+        vesk::test::writeFile(dir_ / name, text);
+        return dir_ / name;
+    }
 
 private:
     TempDir dir_;
@@ -264,6 +271,36 @@ TEST(ActProgram, ATargetThatChangedIsStale) {
     click["observationId"] = "other";
     click["targetId"] = observedId(observation, "OK");
     EXPECT_EQ(failure(executor.act(click)), (Json{"stale_target", "Observe again; the target or focused window changed"}));
+    EXPECT_EQ(executor.events(), Json::array());
+}
+
+TEST(ActProgram, BothTrashesForgetTheObservation) {
+    Executor executor;
+    struct Case {
+        std::string method;
+        std::function<Json(const std::string& path)> params;
+    };
+    const std::vector<Case> cases = {
+        {"act",
+         [](const std::string& path) {
+             return Json{{"action", {{"type", "trash"}, {"paths", {path}}}}};
+         }},
+        {"hands",
+         [](const std::string& path) {
+             return Json{{"op", "files"}, {"files", {{"op", "trash"}, {"paths", {path}}}}};
+         }},
+    };
+    for (const auto& c : cases) {
+        Json observation = executor.call("observe", Json::object())["result"];
+        std::string path = executor.file("note-" + c.method + ".txt", "words");
+        Json trashed = executor.call(c.method, c.params(path));
+        ASSERT_TRUE(trashed.contains("result")) << trashed.dump();
+        Json click = {{"type", "click_target"},
+                      {"observationId", observation["observationId"]},
+                      {"targetId", observedId(observation, "OK")}};
+        EXPECT_EQ(failure(executor.act(click)), (Json{"stale_target", "Observe again; the target or focused window changed"}))
+            << c.method;
+    }
     EXPECT_EQ(executor.events(), Json::array());
 }
 

@@ -64,6 +64,17 @@ TEST(HandsWalk, RecordsDepthFirstSkippingWhatALookCannotUse) {
     EXPECT_EQ(look->byId.at("e6"), look->nodes[5]);
 }
 
+TEST(HandsWalk, TheVisitedSetStopsAtASecondParentAndAtACycle) {
+    // "shared" is a child of the window and of "outer"; "inner" lists "outer" again.
+    GuardFixture fixture(editorWith(R"([
+      {"id": "shared", "role": "AXButton", "title": "Shared"},
+      {"id": "outer", "role": "AXGroup", "childRefs": ["shared"], "children": [
+        {"id": "inner", "role": "AXGroup", "childRefs": ["outer"], "children": [{"role": "AXButton", "title": "Inner"}]}]}])"));
+    auto look = walk(fixture, 40, "editor-window");
+    EXPECT_EQ(nodes(*look), (std::vector<std::string>{"e1 AXButton Shared 1", "e2 AXButton Inner 3"}));
+    EXPECT_FALSE(look->truncated);
+}
+
 TEST(HandsWalk, AStalledAppGivesWhatWasReadBefore) {
     GuardFixture fixture(
         editorWith(R"([{"role": "AXButton", "title": "Quick"}, {"role": "AXButton", "title": "Slow", "latency": 2}])"));

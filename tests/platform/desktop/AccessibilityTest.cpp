@@ -1,3 +1,4 @@
+#include "platform/desktop/DescriptionWriter.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -290,3 +291,37 @@ TEST(Accessibility, TrustIsGrantedOnlyByThePersonsAnswer) {
 }
 
 } // namespace
+
+TEST(Accessibility, AnElementListedUnderASecondParentKeepsItsOwn) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(R"({
+      "permissions": {"accessibility": true},
+      "apps": [{"pid": 7, "name": "Loops", "windows": [{
+        "number": 1, "bounds": {"x": 0, "y": 0, "width": 400, "height": 300},
+        "element": {"id": "window", "children": [
+          {"id": "shared", "role": "AXButton", "frame": {"x": 10, "y": 10, "width": 50, "height": 20}},
+          {"id": "outer", "role": "AXGroup", "childRefs": ["shared"], "frame": {"x": 100, "y": 100, "width": 100, "height": 100},
+           "children": [{"id": "inner", "role": "AXGroup", "childRefs": ["outer"]}]}]}}]}]
+    })",
+                                           clock);
+    auto ax = desktop->accessibility();
+    auto children = [&](const char* name) {
+        return *ax.copyAttribute(named(*desktop, 7, name), "AXChildren").value->asElementList();
+    };
+    EXPECT_EQ(children("outer"), (std::vector<Element>{named(*desktop, 7, "inner"), named(*desktop, 7, "shared")}));
+    EXPECT_EQ(children("inner"), std::vector<Element>{named(*desktop, 7, "outer")});
+    EXPECT_EQ(ax.copyAttribute(named(*desktop, 7, "shared"), "AXParent").value->asElement(), named(*desktop, 7, "window"));
+    // The hit test ends in spite of the cycle and finds the button where it is described.
+    EXPECT_EQ(ax.elementAtPosition(Element::application(7), {20, 15}).second, named(*desktop, 7, "shared"));
+    EXPECT_EQ(ax.elementAtPosition(Element::application(7), {150, 150}).second, named(*desktop, 7, "outer"));
+    platform::Json written = describeModel(desktop->snapshot());
+    EXPECT_EQ(written["apps"][0]["windows"][0]["element"]["children"][1]["childRefs"], platform::Json::array({"shared"}));
+
+    auto broken =
+        loadDescriptionText(R"({"apps": [{"pid": 7, "windows": [{"number": 1, "bounds": {"x": 0, "y": 0, "width": 1, "height": 1},
+      "element": {"childRefs": ["nobody"]}}]}]})",
+                            "d.json", ".");
+    ASSERT_TRUE(std::holds_alternative<DescriptionError>(broken));
+    std::string message = std::get<DescriptionError>(broken).message();
+    EXPECT_NE(message.find("childRefs[0]: no element of this application has the id \"nobody\""), std::string::npos) << message;
+}
