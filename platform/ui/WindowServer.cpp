@@ -26,6 +26,7 @@ WindowInfo infoOf(const DesktopModel& model, const WindowRecord& record) {
     info.onScreen = record.onScreen && !record.minimized;
     info.ignoresMouseEvents = record.ignoresMouse;
     info.color = record.color;
+    info.clear = record.clear;
     return info;
 }
 
@@ -102,6 +103,7 @@ int WindowServer::registerWindow(WindowInfo info) {
         record.onScreen = false;
         record.ignoresMouse = info.ignoresMouseEvents;
         record.color = info.color;
+        record.clear = info.clear;
         model.windows.push_back(record);
         model.windowOrder.push_back(number);
         desktop::AppRecord* app = model.app(info.ownerPid);
@@ -166,6 +168,20 @@ void WindowServer::setIgnoresMouseEvents(int number, bool ignores) {
 void WindowServer::setColor(int number, std::string color) {
     desktop_.change([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->color = std::move(color);
+    });
+}
+
+void WindowServer::setClear(int number, bool clear) {
+    desktop_.change([&](DesktopModel& model) {
+        if (WindowRecord* w = model.window(number)) w->clear = clear;
+    });
+}
+
+std::optional<Rect> WindowServer::displayBoundsContaining(Point point) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<Rect> {
+        for (const auto& screen : model.screens)
+            if (screen.frame.contains(point)) return screen.frame;
+        return std::nullopt;
     });
 }
 
