@@ -164,6 +164,7 @@ std::shared_ptr<Semaphore> VeskCursor::fly(Point to, const Rect& box, const Vesk
     aim_ = Aim{to, box};
     pin_ = chosen;
     repinAge_ = 0;
+    ++flights_;
     startClock();
     tick(0);
     restack(nullptr);

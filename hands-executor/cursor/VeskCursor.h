@@ -109,8 +109,9 @@ public:
     double heading() const { return heading_; }
     double alpha() const { return alpha_; }
     bool clockRunning() const { return clock_.has_value(); }
-    // The semaphore a waiting glide blocks on, to tell one flight from the next.
-    const platform::Semaphore* arrivalInFlight() const { return arrival_.get(); }
+    // Whether a glide is still to be told of an arrival, and how many flights began.
+    bool awaitingArrival() const { return arrival_ != nullptr; }
+    std::uint64_t flights() const { return flights_; }
     VeskCursorPanel* panel(PanelKind kind) const;
 
 private:
@@ -182,6 +183,7 @@ private:
     std::optional<platform::RunLoop::TimerId> clock_;
     double lastTick_ = 0;
     bool reduceMotion_ = false;
+    std::uint64_t flights_ = 0;
 };
 
 } // namespace hands
