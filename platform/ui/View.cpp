@@ -167,6 +167,9 @@ void View::setNeedsDisplay(bool needsDisplay) {
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
     if (rect.isEmpty() || !rect.isFinite()) return;
+    // A view moved again and again before it is drawn must not pile up the same rectangle.
+    for (const Rect& dirty : dirtyRects_)
+        if (dirty.united(rect) == dirty) return;
     dirtyRects_.push_back(rect);
 }
 

@@ -243,7 +243,7 @@ Appearance Window::effectiveAppearance() const {
 }
 
 void Window::updateOcclusionState() {
-    bool onSomeScreen = application_ && (application_->screens().empty() || screen().has_value());
+    bool onSomeScreen = application_ && application_->windowServer().onSomeScreen(frame_);
     unsigned state = visible_ && alpha_ > 0 && onSomeScreen ? OcclusionState::visible : 0;
     if (state == occlusion_) return;
     occlusion_ = state;

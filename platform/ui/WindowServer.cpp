@@ -3,6 +3,7 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -132,14 +133,14 @@ void WindowServer::unregisterWindow(int number) {
 }
 
 void WindowServer::setFrame(int number, const Rect& frame) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number))
             w->bounds = desktop::topLeftFromBottomLeft(frame, desktop::mainDisplayBottom(model.screens));
     });
 }
 
 void WindowServer::setLevel(int number, int level) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w || w->layer == level) return;
         w->layer = level;
@@ -148,31 +149,31 @@ void WindowServer::setLevel(int number, int level) {
 }
 
 void WindowServer::setAlpha(int number, double alpha) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->alpha = alpha;
     });
 }
 
 void WindowServer::setTitle(int number, std::string title) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->title = std::move(title);
     });
 }
 
 void WindowServer::setIgnoresMouseEvents(int number, bool ignores) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->ignoresMouse = ignores;
     });
 }
 
 void WindowServer::setColor(int number, std::string color) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->color = std::move(color);
     });
 }
 
 void WindowServer::setClear(int number, bool clear) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->clear = clear;
     });
 }
@@ -185,8 +186,22 @@ std::optional<Rect> WindowServer::displayBoundsContaining(Point point) const {
     });
 }
 
+bool WindowServer::onSomeScreen(const Rect& frame) const {
+    return desktop_.read([&](const DesktopModel& model) {
+        if (model.screens.empty()) return true;
+        double bottom = desktop::mainDisplayBottom(model.screens);
+        for (const auto& screen : model.screens) {
+            Rect s = desktop::bottomLeftFromTopLeft(screen.frame, bottom);
+            double w = std::fmin(frame.maxX(), s.maxX()) - std::fmax(frame.x, s.x);
+            double h = std::fmin(frame.maxY(), s.maxY()) - std::fmax(frame.y, s.y);
+            if (w > 0 && h > 0) return true;
+        }
+        return false;
+    });
+}
+
 void WindowServer::orderFront(int number) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w) return;
         w->onScreen = true;
@@ -196,7 +211,7 @@ void WindowServer::orderFront(int number) {
 }
 
 void WindowServer::orderAbove(int number, int relativeTo) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w) return;
         w->onScreen = true;
@@ -212,7 +227,7 @@ void WindowServer::orderAbove(int number, int relativeTo) {
 }
 
 void WindowServer::orderOut(int number) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->onScreen = false;
     });
 }

@@ -105,6 +105,8 @@ public:
     // The top-left bounds of the first display whose bounds hold a top-left global
     // point, or none; reads no list.
     std::optional<Rect> displayBoundsContaining(Point point) const;
+    // Whether a frame (y up) overlaps some screen, or there are no screens; reads no list.
+    bool onSomeScreen(const Rect& frame) const;
 
     // The pointer in global coordinates (y up), the mouse buttons held (bit 0
     // the left, bit 1 the right, bit 2 the middle) and the modifier keys held,
