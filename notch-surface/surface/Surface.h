@@ -3,16 +3,22 @@
 #include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/Layout.h"
 #include "notch-surface/layout/MenuBarReach.h"
+#include "notch-surface/surface/AssistantReactionStore.h"
 #include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/view/ComposeFieldView.h"
+#include "notch-surface/view/EdgeRuleView.h"
 #include "notch-surface/view/FlippedView.h"
+#include "notch-surface/view/KeyGrabField.h"
 #include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/view/NotchWindow.h"
+#include "notch-surface/view/PendingRowView.h"
+#include "notch-surface/view/QuestionLiftView.h"
 #include "notch-surface/view/StageView.h"
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
+#include "notch-surface/wire/QueuedInkFade.h"
 #include "notch-surface/wire/RenderGate.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/Tokens.h"
@@ -20,6 +26,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventMonitors.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
 
 #include <array>
 #include <chrono>
@@ -28,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +46,7 @@ namespace notch {
 // offline mode builds. It owns all interface state; every operation runs on the
 // main thread. Its state is grouped the way its operations use it, and only the
 // operations below change it; the methods live one concept a file (SurfaceHandle,
-// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceDrivers,
+// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
 class Surface {
 public:
@@ -68,6 +77,38 @@ public:
             return rect == other.rect && text == other.text && ink == other.ink && p == other.p;
         }
     };
+
+    // Rest geometry the rides move real views from, and the reply reader's place.
+    struct PinnedRest {
+        std::shared_ptr<platform::View> view;
+        double restY = 0;
+        std::string key;
+        double alpha = 1;
+        bool rides = false;
+        bool faded = false;
+        bool shifted = false;
+    };
+    struct DocRest {
+        std::shared_ptr<platform::View> view;
+        double restY = 0;
+        std::string key;
+    };
+    struct RideDown {
+        std::vector<double> views;
+        std::optional<platform::Rect> reply;
+    };
+    struct ReaderPlace {
+        double y = 0;
+        bool atBottom = false;
+        static ReaderPlace following() { return {0, true}; }
+        bool operator==(const ReaderPlace&) const = default;
+    };
+    struct ReaderMetrics {
+        double y = 0;
+        double docH = 0;
+        double viewH = 0;
+    };
+    enum class WorkingLinePatch { rebuild, inPlace, island };
 
     // Where a document row starts its ride after the next rebuild.
     struct DocKick {
@@ -156,6 +197,37 @@ public:
         std::optional<std::map<std::string, DocKick>> docKick;
         std::int64_t relayoutCount = 0;
         std::int64_t rebuildCount = 0;
+        // Rest geometry of what rides, and the fades of arrivals and queued ink.
+        std::vector<PinnedRest> pinnedRest;
+        std::vector<DocRest> docRest;
+        std::optional<platform::Size> composeRestSize;
+        std::optional<platform::Rect> composeFieldRest;
+        bool rideApplied = false;
+        std::string builtTranscript;
+        std::map<std::string, bool> queuedInkSeen;
+        std::map<std::string, QueuedInkFade> queuedInkFades;
+        std::shared_ptr<QuestionLiftView> liftView;
+    };
+
+    // The views the control rebuild makes that rides, reply deltas and the
+    // working-line patch move in place.
+    struct Reader {
+        std::shared_ptr<platform::ScrollView> replyScroll;
+        std::shared_ptr<platform::TextView> replyTV;
+        platform::WeakHandle<EdgeRuleView> replyClipRule;
+        std::vector<std::shared_ptr<platform::View>> pinnedBelowReply;
+        double pinnedAnchorMaxY = 0;
+        std::optional<platform::Rect> replyRestFrame;
+        std::shared_ptr<platform::ScrollView> threadScroll;
+        std::map<int, std::vector<std::shared_ptr<platform::View>>> threadRowViews;
+        double threadBuiltLift = 0;
+        double threadBuiltLiveTop = 0;
+        std::shared_ptr<platform::ScrollView> notifContextScroll;
+        platform::WeakHandle<PendingRowView> pendingRowView;
+        platform::WeakHandle<platform::View> pendingA11yView;
+        // The compose row's text view, inside its scroll view.
+        std::shared_ptr<platform::TextView> composeView;
+        std::shared_ptr<platform::View> copyChip;
     };
 
     // The compose field's draft across rebuilds and restores.
@@ -176,6 +248,38 @@ public:
     struct History {
         std::vector<platform::Json> olderRows;
         std::optional<platform::Json> olderSeam;
+        // How many older rows the built thread put ahead of the host's; the thread code sets it.
+        std::int64_t threadBuiltJoinOffset = 0;
+    };
+
+    // A text selection in the thread, kept across a rebuild (the selection code's).
+    struct SelectionMemo {
+        std::string key;
+        std::size_t location = 0;
+        std::size_t length = 0;
+        std::string text;
+    };
+
+    // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
+    struct Reactions {
+        AssistantReactionStore assistantReactions;
+        std::map<std::string, std::shared_ptr<AssistantReactionBadge>> reactionBadges;
+        std::set<std::string> reactionRows;
+    };
+
+    // The logo, pulse and companion clocks, and the film turn queue of the offline modes.
+    struct Clocks {
+        // Media time of the last logo frame; none while the logo driver is stopped.
+        std::optional<double> lastLogoTick;
+        // Pulse time: grows by a fixed 1/30 s a tick and is never reset.
+        double pulsePhase = 0;
+        double orbStartPhase = 0;
+        // What the glyph clock was started for: thinking, or reply (pending glyph or caret).
+        std::optional<SurfaceState> orbEntry;
+        double companionLastTick = 0;
+        std::optional<platform::Rect> cmpLastEarRect;
+        // Present while a film rolls: the work deferred to the next turn waits here.
+        std::optional<std::vector<std::function<void()>>> filmTurnQueue;
     };
 
     // Local answers painted over the last payload.
@@ -276,6 +380,8 @@ public:
 
     // Controls and rows.
     void rebuildControls();
+    bool threadAtBottom() const;
+    void scrollThreadToBottom();
     void syncReactionMounts();
 
     // The shape spring.
@@ -295,31 +401,112 @@ public:
 
     // Rides, arrivals, departures, queued ink and edge rules: the spring steps them.
     using Controls = std::map<std::string, platform::Rect>;
+    double rideOffset(const std::string& key) const;
     void kickRides(const Controls& from, const Controls& to, bool composeResize, bool carry);
     void kickCarriedRow(const Controls& from, const Controls& to);
     void kickIslandRides(const Controls& from, const Controls& to);
     void clearRides();
     bool stepRides(double dt);
-    bool stepQueuedInk(double dt);
-    bool stepEdgeRules(double dt);
-    void landEdgeRules();
     void applyRide();
+    // Pinned rests, document rows and the lifted bubbles.
+    static std::string rideKey(const platform::Rect& rect, const Controls& controls);
+    void capturePinnedRest();
+    RideDown setRideDown();
+    void pickRideUp(const RideDown& snapshot, const Controls& shown);
     std::map<std::string, DocKick> docRowsOnGlass() const;
-    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
-    static Controls requeue(const Controls& controls, const std::vector<std::string>& from, const std::vector<std::string>& to);
-    void requeueRides(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    void kickDocRides();
+    void syncLift();
+    // Arrivals, departures and queued ink.
+    double arrivalAlpha(const std::string& key) const;
+    bool arrivalUncovered(const std::string& key) const;
+    void releaseArrivalFades();
     void noteFoldDepartures(const Controls& shown, const std::vector<std::string>& shownIds,
                             const std::vector<std::string>& builtIds, const platform::Json& payload);
+    template <class T>
+    static std::map<std::string, T> requeue(const std::map<std::string, T>& dict, const std::vector<std::string>& from,
+                                            const std::vector<std::string>& to);
+    void followQueuedLines(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
+    struct InkPlan {
+        std::map<std::string, bool> seen;
+        std::map<std::string, QueuedInkFade> fades;
+    };
+    static InkPlan queuedInkPlan(const std::map<std::string, bool>& seen, const std::map<std::string, QueuedInkFade>& fades,
+                                 const std::vector<QueuedLine>& lines, bool animate);
+    void noteQueuedInk(const std::vector<QueuedLine>& lines);
+    bool stepQueuedInk(double dt);
+    void landQueuedInk();
+    // The reply reader's place, its clip rules and the views pinned below it.
+    static bool readerAtBottom(double y, double docH, double viewH);
+    static double readerOrigin(const ReaderPlace& place, double docH, double viewH);
+    std::optional<double> replyReaderViewH() const;
+    void layoutReplyDocument();
+    void snapReplyClipOrigin();
+    void syncReplyClipRules(const platform::Rect& frame, bool needed);
+    std::vector<EdgeRuleView*> edgeRules() const;
+    bool stepEdgeRules(double dt);
+    void landEdgeRules();
+    void shiftPinnedBelowReply(double maxY);
+    void syncNotifContextAfterReplyDelta();
+    std::optional<ReaderMetrics> replyRestMetrics();
+    std::optional<ReaderPlace> replyReaderPlace();
+    void placeReplyReader(const ReaderPlace& place);
+    // Streamed reply text laid out again in place, without a rebuild.
+    void layOutReplyInPlace();
+
+    // The working-line patch and its cross-fade.
+    static bool wireEqual(const platform::Json* a, const platform::Json* b);
+    static bool workingLineOnlyChange(const platform::Json& from, const platform::Json& to);
+    static WorkingLinePatch workingLinePatchPlan(const Layout& from, const Layout& to, SurfaceState state);
+    static bool paintedOnTheIsland(const std::string& key);
+    void relabelWorkingLine();
+    void dirtyWorkingLine();
+    bool stepWorkingLineSwap(double dt);
+    void workingSwapTick();
+    bool workingSwapLive() const { return workingSwapDriver_.running(); }
+    std::map<std::string, double> workingLineInk() const;
+    bool springLive() const { return springDriver_.running(); }
+    void syncWhisperChips();
 
     // The logo, pulse and working-line drivers.
     void syncPulseTimer();
     void syncLogoDriver();
     void stopLogoDriver();
     void landWorkingLineSwap();
+    void logoLinkTick();
+    void pulseTick();
+    void repaintLogos();
+    bool logoShouldAnimate() const;
+    std::vector<platform::Rect> logoRects() const;
+    bool threadLogoVisible() const;
+    std::optional<platform::Rect> companionFirstRunLogoRect() const;
+    bool pendingGlyphUp() const;
+    bool logoRunning() const { return logoDriver_.running(); }
+    bool pulseRunning() const { return pulseTimer_.running(); }
+    // The logo time of every surface in the process, in seconds: it only grows,
+    // so a restarted logo goes on where it stopped.
+    static double logoElapsed;
 
-    // The companion clock.
+    // The companion sync and clock.
+    void syncCompanion();
     void syncCompanionClock();
     void stopCompanionClock();
+    void companionTick();
+    // One companion step of `dt` seconds; whether anything still moves.
+    bool stepCompanionClock(double dt, double now);
+    bool companionMoving() const;
+    void buildCompanionLiveField(const platform::Rect& rect);
+    void dropCompanionLiveField();
+    void settleCompanionForLab();
+    bool hasSpringClock() const;
+    bool companionClockRunning() const { return companionTimer_.running(); }
+    const KeyGrabField* cmpLiveField() const { return cmpLiveField_.get(); }
+
+    // Lab hooks: work deferred to the next run-loop turn, held while a film rolls.
+    void onNextRunLoopTurn(std::function<void()> action);
+    void rollFilm(bool rolls);
+    void drainFilmTurn();
+    bool hasNextRunLoopTurn() const;
 
     // Press answers and locally queued submits.
     void clearPressAnswer(bool restore);
@@ -349,8 +536,9 @@ public:
     bool composeHasMarkedText() const;
     bool hasComposeView() const;
     static bool draftOpensEditable(const platform::Json& payload);
-    bool captureSelection();
-    bool restoreSelection();
+    std::optional<SelectionMemo> captureSelection();
+    bool restoreSelection(const SelectionMemo& memo);
+    static SelectionMemo shiftedMemo(const SelectionMemo& memo, std::int64_t rows);
     bool draftEditFocused() const;
     void emitComposeState();
     void dictationRowLeft();
@@ -367,6 +555,7 @@ public:
     bool paintedAt(platform::Point point) const;
     void appResignedActive();
     void endKeyIfNeeded();
+    void beginKey(platform::View& view);
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
@@ -386,6 +575,7 @@ public:
     const Assets& assets() const { return assets_; }
     const Receipts& receipts() const { return receipts_; }
     const Rides& rides() const { return rides_; }
+    const Reader& reader() const { return reader_; }
     const NotchView& view() const { return *view_; }
     const NotchWindow& window() const { return *window_; }
     const MaterialView& materialView() const { return *materialView_; }
@@ -394,6 +584,8 @@ public:
     const History& history() const { return history_; }
     const Press& press() const { return press_; }
     const LocalQueue& localQueue() const { return localQueue_; }
+    const Reactions& reactions() const { return reactions_; }
+    const Clocks& clocks() const { return clocks_; }
 
 private:
     // The offline modes set state directly where a film or a script needs it.
@@ -412,6 +604,8 @@ private:
     void handleComposePrefill(const platform::Json& message);
     void handleCollapse();
     void handleEditCancel();
+    void handleReaction(const platform::Json& message);
+    void handleReactionReset();
 
     // Ends every ride, arrival, departure and queued-ink fade without moving a view.
     void endRideMotion();
@@ -453,10 +647,24 @@ private:
     Receipts receipts_;
     Assets assets_;
     Rides rides_;
+    Reader reader_;
+    // The working-line swap's driver and the media time of its last tick.
+    FrameTimer workingSwapDriver_{loop_};
+    double workingSwapLastTick_ = 0;
     Compose compose_;
     History history_;
     Press press_;
     LocalQueue localQueue_;
+    Reactions reactions_;
+
+    // The logo, pulse and companion clocks; each holds the surface weakly.
+    Clocks clocks_;
+    FrameTimer logoDriver_;
+    FrameTimer pulseTimer_;
+    FrameTimer companionTimer_;
+    std::shared_ptr<KeyGrabField> cmpLiveField_;
+    // The history's pending row, owned by the thread rows.
+    platform::WeakHandle<PendingRowView> pendingRowView_;
 
     // What `start()` connects, so the surface can let go of it.
     std::vector<std::function<void()>> disconnects_;
@@ -464,5 +672,34 @@ private:
     // The last left press in the window hit the painted shape.
     bool pressInWindow_ = false;
 };
+
+template <class T>
+std::map<std::string, T> Surface::requeue(const std::map<std::string, T>& dict, const std::vector<std::string>& from,
+                                          const std::vector<std::string>& to) {
+    // Ids that are empty or repeated cannot say which line went where.
+    auto unclear = [](const std::vector<std::string>& ids) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i].empty()) return true;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (ids[j] == ids[i]) return true;
+            }
+        }
+        return false;
+    };
+    if (from == to || unclear(from) || unclear(to)) return dict;
+    std::map<std::string, T> result;
+    for (const auto& entry : dict) {
+        if (!queuedSlot(entry.first)) result.insert(entry);
+    }
+    for (std::size_t b = 0; b < to.size(); ++b) {
+        for (std::size_t j = 0; j < from.size(); ++j) {
+            if (from[j] != to[b]) continue;
+            auto found = dict.find("queued" + std::to_string(j));
+            if (found != dict.end()) result["queued" + std::to_string(b)] = found->second;
+            break;
+        }
+    }
+    return result;
+}
 
 } // namespace notch

@@ -20,13 +20,15 @@ void Surface::reportClickAway() {}
 bool Surface::paintedAt(platform::Point) const { return false; }
 void Surface::appResignedActive() {}
 
-bool Surface::captureSelection() { return false; }
-bool Surface::restoreSelection() { return false; }
+std::optional<Surface::SelectionMemo> Surface::captureSelection() { return std::nullopt; }
+bool Surface::restoreSelection(const SelectionMemo&) { return false; }
+Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int64_t) { return memo; }
 bool Surface::draftEditFocused() const { return false; }
 void Surface::syncRestEscapeMonitor() {}
 void Surface::applyDropTargetBar() {}
 
 void Surface::endKeyIfNeeded() {}
+void Surface::beginKey(platform::View&) {}
 void Surface::emitPanelHoverLeaveIfNeeded() {}
 void Surface::syncScrolledPayload() {}
 void Surface::resetScrollAdvisory() {}

@@ -18,6 +18,13 @@ public:
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) { return surface.press_; }
     static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
+    static NotchWindow& window(Surface& surface) { return *surface.window_; }
+    static Surface::History& history(Surface& surface) { return surface.history_; }
+    static Surface::Reactions& reactions(Surface& surface) { return surface.reactions_; }
+    static Surface::Clocks& clocks(Surface& surface) { return surface.clocks_; }
+    static void setPendingRowView(Surface& surface, PendingRowView* row) { surface.pendingRowView_ = row; }
+    static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
+    static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
 };
 
 } // namespace notch
