@@ -15,18 +15,14 @@ void Surface::syncComposeFieldFill(bool animated) {
     field->setFill(tokens_.chrome(compose_.composeFocused ? 0.11 : 0.07), animated);
 }
 
-void Surface::syncCursor() {}
-void Surface::reportClickAway() {}
-bool Surface::paintedAt(platform::Point) const { return false; }
 void Surface::appResignedActive() {}
 
 bool Surface::captureSelection() { return false; }
 bool Surface::restoreSelection() { return false; }
 bool Surface::draftEditFocused() const { return false; }
-void Surface::syncRestEscapeMonitor() {}
-void Surface::applyDropTargetBar() {}
 
 void Surface::endKeyIfNeeded() {}
+bool Surface::draftEditorChanged() const { return false; }
 void Surface::emitPanelHoverLeaveIfNeeded() {}
 void Surface::syncScrolledPayload() {}
 void Surface::resetScrollAdvisory() {}

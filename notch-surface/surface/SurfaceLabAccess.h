@@ -18,6 +18,8 @@ public:
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) { return surface.press_; }
     static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
+    static Surface::PointerAndScroll& pointer(Surface& surface) { return surface.pointer_; }
+    static NotchWindow& window(Surface& surface) { return *surface.window_; }
 };
 
 } // namespace notch

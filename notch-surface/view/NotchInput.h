@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/gfx/Rect.h"
+#include "platform/ui/Event.h"
+
+namespace notch {
+
+// What the notch view hands its pointer input to: the surface that owns it.
+class NotchInput {
+public:
+    virtual ~NotchInput() = default;
+    // Starts tracking a press on the resting notch or the hint; false when the
+    // click is not such a press.
+    virtual bool beginNotchPress(platform::Point point, int clickCount) = 0;
+    // A click at a point of the notch view.
+    virtual void viewClicked(platform::Point point, int clickCount) = 0;
+    // A right click or Control-click; true when the companion's menu was asked for.
+    virtual bool companionContextMenu(platform::Point point) = 0;
+    // The pointer pass: hit area, hover, movement and click-through.
+    virtual void syncCursor() = 0;
+    virtual void handleScroll(const platform::Event& event) = 0;
+};
+
+} // namespace notch
