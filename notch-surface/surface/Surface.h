@@ -14,6 +14,7 @@
 #include "notch-surface/view/NotchWindow.h"
 #include "notch-surface/view/StageView.h"
 #include "notch-surface/wire/CompanionMotion.h"
+#include "notch-surface/wire/ComposeRecoveryEntry.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/RenderGate.h"
@@ -596,6 +597,35 @@ public:
     // A draft editor exists and holds more than its prefill.
     bool draftEditorChanged() const;
 
+    // Key focus and the window's key equivalents (SurfaceKeys).
+    struct KeyFocus {
+        bool draftEditFocused = false;
+        // Text kept to bring back into an empty compose field with Command-Z.
+        std::string composeRecovery;
+        std::string composeRecoveryQueuedSubmitId;
+        std::vector<ComposeRecoveryEntry> composeRecoveryBacklog;
+        std::int64_t composeRecoverySerial = 0;
+    };
+    void beginKey(platform::View& view);
+    bool companionModeKey(int n) override;
+    bool restoreComposeFromRecovery(std::optional<bool> visibleOverride) override;
+    bool commandReturnSubmit() override;
+    bool armComposeForPaste(platform::Pasteboard& pasteboard, std::optional<bool> visibleOverride) override;
+    bool selectWholeThread() override;
+    bool copyThreadSelection() override;
+    // Visible for the recovery and the paste arming: the override, else shown.
+    bool composeVisible(std::optional<bool> visibleOverride) const;
+    const KeyFocus& keyFocus() const { return keyFocus_; }
+    // Seams the compose row, the draft editor, the recovery and the thread
+    // selection fill in.
+    platform::View* composeView() const;
+    platform::View* draftEditorView() const;
+    void promoteNextComposeRecovery();
+    bool editFieldSubmitted();
+    void typeFieldSubmitted();
+    void pasteIntoCompose(platform::View& composeView, platform::Pasteboard& pasteboard);
+    void leaveThreadSelection(platform::View& focused);
+
     // Deletes stale pasted images ("vesk-pasted-" files older than an hour) from `dir`.
     static void sweepPastedSpool(double now, const std::string& dir);
 
@@ -732,6 +762,7 @@ private:
     // The last left press in the window hit the painted shape.
     bool pressInWindow_ = false;
     PointerTrack pointerTrack_;
+    KeyFocus keyFocus_;
 };
 
 } // namespace notch

@@ -19,7 +19,7 @@ void Surface::appResignedActive() {}
 
 bool Surface::captureSelection() { return false; }
 bool Surface::restoreSelection() { return false; }
-bool Surface::draftEditFocused() const { return false; }
+bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
 void Surface::endKeyIfNeeded() {}
 bool Surface::draftEditorChanged() const { return false; }

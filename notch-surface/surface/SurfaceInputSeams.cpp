@@ -19,3 +19,17 @@ void Surface::emitScrollState(bool) {}
 void Surface::syncCopyChip(platform::Point, bool) {}
 
 } // namespace notch
+
+namespace notch {
+
+platform::View* Surface::composeView() const { return nullptr; }
+platform::View* Surface::draftEditorView() const { return nullptr; }
+void Surface::promoteNextComposeRecovery() {}
+bool Surface::editFieldSubmitted() { return false; }
+void Surface::typeFieldSubmitted() {}
+void Surface::pasteIntoCompose(platform::View&, platform::Pasteboard&) {}
+void Surface::leaveThreadSelection(platform::View&) {}
+bool Surface::selectWholeThread() { return false; }
+bool Surface::copyThreadSelection() { return false; }
+
+} // namespace notch

@@ -3,9 +3,15 @@
 #include "platform/gfx/Rect.h"
 #include "platform/ui/Event.h"
 
+#include <optional>
+
+namespace platform {
+class Pasteboard;
+}
+
 namespace notch {
 
-// What the notch view hands its pointer input to: the surface that owns it.
+// What the notch window and view hand their input to: the surface that owns them.
 class NotchInput {
 public:
     virtual ~NotchInput() = default;
@@ -19,6 +25,14 @@ public:
     // The pointer pass: hit area, hover, movement and click-through.
     virtual void syncCursor() = 0;
     virtual void handleScroll(const platform::Event& event) = 0;
+
+    // The window's own key equivalents; each answers whether it took the key.
+    virtual bool companionModeKey(int n) = 0;
+    virtual bool restoreComposeFromRecovery(std::optional<bool> visibleOverride) = 0;
+    virtual bool commandReturnSubmit() = 0;
+    virtual bool armComposeForPaste(platform::Pasteboard& pasteboard, std::optional<bool> visibleOverride) = 0;
+    virtual bool selectWholeThread() = 0;
+    virtual bool copyThreadSelection() = 0;
 };
 
 } // namespace notch
