@@ -150,7 +150,10 @@ std::optional<std::string> instant(double date) {
     appendDigits(result, time->minute, 2);
     result += ':';
     appendDigits(result, time->second, 2);
-    if (*offset == 0) return result + "Z";
+    if (*offset == 0) {
+        result += 'Z';
+        return result;
+    }
     int minutes = std::abs(*offset) / 60;
     result += *offset < 0 ? '-' : '+';
     appendDigits(result, minutes / 60, 2);

@@ -121,7 +121,7 @@ std::optional<Code> Gate::code(const AppleEvent& event, std::string_view key) {
 Target Gate::target(const AppleEvent& event) const {
     const platform::desktop::Descriptor* address = event.attribute(platform::desktop::eventAttribute::address);
     if (!address) return Target::unresolved("none");
-    const std::string& type = address->type();
+    std::string type(address->type());
     if (type == addressType::bundleId) {
         const std::string* text = address->data();
         return text && !text->empty() ? Target::app(*text) : Target::unresolved("bundle");

@@ -17,6 +17,10 @@ namespace {
 
 using Items = std::vector<const Descriptor*>;
 
+// Adds a key the object does not hold yet, without looking for it first: the decoders
+// build each object from fresh keys, and a listing builds thousands of them.
+void append(Json& object, const char* key, Json value) { object.get_ref<Json::object_t&>().emplace_back(key, std::move(value)); }
+
 // Writes the date keys of one object, keeping the names of those it cannot write.
 class DateKeys {
 public:
@@ -27,14 +31,14 @@ public:
 
     // Adds "unreadableDates" when a date could not be written.
     void finish() {
-        if (!unreadable_.empty()) object_["unreadableDates"] = Json(unreadable_);
+        if (!unreadable_.empty()) append(object_, "unreadableDates", Json(unreadable_));
     }
 
 private:
     void put(const char* key, std::optional<double> date, std::optional<std::string> (*write)(double)) {
         if (!date) return;
         if (auto text = write(*date))
-            object_[key] = *text;
+            append(object_, key, std::move(*text));
         else
             unreadable_.push_back(key);
     }
@@ -44,25 +48,36 @@ private:
 };
 
 // The texts of an answer's items, under the given keys in order.
-Json texts(const Items& items, std::size_t first, std::initializer_list<const char*> keys, std::size_t room = 0) {
+Json texts(const Descriptor* const* items, std::size_t first, std::initializer_list<const char*> keys, std::size_t room = 0) {
     Json object = Json::object();
     // Room for the keys callers add later, so a listing's rows are not moved as they grow.
     object.get_ref<Json::object_t&>().reserve(keys.size() + room);
     std::size_t index = first;
-    for (const char* key : keys) object.emplace(key, text(*items[index++]));
+    for (const char* key : keys) append(object, key, text(*items[index++]));
     return object;
 }
 
-Json noteObject(const Items& items, std::size_t first) { return texts(items, first, {"id", "name", "folder", "folderId"}); }
+Json noteObject(const Items& items, std::size_t first) {
+    return texts(items.data(), first, {"id", "name", "folder", "folderId"});
+}
 
-Json reminderObject(const Items& items, std::size_t first, std::size_t room = 0) {
+Json reminderObject(const Descriptor* const* items, std::size_t first, std::size_t room = 0) {
     return texts(items, first, {"id", "name", "list", "listId"}, room);
 }
 
 // A text item that gives a key only when it holds some text.
 void putNonEmpty(Json& object, const char* key, const Descriptor& item) {
     auto value = optionalText(item);
-    if (value && !value->empty()) object[key] = *value;
+    if (value && !value->empty()) append(object, key, std::move(*value));
+}
+
+void dueKeys(Json& object, const Descriptor& timed, const Descriptor& allDay) {
+    auto timedDate = optionalDate(timed);
+    auto allDayDate = optionalDate(allDay);
+    DateKeys dates(object);
+    dates.moment("dueDate", timedDate);
+    dates.day("allDayDueDate", allDayDate);
+    dates.finish();
 }
 
 void join(Json& object, Json&& more) {
@@ -80,11 +95,21 @@ Json foundNote(const Descriptor& value) {
     return note;
 }
 
+// The items of a row of exactly N, without a list of its own: listings read
+// thousands of rows.
+template <std::size_t N>
+std::array<const Descriptor*, N> fixedRow(const Descriptor& value) {
+    if (value.type() != platform::desktop::descriptorType::list || value.count() != N) throw shape();
+    std::array<const Descriptor*, N> out;
+    for (std::size_t i = 0; i < N; ++i) out[i] = value.item(i + 1);
+    return out;
+}
+
 Json reminderRow(const Descriptor& value) {
-    Items items = row(value, 8);
-    Json reminder = reminderObject(items, 0, 5);
-    reminder["completed"] = flag(*items[4]);
-    join(reminder, due(*items[5], *items[6]));
+    auto items = fixedRow<8>(value);
+    Json reminder = reminderObject(items.data(), 0, 5);
+    append(reminder, "completed", flag(*items[4]));
+    dueKeys(reminder, *items[5], *items[6]);
     putNonEmpty(reminder, "notes", *items[7]);
     return reminder;
 }
@@ -98,8 +123,11 @@ Json eventRow(const Descriptor& value) {
 }
 
 Json listOf(const Descriptor& value, Json (*read)(const Descriptor&)) {
+    Items rows = items(value);
     Json array = Json::array();
-    for (const Descriptor* item : items(value)) array.push_back(read(*item));
+    auto& elements = array.get_ref<Json::array_t&>();
+    elements.reserve(rows.size());
+    for (const Descriptor* item : rows) elements.push_back(read(*item));
     return array;
 }
 
@@ -138,8 +166,8 @@ Json candidate(const std::string& kind, const Descriptor& value) {
         if (!isMissing(*items[0]) || !isMissing(*items[2])) throw shape();
         return Json{{"name", text(*items[1])}};
     }
-    if (kind == "folder" || kind == "list") return texts(row(value, 3), 0, {"id", "name", "container"});
-    return texts(row(value, 4), 0, {"id", "name", "container", "containerId"});
+    if (kind == "folder" || kind == "list") return texts(row(value, 3).data(), 0, {"id", "name", "container"});
+    return texts(row(value, 4).data(), 0, {"id", "name", "container", "containerId"});
 }
 
 Json ambiguous(Verb verb, const Items& answer) {
@@ -184,13 +212,13 @@ Json success(Verb verb, const std::string& status, const Items& answer) {
     case Verb::notesAppend: result["note"] = noteObject(answer, 1); break;
     case Verb::notesFind: result["notes"] = listOf(*answer[1], foundNote); break;
     case Verb::remindersAdd: {
-        Json reminder = reminderObject(answer, 1);
+        Json reminder = reminderObject(answer.data(), 1);
         join(reminder, due(*answer[5], *answer[6]));
         result["reminder"] = reminder;
         break;
     }
     case Verb::remindersList: result["reminders"] = listOf(*answer[1], reminderRow); break;
-    case Verb::remindersComplete: result["reminder"] = reminderObject(answer, 1); break;
+    case Verb::remindersComplete: result["reminder"] = reminderObject(answer.data(), 1); break;
     case Verb::calendarAddEvent:
         result["event"] = event({answer[1], answer[2], answer[3], answer[4], answer[5], answer[6], answer[7]});
         break;
@@ -214,13 +242,8 @@ Json decode(const Request& request, const Descriptor& reply) {
 }
 
 Json due(const Descriptor& timed, const Descriptor& allDay) {
-    auto timedDate = optionalDate(timed);
-    auto allDayDate = optionalDate(allDay);
     Json object = Json::object();
-    DateKeys dates(object);
-    dates.moment("dueDate", timedDate);
-    dates.day("allDayDueDate", allDayDate);
-    dates.finish();
+    dueKeys(object, timed, allDay);
     return object;
 }
 

@@ -1,5 +1,6 @@
 #include "notch-surface/companion/CompanionView.h"
 
+#include "notch-surface/companion/VeskFaceAsset.h"
 #include "notch-surface/wire/LooseDictionary.h"
 #include "notch-surface/wire/RawValues.h"
 #include "platform/core/Text.h"
@@ -49,8 +50,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> cardIcon
 constexpr std::array<std::string_view, 10> faceStates{"idle",     "listening", "connecting", "live",  "speaking",
                                                       "thinking", "working",   "done",       "muted", "error"};
 constexpr std::array<std::string_view, 5> livePhases{"connecting", "listening", "speaking", "working", "reconnecting"};
-constexpr std::array<std::string_view, 9> expressionKeys{"rest", "blink",   "happy", "think", "listen",
-                                                         "work", "concern", "muted", "speak"};
 
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& set, const std::string& value) {
@@ -189,7 +188,7 @@ std::optional<CompanionView> CompanionView::from(const Json& payload) {
     std::string face = cut(*c, "face", 16);
     view.face = among(faceStates, face) ? face : "idle";
     std::string expression = cut(*c, "expression", 16);
-    view.expression = among(expressionKeys, expression) ? expression : "";
+    view.expression = VeskFaceAsset::isKey(expression) ? expression : "";
     view.happy = flag(*c, "happy");
     view.tip = flag(*c, "tip");
     view.dict = flag(*c, "dict");

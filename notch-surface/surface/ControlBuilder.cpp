@@ -164,7 +164,7 @@ std::shared_ptr<FirstMouseTextView> ControlBuilder::addSelectableLabel(std::opti
 EdgeRuleView* ControlBuilder::addClipRules(std::optional<Rect> rect, platform::ScrollView* scroll,
                                            std::optional<Surface::EdgeLevels> startLevels) {
     if (!rect || !(rect->height > 1)) return nullptr;
-    const auto ruleColor = tokens().isLightSurface() ? platform::Color::grey(0, 0.405) : platform::Color::grey(1, 0.3);
+    const auto ruleColor = EdgeRuleView::colourOn(tokens().isLightSurface());
     EdgeRuleView* bottom = nullptr;
     for (auto edge : {EdgeRuleView::Edge::top, EdgeRuleView::Edge::bottom}) {
         double y = snapRuleY(edge == EdgeRuleView::Edge::top ? rect->minY() : rect->maxY() - ruleHeight);

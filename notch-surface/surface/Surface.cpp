@@ -15,11 +15,15 @@ namespace {
 constexpr unsigned resizesWithSuperview = platform::AutoresizingMask::width | platform::AutoresizingMask::height;
 constexpr double menuBarReadPeriod = 5;
 constexpr double cursorPollPeriod = 0.35;
+constexpr double pulsePeriod = 1.0 / 30.0;
+constexpr double companionPeriod = 1.0 / 30.0;
+constexpr double companionTolerance = 0.005;
 
 } // namespace
 
 Surface::Surface(platform::RunLoop& loop, platform::Application& application, MenuBarAccess& menuBarAccess)
-    : loop_(loop), application_(application), springDriver_(loop), menuBarReach_(loop, menuBarAccess) {
+    : loop_(loop), application_(application), springDriver_(loop), menuBarReach_(loop, menuBarAccess), logoDriver_(loop),
+      pulseTimer_(loop, pulsePeriod), companionTimer_(loop, companionPeriod, companionTolerance) {
     window_ = std::make_unique<NotchWindow>(application, platform::Rect{0, 0, 640, 500}, platform::WindowStyle::borderless);
     window_->setOpaque(false);
     window_->setBackgroundColor(platform::Color::clear());
@@ -56,7 +60,10 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
     view_->tokens = tokens_;
     view_->material = tokens_.effectiveMaterial();
     view_->addSubview(content_);
-    // The companion face view comes with the face asset and goes above `content_`.
+    // The face goes above the content; it shows only while a companion shape is drawn.
+    view_->faceView->asset = view_->faceAsset;
+    view_->faceView->setHidden(true);
+    view_->addSubview(view_->faceView);
 
     if (runMode != RunMode::normal) view_->cmpNowMs = [] { return labNowMs; };
 

@@ -3,20 +3,25 @@
 #include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/Layout.h"
 #include "notch-surface/layout/MenuBarReach.h"
+#include "notch-surface/surface/AssistantReactionStore.h"
 #include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/EdgeRuleView.h"
 #include "notch-surface/view/FirstMouseButton.h"
 #include "notch-surface/view/FlippedView.h"
+#include "notch-surface/view/KeyGrabField.h"
 #include "notch-surface/view/MaterialView.h"
 #include "notch-surface/view/NotchInput.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/view/NotchWindow.h"
+#include "notch-surface/view/PendingRowView.h"
+#include "notch-surface/view/QuestionLiftView.h"
 #include "notch-surface/view/StageView.h"
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/ComposeRecoveryEntry.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
+#include "notch-surface/wire/QueuedInkFade.h"
 #include "notch-surface/wire/RenderGate.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/Tokens.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/ActionTarget.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventMonitors.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 
 #include <array>
@@ -48,7 +54,7 @@ class ControlBuilder;
 // offline mode builds. It owns all interface state; every operation runs on the
 // main thread. Its state is grouped the way its operations use it, and only the
 // operations below change it; the methods live one concept a file (SurfaceHandle,
-// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceDrivers,
+// SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
 class Surface : public platform::ActionTarget, public FadeClock, public NotchInput {
 public:
@@ -79,6 +85,38 @@ public:
             return rect == other.rect && text == other.text && ink == other.ink && p == other.p;
         }
     };
+
+    // Rest geometry the rides move real views from, and the reply reader's place.
+    struct PinnedRest {
+        std::shared_ptr<platform::View> view;
+        double restY = 0;
+        std::string key;
+        double alpha = 1;
+        bool rides = false;
+        bool faded = false;
+        bool shifted = false;
+    };
+    struct DocRest {
+        std::shared_ptr<platform::View> view;
+        double restY = 0;
+        std::string key;
+    };
+    struct RideDown {
+        std::vector<double> views;
+        std::optional<platform::Rect> reply;
+    };
+    struct ReaderPlace {
+        double y = 0;
+        bool atBottom = false;
+        static ReaderPlace following() { return {0, true}; }
+        bool operator==(const ReaderPlace&) const = default;
+    };
+    struct ReaderMetrics {
+        double y = 0;
+        double docH = 0;
+        double viewH = 0;
+    };
+    enum class WorkingLinePatch { rebuild, inPlace, island };
 
     // Where a document row starts its ride after the next rebuild.
     struct DocKick {
@@ -167,6 +205,40 @@ public:
         std::optional<std::map<std::string, DocKick>> docKick;
         std::int64_t relayoutCount = 0;
         std::int64_t rebuildCount = 0;
+        // Rest geometry of what rides, and the fades of arrivals and queued ink.
+        std::vector<PinnedRest> pinnedRest;
+        std::vector<DocRest> docRest;
+        std::optional<platform::Size> composeRestSize;
+        std::optional<platform::Rect> composeFieldRest;
+        bool rideApplied = false;
+        std::string builtTranscript;
+        std::map<std::string, bool> queuedInkSeen;
+        std::map<std::string, QueuedInkFade> queuedInkFades;
+        std::shared_ptr<QuestionLiftView> liftView;
+    };
+
+    // The views the control rebuild makes that rides, reply deltas and the
+    // working-line patch move in place. The rebuild lets go of them as it tears
+    // its views down; the thread scroll view stays, so a later rebuild within
+    // its turn still finds its offset.
+    struct Reader {
+        std::shared_ptr<platform::ScrollView> replyScroll;
+        std::shared_ptr<platform::TextView> replyTV;
+        platform::WeakHandle<EdgeRuleView> replyClipRule;
+        std::vector<std::shared_ptr<platform::View>> pinnedBelowReply;
+        double pinnedAnchorMaxY = 0;
+        std::optional<platform::Rect> replyRestFrame;
+        std::shared_ptr<platform::ScrollView> threadScroll;
+        std::map<int, std::vector<std::shared_ptr<platform::View>>> threadRowViews;
+        double threadBuiltLift = 0;
+        double threadBuiltLiveTop = 0;
+        std::shared_ptr<platform::ScrollView> notifContextScroll;
+        platform::WeakHandle<PendingRowView> pendingRowView;
+        platform::WeakHandle<platform::View> pendingA11yView;
+        // The compose row's text view, inside its scroll view.
+        std::shared_ptr<platform::TextView> composeView;
+        // The reply's copy chip; never a pinned rest.
+        platform::WeakHandle<FirstMouseButton> copyChip;
     };
 
     // The compose field's draft across rebuilds and restores.
@@ -187,6 +259,38 @@ public:
     struct History {
         std::vector<platform::Json> olderRows;
         std::optional<platform::Json> olderSeam;
+        // How many older rows the built thread put ahead of the host's; the thread code sets it.
+        std::int64_t threadBuiltJoinOffset = 0;
+    };
+
+    // A text selection in the thread, kept across a rebuild (the selection code's).
+    struct SelectionMemo {
+        std::string key;
+        std::size_t location = 0;
+        std::size_t length = 0;
+        std::string text;
+    };
+
+    // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
+    struct Reactions {
+        AssistantReactionStore assistantReactions;
+        std::map<std::string, std::shared_ptr<AssistantReactionBadge>> reactionBadges;
+        std::set<std::string> reactionRows;
+    };
+
+    // The logo, pulse and companion clocks, and the film turn queue of the offline modes.
+    struct Clocks {
+        // Media time of the last logo frame; none while the logo driver is stopped.
+        std::optional<double> lastLogoTick;
+        // Pulse time: grows by a fixed 1/30 s a tick and is never reset.
+        double pulsePhase = 0;
+        double orbStartPhase = 0;
+        // What the glyph clock was started for: thinking, or reply (pending glyph or caret).
+        std::optional<SurfaceState> orbEntry;
+        double companionLastTick = 0;
+        std::optional<platform::Rect> cmpLastEarRect;
+        // Present while a film rolls: the work deferred to the next turn waits here.
+        std::optional<std::vector<std::function<void()>>> filmTurnQueue;
     };
 
     // What the surface showed before the first restorable snapshot answer.
@@ -213,7 +317,6 @@ public:
     static constexpr std::size_t replyCharactersMax = 20'000;
     static constexpr std::size_t waveLevelsMax = 64;
     static constexpr double arrivalFadeSec = 0.12;
-    static constexpr double edgeRuleFadeSec = 0.12;
     static constexpr const char* rowGrowthKey = "typeField.height";
     static constexpr double labNowMs = 1'790'000'000'000;
 
@@ -297,30 +400,23 @@ public:
 
     // Controls and rows.
     void rebuildControls();
+    bool threadAtBottom() const;
+    void scrollThreadToBottom();
     void syncReactionMounts();
 
     // The control rebuild, its builders and key table, the copy chip and keycap,
     // the notification row texts, press answers and outgoing clicks.
-    // What the last rebuild made and remembers for the next one.
+    // What the last rebuild remembers for the next one, beside the views it
+    // made (the reader group).
     struct Built {
         std::set<std::string> chipsPopped;
-        platform::WeakHandle<FirstMouseButton> copyChip;
         bool copyChipShown = false;
         std::optional<platform::RunLoop::TimerId> copyResetWork;
-        std::string builtTranscript;
-        // The scroll views whose position and edge rules a rebuild within one
-        // turn carries over; the reply and thread builders set them.
-        platform::WeakHandle<platform::TextView> replyTV;
-        platform::WeakHandle<platform::ScrollView> replyScroll;
-        platform::WeakHandle<EdgeRuleView> replyClipRule;
+        // The turns the reply and thread scroll views were built for: a rebuild
+        // within the same turn carries their position and edge rules over.
         std::string replyScrollTurn;
-        std::shared_ptr<platform::ScrollView> threadScroll;
         std::string threadScrollTurn;
-        double threadBuiltLiveTop = 0;
-        platform::WeakHandle<platform::ScrollView> notifContextScroll;
         std::vector<std::string> notifContextBuiltItems;
-        std::vector<platform::WeakHandle<platform::View>> pinnedBelowReply;
-        double pinnedAnchorMaxY = 0;
     };
     // How a press answer repaints when it is made.
     struct PressPaint {
@@ -357,8 +453,6 @@ public:
     bool performAction(std::string_view selector, platform::View& sender) override;
     bool fadeReducedMotion() const override { return tokens_.reducedMotion; }
     void runFadeClock() override;
-    // Every edge rule among the content's subviews, in subview order.
-    std::vector<EdgeRuleView*> edgeRules() const;
     // The levels of the rules watching a scroll view, by edge, for the rules
     // that replace them: a hidden rule stands at 0, the first rule of an edge counts.
     static EdgeLevels levelsOf(const std::vector<EdgeRuleView*>& rules, const platform::ScrollView* scroll);
@@ -436,31 +530,113 @@ public:
 
     // Rides, arrivals, departures, queued ink and edge rules: the spring steps them.
     using Controls = std::map<std::string, platform::Rect>;
+    double rideOffset(const std::string& key) const;
     void kickRides(const Controls& from, const Controls& to, bool composeResize, bool carry);
     void kickCarriedRow(const Controls& from, const Controls& to);
     void kickIslandRides(const Controls& from, const Controls& to);
     void clearRides();
     bool stepRides(double dt);
-    bool stepQueuedInk(double dt);
-    bool stepEdgeRules(double dt);
-    void landEdgeRules();
     void applyRide();
+    // Pinned rests, document rows and the lifted bubbles.
+    static std::string rideKey(const platform::Rect& rect, const Controls& controls);
+    void capturePinnedRest();
+    RideDown setRideDown();
+    void pickRideUp(const RideDown& snapshot, const Controls& shown);
     std::map<std::string, DocKick> docRowsOnGlass() const;
-    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
-    static Controls requeue(const Controls& controls, const std::vector<std::string>& from, const std::vector<std::string>& to);
-    void requeueRides(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    void kickDocRides();
+    void syncLift();
+    // Arrivals, departures and queued ink.
+    double arrivalAlpha(const std::string& key) const;
+    bool arrivalUncovered(const std::string& key) const;
+    void releaseArrivalFades();
     void noteFoldDepartures(const Controls& shown, const std::vector<std::string>& shownIds,
                             const std::vector<std::string>& builtIds, const platform::Json& payload);
+    template <class T>
+    static std::map<std::string, T> requeue(const std::map<std::string, T>& dict, const std::vector<std::string>& from,
+                                            const std::vector<std::string>& to);
+    void followQueuedLines(const std::vector<std::string>& from, const std::vector<std::string>& to);
+    static std::vector<std::string> drawnQueuedIds(const platform::Json& payload, const Controls& controls);
+    struct InkPlan {
+        std::map<std::string, bool> seen;
+        std::map<std::string, QueuedInkFade> fades;
+    };
+    static InkPlan queuedInkPlan(const std::map<std::string, bool>& seen, const std::map<std::string, QueuedInkFade>& fades,
+                                 const std::vector<QueuedLine>& lines, bool animate);
+    void noteQueuedInk(const std::vector<QueuedLine>& lines);
+    bool stepQueuedInk(double dt);
+    void landQueuedInk();
+    // The reply reader's place, its clip rules and the views pinned below it.
+    static bool readerAtBottom(double y, double docH, double viewH);
+    static double readerOrigin(const ReaderPlace& place, double docH, double viewH);
+    std::optional<double> replyReaderViewH() const;
+    void layoutReplyDocument();
+    void snapReplyClipOrigin();
+    void syncReplyClipRules(const platform::Rect& frame, bool needed);
+    // Every edge rule among the content's subviews, in subview order.
+    std::vector<EdgeRuleView*> edgeRules() const;
+    bool stepEdgeRules(double dt);
+    void landEdgeRules();
+    void shiftPinnedBelowReply(double maxY);
+    void syncNotifContextAfterReplyDelta();
+    std::optional<ReaderMetrics> replyRestMetrics();
+    std::optional<ReaderPlace> replyReaderPlace();
+    void placeReplyReader(const ReaderPlace& place);
+    // Streamed reply text laid out again in place, without a rebuild.
+    void layOutReplyInPlace();
+
+    // The working-line patch and its cross-fade.
+    static bool wireEqual(const platform::Json* a, const platform::Json* b);
+    static bool workingLineOnlyChange(const platform::Json& from, const platform::Json& to);
+    static WorkingLinePatch workingLinePatchPlan(const Layout& from, const Layout& to, SurfaceState state);
+    static bool paintedOnTheIsland(const std::string& key);
+    void relabelWorkingLine();
+    void dirtyWorkingLine();
+    bool stepWorkingLineSwap(double dt);
+    void workingSwapTick();
+    bool workingSwapLive() const { return workingSwapDriver_.running(); }
+    std::map<std::string, double> workingLineInk() const;
+    bool springLive() const { return springDriver_.running(); }
+    void syncWhisperChips();
 
     // The logo, pulse and working-line drivers.
     void syncPulseTimer();
     void syncLogoDriver();
     void stopLogoDriver();
     void landWorkingLineSwap();
+    void logoLinkTick();
+    void pulseTick();
+    void repaintLogos();
+    bool logoShouldAnimate() const;
+    std::vector<platform::Rect> logoRects() const;
+    bool threadLogoVisible() const;
+    std::optional<platform::Rect> companionFirstRunLogoRect() const;
+    bool pendingGlyphUp() const;
+    bool logoRunning() const { return logoDriver_.running(); }
+    bool pulseRunning() const { return pulseTimer_.running(); }
+    // The logo time of every surface in the process, in seconds: it only grows,
+    // so a restarted logo goes on where it stopped.
+    static double logoElapsed;
 
-    // The companion clock.
+    // The companion sync and clock.
+    void syncCompanion();
     void syncCompanionClock();
     void stopCompanionClock();
+    void companionTick();
+    // One companion step of `dt` seconds; whether anything still moves.
+    bool stepCompanionClock(double dt, double now);
+    bool companionMoving() const;
+    void buildCompanionLiveField(const platform::Rect& rect);
+    void dropCompanionLiveField();
+    void settleCompanionForLab();
+    bool hasSpringClock() const;
+    bool companionClockRunning() const { return companionTimer_.running(); }
+    const KeyGrabField* cmpLiveField() const { return cmpLiveField_.get(); }
+
+    // Lab hooks: work deferred to the next run-loop turn, held while a film rolls.
+    void onNextRunLoopTurn(std::function<void()> action);
+    void rollFilm(bool rolls);
+    void drainFilmTurn();
+    bool hasNextRunLoopTurn() const;
 
     // Press answers and locally queued submits.
     void clearPressAnswer(bool restore);
@@ -490,8 +666,9 @@ public:
     bool composeHasMarkedText() const;
     bool hasComposeView() const;
     static bool draftOpensEditable(const platform::Json& payload);
-    bool captureSelection();
-    bool restoreSelection();
+    std::optional<SelectionMemo> captureSelection();
+    bool restoreSelection(const SelectionMemo& memo);
+    static SelectionMemo shiftedMemo(const SelectionMemo& memo, std::int64_t rows);
     bool draftEditFocused() const;
     void emitComposeState();
     void dictationRowLeft();
@@ -641,6 +818,7 @@ public:
     const Assets& assets() const { return assets_; }
     const Receipts& receipts() const { return receipts_; }
     const Rides& rides() const { return rides_; }
+    const Reader& reader() const { return reader_; }
     const NotchView& view() const { return *view_; }
     const NotchWindow& window() const { return *window_; }
     const MaterialView& materialView() const { return *materialView_; }
@@ -649,6 +827,8 @@ public:
     const History& history() const { return history_; }
     const Press& press() const { return press_; }
     const LocalQueue& localQueue() const { return localQueue_; }
+    const Reactions& reactions() const { return reactions_; }
+    const Clocks& clocks() const { return clocks_; }
 
 private:
     // The offline modes set state directly where a film or a script needs it.
@@ -667,6 +847,8 @@ private:
     void handleComposePrefill(const platform::Json& message);
     void handleCollapse();
     void handleEditCancel();
+    void handleReaction(const platform::Json& message);
+    void handleReactionReset();
 
     // Ends every ride, arrival, departure and queued-ink fade without moving a view.
     void endRideMotion();
@@ -708,10 +890,22 @@ private:
     Receipts receipts_;
     Assets assets_;
     Rides rides_;
+    Reader reader_;
+    // The working-line swap's driver and the media time of its last tick.
+    FrameTimer workingSwapDriver_{loop_};
+    double workingSwapLastTick_ = 0;
     Compose compose_;
     History history_;
     Press press_;
     LocalQueue localQueue_;
+    Reactions reactions_;
+
+    // The logo, pulse and companion clocks; each holds the surface weakly.
+    Clocks clocks_;
+    FrameTimer logoDriver_;
+    FrameTimer pulseTimer_;
+    FrameTimer companionTimer_;
+    std::shared_ptr<KeyGrabField> cmpLiveField_;
 
     // The rebuild's steps and builders (SurfaceControls, SurfaceKeyTable).
     friend class ControlBuilder;
@@ -720,7 +914,7 @@ private:
         bool threadRemembered = false;
         std::optional<double> threadOffset;
         std::optional<EdgeLevels> threadLevels;
-        std::optional<double> replyPlace;
+        std::optional<ReaderPlace> replyPlace;
         std::optional<EdgeLevels> replyLevels;
         std::vector<std::string> contextItems;
         std::optional<double> contextOffset;
@@ -745,11 +939,6 @@ private:
     void restoreCompose();
     void restoreDraftEdit();
     void addComposeRow(const platform::Json& payload, const platform::Rect& rect);
-    bool threadAtBottom() const;
-    std::optional<double> replyReaderPlace() const;
-    void capturePinnedRest();
-    void releaseArrivalFades();
-    void noteQueuedInk(const std::vector<QueuedLine>& lines);
     void buildReplyReader(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
     void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
     void buildNotifState(ControlBuilder& builder, const platform::Json& payload);
@@ -764,5 +953,34 @@ private:
     PointerTrack pointerTrack_;
     KeyFocus keyFocus_;
 };
+
+template <class T>
+std::map<std::string, T> Surface::requeue(const std::map<std::string, T>& dict, const std::vector<std::string>& from,
+                                          const std::vector<std::string>& to) {
+    // Ids that are empty or repeated cannot say which line went where.
+    auto unclear = [](const std::vector<std::string>& ids) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i].empty()) return true;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (ids[j] == ids[i]) return true;
+            }
+        }
+        return false;
+    };
+    if (from == to || unclear(from) || unclear(to)) return dict;
+    std::map<std::string, T> result;
+    for (const auto& entry : dict) {
+        if (!queuedSlot(entry.first)) result.insert(entry);
+    }
+    for (std::size_t b = 0; b < to.size(); ++b) {
+        for (std::size_t j = 0; j < from.size(); ++j) {
+            if (from[j] != to[b]) continue;
+            auto found = dict.find("queued" + std::to_string(j));
+            if (found != dict.end()) result["queued" + std::to_string(b)] = found->second;
+            break;
+        }
+    }
+    return result;
+}
 
 } // namespace notch

@@ -25,6 +25,7 @@ void Surface::applyComposeDictation(const std::string&, const std::string&, cons
 void Surface::applyComposeLevel(double, const std::string&) {}
 bool Surface::applyComposeInsert(const std::string&, const std::string&, const std::string&) { return false; }
 void Surface::showWhisper(WhisperKind, const std::string&) {}
+void Surface::syncWhisperChips() {}
 void Surface::resetDraftEdit() {}
 void Surface::exitDraftEditIfNeeded() {}
 

@@ -1,6 +1,6 @@
 // What the control rebuild calls of the parts that build the compose row, the
-// draft editor and card, the reply reader and thread, the notification forms,
-// the reaction mounts and the pinned rides. Each answers as a surface without
+// draft editor and card, the reply reader and thread, the notification forms
+// and the reaction mounts. Each answers as a surface without
 // that part would, until the part takes its place.
 #include "notch-surface/surface/ControlBuilder.h"
 #include "notch-surface/surface/Surface.h"
@@ -18,9 +18,6 @@ platform::View* Surface::draftEditorScrollView() const { return nullptr; }
 void Surface::restoreDraftEdit() {}
 void Surface::buildDraftCard(ControlBuilder&, const platform::Json&) {}
 
-bool Surface::threadAtBottom() const { return true; }
-std::optional<double> Surface::replyReaderPlace() const { return std::nullopt; }
-
 // The reader asks for the copy chip whenever the reply has text.
 void Surface::buildReplyReader(ControlBuilder&, const platform::Json&, const Remembered&) {
     if (!snapshot_.replyText.empty()) addCopyChip(snapshot_.layout.controls);
@@ -29,9 +26,5 @@ void Surface::buildReplyReader(ControlBuilder&, const platform::Json&, const Rem
 void Surface::buildNotifState(ControlBuilder&, const platform::Json&) {}
 void Surface::buildNotifContext(ControlBuilder&, const platform::Json&, const Remembered&) {}
 void Surface::syncReactionMounts() {}
-
-void Surface::capturePinnedRest() {}
-void Surface::releaseArrivalFades() {}
-void Surface::noteQueuedInk(const std::vector<QueuedLine>&) {}
 
 } // namespace notch

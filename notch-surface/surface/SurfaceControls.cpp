@@ -31,14 +31,6 @@ void disableButtons(platform::View& view) {
 
 } // namespace
 
-std::vector<EdgeRuleView*> Surface::edgeRules() const {
-    std::vector<EdgeRuleView*> rules;
-    for (const auto& sub : content_->subviews()) {
-        if (auto* rule = dynamic_cast<EdgeRuleView*>(sub.get())) rules.push_back(rule);
-    }
-    return rules;
-}
-
 void Surface::runFadeClock() {
     if (!springDriver_.running()) startSpring();
 }
@@ -55,19 +47,19 @@ Surface::EdgeLevels Surface::levelsOf(const std::vector<EdgeRuleView*>& rules, c
 Surface::Remembered Surface::rememberBeforeTearDown(const platform::Json& payload) {
     Remembered r;
     const auto rules = edgeRules();
-    if (built_.threadScroll && built_.threadScrollTurn == gate_.turnId) {
+    if (reader_.threadScroll && built_.threadScrollTurn == gate_.turnId) {
         r.threadRemembered = true;
-        if (!threadAtBottom()) r.threadOffset = built_.threadBuiltLiveTop - built_.threadScroll->contentView().bounds().y;
-        r.threadLevels = levelsOf(rules, built_.threadScroll.get());
+        if (!threadAtBottom()) r.threadOffset = reader_.threadBuiltLiveTop - reader_.threadScroll->contentView().bounds().y;
+        r.threadLevels = levelsOf(rules, reader_.threadScroll.get());
     }
-    auto* replyTV = built_.replyTV.get();
+    auto* replyTV = reader_.replyTV.get();
     if (built_.replyScrollTurn == gate_.turnId && replyTV && !replyTV->string().empty()) {
         r.replyPlace = replyReaderPlace();
-        if (r.replyPlace) r.replyLevels = levelsOf(rules, built_.replyScroll.get());
+        if (r.replyPlace) r.replyLevels = levelsOf(rules, reader_.replyScroll.get());
     }
     r.contextItems = LayoutEngine::notifContextItems(payload);
     const auto& builtItems = built_.notifContextBuiltItems;
-    if (auto* context = built_.notifContextScroll.get(); context && r.contextItems == builtItems)
+    if (auto* context = reader_.notifContextScroll.get(); context && r.contextItems == builtItems)
         r.contextOffset = context->contentView().bounds().y;
     r.contextAppended = !r.contextItems.empty() &&
                         (builtItems.empty() || (builtItems.size() < r.contextItems.size() &&
@@ -83,19 +75,18 @@ void Surface::tearDownControls(const std::vector<platform::View*>& keep) {
     }
     // The compose row sets its host again when it builds.
     compose_.composeFieldView.reset();
-    // The thread scroll view stays referenced: a later reply rebuild of the
-    // same turn still finds its offset.
-    built_.replyTV = {};
-    built_.replyScroll = {};
-    built_.replyClipRule = {};
-    built_.notifContextScroll = {};
+    // The reply reader goes, its rest frame with it (its place is remembered by
+    // now). The thread scroll view stays referenced: a later reply rebuild of
+    // the same turn still finds its offset.
+    reader_.replyTV.reset();
+    reader_.replyScroll.reset();
+    reader_.replyRestFrame.reset();
+    reader_.replyClipRule = {};
+    reader_.notifContextScroll.reset();
     built_.notifContextBuiltItems.clear();
-    built_.pinnedBelowReply.clear();
-    built_.pinnedAnchorMaxY = 0;
-    releaseArrivalFades();
     if (built_.copyResetWork) loop_.cancel(*built_.copyResetWork);
     built_.copyResetWork.reset();
-    built_.copyChip = {};
+    reader_.copyChip = {};
     built_.copyChipShown = false;
 }
 
@@ -129,24 +120,23 @@ void Surface::pinViewsAfterBuild() {
     auto pinBelow = [this](double top, bool skipScrolls) {
         for (const auto& sub : content_->subviews()) {
             if (isWhisperChip(*sub)) continue;
-            if (skipScrolls && (sub.get() == built_.replyScroll.get() || sub.get() == built_.threadScroll.get())) continue;
-            if (sub->frame().minY() >= top - 0.5) built_.pinnedBelowReply.emplace_back(sub.get());
+            if (skipScrolls && (sub.get() == reader_.replyScroll.get() || sub.get() == reader_.threadScroll.get())) continue;
+            if (sub->frame().minY() >= top - 0.5) reader_.pinnedBelowReply.push_back(sub);
         }
     };
     if (snapshot_.state == SurfaceState::reply) {
         auto anchor = controls.find("threadScroll");
         if (anchor == controls.end()) anchor = controls.find("replyBody");
         if (anchor != controls.end()) {
-            built_.pinnedAnchorMaxY = snapPx(anchor->second).maxY();
+            reader_.pinnedAnchorMaxY = snapPx(anchor->second).maxY();
             pinBelow(anchor->second.maxY(), true);
         }
     } else if (snapshot_.state == SurfaceState::error) {
         if (auto top = errorRowTop(controls)) {
-            built_.pinnedAnchorMaxY = 0;
+            reader_.pinnedAnchorMaxY = 0;
             pinBelow(*top, false);
         }
     }
-    capturePinnedRest();
 }
 
 void Surface::spendNotifCard() {
@@ -158,8 +148,12 @@ void Surface::spendNotifCard() {
 }
 
 void Surface::rebuildControls() {
-    // 1.
+    // 1. The rides let go of the last build's rests; faded arrivals get their alpha back first.
     ++rides_.rebuildCount;
+    reader_.pinnedBelowReply.clear();
+    reader_.pinnedAnchorMaxY = 0;
+    releaseArrivalFades();
+    rides_.pinnedRest.clear();
     // 2. The payload as the user sees it.
     const platform::Json payload = pressedPayload(snapshot_.payload);
     // 3. Typed text and selections are saved before any view changes.
@@ -174,7 +168,7 @@ void Surface::rebuildControls() {
     tearDownControls(keep);
     // 9.
     copyDrawingState(payload);
-    built_.builtTranscript = textIn(payload, "transcript");
+    rides_.builtTranscript = textIn(payload, "transcript");
     // 10. At rest, and behind a drawn companion shape, the content is hidden.
     if (snapshot_.state == SurfaceState::dormant || companionHidesContent(snapshot_.layout.companion)) {
         content_->setHidden(true);
@@ -194,11 +188,30 @@ void Surface::rebuildControls() {
         // 13.
         if (snapshot_.state == SurfaceState::notif && pressSpentCard()) spendNotifCard();
     }
+    // Once every builder has run, the history rows the thread builder made are
+    // resident and their rides start from where they were drawn. It runs here,
+    // not in that builder, so a build without a thread lets go of the last rows.
+    kickDocRides();
+    // The rests are taken last, at the alpha a spent card was dimmed to.
+    capturePinnedRest();
     // 14.
     view_->setNeedsDisplay(true);
     syncReactionMounts();
     syncLogoDriver();
-    syncCompanionClock();
+    syncCompanion();
+}
+
+bool Surface::threadAtBottom() const {
+    auto* thread = reader_.threadScroll.get();
+    if (!thread || !thread->documentView()) return true;
+    const auto clip = thread->contentView().bounds();
+    return clip.minY() >= thread->documentView()->frame().height - clip.height - 1;
+}
+
+void Surface::scrollThreadToBottom() {
+    auto* thread = reader_.threadScroll.get();
+    if (!thread || !thread->documentView()) return;
+    thread->scrollTo({0, std::max(thread->documentView()->frame().height - thread->contentView().bounds().height, 0.0)});
 }
 
 } // namespace notch

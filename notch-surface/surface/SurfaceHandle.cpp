@@ -38,10 +38,8 @@ void Surface::handle(const platform::Json& message) {
     case HostMessageType::magnet: applyMagnet(boolOf(message, "on").value_or(false)); break;
     case HostMessageType::view: handleView(message); break;
     case HostMessageType::replyDelta: handleReplyDelta(message); break;
-    case HostMessageType::reactionReset:
-    case HostMessageType::reaction:
-        // Reactions are kept by the reaction store, which comes with the thread rows.
-        break;
+    case HostMessageType::reactionReset: handleReactionReset(); break;
+    case HostMessageType::reaction: handleReaction(message); break;
     case HostMessageType::historyPage: handleHistoryPage(message); break;
     case HostMessageType::wave: handleWave(message); break;
     case HostMessageType::show: handleShow(); break;
@@ -82,9 +80,10 @@ void Surface::handle(const platform::Json& message) {
 void Surface::handleConfig(const platform::Json& message) {
     applyConfig(message);
     applyMaterial();
-    // The logo's and the face's motion assets load from these paths with the asset loader.
     if (auto path = stringOf(message, "logoPath")) assets_.logoPath = *path;
+    if (!assets_.logoPath.empty()) view_->loadLogo(assets_.logoPath);
     if (auto path = stringOf(message, "facePath")) companion_.facePath = *path;
+    if (tokens_.isCompanion()) view_->faceAsset->load(VeskFaceAsset::candidates(companion_.facePath, assets_.logoPath));
     relayout(false, false, std::nullopt, false, false);
     rebuildControls();
 }
@@ -129,8 +128,7 @@ void Surface::handleReplyDelta(const platform::Json& message) {
     if (platform::graphemeCount(snapshot_.replyText) < replyCharactersMax) {
         snapshot_.replyText = std::string(platform::graphemePrefix(snapshot_.replyText + *text, replyCharactersMax));
     }
-    // The reply is laid out again in place here, without a rebuild, once the
-    // layout engine and the reply reader exist.
+    layOutReplyInPlace();
 }
 
 void Surface::handleWave(const platform::Json& message) {
@@ -165,19 +163,69 @@ void Surface::handleHistoryPage(const platform::Json& message) {
         history_.olderRows = std::move(rows);
     }
     if (const auto* seam = memberOf(message, "seam"); seam && seam->is_object()) history_.olderSeam = *seam;
+    // On screen, the thread takes the page in at once and keeps the reader's selection.
+    if (snapshot_.state != SurfaceState::reply || !snapshot_.layout.has("threadScroll")) return;
+    auto selection = captureSelection();
+    auto joinBefore = history_.threadBuiltJoinOffset;
+    relayout(false, false, std::nullopt, false, false);
+    rebuildControls();
+    if (!selection) return;
+    auto shifted = shiftedMemo(*selection, history_.threadBuiltJoinOffset - joinBefore);
+    if (!restoreSelection(shifted) && !compose_.composeFocused) endKeyIfNeeded();
+}
+
+void Surface::handleReactionReset() {
+    reactions_.assistantReactions.reset();
+    for (const auto& entry : reactions_.reactionBadges) {
+        if (entry.second) entry.second->cancelBurst();
+    }
+    reactions_.reactionBadges.clear();
+    reactions_.reactionRows.clear();
+}
+
+void Surface::handleReaction(const platform::Json& message) {
+    std::weak_ptr<Surface*> weak = self_;
+    auto rebuild = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        Surface& surface = **self;
+        if (surface.snapshot_.state != SurfaceState::reply) return;
+        platform::Json payload = surface.snapshot_.payload;
+        surface.applySnapshot(SurfaceState::reply, std::move(payload), false, false);
+    };
+    auto badge = [this](const std::string& messageId) -> AssistantReactionBadge* {
+        auto found = reactions_.reactionBadges.find(messageId);
+        return found == reactions_.reactionBadges.end() ? nullptr : found->second.get();
+    };
+    auto queuedBubble = [this](const std::string& messageId) -> std::optional<platform::Rect> {
+        const auto& lines = view_->queuedLines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!lines[i].reactions.is_array()) continue;
+            for (const auto& mark : lines[i].reactions) {
+                if (stringOf(mark, "messageId") == messageId) return view_->riding("queued" + std::to_string(i));
+            }
+        }
+        return std::nullopt;
+    };
+    reactions_.assistantReactions.present(message, rebuild, badge, queuedBubble, *content_, tokens_.chrome(0.1),
+                                          tokens_.chrome(0.2), tokens_.reducedMotion);
 }
 
 void Surface::handleShow() {
+    // A surface that was hidden, or shown but faded all but out, lands on its target at once.
     bool wasHidden = presence_.hidden;
+    bool faded = view_->surfaceAlpha < 0.05;
     presence_.hidden = false;
     syncReactionMounts();
-    if (wasHidden) jumpToTarget();
+    window_->orderFrontRegardless();
+    if (wasHidden || faded) jumpToTarget();
     syncPulseTimer();
     syncCompanionClock();
 }
 
 void Surface::handleHide() {
     presence_.hidden = true;
+    reactions_.assistantReactions.setMounted({});
     stopCompanionClock();
     clearPressAnswer(false);
     emitPanelHoverLeaveIfNeeded();
@@ -189,10 +237,12 @@ void Surface::handleHide() {
     }
     endKeyIfNeeded();
     stopSpringDriver();
+    pulseTimer_.stop();
     stopLogoDriver();
     landWorkingLineSwap();
     spring_.cur = spring_.target;
     spring_.vel = {0, 0, 0, 0, 0};
+    window_->orderOut();
 }
 
 bool Surface::composeEpochMatches(const platform::Json& message) const {

@@ -17,8 +17,9 @@ void Surface::syncComposeFieldFill(bool animated) {
 
 void Surface::appResignedActive() {}
 
-bool Surface::captureSelection() { return false; }
-bool Surface::restoreSelection() { return false; }
+std::optional<Surface::SelectionMemo> Surface::captureSelection() { return std::nullopt; }
+bool Surface::restoreSelection(const SelectionMemo&) { return false; }
+Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int64_t) { return memo; }
 bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
 void Surface::endKeyIfNeeded() {}

@@ -77,7 +77,7 @@ void Surface::addCopyChip(const Controls& controls) {
     // Shown only while the pointer is over the reply body or the chip.
     chip->setAlphaValue(0);
     content_->addSubview(chip);
-    built_.copyChip = chip.get();
+    reader_.copyChip = chip.get();
     built_.copyChipShown = false;
 }
 

@@ -20,6 +20,11 @@ public:
     static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
     static Surface::PointerAndScroll& pointer(Surface& surface) { return surface.pointer_; }
     static NotchWindow& window(Surface& surface) { return *surface.window_; }
+    static Surface::History& history(Surface& surface) { return surface.history_; }
+    static Surface::Reactions& reactions(Surface& surface) { return surface.reactions_; }
+    static Surface::Clocks& clocks(Surface& surface) { return surface.clocks_; }
+    static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
+    static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
 };
 
 } // namespace notch

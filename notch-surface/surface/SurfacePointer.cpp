@@ -197,8 +197,8 @@ void Surface::syncRestEscapeMonitor() {
 
 void Surface::handleScroll(const platform::Event& event) {
     if (runMode != RunMode::normal || presence_.hidden || !window_->isVisible()) return;
-    if (pointer_.scrolledBack && built_.threadScroll) {
-        built_.threadScroll->scrollWheel(event);
+    if (pointer_.scrolledBack && reader_.threadScroll) {
+        reader_.threadScroll->scrollWheel(event);
         emitScrollState(false);
         if (event.momentumPhase != platform::ScrollPhase::none || !(event.scrollingDeltaY < 0) || !threadAtBottom()) {
             pointer_.scrollRun = 0;

@@ -186,7 +186,8 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     // 14.
     snapshot_.editingDraft = draftOpensEditable(snapshot_.payload);
     // 15.
-    bool selectionCaptured = captureSelection();
+    auto selection = captureSelection();
+    bool selectionCaptured = selection.has_value();
     bool composeWasFocused = compose_.composeFocused;
     bool draftWasFocused = draftEditFocused();
     if (newState != SurfaceState::dormant && !selectionCaptured && !composeWasFocused && !draftWasFocused) endKeyIfNeeded();
@@ -221,7 +222,7 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
         }
     } else {
         // 20.
-        if (selectionCaptured && !restoreSelection() && !composeWasFocused && !draftWasFocused) endKeyIfNeeded();
+        if (selection && !restoreSelection(*selection) && !composeWasFocused && !draftWasFocused) endKeyIfNeeded();
         if (compose_.composeFocused && !hasComposeView()) endKeyIfNeeded();
         dictationRowLeft();
         view_->surfaceAlpha = 1;
@@ -235,8 +236,6 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     // 22.
     if (runMode == RunMode::normal && flagIn(snapshot_.payload, "composeFocus") && hasComposeView()) focusComposeSoon();
 }
-
-bool Surface::patchWorkingLine(SurfaceState, const platform::Json&, bool) { return false; }
 
 void Surface::rebuildSpringCurve() {
     auto shown = companion_.cmpShownDrawn;
@@ -358,7 +357,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
             clearRides();
             return;
         }
-        requeueRides(oldBuiltIds, rides_.builtQueuedIds);
+        followQueuedLines(oldBuiltIds, rides_.builtQueuedIds);
         kickIslandRides(requeue(oldControls, oldBuiltIds, rides_.builtQueuedIds), newControls);
     };
     if (composeResize) {
@@ -368,7 +367,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     } else if ((!changed || keep) && !revealDontFade) {
         if (bothReply) {
             noteFoldDepartures(oldControls, oldBuiltIds, rides_.builtQueuedIds, payload);
-            requeueRides(oldBuiltIds, rides_.builtQueuedIds);
+            followQueuedLines(oldBuiltIds, rides_.builtQueuedIds);
             kickRides(requeue(oldControls, oldBuiltIds, rides_.builtQueuedIds), newControls, false, false);
         } else if (bothThinking) {
             islandRides();

@@ -2,7 +2,7 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/layout/NotchShape.h"
-#include "notch-surface/surface/SpringStep.h"
+#include "notch-surface/wire/SpringStep.h"
 #include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/RunMode.h"
 

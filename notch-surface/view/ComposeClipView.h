@@ -23,6 +23,10 @@ public:
         if (windowTakesMouse && editable) return platform::Cursor::iBeam;
         return std::nullopt;
     }
+
+    // While set, the scroll origin stays within 0 to document height − restHeight,
+    // so a row shrinking on a ride does not scroll its text.
+    std::optional<double> restHeight;
 };
 
 } // namespace notch

@@ -54,6 +54,10 @@ public:
     // Moves the level one frame towards the verdict; true when it moved.
     bool stepFade(double dt);
 
+    // The hairline's colour: black on a light surface, white otherwise.
+    static platform::Color colourOn(bool lightSurface) {
+        return lightSurface ? platform::Color::grey(0, 0.405) : platform::Color::grey(1, 0.3);
+    }
     // The verdict for a scroll view's offsets (top: cut above; bottom: cut below).
     static bool verdict(Edge edge, std::optional<double> offset, double documentH, double visibleH);
 

@@ -19,6 +19,8 @@ NotchView::NotchView(const platform::Rect& frame)
           return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
       }) {
     wavePhaseBase = mediaNow();
+    faceView->setHidden(true);
+    faceView->asset = faceAsset;
 }
 
 std::vector<std::string> NotchView::queuedTexts() const {

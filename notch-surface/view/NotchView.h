@@ -2,7 +2,9 @@
 
 #include "notch-surface/companion/CompanionDrawn.h"
 #include "notch-surface/companion/CompanionView.h"
-#include "notch-surface/view/MotionAsset.h"
+#include "notch-surface/companion/VeskFaceAsset.h"
+#include "notch-surface/companion/VeskFaceView.h"
+#include "notch-surface/companion/VeskMotionAsset.h"
 #include "notch-surface/view/NotchInput.h"
 #include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
@@ -72,7 +74,8 @@ public:
 
     // The companion renderers, drawn by the companion design.
     void drawCompanionEar(platform::GraphicsContext&) {}
-    void drawCompanionShare(platform::GraphicsContext&) {}
+    // The share pill under the ear, from the "cmp.share" frames and the model's share text.
+    void drawCompanionShare(platform::GraphicsContext& context);
     void drawCompanionTools(platform::GraphicsContext&) {}
     void drawCompanionFirstRun(platform::GraphicsContext&) {}
     void drawCompanionPtt(platform::GraphicsContext&) {}
@@ -216,7 +219,7 @@ public:
     std::optional<platform::Rect> workingLineInRect;
     std::optional<platform::Rect> workingMarkInRect;
 
-    // The companion design (the face view and its asset come with the face).
+    // The companion design.
     std::optional<CompanionDrawn> companionDrawn;
     std::optional<CompanionView> companionView;
     std::string cmpEarText;
@@ -230,6 +233,11 @@ public:
     double cmpThumbX = 0, cmpThumbW = 0, cmpThumbVX = 0, cmpThumbVW = 0, cmpThumbToX = 0, cmpThumbToW = 0;
     // The companion design's "now" in milliseconds since 1970; the offline modes replace it.
     std::function<double()> cmpNowMs;
+    // The companion face and the asset it draws; the surface mounts and places the face.
+    std::shared_ptr<VeskFaceView> faceView = std::make_shared<VeskFaceView>();
+    std::shared_ptr<VeskFaceAsset> faceAsset = std::make_shared<VeskFaceAsset>();
+    // The companion design's light ink, "#f5f5f6".
+    static platform::Color cmpInk() { return platform::Color::rgb(245 / 255.0, 245 / 255.0, 246 / 255.0); }
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;

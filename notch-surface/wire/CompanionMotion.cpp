@@ -1,7 +1,11 @@
 #include "notch-surface/wire/CompanionMotion.h"
 
+#include "notch-surface/wire/SpringStep.h"
+
 #include <cmath>
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace notch {
 
@@ -23,13 +27,81 @@ CompanionMotion CompanionMotion::from(const platform::Json& dict, const Companio
         if (auto it = dict.find(name); it != dict.end())
             if (auto parsed = curveFrom(*it)) curve = *parsed;
     };
-    read("morph", result.morph);
-    read("hover", result.hover);
-    read("on", result.on);
-    read("snap", result.snap);
-    read("follow", result.follow);
-    read("hide", result.hide);
+    for (Name name : allNames) read(std::string(rawValue(name)).c_str(), result.field(name));
     return result;
+}
+
+CompanionMotion::Curve& CompanionMotion::field(Name name) {
+    switch (name) {
+    case Name::morph: return morph;
+    case Name::hover: return hover;
+    case Name::on: return on;
+    case Name::snap: return snap;
+    case Name::follow: return follow;
+    case Name::hide: return hide;
+    }
+    return morph;
+}
+
+CompanionMotion::Curve CompanionMotion::curve(Name name, bool reducedMotion) const {
+    Curve named = field(name);
+    if (reducedMotion) named.c = 2 * std::sqrt(named.k);
+    return named;
+}
+
+std::vector<double> CompanionMotion::samples(const Curve& curve, int n, double ms) {
+    std::vector<double> values;
+    if (n <= 0) return {0.0};
+    values.reserve(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        double t = static_cast<double>(i) / n * ms / 1000;
+        values.push_back(t <= 0 ? 0.0 : 1 + springStep({-1, 0}, t, curve).x);
+    }
+    return values;
+}
+
+namespace {
+
+constexpr double stepSeconds = 1.0 / 120;
+constexpr int stepLimit = 2400;
+
+} // namespace
+
+double CompanionMotion::overshootPct(const Curve& curve) {
+    SpringMotion state{-1, 0};
+    double most = 0;
+    for (int i = 0; i < stepLimit; ++i) {
+        state = springStep(state, stepSeconds, curve);
+        most = std::max(most, state.x);
+    }
+    return 100 * most;
+}
+
+int CompanionMotion::settleMs(const Curve& curve) {
+    SpringMotion state{-1, 0};
+    for (int i = 1; i <= stepLimit; ++i) {
+        state = springStep(state, stepSeconds, curve);
+        if (std::abs(state.v) < 0.02 && std::abs(state.x) < 0.002) return static_cast<int>(std::lround(i / 120.0 * 1000));
+    }
+    return 20'000;
+}
+
+std::string_view rawValue(CompanionMotion::Name name) {
+    switch (name) {
+    case CompanionMotion::Name::morph: return "morph";
+    case CompanionMotion::Name::hover: return "hover";
+    case CompanionMotion::Name::on: return "on";
+    case CompanionMotion::Name::snap: return "snap";
+    case CompanionMotion::Name::follow: return "follow";
+    case CompanionMotion::Name::hide: return "hide";
+    }
+    return "morph";
+}
+
+std::optional<CompanionMotion::Name> companionMotionNameFromRaw(std::string_view raw) {
+    for (CompanionMotion::Name name : CompanionMotion::allNames)
+        if (rawValue(name) == raw) return name;
+    return std::nullopt;
 }
 
 } // namespace notch

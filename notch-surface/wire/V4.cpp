@@ -1,6 +1,7 @@
 #include "notch-surface/wire/V4.h"
 
 #include "notch-surface/wire/HexColor.h"
+#include "notch-surface/wire/SpringStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,20 +36,8 @@ double springValue(double k, double c, double t) {
 }
 
 SpringState springStep(double x, double v, double dt, double k, double c) {
-    if (!(dt > 0)) return {x, v};
-    double g = c / 2, d = k - g * g;
-    if (d > 1e-9) {
-        double w = std::sqrt(d), e = std::exp(-g * dt), s = std::sin(w * dt), co = std::cos(w * dt);
-        return {e * (x * co + (v + g * x) * s / w), e * (v * co - (k * x + g * v) * s / w)};
-    }
-    if (d < -1e-9) {
-        double r = std::sqrt(-d), l1 = r - g, l2 = -g - r;
-        double c1 = (v - x * l2) / (l1 - l2), c2 = x - c1;
-        double e1 = std::exp(l1 * dt), e2 = std::exp(l2 * dt);
-        return {c1 * e1 + c2 * e2, l1 * c1 * e1 + l2 * c2 * e2};
-    }
-    double e = std::exp(-g * dt), w = v + g * x;
-    return {(x + w * dt) * e, (v - g * w * dt) * e};
+    SpringMotion moved = notch::springStep({x, v}, dt, {k, c});
+    return {moved.x, moved.v};
 }
 
 Pulse heartbeat(double phase) {

@@ -481,7 +481,8 @@ bool Accessibility::isProcessTrusted() const {
 bool Accessibility::requestTrust() {
     return desktop_.change([](DesktopModel& model) {
         auto answer = model.permissions.answers.find("accessibility");
-        if (answer != model.permissions.answers.end() && answer->second == "granted") model.permissions.accessibility = true;
+        if (answer != model.permissions.answers.end() && answer->second.answer == "granted")
+            model.permissions.accessibility = true;
         return model.permissions.accessibility;
     });
 }

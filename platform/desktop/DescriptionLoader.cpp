@@ -111,6 +111,18 @@ public:
         return out;
     }
 
+    // The members of an object-valued key, in the description's order.
+    std::vector<std::pair<std::string, Item>> members(const char* key) const {
+        std::vector<std::pair<std::string, Item>> out;
+        if (!has(key)) return out;
+        const Json& v = value_.at(key);
+        std::string at = join(path_, key);
+        if (!v.is_object()) fail(at, "expected an object");
+        for (auto entry = v.begin(); entry != v.end(); ++entry)
+            out.push_back({entry.key(), Item{entry.value(), join(at, entry.key())}});
+        return out;
+    }
+
     std::map<std::string, std::string> stringMap(const char* key) const {
         std::map<std::string, std::string> out;
         if (!has(key)) return out;
@@ -180,12 +192,16 @@ ActivationPolicy policyOf(const Obj& o) {
     fail(join(o.path(), "policy"), "expected \"regular\", \"accessory\" or \"prohibited\"");
 }
 
-void checkWord(const std::string& word, std::initializer_list<const char*> words, const std::string& path) {
-    if (std::none_of(words.begin(), words.end(), [&](const char* w) { return word == w; })) {
+void checkWord(const std::string& word, const std::vector<std::string>& words, const std::string& path) {
+    if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return word == w; })) {
         std::string list;
-        for (const char* w : words) list += (list.empty() ? "\"" : ", \"") + std::string(w) + "\"";
+        for (const auto& w : words) list += (list.empty() ? "\"" : ", \"") + w + "\"";
         fail(path, "expected one of " + list);
     }
+}
+
+void checkWord(const std::string& word, std::initializer_list<const char*> words, const std::string& path) {
+    checkWord(word, std::vector<std::string>(words.begin(), words.end()), path);
 }
 
 // The element descriptions of one application, read in two passes: nodes first, then
@@ -382,35 +398,74 @@ void loadSettings(DesktopModel& model, const Obj& top) {
     model.settings.osVersion = o.string("osVersion", model.settings.osVersion);
 }
 
+std::int32_t automationStatusOf(const Item& item) {
+    if (item.value.is_string()) {
+        std::string word = item.value.get<std::string>();
+        if (word == "granted") return automationStatus::granted;
+        if (word == "denied") return automationStatus::denied;
+        if (word == "notDetermined") return automationStatus::notDetermined;
+    } else if (item.value.is_number_integer()) {
+        long long status = item.value.get<long long>();
+        if (status >= std::numeric_limits<std::int32_t>::min() && status <= std::numeric_limits<std::int32_t>::max())
+            return static_cast<std::int32_t>(status);
+    }
+    fail(item.path, "expected \"granted\", \"denied\", \"notDetermined\" or a status number");
+}
+
+// The words a question about `key` may be answered with.
+std::vector<std::string> answerWords(const std::string& key, const std::string& at) {
+    if (key == "accessibility" || key == "screenRecording" || key == "inputMonitoring" || key.rfind("automation:", 0) == 0)
+        return {"granted", "denied"};
+    if (key == "calendars" || key == "reminders") return {"full", "writeOnly", "denied", "restricted", "notDetermined"};
+    if (key == "contacts") return {"authorized", "denied", "restricted"};
+    fail(at, "no permission is called \"" + key + "\"");
+}
+
+PermissionAnswer permissionAnswer(const std::string& key, const Item& item) {
+    PermissionAnswer answer;
+    std::string wordAt = item.path;
+    if (item.value.is_object()) {
+        Obj o(item.value, item.path, {"answer", "afterMs", "error"});
+        answer.answer = o.requiredString("answer");
+        answer.afterMs = o.number("afterMs", 0);
+        if (!std::isfinite(answer.afterMs) || answer.afterMs < 0 || answer.afterMs > 86400000)
+            fail(join(item.path, "afterMs"), "expected milliseconds from 0 to a day");
+        answer.error = o.optString("error");
+        wordAt = join(item.path, "answer");
+    } else if (item.value.is_string()) {
+        answer.answer = item.value.get<std::string>();
+    } else {
+        fail(item.path, "expected an answer word or {\"answer\", \"afterMs\", \"error\"}");
+    }
+    checkWord(answer.answer, answerWords(key, item.path), wordAt);
+    return answer;
+}
+
 void loadPermissions(DesktopModel& model, const Obj& top) {
     if (!top.has("permissions")) return;
     Item item = top.item("permissions");
     Obj o(item.value, item.path,
-          {"accessibility", "screenRecording", "inputMonitoring", "automation", "calendars", "reminders", "contacts", "answers"});
+          {"accessibility", "screenRecording", "inputMonitoring", "automation", "calendars", "reminders", "contacts", "answers",
+           "delaysMs"});
     Permissions& p = model.permissions;
     p.accessibility = o.boolean("accessibility", false);
     p.screenRecording = o.boolean("screenRecording", false);
     p.inputMonitoring = o.boolean("inputMonitoring", false);
-    p.automation = o.stringMap("automation");
-    for (const auto& [bundle, status] : p.automation)
-        checkWord(status, {"granted", "denied", "notDetermined"}, join(join(item.path, "automation"), bundle));
+    for (const auto& [bundle, status] : o.members("automation")) p.automation[bundle] = automationStatusOf(status);
     p.calendars = o.string("calendars", p.calendars);
     p.reminders = o.string("reminders", p.reminders);
     p.contacts = o.string("contacts", p.contacts);
     checkWord(p.calendars, {"full", "writeOnly", "denied", "restricted", "notDetermined"}, join(item.path, "calendars"));
     checkWord(p.reminders, {"full", "writeOnly", "denied", "restricted", "notDetermined"}, join(item.path, "reminders"));
     checkWord(p.contacts, {"authorized", "denied", "restricted", "notDetermined"}, join(item.path, "contacts"));
-    p.answers = o.stringMap("answers");
-    for (const auto& [key, answer] : p.answers) {
-        std::string at = join(join(item.path, "answers"), key);
-        if (key == "accessibility" || key == "screenRecording" || key == "inputMonitoring" || key.rfind("automation:", 0) == 0)
-            checkWord(answer, {"granted", "denied"}, at);
-        else if (key == "calendars" || key == "reminders")
-            checkWord(answer, {"full", "writeOnly", "denied", "restricted"}, at);
-        else if (key == "contacts")
-            checkWord(answer, {"authorized", "denied", "restricted"}, at);
-        else
-            fail(at, "no permission is called \"" + key + "\"");
+    for (const auto& [key, answer] : o.members("answers")) p.answers[key] = permissionAnswer(key, answer);
+    for (const auto& [key, delay] : o.members("delaysMs")) {
+        if (key != "calendars" && key != "reminders" && key.rfind("automation:", 0) != 0)
+            fail(delay.path, "a delay is for \"automation:<bundle id>\", \"calendars\" or \"reminders\"");
+        if (!delay.value.is_number() || !std::isfinite(delay.value.get<double>()) || delay.value.get<double>() < 0 ||
+            delay.value.get<double>() > 86400000)
+            fail(delay.path, "expected milliseconds from 0 to a day");
+        p.delaysMs[key] = delay.value.get<double>();
     }
 }
 
@@ -458,7 +513,7 @@ void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
     Obj o(item.value, item.path,
           {"pid",        "name",        "bundleId",   "path",          "executable", "policy",         "launchDate",
            "terminated", "hidden",      "frontmost",  "focusedWindow", "mainWindow", "focusedElement", "latency",
-           "silent",     "readResults", "attributes", "menuBar",       "windows",    "treeNeedsWake"});
+           "silent",     "readResults", "attributes", "menuBar",       "windows",    "treeNeedsWake",  "finishedLaunching"});
     AppRecord app;
     app.pid = static_cast<std::int32_t>(o.requiredInteger("pid", 1, std::numeric_limits<std::int32_t>::max()));
     if (model.app(app.pid)) fail(join(item.path, "pid"), "the pid " + std::to_string(app.pid) + " is used twice");
@@ -474,6 +529,7 @@ void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
     if (app.latency < 0) fail(join(item.path, "latency"), "a latency cannot be negative");
     app.silent = o.boolean("silent", false);
     app.treeNeedsWake = o.boolean("treeNeedsWake", false);
+    app.finishedLaunching = o.boolean("finishedLaunching", true);
     app.readResults = o.codes("readResults");
     if (o.has("attributes")) {
         Item attributes = o.item("attributes");
@@ -538,7 +594,8 @@ void loadWindowOrder(DesktopModel& model, const Obj& top) {
 
 void loadInstalled(DesktopModel& model, const Obj& top) {
     for (const auto& item : top.array("installed")) {
-        Obj o(item.value, item.path, {"bundleId", "name", "path", "executable", "policy", "pid", "launchError", "launchDelay"});
+        Obj o(item.value, item.path,
+              {"bundleId", "name", "path", "executable", "policy", "pid", "launchError", "launchDelay", "openMs", "launchMs"});
         InstalledApp app;
         app.bundleId = o.requiredString("bundleId");
         app.name = o.string("name");
@@ -549,6 +606,11 @@ void loadInstalled(DesktopModel& model, const Obj& top) {
         app.launchError = o.optString("launchError");
         app.launchDelay = o.number("launchDelay", 0);
         if (app.launchDelay < 0) fail(join(item.path, "launchDelay"), "must not be negative");
+        for (auto [key, value] : {std::pair{"openMs", &app.openMs}, std::pair{"launchMs", &app.launchMs}}) {
+            *value = o.number(key, 0);
+            if (!std::isfinite(*value) || *value < 0 || *value > 86400000)
+                fail(join(item.path, key), "expected milliseconds from 0 to a day");
+        }
         model.installed.push_back(app);
     }
 }

@@ -133,6 +133,15 @@ const char* policyName(ActivationPolicy policy) {
     return "regular";
 }
 
+Json automationJson(std::int32_t status) {
+    switch (status) {
+    case automationStatus::granted: return "granted";
+    case automationStatus::denied: return "denied";
+    case automationStatus::notDetermined: return "notDetermined";
+    default: return status;
+    }
+}
+
 Json appJson(const DesktopModel& model, const AppRecord& app) {
     Json out = {{"pid", app.pid}};
     if (app.name) out["name"] = *app.name;
@@ -151,6 +160,8 @@ Json appJson(const DesktopModel& model, const AppRecord& app) {
     if (app.latency > 0) out["latency"] = app.latency;
     if (app.silent) out["silent"] = true;
     if (app.treeNeedsWake) out["treeNeedsWake"] = true;
+    // A launch still on its way is written as done: whoever loads the file runs later.
+    if (!app.finishedLaunching && !app.finishesLaunchingAt) out["finishedLaunching"] = false;
     if (!app.readResults.empty()) out["readResults"] = codesJson(app.readResults);
     Json attributes = Json::object();
     for (const auto& [name, value] : app.attributes)
@@ -294,9 +305,18 @@ Json describeModel(const DesktopModel& model) {
                        {"menuBarHidden", st.menuBarHidden},
                        {"osVersion", st.osVersion}};
     const Permissions& p = model.permissions;
-    Json automation = Json::object(), answers = Json::object();
-    for (const auto& [bundle, status] : p.automation) automation[bundle] = status;
-    for (const auto& [key, status] : p.answers) answers[key] = status;
+    Json automation = Json::object(), answers = Json::object(), delays = Json::object();
+    for (const auto& [bundle, status] : p.automation) automation[bundle] = automationJson(status);
+    for (const auto& [key, answer] : p.answers) {
+        if (answer.afterMs == 0 && !answer.error) {
+            answers[key] = answer.answer;
+            continue;
+        }
+        Json item = {{"answer", answer.answer}, {"afterMs", answer.afterMs}};
+        if (answer.error) item["error"] = *answer.error;
+        answers[key] = item;
+    }
+    for (const auto& [key, ms] : p.delaysMs) delays[key] = ms;
     out["permissions"] = {{"accessibility", p.accessibility},
                           {"screenRecording", p.screenRecording},
                           {"inputMonitoring", p.inputMonitoring},
@@ -304,7 +324,8 @@ Json describeModel(const DesktopModel& model) {
                           {"calendars", p.calendars},
                           {"reminders", p.reminders},
                           {"contacts", p.contacts},
-                          {"answers", answers}};
+                          {"answers", answers},
+                          {"delaysMs", delays}};
     out["pointer"] = {{"x", model.pointer.x}, {"y", model.pointer.y}};
     Json apps = Json::array();
     for (const auto& app : model.apps) apps.push_back(appJson(model, app));
@@ -317,6 +338,8 @@ Json describeModel(const DesktopModel& model) {
         if (i.executablePath) item["executable"] = *i.executablePath;
         if (i.launchError) item["launchError"] = *i.launchError;
         if (i.launchDelay > 0) item["launchDelay"] = i.launchDelay;
+        if (i.openMs > 0) item["openMs"] = i.openMs;
+        if (i.launchMs > 0) item["launchMs"] = i.launchMs;
         installed.push_back(item);
     }
     out["installed"] = installed;

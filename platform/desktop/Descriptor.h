@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ inline constexpr std::string_view missingValueCode = "msng";
 class Descriptor {
 public:
     // A descriptor of that type and no data (a "true", or a damaged answer).
-    explicit Descriptor(std::string type) : type_(std::move(type)) {}
+    explicit Descriptor(std::string_view type) : type_(codeOf(type)) {}
 
     static Descriptor text(std::string value);       // "utxt"
     static Descriptor utf8Text(std::string value);   // "utf8"
@@ -42,9 +43,10 @@ public:
     static Descriptor list(std::vector<Descriptor> items);
     static Descriptor integer(std::int64_t value); // "long"
     // A descriptor of any type holding raw bytes, as an address or an unknown value.
-    static Descriptor bytes(std::string type, std::string data);
+    static Descriptor bytes(std::string_view type, std::string data);
 
-    const std::string& type() const { return type_; }
+    // Four bytes, as every descriptor type is.
+    std::string_view type() const { return {type_.data(), type_.size()}; }
 
     // The text of a "utxt" or "utf8" descriptor that holds one.
     const std::string* stringValue() const;
@@ -71,9 +73,20 @@ public:
 
 private:
     using Data = std::variant<std::monostate, std::string, double, bool, std::vector<Descriptor>, std::int64_t>;
-    Descriptor(std::string type, Data data) : type_(std::move(type)), data_(std::move(data)) {}
+    using Code = std::array<char, 4>;
+    Descriptor(std::string_view type, Data data) : type_(codeOf(type)), data_(std::move(data)) {}
 
-    std::string type_;
+    // A type of other than four bytes is cut or filled with spaces, as a four-character
+    // code is written.
+    static Code codeOf(std::string_view type) {
+        Code code{' ', ' ', ' ', ' '};
+        for (std::size_t i = 0; i < code.size() && i < type.size(); ++i) code[i] = type[i];
+        return code;
+    }
+    bool is(std::string_view type) const { return this->type() == type; }
+
+    // Kept small: listings hold tens of thousands of descriptors.
+    Code type_;
     Data data_;
 };
 

@@ -45,7 +45,10 @@ std::optional<std::string> writeWhole(const std::string& path, const std::string
 } // namespace
 
 Desktop::Desktop(DesktopModel model, DesktopTime time, std::optional<std::string> statePath)
-    : model_(std::move(model)), time_(std::move(time)), statePath_(std::move(statePath)) {}
+    : model_(std::move(model)), time_(std::move(time)), statePath_(std::move(statePath)),
+      waits_(std::make_shared<DesktopWaits>(time_)) {}
+
+Desktop::~Desktop() { waits_->close(); }
 
 DesktopLoad Desktop::fromEnvironment(DesktopTime time) {
     auto statePath = environment("VESK_DESKTOP_STATE");

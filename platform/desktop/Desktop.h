@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopModel.h"
 #include "platform/desktop/DesktopTime.h"
+#include "platform/desktop/DesktopWaits.h"
 
 #include <memory>
 #include <mutex>
@@ -85,6 +86,11 @@ public:
     // The last error of writing the state file, if any; the model is kept either way.
     std::optional<std::string> stateError() const;
 
+    // Where slow permission reads, unanswered questions and open requests wait; closed
+    // when the desktop ends, so a thread still waiting never touches it afterwards.
+    std::shared_ptr<DesktopWaits> waits() const { return waits_; }
+    ~Desktop();
+
 private:
     void writeStateLocked();
 
@@ -94,6 +100,7 @@ private:
     std::optional<std::string> statePath_;
     std::optional<std::string> stateError_;
     std::unordered_map<Element, float, ElementHash> timeouts_;
+    std::shared_ptr<DesktopWaits> waits_;
 };
 
 struct DesktopLoad {

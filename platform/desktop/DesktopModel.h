@@ -27,18 +27,42 @@ struct Settings {
     std::string osVersion = "14.5";
 };
 
+// What the person answers when a program asks about a permission: the answer word,
+// how long after the question it comes (milliseconds), and for a calendar or
+// reminders request the error it ends with.
+struct PermissionAnswer {
+    std::string answer;
+    double afterMs = 0;
+    std::optional<std::string> error;
+
+    bool operator==(const PermissionAnswer&) const = default;
+};
+
+// Automation statuses as the Apple Event Manager gives them.
+namespace automationStatus {
+inline constexpr std::int32_t granted = 0;
+inline constexpr std::int32_t denied = -1743;
+inline constexpr std::int32_t notDetermined = -1744;
+inline constexpr std::int32_t notRunning = -600;
+} // namespace automationStatus
+
 // Privacy permissions. An empty description grants nothing.
 struct Permissions {
     bool accessibility = false;
     bool screenRecording = false;
     bool inputMonitoring = false;
-    std::map<std::string, std::string> automation; // bundle id -> "granted", "denied", "notDetermined"
-    std::string calendars = "notDetermined";       // "full", "writeOnly", "denied", "restricted", "notDetermined"
+    // bundle id -> status: 0 granted, -1743 denied, -1744 not determined (the default),
+    // or any other status the system might give.
+    std::map<std::string, std::int32_t> automation;
+    std::string calendars = "notDetermined"; // "full", "writeOnly", "denied", "restricted", "notDetermined"
     std::string reminders = "notDetermined";
     std::string contacts = "notDetermined"; // "authorized", "denied", "restricted", "notDetermined"
     // What the person answers when a program asks (same keys and words as above,
     // automation as "automation:<bundle id>"); a question not listed is never answered.
-    std::map<std::string, std::string> answers;
+    std::map<std::string, PermissionAnswer> answers;
+    // Milliseconds a status read takes that asks nobody, by "automation:<bundle id>",
+    // "calendars" or "reminders".
+    std::map<std::string, double> delaysMs;
 };
 
 // Faults of the screen capture service, for tests: each answer can fail with a
@@ -126,6 +150,9 @@ struct AppRecord {
     // Its windows show no children until a program sets AXEnhancedUserInterface on it,
     // as browsers that build their accessibility tree only when asked.
     bool treeNeedsWake = false;
+    // Launching: done, or done from this uptime on (an app opened with a launch time).
+    bool finishedLaunching = true;
+    std::optional<double> finishesLaunchingAt;
 };
 
 struct InstalledApp {
@@ -137,6 +164,10 @@ struct InstalledApp {
     std::int32_t pid = 0; // the process id a launch gets; 0: the next free one
     std::optional<std::string> launchError;
     double launchDelay = 0; // seconds a launch takes before the application runs
+    // An open request without waiting: it completes `openMs` after it was made, and
+    // the application finishes launching `launchMs` after that.
+    double openMs = 0;
+    double launchMs = 0;
 };
 
 // One synthetic input event as it was posted.

@@ -11,7 +11,7 @@ DesktopTime DesktopTime::real() {
 }
 
 DesktopTime DesktopTime::manual(ManualClock& clock) {
-    return {&clock, [&clock](double seconds) { clock.advance(seconds); }};
+    return {&clock, [&clock](double seconds) { clock.advance(seconds); }, false};
 }
 
 } // namespace platform::desktop

@@ -12,6 +12,7 @@ namespace platform::desktop {
 struct DesktopTime {
     const Clock* clock = nullptr;
     std::function<void(double seconds)> pass;
+    bool realTime = true; // false: waits step the clock instead of sleeping
 
     double uptime() const { return clock->uptime(); }
     double now() const { return clock->now(); }

@@ -34,11 +34,28 @@ const T* byId(const std::vector<T>& items, const std::string& id) {
 
 const std::string noContainer;
 
+// How one property of one element is read.
+using Getter = Descriptor (*)(const DesktopModel&, std::size_t);
+
+struct Field {
+    std::string_view name;
+    Getter get;
+};
+
+Descriptor missing(const DesktopModel&, std::size_t) { return Descriptor::missingValue(); }
+
 // One class of elements of one application, read and written through property names.
+// A property is looked up once per event, then read for every element.
 struct ElementClass {
-    std::function<std::size_t(const DesktopModel&)> size;
-    std::function<const std::string&(const DesktopModel&, std::size_t)> containerId;
-    std::function<Descriptor(const DesktopModel&, std::size_t, const std::string&)> property;
+    std::size_t (*size)(const DesktopModel&);
+    const std::string& (*containerId)(const DesktopModel&, std::size_t);
+    const std::vector<Field>* fields;
+
+    Getter getter(const std::string& property) const {
+        for (const Field& field : *fields)
+            if (field.name == property) return field.get;
+        return missing;
+    }
 };
 
 std::string containerName(const DesktopModel& m, std::string_view app, const std::string& id) {
@@ -55,94 +72,90 @@ std::string containerName(const DesktopModel& m, std::string_view app, const std
     return c ? c->name : "";
 }
 
+using M = const DesktopModel&;
+using I = std::size_t;
+
+const std::string& noContainerOf(M, I) { return noContainer; }
+
+const NoteFolder& folderAt(M m, I i) { return m.scripted.noteFolders[i]; }
+const Note& noteAt(M m, I i) { return m.scripted.notes[i]; }
+const ReminderList& listAt(M m, I i) { return m.scripted.reminderLists[i]; }
+const Reminder& reminderAt(M m, I i) { return m.scripted.reminders[i]; }
+const Calendar& calendarAt(M m, I i) { return m.scripted.calendars[i]; }
+const CalendarEvent& eventAt(M m, I i) { return m.scripted.events[i]; }
+const Chat& chatAt(M m, I i) { return m.scripted.chats[i]; }
+
+const std::vector<Field> folderFields = {
+    {"id", [](M m, I i) { return Descriptor::text(folderAt(m, i).id); }},
+    {"name", [](M m, I i) { return Descriptor::text(folderAt(m, i).name); }},
+    {"container name", [](M m, I i) { return Descriptor::text(folderAt(m, i).account); }},
+};
+const std::vector<Field> noteFields = {
+    {"id", [](M m, I i) { return Descriptor::text(noteAt(m, i).id); }},
+    {"name", [](M m, I i) { return Descriptor::text(noteAt(m, i).name); }},
+    {"body", [](M m, I i) { return Descriptor::text(noteAt(m, i).body); }},
+    {"plaintext", [](M m, I i) { return Descriptor::text(noteAt(m, i).plaintext); }},
+    {"creation date", [](M m, I i) { return dateOf(noteAt(m, i).created); }},
+    {"modification date", [](M m, I i) { return dateOf(noteAt(m, i).modified); }},
+    {"container id", [](M m, I i) { return Descriptor::text(noteAt(m, i).folderId); }},
+    {"container name", [](M m, I i) { return Descriptor::text(containerName(m, notesId, noteAt(m, i).folderId)); }},
+};
+const std::vector<Field> listFields = {
+    {"id", [](M m, I i) { return Descriptor::text(listAt(m, i).id); }},
+    {"name", [](M m, I i) { return Descriptor::text(listAt(m, i).name); }},
+    {"container name", [](M m, I i) { return Descriptor::text(listAt(m, i).account); }},
+};
+const std::vector<Field> reminderFields = {
+    {"id", [](M m, I i) { return Descriptor::text(reminderAt(m, i).id); }},
+    {"name", [](M m, I i) { return Descriptor::text(reminderAt(m, i).name); }},
+    {"body", [](M m, I i) { return textOrMissing(reminderAt(m, i).body); }},
+    {"completed", [](M m, I i) { return Descriptor::boolean(reminderAt(m, i).completed); }},
+    {"due date", [](M m, I i) { return dateOf(reminderAt(m, i).dueDate); }},
+    {"allday due date", [](M m, I i) { return dateOf(reminderAt(m, i).allDayDueDate); }},
+    {"remind me date", [](M m, I i) { return dateOf(reminderAt(m, i).remindMeDate); }},
+    {"container id", [](M m, I i) { return Descriptor::text(reminderAt(m, i).listId); }},
+    {"container name", [](M m, I i) { return Descriptor::text(containerName(m, remindersId, reminderAt(m, i).listId)); }},
+};
+const std::vector<Field> calendarFields = {
+    {"id", [](M m, I i) { return Descriptor::text(calendarAt(m, i).id); }},
+    {"name", [](M m, I i) { return Descriptor::text(calendarAt(m, i).name); }},
+};
+const std::vector<Field> eventFields = {
+    {"uid", [](M m, I i) { return Descriptor::text(eventAt(m, i).uid); }},
+    {"id", [](M m, I i) { return Descriptor::text(eventAt(m, i).uid); }},
+    {"summary", [](M m, I i) { return Descriptor::text(eventAt(m, i).summary); }},
+    {"start date", [](M m, I i) { return dateOf(eventAt(m, i).start); }},
+    {"end date", [](M m, I i) { return dateOf(eventAt(m, i).end); }},
+    {"allday event", [](M m, I i) { return Descriptor::boolean(eventAt(m, i).allDay); }},
+    {"location", [](M m, I i) { return textOrMissing(eventAt(m, i).location); }},
+    {"description", [](M m, I i) { return textOrMissing(eventAt(m, i).description); }},
+    {"recurrence", [](M m, I i) { return textOrMissing(eventAt(m, i).recurrence); }},
+    {"container id", [](M m, I i) { return Descriptor::text(eventAt(m, i).calendarId); }},
+    {"container name", [](M m, I i) { return Descriptor::text(containerName(m, calendarId, eventAt(m, i).calendarId)); }},
+};
+const std::vector<Field> chatFields = {
+    {"id", [](M m, I i) { return Descriptor::text(chatAt(m, i).id); }},
+    {"name", [](M m, I i) { return Descriptor::text(chatAt(m, i).name); }},
+};
+
 std::optional<ElementClass> elementClass(std::string_view app, const std::string& name) {
-    using M = const DesktopModel&;
     if (app == notesId && name == "folder")
-        return ElementClass{[](M m) { return m.scripted.noteFolders.size(); },
-                            [](M, std::size_t) -> const std::string& { return noContainer; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const NoteFolder& f = m.scripted.noteFolders[i];
-                                if (p == "id") return Descriptor::text(f.id);
-                                if (p == "name") return Descriptor::text(f.name);
-                                if (p == "container name") return Descriptor::text(f.account);
-                                return Descriptor::missingValue();
-                            }};
+        return ElementClass{[](M m) { return m.scripted.noteFolders.size(); }, noContainerOf, &folderFields};
     if (app == notesId && name == "note")
         return ElementClass{[](M m) { return m.scripted.notes.size(); },
-                            [](M m, std::size_t i) -> const std::string& { return m.scripted.notes[i].folderId; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const Note& n = m.scripted.notes[i];
-                                if (p == "id") return Descriptor::text(n.id);
-                                if (p == "name") return Descriptor::text(n.name);
-                                if (p == "body") return Descriptor::text(n.body);
-                                if (p == "plaintext") return Descriptor::text(n.plaintext);
-                                if (p == "creation date") return dateOf(n.created);
-                                if (p == "modification date") return dateOf(n.modified);
-                                if (p == "container id") return Descriptor::text(n.folderId);
-                                if (p == "container name") return Descriptor::text(containerName(m, notesId, n.folderId));
-                                return Descriptor::missingValue();
-                            }};
+                            [](M m, I i) -> const std::string& { return noteAt(m, i).folderId; }, &noteFields};
     if (app == remindersId && name == "list")
-        return ElementClass{[](M m) { return m.scripted.reminderLists.size(); },
-                            [](M, std::size_t) -> const std::string& { return noContainer; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const ReminderList& l = m.scripted.reminderLists[i];
-                                if (p == "id") return Descriptor::text(l.id);
-                                if (p == "name") return Descriptor::text(l.name);
-                                if (p == "container name") return Descriptor::text(l.account);
-                                return Descriptor::missingValue();
-                            }};
+        return ElementClass{[](M m) { return m.scripted.reminderLists.size(); }, noContainerOf, &listFields};
     if (app == remindersId && name == "reminder")
         return ElementClass{[](M m) { return m.scripted.reminders.size(); },
-                            [](M m, std::size_t i) -> const std::string& { return m.scripted.reminders[i].listId; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const Reminder& r = m.scripted.reminders[i];
-                                if (p == "id") return Descriptor::text(r.id);
-                                if (p == "name") return Descriptor::text(r.name);
-                                if (p == "body") return textOrMissing(r.body);
-                                if (p == "completed") return Descriptor::boolean(r.completed);
-                                if (p == "due date") return dateOf(r.dueDate);
-                                if (p == "allday due date") return dateOf(r.allDayDueDate);
-                                if (p == "remind me date") return dateOf(r.remindMeDate);
-                                if (p == "container id") return Descriptor::text(r.listId);
-                                if (p == "container name") return Descriptor::text(containerName(m, remindersId, r.listId));
-                                return Descriptor::missingValue();
-                            }};
+                            [](M m, I i) -> const std::string& { return reminderAt(m, i).listId; }, &reminderFields};
     if (app == calendarId && name == "calendar")
-        return ElementClass{[](M m) { return m.scripted.calendars.size(); },
-                            [](M, std::size_t) -> const std::string& { return noContainer; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const Calendar& c = m.scripted.calendars[i];
-                                if (p == "id") return Descriptor::text(c.id);
-                                if (p == "name") return Descriptor::text(c.name);
-                                return Descriptor::missingValue();
-                            }};
+        return ElementClass{[](M m) { return m.scripted.calendars.size(); }, noContainerOf, &calendarFields};
     if (app == calendarId && name == "event")
         return ElementClass{[](M m) { return m.scripted.events.size(); },
-                            [](M m, std::size_t i) -> const std::string& { return m.scripted.events[i].calendarId; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const CalendarEvent& e = m.scripted.events[i];
-                                if (p == "uid" || p == "id") return Descriptor::text(e.uid);
-                                if (p == "summary") return Descriptor::text(e.summary);
-                                if (p == "start date") return dateOf(e.start);
-                                if (p == "end date") return dateOf(e.end);
-                                if (p == "allday event") return Descriptor::boolean(e.allDay);
-                                if (p == "location") return textOrMissing(e.location);
-                                if (p == "description") return textOrMissing(e.description);
-                                if (p == "recurrence") return textOrMissing(e.recurrence);
-                                if (p == "container id") return Descriptor::text(e.calendarId);
-                                if (p == "container name") return Descriptor::text(containerName(m, calendarId, e.calendarId));
-                                return Descriptor::missingValue();
-                            }};
+                            [](M m, I i) -> const std::string& { return eventAt(m, i).calendarId; }, &eventFields};
     if (app == messagesId && name == "chat")
-        return ElementClass{[](M m) { return m.scripted.chats.size(); },
-                            [](M, std::size_t) -> const std::string& { return noContainer; },
-                            [](M m, std::size_t i, const std::string& p) {
-                                const Chat& c = m.scripted.chats[i];
-                                if (p == "id") return Descriptor::text(c.id);
-                                if (p == "name") return Descriptor::text(c.name);
-                                return Descriptor::missingValue();
-                            }};
+        return ElementClass{[](M m) { return m.scripted.chats.size(); }, noContainerOf, &chatFields};
     return std::nullopt;
 }
 
@@ -171,19 +184,23 @@ bool passes(const Descriptor& actual, const ElementTest& test) {
 
 std::vector<std::size_t> matches(const DesktopModel& m, const ElementClass& cls, const ObjectQuery& q) {
     std::vector<std::size_t> out;
+    out.reserve(cls.size(m));
+    std::vector<Getter> all, any;
+    for (const auto& test : q.all) all.push_back(cls.getter(test.property));
+    for (const auto& test : q.any) any.push_back(cls.getter(test.property));
     std::size_t n = cls.size(m);
     for (std::size_t i = 0; i < n; ++i) {
         if (q.containerId && cls.containerId(m, i) != *q.containerId) continue;
         bool ok = true;
-        for (const auto& test : q.all)
-            if (!passes(cls.property(m, i, test.property), test)) {
+        for (std::size_t t = 0; t < q.all.size(); ++t)
+            if (!passes(all[t](m, i), q.all[t])) {
                 ok = false;
                 break;
             }
         if (ok && !q.any.empty()) {
             ok = false;
-            for (const auto& test : q.any)
-                if (passes(cls.property(m, i, test.property), test)) {
+            for (std::size_t t = 0; t < q.any.size(); ++t)
+                if (passes(any[t](m, i), q.any[t])) {
                     ok = true;
                     break;
                 }
@@ -350,7 +367,8 @@ std::int32_t answer(DesktopModel& m, std::string_view app, std::string_view evcl
     if (evid == eventCode::get) {
         std::vector<Descriptor> values;
         values.reserve(found.size());
-        for (std::size_t i : found) values.push_back(cls->property(m, i, event.property));
+        Getter get = cls->getter(event.property);
+        for (std::size_t i : found) values.push_back(get(m, i));
         reply.value = Descriptor::list(std::move(values));
         return 0;
     }
@@ -465,10 +483,10 @@ std::int32_t sendAppleEvent(Desktop& desktop, const AppleEvent& event, AppleRepl
         }
         r.bundle = *bundle;
         auto permission = m.permissions.automation.find(*bundle);
-        std::string status = permission == m.permissions.automation.end() ? "notDetermined" : permission->second;
-        if (status == "denied")
+        std::int32_t status = permission == m.permissions.automation.end() ? automationStatus::notDetermined : permission->second;
+        if (status == automationStatus::denied)
             r.refusal = eventError::notPermitted;
-        else if (status != "granted")
+        else if (status != automationStatus::granted)
             r.refusal = eventError::wouldRequireConsent;
         auto behaviour = m.scripting.apps.find(*bundle);
         if (behaviour != m.scripting.apps.end()) r.behaviour = behaviour->second;

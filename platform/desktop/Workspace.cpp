@@ -3,14 +3,17 @@
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace platform::desktop {
 
 namespace {
 
-RunningApp runningOf(const DesktopModel& model, const AppRecord& app) {
+RunningApp runningOf(const DesktopModel& model, const AppRecord& app, double uptime) {
+    bool finished = app.finishedLaunching || (app.finishesLaunchingAt && uptime >= *app.finishesLaunchingAt);
     return {app.pid,    app.name,       app.bundleId,   app.path,   app.executablePath,
-            app.policy, app.launchDate, app.terminated, app.hidden, model.frontmostPid() == app.pid};
+            app.policy, app.launchDate, app.terminated, app.hidden, model.frontmostPid() == app.pid,
+            finished};
 }
 
 const AppRecord* runningWithBundle(const DesktopModel& model, const std::string& bundleId) {
@@ -31,18 +34,20 @@ std::int32_t freePid(const DesktopModel& model) {
 } // namespace
 
 std::vector<RunningApp> Workspace::runningApplications() const {
-    return desktop_.read([](const DesktopModel& model) {
+    double uptime = desktop_.time().uptime();
+    return desktop_.read([uptime](const DesktopModel& model) {
         std::vector<RunningApp> out;
-        for (const auto& app : model.apps) out.push_back(runningOf(model, app));
+        for (const auto& app : model.apps) out.push_back(runningOf(model, app, uptime));
         return out;
     });
 }
 
 std::optional<RunningApp> Workspace::frontmostApplication() const {
-    return desktop_.read([](const DesktopModel& model) -> std::optional<RunningApp> {
+    double uptime = desktop_.time().uptime();
+    return desktop_.read([uptime](const DesktopModel& model) -> std::optional<RunningApp> {
         const AppRecord* app = model.app(model.frontmostPid());
         if (!app) return std::nullopt;
-        return runningOf(model, *app);
+        return runningOf(model, *app, uptime);
     });
 }
 
@@ -50,7 +55,7 @@ std::optional<RunningApp> Workspace::application(std::int32_t pid) const {
     return desktop_.read([&](const DesktopModel& model) -> std::optional<RunningApp> {
         const AppRecord* app = model.app(pid);
         if (!app || app->terminated) return std::nullopt;
-        return runningOf(model, *app);
+        return runningOf(model, *app, desktop_.time().uptime());
     });
 }
 
@@ -61,6 +66,50 @@ std::optional<std::string> Workspace::urlForApplication(const std::string& bundl
             if (installed.bundleId == bundleId) return installed.path;
         return std::nullopt;
     });
+}
+
+void Workspace::openApplication(const std::string& url, bool activates,
+                                std::function<void(std::optional<std::string> error)> completion) {
+    auto waits = desktop_.waits();
+    double openMs = desktop_.read([&](const DesktopModel& model) {
+        for (const InstalledApp& installed : model.installed)
+            if (installed.path == url) return installed.openMs;
+        return 0.0;
+    });
+    Desktop* desktop = &desktop_;
+    std::thread([waits, desktop, url, activates, openMs, completion = std::move(completion)] {
+        if (!waits->pause(openMs / 1000.0)) return;
+        std::optional<std::string> error;
+        bool done = waits->use([&] {
+            error = desktop->change([&](DesktopModel& model) -> std::optional<std::string> {
+                for (const auto& app : model.apps)
+                    if (!app.terminated && app.path == url) {
+                        if (activates) model.frontmost = app.pid;
+                        return std::nullopt;
+                    }
+                auto installed = std::find_if(model.installed.begin(), model.installed.end(),
+                                              [&](const InstalledApp& candidate) { return candidate.path == url; });
+                if (installed == model.installed.end()) return "The application at " + url + " could not be found.";
+                if (installed->launchError) return installed->launchError;
+                AppRecord app;
+                app.pid = installed->pid && !model.app(installed->pid) ? installed->pid : freePid(model);
+                app.name = installed->name;
+                app.bundleId = installed->bundleId;
+                app.path = installed->path;
+                app.executablePath = installed->executablePath;
+                app.policy = installed->policy;
+                app.launchDate = desktop->time().now();
+                if (installed->launchMs > 0) {
+                    app.finishedLaunching = false;
+                    app.finishesLaunchingAt = desktop->time().uptime() + installed->launchMs / 1000.0;
+                }
+                model.apps.push_back(app);
+                if (activates) model.frontmost = app.pid;
+                return std::nullopt;
+            });
+        });
+        if (done) completion(std::move(error));
+    }).detach();
 }
 
 OpenResult Workspace::openApplication(const std::string& bundleId, bool activates) {
@@ -75,7 +124,7 @@ OpenResult Workspace::openApplication(const std::string& bundleId, bool activate
     return desktop_.change([&](DesktopModel& model) -> OpenResult {
         if (const AppRecord* app = runningWithBundle(model, bundleId)) {
             if (activates) model.frontmost = app->pid;
-            return {runningOf(model, *app), std::nullopt};
+            return {runningOf(model, *app, desktop_.time().uptime()), std::nullopt};
         }
         auto installed = std::find_if(model.installed.begin(), model.installed.end(),
                                       [&](const InstalledApp& candidate) { return candidate.bundleId == bundleId; });
@@ -92,7 +141,7 @@ OpenResult Workspace::openApplication(const std::string& bundleId, bool activate
         app.launchDate = desktop_.time().now();
         model.apps.push_back(app);
         if (activates) model.frontmost = app.pid;
-        return {runningOf(model, model.apps.back()), std::nullopt};
+        return {runningOf(model, model.apps.back(), desktop_.time().uptime()), std::nullopt};
     });
 }
 

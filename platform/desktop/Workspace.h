@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopModel.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct RunningApp {
     bool terminated = false;
     bool hidden = false;
     bool active = false; // frontmost
+    bool finishedLaunching = true;
 };
 
 struct OpenResult {
@@ -46,6 +48,13 @@ public:
     // Starts the installed application unless it runs already; brings it to the
     // front when `activates`.
     OpenResult openApplication(const std::string& bundleId, bool activates);
+    // Opens the application installed at `url` (a bundle path) without waiting: the
+    // completion gets the error description, or none, on a thread of its own once the
+    // installed app's "openMs" have passed; the app then finishes launching after its
+    // "launchMs". An app that runs already is only brought to the front when
+    // `activates`. Never completes when the desktop ends first.
+    void openApplication(const std::string& url, bool activates,
+                         std::function<void(std::optional<std::string> error)> completion);
     bool activate(std::int32_t pid);
 
     // The person's display settings.

@@ -1,5 +1,6 @@
 #include "platform/gfx/GraphicsContext.h"
 
+#include <algorithm>
 #include <cairo.h>
 
 namespace platform {
@@ -136,6 +137,22 @@ void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect) {
     cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect, const Rect& source, double alpha) {
+    if (rect.isEmpty() || source.isEmpty() || !rect.isFinite() || !source.isFinite() || !(alpha > 0)) return;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    cairo_translate(cr_, rect.x, rect.y);
+    cairo_scale(cr_, rect.width / source.width, rect.height / source.height);
+    cairo_translate(cr_, -source.x, -source.y);
+    image.paint(cr_, std::min(alpha, 1.0) * alpha_);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alpha) {
+    drawImage(image, rect, {0, 0, image.size().width, image.size().height}, alpha);
 }
 
 void GraphicsContext::resetClip() { cairo_reset_clip(cr_); }

@@ -4,6 +4,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Gradient.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/Rect.h"
 #include "platform/gfx/StrokeStyle.h"
@@ -53,6 +54,11 @@ public:
                             bool extended);
     // Draws a bitmap stretched over `rect`, smoothly filtered.
     void drawBitmap(const Bitmap& bitmap, const Rect& rect);
+    // Draws the part `source` of an image (in the image's own points, y down)
+    // stretched over `rect`, at `alpha` times the context's alpha.
+    void drawImage(const Image& image, const Rect& rect, const Rect& source, double alpha = 1);
+    // The whole image over `rect`.
+    void drawImage(const Image& image, const Rect& rect, double alpha = 1);
     // Drawing up to the matching end goes into a group that is then composited
     // at `alpha` as one image.
     void beginTransparencyGroup();

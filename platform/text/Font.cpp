@@ -26,9 +26,11 @@ std::mutex glyphMutex;
 
 } // namespace
 
-Font::Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations) {
-    std::string description = describe(*face, size, variations);
-    state_ = std::make_shared<const State>(State{std::move(face), size, std::move(variations), std::move(description)});
+Font::Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations,
+           std::vector<std::string> features) {
+    std::string description = describe(*face, size, variations, features);
+    state_ = std::make_shared<const State>(
+        State{std::move(face), size, std::move(variations), std::move(features), std::move(description)});
 }
 
 std::optional<Font> Font::named(std::string_view name, double size) {
@@ -67,7 +69,13 @@ int Font::weight() const {
     return state_->face->weight;
 }
 
-Font Font::withSize(double size) const { return Font(state_->face, size, state_->variations); }
+Font Font::withSize(double size) const { return Font(state_->face, size, state_->variations, state_->features); }
+
+Font Font::withFeature(const std::string& tag) const {
+    auto features = state_->features;
+    if (std::find(features.begin(), features.end(), tag) == features.end()) features.push_back(tag);
+    return Font(state_->face, state_->size, state_->variations, std::move(features));
+}
 
 Font Font::withVariation(std::uint32_t tag, double value, double size) const {
     auto variations = state_->variations;
@@ -76,21 +84,21 @@ Font Font::withVariation(std::uint32_t tag, double value, double size) const {
         it->second = value;
     else
         variations.emplace_back(tag, value);
-    return Font(state_->face, size, std::move(variations));
+    return Font(state_->face, size, std::move(variations), state_->features);
 }
 
 Font Font::withBoldTrait() const {
     if (state_->face->weight >= 700) return *this;
     auto face = findFace(state_->face->family, 700, state_->face->italic);
     if (!face || face->weight < 600) return *this;
-    return Font(face, state_->size, state_->variations);
+    return Font(face, state_->size, state_->variations, state_->features);
 }
 
 Font Font::withItalicTrait() const {
     if (state_->face->italic) return *this;
     auto face = findFace(state_->face->family, state_->face->weight, true);
     if (!face || !face->italic) return *this;
-    return Font(face, state_->size, state_->variations);
+    return Font(face, state_->size, state_->variations, state_->features);
 }
 
 FontMetrics Font::metrics() const {
@@ -176,7 +184,8 @@ void appendShortNumber(std::string& text, double value) {
 
 } // namespace
 
-std::string Font::describe(const FontFace& face, double size, const std::vector<Variation>& variations) {
+std::string Font::describe(const FontFace& face, double size, const std::vector<Variation>& variations,
+                           const std::vector<std::string>& features) {
     std::string text = face.postscriptName.empty() ? face.family : face.postscriptName;
     text += ' ';
     appendShortNumber(text, size);
@@ -188,6 +197,7 @@ std::string Font::describe(const FontFace& face, double size, const std::vector<
         text.append(name, sizeof name);
         appendShortNumber(text, value);
     }
+    for (const std::string& feature : features) text += " +" + feature;
     return text;
 }
 
@@ -195,7 +205,7 @@ bool Font::operator==(const Font& other) const {
     const State& a = *state_;
     const State& b = *other.state_;
     return (a.face == b.face || (a.face->file == b.face->file && a.face->index == b.face->index)) && a.size == b.size &&
-           a.variations == b.variations;
+           a.variations == b.variations && a.features == b.features;
 }
 
 } // namespace platform

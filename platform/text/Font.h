@@ -50,6 +50,9 @@ public:
     const std::vector<Variation>& variations() const { return state_->variations; }
 
     Font withSize(double size) const;
+    // The same font with an OpenType feature turned on by its tag ("tnum": digits of one width).
+    Font withFeature(const std::string& tag) const;
+    const std::vector<std::string>& features() const { return state_->features; }
     // The same face with one axis set; a face without that axis draws as before.
     Font withVariation(std::uint32_t tag, double value, double size) const;
     // The face of the same family with the bold (or italic) trait added, or this
@@ -70,7 +73,8 @@ public:
 
     bool operator==(const Font& other) const;
 
-    Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations = {});
+    Font(std::shared_ptr<const FontFace> face, double size, std::vector<Variation> variations = {},
+         std::vector<std::string> features = {});
 
 private:
     // Fonts are copied into every run of styled text: a copy shares this.
@@ -78,11 +82,13 @@ private:
         std::shared_ptr<const FontFace> face;
         double size;
         std::vector<Variation> variations;
+        std::vector<std::string> features;
         std::string description;
     };
     std::shared_ptr<const State> state_;
 
-    static std::string describe(const FontFace& face, double size, const std::vector<Variation>& variations);
+    static std::string describe(const FontFace& face, double size, const std::vector<Variation>& variations,
+                                const std::vector<std::string>& features);
 };
 
 } // namespace platform

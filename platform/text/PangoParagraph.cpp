@@ -34,6 +34,11 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
         PangoFontDescription* desc = newPangoDescription(*t.font);
         insert(pango_attr_font_desc_new(desc));
         pango_font_description_free(desc);
+        if (!t.font->features().empty()) {
+            std::string settings;
+            for (const std::string& feature : t.font->features()) settings += (settings.empty() ? "" : ",") + feature;
+            insert(pango_attr_font_features_new(settings.c_str()));
+        }
     }
     if (t.foreground) addColor(list, *t.foreground, false, start, end);
     if (t.background) addColor(list, *t.background, true, start, end);

@@ -32,6 +32,10 @@ public:
         for (const auto& [tag, value] : font.variations())
             variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
         if (!variations.empty()) hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
+        for (const std::string& tag : font.features()) {
+            hb_feature_t feature;
+            if (hb_feature_from_string(tag.c_str(), static_cast<int>(tag.size()), &feature)) features_.push_back(feature);
+        }
         hb_face_destroy(face);
         hb_blob_destroy(blob);
     }
@@ -64,7 +68,7 @@ private:
         hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
         hb_buffer_set_language(buffer, english);
-        hb_shape(hb_, buffer, nullptr, 0);
+        hb_shape(hb_, buffer, features_.data(), static_cast<unsigned>(features_.size()));
         unsigned count = 0;
         hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
         hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -81,6 +85,7 @@ private:
     }
 
     hb_font_t* hb_ = nullptr;
+    std::vector<hb_feature_t> features_;
     // Kept in one flat table: a long history looks up a dozen pieces for each of its rows.
     StringTable<WordWidths> table_;
 };

@@ -169,7 +169,19 @@ void View::setNeedsDisplay(bool needsDisplay) {
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
     if (rect.isEmpty() || !rect.isFinite()) return;
+    // Nothing may display a view for a long while (a window off screen, a run
+    // without a screen), so the list stays small: covered rectangles add
+    // nothing, and past a bound the rectangles merge into one.
+    auto covers = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    for (const auto& marked : dirtyRects_) {
+        if (covers(marked, rect)) return;
+    }
+    std::erase_if(dirtyRects_, [&](const Rect& marked) { return covers(rect, marked); });
     dirtyRects_.push_back(rect);
+    if (dirtyRects_.size() <= dirtyRectsMax) return;
+    Rect all = dirtyRects_.front();
+    for (const auto& marked : dirtyRects_) all = all.united(marked);
+    dirtyRects_.assign(1, all);
 }
 
 void View::displayIfNeeded() {

@@ -8,6 +8,7 @@
 #include "platform/ui/TrackingArea.h"
 #include "platform/ui/WeakHandle.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,8 @@ public:
     virtual void setNeedsDisplayInRect(const Rect& rect);
     bool needsDisplay() const { return !dirtyRects_.empty(); }
     const std::vector<Rect>& dirtyRects() const { return dirtyRects_; }
+    // More marked rectangles than this merge into their union.
+    static constexpr std::size_t dirtyRectsMax = 64;
     // Marks this view and its subviews as drawn, forgetting their dirty rectangles.
     void displayIfNeeded();
 

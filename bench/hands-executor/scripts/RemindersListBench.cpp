@@ -23,7 +23,7 @@ DesktopModel remindersDesk(int count) {
     app.bundleId = "com.apple.reminders";
     app.name = "Reminders";
     model.apps.push_back(app);
-    model.permissions.automation["com.apple.reminders"] = "granted";
+    model.permissions.automation["com.apple.reminders"] = automationStatus::granted;
     model.scripted.reminderLists = {{"l1", "Inbox", "iCloud"}};
     for (int i = 0; i < count; ++i)
         model.scripted.reminders.push_back({"r" + std::to_string(i), "Reminder " + std::to_string(i), "l1", i % 3 == 0,
@@ -51,6 +51,38 @@ void remindersList(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(events);
 }
 
+// The two halves apart, to show where the time goes: the handler with its events and
+// the building of the answer, and the decoding of a ready answer.
+void remindersListHandler(benchmark::State& state) {
+    platform::ManualClock clock(1714555800, 0);
+    Desktop desktop(remindersDesk(static_cast<int>(state.range(0))), DesktopTime::manual(clock));
+    scripts::Engine engine(desktop);
+    scripts::Request request =
+        scripts::parse(platform::Json{{"verb", "reminders.list"}, {"list", "Inbox"}, {"includeCompleted", true}});
+    const CompiledScript& script = engine.script(scripts::App::reminders);
+    for (auto _ : state) {
+        engine.gate().begin(clock.uptime() + 30, [] { return false; });
+        HandlerCall call = script.executeHandler(scripts::handler(request.verb), request.arguments);
+        engine.gate().end();
+        benchmark::DoNotOptimize(call);
+    }
+}
+
+void remindersListDecode(benchmark::State& state) {
+    platform::ManualClock clock(1714555800, 0);
+    Desktop desktop(remindersDesk(static_cast<int>(state.range(0))), DesktopTime::manual(clock));
+    scripts::Engine engine(desktop);
+    scripts::Request request =
+        scripts::parse(platform::Json{{"verb", "reminders.list"}, {"list", "Inbox"}, {"includeCompleted", true}});
+    engine.gate().begin(clock.uptime() + 30, [] { return false; });
+    HandlerCall call = engine.script(scripts::App::reminders).executeHandler(scripts::handler(request.verb), request.arguments);
+    engine.gate().end();
+    if (!call.answer) throw std::runtime_error("reminders.list failed");
+    for (auto _ : state) benchmark::DoNotOptimize(scripts::decode(request, *call.answer));
+}
+
 } // namespace
 
 BENCHMARK(remindersList)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(remindersListHandler)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(remindersListDecode)->Arg(10000)->Unit(benchmark::kMillisecond);

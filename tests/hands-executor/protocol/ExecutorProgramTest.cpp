@@ -95,7 +95,7 @@ TEST(ExecutorProgram, MethodsWithoutTheirServicesFailAndNeverSucceed) {
     EXPECT_EQ(replyTo(child, request("a", "act", R"({"action":{"type":"click","x":1,"y":2}})"))["error"], accessibility);
     EXPECT_EQ(replyTo(child, request("h", "hands", R"({"op":"apps"})"))["error"], accessibility);
     EXPECT_EQ(replyTo(child, request("s", "script", R"({"verb":"notes.find","query":"x"})"))["error"],
-              Json::parse(R"({"code":"unsupported_operation","message":"AppleScript is not available on this Mac"})"));
+              Json::parse(R"({"code":"action_failed","message":"Notes is not installed on this Mac"})"));
     // With no overlay to hide, ending it is done at once.
     EXPECT_EQ(replyTo(child, request("c", "cursor", R"({"op":"end"})")),
               Json::parse(R"({"version":1,"id":"c","ok":true,"result":{"ended":true}})"));

@@ -206,7 +206,7 @@ TEST(Handlers, AppsAnswerOnlyWhileRunningAndAllowed) {
     };
     const std::vector<Rule> rules = {
         {"not running", [](DesktopModel& m) { m.apps[3].terminated = true; }, R"(error {"errorNumber":-600})"},
-        {"denied", [](DesktopModel& m) { m.permissions.automation["com.apple.MobileSMS"] = "denied"; },
+        {"denied", [](DesktopModel& m) { m.permissions.automation["com.apple.MobileSMS"] = automationStatus::denied; },
          R"(error {"errorNumber":-1743})"},
         {"not asked", [](DesktopModel& m) { m.permissions.automation.erase("com.apple.MobileSMS"); },
          R"(error {"errorNumber":-1744})"},

@@ -96,23 +96,28 @@ TEST(ScriptProgram, BadParamsAreRefusedWithTheFirstProblemAndNoPermission) {
 }
 
 TEST(ScriptProgram, ARequestThatReadsWellIsNeverAnsweredAsDone) {
-    const char* cases[] = {
-        R"({"verb":"messages.prepare"})",
-        R"({"verb":"notes.create","title":"t","body":""})",
-        R"({"verb":"notes.append","id":"n1","text":"a\r\nb"})",
-        R"({"verb":"reminders.list","includeCompleted":true})",
-        R"({"verb":"reminders.add","title":"x","due":"2024-02-29"})",
-        R"({"verb":"calendar.add_event","calendar":"W","title":"x","start":"2024-05-01T10:00","end":"2024-05-01T10:00"})",
-        R"({"verb":"calendar.list_events","from":"2024-05-01","to":"2024-05-01"})",
-        R"({"verb":"messages.send","chatId":"c","text":"t","notAfterMs":true})",
+    // No desktop description: no app is installed, so nothing can run.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"({"verb":"messages.prepare"})", "Messages is not installed on this Mac"},
+        {R"({"verb":"notes.create","title":"t","body":""})", "Notes is not installed on this Mac"},
+        {R"({"verb":"notes.append","id":"n1","text":"a\r\nb"})", "Notes is not installed on this Mac"},
+        {R"({"verb":"reminders.list","includeCompleted":true})", "Reminders is not installed on this Mac"},
+        {R"({"verb":"reminders.add","title":"x","due":"2024-02-29"})", "Reminders is not installed on this Mac"},
+        {R"({"verb":"calendar.add_event","calendar":"W","title":"x","start":"2024-05-01T10:00","end":"2024-05-01T10:00"})",
+         "Calendar is not installed on this Mac"},
+        {R"({"verb":"calendar.list_events","from":"2024-05-01","to":"2024-05-01"})", "Calendar is not installed on this Mac"},
     };
     auto child = executor();
-    for (const char* params : cases) {
-        EXPECT_EQ(scriptReply(child, "ok", params),
-                  Json::parse(R"({"version":1,"id":"ok","ok":false,"error":{"code":"unsupported_operation",
-                                  "message":"AppleScript is not available on this Mac"}})"))
+    for (const auto& [params, message] : cases) {
+        EXPECT_EQ(
+            scriptReply(child, "ok", params),
+            (Json{{"version", 1}, {"id", "ok"}, {"ok", false}, {"error", {{"code", "action_failed"}, {"message", message}}}}))
             << params;
     }
+    // A send launches nothing; its window closed long ago.
+    EXPECT_EQ(scriptReply(child, "ok", R"({"verb":"messages.send","chatId":"c","text":"t","notAfterMs":true})")["error"],
+              Json::parse(R"({"code":"send_deadline_passed",
+                              "message":"Nothing was sent: the time for this send ran out before it reached Messages"})"));
     // Params that are no object never reach the verbs.
     EXPECT_EQ(scriptReply(child, "n", "null")["error"]["message"], "Expected object");
     child.closeStdin();

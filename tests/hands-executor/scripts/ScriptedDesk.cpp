@@ -15,7 +15,7 @@ DesktopModel ScriptedDesk::base() {
         app.name = std::string(bundle).substr(std::string(bundle).rfind('.') + 1);
         app.path = "/Applications/" + *app.name + ".app";
         m.apps.push_back(app);
-        m.permissions.automation[bundle] = "granted";
+        m.permissions.automation[bundle] = automationStatus::granted;
     }
     m.installed.push_back(
         {"com.apple.Notes", "Notes", "/Applications/Notes.app", std::nullopt, ActivationPolicy::regular, 0, std::nullopt});
@@ -60,5 +60,5 @@ std::string shown(const Descriptor& value) {
     if (const bool* flag = value.booleanValue()) return *flag ? "true" : "false";
     if (value.isMissingValue()) return "missing";
     if (const std::int64_t* n = value.integerValue()) return std::to_string(*n);
-    return "<" + value.type() + ">";
+    return "<" + std::string(value.type()) + ">";
 }

@@ -59,6 +59,21 @@ TEST(CompanionModel, FaceOverlayFollowsExpressionThenFace) {
     EXPECT_EQ(model({{"face", "bogus"}}).face, "idle");
 }
 
+TEST(CompanionModel, ExpressionsAreTheFaceClipsAndCaptionsKeepTheirEnd) {
+    EXPECT_EQ(model({{"expression", "wink"}}).expression, "");
+    EXPECT_EQ(model({{"expression", "rest"}}).expression, "rest");
+    EXPECT_EQ(model({{"expression", "concern"}}).faceOverlay(), "concern");
+    std::string caption = std::string(300, 'a') + std::string(200, 'z');
+    EXPECT_EQ(model({{"live", {{"phase", "listening"}, {"caption", caption}}}}).liveCaption, std::string(200, 'z'));
+    Json cards =
+        Json::array({{{"title", "Call"}, {"phase", "Working"}}, {{"title", "Pay"}, {"phase", "working"}, {"icon", "cal"}}});
+    CompanionView live = model({{"live", {{"phase", "working"}, {"cards", cards}}}});
+    ASSERT_EQ(live.liveCards.size(), 2u);
+    EXPECT_FALSE(live.liveCards[0].working);
+    EXPECT_TRUE(live.liveCards[1].working);
+    EXPECT_EQ(live.liveCards[1].icon, "cal");
+}
+
 struct DrawnCase {
     SurfaceState state;
     Json payload;

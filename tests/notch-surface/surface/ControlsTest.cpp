@@ -126,20 +126,20 @@ TEST_F(ControlRebuild, EdgeLevelsCarryOverByEdgeFromTheRulesOfOneScrollView) {
 TEST_F(ControlRebuild, ViewsBelowTheReplyOrTheErrorRowArePinned) {
     auto pinnedFrames = [this] {
         std::vector<Rect> frames;
-        for (const auto& view : surface.built().pinnedBelowReply) frames.push_back(view.get()->frame());
+        for (const auto& view : surface.reader().pinnedBelowReply) frames.push_back(view.get()->frame());
         return frames;
     };
     const Rect receipt{10, 60, 300, 20}, chip{10, 90, 40, 24}, above{10, 20, 40, 24};
     stand(SurfaceState::reply, {{"actionReceipt", "Sent"}, {"chips", {"a", "b"}}},
           {{"replyBody", {10, 30, 300, 30.2}}, {"receipt", receipt}, {"chip.0", chip}, {"chip.1", above}});
-    EXPECT_EQ(surface.built().pinnedAnchorMaxY, snapPx(Rect{10, 30, 300, 30.2}).maxY());
+    EXPECT_EQ(surface.reader().pinnedAnchorMaxY, snapPx(Rect{10, 30, 300, 30.2}).maxY());
     // The receipt's view overhangs its text by 6 points and so starts above the anchor.
     EXPECT_EQ(pinnedFrames(), (std::vector<Rect>{chip, chip.insetBy(10, 4)}));
 
     const Rect retry{10, 80, 76, 24};
     stand(SurfaceState::error, {{"message", "x"}},
           {{"message", {10, 10, 300, 18}}, {"typeField", {10, 79.6, 300, 40}}, {"retry", retry}});
-    EXPECT_EQ(surface.built().pinnedAnchorMaxY, 0);
+    EXPECT_EQ(surface.reader().pinnedAnchorMaxY, 0);
     EXPECT_EQ(pinnedFrames(), std::vector<Rect>{retry});
 }
 
@@ -407,7 +407,7 @@ TEST_F(CopyChipAndKeycap, KeycapModesDrawTheirBodies) {
 TEST_F(CopyChipAndKeycap, TheCopyChipIsSizedForTheWiderTextAndStartsHidden) {
     config("{}", R"({"copied":"Copied to the clipboard"})");
     view("reply", R"({"replyText":"Hello there, a reply."})");
-    auto* chip = surface.built().copyChip.get();
+    auto* chip = surface.reader().copyChip.get();
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->alphaValue(), 0);
     EXPECT_FALSE(surface.built().copyChipShown);
@@ -417,13 +417,13 @@ TEST_F(CopyChipAndKeycap, TheCopyChipIsSizedForTheWiderTextAndStartsHidden) {
     const double wide = chip->frame().width;
     config("{}", R"({"copied":"Ok"})");
     view("reply", R"({"replyText":"Hello there, a reply."})");
-    ASSERT_NE(surface.built().copyChip.get(), nullptr);
-    EXPECT_GT(wide, surface.built().copyChip.get()->frame().width);
+    ASSERT_NE(surface.reader().copyChip.get(), nullptr);
+    EXPECT_GT(wide, surface.reader().copyChip.get()->frame().width);
 
     view("reply", R"({"replyText":""})");
-    EXPECT_EQ(surface.built().copyChip.get(), nullptr);
+    EXPECT_EQ(surface.reader().copyChip.get(), nullptr);
     stand(SurfaceState::reply, {{"replyText", "x"}}, {});
-    EXPECT_EQ(surface.built().copyChip.get(), nullptr); // no reply body, no chip
+    EXPECT_EQ(surface.reader().copyChip.get(), nullptr); // no reply body, no chip
 }
 
 TEST_F(CopyChipAndKeycap, ChipArrivalAndTheInviteCaret) {

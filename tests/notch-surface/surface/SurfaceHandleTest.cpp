@@ -198,4 +198,19 @@ TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
 }
 
 } // namespace
+TEST_F(SurfaceFixture, ConfigLoadsTheLogoAndInTheCompanionDesignTheFace) {
+    const std::string brand = std::string(VESK_SOURCE_DIR) + "/assets/brand";
+    send(R"({"t":"config","logoPath":")" + brand + R"(/logo.svg"})");
+    EXPECT_TRUE(surface.view().logo);
+    EXPECT_FALSE(surface.view().faceAsset->motion) << "the face is the companion design's";
+    send(R"({"t":"config","tokens":{"design":"companion"}})");
+    ASSERT_TRUE(surface.view().faceAsset->motion);
+    EXPECT_EQ(surface.view().faceAsset->motion, surface.view().logo) << "one folder, one shared asset";
+    EXPECT_EQ(surface.view().faceAsset->dir, brand);
+    send(R"({"t":"config","logoPath":"/nowhere/logo.svg"})");
+    EXPECT_FALSE(surface.view().logo) << "a folder that does not load leaves no logo";
+    EXPECT_TRUE(surface.view().faceAsset->motion) << "the face keeps what it found";
+    EXPECT_TRUE(sent.empty());
+}
+
 } // namespace notch

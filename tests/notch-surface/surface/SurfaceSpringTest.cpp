@@ -1,6 +1,6 @@
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/NotchShape.h"
-#include "notch-surface/surface/SpringStep.h"
+#include "notch-surface/wire/SpringStep.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/Emit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notch-surface/view/MotionAsset.h"
+#include "notch-surface/companion/VeskMotionAsset.h"
 #include "notch-surface/view/NotchView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/ViewRendering.h"

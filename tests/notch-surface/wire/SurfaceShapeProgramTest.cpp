@@ -90,6 +90,39 @@ TEST(SurfaceShapeTrace, GeometriesJumpToTheirRestingHeights) {
     }
 }
 
+// A hidden surface shown again lands on its shape at once, and has nothing new to report.
+TEST(SurfaceShapeTrace, HideThenShowJumpsOnceAndReportsNothing) {
+    ChildProcess child(programPath("notch-surface"), {}, {{"VESK_NOTCH_TRACE=1"}, ""});
+    child.writeLine(R"({"t":"geometry","notchHeight":37})");
+    child.writeLine(view(1, "listening"));
+    bool settledAt71 = false;
+    while (auto line = child.readLine(5)) {
+        if (*line == settled(71)) {
+            settledAt71 = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(settledAt71);
+    EXPECT_EQ(linesWithin(child, 0.5), std::vector<std::string>{});
+
+    child.writeLine(R"({"t":"hide"})");
+    child.writeLine(R"({"t":"show"})");
+    auto lines = linesWithin(child, 1.5);
+    int jumps = 0;
+    for (const auto& line : lines) {
+        if (line.find("JUMP to h=") != std::string::npos) {
+            ++jumps;
+            EXPECT_EQ(line, R"({"t":"log","msg":"JUMP to h=71"})");
+        }
+        EXPECT_EQ(line.find("heightSettled"), std::string::npos) << line;
+    }
+    EXPECT_EQ(jumps, 1);
+
+    // Shown already, at full alpha: nothing moves and nothing is written.
+    child.writeLine(R"({"t":"show"})");
+    EXPECT_EQ(linesWithin(child, 1), std::vector<std::string>{});
+}
+
 TEST(SurfaceShapeTrace, NothingIsTracedWithoutTheSwitch) {
     ChildProcess child(programPath("notch-surface"));
     child.writeLine(R"({"t":"geometry","notchHeight":10})");

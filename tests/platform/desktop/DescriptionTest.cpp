@@ -132,7 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "scripting.apps.com.apple.Notes.replyDelayMs"},
         Malformed{"UnknownScriptingKey", "{\"scripting\": {\n  \"language\": \"JavaScript\"}}", 2, "unknown key \"language\""},
         Malformed{"UnknownQuestion", "{\"permissions\": {\"answers\": {\n  \"camera\": \"granted\"}}}", 2,
-                  "permissions.answers.camera: no permission is called \"camera\""}),
+                  "permissions.answers.camera: no permission is called \"camera\""},
+        Malformed{"AutomationWord", "{\"permissions\": {\"automation\": {\n  \"com.apple.Notes\": \"yes\"}}}", 2,
+                  "permissions.automation.com.apple.Notes: expected \"granted\", \"denied\", \"notDetermined\" or a status"},
+        Malformed{"AnswerTooLate",
+                  "{\"permissions\": {\"answers\": {\"reminders\": {\"answer\": \"full\",\n  \"afterMs\": -5}}}}", 2,
+                  "permissions.answers.reminders.afterMs: expected milliseconds"},
+        Malformed{"AnswerWordForItsQuestion",
+                  "{\"permissions\": {\"answers\": {\n  \"automation:com.apple.Notes\": {\"answer\": \"full\"}}}}", 2,
+                  "permissions.answers.automation:com.apple.Notes.answer: expected one of \"granted\", \"denied\""},
+        Malformed{"DelayForNoRead", "{\"permissions\": {\"delaysMs\": {\n  \"contacts\": 5}}}", 2,
+                  "permissions.delaysMs.contacts: a delay is for"},
+        Malformed{"NegativeOpenTime", "{\"installed\": [{\"bundleId\": \"a\", \"path\": \"/A.app\",\n  \"openMs\": -1}]}", 2,
+                  "installed[0].openMs: expected milliseconds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopDescription, DeepNestingIsRefusedBeforeItIsRead) {

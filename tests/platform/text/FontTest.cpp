@@ -103,3 +103,30 @@ TEST(FontRegistry, ARegisteredFileIsFoundByItsFamilyName) {
     EXPECT_FALSE(registerFontFile(dir / "bogus.ttf"));
     EXPECT_FALSE(registerFontFile(dir / "absent.ttf"));
 }
+
+namespace platform {
+namespace {
+
+TEST(FontFeatures, TabularDigitsShapeEveryDigitAlike) {
+    Font font = Font::system(13);
+    Font tabular = font.withFeature("tnum");
+    EXPECT_NE(tabular, font);
+    EXPECT_NE(tabular.description(), font.description()) << "measurements are cached by description";
+    EXPECT_EQ(tabular.withFeature("tnum").features().size(), 1u);
+    EXPECT_EQ(tabular.withSize(20).features(), tabular.features());
+    auto width = [](const Font& f, const char* text) {
+        TextAttributes attributes;
+        attributes.font = f;
+        return TextLayout::measure(AttributedString(text, attributes), 1000).width;
+    };
+    EXPECT_EQ(width(tabular, "111"), width(tabular, "000"));
+    EXPECT_NE(width(font, "111"), width(font, "000"));
+    // Drawn text takes the feature too: the laid-out line is as wide as measured.
+    TextAttributes attributes;
+    attributes.font = tabular;
+    TextLayout layout(AttributedString("111", attributes), 1000);
+    EXPECT_NEAR(layout.usedRect().width, width(tabular, "000"), 0.01);
+}
+
+} // namespace
+} // namespace platform

@@ -120,6 +120,17 @@ TEST(ViewTree, DirtyRectanglesAreRecordedUntilDisplayed) {
     child->setNeedsDisplay(true);
     EXPECT_EQ(child->dirtyRects().front(), (Rect{0, 0, 10, 10}));
 
+    // Repeated and covered rectangles add nothing; a covering one replaces those it covers.
+    for (int tick = 0; tick < 1000; ++tick) root->setNeedsDisplayInRect({5, 5, 10, 10});
+    root->setNeedsDisplayInRect({6, 6, 2, 2});
+    EXPECT_EQ(root->dirtyRects().size(), 2u);
+    root->setNeedsDisplayInRect({0, 0, 30, 20});
+    EXPECT_EQ(root->dirtyRects(), (std::vector<Rect>{{0, 0, 30, 20}}));
+    // Past the bound, scattered rectangles merge into one.
+    for (int i = 0; i < 200; ++i) root->setNeedsDisplayInRect({double(i % 90), 30, 1, 1});
+    EXPECT_LE(root->dirtyRects().size(), View::dirtyRectsMax);
+    EXPECT_EQ(root->dirtyRects().front().intersection({0, 0, 30, 20}), (Rect{0, 0, 30, 20}));
+
     root->displayIfNeeded();
     EXPECT_FALSE(root->needsDisplay());
     EXPECT_FALSE(child->needsDisplay());

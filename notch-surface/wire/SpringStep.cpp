@@ -1,4 +1,4 @@
-#include "notch-surface/surface/SpringStep.h"
+#include "notch-surface/wire/SpringStep.h"
 
 #include <cmath>
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Rect.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _RsvgHandle RsvgHandle;
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+// A picture read from a PNG or SVG file, drawn at a size in points that is its
+// own: a PNG starts at its pixel size, an SVG at its intrinsic size, and either
+// can be given another (a sheet of tiles is measured in tile units). An SVG
+// stays a drawing and is rendered at the size it is drawn at.
+class Image {
+public:
+    // The largest side, in pixels, of a picture that is decoded.
+    static constexpr int maxSide = 16384;
+    // The largest file read.
+    static constexpr std::uintmax_t maxFileBytes = 256 * 1024 * 1024;
+
+    // Reads the picture at `path` by its content (PNG signature, else SVG). None
+    // when it cannot be read, is larger than maxSide a side or does not decode;
+    // `reason` then says why.
+    // An empty image: no size, draws nothing.
+    Image() = default;
+
+    static std::optional<Image> read(const std::string& path, std::string* reason = nullptr);
+    static std::optional<Image> decodePng(const std::string& bytes, std::string* reason = nullptr);
+    static std::optional<Image> decodeSvg(const std::string& bytes, std::string* reason = nullptr);
+
+    Size size() const { return size_; }
+    void setSize(Size size) { size_ = size; }
+    // The pixels behind a decoded PNG (0 for an SVG).
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // A copy whose every painted pixel takes `color`, keeping its coverage, at
+    // `scale` pixels a point.
+    Image tinted(const Color& color, double scale = 2) const;
+
+    // Paints the image at its size with its top-left corner at the origin of the
+    // current mapping, at `alpha`.
+    void paint(cairo_t* cr, double alpha) const;
+
+private:
+    cairo_surface_t* levelFor(double coverage) const;
+
+    std::shared_ptr<cairo_surface_t> pixels_;
+    // Halved copies of the pixels, made when first drawn that small; shared by copies.
+    std::shared_ptr<std::vector<std::shared_ptr<cairo_surface_t>>> levels_;
+    std::shared_ptr<RsvgHandle> drawing_;
+    Size drawingSize_;
+    Size size_;
+};
+
+} // namespace platform

@@ -1,0 +1,255 @@
+// Script requests driven over the executor's pipes against a simulated desktop where
+// Notes, Reminders, Calendar and Messages run; the state file shows what changed.
+#include "platform/core/Json.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <functional>
+#include <string>
+#include <vector>
+
+using platform::Json;
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+using vesk::test::readFile;
+using vesk::test::TempDir;
+using vesk::test::writeFile;
+
+namespace {
+
+Json fixture() { return Json::parse(readFile(std::string(VESK_SOURCE_DIR) + "/tests/fixtures/desktop/scripts.json")); }
+
+// The executor on the fixture as `change` leaves it, writing its state beside it.
+struct ScriptDesk {
+    explicit ScriptDesk(const std::function<void(Json&)>& change = {}) {
+        Json desk = fixture();
+        if (change) change(desk);
+        writeFile(dir / "desk.json", desk.dump());
+        child = std::make_unique<ChildProcess>(
+            programPath("hands-executor"), std::vector<std::string>{},
+            ChildProcess::Options{{"TZ=UTC", "VESK_DESKTOP=" + dir / "desk.json", "VESK_DESKTOP_STATE=" + dir / "state.json"},
+                                  ""});
+    }
+
+    Json reply(const std::string& params, double seconds = 30) {
+        EXPECT_TRUE(child->writeLine(R"({"version":1,"id":"r","method":"script","params":)" + params + "}"));
+        auto line = child->readLine(seconds);
+        EXPECT_TRUE(line) << "no reply to " << params;
+        return line ? Json::parse(*line) : Json();
+    }
+
+    Json state() const { return Json::parse(readFile(dir / "state.json")); }
+
+    void finish() {
+        child->closeStdin();
+        EXPECT_EQ(child->wait(30), 0);
+        EXPECT_EQ(child->stderrText(), "");
+    }
+
+    TempDir dir;
+    std::unique_ptr<ChildProcess> child;
+};
+
+std::vector<std::string> keys(const Json& object) {
+    std::vector<std::string> out;
+    for (auto entry = object.begin(); entry != object.end(); ++entry) out.push_back(entry.key());
+    return out;
+}
+
+void removeApp(Json& desk, const std::string& bundleId) {
+    for (const char* list : {"apps", "installed"}) {
+        Json kept = Json::array();
+        for (const Json& a : desk[list])
+            if (a["bundleId"] != bundleId) kept.push_back(a);
+        desk[list] = kept;
+    }
+}
+
+const Json* noteNamed(const Json& state, const std::string& name) {
+    for (const Json& n : state["notes"]["notes"])
+        if (n["name"] == name) return &n;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ScriptRun, NotesCreateAnswersTheNoteThenVerbSentAndTimingsAndStoresTheBody) {
+    ScriptDesk desk;
+    Json reply = desk.reply(R"({"verb":"notes.create","title":"Plan","body":"a\r\nb"})");
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    const Json& result = reply["result"];
+    EXPECT_EQ(keys(result), (std::vector<std::string>{"status", "note", "verb", "sent", "timings"}));
+    EXPECT_EQ(result["status"], "created");
+    EXPECT_EQ(keys(result["note"]), (std::vector<std::string>{"id", "name", "folder", "folderId"}));
+    EXPECT_EQ(result["note"]["name"], "Plan");
+    EXPECT_EQ(result["note"]["folder"], "Notes");
+    EXPECT_EQ(result["note"]["folderId"], "f-notes");
+    EXPECT_EQ(result["verb"], "notes.create");
+    std::vector<std::string> sent = result["sent"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "core/crel"), sent.end()) << result["sent"].dump();
+    EXPECT_EQ(keys(result["timings"]), (std::vector<std::string>{"launchMs", "consentMs", "runMs"}));
+    for (const auto& [key, ms] : result["timings"].items()) EXPECT_GE(ms.get<double>(), 0) << key;
+    desk.finish();
+
+    Json state = desk.state();
+    const Json* note = noteNamed(state, "Plan");
+    ASSERT_TRUE(note);
+    EXPECT_EQ((*note)["body"], "a<br>b");
+    EXPECT_EQ((*note)["id"], result["note"]["id"]);
+}
+
+TEST(ScriptRun, ASendWhoseWindowHasPassedSendsNothing) {
+    ScriptDesk desk;
+    EXPECT_EQ(desk.reply(R"({"verb":"messages.send","chatId":"iMessage;-;+15550100","text":"late","notAfterMs":1000})"),
+              Json::parse(R"({"version":1,"id":"r","ok":false,"error":{"code":"send_deadline_passed",
+                  "message":"Nothing was sent: the time for this send ran out before it reached Messages"}})"));
+    // A send with time left goes out, and it is the only one.
+    Json sent = desk.reply(R"({"verb":"messages.send","chatId":"iMessage;-;+15550100","text":"on time"})");
+    ASSERT_EQ(sent["ok"], true) << sent.dump();
+    EXPECT_EQ(sent["result"]["timings"]["launchMs"].get<double>() + sent["result"]["timings"]["consentMs"].get<double>(), 0);
+    desk.finish();
+    Json chat = desk.state()["messages"]["chats"][0];
+    ASSERT_EQ(chat["sent"].size(), 1u) << chat.dump();
+    EXPECT_EQ(chat["sent"][0]["text"], "on time");
+}
+
+TEST(ScriptRun, AnAutomationQuestionIsAnsweredByThePerson) {
+    auto asking = [](Json answer) {
+        return [answer](Json& desk) {
+            desk["permissions"]["automation"]["com.apple.Notes"] = "notDetermined";
+            desk["permissions"]["answers"]["automation:com.apple.Notes"] = answer;
+        };
+    };
+    {
+        ScriptDesk desk(asking("denied"));
+        EXPECT_EQ(desk.reply(R"({"verb":"notes.create","title":"Plan"})")["error"],
+                  (Json{{"code", "automation_permission_denied"},
+                        {"message", "This Mac does not allow Vesk to control Notes; it can be turned on in System Settings, "
+                                    "Privacy & Security, Automation"},
+                        {"permission", "automation"}}));
+        desk.finish();
+        EXPECT_FALSE(noteNamed(desk.state(), "Plan"));
+        EXPECT_EQ(desk.state()["permissions"]["automation"]["com.apple.Notes"], "denied");
+    }
+    {
+        ScriptDesk desk(asking(Json{{"answer", "granted"}, {"afterMs", 1500}}));
+        Json reply = desk.reply(R"({"verb":"notes.create","title":"Plan"})");
+        ASSERT_EQ(reply["ok"], true) << reply.dump();
+        double consentMs = reply["result"]["timings"]["consentMs"].get<double>();
+        EXPECT_GE(consentMs, 1500);
+        EXPECT_LT(consentMs, 5000);
+        desk.finish();
+        EXPECT_TRUE(noteNamed(desk.state(), "Plan"));
+    }
+}
+
+TEST(ScriptRun, PermissionAndLaunchFailuresSayWhatWasNotDone) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        const char* params;
+        Json error;
+    };
+    const std::vector<Case> cases = {
+        {"restricted reminders",
+         [](Json& d) { d["permissions"]["reminders"] = "restricted"; },
+         R"({"verb":"reminders.list"})",
+         {{"code", "permission_required"},
+          {"message", "Reminders access is restricted for Vesk on this Mac, for example by Screen Time or a device management "
+                      "profile, so the person cannot change it in System Settings, Privacy & Security, Reminders; nothing was "
+                      "done"},
+          {"permission", "reminders"}}},
+        {"denied calendars",
+         [](Json& d) { d["permissions"]["calendars"] = "denied"; },
+         R"({"verb":"calendar.list_events","from":"2024-05-01","to":"2024-05-02"})",
+         {{"code", "permission_required"},
+          {"message", "Calendar access is off for Vesk: it can be turned on in System Settings, Privacy & Security, Calendars; "
+                      "nothing was done"},
+          {"permission", "calendars"}}},
+        {"not installed",
+         [](Json& d) { removeApp(d, "com.apple.iCal"); },
+         R"({"verb":"calendar.list_events","from":"2024-05-01","to":"2024-05-02"})",
+         {{"code", "action_failed"}, {"message", "Calendar is not installed on this Mac"}}},
+        {"launch error",
+         [](Json& d) {
+             removeApp(d, "com.apple.Notes");
+             d["installed"].push_back({{"bundleId", "com.apple.Notes"},
+                                       {"name", "Notes"},
+                                       {"path", "/System/Applications/Notes.app"},
+                                       {"launchError", "The application is damaged."}});
+         },
+         R"({"verb":"notes.find","query":"x"})",
+         {{"code", "action_failed"}, {"message", "Notes did not start: The application is damaged."}}},
+        {"reminders control refused",
+         [](Json& d) { d["permissions"]["automation"]["com.apple.reminders"] = -1; },
+         R"({"verb":"reminders.list"})",
+         {{"code", "action_failed"}, {"message", "macOS could not say whether Vesk may control Reminders (-1)"}}},
+    };
+    for (const Case& c : cases) {
+        ScriptDesk desk(c.change);
+        Json reply = desk.reply(c.params);
+        EXPECT_EQ(reply["error"], c.error) << c.name << ": " << reply.dump();
+        desk.finish();
+    }
+}
+
+TEST(ScriptRun, AnAppThatIsNotRunningOpensBehindTheFrontmostAppAndFinishesLaunchingFirst) {
+    ScriptDesk desk([](Json& d) {
+        Json kept = Json::array();
+        for (const Json& a : d["apps"])
+            if (a["bundleId"] != "com.apple.Notes") kept.push_back(a);
+        d["apps"] = kept;
+        for (Json& i : d["installed"])
+            if (i["bundleId"] == "com.apple.Notes") {
+                i["openMs"] = 200;
+                i["launchMs"] = 300;
+            }
+    });
+    Json reply = desk.reply(R"({"verb":"notes.create","title":"Plan"})");
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_GE(reply["result"]["timings"]["launchMs"].get<double>(), 500);
+    desk.finish();
+    Json state = desk.state();
+    for (const Json& a : state["apps"]) {
+        if (a["bundleId"] == "com.apple.finder" || a["bundleId"] == "com.apple.Notes") {
+            EXPECT_EQ(a.value("frontmost", false), a["bundleId"] == "com.apple.finder") << a.dump();
+        }
+    }
+    EXPECT_TRUE(noteNamed(state, "Plan"));
+}
+
+TEST(ScriptRun, TheEndOfInputIsNotHeldUpByAQuestionNobodyAnswers) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"asking", [](Json& d) { d["permissions"]["automation"]["com.apple.Notes"] = "notDetermined"; }},
+        {"deciding", [](Json& d) { d["permissions"]["delaysMs"]["automation:com.apple.Notes"] = 600000; }},
+        {"access", [](Json& d) { d["permissions"]["reminders"] = "notDetermined"; }},
+    };
+    for (const Case& c : cases) {
+        ScriptDesk desk(c.change);
+        std::string params =
+            std::string(c.name) == "access" ? R"({"verb":"reminders.list"})" : R"({"verb":"notes.find","query":"x"})";
+        ASSERT_TRUE(desk.child->writeLine(R"({"version":1,"id":"r","method":"script","params":)" + params + "}"));
+        // Let the request reach its wait before the input ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto started = std::chrono::steady_clock::now();
+        desk.child->closeStdin();
+        auto line = desk.child->readLine(10);
+        ASSERT_TRUE(line) << c.name;
+        EXPECT_EQ(Json::parse(*line)["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"))
+            << c.name;
+        EXPECT_EQ(desk.child->wait(10), 0) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+        EXPECT_EQ(desk.child->stderrText(), "") << c.name;
+    }
+}
