@@ -783,7 +783,7 @@ public:
         std::vector<ComposeRecoveryEntry> composeRecoveryBacklog;
         std::int64_t composeRecoverySerial = 0;
     };
-    void beginKey(platform::View& view);
+    void beginKey(platform::View& view) override;
     bool companionModeKey(int n) override;
     bool restoreComposeFromRecovery(std::optional<bool> visibleOverride) override;
     bool commandReturnSubmit() override;
@@ -802,6 +802,15 @@ public:
     void typeFieldSubmitted();
     void pasteIntoCompose(platform::View& composeView, platform::Pasteboard& pasteboard);
     void leaveThreadSelection(platform::View& focused);
+
+    // The character caps of the compose field and the draft editor (SurfaceComposeCap),
+    // counted in UTF-16 units as the text system counts length.
+    static constexpr std::size_t composeCharCap = 4'000;
+    static std::size_t capRoom(std::size_t current, std::size_t replacing, std::size_t inserting, std::size_t cap);
+    static std::size_t composeCapRoom(std::size_t current, std::size_t replacing, std::size_t inserting);
+    // The longest head of `replacement` of at most `room` UTF-16 units that
+    // splits no composed character sequence.
+    static std::string capCut(std::string_view replacement, std::size_t room);
 
     // Deletes stale pasted images ("vesk-pasted-" files older than an hour) from `dir`.
     static void sweepPastedSpool(double now, const std::string& dir);

@@ -7,7 +7,8 @@
 
 namespace platform {
 class Pasteboard;
-}
+class View;
+} // namespace platform
 
 namespace notch {
 
@@ -25,6 +26,9 @@ public:
     // The pointer pass: hit area, hover, movement and click-through.
     virtual void syncCursor() = 0;
     virtual void handleScroll(const platform::Event& event) = 0;
+
+    // Gives the window key focus and makes the view its first responder.
+    virtual void beginKey(platform::View& view) = 0;
 
     // The window's own key equivalents; each answers whether it took the key.
     virtual bool companionModeKey(int n) = 0;
