@@ -646,6 +646,9 @@ public:
     void noteLocalQueuedAnswered(const std::string& clientId);
     void dropLocalQueued(const std::string& id, bool repaint);
     void clearLocalQueued();
+    bool paintQueuedSubmitLocally(const std::string& id, const std::string& text);
+    static bool localQueuedSurvives(const std::string& id, bool answered, const std::set<std::string>& pushedIds);
+    static constexpr double localQueuedLife = 2.5;
 
     // Compose field, dictation and drafts.
     void captureCompose();
