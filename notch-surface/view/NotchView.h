@@ -5,6 +5,7 @@
 #include "notch-surface/companion/VeskFaceAsset.h"
 #include "notch-surface/companion/VeskFaceView.h"
 #include "notch-surface/companion/VeskMotionAsset.h"
+#include "notch-surface/view/NotchInput.h"
 #include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/NotchMaterial.h"
@@ -146,7 +147,19 @@ public:
                          double size = 14) const;
 
     // The owning surface, which outlives its view; never owned from here.
-    Surface* surface = nullptr;
+    NotchInput* surface = nullptr;
+
+    // Pointer input: clicks fall through where nothing is painted; the rest
+    // goes to the surface.
+    platform::View* hitTest(platform::Point pointInSuperview) override;
+    void mouseDown(const platform::Event& event) override;
+    void rightMouseDown(const platform::Event& event) override;
+    void scrollWheel(const platform::Event& event) override;
+    void updateTrackingAreas() override;
+    void mouseMoved(const platform::Event& event) override;
+    void mouseExited(const platform::Event& event) override;
+    // Blocked at rest: the resting notch takes no clicks where it paints nothing.
+    bool restBlocksInput() const;
 
     Tokens tokens;
     SurfaceState drawState = SurfaceState::dormant;
