@@ -72,15 +72,18 @@ public:
     void drawLogo(platform::GraphicsContext& context, const platform::Rect& rect, double alpha) const;
 
     // The companion renderers, drawn by the companion design.
-    void drawCompanionEar(platform::GraphicsContext&) {}
+    // The ear words with their cross-fade, and the call clock in the right ear.
+    void drawCompanionEar(platform::GraphicsContext& context);
     // The share pill under the ear, from the "cmp.share" frames and the model's share text.
     void drawCompanionShare(platform::GraphicsContext& context);
     void drawCompanionTools(platform::GraphicsContext&) {}
     void drawCompanionFirstRun(platform::GraphicsContext&) {}
     void drawCompanionPtt(platform::GraphicsContext&) {}
     void drawCompanionLive(platform::GraphicsContext&) {}
-    void drawCompanionSwitch(platform::GraphicsContext&, const std::string& /*prefix*/, const std::string& /*selected*/) {}
-    void drawCompanionEmpty(platform::GraphicsContext&, const platform::Rect&) {}
+    // The three-segment switch under prefix's frames, with its thumb on `selected`.
+    void drawCompanionSwitch(platform::GraphicsContext& context, const std::string& prefix, const std::string& selected);
+    // The empty open panel's one-line prompt.
+    void drawCompanionEmpty(platform::GraphicsContext& context, const platform::Rect& rect);
     // The queued bubbles and departing lines, drawn with the queue.
     void drawDepartures(platform::GraphicsContext&) {}
     void drawQueuedBubbles(platform::GraphicsContext&, bool /*lifted*/) {}
