@@ -76,9 +76,12 @@ public:
     void drawCompanionEar(platform::GraphicsContext& context);
     // The share pill under the ear, from the "cmp.share" frames and the model's share text.
     void drawCompanionShare(platform::GraphicsContext& context);
-    void drawCompanionTools(platform::GraphicsContext&) {}
-    void drawCompanionFirstRun(platform::GraphicsContext&) {}
-    void drawCompanionPtt(platform::GraphicsContext&) {}
+    // The hover shape's three tabs and the two-line tip.
+    void drawCompanionTools(platform::GraphicsContext& context);
+    // The first-run panel: face, greeting, the three ways in and "Got it".
+    void drawCompanionFirstRun(platform::GraphicsContext& context);
+    // Push-to-talk: the words and ghost words, the bars, cancel and send.
+    void drawCompanionPtt(platform::GraphicsContext& context);
     void drawCompanionLive(platform::GraphicsContext&) {}
     // The three-segment switch under prefix's frames, with its thumb on `selected`.
     void drawCompanionSwitch(platform::GraphicsContext& context, const std::string& prefix, const std::string& selected);
