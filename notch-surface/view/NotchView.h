@@ -82,7 +82,14 @@ public:
     void drawCompanionFirstRun(platform::GraphicsContext& context);
     // Push-to-talk: the words and ghost words, the bars, cancel and send.
     void drawCompanionPtt(platform::GraphicsContext& context);
-    void drawCompanionLive(platform::GraphicsContext&) {}
+    // The live call: cap, label and clock, bars, buttons, typed row, switch, caption and cards.
+    void drawCompanionLive(platform::GraphicsContext& context);
+    // The newest words of the call's caption, in two lines at most.
+    void drawCompanionCaption(platform::GraphicsContext& context, const CompanionView& view);
+    // Up to three live cards, each only where the layout placed it.
+    void drawCompanionCards(platform::GraphicsContext& context, const CompanionView& view);
+    // The working card's breathing dot: 1.4 s between alphas 0.55 and 0.9, or still at 0.7.
+    static double cmpWorkingDotAlpha(double cmpTime, bool reducedMotion);
     // The three-segment switch under prefix's frames, with its thumb on `selected`.
     void drawCompanionSwitch(platform::GraphicsContext& context, const std::string& prefix, const std::string& selected);
     // The empty open panel's one-line prompt.
