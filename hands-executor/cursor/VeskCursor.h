@@ -23,6 +23,8 @@
 namespace hands {
 
 inline constexpr double veskCursorFrame = 1.0 / 60;
+// How late a frame may come so the loop can wake once for it and nearby timers.
+inline constexpr double veskCursorFrameLeeway = 0.002;
 inline constexpr double veskCursorArrivalLimit = 8;
 inline constexpr double veskCursorIdle = 10;
 inline constexpr double veskCursorWaitSlice = 0.008;
