@@ -36,12 +36,13 @@ void NotchView::drawCompanionLive(platform::GraphicsContext& context) {
     if (const platform::Rect* R = frame("cmp.live.label")) {
         std::string label = view.liveLabel.empty() ? tokens.str("cmp.live", "Live") : view.liveLabel;
         CompanionKit::cmpDrawLine(context, label, tokens.uiFont(13.5, platform::FontWeight::semibold), CompanionKit::cmpInkDark(),
-                                  {R->minX(), R->minY(), R->width, R->height * 0.5 + 1}, CompanionKit::Align::left, false);
+                                  {R->minX(), R->minY(), R->width, R->height * 0.5 + 1}, CompanionKit::Align::left, false,
+                                  &cmpLines);
         std::string second =
             kit.cmpFreeToCancel(view) ? tokens.str("cmp.freeToCancel", "free to cancel") : kit.cmpCallClock(view);
         CompanionKit::cmpDrawLine(context, second, tokens.uiFont(12, platform::FontWeight::regular),
                                   platform::Color::grey(0, 0.55), {R->minX(), R->midY(), R->width, R->height * 0.5},
-                                  CompanionKit::Align::left, true);
+                                  CompanionKit::Align::left, true, &cmpLines);
     }
     if (const platform::Rect* R = frame("cmp.live.bars"); R && R->width > 6)
         paintWaveBars(context, std::vector<double>(waveLevels.begin(), waveLevels.end()), *R, view.muted || tokens.reducedMotion,
