@@ -74,4 +74,16 @@ const CompanionLineCache::Spread& CompanionLineCache::spread(const std::string& 
     });
 }
 
+const platform::TextLayout& CompanionLineCache::wrapped(const std::string& text, const platform::Font& font,
+                                                        const platform::Color& color, double width) {
+    return remember(blocks_, keyOf(font, {color.red, color.green, color.blue, color.alpha, width}, text), [&] {
+        platform::TextAttributes attributes;
+        attributes.font = font;
+        attributes.foreground = color;
+        platform::TextLayout made(platform::AttributedString(text, attributes), width);
+        made.keepShapes();
+        return made;
+    });
+}
+
 } // namespace notch

@@ -40,11 +40,15 @@ public:
 
     const Line& line(const std::string& text, const platform::Font& font, const platform::Color& color, double width);
     const Spread& spread(const std::string& text, const platform::Font& font);
-    std::size_t size() const { return lines_.size() + spreads_.size(); }
+    // Text wrapped at a width, in a font and a colour.
+    const platform::TextLayout& wrapped(const std::string& text, const platform::Font& font, const platform::Color& color,
+                                        double width);
+    std::size_t size() const { return lines_.size() + spreads_.size() + blocks_.size(); }
 
 private:
     std::unordered_map<std::string, Line> lines_;
     std::unordered_map<std::string, Spread> spreads_;
+    std::unordered_map<std::string, platform::TextLayout> blocks_;
 };
 
 } // namespace notch

@@ -1,8 +1,6 @@
 #include "notch-surface/layout/CompanionLayout.h"
 #include "notch-surface/view/CompanionKit.h"
 #include "notch-surface/view/NotchView.h"
-#include "platform/text/AttributedString.h"
-#include "platform/text/TextLayout.h"
 
 namespace notch {
 
@@ -88,11 +86,9 @@ void NotchView::drawCompanionCaption(platform::GraphicsContext& context, const C
     const platform::Rect& R = found->second;
     std::string shown = LayoutEngine::cmpCaptionShown(view.liveCaption, R.width, tokens);
     if (shown.empty()) return;
-    platform::TextAttributes attributes;
-    attributes.font = tokens.uiFont(13, platform::FontWeight::regular);
-    attributes.foreground = platform::Color::grey(1, 0.78);
     platform::Rect box = R.insetBy(0, -2);
-    platform::TextLayout layout(platform::AttributedString(shown, attributes), box.width);
+    const platform::TextLayout& layout =
+        cmpLines.wrapped(shown, tokens.uiFont(13, platform::FontWeight::regular), platform::Color::grey(1, 0.78), box.width);
     // Two lines at most: whatever the layout would wrap beyond the box stays unseen.
     context.save();
     context.clipToRect(box);
