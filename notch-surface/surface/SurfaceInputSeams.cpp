@@ -41,7 +41,7 @@ bool Surface::copyThreadSelection() { return false; }
 namespace notch {
 
 bool Surface::performComposeRowSync() { return false; }
-void Surface::applyPlaceholderReturn(KeyGrabField&) { composeEditing_.placeholderReturnAt.reset(); }
+void Surface::applyPlaceholderReturn(KeyGrabField&) {}
 void Surface::pushComposeRecovery(const std::string&, const std::string&) {}
 void Surface::armQueuedSubmitRecovery(const std::string&, const std::string&, std::int64_t) {}
 void Surface::armComposeHoldTimeout() {}
