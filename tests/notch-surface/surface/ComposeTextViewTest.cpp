@@ -144,6 +144,18 @@ TEST_F(ComposeTextView, UndoAndRedoUseTheFieldsOwnStackAndReportTheChange) {
     EXPECT_TRUE(field->string().empty());
 }
 
+TEST_F(ComposeTextView, UndoInAnEmptyFieldWithNothingPutAsideUndoesTheLastEdit) {
+    install();
+    type("abc");
+    field->breakUndoCoalescing();
+    for (int i = 0; i < 3; ++i) field->doCommand("deleteBackward:");
+    ASSERT_TRUE(surface.compose().composeDraft.empty());
+    field->doCommand("undo:");
+    EXPECT_FALSE(field->string().empty()) << "the deletion comes back";
+    EXPECT_EQ(surface.compose().composeDraft, field->string());
+    EXPECT_TRUE(placeholder->isHidden());
+}
+
 TEST_F(ComposeTextView, TheWheelGoesToTheThreadUnlessTheFieldCanScrollThatWay) {
     install(40);
     struct Case {
