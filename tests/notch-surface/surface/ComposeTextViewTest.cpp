@@ -156,6 +156,25 @@ TEST_F(ComposeTextView, UndoInAnEmptyFieldWithNothingPutAsideUndoesTheLastEdit) 
     EXPECT_TRUE(placeholder->isHidden());
 }
 
+TEST_F(ComposeTextView, TypingAttributesAndHeightsFollowTheFieldsFont) {
+    install();
+    field->setFont(platform::Font::system(13));
+    field->setTextColor(platform::Color::white());
+    field->setAlignment(platform::TextAlignment::center);
+    field->syncTypingAttributes();
+    const auto& typing = field->typingAttributes();
+    ASSERT_TRUE(typing.paragraphStyle);
+    EXPECT_EQ(typing.paragraphStyle->alignment, platform::TextAlignment::center);
+    EXPECT_EQ(typing.paragraphStyle->lineBreakMode, platform::LineBreakMode::wordWrapping);
+    EXPECT_EQ(typing.font, platform::Font::system(13));
+    EXPECT_EQ(typing.foreground, platform::Color::white());
+    EXPECT_GT(field->lineBoxHeight(), 13);
+    type("one");
+    double one = field->usedTextHeight();
+    type("\ntwo\nthree");
+    EXPECT_GT(field->usedTextHeight(), 2 * one) << "three lines measure taller than two";
+}
+
 TEST_F(ComposeTextView, TheWheelGoesToTheThreadUnlessTheFieldCanScrollThatWay) {
     install(40);
     struct Case {
