@@ -162,6 +162,17 @@ TEST_F(ComposeSubmit, TheSnapshotRunSendsAndClearsButPaintsNothing) {
     EXPECT_TRUE(surface.press().pressAnswers.empty());
 }
 
+TEST_F(ComposeSubmit, ARollingFilmShowsTheSubmitAsTheHostWouldSeeIt) {
+    testing::ModeRun run(RunMode::snapshot);
+    view("dormant");
+    install();
+    surface.rollFilm(true);
+    submit("hi");
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::reply);
+    EXPECT_EQ(payload()["transcript"], "hi");
+    surface.rollFilm(false);
+}
+
 TEST_F(ComposeSubmit, ALineThatIsNotValidTextIsRepairedBeforeItIsSent) {
     install();
     type("x");
