@@ -36,7 +36,7 @@ bool Surface::copyThreadSelection() { return false; }
 
 // What the compose field's edits, submit, escape and paste call of the compose
 // row, the recovery backlog, the row dictation, the compose state and the paste
-// spool. Each answers as a surface without that part would: the row keeps one
+// spool. Each answers as a surface lacking them would: the row keeps one
 // line, nothing is put aside, the row never dictates, no image can be stored.
 namespace notch {
 
