@@ -95,24 +95,22 @@ When when(const platform::Json& value, std::string_view key) {
 
 namespace {
 
-// Listings write thousands of dates; plain digit appends keep that cheap.
-void appendDigits(std::string& text, long long value, int width) {
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
+// Listings write thousands of dates: each text is put together in a small buffer
+// and made a string once. Every field fits its width (years are 1 to 9999).
+char* putDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value > 0 && count < 20);
-    for (int pad = count; pad < width; ++pad) text += '0';
-    while (count > 0) text += digits[--count];
+    }
+    return at + width;
 }
 
-void appendDay(std::string& text, const CivilTime& day) {
-    appendDigits(text, static_cast<long long>(day.year), 4);
-    text += '-';
-    appendDigits(text, day.month, 2);
-    text += '-';
-    appendDigits(text, day.day, 2);
+char* putDay(char* at, const CivilTime& day) {
+    at = putDigits(at, static_cast<int>(day.year), 4);
+    *at++ = '-';
+    at = putDigits(at, day.month, 2);
+    *at++ = '-';
+    return putDigits(at, day.day, 2);
 }
 
 } // namespace
@@ -126,40 +124,35 @@ std::optional<CivilTime> writable(double date, const TimeZone& zone) {
 std::optional<std::string> dayText(double date) {
     auto day = writable(date, TimeZone::current());
     if (!day) return std::nullopt;
-    std::string text;
-    appendDay(text, *day);
-    return text;
+    char text[10];
+    return std::string(text, putDay(text, *day));
 }
 
 std::optional<std::string> instant(double date) {
-    TimeZone zone = TimeZone::current();
-    auto offset = zone.offsetAt(date);
+    auto offset = TimeZone::current().offsetAt(date);
     if (!offset) return std::nullopt;
-    if (*offset % 60 != 0) {
-        zone = TimeZone::utc();
-        offset = 0;
-    }
-    auto time = writable(date, zone);
+    if (*offset % 60 != 0) offset = 0;
+    // The offset in force at that instant, read once.
+    auto time = writable(date, TimeZone::fixed(*offset));
     if (!time) return std::nullopt;
-    std::string result;
-    result.reserve(25);
-    appendDay(result, *time);
-    result += 'T';
-    appendDigits(result, time->hour, 2);
-    result += ':';
-    appendDigits(result, time->minute, 2);
-    result += ':';
-    appendDigits(result, time->second, 2);
+    char text[25];
+    char* at = putDay(text, *time);
+    *at++ = 'T';
+    at = putDigits(at, time->hour, 2);
+    *at++ = ':';
+    at = putDigits(at, time->minute, 2);
+    *at++ = ':';
+    at = putDigits(at, time->second, 2);
     if (*offset == 0) {
-        result += 'Z';
-        return result;
+        *at++ = 'Z';
+    } else {
+        int minutes = std::abs(*offset) / 60;
+        *at++ = *offset < 0 ? '-' : '+';
+        at = putDigits(at, minutes / 60, 2);
+        *at++ = ':';
+        at = putDigits(at, minutes % 60, 2);
     }
-    int minutes = std::abs(*offset) / 60;
-    result += *offset < 0 ? '-' : '+';
-    appendDigits(result, minutes / 60, 2);
-    result += ':';
-    appendDigits(result, minutes % 60, 2);
-    return result;
+    return std::string(text, at);
 }
 
 } // namespace hands::HandsScripts

@@ -28,8 +28,10 @@ bool cannotCopyRange(int error) {
 
 } // namespace
 
-int DataCopier::copy(int from, int to) {
-    ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
+int DataCopier::copy(int from, int to, std::int64_t knownSize) {
+    // A file that fits one buffer is read in one go: announcing the order would
+    // cost a call for nothing, thousands of times over in a tree of small files.
+    if (knownSize < 0 || knownSize > static_cast<std::int64_t>(bufferSize)) ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
     copied_ = 0;
     int answer = rangesWork_ ? copyRanges(from, to) : fallBack;
     if (answer == fallBack) answer = readAndWrite(from, to);

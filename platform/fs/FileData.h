@@ -13,8 +13,8 @@ namespace platform {
 // file's writeback starts once its data is in.
 class DataCopier {
 public:
-    // 0 or the error number.
-    int copy(int from, int to);
+    // 0 or the error number. `knownSize` is the source's size as last read, or -1.
+    int copy(int from, int to, std::int64_t knownSize = -1);
 
 private:
     int copyRanges(int from, int to);

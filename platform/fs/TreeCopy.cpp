@@ -125,7 +125,7 @@ private:
         if (!from.ok()) return {from.error(), ""};
         auto to = createExclusive(copy, O_WRONLY | O_NOFOLLOW, S_IRUSR | S_IWUSR);
         if (!to.ok()) return {to.error(), ""};
-        if (int error = data_.copy(from->get(), to->get())) return {error, ""};
+        if (int error = data_.copy(from->get(), to->get(), status.size)) return {error, ""};
         auto refusal = copyMetadata(source, status, copy, to->get());
         if (refusal) return refusal;
         if (::close(to->release()) != 0 && errno != EINTR) return {errno, ""};
