@@ -271,9 +271,10 @@ public:
 
     // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
     struct Reactions {
-        AssistantReactionStore assistantReactions;
+        // Reading a payload teaches the store the marks it carries, even from a const reader.
+        mutable AssistantReactionStore assistantReactions;
         std::map<std::string, std::shared_ptr<AssistantReactionBadge>> reactionBadges;
-        std::set<std::string> reactionRows;
+        std::map<std::string, AssistantReactionRow> reactionRows;
     };
 
     // The logo, pulse and companion clocks, and the film turn queue of the offline modes.

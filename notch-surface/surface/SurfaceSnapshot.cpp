@@ -31,9 +31,9 @@ bool movedOrResized(const platform::Rect& a, const platform::Rect& b) {
 } // namespace
 
 platform::Json Surface::effectivePayload() const {
-    // Older history pages and known reactions are painted over the host's
-    // payload here as those parts arrive; press answers and local lines are.
-    return pressedPayload(snapshot_.payload);
+    // Older history pages are painted over the host's payload here as that
+    // part arrives; press answers, local lines and known reactions are.
+    return reactions_.assistantReactions.project(pressedPayload(snapshot_.payload));
 }
 
 // The effective payload carries the host's history untouched for now; a part
