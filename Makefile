@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: demo test deps build fuzz sanitize asan bench
+.PHONY: demo test deps build fuzz sanitize bench
 
 deps:
 	bash scripts/install-deps
@@ -11,11 +11,11 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers and the window shim under AddressSanitizer go first so that the
-# closing lines are the whole suite's count.
+# The fuzzers and the whole suite under ASan and UBSan (the window shim's tests
+# among them) go first so that the closing lines are the release suite's count.
 test: build
 	$(MAKE) --no-print-directory fuzz
-	$(MAKE) --no-print-directory asan
+	$(MAKE) --no-print-directory sanitize
 	ctest --preset release
 
 fuzz:
@@ -23,17 +23,13 @@ fuzz:
 	cmake --build --preset fuzz --target fuzzers
 	ctest --preset fuzz
 
-# The unit and program tests again, built with ASan and UBSan.
+# The unit and program tests again, built with ASan and UBSan (the window shim
+# as a shared library in its host stand-in among them); font-library caches are
+# the only leaks suppressed (tests/lsan-fonts.supp).
 sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
 	ctest --preset sanitize
-
-# The window shim and its host stand-in under AddressSanitizer.
-asan:
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan
-	ctest --preset asan
 
 bench: build
 	bash scripts/bench

@@ -11,16 +11,37 @@
 #include "hands-executor/ax/HandsGuards.h"
 #include "hands-executor/ax/LowLevelActions.h"
 #include "hands-executor/ax/Observe.h"
-#include "hands-executor/cursor/CursorOverlay.h"
+#include "hands-executor/cursor/VeskCursor.h"
 #include "hands-executor/protocol/Act.h"
 #include "hands-executor/scripts/ScriptMethod.h"
+#include "platform/core/Process.h"
 #include "platform/desktop/SystemDesktop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowServer.h"
+#include "platform/ui/Workspace.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The overlay's machine: this process as an application on the desktop's window
+// server, and the one overlay, on only with "--cursor=on".
+struct CursorHost {
+    explicit CursorHost(const hands::ExecutorContext& context)
+        : application(server, workspace, context.mainLoop.clock(), platform::ownPid()),
+          cursor(context.startup.cursorOn, hands::VeskCursorHost{application, context.mainLoop,
+                                                                 [&executor = context.executor](std::function<void()> work) {
+                                                                     executor.async(std::move(work));
+                                                                 },
+                                                                 context.cancellation}) {}
+
+    platform::WindowServer server{platform::desktop::systemDesktop()};
+    platform::Workspace workspace{platform::desktop::systemDesktop()};
+    platform::Application application;
+    hands::VeskCursor cursor;
+};
 
 // The file engine's table, with the script verbs added from the layer above it,
 // "observe", the input actions of "act", the own-window guard's per-request tab-wait
@@ -33,7 +54,9 @@ hands::Handlers makeHandlers(const hands::ExecutorContext& context) {
     handlers.observe = [guard, kept](const platform::Json& params, std::int64_t generation) {
         return hands::observe(params, generation, *guard, *kept);
     };
-    auto overlay = std::make_shared<hands::CursorOverlay>();
+    auto host = std::make_shared<CursorHost>(context);
+    std::shared_ptr<hands::VeskCursor> overlay(host, &host->cursor);
+    handlers.cursorEnd = [overlay] { overlay->end(); };
     // The stand-aside call holds the guard and the kept observation that the branches use.
     auto branches = hands::lowLevelActBranches(*guard, *kept, [guard, kept, overlay] { overlay->standAside(); });
     handlers.act = [&cancellation = context.cancellation, &clock = context.mainLoop.clock(),

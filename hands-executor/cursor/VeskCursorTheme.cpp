@@ -93,12 +93,12 @@ AffineTransform layerTransform(Point position, double scale) {
 
 AffineTransform pointerTransform(Action action, double frame) {
     if (action == Action::idle) return AffineTransform::identity();
-    return layerTransform(layerAnchor, clickPointerScale().at(frame)[0] / 100);
+    return layerTransform(layerAnchor, clickPointerScale().value(frame) / 100);
 }
 
 std::optional<CueState> cueState(Action action, double frame) {
     if (action == Action::idle) return std::nullopt;
-    return CueState{layerTransform(clickPosition, clickScale().at(frame)[0] / 100), clickOpacity().at(frame)[0] / 100};
+    return CueState{layerTransform(clickPosition, clickScale().value(frame) / 100), clickOpacity().value(frame) / 100};
 }
 
 Float floatOffset(double t) {

@@ -7,6 +7,9 @@ namespace {
 // Beyond this many descriptors waiting, a close happens at once: a slow device
 // must not run the process out of descriptors.
 constexpr std::size_t mostWaiting = 128;
+// The thread is woken once for this many, not for each: a wake costs more than
+// the close of a small file.
+constexpr std::size_t wakeEvery = 16;
 
 } // namespace
 
@@ -21,26 +24,28 @@ HandsDeferredClose::~HandsDeferredClose() {
 
 void HandsDeferredClose::close(platform::FileDescriptor descriptor) {
     if (!descriptor.isOpen()) return;
+    bool wake = false;
     {
         std::lock_guard guard(lock_);
         if (waiting_.size() < mostWaiting) {
             waiting_.push_back(std::move(descriptor));
             if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            wake = waiting_.size() >= wakeEvery;
         }
     }
-    ready_.notify_one();
+    if (wake) ready_.notify_one();
     descriptor.close(); // still held only when too many wait
 }
 
 void HandsDeferredClose::run() {
     std::unique_lock guard(lock_);
     for (;;) {
-        ready_.wait(guard, [this] { return ending_ || !waiting_.empty(); });
+        ready_.wait(guard, [this] { return ending_ || waiting_.size() >= wakeEvery; });
         if (waiting_.empty()) return;
-        platform::FileDescriptor descriptor = std::move(waiting_.front());
-        waiting_.pop_front();
+        std::deque<platform::FileDescriptor> closing;
+        closing.swap(waiting_);
         guard.unlock();
-        descriptor.close();
+        closing.clear();
         guard.lock();
     }
 }

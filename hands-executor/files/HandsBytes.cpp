@@ -24,6 +24,12 @@ char* chunkBuffer(int which) {
 
 } // namespace
 
+platform::SysResult<platform::FileDescriptor> handsOpenToRead(const std::string& path, int flags) {
+    auto opened = platform::openFile(path, flags | O_NOATIME);
+    if (!opened.ok() && opened.error() == EPERM) return platform::openFile(path, flags);
+    return opened;
+}
+
 long handsReadChunk(int descriptor, char* buffer, std::size_t count) {
     std::size_t filled = 0;
     while (filled < count) {
@@ -37,14 +43,14 @@ long handsReadChunk(int descriptor, char* buffer, std::size_t count) {
 }
 
 HandsBytes handsCompareBytes(const std::string& source, const std::string& copy, HandsGeneration generation) {
-    auto sourceFile = platform::openFile(source, O_RDONLY | O_NOFOLLOW);
+    auto sourceFile = handsOpenToRead(source, O_RDONLY | O_NOFOLLOW);
     if (!sourceFile.ok()) return HandsBytes::unreadable(false);
     return handsCompareBytes(sourceFile->get(), copy, generation);
 }
 
 HandsBytes handsCompareBytes(int source, const std::string& copy, HandsGeneration generation) {
     if (source < 0) return HandsBytes::unreadable(false);
-    auto copyFile = platform::openFile(copy, O_RDONLY | O_NOFOLLOW);
+    auto copyFile = handsOpenToRead(copy, O_RDONLY | O_NOFOLLOW);
     if (!copyFile.ok()) return HandsBytes::unreadable(true);
     if (!generation.current()) return HandsBytes::stopped();
     char* sourceChunk = chunkBuffer(0);

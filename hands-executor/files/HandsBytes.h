@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hands-executor/files/Sweeps.h"
+#include "platform/fs/FileDescriptor.h"
 
 #include <cstddef>
 #include <string>
@@ -20,6 +21,9 @@ struct HandsBytes {
     friend bool operator==(const HandsBytes&, const HandsBytes&) = default;
 };
 
+// Opens the file for reading, without moving its access time where the system
+// lets us: a check reads, it never changes what it checks.
+platform::SysResult<platform::FileDescriptor> handsOpenToRead(const std::string& path, int flags);
 // Reads until `count` bytes or the end of the file, retrying interrupted reads;
 // the number read, or -1 on an error.
 long handsReadChunk(int descriptor, char* buffer, std::size_t count);

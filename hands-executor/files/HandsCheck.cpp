@@ -39,7 +39,7 @@ struct OpenedSource {
 
 OpenedSource openAfresh(const std::string& source) {
     OpenedSource opened;
-    auto file = platform::openFile(source, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    auto file = handsOpenToRead(source, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
     if (file.ok()) opened.descriptor = std::move(file.value());
     auto status = platform::statusOf(source);
     if (status.ok()) opened.status = status.value();

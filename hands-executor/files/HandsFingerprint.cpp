@@ -5,8 +5,6 @@
 #include "platform/fs/AccessControl.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace hands {
 
@@ -16,9 +14,7 @@ bool handsUnchanged(const platform::FileStatus& a, const platform::FileStatus& b
 }
 
 std::optional<platform::FileStatus> handsFreshStatus(const std::string& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (descriptor >= 0) ::close(descriptor);
-    auto status = platform::statusOf(path);
+    auto status = platform::freshStatusOf(path);
     if (!status.ok()) return std::nullopt;
     return status.value();
 }

@@ -30,8 +30,9 @@ struct HandsFingerprint {
 // (with the status-change time it moves) does not count as a change.
 bool handsUnchanged(const platform::FileStatus& a, const platform::FileStatus& b);
 
-// The item's status read afresh: opened and closed first (never following a final
-// link) so that caching file systems refresh it, then read without following.
+// The item's status read afresh, never following a final link: a caching file
+// system refreshes it from the item first (on Linux the forced-sync status read
+// does what an open and close does elsewhere, without opening the item).
 std::optional<platform::FileStatus> handsFreshStatus(const std::string& path);
 
 // The item's access list as text, "" when it has none; none when it cannot be read.

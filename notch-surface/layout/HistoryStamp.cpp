@@ -3,7 +3,47 @@
 #include "notch-surface/layout/HistoryMemo.h"
 #include "notch-surface/layout/HistoryWindow.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace notch::LayoutEngine {
+
+namespace {
+
+using platform::Json;
+
+// The fields of a history row that its layout reads (the window and the thread
+// rows): rows equal in these lay out alike, whatever else they carry.
+constexpr std::string_view laidOutFields[] = {"who", "text", "via", "meta", "join", "assistantReactions"};
+
+bool laidOut(std::string_view key) {
+    return std::find(std::begin(laidOutFields), std::end(laidOutFields), key) != std::end(laidOutFields);
+}
+
+bool sameByLookup(const Json& a, const Json& b) {
+    for (std::string_view key : laidOutFields) {
+        auto x = a.find(key);
+        auto y = b.find(key);
+        bool inA = x != a.end();
+        if (inA != (y != b.end()) || (inA && *x != *y)) return false;
+    }
+    return true;
+}
+
+// Whether two rows lay out alike. Rows from one host list their fields in one
+// order: walked side by side, each field is looked at once and only the laid-out
+// ones are compared; rows in another order are compared by looking fields up.
+bool sameForLayout(const Json& a, const Json& b) {
+    if (!a.is_object() || !b.is_object()) return a == b;
+    auto x = a.begin();
+    auto y = b.begin();
+    for (; x != a.end() && y != b.end() && x.key() == y.key(); ++x, ++y)
+        if (laidOut(x.key()) && *x != *y) return false;
+    if (x == a.end() && y == b.end()) return true;
+    return sameByLookup(a, b);
+}
+
+} // namespace
 
 bool HistoryStamp::fits(const platform::Json& history) const {
     return rows && history.is_array() && rows->ids.size() == history.size();
@@ -18,7 +58,7 @@ HistoryStamp stampHistory(const platform::Json& history, const platform::Json& b
     std::uint64_t& nextId = historyMemo().nextRowId;
     for (std::size_t i = 0; i < history.size(); ++i) {
         const platform::Json& row = history[i];
-        bool same = i < kept && row == before[i];
+        bool same = i < kept && sameForLayout(row, before[i]);
         rows->ids.push_back(same ? stampBefore.rows->ids[i] : nextId++);
         rows->texted.push_back(histRowHasText(row));
     }

@@ -18,6 +18,7 @@ using platform::FontWeight;
 using platform::Json;
 using platform::Rect;
 
+// A row field read here must be among the fields the history stamp compares.
 const Json& field(const Json& row, const char* key) {
     static const Json none;
     auto it = row.find(key);

@@ -11,8 +11,18 @@ struct Sha256::State {
     ~State() { EVP_MD_CTX_free(context); }
 };
 
+namespace {
+
+// Fetched once: an implicit fetch on every start costs more than hashing a short text.
+const EVP_MD* sha256Method() {
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return method;
+}
+
+} // namespace
+
 Sha256::Sha256() : state_(std::make_unique<State>()) {
-    if (!state_->context || EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr) != 1) {
+    if (!state_->context || !sha256Method() || EVP_DigestInit_ex(state_->context, sha256Method(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 is not available");
     }
 }

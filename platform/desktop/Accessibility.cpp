@@ -456,7 +456,7 @@ std::optional<Element> hitWindow(const DesktopModel& model, const WindowRecord& 
 }
 
 bool hittable(const WindowRecord& window, Point point) {
-    return window.onScreen && !window.minimized && window.alpha > 0 && window.bounds.contains(point);
+    return window.onScreen && !window.minimized && window.alpha > 0 && !window.ignoresMouse && window.bounds.contains(point);
 }
 
 std::pair<std::int32_t, std::optional<Element>> hitLocked(const DesktopModel& model, Element root, Point point, double now) {

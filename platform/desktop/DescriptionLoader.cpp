@@ -482,7 +482,8 @@ std::optional<int> optWindowRef(const Obj& o, const char* key, const AppRecord& 
 
 void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, const Item& item, const std::string& folder) {
     Obj o(item.value, item.path,
-          {"number", "title", "bounds", "layer", "alpha", "onScreen", "minimized", "ignoresMouse", "color", "image", "element"});
+          {"number", "title", "bounds", "layer", "alpha", "onScreen", "minimized", "ignoresMouse", "color", "clear", "image",
+           "element"});
     WindowRecord window;
     window.number = static_cast<int>(o.requiredInteger("number", 1, std::numeric_limits<int>::max()));
     if (model.window(window.number))
@@ -499,6 +500,7 @@ void loadWindow(DesktopModel& model, AppRecord& app, AppElements& elements, cons
     window.onScreen = o.boolean("onScreen", !window.minimized);
     window.ignoresMouse = o.boolean("ignoresMouse", false);
     window.color = o.string("color");
+    window.clear = o.boolean("clear", false);
     if (!window.color.empty() && (window.color.size() != 7 || window.color[0] != '#'))
         fail(join(item.path, "color"), "expected a colour written #rrggbb");
     if (auto image = o.optString("image")) window.image = resolvePath(folder, *image);

@@ -115,6 +115,7 @@ Json windowJson(const DesktopModel& model, const WindowRecord& window) {
                 {"minimized", window.minimized}};
     if (window.ignoresMouse) out["ignoresMouse"] = true;
     if (!window.color.empty()) out["color"] = window.color;
+    if (window.clear) out["clear"] = true;
     if (!window.image.empty()) out["image"] = window.image;
     if (const ElementNode* element = model.element(window.element)) {
         Json e = elementJson(model, *element);

@@ -70,6 +70,22 @@ public:
         }
     }
 
+    // Like `change`, for changes that add, remove or renumber no record of the model's
+    // vectors (a window moved, raised or hidden): the look-up indexes stay valid, so a
+    // change made every frame costs no rebuilding of them.
+    template <class F>
+    auto changeInPlace(F&& changer) {
+        std::unique_lock lock(mutex_);
+        if constexpr (std::is_void_v<decltype(changer(model_))>) {
+            changer(model_);
+            writeStateLocked();
+        } else {
+            auto result = changer(model_);
+            writeStateLocked();
+            return result;
+        }
+    }
+
     // Changes bookkeeping the state file does not hold (logs, counters), without
     // writing the file.
     template <class F>

@@ -124,6 +124,7 @@ struct WindowRecord {
     bool minimized = false;
     bool ignoresMouse = false; // clicks pass through it to the window below
     std::string color;         // "#rrggbb" fill of the content; empty: the appearance's default
+    bool clear = false;        // the content has no fill: captures show only what it draws
     std::string image;         // PNG file shown as the content, resolved to an absolute path
     std::uint64_t element = 0;
 };

@@ -62,8 +62,10 @@ void drawWindow(cairo_t* cr, const WindowRecord& window, bool dark) {
     cairo_save(cr);
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_clip(cr);
-    cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, window.alpha);
-    cairo_paint(cr);
+    if (!window.clear) {
+        cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, window.alpha);
+        cairo_paint(cr);
+    }
     if (!window.image.empty() && pictureSizeAllowed(window.image)) {
         Surface picture(cairo_image_surface_create_from_png(window.image.c_str()), cairo_surface_destroy);
         int w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());

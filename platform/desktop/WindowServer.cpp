@@ -40,7 +40,7 @@ std::optional<WindowInfo> WindowServer::window(int number) const {
 
 std::optional<int> WindowServer::windowNumberAt(Point point) const {
     for (const auto& info : windowList(true))
-        if (info.alpha > 0 && info.bounds.contains(point)) return info.number;
+        if (info.alpha > 0 && !info.ignoresMouse && info.bounds.contains(point)) return info.number;
     return std::nullopt;
 }
 

@@ -32,8 +32,8 @@ public:
     // Front to back; with `onScreenOnly`, minimized and hidden windows are left out.
     std::vector<WindowInfo> windowList(bool onScreenOnly = true) const;
     std::optional<WindowInfo> window(int number) const;
-    // The topmost visible window containing the point (windows with alpha 0 let the
-    // point through), or none over the bare desktop.
+    // The topmost visible window containing the point (windows with alpha 0 and
+    // windows that ignore the mouse let the point through), or none over the bare desktop.
     std::optional<int> windowNumberAt(Point point) const;
 
     // The active displays, the main display first.

@@ -16,6 +16,9 @@ namespace {
 constexpr std::size_t bufferSize = 256 * 1024;
 constexpr std::size_t rangeChunk = 1 << 30;
 constexpr int fallBack = -1;
+// Smaller files are left to the flush, which writes many of them in one pass: a
+// start of its own for each would cost a request to the device each.
+constexpr std::int64_t earlyWritebackBytes = 64 << 10;
 
 // Answers of copy_file_range that mean "not between these two files", never a
 // failed copy.
@@ -27,11 +30,13 @@ bool cannotCopyRange(int error) {
 
 int DataCopier::copy(int from, int to) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (rangesWork_) {
-        int answer = copyRanges(from, to);
-        if (answer != fallBack) return answer;
-    }
-    return readAndWrite(from, to);
+    copied_ = 0;
+    int answer = rangesWork_ ? copyRanges(from, to) : fallBack;
+    if (answer == fallBack) answer = readAndWrite(from, to);
+    // Only a start: the disk writes the file while the next ones are copied, and the
+    // caller's flush waits for less. A write error still shows at that flush.
+    if (answer == 0 && copied_ >= earlyWritebackBytes) ::sync_file_range(to, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return answer;
 }
 
 int DataCopier::copyRanges(int from, int to) {
@@ -46,6 +51,7 @@ int DataCopier::copyRanges(int from, int to) {
         }
         if (copied > 0) {
             copiedAny = true;
+            copied_ += copied;
             continue;
         }
         // Nothing at all: an empty file, or one whose size lies (procfs); reading tells.
@@ -65,6 +71,7 @@ int DataCopier::readAndWrite(int from, int to) {
         if (count < 0) return errno;
         if (count == 0) return 0;
         if (int error = writeToFile(to, std::string_view(buffer_.get(), static_cast<std::size_t>(count)))) return error;
+        copied_ += count;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -8,7 +9,8 @@ namespace platform {
 // by copy_file_range where the kernel can (one file system, or one that copies
 // across), by read and write otherwise. One copier serves the files of one copy:
 // it keeps its buffer, and once the kernel has said it cannot copy ranges between
-// the two volumes it stops asking.
+// the two volumes it stops asking. The copies are made to be flushed: a larger
+// file's writeback starts once its data is in.
 class DataCopier {
 public:
     // 0 or the error number.
@@ -20,6 +22,7 @@ private:
 
     std::unique_ptr<char[]> buffer_;
     bool rangesWork_ = true;
+    std::int64_t copied_ = 0; // bytes of the file being copied
 };
 
 } // namespace platform

@@ -50,6 +50,10 @@ SysResult<FileStatus> statusOf(const std::string& path, FollowLinks follow) {
 
 SysResult<FileStatus> statusOf(int descriptor) { return statx(descriptor, "", AT_EMPTY_PATH); }
 
+SysResult<FileStatus> freshStatusOf(const std::string& path) {
+    return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC);
+}
+
 int setFileFlags(const std::string& path, std::uint32_t flags) {
     auto status = statusOf(path);
     if (!status.ok()) return status.error();

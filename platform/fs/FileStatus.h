@@ -56,6 +56,10 @@ enum class FollowLinks { no, yes };
 SysResult<FileStatus> statusOf(const std::string& path, FollowLinks follow = FollowLinks::no);
 // The status of an open descriptor (fstat).
 SysResult<FileStatus> statusOf(int descriptor);
+// The status of the item at `path`, a final symbolic link not followed, made to
+// come from the item itself: a network or other caching file system asks its
+// server rather than answer from its cache; a local one answers as statusOf.
+SysResult<FileStatus> freshStatusOf(const std::string& path);
 
 // Sets the immutable and append-only flags of a regular file or folder to those in
 // `flags` (fileFlags bits; the user and system variants both map to the one Linux

@@ -30,6 +30,11 @@ public:
     // The ellipse that fills `rect`, as one closed subpath of four curves.
     void addEllipse(const Rect& rect);
 
+    // Empties the path, keeping its storage for the next outline.
+    void removeAll() {
+        elements_.clear();
+        current_ = start_ = {};
+    }
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
     // The box of every point, control points included.

@@ -64,6 +64,7 @@ void Window::registerWithServer() {
     info.alpha = alpha_;
     info.ignoresMouseEvents = ignoresMouseEvents_;
     info.color = fillOf(backgroundColor_);
+    info.clear = isClear();
     number_ = application_->windowServer().registerWindow(info);
     registered_ = true;
 }
@@ -75,7 +76,15 @@ void Window::setIgnoresMouseEvents(bool ignores) {
 
 void Window::setBackgroundColor(const Color& color) {
     backgroundColor_ = color;
-    if (WindowServer* s = server()) s->setColor(number_, fillOf(color));
+    if (WindowServer* s = server()) {
+        s->setColor(number_, fillOf(color));
+        s->setClear(number_, isClear());
+    }
+}
+
+void Window::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    if (WindowServer* s = server()) s->setClear(number_, isClear());
 }
 
 Animator* Window::animator() const { return application_ ? &application_->animator() : nullptr; }
@@ -234,7 +243,7 @@ Appearance Window::effectiveAppearance() const {
 }
 
 void Window::updateOcclusionState() {
-    bool onSomeScreen = application_ && (application_->screens().empty() || screen().has_value());
+    bool onSomeScreen = application_ && application_->windowServer().onSomeScreen(frame_);
     unsigned state = visible_ && alpha_ > 0 && onSomeScreen ? OcclusionState::visible : 0;
     if (state == occlusion_) return;
     occlusion_ = state;

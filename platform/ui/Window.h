@@ -51,11 +51,13 @@ public:
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
     void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
     bool isOpaque() const { return opaque_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    void setOpaque(bool opaque);
     bool hasShadow() const { return hasShadow_; }
     void setHasShadow(bool shadow) { hasShadow_ = shadow; }
     const Color& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const Color& color);
+    // Not opaque over a clear background: the window shows only what its views draw.
+    bool isClear() const { return !opaque_ && !(backgroundColor_.alpha > 0); }
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
     const std::string& title() const { return title_; }

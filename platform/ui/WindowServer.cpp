@@ -3,6 +3,7 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -26,6 +27,7 @@ WindowInfo infoOf(const DesktopModel& model, const WindowRecord& record) {
     info.onScreen = record.onScreen && !record.minimized;
     info.ignoresMouseEvents = record.ignoresMouse;
     info.color = record.color;
+    info.clear = record.clear;
     return info;
 }
 
@@ -102,6 +104,7 @@ int WindowServer::registerWindow(WindowInfo info) {
         record.onScreen = false;
         record.ignoresMouse = info.ignoresMouseEvents;
         record.color = info.color;
+        record.clear = info.clear;
         model.windows.push_back(record);
         model.windowOrder.push_back(number);
         desktop::AppRecord* app = model.app(info.ownerPid);
@@ -130,14 +133,14 @@ void WindowServer::unregisterWindow(int number) {
 }
 
 void WindowServer::setFrame(int number, const Rect& frame) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number))
             w->bounds = desktop::topLeftFromBottomLeft(frame, desktop::mainDisplayBottom(model.screens));
     });
 }
 
 void WindowServer::setLevel(int number, int level) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w || w->layer == level) return;
         w->layer = level;
@@ -146,31 +149,59 @@ void WindowServer::setLevel(int number, int level) {
 }
 
 void WindowServer::setAlpha(int number, double alpha) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->alpha = alpha;
     });
 }
 
 void WindowServer::setTitle(int number, std::string title) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->title = std::move(title);
     });
 }
 
 void WindowServer::setIgnoresMouseEvents(int number, bool ignores) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->ignoresMouse = ignores;
     });
 }
 
 void WindowServer::setColor(int number, std::string color) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->color = std::move(color);
     });
 }
 
+void WindowServer::setClear(int number, bool clear) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
+        if (WindowRecord* w = model.window(number)) w->clear = clear;
+    });
+}
+
+std::optional<Rect> WindowServer::displayBoundsContaining(Point point) const {
+    return desktop_.read([&](const DesktopModel& model) -> std::optional<Rect> {
+        for (const auto& screen : model.screens)
+            if (screen.frame.contains(point)) return screen.frame;
+        return std::nullopt;
+    });
+}
+
+bool WindowServer::onSomeScreen(const Rect& frame) const {
+    return desktop_.read([&](const DesktopModel& model) {
+        if (model.screens.empty()) return true;
+        double bottom = desktop::mainDisplayBottom(model.screens);
+        for (const auto& screen : model.screens) {
+            Rect s = desktop::bottomLeftFromTopLeft(screen.frame, bottom);
+            double w = std::fmin(frame.maxX(), s.maxX()) - std::fmax(frame.x, s.x);
+            double h = std::fmin(frame.maxY(), s.maxY()) - std::fmax(frame.y, s.y);
+            if (w > 0 && h > 0) return true;
+        }
+        return false;
+    });
+}
+
 void WindowServer::orderFront(int number) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w) return;
         w->onScreen = true;
@@ -180,7 +211,7 @@ void WindowServer::orderFront(int number) {
 }
 
 void WindowServer::orderAbove(int number, int relativeTo) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         WindowRecord* w = model.window(number);
         if (!w) return;
         w->onScreen = true;
@@ -196,7 +227,7 @@ void WindowServer::orderAbove(int number, int relativeTo) {
 }
 
 void WindowServer::orderOut(int number) {
-    desktop_.change([&](DesktopModel& model) {
+    desktop_.changeInPlace([&](DesktopModel& model) {
         if (WindowRecord* w = model.window(number)) w->onScreen = false;
     });
 }

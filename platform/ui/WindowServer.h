@@ -24,6 +24,8 @@ struct WindowInfo {
     bool ignoresMouseEvents = false;
     // The content's fill in captures, "#rrggbb"; empty: the appearance's default.
     std::string color;
+    // No fill at all (not opaque, clear background): captures paint nothing for it.
+    bool clear = false;
 
     bool operator==(const WindowInfo&) const = default;
 };
@@ -67,6 +69,7 @@ public:
     void setTitle(int number, std::string title);
     void setIgnoresMouseEvents(int number, bool ignores);
     void setColor(int number, std::string color);
+    void setClear(int number, bool clear);
     // Puts a window on screen in front of every window of its level or a lower one.
     void orderFront(int number);
     void orderOut(int number);
@@ -77,6 +80,33 @@ public:
     std::optional<WindowInfo> window(int number) const;
     // Front to back: higher levels first, then the most recently ordered front.
     std::vector<WindowInfo> windowList(bool onScreenOnly = true) const;
+
+    // One on-screen window of any process as `visitOnScreenWindows` hands it over:
+    // top-left global bounds, as other processes read the window list.
+    struct ListedWindow {
+        int number = 0;
+        int ownerPid = 0;
+        Rect bounds;
+        int level = 0;
+        double alpha = 1;
+    };
+    // Visits the on-screen windows front to back without copying the list, for
+    // callers that read it every frame; `visit` must not call back into the desktop.
+    template <class Visit>
+    void visitOnScreenWindows(Visit&& visit) const {
+        desktop_.read([&](const desktop::DesktopModel& model) {
+            for (int number : model.windowOrder) {
+                const desktop::WindowRecord* w = model.window(number);
+                if (!w || !w->onScreen || w->minimized) continue;
+                visit(ListedWindow{w->number, w->pid, w->bounds, w->layer, w->alpha});
+            }
+        });
+    }
+    // The top-left bounds of the first display whose bounds hold a top-left global
+    // point, or none; reads no list.
+    std::optional<Rect> displayBoundsContaining(Point point) const;
+    // Whether a frame (y up) overlaps some screen, or there are no screens; reads no list.
+    bool onSomeScreen(const Rect& frame) const;
 
     // The pointer in global coordinates (y up), the mouse buttons held (bit 0
     // the left, bit 1 the right, bit 2 the middle) and the modifier keys held,

@@ -19,6 +19,14 @@ void change(desktop::Desktop& desktop, bool Settings::*field, bool value, const 
 
 } // namespace
 
+std::optional<std::int32_t> Workspace::frontmostApplicationPid() const {
+    return desktop_.read([](const desktop::DesktopModel& model) -> std::optional<std::int32_t> {
+        const desktop::AppRecord* app = model.app(model.frontmostPid());
+        if (!app || app->terminated) return std::nullopt;
+        return app->pid;
+    });
+}
+
 bool Workspace::reduceMotion() const { return desktop_.workspace().reduceMotion(); }
 bool Workspace::reduceTransparency() const { return desktop_.workspace().reduceTransparency(); }
 bool Workspace::darkAppearance() const { return desktop_.workspace().darkAppearance(); }

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Notifier.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace platform {
 
 namespace desktop {
@@ -16,6 +19,9 @@ public:
     explicit Workspace(desktop::Desktop& desktop) : desktop_(desktop) {}
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
+
+    // The frontmost application's process id, or none; reads no list.
+    std::optional<std::int32_t> frontmostApplicationPid() const;
 
     bool reduceMotion() const;
     bool reduceTransparency() const;

@@ -59,10 +59,17 @@ Layout layOut(const Json& payload, const std::string& reply, const notch::Layout
                                         stamp);
 }
 
+// The payload's history in place (a copy would cost more than the stamp itself).
+const Json& historyIn(const Json& payload) {
+    static const Json none;
+    auto it = payload.is_object() ? payload.find("history") : payload.end();
+    return it == payload.end() ? none : *it;
+}
+
 // The stamp the surface keeps when it reads the history from the host.
 notch::LayoutEngine::HistoryStamp stampOf(const Json& payload, const Json& before = Json(),
                                           const notch::LayoutEngine::HistoryStamp& stampBefore = {}) {
-    return notch::LayoutEngine::stampHistory(payload["history"], before.is_object() ? before["history"] : Json(), stampBefore);
+    return notch::LayoutEngine::stampHistory(historyIn(payload), historyIn(before), stampBefore);
 }
 
 void forgetEverything() {

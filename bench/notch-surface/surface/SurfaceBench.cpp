@@ -1,6 +1,7 @@
 // One view message through relayout and the control rebuild, and one frame of
 // the shape spring (step, push, outline, mask). Goals: a view under 1 ms (a long
 // reply 2 ms), a frame under 50 µs; both well inside one 120 fps frame (8.3 ms).
+#include "notch-surface/layout/HistoryMemo.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "tests/notch-surface/surface/SurfaceRig.h"
@@ -61,6 +62,58 @@ void BM_SpringFrame(benchmark::State& state, std::string kind) {
         rig.surface.stepSpring(1.0 / 120.0);
     }
 }
+
+// A scrolled reply over a history of 100,000 rows, every row of every kind.
+Json longHistoryPayload(const std::string& reply) {
+    Json history = Json::array();
+    for (int i = 0; i < 100'000; ++i) {
+        std::string n = std::to_string(i);
+        if (i % 10 == 8)
+            history.push_back({{"who", "meeting"}, {"text", "Review " + n}, {"meta", "10:00"}, {"join", true}});
+        else if (i % 2 == 0)
+            history.push_back({{"who", "user"}, {"text", "Question number " + n + ", what is next?"}, {"via", "Phone"}});
+        else
+            history.push_back({{"who", "vesk"}, {"text", "Answer " + n + ": the next step is to send the draft and wait."}});
+    }
+    return {{"scrolled", true}, {"history", std::move(history)}, {"replyText", reply}};
+}
+
+// A streamed reply over an unchanged history of 100,000 rows: each view brings
+// the same rows again with a longer reply. The stamp taken as the view is read
+// tells the layout the rows are unchanged, so no row is measured or compared
+// again (the counter stays at the one pass of the first view).
+void BM_ViewOverUnchanged100000RowHistory(benchmark::State& state) {
+    notch::testing::SurfaceRig rig;
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
+    std::string reply = "The meeting moved to Thursday.";
+    int seq = 0;
+    rig.surface.handle(viewMessage(++seq, "reply", longHistoryPayload(reply)));
+    int passesBefore = notch::LayoutEngine::historyMemo().measurePasses;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reply += " More.";
+        Json message = viewMessage(++seq, "reply", longHistoryPayload(reply));
+        state.ResumeTiming();
+        rig.surface.handle(message);
+    }
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses - passesBefore;
+}
+BENCHMARK(BM_ViewOverUnchanged100000RowHistory)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A warm relayout over the same 100,000 rows, with no new view: the same
+// configuration read again lays the surface out and rebuilds its controls. The
+// payload is read in place and the kept stamp tells the rows unchanged.
+void BM_RelayoutOverUnchanged100000RowHistory(benchmark::State& state) {
+    notch::testing::SurfaceRig rig;
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
+    rig.surface.handle(viewMessage(1, "reply", longHistoryPayload("The meeting moved to Thursday.")));
+    Json config = Json::parse(R"({"t":"config","tokens":{"material":"darkGlass","reducedTransparency":false}})");
+    rig.surface.handle(config);
+    int passesBefore = notch::LayoutEngine::historyMemo().measurePasses;
+    for (auto _ : state) rig.surface.handle(config);
+    state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses - passesBefore;
+}
+BENCHMARK(BM_RelayoutOverUnchanged100000RowHistory)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 BENCHMARK_CAPTURE(BM_ViewThroughRelayout, hint, std::string("hint"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewThroughRelayout, thinking, std::string("thinking"))->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,16 @@
-// A lab for the overlay pointer's pure half: one JSON request a line on
-// standard input, one JSON answer line each; pictures go to the named files.
+// A lab for the overlay pointer: one JSON request a line on standard input, one
+// JSON answer line each; pictures go to the named files. With "--cursor=on" it also
+// runs the whole overlay over the desktop VESK_DESKTOP describes, on a manual clock.
 #include "hands-executor/cursor/VeskCursorMotion.h"
 #include "hands-executor/cursor/VeskCursorTheme.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/ui/LayerRendering.h"
+#include "tests/hands-executor/cursor/OverlayLab.h"
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -141,10 +144,13 @@ Json pointer(const Json& request) {
     return {{"size", Json::array({theme::pointerCanvas, theme::pointerCanvas})}};
 }
 
-Json answer(const std::string& line) {
+Json answer(const std::string& line, hands::lab::OverlayLab* overlay) {
     auto request = platform::parseJsonLine(line);
     if (!request || !request->is_object()) throw BadRequest("not a JSON object");
     std::string op = text(*request, "op");
+    if (overlay) {
+        if (auto answered = overlay->answer(op, *request)) return *answered;
+    }
     if (op == "plan") return plan(*request);
     if (op == "seed") return seed(*request);
     if (op == "track") return track(*request);
@@ -155,12 +161,16 @@ Json answer(const std::string& line) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::unique_ptr<hands::lab::OverlayLab> overlay;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--cursor=on") overlay = std::make_unique<hands::lab::OverlayLab>();
+    }
     std::string line;
     while (std::getline(std::cin, line)) {
         std::optional<std::string> out;
         try {
-            out = platform::writeJson(answer(line));
+            out = platform::writeJson(answer(line, overlay.get()));
             if (!out) out = platform::writeJson(Json{{"error", "the answer cannot be written"}});
         } catch (const std::exception& error) {
             out = platform::writeJson(Json{{"error", error.what()}});

@@ -1,3 +1,4 @@
+#include "hands-executor/files/DeferredClose.h"
 #include "hands-executor/files/EntryTests.h"
 #include "hands-executor/files/FileFailures.h"
 #include "hands-executor/files/FolderWalk.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +145,24 @@ TEST_F(Primitives, DeepFoldersWalkWithoutRecursion) {
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     }
     EXPECT_EQ(handsWalk(dir.path(), std::nullopt).size(), 300u);
+}
+
+// Closes are handed to the thread in batches: whatever was handed over, a few
+// or many, is closed once the closer goes.
+TEST(DeferredClose, ClosesEveryDescriptorHandedOverByTheTimeItGoes) {
+    for (int count : {1, 15, 16, 17, 300}) {
+        std::vector<int> numbers;
+        {
+            HandsDeferredClose closer;
+            for (int i = 0; i < count; ++i) {
+                auto opened = platform::openFile("/dev/null", O_RDONLY);
+                ASSERT_TRUE(opened.ok());
+                numbers.push_back(opened->get());
+                closer.close(std::move(opened.value()));
+            }
+        }
+        for (int number : numbers) EXPECT_EQ(::fcntl(number, F_GETFD), -1) << count << " handed over";
+    }
 }
 
 TEST(FileFailures, HaveTheEngineShapes) {

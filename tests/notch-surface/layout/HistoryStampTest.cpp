@@ -35,6 +35,17 @@ TEST_F(HistoryStampTest, EqualRowsAtTheirPlaceKeepTheirIds) {
     EXPECT_EQ(std::count(a.begin(), a.end(), b[4]), 0);
     EXPECT_EQ(second.rows->texted, (std::vector<bool>{true, true, false, true, true}));
 
+    // A field the layout does not read changes nothing; a row turned round (its
+    // fields in another order) is the same row.
+    Json moreFields = after;
+    moreFields[0]["sentAt"] = "10:02";
+    moreFields[3].erase("who");
+    moreFields[3]["who"] = after[3]["who"];
+    HistoryStamp third = stampHistory(moreFields, after, second);
+    EXPECT_EQ(third.rows->ids, b);
+    moreFields[3]["who"] = "call";
+    EXPECT_NE(stampHistory(moreFields, after, second).rows->ids[3], b[3]);
+
     // A stamp that was not made for the rows before keeps nothing.
     HistoryStamp unrelated = stampHistory(after, conversation(3), first);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(std::count(a.begin(), a.end(), unrelated.rows->ids[i]), 0) << i;
@@ -92,6 +103,12 @@ TEST_F(HistoryStampTest, StampedLayoutsEqualAFullRebuildUnderRandomChanges) {
             if (n)
                 next[at]["assistantReactions"] = Json::array(
                     {{{"messageId", "m"}, {"emoji", "👍"}, {"revision", std::to_string(step)}, {"occurredAt", "now"}}});
+        }
+        // Fields the layout does not read change too, alone or with the rest.
+        if (pick(4) == 0 && !next.empty()) {
+            std::size_t other = static_cast<std::size_t>(pick(static_cast<int>(next.size())));
+            next[other][pick(2) ? "sentAt" : "id"] = step;
+            if (pick(3) == 0) next.erase(next.end() - 1);
         }
         // Sometimes nothing changes at all.
         if (pick(8) == 0) next = history;

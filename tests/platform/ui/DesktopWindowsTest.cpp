@@ -80,8 +80,11 @@ TEST_F(DesktopWindowsTest, AWindowOfThisProcessIsOnTheDesktopUntilItCloses) {
     EXPECT_EQ(list[0].bounds, (Rect{100, 200, 200, 100}));
     EXPECT_EQ(list[0].layer, WindowLevel::floating);
     EXPECT_TRUE(list[0].ignoresMouse);
+    EXPECT_EQ(desk.windowNumberAt({150, 250}), 5) << "a window that ignores the mouse lets the point through";
+    window.setIgnoresMouseEvents(false);
     EXPECT_EQ(desk.windowNumberAt({150, 250}), number);
     EXPECT_EQ(desk.windowNumberAt({150, 199.5}), 5) << "just above it, the other application's";
+    window.setIgnoresMouseEvents(true);
 
     auto shot = machine.capture().captureDisplay(1, 1512, 982, {}, false);
     ASSERT_TRUE(shot);
@@ -109,6 +112,7 @@ TEST_F(DesktopWindowsTest, AWindowOfThisProcessIsOnTheDesktopUntilItCloses) {
     EXPECT_TRUE(writtenWindow(statePath, number).is_null());
     EXPECT_FALSE(server.window(number));
 
+    window.setIgnoresMouseEvents(false);
     window.orderFront();
     EXPECT_EQ(window.windowNumber(), number) << "reopened under its number";
     EXPECT_EQ(desk.windowNumberAt({150, 250}), number);
@@ -206,4 +210,46 @@ TEST(DesktopWindows, AWindowOpenedRightAfterOneClosedIsFound) {
     Window second(app, {0, 0, 10, 10});
     EXPECT_TRUE(machine.windowServer().window(second.windowNumber()));
     EXPECT_FALSE(machine.windowServer().window(first.windowNumber()));
+}
+
+TEST_F(DesktopWindowsTest, AClearWindowThatIgnoresTheMouseIsSeenThroughByCapturesAndHitTests) {
+    // The other application's window has an element, so the hit test has something to find.
+    machine.change([](desktop::DesktopModel& model) {
+        model.permissions.accessibility = true;
+        desktop::ElementNode node;
+        node.id = model.nextElement++;
+        node.pid = 900;
+        node.attributes.insert_or_assign("AXRole", desktop::AXValue::string("AXWindow"));
+        node.windowNumber = 5;
+        model.elements[node.id] = node;
+        model.window(5)->element = node.id;
+    });
+    Window panel(app, {100, 682, 200, 100});
+    panel.setOpaque(false);
+    panel.setBackgroundColor(Color::clear());
+    panel.setIgnoresMouseEvents(true);
+    panel.orderFront();
+    int number = panel.windowNumber();
+    auto desk = machine.windowServer();
+    EXPECT_EQ(desk.windowList().front().number, number);
+    EXPECT_EQ(desk.windowNumberAt({150, 250}), 5);
+    auto [code, element] = machine.accessibility().elementAtPosition(desktop::Element::systemWide(), {150, 250});
+    EXPECT_EQ(code, desktop::AXError::success);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->pid, 900) << "the element under the panel";
+
+    auto shot = machine.capture().captureDisplay(1, 1512, 982, {}, false);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixel(150, 250), blue) << "no box painted for the clear panel";
+    EXPECT_EQ(writtenWindow(statePath, number)["window"]["clear"], true);
+    auto reloaded = desktop::loadDescriptionFile(statePath);
+    ASSERT_TRUE(std::holds_alternative<desktop::DesktopModel>(reloaded));
+    EXPECT_TRUE(std::get<desktop::DesktopModel>(reloaded).window(number)->clear);
+
+    // An opaque fill is painted again.
+    panel.setOpaque(true);
+    panel.setBackgroundColor(Color::rgb(1, 0, 0));
+    shot = machine.capture().captureDisplay(1, 1512, 982, {}, false);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixel(150, 250), red);
 }
