@@ -1,6 +1,8 @@
 #include "notch-surface/view/AssistantReactionBadge.h"
 
 #include "notch-surface/layout/ReactionExtent.h"
+#include "notch-surface/view/DrawnText.h"
+#include "platform/gfx/Path.h"
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
@@ -50,6 +52,22 @@ std::vector<std::shared_ptr<AssistantReactionBadge>> AssistantReactionBadge::mak
         badges.push_back(std::make_shared<AssistantReactionBadge>(std::move(read[i]), rects[i], fill, border));
     }
     return badges;
+}
+
+void AssistantReactionBadge::draw(platform::GraphicsContext& context, const std::vector<AssistantReactionMark>& marks,
+                                  const platform::Rect& bubble, const platform::Color& fill, const platform::Color& border) {
+    auto rects = frames(static_cast<int>(marks.size()), bubble);
+    const auto font = platform::Font::system(emojiSize);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        platform::Path capsule;
+        capsule.addRoundedRect(rects[i], capsuleRadius);
+        context.fill(capsule, fill);
+        context.stroke(capsule, border, 0.5);
+        // The label sits 3 pt down and centred across, in the text's default ink.
+        auto size = DrawnText::size(marks[i].emoji, font);
+        DrawnText::draw(context, marks[i].emoji, font, platform::Color::black(),
+                        {rects[i].midX() - size.width / 2, rects[i].minY() + 3});
+    }
 }
 
 void AssistantReactionBadge::burst(bool reducedMotion) {

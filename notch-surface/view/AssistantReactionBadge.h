@@ -3,6 +3,7 @@
 #include "notch-surface/wire/AssistantReactionMark.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Rect.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
@@ -29,6 +30,10 @@ public:
     // One badge per mark of a loose list, at its frame under the bubble.
     static std::vector<std::shared_ptr<AssistantReactionBadge>> make(const platform::Json& marks, const platform::Rect& bubble,
                                                                      const platform::Color& fill, const platform::Color& border);
+
+    // Paints the badges of one bubble into the current context, as the views would show them.
+    static void draw(platform::GraphicsContext& context, const std::vector<AssistantReactionMark>& marks,
+                     const platform::Rect& bubble, const platform::Color& fill, const platform::Color& border);
 
     // Plays the arrival burst; nothing under reduced motion or off screen.
     void burst(bool reducedMotion);
