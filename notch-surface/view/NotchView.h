@@ -84,6 +84,11 @@ public:
     // The queued bubbles and departing lines, drawn with the queue.
     void drawDepartures(platform::GraphicsContext&) {}
     void drawQueuedBubbles(platform::GraphicsContext&, bool /*lifted*/) {}
+    // A queued line's ink: its fade when one runs, else full in the turn and dimmed while waiting.
+    double queuedInkAlpha(const QueuedLine& line) const {
+        auto found = queuedInk.find(line.id);
+        return found != queuedInk.end() ? found->second : QueuedLine::restingInk(line.inTurn);
+    }
 
     // The drop swallow and receipt mock of the snapshot films.
     void drawSwallowMock(platform::GraphicsContext& context, const platform::Rect& bounds, const platform::Rect& notch) const;

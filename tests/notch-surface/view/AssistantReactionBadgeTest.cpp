@@ -1,4 +1,5 @@
 #include "notch-surface/view/AssistantReactionBadge.h"
+#include "notch-surface/view/NotchView.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -74,4 +75,14 @@ TEST(AssistantReactionBadge, PaintedCapsuleFillsItsFrameAtScaleTwo) {
     EXPECT_EQ(pixel(116, 103).alpha, 0);
     EXPECT_EQ(pixel(98.5, 74.5).alpha, 0); // a rounded corner
     EXPECT_GT(pixel(116, 74.1).blue, 0.3); // the border along the top
+}
+
+TEST(QueuedBubbles, InkIsTheFadeElseFullInTheTurnAndDimmedWaiting) {
+    NotchView view(platform::Rect{0, 0, 200, 100});
+    QueuedLine waiting{"w", "later", false, Json::array()};
+    QueuedLine taken{"t", "now", true, Json::array()};
+    EXPECT_DOUBLE_EQ(view.queuedInkAlpha(waiting), 0.45);
+    EXPECT_DOUBLE_EQ(view.queuedInkAlpha(taken), 1);
+    view.queuedInk["w"] = 0.7;
+    EXPECT_DOUBLE_EQ(view.queuedInkAlpha(waiting), 0.7);
 }
