@@ -140,7 +140,7 @@ void Surface::installMonitors() {
         if (!self) return event;
         Surface& surface = **self;
         if (event.type == platform::EventType::leftMouseDown && event.window == surface.window_.get()) {
-            surface.pressInWindow_ = surface.paintedAt(surface.view_->convertFrom(event.locationInWindow, nullptr));
+            surface.beginWindowPress(surface.view_->convertFrom(event.locationInWindow, nullptr));
         } else if (event.type == platform::EventType::leftMouseUp && surface.pressInWindow_) {
             surface.pressInWindow_ = false;
             surface.loop_.post(surface.weakly([](Surface& s) { s.syncCursor(); }));

@@ -11,12 +11,14 @@
 #include "notch-surface/view/FlippedView.h"
 #include "notch-surface/view/KeyGrabField.h"
 #include "notch-surface/view/MaterialView.h"
+#include "notch-surface/view/NotchInput.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/view/NotchWindow.h"
 #include "notch-surface/view/PendingRowView.h"
 #include "notch-surface/view/QuestionLiftView.h"
 #include "notch-surface/view/StageView.h"
 #include "notch-surface/wire/CompanionMotion.h"
+#include "notch-surface/wire/ComposeRecoveryEntry.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/QueuedInkFade.h"
@@ -54,7 +56,7 @@ class ControlBuilder;
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface : public platform::ActionTarget, public FadeClock {
+class Surface : public platform::ActionTarget, public FadeClock, public NotchInput {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -645,6 +647,9 @@ public:
     void noteLocalQueuedAnswered(const std::string& clientId);
     void dropLocalQueued(const std::string& id, bool repaint);
     void clearLocalQueued();
+    bool paintQueuedSubmitLocally(const std::string& id, const std::string& text);
+    static bool localQueuedSurvives(const std::string& id, bool answered, const std::set<std::string>& pushedIds);
+    static constexpr double localQueuedLife = 2.5;
 
     // Compose field, dictation and drafts.
     void captureCompose();
@@ -679,15 +684,137 @@ public:
     // Focus, hover, cursor and scrolling.
     void setComposeFocused(bool focused);
     void syncComposeFieldFill(bool animated);
-    void syncCursor();
+    void syncCursor() override;
     void reportClickAway();
     bool paintedAt(platform::Point point) const;
     void appResignedActive();
     void endKeyIfNeeded();
-    void beginKey(platform::View& view);
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
+
+    // Pointer, hover, click-away, scrolling and the drop bar (SurfacePointer,
+    // SurfacePointerRules). A press on the resting notch or the hint, while tracked:
+    struct NotchPress {
+        platform::Point downView;
+        platform::Point downScreen;
+        int clickCount = 1;
+        bool dragging = false;
+        bool cancelled = false;
+        double lastEmit = 0;
+        bool pendingFlush = false;
+        double startedAt = 0;
+    };
+    struct PointerTrack {
+        bool panelHoverOver = false;
+        bool panelHoverActive = false;
+        platform::Point lastPointerPos{-1e9, -1e9};
+        double lastPointerMovedAt = -1e9;
+        std::optional<NotchPress> notchPress;
+        std::vector<platform::EventMonitors::Token> notchPressMonitors;
+        std::optional<platform::EventMonitors::Token> restEscapeMonitor;
+        std::optional<platform::RunLoop::TimerId> fastCursorPollTimer;
+    };
+    static constexpr int escapeKeyCode = 53;
+    static constexpr double pointerStillWindow = 3;
+    static constexpr double typingThrottle = 1;
+    static constexpr double fastCursorPollSec = 1.0 / 30;
+    static constexpr double fastCursorPollToleranceSec = 0.01;
+    static constexpr double fastPollReachPt = 120;
+    static constexpr double scrollEnterRun = 24;
+    static constexpr double scrollExitRun = 32;
+    static constexpr double scrollEmitThrottle = 0.4;
+    static constexpr std::size_t maxReplyChars = 20'000;
+    static constexpr std::size_t draftEditCharCap = 20'000;
+
+    static bool isHoverDrivenState(SurfaceState state);
+    static bool hoverReveals(SurfaceState state, bool restHidden);
+    static bool companionHoverReveals(std::optional<CompanionDrawn> drawn, bool restHidden);
+    static platform::Rect hoverRegion(SurfaceState state, const platform::Rect& bar, const platform::Rect& notch);
+    static bool hintPressIsTalk(double x, std::optional<platform::Rect> close);
+    static bool restEscapeHides(SurfaceState state, int keyCode, bool pointerOn);
+    static bool isOpenPanelState(SurfaceState state);
+    static bool panelHoverOver(SurfaceState state, bool painted);
+    static bool pointerRecentlyMoved(double now, double lastMoved);
+    static bool panelHoverActive(SurfaceState state, bool painted, bool pointerActive);
+    static std::optional<std::pair<bool, bool>> panelHoverEmission(bool trackedOver, bool trackedActive, SurfaceState state,
+                                                                   bool painted, bool pointerActive);
+    static bool clickAwayFires(SurfaceState state, bool painted, bool insideShape);
+    static bool editEndedFires(bool editingDraft, bool allowKey);
+    static bool typingAllowed(double now, double last);
+    static bool wantsInteractive(bool painted, bool pressHeld, bool dropActive, bool mouseDown, bool inNotchFootprint);
+    static bool samplesCursorFast(bool interactive, bool composeLive, bool draftEditLive, bool editorHasKey);
+    static bool fastPollReaches(platform::Point point, const platform::Rect& shape);
+    static bool scrollGestureEligible(SurfaceState state, int historyRows, bool painted);
+    static double scrollAccumulate(double run, double delta);
+    static std::optional<bool> scrollFlip(SurfaceState state, int historyRows, bool painted, bool scrolledBack, double run);
+    static bool scrollSurvivesSnapshot(bool turnChanged, SurfaceState newState, int historyRows);
+
+    bool beginNotchPress(platform::Point point, int clickCount) override;
+    void viewClicked(platform::Point point, int clickCount) override;
+    bool companionContextMenu(platform::Point point) override;
+    void handleScroll(const platform::Event& event) override;
+    void beginWindowPress(platform::Point point);
+    // Drops a tracked press, telling the host when a drag ends with it.
+    void endNotchPress();
+    // The global pointer as events carry it: top-left screen points to one decimal.
+    platform::Json pointerEventXY() const;
+    // The pointer in the notch view's coordinates, and the drawn press's blocking.
+    platform::Point pointerInView() const;
+    const PointerTrack& pointerTrack() const { return pointerTrack_; }
+    // Seams the press monitors, the fast poll, the companion targets and the
+    // thread scroll fill in.
+    void installNotchPressMonitors();
+    void removeNotchPressMonitors();
+    void syncFastCursorPoll(bool on);
+    std::optional<std::string> companionTarget(platform::Point point) const;
+    bool companionClicked(platform::Point point);
+    static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
+                                                        platform::Point point);
+    void flashCompanionPress(const std::string& key);
+    void setThreadOpen(bool open);
+    void emitScrollState(bool force);
+    void syncCopyChip(platform::Point point, bool painted);
+    // A draft editor exists and holds more than its prefill.
+    bool draftEditorChanged() const;
+
+    // Key focus and the window's key equivalents (SurfaceKeys).
+    struct KeyFocus {
+        bool draftEditFocused = false;
+        // Text kept to bring back into an empty compose field with Command-Z.
+        std::string composeRecovery;
+        std::string composeRecoveryQueuedSubmitId;
+        std::vector<ComposeRecoveryEntry> composeRecoveryBacklog;
+        std::int64_t composeRecoverySerial = 0;
+    };
+    void beginKey(platform::View& view) override;
+    bool companionModeKey(int n) override;
+    bool restoreComposeFromRecovery(std::optional<bool> visibleOverride) override;
+    bool commandReturnSubmit() override;
+    bool armComposeForPaste(platform::Pasteboard& pasteboard, std::optional<bool> visibleOverride) override;
+    bool selectWholeThread() override;
+    bool copyThreadSelection() override;
+    // Visible for the recovery and the paste arming: the override, else shown.
+    bool composeVisible(std::optional<bool> visibleOverride) const;
+    const KeyFocus& keyFocus() const { return keyFocus_; }
+    // Seams the compose row, the draft editor, the recovery and the thread
+    // selection fill in.
+    platform::View* composeView() const;
+    platform::View* draftEditorView() const;
+    void promoteNextComposeRecovery();
+    bool editFieldSubmitted();
+    void typeFieldSubmitted();
+    void pasteIntoCompose(platform::View& composeView, platform::Pasteboard& pasteboard);
+    void leaveThreadSelection(platform::View& focused);
+
+    // The character caps of the compose field and the draft editor (SurfaceComposeCap),
+    // counted in UTF-16 units as the text system counts length.
+    static constexpr std::size_t composeCharCap = 4'000;
+    static std::size_t capRoom(std::size_t current, std::size_t replacing, std::size_t inserting, std::size_t cap);
+    static std::size_t composeCapRoom(std::size_t current, std::size_t replacing, std::size_t inserting);
+    // The longest head of `replacement` of at most `room` UTF-16 units that
+    // splits no composed character sequence.
+    static std::string capCut(std::string_view replacement, std::size_t room);
 
     // Deletes stale pasted images ("vesk-pasted-" files older than an hour) from `dir`.
     static void sweepPastedSpool(double now, const std::string& dir);
@@ -739,7 +866,7 @@ private:
     // Ends every ride, arrival, departure and queued-ink fade without moving a view.
     void endRideMotion();
     // A press on the notch is being tracked (the input code's).
-    bool notchPressTracked() const { return false; }
+    bool notchPressTracked() const { return pointerTrack_.notchPress.has_value(); }
     // The old drawn companion shape gives way to the new one, and the curve follows.
     void rebuildSpringCurve();
     void rebuildReceipt();
@@ -836,6 +963,8 @@ private:
     std::optional<platform::RunLoop::TimerId> cursorPollTimer_;
     // The last left press in the window hit the painted shape.
     bool pressInWindow_ = false;
+    PointerTrack pointerTrack_;
+    KeyFocus keyFocus_;
 };
 
 template <class T>

@@ -15,20 +15,15 @@ void Surface::syncComposeFieldFill(bool animated) {
     field->setFill(tokens_.chrome(compose_.composeFocused ? 0.11 : 0.07), animated);
 }
 
-void Surface::syncCursor() {}
-void Surface::reportClickAway() {}
-bool Surface::paintedAt(platform::Point) const { return false; }
 void Surface::appResignedActive() {}
 
 std::optional<Surface::SelectionMemo> Surface::captureSelection() { return std::nullopt; }
 bool Surface::restoreSelection(const SelectionMemo&) { return false; }
 Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int64_t) { return memo; }
-bool Surface::draftEditFocused() const { return false; }
-void Surface::syncRestEscapeMonitor() {}
-void Surface::applyDropTargetBar() {}
+bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
 void Surface::endKeyIfNeeded() {}
-void Surface::beginKey(platform::View&) {}
+bool Surface::draftEditorChanged() const { return false; }
 void Surface::emitPanelHoverLeaveIfNeeded() {}
 void Surface::syncScrolledPayload() {}
 void Surface::resetScrollAdvisory() {}

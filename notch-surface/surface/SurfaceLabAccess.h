@@ -18,6 +18,7 @@ public:
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) { return surface.press_; }
     static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
+    static Surface::PointerAndScroll& pointer(Surface& surface) { return surface.pointer_; }
     static NotchWindow& window(Surface& surface) { return *surface.window_; }
     static Surface::History& history(Surface& surface) { return surface.history_; }
     static Surface::Reactions& reactions(Surface& surface) { return surface.reactions_; }

@@ -207,13 +207,5 @@ void Surface::releaseLatchedPresses(platform::View& view) {
 
 void Surface::acknowledgeQueuedSubmitId(const std::string&) {}
 void Surface::acknowledgeQueuedSubmits(const platform::Json&) {}
-void Surface::reconcileLocalQueued(const platform::Json&) {}
-void Surface::noteLocalQueuedAnswered(const std::string&) {}
-
-void Surface::dropLocalQueued(const std::string& id, bool) {
-    std::erase_if(localQueue_.localQueued, [&id](const LocalQueued& entry) { return entry.id == id; });
-}
-
-void Surface::clearLocalQueued() { localQueue_.localQueued.clear(); }
 
 } // namespace notch

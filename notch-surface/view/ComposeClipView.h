@@ -4,6 +4,8 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/TrackingArea.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace notch {
@@ -27,6 +29,14 @@ public:
     // While set, the scroll origin stays within 0 to document height − restHeight,
     // so a row shrinking on a ride does not scroll its text.
     std::optional<double> restHeight;
+
+    platform::Rect constrainBoundsRect(const platform::Rect& proposed) const override {
+        platform::Rect r = platform::ClipView::constrainBoundsRect(proposed);
+        if (!restHeight || !documentView()) return r;
+        double y = std::isnan(proposed.y) ? 0 : proposed.y;
+        r.y = std::clamp(y, 0.0, std::max(0.0, documentView()->frame().height - *restHeight));
+        return r;
+    }
 };
 
 } // namespace notch

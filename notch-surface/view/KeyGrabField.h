@@ -1,18 +1,24 @@
 #pragma once
 
+#include "notch-surface/view/NotchInput.h"
 #include "platform/ui/TextField.h"
 
 namespace notch {
 
-class Surface;
-
-// The live call's type field. Its key handling belongs to the input code.
+// A label-like field that takes the window's key focus on the first click: the
+// compose field's placeholder and the live call's type field.
 class KeyGrabField : public platform::TextField {
 public:
     explicit KeyGrabField(const platform::Rect& frame = {}) : platform::TextField(frame) {}
 
+    bool acceptsFirstMouse(const platform::Event*) const override { return true; }
+    void mouseDown(const platform::Event& event) override {
+        if (surface) surface->beginKey(*this);
+        platform::TextField::mouseDown(event);
+    }
+
     // The owning surface, which outlives its field; never owned from here.
-    Surface* surface = nullptr;
+    NotchInput* surface = nullptr;
 };
 
 } // namespace notch

@@ -5,6 +5,7 @@
 #include "notch-surface/companion/VeskFaceAsset.h"
 #include "notch-surface/companion/VeskFaceView.h"
 #include "notch-surface/companion/VeskMotionAsset.h"
+#include "notch-surface/view/NotchInput.h"
 #include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
 #include "notch-surface/wire/NotchMaterial.h"
@@ -72,15 +73,28 @@ public:
     void drawLogo(platform::GraphicsContext& context, const platform::Rect& rect, double alpha) const;
 
     // The companion renderers, drawn by the companion design.
-    void drawCompanionEar(platform::GraphicsContext&) {}
+    // The ear words with their cross-fade, and the call clock in the right ear.
+    void drawCompanionEar(platform::GraphicsContext& context);
     // The share pill under the ear, from the "cmp.share" frames and the model's share text.
     void drawCompanionShare(platform::GraphicsContext& context);
-    void drawCompanionTools(platform::GraphicsContext&) {}
-    void drawCompanionFirstRun(platform::GraphicsContext&) {}
-    void drawCompanionPtt(platform::GraphicsContext&) {}
-    void drawCompanionLive(platform::GraphicsContext&) {}
-    void drawCompanionSwitch(platform::GraphicsContext&, const std::string& /*prefix*/, const std::string& /*selected*/) {}
-    void drawCompanionEmpty(platform::GraphicsContext&, const platform::Rect&) {}
+    // The hover shape's three tabs and the two-line tip.
+    void drawCompanionTools(platform::GraphicsContext& context);
+    // The first-run panel: face, greeting, the three ways in and "Got it".
+    void drawCompanionFirstRun(platform::GraphicsContext& context);
+    // Push-to-talk: the words and ghost words, the bars, cancel and send.
+    void drawCompanionPtt(platform::GraphicsContext& context);
+    // The live call: cap, label and clock, bars, buttons, typed row, switch, caption and cards.
+    void drawCompanionLive(platform::GraphicsContext& context);
+    // The newest words of the call's caption, in two lines at most.
+    void drawCompanionCaption(platform::GraphicsContext& context, const CompanionView& view);
+    // Up to three live cards, each only where the layout placed it.
+    void drawCompanionCards(platform::GraphicsContext& context, const CompanionView& view);
+    // The working card's breathing dot: 1.4 s between alphas 0.55 and 0.9, or still at 0.7.
+    static double cmpWorkingDotAlpha(double cmpTime, bool reducedMotion);
+    // The three-segment switch under prefix's frames, with its thumb on `selected`.
+    void drawCompanionSwitch(platform::GraphicsContext& context, const std::string& prefix, const std::string& selected);
+    // The empty open panel's one-line prompt.
+    void drawCompanionEmpty(platform::GraphicsContext& context, const platform::Rect& rect);
     // The queued bubbles and departing lines, drawn with the queue.
     void drawDepartures(platform::GraphicsContext&) {}
     void drawQueuedBubbles(platform::GraphicsContext&, bool /*lifted*/) {}
@@ -151,7 +165,19 @@ public:
                          double size = 14) const;
 
     // The owning surface, which outlives its view; never owned from here.
-    Surface* surface = nullptr;
+    NotchInput* surface = nullptr;
+
+    // Pointer input: clicks fall through where nothing is painted; the rest
+    // goes to the surface.
+    platform::View* hitTest(platform::Point pointInSuperview) override;
+    void mouseDown(const platform::Event& event) override;
+    void rightMouseDown(const platform::Event& event) override;
+    void scrollWheel(const platform::Event& event) override;
+    void updateTrackingAreas() override;
+    void mouseMoved(const platform::Event& event) override;
+    void mouseExited(const platform::Event& event) override;
+    // Blocked at rest: the resting notch takes no clicks where it paints nothing.
+    bool restBlocksInput() const;
 
     Tokens tokens;
     SurfaceState drawState = SurfaceState::dormant;

@@ -21,7 +21,7 @@ public:
     // The rectangle moved so that it shows as much of the document as it can:
     // its origin kept between the document's top left and its bottom right
     // less the rectangle's size.
-    Rect constrainBoundsRect(const Rect& proposed) const;
+    virtual Rect constrainBoundsRect(const Rect& proposed) const;
     // The document's frame (the clip's bounds when it has no document).
     Rect documentRect() const;
     // The part of the document shown, in the document's coordinates.

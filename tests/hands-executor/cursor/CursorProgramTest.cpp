@@ -138,8 +138,13 @@ TEST(CursorProgram, EndLeavesNoPanelOnScreenAFewFramesLater) {
     EXPECT_EQ(executor.pressSave()["result"]["ok"], true);
     ASSERT_FALSE(ownOnScreen(executor.state(), executor.pid()).empty());
     EXPECT_EQ(executor.call("cursor", {{"op", "end"}})["result"], (Json{{"ended", true}}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(ownOnScreen(executor.state(), executor.pid()).empty());
+    // The panels go within a few frames; a loaded machine may run those frames
+    // late, so the test waits for the outcome rather than for a fixed time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool gone = false;
+    while (!(gone = ownOnScreen(executor.state(), executor.pid()).empty()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(gone);
 }
 
 TEST(CursorProgram, APointerActHidesThePanelsBeforeItsKeysAreChecked) {

@@ -18,6 +18,11 @@ TEST(StageView, OnlyTheViewsInsideTheStageTakeClicks) {
     auto view = std::make_shared<NotchView>(platform::Rect{0, 0, 640, 100});
     auto content = std::make_shared<FlippedView>(view->bounds());
     view->addSubview(content);
+    // An open panel painted over the whole view: the notch view itself lets
+    // clicks through wherever it paints nothing.
+    view->drawState = SurfaceState::reply;
+    view->surfaceAlpha = 1;
+    view->shapePath.addRect(view->bounds());
     stage->addSubview(material);
     stage->addSubview(view);
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/gfx/Rect.h"
+#include "platform/ui/Event.h"
+
+#include <optional>
+
+namespace platform {
+class Pasteboard;
+class View;
+} // namespace platform
+
+namespace notch {
+
+// What the notch window and view hand their input to: the surface that owns them.
+class NotchInput {
+public:
+    virtual ~NotchInput() = default;
+    // Starts tracking a press on the resting notch or the hint; false when the
+    // click is not such a press.
+    virtual bool beginNotchPress(platform::Point point, int clickCount) = 0;
+    // A click at a point of the notch view.
+    virtual void viewClicked(platform::Point point, int clickCount) = 0;
+    // A right click or Control-click; true when the companion's menu was asked for.
+    virtual bool companionContextMenu(platform::Point point) = 0;
+    // The pointer pass: hit area, hover, movement and click-through.
+    virtual void syncCursor() = 0;
+    virtual void handleScroll(const platform::Event& event) = 0;
+
+    // Gives the window key focus and makes the view its first responder.
+    virtual void beginKey(platform::View& view) = 0;
+
+    // The window's own key equivalents; each answers whether it took the key.
+    virtual bool companionModeKey(int n) = 0;
+    virtual bool restoreComposeFromRecovery(std::optional<bool> visibleOverride) = 0;
+    virtual bool commandReturnSubmit() = 0;
+    virtual bool armComposeForPaste(platform::Pasteboard& pasteboard, std::optional<bool> visibleOverride) = 0;
+    virtual bool selectWholeThread() = 0;
+    virtual bool copyThreadSelection() = 0;
+};
+
+} // namespace notch
