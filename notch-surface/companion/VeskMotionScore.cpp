@@ -206,8 +206,11 @@ VeskMotionScore::Pose VeskMotionScore::neutral(bool left) const {
 }
 
 VeskMotionScore::Pose VeskMotionScore::pose(bool left, double t) const {
-    auto [index, local] = phase(t);
-    const Clip& clip = motions[index];
+    // Plain names rather than a structured binding: the lambda below captures the
+    // local time, which older compilers refuse for a binding.
+    const auto clipPhase = phase(t);
+    const Clip& clip = motions[clipPhase.first];
+    const double local = clipPhase.second;
     if (local <= 0 || local >= clip.duration) return neutral(left);
     const auto& tracks = left ? clip.left : clip.right;
     const auto& timings = left ? clip.timing.left : clip.timing.right;

@@ -2,6 +2,7 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/layout/CompanionSizing.h"
+#include "notch-surface/view/CompanionKit.h"
 #include "notch-surface/wire/SpringStep.h"
 #include "notch-surface/wire/RunMode.h"
 
@@ -157,7 +158,7 @@ void Surface::buildCompanionLiveField(const platform::Rect& rect) {
     auto& field = *cmpLiveField_;
     field.setFrame(rect);
     field.font = tokens_.uiFont(liveFieldFontSize, platform::FontWeight::regular);
-    field.textColor = NotchView::cmpInk();
+    field.textColor = CompanionKit::cmpInk();
     field.setPlaceholderString(tokens_.str("cmp.typeInCall", "Type or paste a link. The call keeps going."));
     field.placeholderColor = platform::Color::grey(1, 0.38);
 }

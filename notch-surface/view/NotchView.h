@@ -254,8 +254,6 @@ public:
     // The companion face and the asset it draws; the surface mounts and places the face.
     std::shared_ptr<VeskFaceView> faceView = std::make_shared<VeskFaceView>();
     std::shared_ptr<VeskFaceAsset> faceAsset = std::make_shared<VeskFaceAsset>();
-    // The companion design's light ink, "#f5f5f6".
-    static platform::Color cmpInk() { return platform::Color::rgb(245 / 255.0, 245 / 255.0, 246 / 255.0); }
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;
