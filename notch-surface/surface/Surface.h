@@ -956,6 +956,9 @@ private:
     void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
     void buildNotifState(ControlBuilder& builder, const platform::Json& payload);
     void buildNotifContext(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    // The notification forms the "notif" state builds besides the sliver.
+    void buildNotifPanel(ControlBuilder& builder, const platform::Json& items);
+    void buildOpenedNotif(ControlBuilder& builder, const platform::Json& payload);
     Built built_;
 
     // What `start()` connects, so the surface can let go of it.
