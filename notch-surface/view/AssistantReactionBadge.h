@@ -44,6 +44,9 @@ public:
     void viewDidMoveToSuperview() override;
 
 private:
+    // Shown in a visible window, on screen, with a layer and a view to hold the burst.
+    bool canBurst() const;
+
     AssistantReactionMark mark_;
     std::vector<std::shared_ptr<platform::Layer>> burstLayers_;
 };

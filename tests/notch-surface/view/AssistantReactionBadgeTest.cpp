@@ -1,13 +1,25 @@
 #include "notch-surface/view/AssistantReactionBadge.h"
 #include "notch-surface/view/NotchView.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/RadialGradientLayer.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewRendering.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowServer.h"
+#include "platform/ui/Workspace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace notch;
 using platform::Json;
@@ -24,7 +36,115 @@ bool near(const platform::Color& a, const platform::Color& b) {
            std::fabs(a.alpha - b.alpha) <= step;
 }
 
+// A shown window holding a row view with one badge at (100, 100)-(136, 128),
+// on a manual clock that also drives the main loop's delayed work.
+class BadgeBurst : public ::testing::Test {
+public:
+    platform::ManualClock clock{1.7e9, 50};
+    platform::RunLoop loop{clock};
+    platform::desktop::Desktop machine;
+    platform::WindowServer server{machine};
+    platform::Workspace workspace{machine};
+    platform::Application app{server, workspace, clock, 4242};
+    platform::Window window{app, {0, 0, 300, 200}};
+    std::shared_ptr<platform::View> row;
+    std::shared_ptr<AssistantReactionBadge> badge;
+
+    void SetUp() override {
+        row = std::make_shared<platform::View>(platform::Rect{0, 0, 300, 200});
+        window.setContentView(std::make_shared<platform::View>(platform::Rect{0, 0, 300, 200}));
+        window.contentView()->addSubview(row);
+        badge = std::make_shared<AssistantReactionBadge>(*AssistantReactionMark::list(Json::array({markObject("a")})).begin(),
+                                                         platform::Rect{100, 100, 36, 28}, platform::Color::white(),
+                                                         platform::Color::black());
+        row->addSubview(badge);
+        window.orderFront();
+    }
+
+    std::size_t heldLayers() const { return row->layer() ? row->layer()->sublayers().size() : 0; }
+};
+
 } // namespace
+
+TEST_F(BadgeBurst, PopsFlashesAndScattersThenCleansUp) {
+    badge->burst(false);
+    ASSERT_EQ(badge->burstLayers().size(), 15u) << "a halo and fourteen particles";
+    EXPECT_EQ(heldLayers(), 15u) << "held by the row, not the badge";
+    auto* halo = dynamic_cast<platform::RadialGradientLayer*>(badge->burstLayers()[0].get());
+    ASSERT_TRUE(halo);
+    EXPECT_EQ(halo->position, (platform::Point{118, 114}));
+    EXPECT_EQ(halo->bounds, (platform::Rect{0, 0, 48, 48}));
+
+    // The pop starts small and overshoots.
+    const double t0 = clock.mediaTime();
+    EXPECT_NEAR(badge->layer()->presentation(t0).transform.a, 0.68, 1e-9);
+    EXPECT_GT(badge->layer()->presentation(t0 + 0.2).transform.a, 1.0);
+    EXPECT_GT(halo->presentation(t0 + 0.15).opacity, 0.5);
+
+    // At 0.378 s the third bit (a purple line, no delay) has flown its whole
+    // offset (−9, −43) at full size and 0.9 opacity.
+    auto shot = platform::renderToBitmap(*row, 2, t0 + 0.378);
+    auto c = shot.pixel(2 * (118 - 9), 2 * (114 - 43));
+    EXPECT_TRUE(near(c, platform::Color::rgb(0xAE / 255.0, 0x64 / 255.0, 0xEF / 255.0, 0.9))) << c.red << " " << c.alpha;
+    // Before any flight begins every bit is still invisible there.
+    EXPECT_EQ(platform::renderToBitmap(*row, 2, t0).pixel(2 * 109, 2 * 71).alpha, 0);
+
+    loop.advance(0.9);
+    EXPECT_TRUE(badge->burstLayers().empty());
+    EXPECT_EQ(heldLayers(), 0u);
+    EXPECT_EQ(badge->layer()->animation("reaction-arrival"), nullptr);
+}
+
+TEST_F(BadgeBurst, NothingBurstsUnlessItWouldBeSeen) {
+    struct Case {
+        const char* name;
+        std::function<void(BadgeBurst&)> arrange;
+        bool reducedMotion;
+    } cases[] = {
+        {"reduced motion", [](BadgeBurst&) {}, true},
+        {"window ordered out", [](BadgeBurst& f) { f.window.orderOut(); }, false},
+        {"row hidden", [](BadgeBurst& f) { f.row->setHidden(true); }, false},
+        {"scrolled out of its row",
+         [](BadgeBurst& f) {
+             f.badge->setFrameOrigin({100, 400});
+         },
+         false},
+        {"no window", [](BadgeBurst& f) { f.row->removeFromSuperview(); }, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.arrange(*this);
+        badge->burst(c.reducedMotion);
+        EXPECT_TRUE(badge->burstLayers().empty()) << c.name;
+        EXPECT_EQ(heldLayers(), 0u) << c.name;
+        EXPECT_EQ(badge->layer()->animation("reaction-arrival"), nullptr) << c.name;
+    }
+}
+
+TEST_F(BadgeBurst, ASecondBurstLeavesOnlyItsOwnLayers) {
+    badge->burst(false);
+    auto first = badge->burstLayers();
+    clock.advance(0.2);
+    badge->burst(false);
+    ASSERT_EQ(heldLayers(), 15u);
+    for (const auto& held : row->layer()->sublayers()) {
+        EXPECT_EQ(std::count(first.begin(), first.end(), held), 0);
+        EXPECT_EQ(std::count(badge->burstLayers().begin(), badge->burstLayers().end(), held), 1);
+    }
+    loop.advance(1.1);
+    EXPECT_EQ(heldLayers(), 0u);
+    EXPECT_TRUE(badge->burstLayers().empty());
+}
+
+TEST_F(BadgeBurst, LeavingItsRowTakesTheBurstAwayAtOnce) {
+    badge->burst(false);
+    badge->removeFromSuperview();
+    EXPECT_TRUE(badge->burstLayers().empty());
+    EXPECT_EQ(heldLayers(), 0u);
+    // The clean-up still due finds nothing, and a destroyed badge is not touched.
+    badge.reset();
+    loop.advance(1);
+}
 
 TEST(AssistantReactionBadge, MadeOnePerReadableMarkUnderTheBubble) {
     platform::Rect bubble{20, 10, 100, 40};
