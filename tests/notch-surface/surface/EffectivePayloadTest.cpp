@@ -65,5 +65,20 @@ TEST_F(EffectivePayload, EveryChangeOfASourceShowsInTheNextRead) {
     }
 }
 
+TEST_F(EffectivePayload, AReactionAndAResetShowInTheNextReadInAnyState) {
+    view("thinking", R"({"transcript":"Hi","transcriptMessageIds":["m1"]})");
+    const auto marks = [this] {
+        const auto& payload = surface.effectivePayload();
+        return payload.contains("transcriptReactions") ? payload["transcriptReactions"] : Json();
+    };
+    EXPECT_TRUE(marks().empty());
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"m1","emoji":"👍","revision":"1","occurredAt":"t1"}})");
+    ASSERT_TRUE(marks().is_array());
+    ASSERT_EQ(marks().size(), 1u);
+    EXPECT_EQ(marks()[0]["emoji"], "👍");
+    send(R"({"t":"reactionReset"})");
+    EXPECT_TRUE(marks().empty());
+}
+
 } // namespace
 } // namespace notch
