@@ -157,7 +157,7 @@ void Surface::rebuildControls() {
     rides_.pinnedRest.clear();
     // 2. The payload as the user sees it, known reactions written in; the
     // reaction rows are keyed as the thread keys its user rows.
-    const platform::Json payload = effectivePayload();
+    const platform::Json& payload = effectivePayload();
     reactions_.reactionBadges.clear();
     {
         const auto* history = payload.is_object() && payload.contains("history") ? &payload["history"] : nullptr;
