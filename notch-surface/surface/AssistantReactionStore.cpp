@@ -94,6 +94,7 @@ std::optional<AssistantReactionMark> AssistantReactionStore::accept(const platfo
     } else {
         arrivals_.erase(mark->messageId);
     }
+    if (marksChanged) marksChanged();
     return mark;
 }
 
@@ -113,6 +114,7 @@ void AssistantReactionStore::setMounted(std::set<std::string> ids) {
 void AssistantReactionStore::reset() {
     known_.clear();
     setMounted({});
+    if (marksChanged) marksChanged();
 }
 
 void AssistantReactionStore::learn(AssistantReactionMark mark) {
@@ -184,18 +186,21 @@ bool AssistantReactionStore::carriesKnownMarks(const std::vector<std::string>& i
            occurredAt->get_ref<const std::string&>() == mark.occurredAt;
 }
 
-void AssistantReactionStore::writeRowMarks(platform::Json& row, const std::vector<std::string>& ids, const char* key,
+bool AssistantReactionStore::writeRowMarks(platform::Json& row, const std::vector<std::string>& ids, const char* key,
                                            bool rememberSaved) {
     auto it = row.find(key);
     const platform::Json* saved = it == row.end() ? nullptr : &*it;
     if (rememberSaved) learnSaved(saved);
     // The common row already carries exactly its one known mark: nothing to write.
-    if (saved && carriesKnownMarks(ids, *saved)) return;
+    if (saved && carriesKnownMarks(ids, *saved)) return false;
     auto found = knownMarks(ids);
-    if (!found.empty()) row[key] = std::move(found);
+    if (found.empty() || (saved && *saved == found)) return false;
+    row[key] = std::move(found);
+    return true;
 }
 
-platform::Json AssistantReactionStore::project(const platform::Json& payload, bool rememberSaved) {
+platform::Json AssistantReactionStore::project(const platform::Json& payload, bool rememberSaved, bool* historyWritten) {
+    if (historyWritten) *historyWritten = false;
     platform::Json copy = payload;
     if (!copy.is_object()) return copy;
     if (auto ids = stringList(member(copy, "transcriptMessageIds")))
@@ -209,10 +214,24 @@ platform::Json AssistantReactionStore::project(const platform::Json& payload, bo
             if (history && !isUserRow(row)) continue;
             auto ids = rowIds(row, history);
             if (ids.empty() && !member(row, "assistantReactions")) continue;
-            writeRowMarks(row, ids, "assistantReactions", rememberSaved);
+            if (writeRowMarks(row, ids, "assistantReactions", rememberSaved) && history && historyWritten) *historyWritten = true;
         }
     }
     return copy;
+}
+
+bool AssistantReactionStore::touches(const platform::Json& payload) const {
+    if (!known_.empty()) return true;
+    if (!payload.is_object()) return false;
+    if (payload.contains("transcriptReactions")) return true;
+    for (const char* key : {"history", "queued"}) {
+        auto it = payload.find(key);
+        if (it == payload.end() || !it->is_array()) continue;
+        for (const auto& row : *it) {
+            if (row.is_object() && row.contains("assistantReactions")) return true;
+        }
+    }
+    return false;
 }
 
 std::map<std::string, AssistantReactionRow> AssistantReactionStore::rows(const platform::Json& payload,

@@ -37,8 +37,17 @@ public:
     void reset();
     // Learns a row's saved marks and answers the known marks of its ids, in wire form.
     platform::Json marks(const std::vector<std::string>& ids, const platform::Json* saved);
-    // A copy of a view payload with the known marks written in.
-    platform::Json project(const platform::Json& payload, bool rememberSaved = true);
+    // A copy of a view payload with the known marks written in; `historyWritten`,
+    // when given, tells whether a "history" row was rewritten.
+    platform::Json project(const platform::Json& payload, bool rememberSaved = true, bool* historyWritten = nullptr);
+    // Whether projecting the payload could write or learn a mark: false only
+    // while no mark is known and the payload carries none, when the projection
+    // would be a plain copy.
+    bool touches(const platform::Json& payload) const;
+    // Called after every change to the known marks from outside a payload (a
+    // taken reaction, a reset), so that projected payloads kept elsewhere are
+    // made again.
+    std::function<void()> marksChanged;
     // The reaction rows of a payload, keyed by the thread's row keys.
     static std::map<std::string, AssistantReactionRow> rows(const platform::Json& payload, const platform::Json& history,
                                                             const std::vector<platform::Json>& queued);
@@ -59,7 +68,8 @@ private:
     void learnSaved(const platform::Json* saved);
     void learn(AssistantReactionMark mark);
     bool carriesKnownMarks(const std::vector<std::string>& ids, const platform::Json& value) const;
-    void writeRowMarks(platform::Json& row, const std::vector<std::string>& ids, const char* key, bool rememberSaved);
+    // Whether the row was rewritten.
+    bool writeRowMarks(platform::Json& row, const std::vector<std::string>& ids, const char* key, bool rememberSaved);
 
     std::unordered_map<std::string, AssistantReactionMark> known_;
     std::set<std::string> mounted_;

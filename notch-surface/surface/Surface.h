@@ -317,14 +317,18 @@ public:
     // The payload as the user sees it, kept beside the host's payload so that a
     // relayout reads it in place. It is rebuilt only after
     // `invalidateEffectivePayload` (every change to the host's payload, the press
-    // answers or the local queued lines calls it) or when the kept error row
-    // changes; while nothing is painted over, the host's payload itself is used.
+    // answers, the local queued lines or the reaction store's marks calls it) or
+    // when the kept error row changes; while nothing is painted over and no
+    // reaction mark is known or carried, the host's payload itself is used.
     struct EffectivePayload {
         platform::Json painted = platform::Json::object();
         bool stale = true;
         bool passThrough = true;
         bool errorRow = false;
         bool errorRowMic = false;
+        // The stamp of the painted "history" while known reactions rewrote some
+        // of its rows (the host's stamp no longer describes them then).
+        std::optional<LayoutEngine::HistoryStamp> historyStamp;
     };
 
     static constexpr std::size_t olderRowsMax = 102'000;

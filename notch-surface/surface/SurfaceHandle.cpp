@@ -176,8 +176,6 @@ void Surface::handleHistoryPage(const platform::Json& message) {
 
 void Surface::handleReactionReset() {
     reactions_.assistantReactions.reset();
-    // The marks written into the payload go with the store's.
-    invalidateEffectivePayload();
     for (const auto& entry : reactions_.reactionBadges) {
         if (entry.second) entry.second->cancelBurst();
     }
@@ -186,8 +184,6 @@ void Surface::handleReactionReset() {
 }
 
 void Surface::handleReaction(const platform::Json& message) {
-    // A mark the store takes is written into the next payload read.
-    invalidateEffectivePayload();
     std::weak_ptr<Surface*> weak = self_;
     auto rebuild = [weak] {
         auto self = weak.lock();

@@ -108,8 +108,8 @@ void NotchView::drawQueuedBubbles(platform::GraphicsContext& g, bool lifted) {
                 arrival = found->second;
             }
             auto pushed = tokens.strings.find(stringKeys[c]);
-            std::string text = pushed != tokens.strings.end() ? replacingCount(pushed->second, count.count)
-                                                              : "+" + std::to_string(count.count) + count.fallback;
+            const std::string text = replacingCount(
+                pushed != tokens.strings.end() ? pushed->second : std::string("+{n}") + count.fallback, count.count);
             const platform::Color ink =
                 tokens.design == SurfaceDesign::classic && tokens.isLightSurface() ? Tokens::lightInk() : tokens.serifText;
             platform::TextAttributes attributes;

@@ -1,4 +1,11 @@
 #include "notch-surface/surface/AssistantReactionStore.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowServer.h"
+#include "platform/ui/Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +226,48 @@ TEST(AssistantReactionStore, PresentRebuildsThenBurstsTheMountedBadgeOnce) {
         reaction("m", "2"), [&] { store.setMounted({}); }, badge, queued, in, platform::Color::white(), platform::Color::black(),
         true);
     EXPECT_EQ(lookups, 1);
+}
+
+TEST(AssistantReactionStore, ATemporaryBadgeBurstsOverThePaintedBubbleAndLeavesWithItsBurst) {
+    platform::ManualClock clock{1.7e9, 10};
+    platform::RunLoop loop{clock};
+    platform::desktop::Desktop machine;
+    platform::WindowServer server{machine};
+    platform::Workspace workspace{machine};
+    platform::Application app{server, workspace, clock, 4242};
+    platform::Window window{app, {0, 0, 300, 200}};
+    auto in = std::make_shared<platform::View>(platform::Rect{0, 0, 300, 200});
+    window.setContentView(in);
+    window.orderFront();
+
+    AssistantReactionStore store;
+    store.setMounted({"m"});
+    auto noBadge = [](const std::string&) -> AssistantReactionBadge* { return nullptr; };
+    auto bubble = [](const std::string&) -> std::optional<platform::Rect> { return platform::Rect{40, 40, 100, 40}; };
+    store.present(
+        reaction("m", "1"), [] {}, noBadge, bubble, *in, platform::Color::white(), platform::Color::black(), false);
+    ASSERT_EQ(in->subviews().size(), 1u);
+    ASSERT_TRUE(in->layer());
+    EXPECT_EQ(in->layer()->sublayers().size(), 15u) << "the burst plays in the view that holds the badge";
+    loop.advance(0.9);
+    EXPECT_TRUE(in->subviews().empty());
+    EXPECT_TRUE(in->layer()->sublayers().empty());
+}
+
+TEST(AssistantReactionStore, TakenAndForgottenMarksAreAnnounced) {
+    AssistantReactionStore store;
+    int changes = 0;
+    store.marksChanged = [&] { ++changes; };
+    store.accept(reaction("m", "2"));
+    EXPECT_EQ(changes, 1);
+    store.accept(reaction("m", "1"));      // older: nothing changes
+    store.accept(reaction("m", "2", "🎉")); // same revision: the first mark stays
+    EXPECT_EQ(changes, 1);
+    // Marks learned from a payload are already in that payload's projection.
+    store.project(Json{{"transcriptMessageIds", {"n"}}, {"transcriptReactions", Json::array({mark("n", "1")})}});
+    EXPECT_EQ(changes, 1);
+    store.setMounted({"m"});
+    EXPECT_EQ(changes, 1);
+    store.reset();
+    EXPECT_EQ(changes, 2);
 }
