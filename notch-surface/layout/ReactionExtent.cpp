@@ -1,50 +1,51 @@
 #include "notch-surface/layout/ReactionExtent.h"
 
-#include "platform/core/Text.h"
+#include "notch-surface/wire/AssistantReactionMark.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace notch {
 namespace {
 
-bool nonEmptyString(const platform::Json& mark, const char* key, std::size_t maxChars = 0) {
-    auto it = mark.find(key);
-    if (it == mark.end() || !it->is_string()) return false;
-    const auto& text = it->get_ref<const std::string&>();
-    if (text.empty()) return false;
-    return maxChars == 0 || platform::graphemeCount(text) <= maxChars;
-}
-
-// A revision travels as the decimal text of an integer of at least 1.
-bool validRevision(const platform::Json& mark) {
-    auto it = mark.find("revision");
-    if (it == mark.end() || !it->is_string()) return false;
-    const auto& text = it->get_ref<const std::string&>();
-    if (text.empty() || text.size() > 19) return false;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    return std::stoll(text) >= 1;
-}
-
-bool isMark(const platform::Json& mark) {
-    return mark.is_object() && nonEmptyString(mark, "messageId", 128) && nonEmptyString(mark, "emoji") && validRevision(mark) &&
-           nonEmptyString(mark, "occurredAt");
-}
+constexpr double badgeWidth = 36;
+constexpr double badgeHeight = 28;
+constexpr double columnStep = 40;
+constexpr double rowStep = 32;
 
 } // namespace
 
-int reactionMarkCount(const platform::Json& value) {
-    if (!value.is_array()) return 0;
-    return static_cast<int>(std::count_if(value.begin(), value.end(), isMark));
+int reactionMarkCount(const platform::Json& value) { return AssistantReactionMark::count(&value); }
+
+int reactionBadgesPerRow(double bubbleWidth) {
+    // A width that is not a number counts as the narrowest bubble.
+    double width = std::isnan(bubbleWidth) ? badgeWidth : std::max(bubbleWidth, badgeWidth);
+    double fit = std::floor((width - 2) / columnStep);
+    if (!(fit >= 1)) return 1;
+    return fit > 1e6 ? 1000000 : static_cast<int>(fit);
+}
+
+std::vector<platform::Rect> reactionBadgeFrames(int count, const platform::Rect& bubble) {
+    std::vector<platform::Rect> frames;
+    if (count <= 0) return frames;
+    int perRow = reactionBadgesPerRow(bubble.width);
+    frames.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int row = i / perRow;
+        int column = i % perRow;
+        int inRow = std::min(count - row * perRow, perRow);
+        frames.push_back(
+            {bubble.maxX() - 2 - columnStep * (inRow - column), bubble.maxY() - 6 + rowStep * row, badgeWidth, badgeHeight});
+    }
+    return frames;
 }
 
 double reactionExtraHeight(const platform::Json& value, double bubbleWidth) {
     int count = reactionMarkCount(value);
     if (count == 0) return 0;
-    int perRow = std::max(static_cast<int>((std::max(bubbleWidth, 36.0) - 2) / 40), 1);
+    int perRow = reactionBadgesPerRow(bubbleWidth);
     int rows = (count + perRow - 1) / perRow;
-    return rows * 32.0 - 10;
+    return rows * rowStep - 10;
 }
 
 } // namespace notch

@@ -48,6 +48,7 @@ platform::Color ControlBuilder::serifInk(double alpha) const {
 
 platform::Color ControlBuilder::muted() const { return tokens().mutedColor(); }
 platform::Color ControlBuilder::chrome(double alpha) const { return tokens().chrome(alpha); }
+platform::Color ControlBuilder::wash(double alpha) const { return tokens().chromeWash(alpha); }
 
 platform::Color ControlBuilder::pressFill() const {
     return tokens().isLightSurface() ? platform::Color::grey(0, 0.189) : platform::Color::grey(1, 0.14);
@@ -184,6 +185,18 @@ EdgeRuleView* ControlBuilder::addClipRules(std::optional<Rect> rect, platform::S
         bottom = rule.get();
     }
     return bottom;
+}
+
+ControlBuilder::ScrollContainer ControlBuilder::scrollContainer(const Rect& rect, double documentHeight) {
+    ScrollContainer c;
+    c.scroll = std::make_shared<platform::ScrollView>(rect);
+    c.scroll->setDrawsBackground(false);
+    c.scroll->hasVerticalScroller = true;
+    c.scroll->hasHorizontalScroller = false;
+    c.scroll->autohidesScrollers = true;
+    const double height = std::isfinite(documentHeight) ? std::max(documentHeight, rect.height) : rect.height;
+    c.document = std::make_shared<FlippedView>(Rect{0, 0, rect.width, height});
+    return c;
 }
 
 std::shared_ptr<platform::View> ControlBuilder::addPlate(const Rect& frame) {

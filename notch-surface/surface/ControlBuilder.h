@@ -4,7 +4,9 @@
 #include "notch-surface/view/EdgeRuleView.h"
 #include "notch-surface/view/FirstMouseButton.h"
 #include "notch-surface/view/FirstMouseTextView.h"
+#include "notch-surface/view/FlippedView.h"
 #include "platform/text/FontWeight.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
 #include <memory>
@@ -33,6 +35,7 @@ public:
     Color serifInk(double alpha = 1) const;
     Color muted() const;
     Color chrome(double alpha) const;
+    Color wash(double alpha) const;
     Color pressFill() const;
     Font ui(double size, platform::FontWeight weight = platform::FontWeight::regular) const;
 
@@ -53,6 +56,15 @@ public:
     EdgeRuleView* addClipRules(std::optional<Rect> rect, platform::ScrollView* scroll,
                                std::optional<Surface::EdgeLevels> startLevels);
     void addChipRow(const std::vector<std::string>& names);
+
+    // The scroll container of the thread and the notification lists: no
+    // background, an overlay vertical scroller that hides itself, and a flipped
+    // document as wide as the rectangle and at least as high. Not yet added.
+    struct ScrollContainer {
+        std::shared_ptr<platform::ScrollView> scroll;
+        std::shared_ptr<FlippedView> document;
+    };
+    static ScrollContainer scrollContainer(const Rect& rect, double documentHeight);
 
     // A plain label at a frame, for the controls that set their own.
     std::shared_ptr<platform::TextField> label(const Rect& frame) const;

@@ -66,6 +66,8 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
     view_->addSubview(view_->faceView);
 
     if (runMode != RunMode::normal) view_->cmpNowMs = [] { return labNowMs; };
+    // A mark taken or forgotten changes what the kept effective payload shows.
+    reactions_.assistantReactions.marksChanged = [this] { invalidateEffectivePayload(); };
 
     stage_->addSubview(materialView_);
     stage_->addSubview(view_);

@@ -275,9 +275,10 @@ public:
 
     // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
     struct Reactions {
-        AssistantReactionStore assistantReactions;
+        // Reading a payload teaches the store the marks it carries, even from a const reader.
+        mutable AssistantReactionStore assistantReactions;
         std::map<std::string, std::shared_ptr<AssistantReactionBadge>> reactionBadges;
-        std::set<std::string> reactionRows;
+        std::map<std::string, AssistantReactionRow> reactionRows;
     };
 
     // The logo, pulse and companion clocks, and the film turn queue of the offline modes.
@@ -318,14 +319,18 @@ public:
     // The payload as the user sees it, kept beside the host's payload so that a
     // relayout reads it in place. It is rebuilt only after
     // `invalidateEffectivePayload` (every change to the host's payload, the press
-    // answers or the local queued lines calls it) or when the kept error row
-    // changes; while nothing is painted over, the host's payload itself is used.
+    // answers, the local queued lines or the reaction store's marks calls it) or
+    // when the kept error row changes; while nothing is painted over and no
+    // reaction mark is known or carried, the host's payload itself is used.
     struct EffectivePayload {
         platform::Json painted = platform::Json::object();
         bool stale = true;
         bool passThrough = true;
         bool errorRow = false;
         bool errorRowMic = false;
+        // The stamp of the painted "history" while known reactions rewrote some
+        // of its rows (the host's stamp no longer describes them then).
+        std::optional<LayoutEngine::HistoryStamp> historyStamp;
     };
 
     static constexpr std::size_t olderRowsMax = 102'000;
@@ -1034,6 +1039,9 @@ private:
     void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
     void buildNotifState(ControlBuilder& builder, const platform::Json& payload);
     void buildNotifContext(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    // The notification forms the "notif" state builds besides the sliver.
+    void buildNotifPanel(ControlBuilder& builder, const platform::Json& items);
+    void buildOpenedNotif(ControlBuilder& builder, const platform::Json& payload);
     Built built_;
 
     // What `start()` connects, so the surface can let go of it.

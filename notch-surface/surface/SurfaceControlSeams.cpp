@@ -1,7 +1,7 @@
 // What the control rebuild calls of the parts that build the compose row, the
-// draft editor and card, the reply reader and thread, the notification forms
-// and the reaction mounts. Each answers as a surface without
-// that part would, until the part takes its place.
+// draft editor and card, the reply reader and thread and the reaction mounts.
+// Each answers as a surface without that part would, until the part takes its
+// place.
 #include "notch-surface/surface/ControlBuilder.h"
 #include "notch-surface/surface/Surface.h"
 
@@ -23,8 +23,6 @@ void Surface::buildReplyReader(ControlBuilder&, const platform::Json&, const Rem
     if (!snapshot_.replyText.empty()) addCopyChip(snapshot_.layout.controls);
 }
 
-void Surface::buildNotifState(ControlBuilder&, const platform::Json&) {}
-void Surface::buildNotifContext(ControlBuilder&, const platform::Json&, const Remembered&) {}
 void Surface::syncReactionMounts() {}
 
 } // namespace notch

@@ -9,6 +9,7 @@
 #include "notch-surface/wire/LabKeys.h"
 #include "notch-surface/wire/LooseDictionary.h"
 #include "notch-surface/wire/PixelSnap.h"
+#include "notch-surface/wire/QueuedLine.h"
 #include "notch-surface/wire/Typography.h"
 
 #include <algorithm>
@@ -154,8 +155,17 @@ void Surface::rebuildControls() {
     reader_.pinnedAnchorMaxY = 0;
     releaseArrivalFades();
     rides_.pinnedRest.clear();
-    // 2. The payload as the user sees it.
+    // 2. The payload as the user sees it, known reactions written in; the
+    // reaction rows are keyed as the thread keys its user rows.
     const platform::Json& payload = effectivePayload();
+    reactions_.reactionBadges.clear();
+    {
+        const auto* history = payload.is_object() && payload.contains("history") ? &payload["history"] : nullptr;
+        const auto* queued = payload.is_object() && payload.contains("queued") ? &payload["queued"] : nullptr;
+        reactions_.reactionRows =
+            AssistantReactionStore::rows(payload, history ? *history : platform::Json(),
+                                         queued ? QueuedLine::split(*queued).first : std::vector<platform::Json>{});
+    }
     // 3. Typed text and selections are saved before any view changes.
     captureCompose();
     captureDraftEdit();

@@ -28,19 +28,41 @@ bool movedOrResized(const platform::Rect& a, const platform::Rect& b) {
     return std::fabs(a.minY() - b.minY()) >= 0.5 || std::fabs(a.height - b.height) >= 0.5;
 }
 
+const platform::Json& historyIn(const platform::Json& payload) {
+    static const platform::Json none;
+    auto it = payload.find("history");
+    return it == payload.end() ? none : *it;
+}
+
 } // namespace
 
 const platform::Json& Surface::effectivePayload() const {
-    // Older history pages and known reactions are painted over the host's
-    // payload here as those parts arrive; press answers and local lines are.
+    // Older history pages are painted over the host's payload here as that
+    // part arrives; press answers, local lines and known reactions are.
     // The kept error row is read on every call, since it follows the compose
     // field rather than a message.
     const bool errorRow = snapshot_.state == SurfaceState::error && rides_.errorRowKept;
     const bool errorRowMic = errorRow && rides_.rowMicOffered;
     auto& kept = effective_;
     if (kept.stale || kept.errorRow != errorRow || kept.errorRowMic != errorRowMic) {
-        kept.passThrough = press_.pressAnswers.empty() && localQueue_.localQueued.empty() && !errorRow;
-        kept.painted = kept.passThrough ? platform::Json::object() : pressedPayload(snapshot_.payload);
+        auto& store = reactions_.assistantReactions;
+        const bool pressed = !press_.pressAnswers.empty() || !localQueue_.localQueued.empty() || errorRow;
+        kept.passThrough = !pressed && !store.touches(snapshot_.payload);
+        const platform::Json previous = std::move(kept.painted);
+        bool historyWritten = false;
+        kept.painted = kept.passThrough ? platform::Json::object()
+                       : pressed        ? store.project(pressedPayload(snapshot_.payload), true, &historyWritten)
+                                        : store.project(snapshot_.payload, true, &historyWritten);
+        if (historyWritten) {
+            // Rows that lay out as they did keep their ids, so the layout's
+            // memo still holds them.
+            const bool ownBefore = kept.historyStamp.has_value();
+            kept.historyStamp = LayoutEngine::stampHistory(historyIn(kept.painted),
+                                                           ownBefore ? historyIn(previous) : historyIn(snapshot_.payload),
+                                                           ownBefore ? *kept.historyStamp : snapshot_.historyStamp);
+        } else {
+            kept.historyStamp.reset();
+        }
         kept.errorRow = errorRow;
         kept.errorRowMic = errorRowMic;
         kept.stale = false;
@@ -50,7 +72,10 @@ const platform::Json& Surface::effectivePayload() const {
 
 // The effective payload carries the host's history untouched for now; a part
 // that merges or paints rows into it must answer none here while it does.
-const LayoutEngine::HistoryStamp* Surface::effectiveHistoryStamp() const { return &snapshot_.historyStamp; }
+const LayoutEngine::HistoryStamp* Surface::effectiveHistoryStamp() const {
+    effectivePayload();
+    return effective_.historyStamp ? &*effective_.historyStamp : &snapshot_.historyStamp;
+}
 
 platform::Json Surface::withScrolled(platform::Json payload, bool scrolledBack) {
     if (!payload.is_object()) payload = platform::Json::object();

@@ -16,6 +16,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Path.h"
 #include "platform/text/Font.h"
+#include "platform/text/TextAttributes.h"
 #include "platform/ui/View.h"
 
 #include <deque>
@@ -96,9 +97,20 @@ public:
     void drawCompanionSwitch(platform::GraphicsContext& context, const std::string& prefix, const std::string& selected);
     // The empty open panel's one-line prompt.
     void drawCompanionEmpty(platform::GraphicsContext& context, const platform::Rect& rect);
-    // The queued bubbles and departing lines, drawn with the queue.
-    void drawDepartures(platform::GraphicsContext&) {}
-    void drawQueuedBubbles(platform::GraphicsContext&, bool /*lifted*/) {}
+    // The queued bubbles with their badges and overflow counts (only the lifted
+    // slots, and no counts, when lifted), and the lines fading out as they leave.
+    void drawQueuedBubbles(platform::GraphicsContext& context, bool lifted = false);
+    void drawDepartures(platform::GraphicsContext& context);
+    // The text box of a queued bubble, never of negative size.
+    static platform::Rect queuedTextFrame(const platform::Rect& bubble, const platform::Font& font, int presence);
+    // Right-aligned, word-wrapped bubble text in a font and ink.
+    static platform::TextAttributes queuedTextAttributes(const platform::Font& font, double lineSpacing,
+                                                         const platform::Color& ink);
+    // A queued line's ink: its fade when one runs, else full in the turn and dimmed while waiting.
+    double queuedInkAlpha(const QueuedLine& line) const {
+        auto found = queuedInk.find(line.id);
+        return found != queuedInk.end() ? found->second : QueuedLine::restingInk(line.inTurn);
+    }
 
     // The drop swallow and receipt mock of the snapshot films.
     void drawSwallowMock(platform::GraphicsContext& context, const platform::Rect& bounds, const platform::Rect& notch) const;
@@ -258,6 +270,9 @@ public:
     std::optional<std::vector<platform::Rect>> dirtyProbe;
 
 private:
+    // One queued or departing bubble with its text, at one overall alpha.
+    void paintQueuedBubble(platform::GraphicsContext& context, const platform::Rect& frame, const std::string& text, double alpha,
+                           const platform::Json* marks) const;
     void drawInline(platform::GraphicsContext& context);
     void drawStateBody(platform::GraphicsContext& context);
     void drawSliver(platform::GraphicsContext& context, const platform::Rect& sliver) const;

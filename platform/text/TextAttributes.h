@@ -14,6 +14,8 @@
 
 namespace platform {
 
+enum class UnderlineStyle { none, single };
+
 // The attributes of one run of attributed text. Absent values take the
 // defaults of whoever draws the text.
 struct TextAttributes {
@@ -27,6 +29,8 @@ struct TextAttributes {
     std::optional<double> obliqueness;
     std::optional<double> strokeWidth;
     std::optional<Color> strokeColor;
+    // A line under the glyphs, in the run's foreground.
+    std::optional<UnderlineStyle> underline;
     // The URL the run links to.
     std::optional<std::string> link;
     std::shared_ptr<const TextAttachment> attachment;

@@ -3,6 +3,8 @@
 #include "platform/ui/Animator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace platform {
 
@@ -13,8 +15,56 @@ std::optional<LayerValue> layerValue(const LayerProperties& p, std::string_view 
     if (keyPath == "borderColor") return p.borderColor;
     if (keyPath == "backgroundColor") return p.backgroundColor.value_or(Color::clear());
     if (keyPath == "transform") return p.transform;
+    if (keyPath == "transform.scale") return std::hypot(p.transform.a, p.transform.b);
     return std::nullopt;
 }
+
+namespace {
+
+// The transform with its linear part scaled so that its x axis has length `scale`.
+AffineTransform withScale(AffineTransform t, double scale) {
+    double now = std::hypot(t.a, t.b);
+    if (!(now > 0)) return {scale, 0, 0, scale, t.tx, t.ty};
+    double f = scale / now;
+    t.a *= f;
+    t.b *= f;
+    t.c *= f;
+    t.d *= f;
+    return t;
+}
+
+// A transform as a translation, a rotation and a scale with shear, so that a
+// turn in between two transforms turns rather than shrinking through the middle.
+struct Decomposed {
+    double tx, ty, angle, sx, sy, shear;
+};
+
+std::optional<Decomposed> decompose(const AffineTransform& t) {
+    double sx = std::hypot(t.a, t.b);
+    if (!(sx > 0)) return std::nullopt;
+    double angle = std::atan2(t.b, t.a);
+    double cs = std::cos(angle), sn = std::sin(angle);
+    return Decomposed{t.tx, t.ty, angle, sx, -t.c * sn + t.d * cs, t.c * cs + t.d * sn};
+}
+
+AffineTransform recompose(const Decomposed& d) {
+    double cs = std::cos(d.angle), sn = std::sin(d.angle);
+    return {d.sx * cs, d.sx * sn, d.shear * cs - d.sy * sn, d.shear * sn + d.sy * cs, d.tx, d.ty};
+}
+
+AffineTransform interpolateTransform(const AffineTransform& from, const AffineTransform& to, double fraction) {
+    auto a = decompose(from), b = decompose(to);
+    if (!a || !b) return from.interpolated(to, fraction);
+    double turn = b->angle - a->angle;
+    // The shorter way round.
+    if (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+    if (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
+    auto mix = [fraction](double x, double y) { return x + (y - x) * fraction; };
+    return recompose({mix(a->tx, b->tx), mix(a->ty, b->ty), a->angle + turn * fraction, mix(a->sx, b->sx), mix(a->sy, b->sy),
+                      mix(a->shear, b->shear)});
+}
+
+} // namespace
 
 bool setLayerValue(LayerProperties& p, std::string_view keyPath, const LayerValue& value) {
     const double* number = std::get_if<double>(&value);
@@ -32,6 +82,8 @@ bool setLayerValue(LayerProperties& p, std::string_view keyPath, const LayerValu
         p.backgroundColor = *color;
     else if (transform && keyPath == "transform")
         p.transform = *transform;
+    else if (number && keyPath == "transform.scale")
+        p.transform = withScale(p.transform, *number);
     else
         return false;
     return true;
@@ -45,7 +97,43 @@ std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& 
         auto mix = [fraction](double x, double y) { return x + (y - x) * fraction; };
         return Color{mix(a->red, b.red), mix(a->green, b.green), mix(a->blue, b.blue), mix(a->alpha, b.alpha)};
     }
-    return std::get<AffineTransform>(from).interpolated(std::get<AffineTransform>(to), fraction);
+    return interpolateTransform(std::get<AffineTransform>(from), std::get<AffineTransform>(to), fraction);
+}
+
+Layer::~Layer() {
+    for (auto& sublayer : sublayers_) {
+        if (sublayer) sublayer->superlayer_ = nullptr;
+    }
+}
+
+void Layer::addSublayer(std::shared_ptr<Layer> layer) {
+    if (!layer || layer.get() == this) return;
+    layer->removeFromSuperlayer();
+    layer->superlayer_ = this;
+    sublayers_.push_back(std::move(layer));
+}
+
+void Layer::removeAllSublayers() {
+    for (auto& sublayer : sublayers_) {
+        if (sublayer) sublayer->superlayer_ = nullptr;
+    }
+    sublayers_.clear();
+}
+
+void Layer::removeFromSuperlayer() {
+    Layer* holder = superlayer_;
+    if (!holder) return;
+    superlayer_ = nullptr;
+    // The holder's reference may be the last one: let it go only after this returns.
+    std::shared_ptr<Layer> keep;
+    auto& list = holder->sublayers_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == this) {
+            keep = std::move(*it);
+            list.erase(it);
+            break;
+        }
+    }
 }
 
 void Layer::changed(std::string_view keyPath, const LayerValue& from, const LayerValue& to) {
@@ -135,18 +223,43 @@ std::optional<double> activeFraction(const Animation& a, double time) {
     return local / a.duration;
 }
 
+// The keyframe value at a progress through the animation.
+std::optional<LayerValue> keyframeValue(const Animation& a, double progress) {
+    const auto& values = a.values;
+    const std::size_t n = values.size();
+    if (n == 1) return values.front();
+    auto keyTime = [&](std::size_t i) { return a.keyTimes.size() == n ? a.keyTimes[i] : double(i) / double(n - 1); };
+    if (progress <= keyTime(0)) return values.front();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        double from = keyTime(i), to = keyTime(i + 1);
+        if (progress >= to) continue;
+        double span = to - from;
+        return interpolate(values[i], values[i + 1], span > 0 ? (progress - from) / span : 1.0);
+    }
+    return values.back();
+}
+
+// Lays one animation, read at `time` on its parent's time line, over `shown`.
+void applyAnimation(const Animation& a, double time, const LayerProperties& model, LayerProperties& shown) {
+    auto fraction = activeFraction(a, time);
+    if (!fraction) return;
+    double progress = a.timing.progress(*fraction);
+    if (a.keyPath.empty()) {
+        for (const auto& child : a.animations) applyAnimation(child, progress * a.duration, model, shown);
+        return;
+    }
+    auto modelValue = layerValue(model, a.keyPath);
+    if (!modelValue) return;
+    auto value = a.values.empty() ? interpolate(a.from.value_or(*modelValue), a.to.value_or(*modelValue), progress)
+                                  : keyframeValue(a, progress);
+    if (value) setLayerValue(shown, a.keyPath, *value);
+}
+
 } // namespace
 
 LayerProperties Layer::presentation(double time) const {
     LayerProperties shown = model_;
-    for (const auto& k : animations_) {
-        const Animation& a = k.animation;
-        auto fraction = activeFraction(a, time);
-        auto modelValue = layerValue(model_, a.keyPath);
-        if (!fraction || !modelValue) continue;
-        auto value = interpolate(a.from.value_or(*modelValue), a.to.value_or(*modelValue), a.timing.progress(*fraction));
-        if (value) setLayerValue(shown, a.keyPath, *value);
-    }
+    for (const auto& k : animations_) applyAnimation(k.animation, time, model_, shown);
     return shown;
 }
 

@@ -24,13 +24,21 @@ using LayerValue = std::variant<double, Color, AffineTransform>;
 // (backwards), after it ends (forwards), both or neither.
 enum class FillMode { removed, forwards, backwards, both };
 
-// A basic animation of one key path of a layer ("opacity", "backgroundColor",
-// "borderColor", "borderWidth", "cornerRadius", "transform"). An absent `from`
-// or `to` stands for the layer's model value.
+// An animation of one key path of a layer ("opacity", "backgroundColor",
+// "borderColor", "borderWidth", "cornerRadius", "transform", "transform.scale").
+// A basic one runs from `from` to `to`, an absent end standing for the layer's
+// model value. A keyframe one runs through `values` instead, reaching each at
+// its entry of `keyTimes` (fractions of the duration, evenly spread when their
+// count does not match), linearly between them. A group has no key path and
+// runs `animations` on its own time line: their begin times count from the
+// group's begin, and nothing of them shows outside the group's active time.
 struct Animation {
     std::string keyPath;
     std::optional<LayerValue> from;
     std::optional<LayerValue> to;
+    std::vector<LayerValue> values;
+    std::vector<double> keyTimes;
+    std::vector<Animation> animations;
     // Media time; absent means the time at which the animation is added.
     std::optional<double> beginTime;
     double duration = 0.25;
@@ -64,7 +72,9 @@ class Layer {
 public:
     explicit Layer(Animator* animator = nullptr, bool implicitActions = true)
         : animator_(animator), implicitActions_(implicitActions) {}
-    virtual ~Layer() = default;
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
 
     const LayerProperties& model() const { return model_; }
 
@@ -115,9 +125,13 @@ public:
     std::shared_ptr<const Bitmap> contents;
     double contentsScale = 1;
 
-    void addSublayer(std::shared_ptr<Layer> layer) { sublayers_.push_back(std::move(layer)); }
-    void removeAllSublayers() { sublayers_.clear(); }
+    // Adds on top of the other sublayers; a layer that has another superlayer leaves it first.
+    void addSublayer(std::shared_ptr<Layer> layer);
+    void removeAllSublayers();
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+    // The layer holding this one, which does not keep it alive; null when none.
+    Layer* superlayer() const { return superlayer_; }
+    void removeFromSuperlayer();
 
     // What a kind of layer draws itself, in its bounds' coordinates, above the
     // background and contents and below the sublayers.
@@ -138,6 +152,7 @@ private:
     void changed(std::string_view keyPath, const LayerValue& from, const LayerValue& to);
 
     Animator* animator_;
+    Layer* superlayer_ = nullptr;
     bool implicitActions_;
     LayerProperties model_;
     std::vector<std::shared_ptr<Layer>> sublayers_;

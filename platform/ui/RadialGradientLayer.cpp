@@ -9,8 +9,12 @@ namespace platform {
 void RadialGradientLayer::drawContents(GraphicsContext& context) const {
     auto gradient = Gradient::make(colors, locations);
     if (!gradient || bounds.isEmpty()) return;
-    double rx = std::fabs(endPoint.x - startPoint.x) * bounds.width;
-    double ry = std::fabs(endPoint.y - startPoint.y) * bounds.height;
+    double fx = std::fabs(endPoint.x - startPoint.x), fy = std::fabs(endPoint.y - startPoint.y);
+    // An end point level with the centre, or straight above it, names one
+    // radius: the ellipse then takes the bounds' proportions.
+    if (!(fy > 0)) fy = fx;
+    if (!(fx > 0)) fx = fy;
+    double rx = fx * bounds.width, ry = fy * bounds.height;
     if (!(rx > 0) || !(ry > 0)) return;
     context.save();
     context.clipToRect(bounds);

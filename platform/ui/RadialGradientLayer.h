@@ -6,8 +6,10 @@
 namespace platform {
 
 // A layer filled with an elliptical gradient. `startPoint` is the centre and
-// `endPoint` a point on the outer ellipse, both in fractions of the bounds;
-// beyond the ellipse the last colour carries on.
+// `endPoint` a corner of the box around the outer ellipse's quarter, both in
+// fractions of the bounds; an end point level with the centre (or straight
+// above it) gives the ellipse the bounds' proportions. Beyond the ellipse the
+// last colour carries on.
 class RadialGradientLayer : public Layer {
 public:
     std::vector<Color> colors;

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/text/TextLayout.h"
+#include "platform/text/Truncation.h"
 #include "platform/ui/ActionTarget.h"
 #include "platform/ui/AutoresizingMask.h"
 #include "platform/ui/TextView.h"
@@ -10,71 +11,6 @@
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-constexpr const char* ellipsis = "\u2026";
-
-bool startsCodePoint(const std::string& s, std::size_t byte) {
-    return byte >= s.size() || (static_cast<unsigned char>(s[byte]) & 0xC0) != 0x80;
-}
-
-// The code point boundaries of a text, 0 and its size included.
-std::vector<std::size_t> boundaries(const std::string& s) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (startsCodePoint(s, i)) out.push_back(i);
-    }
-    return out;
-}
-
-// The bytes [from, to) of a text with their attributes.
-AttributedString slice(const AttributedString& text, std::size_t from, std::size_t to) {
-    AttributedString out;
-    for (const auto& run : text.runs()) {
-        std::size_t a = std::max(run.byteStart, from), b = std::min(run.byteEnd, to);
-        if (b > a) out.append(std::string_view(text.string()).substr(a, b - a), run.attributes);
-    }
-    return out;
-}
-
-TextAttributes attributesNear(const AttributedString& text, std::size_t byte) {
-    for (const auto& run : text.runs()) {
-        if (byte < run.byteEnd) return run.attributes;
-    }
-    return text.runs().empty() ? TextAttributes{} : text.runs().back().attributes;
-}
-
-// The text kept whole when `fits`, else cut at `keep` code points by the mode
-// with an ellipsis in the cut, keeping as much as still fits.
-template <typename Fits>
-AttributedString truncated(const AttributedString& text, LineBreakMode mode, Fits fits) {
-    if (fits(text)) return text;
-    const std::string& s = text.string();
-    auto cuts = boundaries(s);
-    const std::size_t points = cuts.size() - 1;
-    auto cut = [&](std::size_t keep) {
-        std::size_t head = mode == LineBreakMode::truncatingHead     ? 0
-                           : mode == LineBreakMode::truncatingMiddle ? (keep + 1) / 2
-                                                                     : keep;
-        std::size_t tail = keep - head;
-        AttributedString out = slice(text, 0, cuts[head]);
-        out.append(ellipsis, attributesNear(text, cuts[head]));
-        out.append(slice(text, cuts[points - tail], s.size()));
-        return out;
-    };
-    std::size_t lo = 0, hi = points;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi + 1) / 2;
-        if (fits(cut(mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return cut(lo);
-}
-
-} // namespace
 
 TextField::TextField(const Rect& frame) : View(frame) {}
 

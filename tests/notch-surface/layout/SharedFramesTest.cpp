@@ -99,6 +99,31 @@ TEST(ReactionExtent, RowsOfBadgesByBubbleWidth) {
     Json noEmoji = mark("b");
     noEmoji.erase("emoji");
     EXPECT_EQ(reactionMarkCount(Json::array({numeric, noEmoji, mark("c")})), 1);
+    // The reservation reads marks as the store does: a signed revision is a mark.
+    Json signedRevision = mark("d");
+    signedRevision["revision"] = "+3";
+    EXPECT_EQ(reactionExtraHeight(Json::array({signedRevision}), 100), 22);
+    // A width that is not a number counts as the narrowest bubble: one badge a row.
+    EXPECT_EQ(reactionExtraHeight(Json::array({mark("a"), mark("b")}), std::nan("")), 54);
+    EXPECT_EQ(reactionBadgesPerRow(std::nan("")), 1);
+    EXPECT_EQ(reactionBadgesPerRow(10), 1);
+    EXPECT_EQ(reactionBadgesPerRow(100), 2);
+}
+
+TEST(ReactionExtent, BadgeFramesHangFromTheBubblesBottomRight) {
+    platform::Rect bubble{10, 20, 100, 40};
+    auto one = reactionBadgeFrames(1, bubble);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], (platform::Rect{bubble.maxX() - 42, bubble.maxY() - 6, 36, 28}));
+    auto three = reactionBadgeFrames(3, bubble);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[0].x, bubble.maxX() - 82);
+    EXPECT_EQ(three[1].x, bubble.maxX() - 42);
+    EXPECT_EQ(three[2], (platform::Rect{bubble.maxX() - 42, bubble.maxY() - 6 + 32, 36, 28}));
+    auto narrow = reactionBadgeFrames(2, platform::Rect{0, 0, 20, 10});
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_EQ(narrow[1], (platform::Rect{20 - 42, 10 - 6 + 32, 36, 28}));
+    EXPECT_TRUE(reactionBadgeFrames(0, bubble).empty());
 }
 
 TEST(ChipRow, TenNamesLayOutAtMostSixAndCountTheRest) {

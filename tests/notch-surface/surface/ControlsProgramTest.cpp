@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,16 +28,14 @@ const char* const wellTyped = R"({"message":"It broke","retryable":true,"needsAu
                               R"("items":[{"message":"Lunch moved: now at one","at":1700000000}],"count":1,)"
                               R"("hotkeyGlyph":"x","_esc":"x","_sent":0,"_pres":[]})";
 
-// Each state in turn, in both designs: every flush request is answered in
+// Each view in turn, in both designs: every flush request is answered in
 // order, stamped with the view's epoch, and nothing is logged.
-void expectQuietViews(const char* payload) {
-    const std::vector<std::string> states{"dormant", "hint",   "listening", "thinking", "reply",
-                                          "error",   "notice", "notif",     "reply"};
+void expectQuiet(const std::vector<std::pair<std::string, std::string>>& views) {
     for (const char* design : {"classic", "neo"}) {
         ChildProcess child(programPath("notch-surface"));
         child.writeLine(std::string(R"({"t":"config","tokens":{"design":")") + design + R"("}})");
         int seq = 0;
-        for (const auto& state : states) {
+        for (const auto& [state, payload] : views) {
             ++seq;
             child.writeLine(R"({"t":"view","epoch":3,"turnId":"t","seq":)" + std::to_string(seq) + R"(,"state":")" + state +
                             R"(","payload":)" + payload + "}");
@@ -62,8 +61,33 @@ void expectQuietViews(const char* payload) {
     }
 }
 
+// Each state in turn with one payload.
+void expectQuietViews(const char* payload) {
+    std::vector<std::pair<std::string, std::string>> views;
+    for (const char* state : {"dormant", "hint", "listening", "thinking", "reply", "error", "notice", "notif", "reply"})
+        views.emplace_back(state, payload);
+    expectQuiet(views);
+}
+
 TEST(ControlsProgram, MistypedViewsOfEveryStateLogNothingAndTheProgramKeepsAnswering) { expectQuietViews(mistyped); }
 
 TEST(ControlsProgram, FullViewsOfEveryStateLogNothingAndTheProgramKeepsAnswering) { expectQuietViews(wellTyped); }
+
+TEST(ControlsProgram, NotificationViewsWithOddTimesLogNothingAndTheProgramKeepsAnswering) {
+    const std::string items =
+        R"({"items":[{"message":"Far future","at":1e300},{"message":"Far past","at":-1e300},{"message":"Text","at":"soon"},)"
+        R"({"message":"Object","at":{"s":1}},{"message":"List","at":[1]},{"message":"Null","at":null},{"at":true},)"
+        R"({"message":"Milliseconds","at":1790000000000},{"message":"Negative","at":-5},{"message":"","at":""},)"
+        R"(7,"text",{"id":"x","message":"Kept — the rest","at":1700000000}],"count":11})";
+    const std::string card = R"({"who":"Ana","message":"Standup moved","meta":"Calendar","link":"https://example.com/m",)"
+                             R"("notifContext":[{"text":"See https://example.com/a."},{"text":5},{"x":1},{"text":"Later"}]})";
+    expectQuiet({{"notif", items},
+                 {"notif", R"({"items":[],"count":0,"message":"x"})"},
+                 {"notif", card},
+                 {"reply", card},
+                 {"notif", R"({"count":3})"},
+                 {"notif", R"({"count":1,"draftSliver":true})"},
+                 {"notif", items}});
+}
 
 } // namespace

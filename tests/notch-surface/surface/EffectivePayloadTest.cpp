@@ -65,5 +65,47 @@ TEST_F(EffectivePayload, EveryChangeOfASourceShowsInTheNextRead) {
     }
 }
 
+TEST_F(EffectivePayload, AReactionAndAResetShowInTheNextReadInAnyState) {
+    view("thinking", R"({"transcript":"Hi","transcriptMessageIds":["m1"]})");
+    const auto marks = [this] {
+        const auto& payload = surface.effectivePayload();
+        return payload.contains("transcriptReactions") ? payload["transcriptReactions"] : Json();
+    };
+    EXPECT_TRUE(marks().empty());
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"m1","emoji":"👍","revision":"1","occurredAt":"t1"}})");
+    ASSERT_TRUE(marks().is_array());
+    ASSERT_EQ(marks().size(), 1u);
+    EXPECT_EQ(marks()[0]["emoji"], "👍");
+    send(R"({"t":"reactionReset"})");
+    EXPECT_TRUE(marks().empty());
+}
+
+TEST_F(EffectivePayload, TakenAndForgottenReactionsShowInTheNextReadAndRestampTheirRows) {
+    const char* host = R"({"k":1,"history":[{"who":"user","text":"hi","id":"m1"},{"who":"vesk","text":"yo"}]})";
+    view("thinking", host);
+    surface.effectivePayload();
+    const auto hostIds = surface.effectiveHistoryStamp()->rows->ids;
+    // Outside the reply state a reaction lays nothing out again.
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"m1","emoji":"👍","revision":"1","occurredAt":"t"}})");
+    const Json& shown = surface.effectivePayload();
+    ASSERT_TRUE(shown["history"][0].contains("assistantReactions"));
+    EXPECT_EQ(shown["history"][0]["assistantReactions"][0]["emoji"], "👍");
+    EXPECT_FALSE(shown["history"][1].contains("assistantReactions"));
+    const auto marked = surface.effectiveHistoryStamp()->rows->ids;
+    EXPECT_NE(marked[0], hostIds[0]) << "the marked row lays out anew";
+    EXPECT_EQ(marked[1], hostIds[1]);
+
+    // The same payload again keeps the marked row's id; a newer mark does not.
+    view("thinking", host);
+    EXPECT_EQ(surface.effectiveHistoryStamp()->rows->ids[0], marked[0]);
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"m1","emoji":"🎉","revision":"2","occurredAt":"t"}})");
+    EXPECT_EQ(surface.effectivePayload()["history"][0]["assistantReactions"][0]["emoji"], "🎉");
+    EXPECT_NE(surface.effectiveHistoryStamp()->rows->ids[0], marked[0]);
+
+    send(R"({"t":"reactionReset"})");
+    EXPECT_EQ(surface.effectivePayload(), Json::parse(host));
+    EXPECT_EQ(surface.effectiveHistoryStamp(), &surface.snapshot().historyStamp);
+}
+
 } // namespace
 } // namespace notch

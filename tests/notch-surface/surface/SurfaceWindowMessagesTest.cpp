@@ -143,8 +143,10 @@ TEST_F(WindowMessages, AHistoryPageOnScreenLaysTheThreadOutAgain) {
 
 TEST_F(WindowMessages, AReactionResetForgetsEveryMountedBadge) {
     auto& reactions = SurfaceLabAccess::reactions(surface);
-    reactions.reactionBadges["m1"] = std::make_shared<AssistantReactionBadge>();
-    reactions.reactionRows.insert("m1");
+    reactions.reactionBadges["m1"] =
+        std::make_shared<AssistantReactionBadge>(AssistantReactionMark{"m1", "👍", 1, "t"}, platform::Rect{0, 0, 36, 28},
+                                                 platform::Color::white(), platform::Color::white());
+    reactions.reactionRows["hist.0.user"] = AssistantReactionRow{{"m1"}, platform::Json::array()};
     reactions.assistantReactions.setMounted({"m1"});
     send(R"({"t":"reactionReset"})");
     EXPECT_TRUE(surface.reactions().reactionBadges.empty());

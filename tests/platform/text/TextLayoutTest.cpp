@@ -156,3 +156,29 @@ TEST(TextLayout, SlantedRunsAreSkewedAboutTheBaseline) {
     EXPECT_LE(std::abs(uprightShift), 1);
     EXPECT_NEAR(slantShift, 0.3 * 34, 3);
 }
+
+TEST(TextLayout, AnUnderlinedRunInksBelowItsBaselineUnderEveryGlyph) {
+    // "ooo" has no descenders: below the baseline only an underline inks.
+    auto inkedBelowBaseline = [](std::optional<UnderlineStyle> underline) {
+        TextAttributes a;
+        a.font = Font::system(40);
+        a.foreground = Color::white();
+        a.underline = underline;
+        TextLayout layout(AttributedString("ooo", a), 0);
+        Bitmap bitmap(200, 80);
+        GraphicsContext context(bitmap);
+        layout.draw(context, {0, 0});
+        const auto& line = layout.lineFragments()[0];
+        int widest = 0;
+        for (int y = static_cast<int>(line.baseline) + 2; y < 80; ++y) {
+            int inked = 0;
+            for (int x = 0; x < 200; ++x) inked += bitmap.pixel(x, y).alpha > 0.5;
+            widest = std::max(widest, inked);
+        }
+        return std::pair{widest, line.usedRect.width};
+    };
+    EXPECT_EQ(inkedBelowBaseline(std::nullopt).first, 0);
+    EXPECT_EQ(inkedBelowBaseline(UnderlineStyle::none).first, 0);
+    auto [widest, lineWidth] = inkedBelowBaseline(UnderlineStyle::single);
+    EXPECT_GE(widest, lineWidth - 2);
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 using namespace platform;
 
 namespace {
@@ -106,6 +109,87 @@ TEST_F(LayerTest, AbsentEndsTakeTheModelValueAndColoursAndTransformsInterpolate)
     wrong.duration = 1;
     layer.addAnimation(wrong, "wrong");
     EXPECT_DOUBLE_EQ(layer.presentation(0.5).opacity, 1.0);
+}
+
+TEST_F(LayerTest, KeyframesPassThroughTheirValuesAtTheirKeyTimes) {
+    Layer layer(&animator, false);
+    Animation pop;
+    pop.keyPath = "opacity";
+    pop.values = {0.0, 1.0, 0.5};
+    pop.keyTimes = {0, 0.25, 1};
+    pop.beginTime = 0;
+    pop.duration = 2;
+    layer.addAnimation(pop, "pop");
+    struct Case {
+        double time, opacity;
+    } cases[] = {{0, 0}, {0.25, 0.5}, {0.5, 1}, {1.25, 0.75}, {1.999, 0.50033}, {2, 1}};
+    for (auto c : cases) EXPECT_NEAR(layer.presentation(c.time).opacity, c.opacity, 1e-3) << "at " << c.time;
+
+    // Key times that do not match the values spread them evenly; the timing
+    // curve bends the whole run, not each span.
+    pop.keyTimes = {0, 1};
+    pop.timing = TimingFunction::easeIn();
+    layer.addAnimation(pop, "pop");
+    EXPECT_NEAR(layer.presentation(1).opacity, 2 * TimingFunction::easeIn().progress(0.5), 1e-9);
+    EXPECT_LT(layer.presentation(0.5).opacity, 0.5);
+}
+
+TEST_F(LayerTest, ScaleKeyPathRescalesTheTransformAndKeepsItsPlace) {
+    Layer layer(&animator, false);
+    layer.setAffineTransform(AffineTransform::translation(5, 7));
+    Animation pop;
+    pop.keyPath = "transform.scale";
+    pop.values = {0.5, 1.0};
+    pop.beginTime = 0;
+    pop.duration = 1;
+    layer.addAnimation(pop, "pop");
+    EXPECT_EQ(layer.presentation(0).transform, (AffineTransform{0.5, 0, 0, 0.5, 5, 7}));
+    EXPECT_EQ(layer.presentation(0.5).transform, (AffineTransform{0.75, 0, 0, 0.75, 5, 7}));
+    EXPECT_EQ(layer.presentation(1).transform, AffineTransform::translation(5, 7));
+    EXPECT_EQ(std::get<double>(*layerValue(layer.model(), "transform.scale")), 1.0);
+}
+
+TEST_F(LayerTest, TransformsTurnThroughTheMiddleRatherThanShrinking) {
+    auto from = AffineTransform::scale(2, 2);
+    auto to = AffineTransform::scale(2, 2)
+                  .concatenated(AffineTransform::rotation(std::numbers::pi / 2))
+                  .concatenated(AffineTransform::translation(10, -4));
+    auto half = std::get<AffineTransform>(*interpolate(from, to, 0.5));
+    EXPECT_NEAR(std::hypot(half.a, half.b), 2, 1e-9);
+    EXPECT_NEAR(std::atan2(half.b, half.a), std::numbers::pi / 4, 1e-9);
+    EXPECT_NEAR(half.tx, 5, 1e-9);
+    EXPECT_NEAR(half.ty, -2, 1e-9);
+    // A turn past half way round goes the shorter way.
+    auto back = std::get<AffineTransform>(*interpolate(AffineTransform::rotation(3), AffineTransform::rotation(-3), 0.5));
+    EXPECT_NEAR(std::fabs(std::atan2(back.b, back.a)), std::numbers::pi, 1e-9);
+}
+
+TEST_F(LayerTest, AGroupRunsItsAnimationsOnItsOwnTimeLine) {
+    Layer layer(&animator, false);
+    layer.setOpacity(0);
+    Animation fadeIn;
+    fadeIn.keyPath = "opacity";
+    fadeIn.values = {0.0, 1.0};
+    fadeIn.duration = 1;
+    Animation late = fadeIn;
+    late.keyPath = "transform.scale";
+    late.values = {1.0, 3.0};
+    late.beginTime = 0.5;
+    Animation group;
+    group.animations = {fadeIn, late};
+    group.duration = 1;
+    group.timing = TimingFunction::linear();
+    layer.addAnimation(group, "burst"); // begins now, at 100
+    ASSERT_DOUBLE_EQ(*layer.animation("burst")->beginTime, 100);
+    EXPECT_DOUBLE_EQ(layer.presentation(99.9).opacity, 0) << "not begun: the model shows";
+    EXPECT_DOUBLE_EQ(layer.presentation(100.25).opacity, 0.25);
+    EXPECT_TRUE(layer.presentation(100.25).transform.isIdentity()) << "a child waits for its own begin";
+    EXPECT_NEAR(layer.presentation(100.75).transform.a, 1.5, 1e-9);
+    // The group's end cuts the later child short, and then the model shows again.
+    EXPECT_DOUBLE_EQ(layer.presentation(101).opacity, 0);
+    EXPECT_TRUE(layer.presentation(101).transform.isIdentity());
+    clock.advance(1);
+    EXPECT_EQ(layer.animation("burst"), nullptr) << "removed once over";
 }
 
 TEST_F(LayerTest, AnimationsAreReplacedAndRemovedByKey) {

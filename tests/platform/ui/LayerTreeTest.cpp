@@ -127,6 +127,45 @@ TEST(LayerTree, RadialGradientLayerFillsAnEllipse) {
     EXPECT_LT(bitmap.pixel(39, 20).alpha, 0.1);
 }
 
+TEST(LayerTree, ARadialEndPointLevelWithTheCentreTakesTheBoundsProportions) {
+    auto glow = std::make_shared<RadialGradientLayer>();
+    glow->bounds = {0, 0, 40, 20};
+    glow->position = {20, 20};
+    glow->colors = {Color::white(), Color::white().withAlpha(0)};
+    glow->locations = {0, 1};
+    glow->startPoint = {0.5, 0.5};
+    glow->endPoint = {1, 0.5};
+    Bitmap bitmap = draw(*glow);
+    EXPECT_GT(bitmap.pixel(20, 20).alpha, 0.9);
+    EXPECT_NEAR(bitmap.pixel(30, 20).alpha, bitmap.pixel(20, 25).alpha, 0.08);
+    EXPECT_LT(bitmap.pixel(20, 29).alpha, 0.1);
+}
+
+TEST(LayerTree, ALayerLeavesItsSuperlayerAndOutlivesItWhenHeldElsewhere) {
+    auto parent = std::make_unique<Layer>();
+    auto a = square({0, 0, 4, 4}, Color::black());
+    auto b = square({0, 0, 4, 4}, Color::black());
+    parent->addSublayer(a);
+    parent->addSublayer(b);
+    EXPECT_EQ(a->superlayer(), parent.get());
+    a->removeFromSuperlayer();
+    EXPECT_EQ(a->superlayer(), nullptr);
+    EXPECT_EQ(parent->sublayers().size(), 1u);
+    a->removeFromSuperlayer(); // twice is harmless
+
+    // Moving a layer takes it out of its old superlayer.
+    Layer other;
+    other.addSublayer(b);
+    EXPECT_TRUE(parent->sublayers().empty());
+    EXPECT_EQ(b->superlayer(), &other);
+
+    // A superlayer that goes first leaves no dangling pointer behind.
+    parent->addSublayer(a);
+    parent.reset();
+    EXPECT_EQ(a->superlayer(), nullptr);
+    a->removeFromSuperlayer();
+}
+
 TEST(LayerTree, AViewsLayerDrawsItsSublayersAboveItsContent) {
     View view(Rect{0, 0, 30, 30});
     view.setWantsLayer(true);
