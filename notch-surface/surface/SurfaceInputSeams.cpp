@@ -23,12 +23,14 @@ void Surface::syncCopyChip(platform::Point, bool) {}
 namespace notch {
 
 platform::View* Surface::composeView() const { return nullptr; }
-platform::View* Surface::draftEditorView() const { return nullptr; }
 void Surface::promoteNextComposeRecovery() {}
 bool Surface::editFieldSubmitted() { return false; }
 void Surface::typeFieldSubmitted() {}
 void Surface::pasteIntoCompose(platform::View&, platform::Pasteboard&) {}
 void Surface::leaveThreadSelection(platform::View&) {}
+void Surface::emitDraftEditDirty() {}
+bool Surface::micClockWanted() const { return false; }
+void Surface::dirtyMic() {}
 bool Surface::selectWholeThread() { return false; }
 bool Surface::copyThreadSelection() { return false; }
 
