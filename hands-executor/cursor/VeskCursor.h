@@ -23,6 +23,8 @@
 namespace hands {
 
 inline constexpr double veskCursorFrame = 1.0 / 60;
+// How late a frame may come so the loop can wake once for it and nearby timers.
+inline constexpr double veskCursorFrameLeeway = 0.002;
 inline constexpr double veskCursorArrivalLimit = 8;
 inline constexpr double veskCursorIdle = 10;
 inline constexpr double veskCursorWaitSlice = 0.008;
@@ -82,8 +84,9 @@ public:
     // Main thread only: the common body of hiding.
     void hide(bool fade, bool keep);
 
-    // The window list, pins and display geometry (main thread).
-    std::vector<ShownWindow> shownWindows() const;
+    // The window list, pins and display geometry (main thread). The list is the
+    // overlay's own, refilled by each call.
+    const std::vector<ShownWindow>& shownWindows() const;
     bool raisesFront(const ShownWindow& window, const std::vector<ShownWindow>& list) const;
     std::optional<VeskCursorPin> pin(Point p, std::optional<std::int32_t> pid, const std::optional<Rect>& frame) const;
     std::optional<VeskCursorPin> pin(std::uint32_t window, std::optional<std::int32_t> owner) const;
@@ -166,6 +169,8 @@ private:
     std::optional<Aim> aim_;
     std::optional<VeskCursorPin> pin_;
     double repinAge_ = 0;
+    // Kept between pin refreshes so the one each second allocates nothing.
+    mutable std::vector<ShownWindow> shownWindows_;
     VeskCursorTheme::Action action_ = VeskCursorTheme::Action::idle;
     double actionTime_ = 0;
     std::optional<double> clickAge_;

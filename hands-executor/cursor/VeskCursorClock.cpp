@@ -27,14 +27,16 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 void VeskCursor::startClock() {
     if (clock_) return;
     lastTick_ = now();
-    // The loop has no leeway to give; its timers fire on the frame.
-    clock_ = host_.main.addTimer(veskCursorFrame, [this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.lock()) return;
-        double t = now();
-        double dt = t - lastTick_;
-        lastTick_ = t;
-        tick(dt);
-    });
+    clock_ = host_.main.addTimer(
+        veskCursorFrame,
+        [this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.lock()) return;
+            double t = now();
+            double dt = t - lastTick_;
+            lastTick_ = t;
+            tick(dt);
+        },
+        platform::RunLoop::commonModes, veskCursorFrameLeeway);
 }
 
 void VeskCursor::tick(double dt) {

@@ -114,8 +114,9 @@ void VeskCursor::buildPanels() {
     badgeArt_->setOpacity(0);
 }
 
-std::vector<VeskCursor::ShownWindow> VeskCursor::shownWindows() const {
-    std::vector<ShownWindow> list;
+const std::vector<VeskCursor::ShownWindow>& VeskCursor::shownWindows() const {
+    std::vector<ShownWindow>& list = shownWindows_;
+    list.clear();
     int own = host_.application.processId();
     host_.application.windowServer().visitOnScreenWindows([&](const platform::WindowServer::ListedWindow& w) {
         if (w.ownerPid == own || w.number <= 0) return;
@@ -136,7 +137,7 @@ bool VeskCursor::raisesFront(const ShownWindow& w, const std::vector<ShownWindow
 }
 
 std::optional<VeskCursorPin> VeskCursor::pin(Point p, std::optional<std::int32_t> pid, const std::optional<Rect>& frame) const {
-    auto list = shownWindows();
+    const auto& list = shownWindows();
     auto pinOf = [&](const ShownWindow& w) { return VeskCursorPin{w.number, pid, w.layer, raisesFront(w, list)}; };
     if (pid && frame) {
         for (const auto& w : list) {
@@ -156,7 +157,7 @@ std::optional<VeskCursorPin> VeskCursor::pin(Point p, std::optional<std::int32_t
 }
 
 std::optional<VeskCursorPin> VeskCursor::pin(std::uint32_t window, std::optional<std::int32_t> owner) const {
-    auto list = shownWindows();
+    const auto& list = shownWindows();
     for (const auto& w : list)
         if (w.number == window) return VeskCursorPin{w.number, owner, w.layer, raisesFront(w, list)};
     return std::nullopt;

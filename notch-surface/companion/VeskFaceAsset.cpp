@@ -1,9 +1,7 @@
 #include "notch-surface/companion/VeskFaceAsset.h"
 
-#include "notch-surface/companion/AssetRefusal.h"
+#include "notch-surface/companion/AssetImage.h"
 #include "notch-surface/companion/SnapshotAssetPath.h"
-
-#include <sys/stat.h>
 
 namespace notch {
 namespace {
@@ -18,17 +16,6 @@ std::string folderOfPath(const std::string& path) {
 
 std::string joined(const std::string& folder, const char* name) {
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// The picture at `path`: nothing, silently, when there is no file; a present
-// file that does not decode is reported.
-std::optional<platform::Image> readPicture(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    std::string reason;
-    auto image = platform::Image::read(path, &reason);
-    if (!image) reportAssetRefusal(path, reason);
-    return image;
 }
 
 } // namespace
@@ -55,11 +42,11 @@ bool VeskFaceAsset::load(const std::vector<std::string>& candidates) {
         std::string picture = joined(candidate, pictureName);
         if (auto loaded = VeskMotionAsset::load(picture)) {
             motion = std::move(loaded);
-            fallback = readPicture(picture);
+            fallback = readAssetImage(picture);
             dir = candidate;
             return true;
         }
-        if (!fallback) fallback = readPicture(picture);
+        if (!fallback) fallback = readAssetImage(picture);
     }
     return motion != nullptr;
 }

@@ -1,5 +1,6 @@
 #include "notch-surface/companion/VeskMotionAsset.h"
 
+#include "notch-surface/companion/AssetImage.h"
 #include "notch-surface/companion/AssetRefusal.h"
 
 #include <algorithm>
@@ -45,15 +46,6 @@ std::optional<Score> decodeFile(const std::string& path) {
         reportAssetRefusal(path, fault.reason);
         return std::nullopt;
     }
-}
-
-std::optional<platform::Image> readImage(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    std::string reason;
-    auto image = platform::Image::read(path, &reason);
-    if (!image) reportAssetRefusal(path, reason);
-    return image;
 }
 
 // The rules the atlas must keep with itself and with the motion score.
@@ -134,7 +126,7 @@ std::shared_ptr<const VeskMotionAsset> VeskMotionAsset::read(const std::string& 
     };
     for (Slot slot : {Slot{bodyFile, &asset->body}, Slot{charcoalBodyFile, &asset->charcoalBody},
                       Slot{pearlAtlasFile, &asset->pearlAtlas}, Slot{charcoalAtlasFile, &asset->charcoalAtlas}}) {
-        auto image = readImage(file(slot.name));
+        auto image = readAssetImage(file(slot.name));
         if (!image) return nullptr;
         *slot.image = std::move(*image);
     }

@@ -314,6 +314,19 @@ public:
         std::vector<LocalQueued> localQueued;
     };
 
+    // The payload as the user sees it, kept beside the host's payload so that a
+    // relayout reads it in place. It is rebuilt only after
+    // `invalidateEffectivePayload` (every change to the host's payload, the press
+    // answers or the local queued lines calls it) or when the kept error row
+    // changes; while nothing is painted over, the host's payload itself is used.
+    struct EffectivePayload {
+        platform::Json painted = platform::Json::object();
+        bool stale = true;
+        bool passThrough = true;
+        bool errorRow = false;
+        bool errorRowMic = false;
+    };
+
     static constexpr std::size_t olderRowsMax = 102'000;
     static constexpr std::size_t replyCharactersMax = 20'000;
     static constexpr std::size_t waveLevelsMax = 64;
@@ -355,7 +368,9 @@ public:
     void applySnapshot(SurfaceState newState, platform::Json newPayload, bool turnChanged, bool animated);
     bool patchWorkingLine(SurfaceState newState, const platform::Json& newPayload, bool turnChanged);
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
-    platform::Json effectivePayload() const;
+    const platform::Json& effectivePayload() const;
+    // Marks the effective payload out of date; the next read rebuilds it.
+    void invalidateEffectivePayload() { effective_.stale = true; }
     // The stamp of the effective payload's "history", while it is the host's history as read.
     const LayoutEngine::HistoryStamp* effectiveHistoryStamp() const;
     static platform::Json withScrolled(platform::Json payload, bool scrolledBack);
@@ -969,6 +984,7 @@ private:
     History history_;
     Press press_;
     LocalQueue localQueue_;
+    mutable EffectivePayload effective_;
     Reactions reactions_;
 
     // The logo, pulse and companion clocks; each holds the surface weakly.

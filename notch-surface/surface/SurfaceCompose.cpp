@@ -42,6 +42,7 @@ void Surface::syncComposePayload() {
     } else {
         snapshot_.payload["composeRows"] = compose_.composeRows;
     }
+    invalidateEffectivePayload();
 }
 
 bool Surface::draftOpensEditable(const platform::Json& payload) {

@@ -155,7 +155,7 @@ void Surface::rebuildControls() {
     releaseArrivalFades();
     rides_.pinnedRest.clear();
     // 2. The payload as the user sees it.
-    const platform::Json payload = pressedPayload(snapshot_.payload);
+    const platform::Json& payload = effectivePayload();
     // 3. Typed text and selections are saved before any view changes.
     captureCompose();
     captureDraftEdit();

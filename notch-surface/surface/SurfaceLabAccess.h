@@ -6,18 +6,28 @@ namespace notch {
 
 // Write access to a surface's state for the offline modes (a film hides the
 // surface for its length, the self-check sets up the state it measures) and for
-// the tests that stand a surface in a state no message reaches yet.
+// the tests that stand a surface in a state no message reaches yet. Handing out
+// what the effective payload is made from marks it for a rebuild.
 class SurfaceLabAccess {
 public:
-    static Surface::Snapshot& snapshot(Surface& surface) { return surface.snapshot_; }
+    static Surface::Snapshot& snapshot(Surface& surface) {
+        surface.invalidateEffectivePayload();
+        return surface.snapshot_;
+    }
     static NotchView& view(Surface& surface) { return *surface.view_; }
     static FlippedView& content(Surface& surface) { return *surface.content_; }
     static Surface::Compose& compose(Surface& surface) { return surface.compose_; }
     static Surface::Assets& assets(Surface& surface) { return surface.assets_; }
     static Surface::Presence& presence(Surface& surface) { return surface.presence_; }
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
-    static Surface::Press& press(Surface& surface) { return surface.press_; }
-    static Surface::LocalQueue& localQueue(Surface& surface) { return surface.localQueue_; }
+    static Surface::Press& press(Surface& surface) {
+        surface.invalidateEffectivePayload();
+        return surface.press_;
+    }
+    static Surface::LocalQueue& localQueue(Surface& surface) {
+        surface.invalidateEffectivePayload();
+        return surface.localQueue_;
+    }
     static Surface::PointerAndScroll& pointer(Surface& surface) { return surface.pointer_; }
     static NotchWindow& window(Surface& surface) { return *surface.window_; }
     static Surface::History& history(Surface& surface) { return surface.history_; }

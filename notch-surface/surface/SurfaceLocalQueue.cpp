@@ -15,6 +15,7 @@ bool Surface::paintQueuedSubmitLocally(const std::string& id, const std::string&
     LocalQueued entry{id, std::move(trimmed), false, std::nullopt};
     entry.expiry = loop_.postAfter(localQueuedLife, weakly([id](Surface& s) { s.dropLocalQueued(id, true); }));
     localQueue_.localQueued.push_back(std::move(entry));
+    invalidateEffectivePayload();
     return true;
 }
 
@@ -24,6 +25,7 @@ void Surface::dropLocalQueued(const std::string& id, bool repaint) {
     if (found == queued.end()) return;
     if (found->expiry) loop_.cancel(*found->expiry);
     queued.erase(found);
+    invalidateEffectivePayload();
     if (!repaint) return;
     relayout(!tokens_.reducedMotion, false, snapshot_.state, true, false);
     rebuildControls();
@@ -58,6 +60,7 @@ void Surface::reconcileLocalQueued(const platform::Json& viewPayload) {
         }
     }
     localQueue_.localQueued = std::move(kept);
+    invalidateEffectivePayload();
 }
 
 void Surface::clearLocalQueued() {
@@ -65,6 +68,7 @@ void Surface::clearLocalQueued() {
         if (entry.expiry) loop_.cancel(*entry.expiry);
     }
     localQueue_.localQueued.clear();
+    invalidateEffectivePayload();
 }
 
 } // namespace notch

@@ -123,6 +123,7 @@ void Surface::answerPress(PressAnswer::Kind kind, int index, const std::string& 
     } else {
         press_.pressAnswers = {std::move(answer)};
     }
+    invalidateEffectivePayload();
     switch (paint.kind) {
     case PressPaint::Kind::snapshot: applySnapshot(paint.state, paint.payload, false, true); break;
     case PressPaint::Kind::rebuild: rebuildControls(); break;
@@ -144,6 +145,7 @@ void Surface::clearPressAnswer(bool restore) {
     press_.pressAnswerWork.reset();
     auto answers = std::move(press_.pressAnswers);
     press_.pressAnswers.clear();
+    invalidateEffectivePayload();
     auto saved = std::move(press_.pressRestore);
     press_.pressRestore.reset();
     if (!restore || answers.empty()) return;

@@ -30,10 +30,22 @@ bool movedOrResized(const platform::Rect& a, const platform::Rect& b) {
 
 } // namespace
 
-platform::Json Surface::effectivePayload() const {
+const platform::Json& Surface::effectivePayload() const {
     // Older history pages and known reactions are painted over the host's
     // payload here as those parts arrive; press answers and local lines are.
-    return pressedPayload(snapshot_.payload);
+    // The kept error row is read on every call, since it follows the compose
+    // field rather than a message.
+    const bool errorRow = snapshot_.state == SurfaceState::error && rides_.errorRowKept;
+    const bool errorRowMic = errorRow && rides_.rowMicOffered;
+    auto& kept = effective_;
+    if (kept.stale || kept.errorRow != errorRow || kept.errorRowMic != errorRowMic) {
+        kept.passThrough = press_.pressAnswers.empty() && localQueue_.localQueued.empty() && !errorRow;
+        kept.painted = kept.passThrough ? platform::Json::object() : pressedPayload(snapshot_.payload);
+        kept.errorRow = errorRow;
+        kept.errorRowMic = errorRowMic;
+        kept.stale = false;
+    }
+    return kept.passThrough ? snapshot_.payload : kept.painted;
 }
 
 // The effective payload carries the host's history untouched for now; a part
@@ -150,6 +162,7 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     snapshot_.historyStamp =
         LayoutEngine::stampHistory(historyOf(newPayload), historyOf(snapshot_.payload), snapshot_.historyStamp);
     snapshot_.payload = std::move(newPayload);
+    invalidateEffectivePayload();
     applyLabDictation(snapshot_.payload);
     // 6.
     presence_.restHidden = LayoutEngine::restHiddenFrom(newState, snapshot_.payload);
@@ -167,6 +180,7 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     }
     // 8.
     if (runMode == RunMode::normal) snapshot_.payload = withScrolled(std::move(snapshot_.payload), pointer_.scrolledBack);
+    invalidateEffectivePayload();
     // 9.
     syncComposePayload();
     // 10.
@@ -262,7 +276,7 @@ void Surface::relayout(bool animated, bool revealDontFade, std::optional<Surface
     // 2.
     rides_.docKick.reset();
     // 3.
-    auto payload = effectivePayload();
+    const platform::Json& payload = effectivePayload();
     ++rides_.relayoutCount;
     rides_.laidOutComposeRows = LayoutEngine::composeRows(payload);
     // 4.

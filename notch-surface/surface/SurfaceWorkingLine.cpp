@@ -189,12 +189,14 @@ bool Surface::patchWorkingLine(SurfaceState state, const platform::Json& payload
     };
     snapshot_.historyStamp = LayoutEngine::stampHistory(historyOf(candidate), historyOf(oldPayload), snapshot_.historyStamp);
     snapshot_.payload = std::move(candidate);
+    invalidateEffectivePayload();
     auto next =
         LayoutEngine::compute(geo_, snapshot_.state, effectivePayload(), snapshot_.replyText, snapshot_.editingDraft, tokens_,
                               companion_.companionMenuReach, companion_.companionMenuReachUnknown, effectiveHistoryStamp());
     const auto plan = workingLinePatchPlan(snapshot_.layout, next, state);
     if (plan == WorkingLinePatch::rebuild) {
         snapshot_.payload = std::move(oldPayload);
+        invalidateEffectivePayload();
         snapshot_.historyStamp = oldStamp;
         return false;
     }

@@ -69,22 +69,23 @@ void RunLoop::post(Task task) {
     [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
 }
 
-RunLoop::TimerId RunLoop::postAfter(double delay, Task task, std::string mode) {
-    return schedule(delay, 0, std::move(task), std::move(mode));
+RunLoop::TimerId RunLoop::postAfter(double delay, Task task, std::string mode, double leeway) {
+    return schedule(delay, 0, leeway, std::move(task), std::move(mode));
 }
 
-RunLoop::TimerId RunLoop::addTimer(double interval, Task task, std::string mode) {
+RunLoop::TimerId RunLoop::addTimer(double interval, Task task, std::string mode, double leeway) {
     if (!(interval > 0)) throw std::invalid_argument("RunLoop::addTimer needs a positive interval");
-    return schedule(interval, interval, std::move(task), std::move(mode));
+    return schedule(interval, interval, leeway, std::move(task), std::move(mode));
 }
 
-RunLoop::TimerId RunLoop::schedule(double delay, double interval, Task task, std::string mode) {
+RunLoop::TimerId RunLoop::schedule(double delay, double interval, double leeway, Task task, std::string mode) {
+    if (!(leeway >= 0) || !std::isfinite(leeway)) throw std::invalid_argument("RunLoop timers need a finite leeway of 0 or more");
     TimerId id;
     {
         std::lock_guard lock(mutex_);
         id = nextId_++;
         double fireAt = clock_.uptime() + std::max(0.0, delay);
-        timers_.emplace(id, Timer{fireAt, interval, std::move(mode), std::make_shared<Task>(std::move(task))});
+        timers_.emplace(id, Timer{fireAt, interval, leeway, std::move(mode), std::make_shared<Task>(std::move(task))});
         due_.emplace(fireAt, id);
     }
     std::uint64_t one = 1;
@@ -129,12 +130,16 @@ void RunLoop::unwatch(WatchId id) {
 
 bool RunLoop::eligible(const Timer& timer) const { return timer.mode == commonModes || timer.mode == mode_; }
 
-std::optional<double> RunLoop::nextFireTime() const {
+std::optional<double> RunLoop::nextWakeTime() const {
     std::lock_guard lock(mutex_);
+    std::optional<double> wake;
     for (const auto& [fireAt, id] : due_) {
-        if (eligible(timers_.at(id))) return fireAt;
+        // No timer due later can bring the wake forward.
+        if (wake && fireAt >= *wake) break;
+        const Timer& timer = timers_.at(id);
+        if (eligible(timer)) wake = std::min(wake.value_or(fireAt + timer.leeway), fireAt + timer.leeway);
     }
-    return std::nullopt;
+    return wake;
 }
 
 bool RunLoop::runPosted() {
@@ -184,7 +189,7 @@ bool RunLoop::fireDueTimers() {
 }
 
 bool RunLoop::waitForEvents(std::optional<double> deadline, bool block) {
-    std::optional<double> wakeAt = realTime_ ? nextFireTime() : std::nullopt;
+    std::optional<double> wakeAt = realTime_ ? nextWakeTime() : std::nullopt;
     if (deadline && realTime_ && (!wakeAt || *deadline < *wakeAt)) wakeAt = deadline;
 
     itimerspec spec{};
@@ -294,7 +299,7 @@ void RunLoop::advance(double seconds) {
     const double target = manual->uptime() + seconds;
     runUntilIdle();
     for (;;) {
-        auto next = nextFireTime();
+        auto next = nextWakeTime();
         if (!next || *next > target) break;
         if (*next > manual->uptime()) manual->setUptime(*next);
         runUntilIdle();

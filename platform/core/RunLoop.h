@@ -25,6 +25,10 @@ namespace platform {
 // one in `commonModes` fires in every mode. Posted tasks run in every mode, in the
 // order they were posted, and never inline. With a ManualClock, timers fire only
 // when `advance` steps the clock.
+//
+// A timer's leeway lets it fire up to that many seconds after it is due, so the
+// loop can wake once for several timers that fall due close together. A pass
+// fires every timer already due, whatever its leeway.
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -48,8 +52,8 @@ public:
 
     // Thread-safe.
     void post(Task task);
-    TimerId postAfter(double delay, Task task, std::string mode = commonModes);
-    TimerId addTimer(double interval, Task task, std::string mode = commonModes);
+    TimerId postAfter(double delay, Task task, std::string mode = commonModes, double leeway = 0);
+    TimerId addTimer(double interval, Task task, std::string mode = commonModes, double leeway = 0);
     void cancel(TimerId id);
     bool isScheduled(TimerId id) const;
 
@@ -75,7 +79,8 @@ public:
     void stop();
     // Runs what is ready now (posted tasks, due timers, ready watches) without waiting.
     void runUntilIdle();
-    // Steps a ManualClock by `seconds`, stopping at each due timer to fire it.
+    // Steps a ManualClock by `seconds`, stopping where the loop would wake to fire
+    // timers (at the end of their leeway) and firing every timer due there.
     void advance(double seconds);
 
     bool onLoopThread() const { return std::this_thread::get_id() == thread_; }
@@ -85,14 +90,16 @@ private:
     struct Timer {
         double fireAt;
         double interval; // 0: fires once
+        double leeway;
         std::string mode;
         std::shared_ptr<Task> task;
     };
     using Due = std::pair<double, TimerId>;
 
-    TimerId schedule(double delay, double interval, Task task, std::string mode);
+    TimerId schedule(double delay, double interval, double leeway, Task task, std::string mode);
     bool eligible(const Timer& timer) const;
-    std::optional<double> nextFireTime() const;
+    // The latest time the loop may sleep to without firing a timer past its leeway.
+    std::optional<double> nextWakeTime() const;
     // Each gives whether it ran anything.
     bool runPosted();
     bool fireDueTimers();

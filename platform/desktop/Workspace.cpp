@@ -31,6 +31,19 @@ std::int32_t freePid(const DesktopModel& model) {
     return pid;
 }
 
+// The record of `installed` once started at `now`: its own pid unless another app holds it.
+AppRecord launchedRecord(const DesktopModel& model, const InstalledApp& installed, double now) {
+    AppRecord app;
+    app.pid = installed.pid && !model.app(installed.pid) ? installed.pid : freePid(model);
+    app.name = installed.name;
+    app.bundleId = installed.bundleId;
+    app.path = installed.path;
+    app.executablePath = installed.executablePath;
+    app.policy = installed.policy;
+    app.launchDate = now;
+    return app;
+}
+
 } // namespace
 
 std::vector<RunningApp> Workspace::runningApplications() const {
@@ -91,14 +104,7 @@ void Workspace::openApplication(const std::string& url, bool activates,
                                               [&](const InstalledApp& candidate) { return candidate.path == url; });
                 if (installed == model.installed.end()) return "The application at " + url + " could not be found.";
                 if (installed->launchError) return installed->launchError;
-                AppRecord app;
-                app.pid = installed->pid && !model.app(installed->pid) ? installed->pid : freePid(model);
-                app.name = installed->name;
-                app.bundleId = installed->bundleId;
-                app.path = installed->path;
-                app.executablePath = installed->executablePath;
-                app.policy = installed->policy;
-                app.launchDate = desktop->time().now();
+                AppRecord app = launchedRecord(model, *installed, desktop->time().now());
                 if (installed->launchMs > 0) {
                     app.finishedLaunching = false;
                     app.finishesLaunchingAt = desktop->time().uptime() + installed->launchMs / 1000.0;
@@ -131,14 +137,7 @@ OpenResult Workspace::openApplication(const std::string& bundleId, bool activate
         if (installed == model.installed.end())
             return {std::nullopt, "The application with the bundle identifier " + bundleId + " could not be found."};
         if (installed->launchError) return {std::nullopt, *installed->launchError};
-        AppRecord app;
-        app.pid = installed->pid && !model.app(installed->pid) ? installed->pid : freePid(model);
-        app.name = installed->name;
-        app.bundleId = installed->bundleId;
-        app.path = installed->path;
-        app.executablePath = installed->executablePath;
-        app.policy = installed->policy;
-        app.launchDate = desktop_.time().now();
+        AppRecord app = launchedRecord(model, *installed, desktop_.time().now());
         model.apps.push_back(app);
         if (activates) model.frontmost = app.pid;
         return {runningOf(model, model.apps.back(), desktop_.time().uptime()), std::nullopt};

@@ -1,6 +1,7 @@
 #include "platform/text/DataFont.h"
 
 #include "platform/text/Font.h"
+#include "platform/text/FreeTypeLibrary.h"
 
 #include <cairo-ft.h>
 #include <cmath>
@@ -8,26 +9,11 @@
 #include <hb-ft.h>
 #include <hb.h>
 #include <iterator>
-#include <mutex>
 #include <sstream>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace platform {
 
 namespace {
-
-std::mutex libraryMutex;
-
-FT_Library library() {
-    static FT_Library shared = [] {
-        FT_Library lib = nullptr;
-        FT_Init_FreeType(&lib);
-        return lib;
-    }();
-    return shared;
-}
 
 // The face and the bytes it reads from live as long as cairo keeps the font
 // face, which may outlast every DataFont through cairo's caches.
@@ -40,7 +26,7 @@ const cairo_user_data_key_t holderKey{};
 
 void releaseHolder(void* data) {
     auto* holder = static_cast<FaceHolder*>(data);
-    std::lock_guard lock(libraryMutex);
+    FreeTypeLibrary freeType;
     FT_Done_Face(holder->face);
     delete holder;
 }
@@ -65,10 +51,10 @@ std::optional<DataFont> DataFont::fromData(std::string bytes, double size) {
     auto state = std::make_shared<State>();
     state->size = size;
     {
-        std::lock_guard lock(libraryMutex);
-        if (!library()) return std::nullopt;
+        FreeTypeLibrary freeType;
+        if (!freeType.handle()) return std::nullopt;
         const auto* data = reinterpret_cast<const FT_Byte*>(holder->bytes.data());
-        if (FT_New_Memory_Face(library(), data, FT_Long(holder->bytes.size()), 0, &holder->face) != 0) {
+        if (FT_New_Memory_Face(freeType.handle(), data, FT_Long(holder->bytes.size()), 0, &holder->face) != 0) {
             return std::nullopt;
         }
         if (!FT_IS_SCALABLE(holder->face)) {
@@ -87,7 +73,7 @@ std::optional<DataFont> DataFont::fromData(std::string bytes, double size) {
         state->hb = nullptr;
         cairo_font_face_destroy(state->cairo);
         state->cairo = nullptr;
-        std::lock_guard lock(libraryMutex);
+        FreeTypeLibrary freeType;
         FT_Done_Face(face);
         return std::nullopt;
     }

@@ -1,10 +1,10 @@
 #include "platform/text/Font.h"
 
 #include "platform/text/FontRegistry.h"
+#include "platform/text/FreeTypeLibrary.h"
 #include "platform/text/PangoShared.h"
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
@@ -22,7 +22,6 @@ constexpr const char* serifFamily = "DejaVu Serif";
 constexpr const char* emojiFamily = "Noto Color Emoji";
 
 std::mutex metricsMutex;
-std::mutex glyphMutex;
 
 } // namespace
 
@@ -141,14 +140,9 @@ double Font::defaultLineHeight() const {
 
 std::optional<Rect> Font::glyphBounds(char32_t c) const {
     if (state_->face->file.empty()) return std::nullopt;
-    static FT_Library library = [] {
-        FT_Library lib = nullptr;
-        FT_Init_FreeType(&lib);
-        return lib;
-    }();
-    std::lock_guard lock(glyphMutex);
+    FreeTypeLibrary freeType;
     FT_Face ft = nullptr;
-    if (FT_New_Face(library, state_->face->file.c_str(), state_->face->index & 0xffff, &ft) != 0) return std::nullopt;
+    if (FT_New_Face(freeType.handle(), state_->face->file.c_str(), state_->face->index & 0xffff, &ft) != 0) return std::nullopt;
     std::optional<Rect> bounds;
     if (!state_->variations.empty() && FT_HAS_MULTIPLE_MASTERS(ft)) {
         FT_MM_Var* mm = nullptr;
@@ -160,7 +154,7 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const {
                     if (tag == mm->axis[i].tag) coords[i] = static_cast<FT_Fixed>(value * 65536.0);
             }
             FT_Set_Var_Design_Coordinates(ft, mm->num_axis, coords.data());
-            FT_Done_MM_Var(library, mm);
+            FT_Done_MM_Var(freeType.handle(), mm);
         }
     }
     FT_UInt glyph = FT_Get_Char_Index(ft, c);

@@ -1,11 +1,11 @@
 #include "platform/text/FontRegistry.h"
 
 #include "platform/core/Text.h"
+#include "platform/text/FreeTypeLibrary.h"
 #include "platform/text/PangoShared.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -18,19 +18,11 @@ namespace {
 
 std::mutex registryMutex;
 
-FT_Library freeType() {
-    static FT_Library library = [] {
-        FT_Library lib = nullptr;
-        FT_Init_FreeType(&lib);
-        return lib;
-    }();
-    return library;
-}
-
 // Reads what fontconfig does not carry: axes and the design metrics.
 void readFreeTypeDetails(FontFace& face) {
+    FreeTypeLibrary freeType;
     FT_Face ft = nullptr;
-    if (FT_New_Face(freeType(), face.file.c_str(), face.index & 0xffff, &ft) != 0) return;
+    if (FT_New_Face(freeType.handle(), face.file.c_str(), face.index & 0xffff, &ft) != 0) return;
     face.unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
     face.bboxHeightUnits = double(ft->bbox.yMax) - double(ft->bbox.yMin);
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version >= 2) {
@@ -40,7 +32,7 @@ void readFreeTypeDetails(FontFace& face) {
     FT_MM_Var* mm = nullptr;
     if (FT_HAS_MULTIPLE_MASTERS(ft) && FT_Get_MM_Var(ft, &mm) == 0) {
         for (FT_UInt i = 0; i < mm->num_axis; ++i) face.axes.push_back(static_cast<std::uint32_t>(mm->axis[i].tag));
-        FT_Done_MM_Var(freeType(), mm);
+        FT_Done_MM_Var(freeType.handle(), mm);
     }
     FT_Done_Face(ft);
 }

@@ -2,6 +2,8 @@
 // badge shown, within 20 µs of the 16.7 ms frame and without a heap allocation.
 // Flights start untimed (each from where the last stood, after a stand-aside, so the
 // badge shows again); only the frames are timed and their allocations counted.
+// Held over a window after landing, the frame that refreshes the pin once a second
+// must allocate nothing either.
 #include "hands-executor/cursor/VeskCursor.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
@@ -124,5 +126,37 @@ void overlayFrameDuringAFlight(benchmark::State& state) {
     state.counters["badge_shown"] = rig.cursor().panel(hands::VeskCursor::PanelKind::badge)->isVisible();
 }
 BENCHMARK(overlayFrameDuringAFlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void overlayFrameHeldOverAWindow(benchmark::State& state) {
+    constexpr double frame = 1.0 / 60;
+    Rig rig;
+    rig.fly();
+    // Untimed: the flight lands and the first pin refreshes have sized what they keep.
+    for (int i = 0; i < 180; ++i) rig.cursor().tick(frame);
+    // The overlay refreshes its pin once its frames add up to a second, counted from
+    // the flight's start; every 60th frame from here is such a frame.
+    double sincePin = 0;
+    long frames = 0, allocated = 0, repins = 0, repinAllocated = 0;
+    for (auto _ : state) {
+        sincePin += frame;
+        bool repin = sincePin >= 1.0;
+        if (repin) sincePin = 0;
+        long before = allocations.load();
+        auto start = std::chrono::steady_clock::now();
+        counting = true;
+        rig.cursor().tick(frame);
+        counting = false;
+        auto end = std::chrono::steady_clock::now();
+        long made = allocations.load() - before;
+        (repin ? repinAllocated : allocated) += made;
+        ++(repin ? repins : frames);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["allocs_per_frame"] = frames ? double(allocated) / double(frames) : 0;
+    state.counters["allocs_per_repin"] = repins ? double(repinAllocated) / double(repins) : 0;
+    state.counters["repins"] = double(repins);
+    state.counters["shown"] = rig.cursor().at().has_value();
+}
+BENCHMARK(overlayFrameHeldOverAWindow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 } // namespace

@@ -115,6 +115,21 @@ void BM_RelayoutOverUnchanged100000RowHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayoutOverUnchanged100000RowHistory)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The same warm relayout with a submit painted locally over the host's payload:
+// the painted payload is kept between relayouts, so the history is not copied.
+// Goal: under 1 ms, as without the painted line.
+void BM_RelayoutOverUnchanged100000RowHistoryWithLocalLine(benchmark::State& state) {
+    notch::testing::SurfaceRig rig;
+    rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
+    rig.surface.handle(viewMessage(1, "reply", longHistoryPayload("The meeting moved to Thursday.")));
+    rig.surface.paintQueuedSubmitLocally("bench-1", "And the room?");
+    Json config = Json::parse(R"({"t":"config","tokens":{"material":"darkGlass","reducedTransparency":false}})");
+    rig.surface.handle(config);
+    for (auto _ : state) rig.surface.handle(config);
+    state.counters["localLines"] = static_cast<double>(rig.surface.localQueue().localQueued.size());
+}
+BENCHMARK(BM_RelayoutOverUnchanged100000RowHistoryWithLocalLine)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 BENCHMARK_CAPTURE(BM_ViewThroughRelayout, hint, std::string("hint"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewThroughRelayout, thinking, std::string("thinking"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewThroughRelayout, reply2000, std::string("reply"))->Unit(benchmark::kMicrosecond);

@@ -9,18 +9,7 @@ using namespace hands::HandsScripts;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-Failure thrown(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const Failure& failure) {
-        return failure;
-    }
-    return {"none", "", std::nullopt};
-}
+using Clock = TestClock;
 
 // One app's workspace: not running, launching (finished from `finishesAt` uptime on) or
 // launched; an open request completes after `openDelay` seconds, or never.

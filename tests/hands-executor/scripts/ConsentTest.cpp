@@ -14,9 +14,7 @@ using platform::desktop::Descriptor;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using Clock = TestClock;
 
 std::string bundleOf(const Descriptor& target) { return target.data() ? *target.data() : ""; }
 
@@ -39,15 +37,6 @@ struct Automation {
         };
     }
 };
-
-Failure thrown(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const Failure& failure) {
-        return failure;
-    }
-    return {"none", "", std::nullopt};
-}
 
 } // namespace
 

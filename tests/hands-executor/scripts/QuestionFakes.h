@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -58,3 +60,18 @@ protected:
 };
 
 inline bool never() { return false; }
+
+using TestClock = std::chrono::steady_clock;
+
+// Seconds since `start` on the steady clock.
+inline double since(TestClock::time_point start) { return std::chrono::duration<double>(TestClock::now() - start).count(); }
+
+// The failure `work` throws, or a "none" failure when it returns.
+inline hands::HandsScripts::Failure thrown(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const hands::HandsScripts::Failure& failure) {
+        return failure;
+    }
+    return {"none", "", std::nullopt};
+}

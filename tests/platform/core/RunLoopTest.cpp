@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +34,67 @@ TEST(RunLoop, ManualClockNeverFiresTimersWithoutBeingStepped) {
     EXPECT_EQ(fired, 0);
     loop.advance(0.5);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(RunLoop, TimerWithLeewayWaitsToFireWithATimerDueWithinIt) {
+    struct Case {
+        double leeway;
+        double firesAt;
+    };
+    // One timer due at 1, another at 1.3, a third at 2.
+    for (Case c : {Case{0, 1}, Case{0.2, 1.2}, Case{0.3, 1.3}, Case{0.5, 1.3}, Case{5, 1.3}}) {
+        ManualClock clock;
+        RunLoop loop(clock);
+        std::vector<std::pair<std::string, double>> fired;
+        loop.postAfter(
+            1, [&] { fired.emplace_back("lenient", clock.uptime()); }, RunLoop::commonModes, c.leeway);
+        loop.postAfter(1.3, [&] { fired.emplace_back("strict", clock.uptime()); });
+        loop.postAfter(2, [&] { fired.emplace_back("later", clock.uptime()); });
+        loop.advance(3);
+        const decltype(fired) expected{{"lenient", c.firesAt}, {"strict", 1.3}, {"later", 2}};
+        EXPECT_EQ(fired, expected) << "leeway " << c.leeway;
+    }
+}
+
+TEST(RunLoop, RepeatingTimerFiresLateWithinItsLeewayButKeepsItsBeat) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    std::vector<double> fired;
+    loop.addTimer(
+        1, [&] { fired.push_back(clock.uptime()); }, RunLoop::commonModes, 0.25);
+    loop.advance(3.5);
+    EXPECT_EQ(fired, (std::vector<double>{1.25, 2.25, 3.25}));
+}
+
+TEST(RunLoop, RealLoopSleepsThroughALeewayToWakeOnceForNearbyTimers) {
+    RealClock clock;
+    RunLoop loop(clock);
+    const double start = clock.uptime();
+    std::vector<double> fired;
+    loop.postAfter(
+        0.02, [&] { fired.push_back(clock.uptime() - start); }, RunLoop::commonModes, 0.5);
+    loop.postAfter(0.08, [&] {
+        fired.push_back(clock.uptime() - start);
+        loop.stop();
+    });
+    loop.run();
+    ASSERT_EQ(fired.size(), 2u);
+    // Without the leeway the first would have woken the loop at 0.02 on its own.
+    EXPECT_GE(fired[0], 0.08);
+    EXPECT_LE(fired[0], fired[1]);
+}
+
+TEST(RunLoop, RefusesALeewayThatIsNegativeOrNotFinite) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    for (double leeway : {-0.001, double(NAN), double(INFINITY)}) {
+        EXPECT_THROW(loop.postAfter(
+                         1, [] {}, RunLoop::commonModes, leeway),
+                     std::invalid_argument);
+        EXPECT_THROW(loop.addTimer(
+                         1, [] {}, RunLoop::commonModes, leeway),
+                     std::invalid_argument);
+    }
 }
 
 TEST(RunLoop, DefaultModeTimerIsHeldWhileAnotherModeRuns) {
