@@ -816,23 +816,29 @@ public:
     // The end of key focus, the two editors across rebuilds, the draft editor
     // and card, and symbol painting (SurfaceKeyFocus, SurfaceDraftEditor,
     // SurfaceDraftCard, SurfaceSymbols).
+    // What the compose field's edits record: kept across rebuilds and shared
+    // with the draft editor (the one "typing" clock).
+    struct ComposeEditing {
+        // The selection as last captured, clamped to the text.
+        platform::TextRange composeSel;
+        // Focused for the user and not yet touched; any edit clears it.
+        bool composeAutoFocusedUntouched = false;
+        // Media time of the last "typing"; one clock with the draft editor.
+        double lastTypingEmit = -1e9;
+        std::optional<platform::TextRange> dictationAnchor;
+        std::string rowDictation = "idle";
+        std::string dictationCaptureId;
+    };
+    const ComposeEditing& composeEditing() const { return composeEditing_; }
     struct Editors {
         // The turn the compose row was built for (the row builder sets it).
         std::string composeBuiltTurn;
-        // The compose selection as last captured, clamped to the text.
-        platform::TextRange composeSel;
-        bool composeAutoFocusedUntouched = false;
-        // Media time of the last "typing": one clock for the compose field and the draft editor.
-        double lastTypingEmit = -1e9;
         // The draft editor, the draft it was built for and its state as last captured.
         std::shared_ptr<DraftEditTextView> editField;
         std::string draftEditBuiltKey;
         std::optional<std::string> draftEditText;
         platform::TextRange draftEditSel;
-        // The compose row's dictation and its mic glyph.
-        std::string rowDictation = "idle";
-        std::string dictationCaptureId;
-        std::optional<platform::TextRange> dictationAnchor;
+        // The compose row's mic glyph.
         std::vector<double> micLevels;
         double micInkFrom = 0.45;
         double micInkTo = 0.45;
@@ -1043,6 +1049,8 @@ private:
     PointerTrack pointerTrack_;
     KeyFocus keyFocus_;
     Editors editors_;
+    // The compose field's editing state.
+    ComposeEditing composeEditing_;
 };
 
 template <class T>

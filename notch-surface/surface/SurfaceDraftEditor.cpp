@@ -24,8 +24,8 @@ const platform::Json* draftOf(const platform::Json& payload) {
 void Surface::emitTypingIfDue() {
     if (runMode != RunMode::normal) return;
     const double now = loop_.clock().mediaTime();
-    if (!typingAllowed(now, editors_.lastTypingEmit)) return;
-    editors_.lastTypingEmit = now;
+    if (!typingAllowed(now, composeEditing_.lastTypingEmit)) return;
+    composeEditing_.lastTypingEmit = now;
     emitTyped("typing", platform::Json::object());
 }
 

@@ -33,7 +33,7 @@ std::size_t labIndex(double value) {
 
 void Surface::endKeyIfNeeded() {
     if (!window_->allowKey && !window_->isKeyWindow()) return;
-    editors_.composeAutoFocusedUntouched = false;
+    composeEditing_.composeAutoFocusedUntouched = false;
     captureCompose();
     captureDraftEdit();
     emitDraftEditDirty();
@@ -65,7 +65,7 @@ void Surface::captureCompose() {
         compose_.composeDraftLocallyChanged = true;
         publishComposeDraftIfChanged(false);
     }
-    editors_.composeSel = clampedSelection(*field);
+    composeEditing_.composeSel = clampedSelection(*field);
 }
 
 void Surface::captureDraftEdit() {
@@ -111,7 +111,7 @@ bool Surface::draftEditorSurvives() const {
 void Surface::resetCompose() {
     captureCompose();
     setComposeFocused(false);
-    editors_.composeAutoFocusedUntouched = false;
+    composeEditing_.composeAutoFocusedUntouched = false;
     emitComposeState();
 }
 
@@ -122,15 +122,15 @@ bool Surface::focusRequestIsHeld(const platform::View* row, const platform::View
 }
 
 void Surface::setRowDictation(const std::string& phase) {
-    editors_.rowDictation = phase;
+    composeEditing_.rowDictation = phase;
     dirtyMic();
 }
 
 void Surface::dictationRowLeft() {
     if (reader_.composeView) return;
-    const std::string phase = editors_.rowDictation;
+    const std::string phase = composeEditing_.rowDictation;
     if (phase != "opening" && phase != "listening") return;
-    emitTyped("composeMic", {{"op", "stop"}, {"captureId", editors_.dictationCaptureId}});
+    emitTyped("composeMic", {{"op", "stop"}, {"captureId", composeEditing_.dictationCaptureId}});
     if (phase == "listening") setRowDictation("transcribing");
 }
 
@@ -142,7 +142,7 @@ void Surface::applyLabDictation(const platform::Json& payload) {
         bool known =
             std::any_of(dictationPhases.begin(), dictationPhases.end(), [&](const char* name) { return *phase == name; });
         if (known) {
-            editors_.rowDictation = *phase;
+            composeEditing_.rowDictation = *phase;
             bool full = *phase == "opening" || *phase == "listening" || *phase == "failed";
             editors_.micInkFrom = editors_.micInkTo = full ? 1.0 : 0.45;
             editors_.micInkAt = -1;
@@ -160,7 +160,7 @@ void Surface::applyLabDictation(const platform::Json& payload) {
     }
     if (const auto* anchor = memberOf(*dict, "anchor");
         anchor && anchor->is_array() && anchor->size() == 2 && (*anchor)[0].is_number() && (*anchor)[1].is_number()) {
-        editors_.dictationAnchor =
+        composeEditing_.dictationAnchor =
             platform::TextRange{labIndex((*anchor)[0].get<double>()), labIndex((*anchor)[1].get<double>())};
     }
 }

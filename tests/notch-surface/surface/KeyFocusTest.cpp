@@ -60,7 +60,7 @@ TEST_F(KeyFocus, EndingFocusCapturesBothEditorsAndClearsTheComposeFocus) {
     surface.endKeyIfNeeded();
     EXPECT_EQ(surface.compose().composeDraft, "typed");
     EXPECT_TRUE(surface.compose().composeDraftLocallyChanged);
-    EXPECT_EQ(surface.editors().composeSel, (platform::TextRange{1, 2}));
+    EXPECT_EQ(surface.composeEditing().composeSel, (platform::TextRange{1, 2}));
     EXPECT_EQ(surface.editors().draftEditText, std::optional<std::string>("Hi Ann and Bo"));
     EXPECT_EQ(surface.editors().draftEditSel, (platform::TextRange{13, 0}));
     EXPECT_FALSE(surface.compose().composeFocused);
@@ -175,11 +175,11 @@ TEST_F(KeyFocus, AFocusRequestIsHeldOnlyByTheSameView) {
 TEST_F(KeyFocus, ResetComposeCapturesAndDropsTheFocus) {
     auto field = composeField("kept");
     SurfaceLabAccess::compose(surface).composeFocused = true;
-    editors().composeAutoFocusedUntouched = true;
+    SurfaceLabAccess::composeEditing(surface).composeAutoFocusedUntouched = true;
     surface.resetCompose();
     EXPECT_EQ(surface.compose().composeDraft, "kept");
     EXPECT_FALSE(surface.compose().composeFocused);
-    EXPECT_FALSE(surface.editors().composeAutoFocusedUntouched);
+    EXPECT_FALSE(surface.composeEditing().composeAutoFocusedUntouched);
 }
 
 TEST_F(KeyFocus, TheRowCountIsWrittenIntoThePayloadFromTwoRows) {
@@ -208,8 +208,8 @@ TEST_F(KeyFocus, ADictationWhoseRowWentAwayIsStopped) {
         sent.clear();
         SurfaceLabAccess::reader(surface).composeView.reset();
         if (c.rowThere) composeField();
-        editors().rowDictation = c.phase;
-        editors().dictationCaptureId = "mic-1-abcdefgh";
+        SurfaceLabAccess::composeEditing(surface).rowDictation = c.phase;
+        SurfaceLabAccess::composeEditing(surface).dictationCaptureId = "mic-1-abcdefgh";
         surface.dictationRowLeft();
         auto mic = sentOf("composeMic");
         ASSERT_EQ(mic.size(), c.stops ? 1u : 0u) << c.phase;
@@ -217,7 +217,7 @@ TEST_F(KeyFocus, ADictationWhoseRowWentAwayIsStopped) {
             EXPECT_EQ(mic[0]["op"], "stop");
             EXPECT_EQ(mic[0]["captureId"], "mic-1-abcdefgh");
         }
-        EXPECT_EQ(surface.editors().rowDictation, c.after) << c.phase;
+        EXPECT_EQ(surface.composeEditing().rowDictation, c.after) << c.phase;
     }
 }
 
@@ -226,27 +226,27 @@ TEST_F(KeyFocus, TheLabDictationHookSetsTheRowOnlyInTheLabRuns) {
     {
         RunAs normal(RunMode::normal);
         surface.applyLabDictation(dict);
-        EXPECT_EQ(surface.editors().rowDictation, "idle");
-        EXPECT_FALSE(surface.editors().dictationAnchor);
+        EXPECT_EQ(surface.composeEditing().rowDictation, "idle");
+        EXPECT_FALSE(surface.composeEditing().dictationAnchor);
     }
     RunAs lab(RunMode::selftest);
     surface.applyLabDictation(dict);
-    EXPECT_EQ(surface.editors().rowDictation, "failed");
+    EXPECT_EQ(surface.composeEditing().rowDictation, "failed");
     EXPECT_EQ(surface.editors().micInkFrom, 1.0);
     EXPECT_EQ(surface.editors().micInkTo, 1.0);
     EXPECT_EQ(surface.editors().micLevels, (std::vector<double>{3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(surface.editors().dictationAnchor, (platform::TextRange{4, 0}));
+    EXPECT_EQ(surface.composeEditing().dictationAnchor, (platform::TextRange{4, 0}));
 
     surface.applyLabDictation(Json::parse(R"({"_dict":{"phase":"transcribing","anchor":[1e300,-5]}})"));
     EXPECT_EQ(surface.editors().micInkTo, 0.45);
-    ASSERT_TRUE(surface.editors().dictationAnchor);
-    EXPECT_EQ(surface.editors().dictationAnchor->length, 0u) << "a negative anchor is clamped to 0";
-    EXPECT_EQ(surface.editors().dictationAnchor->location, 2'147'483'647u) << "a huge anchor is clamped, not wrapped";
+    ASSERT_TRUE(surface.composeEditing().dictationAnchor);
+    EXPECT_EQ(surface.composeEditing().dictationAnchor->length, 0u) << "a negative anchor is clamped to 0";
+    EXPECT_EQ(surface.composeEditing().dictationAnchor->location, 2'147'483'647u) << "a huge anchor is clamped, not wrapped";
 
     surface.applyLabDictation(Json::parse(R"({"_dict":{"phase":"singing","levels":[1,"x"],"anchor":[1]}})"));
-    EXPECT_EQ(surface.editors().rowDictation, "transcribing") << "an unknown phase changes nothing";
+    EXPECT_EQ(surface.composeEditing().rowDictation, "transcribing") << "an unknown phase changes nothing";
     EXPECT_EQ(surface.editors().micLevels.size(), 8u) << "levels that are not all numbers change nothing";
-    EXPECT_EQ(surface.editors().dictationAnchor->location, 2'147'483'647u);
+    EXPECT_EQ(surface.composeEditing().dictationAnchor->location, 2'147'483'647u);
 }
 
 } // namespace
