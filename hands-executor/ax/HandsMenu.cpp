@@ -12,6 +12,7 @@
 #include "hands-executor/protocol/Readers.h"
 #include "platform/desktop/AXError.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ bool handsForceQuitMenuItem(platform::desktop::Desktop& desktop, Element item) {
     auto key = numberOf(reader.value(item, "AXMenuItemCmdVirtualKey"));
     auto character = reader.string(item, "AXMenuItemCmdChar");
     auto glyph = numberOf(reader.value(item, "AXMenuItemCmdGlyph"));
-    auto modifiers = static_cast<long long>(numberOf(reader.value(item, "AXMenuItemCmdModifiers")).value_or(0));
+    // The mask is the other app's number: one no integer can hold is no mask at all.
+    double mask = numberOf(reader.value(item, "AXMenuItemCmdModifiers")).value_or(0);
+    auto modifiers = std::isfinite(mask) && std::fabs(mask) < 0x1p62 ? static_cast<long long>(mask) : 0;
     if (!reader.answeredAll()) throw handsUnanswered("its shortcut could not be read and nothing was pressed", reader);
     bool escape = key == handsEscapeKeyCode || character == handsEscapeCharacter || glyph == handsEscapeGlyph;
     return escape && (modifiers & handsMenuModifierOption) && !(modifiers & handsMenuModifierNoCommand);

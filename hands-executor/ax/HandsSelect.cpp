@@ -106,14 +106,19 @@ private:
     HandsSelection settle() {
         double deadline = handsUptimeMs(desktop_) + handsSelectSettleMs;
         HandsReader reader(desktop_, handsMessagingTimeout, deadline);
+        // The reads of the pass that finds the deadline gone are skipped, so "not
+        // landed" reports what the popup showed when it was last read.
+        std::optional<AXScalar> last;
         for (;;) {
+            bool cut = reader.cut;
             auto value = handsScalar(reader.value(popup_, "AXValue"));
             if (!value)
                 if (auto title = reader.string(popup_, "AXTitle")) value = AXScalar::string(*title);
+            if (reader.cut == cut) last = value;
             bool open = openMenu(reader, popup_).has_value();
             if (value && value->isString() && value->text() == option_ && !open)
                 return {HandsSelection::Outcome::pressed, true, value};
-            if (handsUptimeMs(desktop_) >= deadline) return {HandsSelection::Outcome::pressed, false, value};
+            if (handsUptimeMs(desktop_) >= deadline) return {HandsSelection::Outcome::pressed, false, last};
             cancellation().check(generation_);
             desktop_.time().wait(pollSeconds);
         }

@@ -290,6 +290,29 @@ int cmpCaptionLines(const std::string& caption, double width, const Tokens& toke
     return width >= cmpTextW(caption, cmpCaptionFont(tokens)) ? 1 : 2;
 }
 
+namespace {
+
+// The fewest oldest words a cut caption can drop and still fit two lines, found
+// from the newest words back so the cut stays linear in the caption's length.
+// Two lines hold at most two widths of the words' ink, or one width beside a
+// character wider than a line, which a line then holds alone: never the first,
+// which is the "…", so only the newest word's. A word's ink differs from its
+// part of a line by rounding and kerning at most, which the slack covers;
+// fewer drops would leave more ink than that, so they are not tried.
+std::size_t captionFirstDrop(const std::vector<std::string>& words, const platform::Font& font, double width) {
+    double ink = 0, newest = 0;
+    for (std::size_t i = words.size(); i-- > 0;) {
+        double w = TextMeasure::width(words[i], font);
+        if (i + 1 == words.size()) newest = w;
+        ink += w;
+        double slack = 4 + static_cast<double>(words.size() - i);
+        if (ink > 2 * width + slack && ink - newest > width + slack) return i + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::string cmpCaptionShown(const std::string& caption, double width, const Tokens& tokens) {
     if (caption.empty() || width <= 20) return "";
     platform::Font font = cmpCaptionFont(tokens);
@@ -304,7 +327,7 @@ std::string cmpCaptionShown(const std::string& caption, double width, const Toke
         if (j > i) words.push_back(caption.substr(i, j - i));
         i = j + 1;
     }
-    for (std::size_t drop = 1; drop + 1 < words.size(); ++drop) {
+    for (std::size_t drop = std::max<std::size_t>(captionFirstDrop(words, font, width), 1); drop + 1 < words.size(); ++drop) {
         std::string candidate = "\u2026";
         for (std::size_t w = drop; w < words.size(); ++w) candidate += (w == drop ? "" : " ") + words[w];
         if (fits(candidate)) return candidate;

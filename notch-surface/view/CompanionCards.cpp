@@ -41,15 +41,15 @@ void NotchView::drawCompanionCards(platform::GraphicsContext& context, const Com
         if (const platform::Rect* title = frame(".title"))
             CompanionKit::cmpDrawLine(context, card.title, tokens.uiFont(13.5, platform::FontWeight::semibold),
                                       card.working ? platform::Color::grey(1, 0.78) : CompanionKit::cmpInk(), *title,
-                                      CompanionKit::Align::left, false);
+                                      CompanionKit::Align::left, false, &cmpLines);
         if (const platform::Rect* sub = frame(".sub"))
             CompanionKit::cmpDrawLine(context, card.sub, tokens.uiFont(12, platform::FontWeight::regular),
-                                      platform::Color::grey(1, 0.55), *sub, CompanionKit::Align::left, false);
+                                      platform::Color::grey(1, 0.55), *sub, CompanionKit::Align::left, false, &cmpLines);
         if (const platform::Rect* act = frame(".act")) {
             fillRounded(*act, act->height * 0.5, platform::Color::grey(1, 0.14));
             kit.cmpPressWash(context, key + ".act", *act, act->height * 0.5, false);
             CompanionKit::cmpDrawLine(context, card.action, tokens.uiFont(12.5, platform::FontWeight::semibold),
-                                      CompanionKit::cmpInk(), *act, CompanionKit::Align::center, false);
+                                      CompanionKit::cmpInk(), *act, CompanionKit::Align::center, false, &cmpLines);
         }
     }
 }

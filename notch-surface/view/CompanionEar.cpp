@@ -18,14 +18,14 @@ void NotchView::drawCompanionEar(platform::GraphicsContext& context) {
     std::string clock = kit.cmpCallClock(*companionView);
     if (clock.empty()) return;
     CompanionKit::cmpDrawLine(context, clock, tokens.uiFont(12, platform::FontWeight::medium), platform::Color::grey(1, 0.75),
-                              right->second, CompanionKit::Align::left, true);
+                              right->second, CompanionKit::Align::left, true, &cmpLines);
 }
 
 void NotchView::drawCompanionEmpty(platform::GraphicsContext& context, const platform::Rect& rect) {
     std::string title = tokens.str("cmp.emptyTitle", "What should I take off your plate?");
     if (title.empty()) return;
     CompanionKit::cmpDrawLine(context, title, tokens.serifFont(21), CompanionKit::cmpInk(),
-                              {rect.minX(), rect.minY() + 2, rect.width, 30}, CompanionKit::Align::left, false);
+                              {rect.minX(), rect.minY() + 2, rect.width, 30}, CompanionKit::Align::left, false, &cmpLines);
 }
 
 } // namespace notch

@@ -19,11 +19,11 @@ void NotchView::drawCompanionFirstRun(platform::GraphicsContext& context) {
         VeskFaceView::paint(context, *R, faceView->asset.lock().get(), faceView->reducedMotion ? 0 : faceView->motionTime);
     if (const platform::Rect* R = frame("cmp.first.title"))
         CompanionKit::cmpDrawLine(context, tokens.str("cmp.firstTitle", "Hi, I\u2019m Vesk."), tokens.serifFont(21),
-                                  CompanionKit::cmpInk(), *R, CompanionKit::Align::left, false);
+                                  CompanionKit::cmpInk(), *R, CompanionKit::Align::left, false, &cmpLines);
     if (const platform::Rect* R = frame("cmp.first.sub"))
         CompanionKit::cmpDrawLine(context, tokens.str("cmp.firstSub", "Three ways to reach me. One key."),
                                   tokens.uiFont(12.5, platform::FontWeight::regular), CompanionKit::cmpFill(0.62), *R,
-                                  CompanionKit::Align::left, false);
+                                  CompanionKit::Align::left, false, &cmpLines);
 
     struct Row {
         const char* symbol;
@@ -58,12 +58,12 @@ void NotchView::drawCompanionFirstRun(platform::GraphicsContext& context) {
             capsule.addRoundedRect(cap, 5);
             context.fill(capsule, CompanionKit::cmpFill(0.12));
             CompanionKit::cmpDrawLine(context, rows[i].label, capFont, CompanionKit::cmpInk(), cap, CompanionKit::Align::center,
-                                      false);
+                                      false, &cmpLines);
             trailing = cap.minX() - 8;
         }
         CompanionKit::cmpDrawLine(context, tokens.str(rows[i].key, rows[i].fallback), sentenceFont, ink,
                                   {R->minX() + 36, R->minY(), std::max(0.0, trailing - R->minX() - 36), R->height},
-                                  CompanionKit::Align::left, false);
+                                  CompanionKit::Align::left, false, &cmpLines);
     }
 
     if (const platform::Rect* R = frame("cmp.first.ok")) {
@@ -72,7 +72,7 @@ void NotchView::drawCompanionFirstRun(platform::GraphicsContext& context) {
         context.fill(capsule, CompanionKit::cmpInk());
         kit.cmpPressWash(context, "cmp.first.ok", *R, R->height * 0.5, true);
         CompanionKit::cmpDrawLine(context, tokens.str("cmp.gotIt", "Got it"), tokens.uiFont(13, platform::FontWeight::semibold),
-                                  CompanionKit::cmpInkDark(), *R, CompanionKit::Align::center, false);
+                                  CompanionKit::cmpInkDark(), *R, CompanionKit::Align::center, false, &cmpLines);
     }
 }
 

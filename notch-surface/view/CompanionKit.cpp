@@ -3,7 +3,6 @@
 #include "notch-surface/view/DrawnText.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/wire/HexColor.h"
-#include "platform/core/Text.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/Symbol.h"
 
@@ -42,15 +41,24 @@ const platform::Color& CompanionKit::cmpInkDark() {
 platform::Color CompanionKit::cmpFill(double alpha) { return platform::Color::grey(1, alpha); }
 
 void CompanionKit::cmpDrawLine(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
-                               const platform::Color& color, const platform::Rect& rect, Align align, bool tabular) {
+                               const platform::Color& color, const platform::Rect& rect, Align align, bool tabular,
+                               CompanionLineCache* lines) {
     if (text.empty() || !(rect.width > 1) || !rect.isFinite()) return;
     platform::Font face = tabular ? font.withFeature("tnum") : font;
-    std::string shown = DrawnText::tailTruncated(text, face, rect.width);
-    double w = DrawnText::size(shown, face).width;
-    double x = rect.minX();
-    if (align == Align::right) x = rect.maxX() - w;
-    if (align == Align::center) x = rect.midX() - w / 2;
-    DrawnText::draw(context, shown, face, color, {x, rect.midY() - 0.5 * lineHeight(face)});
+    auto place = [&](double w) -> platform::Point {
+        double x = rect.minX();
+        if (align == Align::right) x = rect.maxX() - w;
+        if (align == Align::center) x = rect.midX() - w / 2;
+        return {x, rect.midY() - 0.5 * lineHeight(face)};
+    };
+    if (!lines) {
+        std::string shown = DrawnText::tailTruncated(text, face, rect.width);
+        DrawnText::draw(context, shown, face, color, place(DrawnText::size(shown, face).width));
+        return;
+    }
+    const CompanionLineCache::Line& line = lines->line(text, face, color, rect.width);
+    platform::Point origin = place(line.width);
+    if (line.layout && std::isfinite(origin.x) && std::isfinite(origin.y)) line.layout->draw(context, origin);
 }
 
 void CompanionKit::cmpDrawSymbol(platform::GraphicsContext& context, const std::string& name, const platform::Rect& rect,
@@ -91,7 +99,7 @@ void CompanionKit::cmpDrawEarWords(platform::GraphicsContext& context, const std
         }
         factor = *line;
     }
-    cmpDrawLine(context, text, font, cmpInk().withAlpha(alpha * factor), rect, Align::right, false);
+    cmpDrawLine(context, text, font, cmpInk().withAlpha(alpha * factor), rect, Align::right, false, &view_.cmpLines);
 }
 
 CompanionKit::ShimmerBand CompanionKit::shimmerBand(double cmpTime, double width) {
@@ -107,21 +115,21 @@ double CompanionKit::shimmerStrength(double characterCenter, const ShimmerBand& 
 
 void CompanionKit::cmpDrawShimmer(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
                                   const platform::Rect& rect, double alpha) const {
-    double W = DrawnText::size(text, font).width;
+    // Each character is shaped once and kept; a frame only composites them in their inks.
+    const CompanionLineCache::Spread& spread = view_.cmpLines.spread(text, font);
+    double W = spread.width;
     if (W > rect.width + 0.5) {
-        cmpDrawLine(context, text, font, cmpInk().withAlpha(alpha * 0.62), rect, Align::right, false);
+        cmpDrawLine(context, text, font, cmpInk().withAlpha(alpha * 0.62), rect, Align::right, false, &view_.cmpLines);
         return;
     }
     double x0 = rect.maxX() - W, x = x0;
     ShimmerBand band = shimmerBand(view_.cmpTime, W);
     double y = rect.midY() - 0.5 * lineHeight(font);
-    std::size_t start = 0;
-    for (std::size_t end : platform::graphemeEnds(text)) {
-        std::string character = text.substr(start, end - start);
-        start = end;
-        double cw = DrawnText::size(character, font).width;
+    for (const CompanionLineCache::Glyph& glyph : spread.glyphs) {
+        double cw = glyph.width;
         double strength = shimmerStrength(x - x0 + cw / 2, band);
-        DrawnText::draw(context, character, font, cmpInk().withAlpha(strength * alpha), {x, y});
+        if (glyph.layout && std::isfinite(x) && std::isfinite(y))
+            glyph.layout->draw(context, {x, y}, cmpInk().withAlpha(strength * alpha));
         x += cw;
     }
 }

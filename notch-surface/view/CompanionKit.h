@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notch-surface/companion/CompanionView.h"
+#include "notch-surface/view/CompanionLineCache.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Rect.h"
@@ -37,9 +38,11 @@ public:
     static platform::Color cmpFill(double alpha = 0.1);
 
     // One line vertically centred on the rectangle's middle, cut at the tail;
-    // nothing for an empty text or a rectangle 1 point wide or less.
+    // nothing for an empty text or a rectangle 1 point wide or less. A
+    // renderer passes its cache of lines, which draws the same pixels.
     static void cmpDrawLine(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,
-                            const platform::Color& color, const platform::Rect& rect, Align align, bool tabular);
+                            const platform::Color& color, const platform::Rect& rect, Align align, bool tabular,
+                            CompanionLineCache* lines = nullptr);
     // The symbol at its natural size, centred on the rectangle's centre, tinted; nothing for an unknown name.
     static void cmpDrawSymbol(platform::GraphicsContext& context, const std::string& name, const platform::Rect& rect,
                               double size, platform::FontWeight weight, const platform::Color& color);

@@ -1,8 +1,6 @@
 #include "notch-surface/layout/CompanionLayout.h"
 #include "notch-surface/view/CompanionKit.h"
 #include "notch-surface/view/NotchView.h"
-#include "platform/text/AttributedString.h"
-#include "platform/text/TextLayout.h"
 
 namespace notch {
 
@@ -36,12 +34,13 @@ void NotchView::drawCompanionLive(platform::GraphicsContext& context) {
     if (const platform::Rect* R = frame("cmp.live.label")) {
         std::string label = view.liveLabel.empty() ? tokens.str("cmp.live", "Live") : view.liveLabel;
         CompanionKit::cmpDrawLine(context, label, tokens.uiFont(13.5, platform::FontWeight::semibold), CompanionKit::cmpInkDark(),
-                                  {R->minX(), R->minY(), R->width, R->height * 0.5 + 1}, CompanionKit::Align::left, false);
+                                  {R->minX(), R->minY(), R->width, R->height * 0.5 + 1}, CompanionKit::Align::left, false,
+                                  &cmpLines);
         std::string second =
             kit.cmpFreeToCancel(view) ? tokens.str("cmp.freeToCancel", "free to cancel") : kit.cmpCallClock(view);
         CompanionKit::cmpDrawLine(context, second, tokens.uiFont(12, platform::FontWeight::regular),
                                   platform::Color::grey(0, 0.55), {R->minX(), R->midY(), R->width, R->height * 0.5},
-                                  CompanionKit::Align::left, true);
+                                  CompanionKit::Align::left, true, &cmpLines);
     }
     if (const platform::Rect* R = frame("cmp.live.bars"); R && R->width > 6)
         paintWaveBars(context, std::vector<double>(waveLevels.begin(), waveLevels.end()), *R, view.muted || tokens.reducedMotion,
@@ -87,11 +86,9 @@ void NotchView::drawCompanionCaption(platform::GraphicsContext& context, const C
     const platform::Rect& R = found->second;
     std::string shown = LayoutEngine::cmpCaptionShown(view.liveCaption, R.width, tokens);
     if (shown.empty()) return;
-    platform::TextAttributes attributes;
-    attributes.font = tokens.uiFont(13, platform::FontWeight::regular);
-    attributes.foreground = platform::Color::grey(1, 0.78);
     platform::Rect box = R.insetBy(0, -2);
-    platform::TextLayout layout(platform::AttributedString(shown, attributes), box.width);
+    const platform::TextLayout& layout =
+        cmpLines.wrapped(shown, tokens.uiFont(13, platform::FontWeight::regular), platform::Color::grey(1, 0.78), box.width);
     // Two lines at most: whatever the layout would wrap beyond the box stays unseen.
     context.save();
     context.clipToRect(box);

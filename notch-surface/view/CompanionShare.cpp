@@ -23,14 +23,14 @@ void NotchView::drawCompanionShare(platform::GraphicsContext& context) {
     platform::Rect words{S.minX() + 27, S.minY(), std::max(0.0, T.minX() - 10 - (S.minX() + 27)), S.height};
     CompanionKit::cmpDrawLine(context, LayoutEngine::shareWords(companionView->shareText),
                               tokens.uiFont(12.5, platform::FontWeight::medium), CompanionKit::cmpInk(), words,
-                              CompanionKit::Align::left, false);
+                              CompanionKit::Align::left, false, &cmpLines);
 
     platform::Path button;
     button.addRoundedRect(T, T.height / 2);
     context.fill(button, CompanionKit::cmpInk());
     kit.cmpPressWash(context, "cmp.share.stop", T, T.height / 2, true);
     CompanionKit::cmpDrawLine(context, companionView->shareStop, tokens.uiFont(12.5, platform::FontWeight::semibold),
-                              CompanionKit::cmpInkDark(), T, CompanionKit::Align::center, false);
+                              CompanionKit::cmpInkDark(), T, CompanionKit::Align::center, false, &cmpLines);
 }
 
 } // namespace notch

@@ -16,19 +16,19 @@ void fillCapsule(platform::GraphicsContext& context, const platform::Rect& rect,
 
 // One segment's symbol, label and key hint in one ink.
 void drawSegmentWords(platform::GraphicsContext& context, const LayoutEngine::CmpTab& tab, const platform::Rect& R, bool dark,
-                      const platform::Font& labelFont, const platform::Font& hintFont) {
+                      const platform::Font& labelFont, const platform::Font& hintFont, CompanionLineCache& lines) {
     platform::Color ink = dark ? CompanionKit::cmpInkDark() : platform::Color::grey(1, 0.62);
     CompanionKit::cmpDrawSymbol(context, tab.symbol, {R.minX() + 10, R.midY() - 8, 15, 16}, 12, platform::FontWeight::medium,
                                 ink);
     double L = LayoutEngine::cmpTextW(tab.label, labelFont);
     if (!tab.label.empty())
         CompanionKit::cmpDrawLine(context, tab.label, labelFont, ink, {R.minX() + 31, R.minY(), L + 2, R.height},
-                                  CompanionKit::Align::left, false);
+                                  CompanionKit::Align::left, false, &lines);
     if (!tab.hint.empty()) {
         double x = R.minX() + 31 + L + 2;
         platform::Color hintInk = dark ? platform::Color::grey(0, 0.4) : platform::Color::grey(1, 0.38);
         CompanionKit::cmpDrawLine(context, tab.hint, hintFont, hintInk, {x, R.minY(), R.maxX() - x, R.height},
-                                  CompanionKit::Align::left, false);
+                                  CompanionKit::Align::left, false, &lines);
     }
 }
 
@@ -66,13 +66,13 @@ void NotchView::drawCompanionSwitch(platform::GraphicsContext& context, const st
             cover = meets ? overlap / std::max(R->width, 1.0) : 0;
         }
         if (cmpPressed == key) fillCapsule(context, *R, platform::Color::grey(cover > 0.5 ? 0 : 1, 0.12));
-        drawSegmentWords(context, tab, *R, false, labelFont, hintFont);
+        drawSegmentWords(context, tab, *R, false, labelFont, hintFont, cmpLines);
         if (cover > 0.001 && thumb) {
             context.save();
             platform::Path clip;
             clip.addRoundedRect(*thumb, thumb->height / 2);
             context.clip(clip);
-            drawSegmentWords(context, tab, *R, true, labelFont, hintFont);
+            drawSegmentWords(context, tab, *R, true, labelFont, hintFont, cmpLines);
             context.restore();
         }
     }

@@ -47,7 +47,7 @@ void NotchView::drawCompanionTools(platform::GraphicsContext& context) {
         CompanionKit::cmpDrawSymbol(context, tab.symbol, {R.minX() + 9, R.midY() - 8, 15, 16}, 12.5, platform::FontWeight::medium,
                                     ink);
         CompanionKit::cmpDrawLine(context, tab.label, labelFont, ink, {R.minX() + 30, R.minY(), R.width - 41, R.height},
-                                  CompanionKit::Align::left, false);
+                                  CompanionKit::Align::left, false, &cmpLines);
     }
 
     auto tip = controls.find("cmp.tip");
@@ -89,7 +89,7 @@ void NotchView::drawCompanionTools(platform::GraphicsContext& context) {
 
     CompanionKit::cmpDrawLine(context, tokens.str("cmp.tipMore", "Drag me anywhere \u00b7 right-click for more"), regular,
                               platform::Color::grey(1, 0.62), {P.minX(), y + whole.height + 2, P.width, 18},
-                              CompanionKit::Align::center, false);
+                              CompanionKit::Align::center, false, &cmpLines);
 }
 
 } // namespace notch

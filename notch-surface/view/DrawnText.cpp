@@ -10,12 +10,8 @@
 namespace notch::DrawnText {
 namespace {
 
-bool drawable(const std::string& text, const platform::Font& font) {
-    double size = font.pointSize();
-    return !text.empty() && std::isfinite(size) && size > 0;
-}
-
-platform::AttributedString line(const std::string& text, const platform::Font& font, const platform::Color& color) {
+platform::AttributedString line(const std::string& text, const platform::Font& font,
+                                const std::optional<platform::Color>& color) {
     platform::TextAttributes attributes;
     attributes.font = font;
     attributes.foreground = color;
@@ -23,6 +19,15 @@ platform::AttributedString line(const std::string& text, const platform::Font& f
 }
 
 } // namespace
+
+bool drawable(const std::string& text, const platform::Font& font) {
+    double size = font.pointSize();
+    return !text.empty() && std::isfinite(size) && size > 0;
+}
+
+platform::TextLayout layout(const std::string& text, const platform::Font& font, const std::optional<platform::Color>& color) {
+    return platform::TextLayout(line(text, font, color), std::numeric_limits<double>::infinity());
+}
 
 platform::Size size(const std::string& text, const platform::Font& font) {
     if (!drawable(text, font)) return {};
@@ -34,8 +39,7 @@ platform::Size size(const std::string& text, const platform::Font& font) {
 void draw(platform::GraphicsContext& context, const std::string& text, const platform::Font& font, const platform::Color& color,
           platform::Point origin) {
     if (!drawable(text, font) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
-    platform::TextLayout layout(line(text, font, color), std::numeric_limits<double>::infinity());
-    layout.draw(context, origin);
+    layout(text, font, color).draw(context, origin);
 }
 
 void drawCentred(platform::GraphicsContext& context, const std::string& text, const platform::Font& font,

@@ -5,6 +5,7 @@
 #include "notch-surface/companion/VeskFaceAsset.h"
 #include "notch-surface/companion/VeskFaceView.h"
 #include "notch-surface/companion/VeskMotionAsset.h"
+#include "notch-surface/view/CompanionLineCache.h"
 #include "notch-surface/view/NotchInput.h"
 #include "notch-surface/view/OrbKit.h"
 #include "notch-surface/wire/SurfaceState.h"
@@ -249,6 +250,9 @@ public:
     // The companion face and the asset it draws; the surface mounts and places the face.
     std::shared_ptr<VeskFaceView> faceView = std::make_shared<VeskFaceView>();
     std::shared_ptr<VeskFaceAsset> faceAsset = std::make_shared<VeskFaceAsset>();
+    // The companion renderers' laid-out lines, kept between frames; drawing
+    // changes no field the renderers read, only this cache.
+    mutable CompanionLineCache cmpLines;
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;

@@ -10,13 +10,11 @@ namespace {
 
 constexpr double pangoUnit = PANGO_SCALE;
 
-guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
-
 void addColor(PangoAttrList* list, const Color& c, bool background, guint start, guint end) {
-    PangoAttribute* a = background ? pango_attr_background_new(channel(c.red), channel(c.green), channel(c.blue))
-                                   : pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue));
-    PangoAttribute* alpha = background ? pango_attr_background_alpha_new(channel(c.alpha))
-                                       : pango_attr_foreground_alpha_new(std::max<guint16>(channel(c.alpha), 1));
+    PangoAttribute* a = background ? pango_attr_background_new(pangoChannel(c.red), pangoChannel(c.green), pangoChannel(c.blue))
+                                   : pango_attr_foreground_new(pangoChannel(c.red), pangoChannel(c.green), pangoChannel(c.blue));
+    PangoAttribute* alpha = background ? pango_attr_background_alpha_new(pangoChannel(c.alpha))
+                                       : pango_attr_foreground_alpha_new(pangoForegroundAlpha(c.alpha));
     for (PangoAttribute* attr : {a, alpha}) {
         attr->start_index = start;
         attr->end_index = end;
@@ -81,6 +79,10 @@ void splitLongItems(PangoAttrList* list, const char* text, std::size_t length) {
 }
 
 } // namespace
+
+guint16 pangoChannel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+guint16 pangoForegroundAlpha(double alpha) { return std::max<guint16>(pangoChannel(alpha), 1); }
 
 // A new Pango layout of one paragraph, its attributes and its breaking set.
 PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,

@@ -16,5 +16,9 @@ namespace platform {
 PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
                              const Font& font, double width);
 std::vector<LineBreak> breakLines(PangoLayout* layout);
+// A colour channel as a Pango colour attribute holds it, and a foreground
+// alpha, which is never 0 (Pango reads 0 as unset).
+guint16 pangoChannel(double v);
+guint16 pangoForegroundAlpha(double alpha);
 
 } // namespace platform

@@ -227,20 +227,29 @@ bool hasSlant(const AttributedString& text, std::size_t from, std::size_t to) {
     return false;
 }
 
+// The source for text without a colour of its own, at the precision a colour
+// attribute has, so that text drawn in an ink matches text that carries it.
+void setInk(cairo_t* cr, const Color& ink) {
+    cairo_set_source_rgba(cr, pangoChannel(ink.red) / 65535., pangoChannel(ink.green) / 65535., pangoChannel(ink.blue) / 65535.,
+                          pangoForegroundAlpha(ink.alpha) / 65535.);
+}
+
 // Draws a line item by item, skewing the items whose text is slanted (the
 // synthesised italic of a family without one) about the baseline. Each item
 // takes its own colour, as the whole-line drawing would give it.
 void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout, PangoLayoutLine* line, std::size_t lineStart,
-                 double x, double baseline) {
+                 double x, double baseline, const Color& plainInk) {
     const char* layoutText = pango_layout_get_text(layout);
     double pen = x;
     for (GSList* l = line->runs; l; l = l->next) {
         auto* item = static_cast<PangoGlyphItem*>(l->data);
         double width = pango_glyph_string_get_width(item->glyphs) / pangoUnit;
         const TextAttributes* a = attributesAtByte(text, lineStart + static_cast<std::size_t>(item->item->offset));
-        Color ink = a && a->foreground ? *a->foreground : Color::black();
         cairo_save(cr);
-        cairo_set_source_rgba(cr, ink.red, ink.green, ink.blue, ink.alpha);
+        if (a && a->foreground)
+            cairo_set_source_rgba(cr, a->foreground->red, a->foreground->green, a->foreground->blue, a->foreground->alpha);
+        else
+            setInk(cr, plainInk);
         cairo_translate(cr, pen, baseline);
         if (a && a->obliqueness && *a->obliqueness != 0) {
             cairo_matrix_t skew;
@@ -409,7 +418,19 @@ std::size_t TextLayout::characterIndexAt(Point point) const {
 
 double TextLayout::defaultLineHeight(const Font& font) { return font.defaultLineHeight(); }
 
-void TextLayout::draw(GraphicsContext& context, Point origin) const {
+void TextLayout::ShapeRelease::operator()(PangoLayout* layout) const { g_object_unref(layout); }
+
+PangoLayout* TextLayout::drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart) const {
+    if (!keepShapes_) return lineLayout(para, lines_[index], lineStart);
+    if (shapes_.size() < lines_.size()) shapes_.resize(lines_.size());
+    if (!shapes_[index]) shapes_[index].reset(lineLayout(para, lines_[index], lineStart));
+    lineStart = text_.byteOffset(lines_[index].range.location);
+    return shapes_[index].get();
+}
+
+void TextLayout::draw(GraphicsContext& context, Point origin) const { draw(context, origin, Color::black()); }
+
+void TextLayout::draw(GraphicsContext& context, Point origin, const Color& ink) const {
     cairo_t* cr = context.cairo();
     const std::string& s = text_.string();
     for (const auto& para : paragraphs_) {
@@ -417,19 +438,19 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const {
             const LineFragment& f = lines_[index];
             // Each line is drawn on its own, exactly where the layout placed it.
             std::size_t lineStart = 0;
-            PangoLayout* layout = lineLayout(*para, f, lineStart);
+            PangoLayout* layout = drawnLine(*para, index, lineStart);
             std::size_t lineEnd = std::min(text_.byteOffset(f.range.end()), para->end);
             PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
             double x = origin.x + f.usedRect.x;
             double baseline = origin.y + f.baseline;
             if (line && !hasSlant(text_, lineStart, lineEnd)) {
                 cairo_save(cr);
-                cairo_set_source_rgba(cr, 0, 0, 0, 1);
+                setInk(cr, ink);
                 cairo_move_to(cr, x, baseline);
                 pango_cairo_show_layout_line(cr, line);
                 cairo_restore(cr);
             } else if (line) {
-                drawSlanted(cr, text_, layout, line, lineStart, x, baseline);
+                drawSlanted(cr, text_, layout, line, lineStart, x, baseline, ink);
             }
             // Inline images are drawn by their own code, where Pango left room for them.
             for (const auto& run : text_.runs()) {
@@ -452,7 +473,7 @@ void TextLayout::draw(GraphicsContext& context, Point origin) const {
                     b += 3;
                 }
             }
-            g_object_unref(layout);
+            if (!keepShapes_) g_object_unref(layout);
         }
     }
 }

@@ -56,6 +56,13 @@ public:
 
     // Draws the text with its top-left corner at `origin`.
     void draw(GraphicsContext& context, Point origin) const;
+    // The same, with the text that has no colour of its own in `ink` (black above).
+    void draw(GraphicsContext& context, Point origin, const Color& ink) const;
+
+    // Keeps each line as shaped for its first draw, for the draws after it: for
+    // a layout drawn frame after frame. Such a layout is drawn from one thread
+    // at a time.
+    void keepShapes() { keepShapes_ = true; }
 
     // The height of a line set only in `font`.
     static double defaultLineHeight(const Font& font);
@@ -63,12 +70,21 @@ public:
 private:
     struct Paragraph;
     PangoLayout* lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const;
+    struct ShapeRelease {
+        void operator()(PangoLayout* layout) const;
+    };
+    using Shape = std::unique_ptr<PangoLayout, ShapeRelease>;
+    // The line's layout for drawing: kept in `shapes_` when the layout keeps
+    // its shapes, else new, for the caller to release.
+    PangoLayout* drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart) const;
     const Paragraph& paragraphOfLine(std::size_t lineIndex) const;
     std::vector<std::unique_ptr<Paragraph>> paragraphs_;
     std::vector<LineFragment> lines_;
     double width_ = 0;
     double height_ = 0;
     AttributedString text_;
+    bool keepShapes_ = false;
+    mutable std::vector<Shape> shapes_;
 };
 
 } // namespace platform

@@ -164,6 +164,14 @@ TEST(HandsActProgram, SelectingAMissingChoiceClosesTheMenuAndShowsTheLiveChoices
     EXPECT_EQ(chosen["value"], "Large");
 }
 
+TEST(HandsActProgram, AChoiceThatNeverShowsAnswersNotOkWithTheValueThePopupStillShows) {
+    // Pressing the entry leaves the popup on its old value.
+    Executor executor([](Json& d) { d["apps"][0]["windows"][0]["element"]["children"][3]["choiceLands"] = false; });
+    Json result = executor.act({{"do", "select"}, {"label", "Size"}, {"option", "Large"}})["result"];
+    EXPECT_EQ(result["ok"], false);
+    EXPECT_EQ(result["value"], "Small");
+}
+
 TEST(HandsActProgram, ASecureFieldsValueNeverReachesAReply) {
     Executor executor;
     for (const Json& action : {Json{{"do", "set"}, {"label", "Password"}, {"text", "hunter2"}},

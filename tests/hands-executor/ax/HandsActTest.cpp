@@ -258,7 +258,9 @@ TEST(HandsForceQuit, RecognisedByEscapeWithOptionAndCommand) {
         {R"({"AXMenuItemCmdVirtualKey": 53})", false},
         {R"({"AXMenuItemCmdVirtualKey": 12, "AXMenuItemCmdModifiers": 2})", false},
         {R"({"AXMenuItemCmdChar": "q", "AXMenuItemCmdModifiers": 2})", false},
-        {R"({"AXMenuItemCmdModifiers": "2", "AXMenuItemCmdVirtualKey": 53})", false}, // a mask that is no number
+        {R"({"AXMenuItemCmdModifiers": "2", "AXMenuItemCmdVirtualKey": 53})", false},   // a mask that is no number
+        {R"({"AXMenuItemCmdModifiers": 1e300, "AXMenuItemCmdVirtualKey": 53})", false}, // beyond any mask
+        {R"({"AXMenuItemCmdModifiers": -1e300, "AXMenuItemCmdVirtualKey": 53})", false},
         {R"({})", false},
     };
     for (const auto& c : cases) {

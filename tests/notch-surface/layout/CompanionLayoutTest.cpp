@@ -1,4 +1,6 @@
 #include "LayoutTestSupport.h"
+#include "notch-surface/layout/CompanionSizing.h"
+#include "notch-surface/layout/TextMeasure.h"
 
 namespace notch::test {
 namespace {
@@ -203,6 +205,45 @@ TEST_F(CompanionLayout, CaptionShownKeepsTheNewestWords) {
     std::string cut = LayoutEngine::cmpCaptionShown(many, 200, tokens);
     EXPECT_EQ(cut.rfind("\u2026", 0), 0u);
     EXPECT_NE(cut.find("word59"), std::string::npos);
+}
+
+// Every way of dropping the oldest words, tried in order, is what the cut
+// must agree with; it only skips the drops that cannot fit.
+std::string cutByTryingEveryDrop(const std::string& caption, double width, const Tokens& tokens) {
+    platform::Font font = LayoutEngine::cmpCaptionFont(tokens);
+    platform::FontMetrics m = font.metrics();
+    double twoLines = std::ceil(m.ascender - m.descender + m.leading) * 2 + 2;
+    auto fits = [&](const std::string& text) { return TextMeasure::wrappedHeight(text, font, width) <= twoLines; };
+    if (fits(caption)) return caption;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i <= caption.size();) {
+        std::size_t j = std::min(caption.find(' ', i), caption.size());
+        if (j > i) words.push_back(caption.substr(i, j - i));
+        i = j + 1;
+    }
+    for (std::size_t drop = 1; drop + 1 < words.size(); ++drop) {
+        std::string candidate = "\u2026";
+        for (std::size_t w = drop; w < words.size(); ++w) candidate += (w == drop ? "" : " ") + words[w];
+        if (fits(candidate)) return candidate;
+    }
+    return "";
+}
+
+TEST_F(CompanionLayout, CaptionCutTriesOnlyTheDropsThatCanFit) {
+    std::string narrow, wide, longTail, longMiddle, emoji, spaced;
+    for (int i = 0; i < 70; ++i) narrow += (i % 7 ? "il " : "Wednesday ");
+    for (int i = 0; i < 40; ++i) wide += "WWWWMMMM ";
+    longTail = narrow + std::string(120, 'm');
+    longMiddle = narrow + std::string(90, 'w') + " and the newest words";
+    for (int i = 0; i < 30; ++i) emoji += "\U0001F600\U0001F37D table ";
+    for (int i = 0; i < 60; ++i) spaced += "a   b  ";
+    for (const std::string& caption : {narrow, wide, longTail, longMiddle, emoji, spaced})
+        for (double width : {24.0, 120.0, 368.0}) {
+            std::string expected = cutByTryingEveryDrop(caption, width, tokens);
+            if (expected.empty()) continue; // cut inside the last word, which the table above covers
+            EXPECT_EQ(LayoutEngine::cmpCaptionShown(caption, width, tokens), expected)
+                << caption.substr(0, 40) << " at " << width;
+        }
 }
 
 TEST_F(CompanionLayout, SwitchWritesCollapseAlwaysAndExpandOnlyWhenItFits) {
