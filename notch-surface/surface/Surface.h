@@ -51,6 +51,7 @@ namespace notch {
 
 class ComposeTextView;
 class ControlBuilder;
+class DraftEditTextView;
 
 // The notch controller: one for the whole normal run, and one per surface an
 // offline mode builds. It owns all interface state; every operation runs on the
@@ -744,7 +745,7 @@ public:
     void emitFileDrop(const std::vector<std::string>& paths);
 
     // The input code's part of applying a snapshot.
-    void applyLabDictation();
+    void applyLabDictation(const platform::Json& payload);
     void syncRestEscapeMonitor();
     void syncComposePayload();
     bool composeHasMarkedText() const;
@@ -877,6 +878,55 @@ public:
     // Visible for the recovery and the paste arming: the override, else shown.
     bool composeVisible(std::optional<bool> visibleOverride) const;
     const KeyFocus& keyFocus() const { return keyFocus_; }
+
+    // The end of key focus, the two editors across rebuilds, the draft editor
+    // and card, and symbol painting (SurfaceKeyFocus, SurfaceDraftEditor,
+    // SurfaceDraftCard, SurfaceSymbols).
+    struct Editors {
+        // The turn the compose row was built for (the row builder sets it).
+        std::string composeBuiltTurn;
+        // The draft editor, the draft it was built for and its state as last captured.
+        std::shared_ptr<DraftEditTextView> editField;
+        std::string draftEditBuiltKey;
+        std::optional<std::string> draftEditText;
+        platform::TextRange draftEditSel;
+        // The compose row's mic glyph.
+        std::vector<double> micLevels;
+        double micInkFrom = 0.45;
+        double micInkTo = 0.45;
+        double micInkAt = -1;
+        double micTranscribingAt = -1;
+        std::optional<platform::RunLoop::TimerId> micClockTimer;
+    };
+    static constexpr std::array<const char*, 7> dictationPhases{"idle",   "opening", "listening", "transcribing",
+                                                                "failed", "denied",  "off"};
+    static constexpr std::size_t micLevelsKept = 8;
+    const Editors& editors() const { return editors_; }
+    void resetCompose();
+    static bool errorCardKeepsRow(bool focused, bool hasText, bool composing);
+    static bool focusRequestIsHeld(const platform::View* row, const platform::View* responder);
+    // The one "typing" clock: at most one a second, in the normal run only.
+    void emitTypingIfDue();
+    // The draft editor's reports.
+    void draftEditEscaped();
+    void draftEditTextChanged(DraftEditTextView& view);
+    static std::size_t draftEditCapRoom(std::size_t current, std::size_t replacing, std::size_t inserting);
+    void draftEditCapRefused();
+    void draftEditorBlurred();
+    // The draft statics.
+    static std::optional<std::string> draftBusyKind(const platform::Json& payload);
+    static std::string draftEditKeyFor(const std::string& turnId, const platform::Json& payload);
+    static std::string draftPrefill(const platform::Json& payload, const std::string& replyText);
+    // A named system symbol, 14 pt, tinted and centred on `rect` at whole points.
+    static void paintSymbol(platform::GraphicsContext& context, const std::string& name, const platform::Rect& rect,
+                            const platform::Color& color);
+    // The mic clock's tick, and the block its repeating timer runs.
+    void micClockTick();
+    std::function<void()> micClockTickBlock();
+    // Seams the draft publication and the mic glyph fill in.
+    void emitDraftEditDirty();
+    bool micClockWanted() const;
+    void dirtyMic();
     // Seams the compose row, the draft editor, the recovery and the thread
     // selection fill in.
     platform::View* composeView() const;
@@ -1037,6 +1087,9 @@ private:
     void addComposeRow(const platform::Json& payload, const platform::Rect& rect);
     void buildReplyReader(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
     void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
+    void buildDraftPreview(ControlBuilder& builder, const std::string& text);
+    void buildDraftEditor(ControlBuilder& builder, const platform::Json& payload, const platform::Rect& rect);
+    void styleDraftEditor(DraftEditTextView& editor, const platform::Rect& rect, const ControlBuilder& builder);
     void buildNotifState(ControlBuilder& builder, const platform::Json& payload);
     void buildNotifContext(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
     // The notification forms the "notif" state builds besides the sliver.
@@ -1051,6 +1104,7 @@ private:
     bool pressInWindow_ = false;
     PointerTrack pointerTrack_;
     KeyFocus keyFocus_;
+    Editors editors_;
 };
 
 template <class T>

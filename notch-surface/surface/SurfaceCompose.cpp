@@ -6,7 +6,6 @@
 
 namespace notch {
 
-void Surface::captureCompose() {}
 void Surface::publishComposeDraftIfChanged(bool) {}
 
 bool Surface::restorePersistedComposeDraft(const std::string& sessionId, const std::string& text, std::int64_t epoch) {
@@ -33,11 +32,7 @@ void Surface::exitDraftEditIfNeeded() {}
 
 namespace notch {
 
-void Surface::applyLabDictation() {}
-bool Surface::composeHasMarkedText() const { return false; }
-bool Surface::hasComposeView() const { return false; }
 void Surface::emitComposeState() {}
-void Surface::dictationRowLeft() {}
 void Surface::focusComposeSoon() {}
 
 void Surface::syncComposePayload() {

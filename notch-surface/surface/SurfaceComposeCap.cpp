@@ -20,9 +20,12 @@ std::size_t Surface::composeCapRoom(std::size_t current, std::size_t replacing, 
 std::string Surface::capCut(std::string_view replacement, std::size_t room) {
     // A character of several units (a surrogate pair, an emoji with its
     // modifiers, a letter with combining marks) goes in whole or not at all.
+    // Units are counted a character at a time, so a long paste costs one pass.
     std::size_t cutBytes = 0;
+    std::size_t units = 0;
     for (std::size_t end : platform::graphemeEnds(replacement)) {
-        if (platform::utf16OffsetFromUtf8(replacement, end) > room) break;
+        units += platform::utf16Length(replacement.substr(cutBytes, end - cutBytes));
+        if (units > room) break;
         cutBytes = end;
     }
     return std::string(replacement.substr(0, cutBytes));

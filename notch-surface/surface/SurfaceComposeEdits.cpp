@@ -60,13 +60,7 @@ void Surface::composeTextChanged(ComposeTextView& view) {
         std::size_t location = std::min(sel.location, view.length());
         edit.composeSel = {location, std::min(view.length() - location, sel.length)};
         emitComposeState();
-        if (runMode == RunMode::normal) {
-            double now = loop_.clock().mediaTime();
-            if (typingAllowed(now, edit.lastTypingEmit)) {
-                edit.lastTypingEmit = now;
-                emitTyped("typing", platform::Json::object());
-            }
-        }
+        emitTypingIfDue();
         if (compose_.composeRows >= 4) scrollCaretIntoView(view);
         if (hasNextRunLoopTurn()) onNextRunLoopTurn(weakly([](Surface& s) { s.performComposeRowSync(); }));
     }

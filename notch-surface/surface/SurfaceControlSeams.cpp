@@ -7,16 +7,10 @@
 
 namespace notch {
 
-bool Surface::composeRowSurvives() const { return false; }
-platform::View* Surface::composeScrollView() const { return nullptr; }
 void Surface::restoreCompose() {}
 void Surface::addComposeRow(const platform::Json&, const platform::Rect&) {}
 
-void Surface::captureDraftEdit() {}
-bool Surface::draftEditorSurvives() const { return false; }
-platform::View* Surface::draftEditorScrollView() const { return nullptr; }
 void Surface::restoreDraftEdit() {}
-void Surface::buildDraftCard(ControlBuilder&, const platform::Json&) {}
 
 // The reader asks for the copy chip whenever the reply has text.
 void Surface::buildReplyReader(ControlBuilder&, const platform::Json&, const Remembered&) {

@@ -173,9 +173,17 @@ void Surface::rebuildControls() {
     const Remembered remembered = rememberBeforeTearDown(payload);
     // 7. and 8.
     std::vector<platform::View*> keep;
-    if (composeRowSurvives()) keep.push_back(composeScrollView());
-    if (draftEditorSurvives()) keep.push_back(draftEditorScrollView());
+    const bool composeKept = composeRowSurvives();
+    const bool draftEditorKept = draftEditorSurvives();
+    if (composeKept) keep.push_back(composeScrollView());
+    if (draftEditorKept) keep.push_back(draftEditorScrollView());
     tearDownControls(keep);
+    // An editor that did not survive is gone; its captured text and selection stay.
+    if (!composeKept) reader_.composeView.reset();
+    if (!draftEditorKept) {
+        editors_.editField.reset();
+        editors_.draftEditBuiltKey.clear();
+    }
     // 9.
     copyDrawingState(payload);
     rides_.builtTranscript = textIn(payload, "transcript");

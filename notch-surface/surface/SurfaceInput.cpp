@@ -22,7 +22,6 @@ bool Surface::restoreSelection(const SelectionMemo&) { return false; }
 Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int64_t) { return memo; }
 bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
-void Surface::endKeyIfNeeded() {}
 bool Surface::draftEditorChanged() const { return false; }
 void Surface::emitPanelHoverLeaveIfNeeded() {}
 void Surface::syncScrolledPayload() {}

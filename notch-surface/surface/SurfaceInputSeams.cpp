@@ -25,10 +25,12 @@ void Surface::syncCopyChip(platform::Point, bool) {}
 namespace notch {
 
 platform::View* Surface::composeView() const { return reader_.composeView.get(); }
-platform::View* Surface::draftEditorView() const { return nullptr; }
 void Surface::promoteNextComposeRecovery() {}
 bool Surface::editFieldSubmitted() { return false; }
 void Surface::leaveThreadSelection(platform::View&) {}
+void Surface::emitDraftEditDirty() {}
+bool Surface::micClockWanted() const { return false; }
+void Surface::dirtyMic() {}
 bool Surface::selectWholeThread() { return false; }
 bool Surface::copyThreadSelection() { return false; }
 
@@ -45,7 +47,6 @@ void Surface::applyPlaceholderReturn(KeyGrabField&) {}
 void Surface::pushComposeRecovery(const std::string&, const std::string&) {}
 void Surface::armQueuedSubmitRecovery(const std::string&, const std::string&, std::int64_t) {}
 void Surface::armComposeHoldTimeout() {}
-void Surface::setRowDictation(const std::string& phase) { composeEditing_.rowDictation = phase; }
 
 void Surface::retireCapture(const std::string& captureId) {
     auto& retired = composeEditing_.retiredCaptureIds;

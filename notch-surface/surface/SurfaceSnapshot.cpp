@@ -188,7 +188,7 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
         LayoutEngine::stampHistory(historyOf(newPayload), historyOf(snapshot_.payload), snapshot_.historyStamp);
     snapshot_.payload = std::move(newPayload);
     invalidateEffectivePayload();
-    applyLabDictation();
+    applyLabDictation(snapshot_.payload);
     // 6.
     presence_.restHidden = LayoutEngine::restHiddenFrom(newState, snapshot_.payload);
     view_->restHidden = presence_.restHidden;
@@ -211,7 +211,7 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
     // 10.
     if (newState == SurfaceState::error) {
         captureCompose();
-        rides_.errorRowKept = compose_.composeFocused || composeHasMarkedText() || !compose_.composeDraft.empty();
+        rides_.errorRowKept = errorCardKeepsRow(compose_.composeFocused, !compose_.composeDraft.empty(), composeHasMarkedText());
     } else {
         rides_.errorRowKept = false;
         rides_.rowMicOffered = flagIn(snapshot_.payload, "mic");

@@ -89,6 +89,15 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     didAddSubview(added);
 }
 
+void View::raiseSubview(const View& subview) {
+    auto at = std::find_if(subviews_.begin(), subviews_.end(), [&subview](const auto& v) { return v.get() == &subview; });
+    if (at == subviews_.end()) return;
+    std::shared_ptr<View> raised = *at;
+    subviews_.erase(at);
+    subviews_.push_back(std::move(raised));
+    setNeedsDisplay(true);
+}
+
 void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;

@@ -63,6 +63,9 @@ public:
     // `sibling` is null or not a subview.
     void addSubview(std::shared_ptr<View> view, Place place, const View* sibling);
     void removeFromSuperview();
+    // Moves a subview on top of its siblings without it leaving the window, so
+    // that a view holding key focus keeps it.
+    void raiseSubview(const View& subview);
     bool isDescendantOf(const View& ancestor) const;
     Window* window() const { return window_; }
     ScrollView* enclosingScrollView() const;

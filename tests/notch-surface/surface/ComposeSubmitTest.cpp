@@ -10,7 +10,9 @@ using platform::Json;
 
 class ComposeSubmit : public testing::ComposeFieldFixture {
 public:
+    // The row builder puts a new field in where a rebuild let the old one go.
     void submit(const std::string& text) {
+        if (!surface.composeField()) install();
         type(text);
         field->doCommand("insertNewline:");
     }
@@ -143,7 +145,7 @@ TEST_F(ComposeSubmit, ABlankLineSendsNothingAndKeepsTheFieldFocused) {
 }
 
 TEST_F(ComposeSubmit, AFocusedFieldStaysFocusedForTheNextLine) {
-    view("thinking");
+    view("reply", R"({"transcript":"q","pending":true})");
     install();
     surface.beginKey(*field);
     submit("hi");
@@ -175,8 +177,7 @@ TEST_F(ComposeSubmit, ARollingFilmShowsTheSubmitAsTheHostWouldSeeIt) {
 
 TEST_F(ComposeSubmit, ALineThatIsNotValidTextIsRepairedBeforeItIsSent) {
     install();
-    type("x");
-    SurfaceLabAccess::compose(surface).composeDraft = "ok \xff\xfe end";
+    field->setString("ok \xff\xfe end");
     field->doCommand("insertNewline:");
     auto submits = sentOf("typeSubmit");
     ASSERT_EQ(submits.size(), 1u);
