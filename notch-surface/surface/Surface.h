@@ -20,6 +20,7 @@
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/ComposeRecoveryEntry.h"
 #include "notch-surface/wire/Geometry.h"
+#include "notch-surface/wire/PasteKind.h"
 #include "notch-surface/wire/PressAnswer.h"
 #include "notch-surface/wire/QueuedInkFade.h"
 #include "notch-surface/wire/RenderGate.h"
@@ -48,6 +49,7 @@
 
 namespace notch {
 
+class ComposeTextView;
 class ControlBuilder;
 
 // The notch controller: one for the whole normal run, and one per surface an
@@ -677,6 +679,65 @@ public:
     void resetDraftEdit();
     void exitDraftEditIfNeeded();
 
+    // The compose field's edits, submit, escape and paste (ComposeTextView,
+    // SurfaceComposeEdits, SurfaceComposeSubmit): what an edit records, the row
+    // dictation it reads, and the count and id of the last queued submit.
+    struct PendingDictation {
+        std::string text;
+        std::string captureId;
+        std::string sessionId;
+    };
+    struct ComposeEditing {
+        // The selection as last captured, clamped to the text.
+        platform::TextRange composeSel;
+        // Focused for the user and not yet touched; any edit clears it.
+        bool composeAutoFocusedUntouched = false;
+        // Media time of the last "typing"; one clock with the draft editor.
+        double lastTypingEmit = -1e9;
+        // While the surface itself inserts dictated words: no anchor moves, no typing over.
+        bool applyingDictation = false;
+        std::optional<platform::TextRange> dictationAnchor;
+        std::optional<PendingDictation> pendingDictationInsert;
+        std::optional<double> placeholderReturnAt;
+        std::string rowDictation = "idle";
+        std::string dictationCaptureId;
+        bool dictationSendOnLand = false;
+        std::vector<std::string> retiredCaptureIds;
+        std::int64_t queuedSubmitSeq = 0;
+        std::string lastQueuedSubmitId;
+    };
+    static constexpr std::size_t retiredCapturesKept = 8;
+    static constexpr std::size_t droppedPathsMax = 6;
+    const ComposeEditing& composeEditing() const { return composeEditing_; }
+    ComposeTextView* composeField() const;
+    void composeTextChanged(ComposeTextView& view);
+    void noteComposeEdit(platform::TextRange range, std::size_t inserted);
+    // Where a dictation anchor stands after an edit of `range` that inserts `inserted` units.
+    static platform::TextRange anchorAfterEdit(platform::TextRange anchor, platform::TextRange range, std::size_t inserted);
+    void composeCapRefused();
+    void syncPlaceholder(ComposeTextView& view);
+    void composeFocusLanded(ComposeTextView& view);
+    // The field gave up first responder: the invite caret goes on the next turn.
+    void composeFieldResigned(ComposeTextView& view);
+    bool dictationEscapes();
+    void composeEscaped();
+    // Seams the compose row, recovery, dictation, compose state and paste spool fill in.
+    void clearCompose();
+    bool performComposeRowSync();
+    void applyPlaceholderReturn(KeyGrabField& placeholder);
+    void pushComposeRecovery(const std::string& text, const std::string& queuedSubmitId);
+    void armQueuedSubmitRecovery(const std::string& id, const std::string& text, std::int64_t submittedAt);
+    void armComposeHoldTimeout();
+    void setRowDictation(const std::string& phase);
+    void retireCapture(const std::string& captureId);
+    bool dictationEnterTakes();
+    void dictationTypedOver();
+    void applyPendingDictationInsert();
+    bool hasSpoolableImageFlavor(const platform::Pasteboard& pasteboard) const;
+    std::optional<std::string> writePastedImage(platform::Pasteboard& pasteboard);
+    static std::vector<std::string> droppedPaths(const std::vector<std::string>& urls);
+    void emitFileDrop(const std::vector<std::string>& paths);
+
     // The input code's part of applying a snapshot.
     void applyLabDictation();
     void syncRestEscapeMonitor();
@@ -927,6 +988,8 @@ private:
     LocalQueue localQueue_;
     mutable EffectivePayload effective_;
     Reactions reactions_;
+    // The compose field's editing state.
+    ComposeEditing composeEditing_;
 
     // The logo, pulse and companion clocks; each holds the surface weakly.
     Clocks clocks_;

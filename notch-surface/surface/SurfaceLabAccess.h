@@ -35,6 +35,7 @@ public:
     static Surface::Clocks& clocks(Surface& surface) { return surface.clocks_; }
     static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
     static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
+    static Surface::ComposeEditing& composeEditing(Surface& surface) { return surface.composeEditing_; }
 };
 
 } // namespace notch

@@ -107,7 +107,7 @@ void Surface::answerPress(PressAnswer::Kind kind, int index, const std::string& 
                           std::optional<Nudge> nudge, bool restorable, const std::string& submittedText,
                           const std::string& submittedId) {
     // An offline snapshot has no host to answer; only a rolling film shows answers.
-    if (runMode == RunMode::snapshot) return;
+    if (runMode == RunMode::snapshot && !clocks_.filmTurnQueue) return;
     if (press_.pressAnswerWork) loop_.cancel(*press_.pressAnswerWork);
     press_.pressAnswerWork.reset();
     if (!restorable) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace notch {
@@ -37,6 +38,22 @@ public:
         r.y = std::clamp(y, 0.0, std::max(0.0, documentView()->frame().height - *restHeight));
         return r;
     }
+
+    // The text cursor over the field: the area that reports the pointer, and
+    // whether this view set the I-beam and so owes the arrow back.
+    std::optional<std::uint64_t> textCursorArea;
+    bool setTextCursor = false;
+
+    void updateTrackingAreas() override;
+    void mouseEntered(const platform::Event& event) override;
+    void mouseMoved(const platform::Event& event) override;
+    void mouseExited(const platform::Event& event) override;
+
+protected:
+    void viewDidMoveToWindow() override;
+
+private:
+    void showTextCursor();
 };
 
 } // namespace notch

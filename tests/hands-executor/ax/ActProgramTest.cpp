@@ -329,6 +329,9 @@ TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
         d["installed"] = Json::array(
             {{{"bundleId", "com.example.slow"}, {"name", "Slow"}, {"path", "/Applications/Slow.app"}, {"launchDelay", 2}}});
     });
+    // One answered request first, so that the half second below starts from a running
+    // executor and not from one a loaded machine is still starting.
+    EXPECT_EQ(failure(executor.act({{"type", "Click"}}))[0], "invalid_request");
     ChildProcess& child = executor.child();
     Json request = {{"version", 1},
                     {"id", "a"},
@@ -347,9 +350,10 @@ TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
     }
     EXPECT_EQ(failure(activate), (Json{"cancelled", "Computer action cancelled"}));
 
-    // The launch goes on and the application comes to the front.
+    // The launch goes on and the application comes to the front; the test waits for
+    // that outcome, with a deadline far beyond the launch's two seconds.
     bool running = false;
-    for (int i = 0; i < 100 && !running; ++i) {
+    for (int i = 0; i < 1200 && !running; ++i) {
         std::string text = vesk::test::readFile(executor.state());
         Json written = text.empty() ? Json::object() : Json::parse(text);
         for (const Json& app : written.value("apps", Json::array()))

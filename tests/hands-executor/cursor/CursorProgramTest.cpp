@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using platform::Json;
@@ -111,13 +114,25 @@ TEST(CursorProgram, APressShowsThePointerAndBadgeDirectlyAboveTheTargetWindow) {
     for (const Shown& w : own) numbers.push_back(w.number);
     EXPECT_EQ(above, numbers);
     // Once its flight has settled, the pointer's tip, 80 points into its panel, rests
-    // on the button's centre.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    for (const Shown& w : ownOnScreen(executor.state(), executor.pid())) {
-        if (!sized(w, 160, 160)) continue;
-        EXPECT_NEAR(w.bounds["x"].get<double>() + 80, 160, 1);
-        EXPECT_NEAR(w.bounds["y"].get<double>() + 80, 132, 1);
+    // on the button's centre. The flight's frames run late on a loaded machine, so
+    // the test waits for the pointer to arrive rather than for a fixed time.
+    auto tip = [&]() -> std::optional<std::pair<double, double>> {
+        for (const Shown& w : ownOnScreen(executor.state(), executor.pid()))
+            if (sized(w, 160, 160)) return std::pair{w.bounds["x"].get<double>() + 80, w.bounds["y"].get<double>() + 80};
+        return std::nullopt;
+    };
+    auto arrived = [](const std::optional<std::pair<double, double>>& at) {
+        return at && std::abs(at->first - 160) <= 1 && std::abs(at->second - 132) <= 1;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto at = tip();
+    while (!arrived(at) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        at = tip();
     }
+    ASSERT_TRUE(at) << "the pointer left the screen";
+    EXPECT_NEAR(at->first, 160, 1);
+    EXPECT_NEAR(at->second, 132, 1);
 }
 
 TEST(CursorProgram, WithoutTheFlagNoWindowOfTheExecutorAppears) {

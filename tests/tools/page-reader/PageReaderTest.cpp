@@ -1,6 +1,9 @@
 #include "tests/tools/desktop-readers/ReaderRun.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
+#include "tests/platform/desktop/DesktopFixture.h"
+#include "tools/page-reader/PageReader.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +145,9 @@ TEST(PageReader, SlowApplicationStopsTheWalkAtItsBudget) {
 }
 
 // Each visit reads the four texts, the role while no address is known, and the
-// children: six reads of 20 ms, so four visits fit in the 400 ms budget.
+// children: six reads of 20 ms, so four visits fit in the 400 ms budget. The walk
+// runs in process on a manual clock, where each read moves time by exactly its
+// latency, so the answer's milliseconds count the reads whatever the machine's load.
 TEST(PageReader, AVisitReadsWhatTheWalkNeedsAndNoMore) {
     Json children = Json::array();
     for (int i = 0; i < 10; ++i) {
@@ -150,9 +155,12 @@ TEST(PageReader, AVisitReadsWhatTheWalkNeedsAndNoMore) {
         value += std::to_string(i);
         children.push_back({{"role", "AXStaticText"}, {"value", value}, {"latency", 0.02}});
     }
-    auto answer = DesktopFixture(desktopWith(Json{{"children", children}})).run("page-reader").answer;
+    platform::ManualClock clock;
+    auto desktop = desktopFrom(desktopWith(Json{{"children", children}}).dump(), clock);
+    auto answer = tools::PageReader(*desktop, clock, {}).run();
     EXPECT_EQ(answer["nodes"], 5) << answer.dump();
     EXPECT_EQ(answer["axText"], "t0\nt1\nt2\nt3") << answer.dump();
+    EXPECT_EQ(answer["ms"], 4 * 6 * 20) << answer.dump();
     EXPECT_EQ(answer["truncated"], true);
 }
 
