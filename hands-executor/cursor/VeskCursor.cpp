@@ -17,7 +17,13 @@ VeskCursor::~VeskCursor() {
 void VeskCursor::glide(const std::optional<Rect>& box, std::int64_t generation, std::optional<std::int32_t> pid,
                        const std::optional<Rect>& window) {
     if (!isOn_) return;
-    host_.cancellation.check(generation);
+    try {
+        host_.cancellation.check(generation);
+    } catch (const Failure&) {
+        // A stale request leaves nothing on screen and no place to start from.
+        onMain([this] { hide(false, false); });
+        throw;
+    }
     std::shared_ptr<Semaphore> arrival = onMain([&]() -> std::shared_ptr<Semaphore> {
         std::optional<Point> centre = box ? visibleCenter(*box) : std::nullopt;
         std::optional<VeskCursorPin> chosen = centre ? pin(*centre, pid, window) : std::nullopt;

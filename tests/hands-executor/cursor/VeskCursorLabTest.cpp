@@ -202,6 +202,23 @@ TEST(VeskCursorLab, ACancelHidesEverythingAtTheNextFrameAndForgetsThePlace) {
     EXPECT_TRUE(anyPanelVisible(lab.state()));
 }
 
+// No frame runs between the cancel and the stale glide: the glide itself hides the
+// overlay and forgets its place before it reports the cancellation.
+TEST(VeskCursorLab, AStaleGlideHidesAndForgetsBeforeItFails) {
+    for (bool asideFirst : {false, true}) {
+        SCOPED_TRACE(asideFirst ? "hidden with a kept place" : "shown");
+        Lab lab;
+        EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+        if (asideFirst) lab.ask({{"op", "standAside"}});
+        lab.ask({{"op", "cancel"}});
+        EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700, {{"generation", 0}})["returned"], "cancelled");
+        Json state = lab.state();
+        EXPECT_TRUE(state["at"].is_null());
+        EXPECT_TRUE(state["kept"].is_null());
+        EXPECT_FALSE(anyPanelVisible(state));
+    }
+}
+
 TEST(VeskCursorLab, ACancelDuringAFlightMakesTheWaitingGlideFail) {
     Lab lab;
     EXPECT_EQ(lab.ask({{"op", "glide"}, {"box", {1400, 900, 40, 20}}, {"pid", 700}, {"wait", false}})["started"], true);
