@@ -458,6 +458,13 @@ public:
         platform::Notifier<>::Token watchToken = 0;
         // Bumped whenever the older rows or their seam change.
         std::uint64_t olderGeneration = 0;
+        // What the residency pass knows of the rows it last saw, so that a scroll
+        // step of a long thread reads only the rows near the view: the greatest
+        // bottom up to each row, the least top from each row on, and the pinned rows.
+        ThreadRows indexedRows;
+        std::vector<double> bottomSoFar;
+        std::vector<double> topFromHere;
+        std::vector<std::size_t> pinnedRows;
     };
     // The last merge over the painted payload: the merge of up to 102,000 rows
     // runs once per change, not on every layout.
@@ -474,6 +481,7 @@ public:
     static constexpr double threadResidencySlack = 1000;
     static constexpr double threadEvictSlack = 3000;
     void updateThreadResidency();
+    void indexThreadRows();
     void scrollThread(double clipY);
     void watchThreadScroll(platform::ScrollView& scroll);
     void threadBoundsChanged();

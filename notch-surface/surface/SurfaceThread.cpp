@@ -7,6 +7,7 @@
 #include "notch-surface/wire/LooseDictionary.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace notch {
@@ -65,33 +66,76 @@ bool showsOwnSelection(const std::vector<std::shared_ptr<platform::View>>& views
 
 } // namespace
 
+void Surface::indexThreadRows() {
+    const auto& rows = snapshot_.layout.threadRows;
+    auto& t = thread_;
+    if (t.indexedRows == rows && t.bottomSoFar.size() == rows.size()) return;
+    t.indexedRows = rows;
+    t.bottomSoFar.resize(rows.size());
+    t.topFromHere.resize(rows.size());
+    t.pinnedRows.clear();
+    double bottom = -std::numeric_limits<double>::infinity();
+    std::size_t i = 0;
+    for (const auto& row : rows) {
+        bottom = std::max(bottom, row.rect.maxY());
+        t.bottomSoFar[i] = bottom;
+        if (pinnedRow(row.key)) t.pinnedRows.push_back(i);
+        ++i;
+    }
+    double top = std::numeric_limits<double>::infinity();
+    for (std::size_t j = rows.size(); j-- > 0;) {
+        top = std::min(top, rows[j].rect.minY());
+        t.topFromHere[j] = top;
+    }
+}
+
 void Surface::updateThreadResidency() {
     auto* thread = reader_.threadScroll.get();
     auto* doc = thread ? thread->documentView() : nullptr;
     const auto& rows = snapshot_.layout.threadRows;
     if (doc && !rows.empty()) {
+        indexThreadRows();
         const auto visible = thread->contentView().bounds();
         const double nearTop = visible.minY() - threadResidencySlack;
         const double nearBottom = visible.maxY() + threadResidencySlack;
         const double keepTop = visible.minY() - threadEvictSlack;
         const double keepBottom = visible.maxY() + threadEvictSlack;
-        const bool keepOwnSelections = thread_.threadSelection.empty();
         auto& resident = reader_.threadRowViews;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& row = rows[i];
-            const bool pinned = pinnedRow(row.key);
-            const int index = static_cast<int>(i);
-            auto entry = resident.find(index);
-            if (entry == resident.end()) {
-                const bool near = row.rect.maxY() >= nearTop && row.rect.minY() <= nearBottom;
-                if (near || pinned) buildThreadRow(row, index, *doc);
-                continue;
+        // Far rows go, unless pinned, under a drag, or showing a selection of
+        // their own while the thread keeps none.
+        if (!thread_.draggingThreadSelection) {
+            const bool keepOwnSelections = thread_.threadSelection.empty();
+            for (auto entry = resident.begin(); entry != resident.end();) {
+                const auto i = static_cast<std::size_t>(entry->first);
+                const bool inRows = entry->first >= 0 && i < rows.size();
+                const auto& row = inRows ? rows[i] : rows.back();
+                const bool far = inRows && (row.rect.maxY() < keepTop || row.rect.minY() > keepBottom);
+                if (!far || pinnedRow(row.key) || (keepOwnSelections && showsOwnSelection(entry->second))) {
+                    ++entry;
+                    continue;
+                }
+                for (const auto& view : entry->second) view->removeFromSuperview();
+                entry = resident.erase(entry);
             }
-            const bool far = row.rect.maxY() < keepTop || row.rect.minY() > keepBottom;
-            if (pinned || !far || thread_.draggingThreadSelection) continue;
-            if (keepOwnSelections && showsOwnSelection(entry->second)) continue;
-            for (const auto& view : entry->second) view->removeFromSuperview();
-            resident.erase(entry);
+        }
+        // Rows before `first` all end above the near band, rows from `last` on
+        // all start below it; the pinned rows are built wherever they are.
+        const auto& bottoms = thread_.bottomSoFar;
+        const auto& tops = thread_.topFromHere;
+        const auto first = static_cast<std::size_t>(std::lower_bound(bottoms.begin(), bottoms.end(), nearTop) - bottoms.begin());
+        const auto last = static_cast<std::size_t>(std::upper_bound(tops.begin(), tops.end(), nearBottom) - tops.begin());
+        auto pinned = thread_.pinnedRows.begin();
+        auto build = [&](std::size_t i) {
+            if (!resident.count(static_cast<int>(i))) buildThreadRow(rows[i], static_cast<int>(i), *doc);
+        };
+        for (std::size_t i = first; i < last; ++i) {
+            for (; pinned != thread_.pinnedRows.end() && *pinned < i; ++pinned) build(*pinned);
+            const auto& row = rows[i];
+            const bool near = row.rect.maxY() >= nearTop && row.rect.minY() <= nearBottom;
+            if (near || pinnedRow(row.key)) build(i);
+        }
+        for (; pinned != thread_.pinnedRows.end(); ++pinned) {
+            if (*pinned >= last || *pinned < first) build(*pinned);
         }
     }
     syncReactionMounts();
