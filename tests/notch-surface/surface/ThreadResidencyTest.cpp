@@ -115,6 +115,17 @@ TEST_F(ThreadResidency, ScrollingTheClipViewRunsThePassOnceWatched) {
     EXPECT_EQ(residentIndices(), (std::vector<int>{0}));
 }
 
+TEST_F(ThreadResidency, ANewLayoutOfTheRowsIsReadAfresh) {
+    rows({{"hist.0.vesk", {0, 0, 100, 100}, "vesk", "top", {}}, {"hist.1.vesk", {0, 15'000, 100, 100}, "vesk", "deep", {}}});
+    surface.scrollThread(14'000);
+    surface.updateThreadResidency();
+    EXPECT_EQ(residentIndices(), (std::vector<int>{1}));
+    // The same number of rows, laid out again: the first row moved into view.
+    rows({{"hist.0.vesk", {0, 14'500, 100, 100}, "vesk", "top", {}}, {"hist.1.vesk", {0, 15'000, 100, 100}, "vesk", "deep", {}}});
+    surface.updateThreadResidency();
+    EXPECT_EQ(residentIndices(), (std::vector<int>{0, 1}));
+}
+
 TEST_F(ThreadResidency, ScrollOperationsStayWithinTheDocument) {
     struct Case {
         double docH;
