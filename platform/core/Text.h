@@ -28,6 +28,8 @@ std::u32string utf32(std::string_view text);
 std::size_t utf16OffsetFromUtf8(std::string_view text, std::size_t byteOffset);
 std::size_t utf8OffsetFromUtf16(std::string_view text, std::size_t utf16Offset);
 
+// Whether a code point is white space or a line break, as the trims below count them.
+bool isWhitespaceOrNewline(char32_t c);
 // Trims white space and newlines (Unicode separators, U+0009 to U+000D, U+0085).
 std::string_view trimWhitespaceAndNewlines(std::string_view text);
 // Trims blanks only: spaces, tabs and the other space separators (Zs).
