@@ -3,6 +3,7 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/view/ReplyTail.h"
 #include "notch-surface/wire/PixelSnap.h"
 #include "notch-surface/wire/Typography.h"
 #include "platform/core/Text.h"
@@ -69,10 +70,13 @@ void Surface::layOutReplyInPlace() {
     // 8.
     if (auto* text = reader_.replyTV.get()) {
         const auto selected = text->selectedRange();
-        refill(*text, *typo.replyAttributed(snapshot_.replyText, tokens_, true));
+        platform::AttributedString shownText = text->textStorage();
+        applyReplyTail(shownText, *typo.replyAttributed(snapshot_.replyText, tokens_, true), typo.markdown);
+        refill(*text, shownText);
         const std::size_t length = text->length();
-        std::size_t start = graphemeFloor(text->string(), length, std::min(selected.location, length));
-        std::size_t end = graphemeFloor(text->string(), length, std::min(selected.location + selected.length, length));
+        const auto kept = clampSelection(selected, length);
+        std::size_t start = graphemeFloor(text->string(), length, kept.location);
+        std::size_t end = graphemeFloor(text->string(), length, kept.end());
         text->setSelectedRange({start, std::max(end, start) - start});
     }
     // 9.

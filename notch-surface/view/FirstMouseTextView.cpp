@@ -1,10 +1,15 @@
 #include "notch-surface/view/FirstMouseTextView.h"
 
+#include "notch-surface/view/CodeChipLayoutManager.h"
+
 #include <algorithm>
 
 namespace notch {
 
-FirstMouseTextView::FirstMouseTextView(const platform::Rect& frame) : platform::TextView(frame) {}
+FirstMouseTextView::FirstMouseTextView(const platform::Rect& frame) : platform::TextView(frame) {
+    // Rendered markdown's code shows as chips and cards.
+    setLayoutManager(std::make_shared<CodeChipLayoutManager>());
+}
 
 platform::Rect FirstMouseTextView::labelFrame(const platform::Rect& rect) {
     return {rect.minX(), rect.minY() - labelOverhangSlack, rect.width, rect.height + 2 * labelOverhangSlack};

@@ -9,9 +9,9 @@ platform::TextAttributes TextInk::selected(const platform::Color& ink) {
 }
 
 platform::TextAttributes TextInk::marked(const platform::Color& ink) {
-    // The text view underlines marked text in this colour.
     platform::TextAttributes attributes;
-    attributes.foreground = ink.withAlpha(markedUnderline);
+    attributes.underline = platform::UnderlineStyle::single;
+    attributes.underlineColor = ink.withAlpha(markedUnderline);
     return attributes;
 }
 

@@ -31,12 +31,14 @@ bool detectedLinkAllowed(const std::string& scheme) {
     return lower == "http" || lower == "https";
 }
 
+void markDetectedLink(platform::AttributedString& text, const platform::LinkMatch& match) {
+    if (match.url.empty() || !detectedLinkAllowed(match.scheme)) return;
+    text.modifyAttributes(match.range, [&](platform::TextAttributes& a) { a.link = match.url; });
+}
+
 platform::AttributedString linkified(const platform::AttributedString& text) {
     platform::AttributedString copy = text;
-    for (const auto& match : platform::detectLinks(text.string())) {
-        if (!detectedLinkAllowed(match.scheme)) continue;
-        copy.modifyAttributes(match.range, [&](platform::TextAttributes& a) { a.link = match.url; });
-    }
+    for (const auto& match : platform::detectLinks(text.string())) markDetectedLink(copy, match);
     return copy;
 }
 

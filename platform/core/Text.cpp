@@ -97,7 +97,7 @@ void forEachBoundary(std::string_view text, Visit visit) {
     }
 }
 
-bool isWhitespaceOrNewline(UChar32 c) {
+bool whiteOrNewline(UChar32 c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR || u_charType(c) == U_LINE_SEPARATOR ||
            u_charType(c) == U_PARAGRAPH_SEPARATOR;
 }
@@ -156,7 +156,9 @@ std::vector<std::size_t> graphemeEnds(std::string_view text) {
     return ends;
 }
 
-std::string_view trimWhitespaceAndNewlines(std::string_view text) { return trim(text, isWhitespaceOrNewline); }
+bool isWhitespaceOrNewline(char32_t c) { return whiteOrNewline(static_cast<UChar32>(c)); }
+
+std::string_view trimWhitespaceAndNewlines(std::string_view text) { return trim(text, whiteOrNewline); }
 
 std::string_view trimBlanks(std::string_view text) { return trim(text, isBlank); }
 

@@ -18,6 +18,8 @@ std::string_view graphemePrefix(std::string_view text, std::size_t count);
 // text's size; none for empty text).
 std::vector<std::size_t> graphemeEnds(std::string_view text);
 
+// Whether a code point is white space or a line break, as the trims below count them.
+bool isWhitespaceOrNewline(char32_t c);
 // Trims white space and newlines (Unicode separators, U+0009 to U+000D, U+0085).
 std::string_view trimWhitespaceAndNewlines(std::string_view text);
 // Trims blanks only: spaces, tabs and the other space separators (Zs).

@@ -41,6 +41,10 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
     if (t.foreground) addColor(list, *t.foreground, false, start, end);
     if (t.background) addColor(list, *t.background, true, start, end);
     if (t.underline == UnderlineStyle::single) insert(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (t.underline == UnderlineStyle::single && t.underlineColor) {
+        const Color& c = *t.underlineColor;
+        insert(pango_attr_underline_color_new(pangoChannel(c.red), pangoChannel(c.green), pangoChannel(c.blue)));
+    }
     if (t.kern && std::isfinite(*t.kern) && *t.kern != 0)
         insert(pango_attr_letter_spacing_new(static_cast<int>(std::lround(*t.kern * pangoUnit))));
     // Slanted text is drawn item by item, so it must be an item of its own;

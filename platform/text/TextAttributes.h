@@ -29,8 +29,9 @@ struct TextAttributes {
     std::optional<double> obliqueness;
     std::optional<double> strokeWidth;
     std::optional<Color> strokeColor;
-    // A line under the glyphs, in the run's foreground.
+    // A line under the glyphs, in `underlineColor` or else the run's foreground.
     std::optional<UnderlineStyle> underline;
+    std::optional<Color> underlineColor;
     // The URL the run links to.
     std::optional<std::string> link;
     std::shared_ptr<const TextAttachment> attachment;

@@ -373,6 +373,10 @@ Rect TextLayout::caretRect(std::size_t location) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].range.location <= location) lineIndex = i;
     }
+    return caretInLine(lineIndex, location);
+}
+
+Rect TextLayout::caretInLine(std::size_t lineIndex, std::size_t location) const {
     const LineFragment& line = lines_[lineIndex];
     std::size_t lineStart = 0;
     PangoLayout* layout = lineLayout(paragraphOfLine(lineIndex), line, lineStart);
@@ -383,6 +387,27 @@ Rect TextLayout::caretRect(std::size_t location) const {
     pango_layout_index_to_pos(layout, static_cast<int>(offset), &pos);
     g_object_unref(layout);
     return {line.usedRect.x + pos.x / pangoUnit, line.rect.y, 0, line.rect.height};
+}
+
+std::vector<Rect> TextLayout::rangeRects(TextRange range) const {
+    std::vector<Rect> rects;
+    range.location = std::min(range.location, text_.length());
+    range.length = std::min(range.length, text_.length() - range.location);
+    if (range.length == 0) return rects;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineFragment& line = lines_[i];
+        if (line.range.end() <= range.location || line.range.location >= range.end()) continue;
+        double x0 = caretInLine(i, std::max(range.location, line.range.location)).x;
+        double x1 = range.end() >= line.range.end() ? std::max(line.usedRect.maxX(), x0) : caretInLine(i, range.end()).x;
+        rects.push_back({std::min(x0, x1), line.rect.y, std::fabs(x1 - x0), line.rect.height});
+    }
+    return rects;
+}
+
+std::optional<Rect> TextLayout::boundingRect(TextRange range) const {
+    std::optional<Rect> bounds;
+    for (const Rect& r : rangeRects(range)) bounds = bounds ? bounds->united(r) : r;
+    return bounds;
 }
 
 std::size_t TextLayout::characterIndexAt(Point point) const {

@@ -5,6 +5,7 @@
 #include "platform/text/AttributedString.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
@@ -53,6 +54,12 @@ public:
     // between two grapheme clusters; points above or below the text take the
     // first or last line.
     std::size_t characterIndexAt(Point point) const;
+    // One rectangle for each line the range crosses, from its first glyph to
+    // its last (to the line's used edge where the range runs past the line),
+    // the line's full height.
+    std::vector<Rect> rangeRects(TextRange range) const;
+    // The union of `rangeRects`; none when no line holds the range.
+    std::optional<Rect> boundingRect(TextRange range) const;
 
     // Draws the text with its top-left corner at `origin`.
     void draw(GraphicsContext& context, Point origin) const;
@@ -78,6 +85,7 @@ private:
     // its shapes, else new, for the caller to release.
     PangoLayout* drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart) const;
     const Paragraph& paragraphOfLine(std::size_t lineIndex) const;
+    Rect caretInLine(std::size_t lineIndex, std::size_t location) const;
     std::vector<std::unique_ptr<Paragraph>> paragraphs_;
     std::vector<LineFragment> lines_;
     double width_ = 0;

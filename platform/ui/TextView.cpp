@@ -465,7 +465,16 @@ double TextView::containerWidth() const { return wraps_ ? std::max(0.0, frame().
 
 const TextLayout& TextView::layout() const {
     if (layout_) return *layout_;
-    layout_ = std::make_unique<TextLayout>(storage_, wraps_ ? containerWidth() : 0);
+    if (layoutManager_) {
+        // The manager paints the backgrounds; a background changes no glyph's place.
+        AttributedString plain = storage_;
+        for (const auto& run : storage_.runs()) {
+            if (run.attributes.background) plain.modifyAttributes(run.range, [](TextAttributes& a) { a.background.reset(); });
+        }
+        layout_ = std::make_unique<TextLayout>(plain, wraps_ ? containerWidth() : 0);
+    } else {
+        layout_ = std::make_unique<TextLayout>(storage_, wraps_ ? containerWidth() : 0);
+    }
     return *layout_;
 }
 
@@ -619,6 +628,12 @@ std::optional<Cursor> TextView::cursor() const {
     return std::nullopt;
 }
 
+void TextView::setLayoutManager(std::shared_ptr<LayoutManager> manager) {
+    layoutManager_ = std::move(manager);
+    layout_.reset();
+    setNeedsDisplay(true);
+}
+
 void TextView::frameDidChangeFrom(const Rect& old) {
     if (old.width != frame().width) layout_.reset();
 }
@@ -634,6 +649,8 @@ void TextView::draw(GraphicsContext& context, const Rect&) {
     if (storage_.empty() && !marked_) {
         if (!placeholder_.empty()) TextLayout(placeholder_, containerWidth()).draw(context, origin);
     } else {
+        // Backgrounds under the selection, as the plain layout would put them.
+        if (layoutManager_) layoutManager_->drawBackground(context, layout(), storage_, origin);
         if (selected_.length > 0 && selectedTextAttributes.background) {
             for (const Rect& r : rectsForRange(selected_)) context.fillRect(r, *selectedTextAttributes.background);
         }
@@ -642,8 +659,8 @@ void TextView::draw(GraphicsContext& context, const Rect&) {
         }
         layout().draw(context, origin);
         if (marked_) {
-            Color ink = markedTextAttributes.foreground.value_or(
-                storage_.attributesAt(marked_->location).foreground.value_or(Color::black()));
+            Color ink = markedTextAttributes.underlineColor.value_or(markedTextAttributes.foreground.value_or(
+                storage_.attributesAt(marked_->location).foreground.value_or(Color::black())));
             for (const Rect& r : rectsForRange(*marked_)) context.fillRect({r.x, r.maxY() - 1.5, r.width, 1}, ink);
         }
     }

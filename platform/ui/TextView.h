@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/LayoutManager.h"
 #include "platform/text/TextLayout.h"
 #include "platform/ui/UndoManager.h"
 #include "platform/ui/View.h"
@@ -123,9 +124,13 @@ public:
     Color insertionPointColor = Color::black();
     // How the selection shows: its background fills the selected lines.
     TextAttributes selectedTextAttributes = defaultSelectedTextAttributes();
-    // How marked text shows: underlined in the foreground given here (the
-    // text's own colour when none), over its background when one is given.
+    // How marked text shows: underlined in the underline colour given here (else
+    // the foreground given here, else the text's own colour), over its
+    // background when one is given.
     TextAttributes markedTextAttributes;
+    // Paints the text's backgrounds in place of the plain fills, when set.
+    std::shared_ptr<LayoutManager> layoutManager() const { return layoutManager_; }
+    void setLayoutManager(std::shared_ptr<LayoutManager> manager);
 
     // The placeholder, drawn while the text is empty and nothing is marked.
     const AttributedString& placeholder() const { return placeholder_; }
@@ -195,6 +200,7 @@ private:
     // Undo actions hold this weakly, so that they do nothing once the view is gone.
     std::shared_ptr<TextView*> self_;
     mutable std::unique_ptr<TextLayout> layout_;
+    std::shared_ptr<LayoutManager> layoutManager_;
 };
 
 } // namespace platform

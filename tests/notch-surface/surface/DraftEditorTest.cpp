@@ -167,7 +167,8 @@ TEST_F(DraftEditor, TheWashInkTintsTheSelectionAndFallsBackToTheTokenInk) {
     const auto red = platform::Color::rgb(1, 0, 0);
     editor()->setWashInk(red);
     EXPECT_EQ(editor()->selectedTextAttributes.background, red.withAlpha(0.22));
-    EXPECT_EQ(editor()->markedTextAttributes.foreground, red.withAlpha(0.45));
+    EXPECT_EQ(editor()->markedTextAttributes.underline, platform::UnderlineStyle::single);
+    EXPECT_EQ(editor()->markedTextAttributes.underlineColor, red.withAlpha(0.45));
     editor()->setWashInk(std::nullopt);
     EXPECT_EQ(editor()->selectedTextAttributes.background, surface.tokens().inkColor().withAlpha(0.22));
 }

@@ -182,3 +182,26 @@ TEST(TextLayout, AnUnderlinedRunInksBelowItsBaselineUnderEveryGlyph) {
     auto [widest, lineWidth] = inkedBelowBaseline(UnderlineStyle::single);
     EXPECT_GE(widest, lineWidth - 2);
 }
+
+TEST(TextLayout, RangeRectsFollowTheGlyphsLineByLine) {
+    AttributedString text(words, body());
+    TextLayout narrow(text, 120);
+    const auto& lines = narrow.lineFragments();
+    ASSERT_GT(lines.size(), 2u);
+    // From the middle of the first line into the second.
+    TextRange range{4, lines[1].range.location + 3 - 4};
+    auto rects = narrow.rangeRects(range);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[0].minX(), narrow.caretRect(4).x, 1e-6);
+    EXPECT_NEAR(rects[0].maxX(), lines[0].usedRect.maxX(), 1e-6) << "a range past a line's end runs to its used edge";
+    EXPECT_EQ(rects[0].y, lines[0].rect.y);
+    EXPECT_EQ(rects[0].height, lines[0].rect.height);
+    EXPECT_NEAR(rects[1].minX(), lines[1].usedRect.minX(), 1e-6);
+    EXPECT_NEAR(rects[1].maxX(), narrow.caretRect(lines[1].range.location + 3).x, 1e-6);
+
+    auto bounds = narrow.boundingRect(range);
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(*bounds, rects[0].united(rects[1]));
+    EXPECT_FALSE(narrow.boundingRect({text.length(), 0}));
+    EXPECT_FALSE(narrow.boundingRect({text.length() + 5, 3})) << "a range past the text holds no glyph";
+}
