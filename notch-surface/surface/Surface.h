@@ -744,6 +744,32 @@ public:
     static std::vector<std::string> droppedPaths(const std::vector<std::string>& urls);
     void emitFileDrop(const std::vector<std::string>& paths);
 
+    // The compose row (SurfaceComposeRow, SurfaceComposeRows): its geometry,
+    // the builder's pieces, the placeholder's return and the line count.
+    struct ComposeRowGeometry {
+        int typeStyle = 21;
+        platform::Font entryFont = platform::Font::system(13);
+        double ownLine = 0;
+        platform::Rect box;
+    };
+    static constexpr double placeholderHoldSec = 0.12;
+    static constexpr double placeholderFadeSec = 0.12;
+    static constexpr const char* placeholderReturnKey = "placeholderReturn";
+    static int entryStyle(const platform::Json& payload);
+    ComposeRowGeometry composeRowGeometry(const platform::Rect& slot, const platform::Json& payload,
+                                          const platform::Font& userFont) const;
+    platform::Color composeFieldFill(bool focused) const;
+    static platform::Rect sendDotFrame(const platform::Rect& slot);
+    static std::pair<std::string, std::string> micA11y(const std::string& phase);
+    static double placeholderReturnAlpha(std::optional<double> sinceEmptied);
+    static int composeRowsFor(double usedHeight, double lineHeight);
+    void addComposeMic(const platform::Rect& rect);
+    void syncDictationPlaceholder();
+    void addComposePlaceholder(ComposeTextView& view, double ownLine);
+    FirstMouseButton* composeSendDisc() const;
+    FirstMouseButton* composeMicButton() const;
+    static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
+
     // The input code's part of applying a snapshot.
     void applyLabDictation(const platform::Json& payload);
     void syncRestEscapeMonitor();
