@@ -17,6 +17,7 @@
 #include "notch-surface/view/PendingRowView.h"
 #include "notch-surface/view/QuestionLiftView.h"
 #include "notch-surface/view/StageView.h"
+#include "notch-surface/view/WhisperChipView.h"
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/ComposeRecoveryEntry.h"
 #include "notch-surface/wire/Geometry.h"
@@ -770,6 +771,27 @@ public:
     FirstMouseButton* composeMicButton() const;
     static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
 
+    // Whisper chips (SurfaceWhispers): one chip a kind, kept for reuse; a hide
+    // acts only for the newest showing of its kind.
+    struct Whispers {
+        std::shared_ptr<WhisperChipView> composeChip;
+        std::shared_ptr<WhisperChipView> draftChip;
+        std::string composeText;
+        std::string draftText;
+        std::optional<platform::RunLoop::TimerId> composeHide;
+        std::optional<platform::RunLoop::TimerId> draftHide;
+        std::map<WhisperKind, std::int64_t> generations;
+    };
+    static constexpr double composeWhisperSec = 2.4;
+    static constexpr double whisperFadeSec = 0.12;
+    const Whispers& whispers() const { return whispers_; }
+    const std::string& whisperText(WhisperKind kind) const;
+    void hideWhisper(WhisperKind kind, std::int64_t generation);
+    void placeWhisperChip(const std::shared_ptr<WhisperChipView>& chip, const std::string& text,
+                          std::optional<platform::Rect> row, std::optional<platform::Rect> slot, platform::View* editor);
+    static platform::Rect whisperChipFrame(std::optional<platform::Rect> slot, const platform::Rect& row, platform::Size size);
+    void fadeWhisper(WhisperChipView& chip, double alpha, std::function<void()> then);
+
     // The input code's part of applying a snapshot.
     void applyLabDictation(const platform::Json& payload);
     void syncRestEscapeMonitor();
@@ -1071,6 +1093,8 @@ private:
     Reactions reactions_;
     // The compose field's editing state.
     ComposeEditing composeEditing_;
+    // The whisper chips (SurfaceWhispers).
+    Whispers whispers_;
 
     // The logo, pulse and companion clocks; each holds the surface weakly.
     Clocks clocks_;
