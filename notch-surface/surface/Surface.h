@@ -428,6 +428,73 @@ public:
     void scrollThreadToBottom();
     void syncReactionMounts();
 
+    // The thread: which rows have views, how it scrolls, and the older history
+    // pages merged in front of the host's while the user reads back.
+    // A row's selected range kept by row key; `whole` selects whatever text the row has.
+    struct RowSelection {
+        std::string key;
+        std::size_t location = 0;
+        std::size_t length = 0;
+        bool whole = false;
+        bool operator==(const RowSelection&) const = default;
+    };
+    // Merged row index to the index of the host's history row it shows.
+    using JoinMap = std::map<std::int64_t, std::int64_t>;
+    struct JoinSplice {
+        std::int64_t offset = 0;
+        JoinMap map;
+        bool operator==(const JoinSplice&) const = default;
+    };
+    struct MergedHistory {
+        platform::Json rows = platform::Json::array();
+        std::int64_t joinOffset = 0;
+        JoinMap joinMap;
+    };
+    struct Thread {
+        std::vector<RowSelection> threadSelection;
+        bool draggingThreadSelection = false;
+        JoinMap threadBuiltJoinMap;
+        // The clip view whose bounds the surface observes, and its observer.
+        platform::WeakHandle<platform::View> watchedClip;
+        platform::Notifier<>::Token watchToken = 0;
+        // Bumped whenever the older rows or their seam change.
+        std::uint64_t olderGeneration = 0;
+        // What the residency pass knows of the rows it last saw, so that a scroll
+        // step of a long thread reads only the rows near the view: the greatest
+        // bottom up to each row, the least top from each row on, and the pinned rows.
+        ThreadRows indexedRows;
+        std::vector<double> bottomSoFar;
+        std::vector<double> topFromHere;
+        std::vector<std::size_t> pinnedRows;
+    };
+    // The last merge over the painted payload: the merge of up to 102,000 rows
+    // runs once per change, not on every layout.
+    struct MergeMemo {
+        // Bumped each time the painted payload is made again.
+        std::uint64_t paintedGeneration = 1;
+        std::uint64_t builtPainted = 0;
+        std::uint64_t builtOlder = 0;
+        SurfaceState builtState = SurfaceState::dormant;
+        std::optional<platform::Json> payload;
+        JoinSplice splice;
+        std::optional<LayoutEngine::HistoryStamp> historyStamp;
+    };
+    static constexpr double threadResidencySlack = 1000;
+    static constexpr double threadEvictSlack = 3000;
+    void updateThreadResidency();
+    void indexThreadRows();
+    void scrollThread(double clipY);
+    void watchThreadScroll(platform::ScrollView& scroll);
+    void threadBoundsChanged();
+    static std::optional<MergedHistory> mergedHistory(const std::vector<platform::Json>& older,
+                                                      const std::optional<platform::Json>& seam, const platform::Json& head);
+    const platform::Json& scrolledPayload() const;
+    // The host's payload with press answers, local lines and known reactions painted over.
+    const platform::Json& paintedPayload() const;
+    JoinSplice currentJoinSplice() const;
+    void buildThreadRow(const ThreadRow& row, int index, platform::View& doc);
+    const Thread& thread() const { return thread_; }
+
     // The control rebuild, its builders and key table, the copy chip and keycap,
     // the notification row texts, press answers and outgoing clicks.
     // What the last rebuild remembers for the next one, beside the views it
@@ -1087,6 +1154,9 @@ private:
     double workingSwapLastTick_ = 0;
     Compose compose_;
     History history_;
+    // The thread's selection and merge state, and the memo of the merge.
+    Thread thread_;
+    mutable MergeMemo mergeMemo_;
     Press press_;
     LocalQueue localQueue_;
     mutable EffectivePayload effective_;

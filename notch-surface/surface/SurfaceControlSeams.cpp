@@ -16,6 +16,7 @@ void Surface::buildReplyReader(ControlBuilder&, const platform::Json&, const Rem
     if (!snapshot_.replyText.empty()) addCopyChip(snapshot_.layout.controls);
 }
 
-void Surface::syncReactionMounts() {}
+// A row has an entry once the residency pass asked for it, views or not.
+void Surface::buildThreadRow(const ThreadRow&, int index, platform::View&) { reader_.threadRowViews[index]; }
 
 } // namespace notch

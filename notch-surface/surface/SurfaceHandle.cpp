@@ -163,6 +163,7 @@ void Surface::handleHistoryPage(const platform::Json& message) {
         history_.olderRows = std::move(rows);
     }
     if (const auto* seam = memberOf(message, "seam"); seam && seam->is_object()) history_.olderSeam = *seam;
+    ++thread_.olderGeneration;
     // On screen, the thread takes the page in at once and keeps the reader's selection.
     if (snapshot_.state != SurfaceState::reply || !snapshot_.layout.has("threadScroll")) return;
     auto selection = captureSelection();

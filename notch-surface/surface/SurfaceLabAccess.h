@@ -35,6 +35,7 @@ public:
     static Surface::Clocks& clocks(Surface& surface) { return surface.clocks_; }
     static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
     static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
+    static Surface::Thread& thread(Surface& surface) { return surface.thread_; }
     static Surface::Editors& editors(Surface& surface) { return surface.editors_; }
     static Surface::ComposeEditing& composeEditing(Surface& surface) { return surface.composeEditing_; }
     static Surface::KeyFocus& keyFocus(Surface& surface) { return surface.keyFocus_; }

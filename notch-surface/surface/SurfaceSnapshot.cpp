@@ -36,9 +36,9 @@ const platform::Json& historyIn(const platform::Json& payload) {
 
 } // namespace
 
-const platform::Json& Surface::effectivePayload() const {
-    // Older history pages are painted over the host's payload here as that
-    // part arrives; press answers, local lines and known reactions are.
+const platform::Json& Surface::effectivePayload() const { return scrolledPayload(); }
+
+const platform::Json& Surface::paintedPayload() const {
     // The kept error row is read on every call, since it follows the compose
     // field rather than a message.
     const bool errorRow = snapshot_.state == SurfaceState::error && rides_.errorRowKept;
@@ -66,14 +66,14 @@ const platform::Json& Surface::effectivePayload() const {
         kept.errorRow = errorRow;
         kept.errorRowMic = errorRowMic;
         kept.stale = false;
+        ++mergeMemo_.paintedGeneration;
     }
     return kept.passThrough ? snapshot_.payload : kept.painted;
 }
 
-// The effective payload carries the host's history untouched for now; a part
-// that merges or paints rows into it must answer none here while it does.
 const LayoutEngine::HistoryStamp* Surface::effectiveHistoryStamp() const {
     effectivePayload();
+    if (mergeMemo_.payload) return &*mergeMemo_.historyStamp;
     return effective_.historyStamp ? &*effective_.historyStamp : &snapshot_.historyStamp;
 }
 

@@ -15,15 +15,6 @@ namespace platform {
 
 namespace {
 
-// Decodes the code point at `i`, moving `i` past it; -1 for an invalid sequence.
-UChar32 next(std::string_view text, std::size_t& i) {
-    UChar32 c;
-    int32_t index = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
-    i = static_cast<std::size_t>(index);
-    return c;
-}
-
 // Creating a break iterator is costly; each thread keeps one.
 icu::BreakIterator& characterBreaks() {
     thread_local std::unique_ptr<icu::BreakIterator> breaks = [] {
@@ -118,7 +109,7 @@ std::string_view trim(std::string_view text, Pred pred) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t i = start;
-        UChar32 c = next(text, i);
+        UChar32 c = nextCodePoint(text, i);
         if (c < 0 || !pred(c)) break;
         start = i;
     }
@@ -134,27 +125,6 @@ std::string_view trim(std::string_view text, Pred pred) {
 }
 
 } // namespace
-
-bool isValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (next(text, i) < 0) return false;
-    }
-    return true;
-}
-
-std::string repairUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t start = i;
-        if (next(text, i) < 0) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(text.substr(start, i - start));
-        }
-    }
-    return out;
-}
 
 std::size_t graphemeCount(std::string_view text) {
     std::size_t count = 0;
@@ -184,44 +154,6 @@ std::vector<std::size_t> graphemeEnds(std::string_view text) {
         return true;
     });
     return ends;
-}
-
-std::size_t utf16Length(std::string_view text) {
-    // ASCII text is one unit a byte, and most text is ASCII.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return text.size();
-    return utf16OffsetFromUtf8(text, text.size());
-}
-
-std::u32string utf32(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        UChar32 c = next(text, i);
-        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-    }
-    return out;
-}
-
-std::size_t utf16OffsetFromUtf8(std::string_view text, std::size_t byteOffset) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        UChar32 c = next(text, i);
-        if (i > byteOffset) break;
-        units += (c > 0xFFFF) ? 2 : 1;
-    }
-    return units;
-}
-
-std::size_t utf8OffsetFromUtf16(std::string_view text, std::size_t utf16Offset) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (units >= utf16Offset) return i;
-        std::size_t start = i;
-        UChar32 c = next(text, i);
-        units += (c > 0xFFFF) ? 2 : 1;
-        if (units > utf16Offset) return start;
-    }
-    return text.size();
 }
 
 std::string_view trimWhitespaceAndNewlines(std::string_view text) { return trim(text, isWhitespaceOrNewline); }

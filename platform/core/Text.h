@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Utf8.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,24 +11,12 @@
 // clusters; where it gives ranges in editable text it counts UTF-16 units.
 namespace platform {
 
-bool isValidUtf8(std::string_view text);
-// Invalid sequences become U+FFFD.
-std::string repairUtf8(std::string_view text);
-
 std::size_t graphemeCount(std::string_view text);
 // The first `count` grapheme clusters of `text` (all of it when shorter).
 std::string_view graphemePrefix(std::string_view text, std::size_t count);
 // The UTF-8 byte offsets where grapheme clusters end, in order (the last is the
 // text's size; none for empty text).
 std::vector<std::size_t> graphemeEnds(std::string_view text);
-
-std::size_t utf16Length(std::string_view text);
-// The text's code points; invalid sequences become U+FFFD.
-std::u32string utf32(std::string_view text);
-// Offsets between UTF-8 bytes and UTF-16 units. An offset inside a character
-// rounds down to the character's start; one past the end clamps to the end.
-std::size_t utf16OffsetFromUtf8(std::string_view text, std::size_t byteOffset);
-std::size_t utf8OffsetFromUtf16(std::string_view text, std::size_t utf16Offset);
 
 // Trims white space and newlines (Unicode separators, U+0009 to U+000D, U+0085).
 std::string_view trimWhitespaceAndNewlines(std::string_view text);

@@ -1,5 +1,6 @@
 #include "tests/support/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +27,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsLeft(Clock::time_point deadline) { return std::chrono::duration<double>(deadline - Clock::now()).count(); }
+
+// Sleeps until `pid` has ended or `seconds` have passed, woken by the end itself so
+// that a timed caller measures the child, not a polling step.
+void waitForExit(pid_t pid, double seconds) {
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return;
+    }
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(std::min(seconds, 3600.0) * 1000) + 1);
+    ::close(fd);
+}
 
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
     std::map<std::string, std::string> vars;
@@ -156,8 +171,9 @@ std::optional<int> ChildProcess::wait(double seconds) {
             peakMemoryKb_ = usage.ru_maxrss;
             return status_;
         }
-        if (secondsLeft(deadline) <= 0) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        double left = secondsLeft(deadline);
+        if (left <= 0) return std::nullopt;
+        waitForExit(pid_, left);
     }
 }
 
