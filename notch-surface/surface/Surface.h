@@ -17,6 +17,7 @@
 #include "notch-surface/view/PendingRowView.h"
 #include "notch-surface/view/QuestionLiftView.h"
 #include "notch-surface/view/StageView.h"
+#include "notch-surface/view/WhisperChipView.h"
 #include "notch-surface/wire/CompanionMotion.h"
 #include "notch-surface/wire/ComposeRecoveryEntry.h"
 #include "notch-surface/wire/Geometry.h"
@@ -811,6 +812,53 @@ public:
     static std::vector<std::string> droppedPaths(const std::vector<std::string>& urls);
     void emitFileDrop(const std::vector<std::string>& paths);
 
+    // The compose row (SurfaceComposeRow, SurfaceComposeRows): its geometry,
+    // the builder's pieces, the placeholder's return and the line count.
+    struct ComposeRowGeometry {
+        int typeStyle = 21;
+        platform::Font entryFont = platform::Font::system(13);
+        double ownLine = 0;
+        platform::Rect box;
+    };
+    static constexpr double placeholderHoldSec = 0.12;
+    static constexpr double placeholderFadeSec = 0.12;
+    static constexpr const char* placeholderReturnKey = "placeholderReturn";
+    static int entryStyle(const platform::Json& payload);
+    ComposeRowGeometry composeRowGeometry(const platform::Rect& slot, const platform::Json& payload,
+                                          const platform::Font& userFont) const;
+    platform::Color composeFieldFill(bool focused) const;
+    static platform::Rect sendDotFrame(const platform::Rect& slot);
+    static std::pair<std::string, std::string> micA11y(const std::string& phase);
+    static double placeholderReturnAlpha(std::optional<double> sinceEmptied);
+    static int composeRowsFor(double usedHeight, double lineHeight);
+    void addComposeMic(const platform::Rect& rect);
+    void syncDictationPlaceholder();
+    void addComposePlaceholder(ComposeTextView& view, double ownLine);
+    FirstMouseButton* composeSendDisc() const;
+    FirstMouseButton* composeMicButton() const;
+    static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
+
+    // Whisper chips (SurfaceWhispers): one chip a kind, kept for reuse; a hide
+    // acts only for the newest showing of its kind.
+    struct Whispers {
+        std::shared_ptr<WhisperChipView> composeChip;
+        std::shared_ptr<WhisperChipView> draftChip;
+        std::string composeText;
+        std::string draftText;
+        std::optional<platform::RunLoop::TimerId> composeHide;
+        std::optional<platform::RunLoop::TimerId> draftHide;
+        std::map<WhisperKind, std::int64_t> generations;
+    };
+    static constexpr double composeWhisperSec = 2.4;
+    static constexpr double whisperFadeSec = 0.12;
+    const Whispers& whispers() const { return whispers_; }
+    const std::string& whisperText(WhisperKind kind) const;
+    void hideWhisper(WhisperKind kind, std::int64_t generation);
+    void placeWhisperChip(const std::shared_ptr<WhisperChipView>& chip, const std::string& text,
+                          std::optional<platform::Rect> row, std::optional<platform::Rect> slot, platform::View* editor);
+    static platform::Rect whisperChipFrame(std::optional<platform::Rect> slot, const platform::Rect& row, platform::Size size);
+    void fadeWhisper(WhisperChipView& chip, double alpha, std::function<void()> then);
+
     // The input code's part of applying a snapshot.
     void applyLabDictation(const platform::Json& payload);
     void syncRestEscapeMonitor();
@@ -1115,6 +1163,8 @@ private:
     Reactions reactions_;
     // The compose field's editing state.
     ComposeEditing composeEditing_;
+    // The whisper chips (SurfaceWhispers).
+    Whispers whispers_;
 
     // The logo, pulse and companion clocks; each holds the surface weakly.
     Clocks clocks_;

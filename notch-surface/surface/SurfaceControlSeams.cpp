@@ -8,7 +8,6 @@
 namespace notch {
 
 void Surface::restoreCompose() {}
-void Surface::addComposeRow(const platform::Json&, const platform::Rect&) {}
 
 void Surface::restoreDraftEdit() {}
 

@@ -42,8 +42,6 @@ bool Surface::copyThreadSelection() { return false; }
 // line, nothing is put aside, the row never dictates, no image can be stored.
 namespace notch {
 
-bool Surface::performComposeRowSync() { return false; }
-void Surface::applyPlaceholderReturn(KeyGrabField&) {}
 void Surface::pushComposeRecovery(const std::string&, const std::string&) {}
 void Surface::armQueuedSubmitRecovery(const std::string&, const std::string&, std::int64_t) {}
 void Surface::armComposeHoldTimeout() {}

@@ -12,7 +12,11 @@ class ComposeSubmit : public testing::ComposeFieldFixture {
 public:
     // The row builder puts a new field in where a rebuild let the old one go.
     void submit(const std::string& text) {
-        if (!surface.composeField()) install();
+        // The row builder's field when a rebuild made one, else one put in its place.
+        if (auto built = std::dynamic_pointer_cast<ComposeTextView>(SurfaceLabAccess::reader(surface).composeView))
+            field = built;
+        else
+            install();
         type(text);
         field->doCommand("insertNewline:");
     }

@@ -140,7 +140,11 @@ TEST_F(ControlRebuild, ViewsBelowTheReplyOrTheErrorRowArePinned) {
     stand(SurfaceState::error, {{"message", "x"}},
           {{"message", {10, 10, 300, 18}}, {"typeField", {10, 79.6, 300, 40}}, {"retry", retry}});
     EXPECT_EQ(surface.reader().pinnedAnchorMaxY, 0);
-    EXPECT_EQ(pinnedFrames(), std::vector<Rect>{retry});
+    // The retry button and the compose row below the row's top ride; the message above does not.
+    const auto pinned = pinnedFrames();
+    EXPECT_NE(std::find(pinned.begin(), pinned.end(), retry), pinned.end());
+    EXPECT_NE(std::find(pinned.begin(), pinned.end(), Rect{10, 79.6, 300, 40}), pinned.end()) << "the field host";
+    for (const auto& frame : pinned) EXPECT_GE(frame.minY(), 79.6 - 0.5);
 }
 
 TEST_F(ControlBuilders, ButtonsTakeTheirLookFromTheTokens) {

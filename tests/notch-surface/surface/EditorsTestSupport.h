@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/DraftEditTextView.h"
 #include "tests/notch-surface/surface/ControlsTestSupport.h"
 #include "platform/ui/ScrollView.h"
@@ -43,7 +44,7 @@ public:
     // A compose field in its scroll view on the content, as the row builder leaves it.
     std::shared_ptr<platform::TextView> composeField(const std::string& text = "") {
         auto scroll = std::make_shared<platform::ScrollView>(platform::Rect{10, 200, 300, 30});
-        auto field = std::make_shared<platform::TextView>(platform::Rect{0, 0, 300, 30});
+        auto field = std::make_shared<ComposeTextView>(platform::Rect{0, 0, 300, 30});
         field->setString(text);
         scroll->setDocumentView(field);
         SurfaceLabAccess::content(surface).addSubview(scroll);
