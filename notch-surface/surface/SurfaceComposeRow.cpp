@@ -12,13 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace notch {
 
 namespace {
 
-constexpr double largest = std::numeric_limits<double>::max();
 constexpr double sendDisc = 28;
 
 double lineOf(const platform::Font& font) { return std::ceil(font.metrics().boundingHeight) + 2; }
