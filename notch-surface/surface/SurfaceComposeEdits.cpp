@@ -15,13 +15,6 @@ ComposeTextView* Surface::composeField() const { return dynamic_cast<ComposeText
 
 namespace {
 
-void hideInviteCaret(NotchView& view, Surface& surface) {
-    if (!view.inviteCaretVisible) return;
-    view.inviteCaretVisible = false;
-    view.setNeedsDisplay(true);
-    surface.syncPulseTimer();
-}
-
 // Scrolls the field's clip just far enough to show the caret.
 void scrollCaretIntoView(ComposeTextView& field) {
     platform::ScrollView* scroll = field.enclosingScrollView();
@@ -64,7 +57,7 @@ void Surface::composeTextChanged(ComposeTextView& view) {
         if (compose_.composeRows >= 4) scrollCaretIntoView(view);
         if (hasNextRunLoopTurn()) onNextRunLoopTurn(weakly([](Surface& s) { s.performComposeRowSync(); }));
     }
-    hideInviteCaret(*view_, *this);
+    syncInviteCaret();
 }
 
 platform::TextRange Surface::anchorAfterEdit(platform::TextRange anchor, platform::TextRange range, std::size_t inserted) {
@@ -109,7 +102,7 @@ void Surface::syncPlaceholder(ComposeTextView& view) {
 }
 
 void Surface::composeFocusLanded(ComposeTextView& view) {
-    if (&view == composeField()) hideInviteCaret(*view_, *this);
+    if (&view == composeField()) syncInviteCaret();
 }
 
 void Surface::composeFieldResigned(ComposeTextView& view) {

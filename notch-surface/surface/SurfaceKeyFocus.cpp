@@ -41,11 +41,7 @@ void Surface::endKeyIfNeeded() {
         setComposeFocused(false);
         emitComposeState();
     }
-    if (view_->inviteCaretVisible) {
-        view_->inviteCaretVisible = false;
-        view_->setNeedsDisplay(true);
-        syncPulseTimer();
-    }
+    syncInviteCaret();
     if (keyFocus_.draftEditFocused) {
         keyFocus_.draftEditFocused = false;
         if (runMode == RunMode::normal) emitTyped("draftEditFocus", {{"focused", false}});

@@ -19,11 +19,7 @@ void Surface::beginKey(platform::View& view) {
         setComposeFocused(isCompose);
         emitComposeState();
     }
-    if (view_->inviteCaretVisible) {
-        view_->inviteCaretVisible = false;
-        view_->setNeedsDisplay(true);
-        syncPulseTimer();
-    }
+    syncInviteCaret();
     bool isDraftEditor = &view == draftEditorView();
     if (isDraftEditor != keyFocus_.draftEditFocused) {
         keyFocus_.draftEditFocused = isDraftEditor;
