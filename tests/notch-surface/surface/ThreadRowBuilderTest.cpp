@@ -305,5 +305,26 @@ TEST_F(ThreadRowBuilder, TheLiveAnswerIsTheReplyTextViewWithItsLinks) {
     EXPECT_EQ(surface.reader().replyTV.get(), text) << "only the live answer is the reply view";
 }
 
+TEST_F(ThreadRowBuilder, ARowDroppedUnderAThreadSelectionComesBackPainted) {
+    auto scroll = std::make_shared<platform::ScrollView>(Rect{0, 0, 300, 200});
+    scroll->setDocumentView(std::make_shared<FlippedView>(Rect{0, 0, 300, 20'000}));
+    SurfaceLabAccess::reader(surface).threadScroll = scroll;
+    SurfaceLabAccess::snapshot(surface).layout.threadRows = {
+        {"hist.0.vesk", {0, 0, 200, 40}, "vesk", "First answer", {}},
+        {"hist.1.user", {0, 15'000, 200, 40}, "user", "Much later", {}},
+    };
+    surface.watchThreadScroll(*scroll);
+    surface.scrollThread(0);
+    SurfaceLabAccess::thread(surface).threadSelection = {{"hist.0.vesk", 0, 0, true}, {"hist.1.user", 0, 4, false}};
+    surface.scrollThread(14'000);
+    EXPECT_FALSE(surface.reader().threadRowViews.count(0)) << "the selection keeps the range, not the row";
+    auto* later = textOf(surface.reader().threadRowViews.at(1));
+    EXPECT_EQ(later->selectedRange(), (platform::TextRange{0, 4}));
+    surface.scrollThread(0);
+    auto* first = textOf(surface.reader().threadRowViews.at(0));
+    EXPECT_EQ(first->selectedRange(), (platform::TextRange{0, first->length()}));
+    EXPECT_GT(first->length(), 0u);
+}
+
 } // namespace
 } // namespace notch
