@@ -30,12 +30,14 @@ void repairStrings(Json& value) {
     }
 }
 
-Json envelope(const std::string& id, const std::optional<Json>& result, const std::optional<Failure>& error) {
+// Takes the result over rather than copying it: a listing's result holds tens of
+// thousands of values.
+Json envelope(const std::string& id, std::optional<Json>&& result, const std::optional<Failure>& error) {
     Json reply = {{"version", 1}, {"id", id}, {"ok", !error}};
     if (error) {
         reply["error"] = error->json();
     } else if (result && !result->is_null()) {
-        reply["result"] = *result;
+        reply["result"] = std::move(*result);
     } else {
         reply["result"] = Json::object();
     }
@@ -49,9 +51,8 @@ ReplyWriter::Sink ReplyWriter::fileDescriptor(int fd) {
     return [fd](std::string_view bytes) { static_cast<void>(platform::writeAll(fd, bytes)); };
 }
 
-std::string ReplyWriter::replyLine(const std::string& id, const std::optional<Json>& result,
-                                   const std::optional<Failure>& error) {
-    Json reply = envelope(platform::repairUtf8(id), result, error);
+std::string ReplyWriter::replyLine(const std::string& id, std::optional<Json> result, const std::optional<Failure>& error) {
+    Json reply = envelope(platform::repairUtf8(id), std::move(result), error);
     repairStrings(reply);
     auto line = platform::writeJson(reply);
     if (!line) {
@@ -62,9 +63,9 @@ std::string ReplyWriter::replyLine(const std::string& id, const std::optional<Js
     return *line + "\n";
 }
 
-void ReplyWriter::respond(const std::string& id, const std::optional<Json>& result, const std::optional<Failure>& error,
+void ReplyWriter::respond(const std::string& id, std::optional<Json> result, const std::optional<Failure>& error,
                           const std::function<void()>& underLock) {
-    std::string line = replyLine(id, result, error);
+    std::string line = replyLine(id, std::move(result), error);
     std::lock_guard guard(outputLock_);
     if (underLock) underLock();
     sink_(line);

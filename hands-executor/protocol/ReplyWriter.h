@@ -28,12 +28,12 @@ public:
     // empty object when there is none). `underLock`, when given, runs under the
     // output lock just before the line goes out, so nothing another thread writes
     // because of it can come first.
-    void respond(const std::string& id, const std::optional<platform::Json>& result, const std::optional<Failure>& error,
+    void respond(const std::string& id, std::optional<platform::Json> result, const std::optional<Failure>& error,
                  const std::function<void()>& underLock = {});
 
     // The reply line with its line feed. Text that is not UTF-8 is repaired; a reply
     // that still cannot be written whole becomes an "action_failed" reply for the id.
-    static std::string replyLine(const std::string& id, const std::optional<platform::Json>& result,
+    static std::string replyLine(const std::string& id, std::optional<platform::Json> result,
                                  const std::optional<Failure>& error);
 
 private:

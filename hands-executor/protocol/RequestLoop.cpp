@@ -97,7 +97,7 @@ void RequestLoop::replyWith(const std::string& id, const std::function<Json()>& 
     } catch (...) {
         failure = Failure("action_failed", "The action failed with an unknown error");
     }
-    writer_.respond(id, result, failure);
+    writer_.respond(id, std::move(result), failure);
 }
 
 void readRequests(int fd, RequestLoop& loop, std::size_t maxLine, int stopFd) {

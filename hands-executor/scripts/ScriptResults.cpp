@@ -107,7 +107,9 @@ std::array<const Descriptor*, N> fixedRow(const Descriptor& value) {
 
 Json reminderRow(const Descriptor& value) {
     auto items = fixedRow<8>(value);
-    Json reminder = reminderObject(items.data(), 0, 5);
+    // Room for exactly the keys this row gets: a listing holds thousands of rows.
+    std::size_t room = 1 + !isMissing(*items[5]) + !isMissing(*items[6]) + !isMissing(*items[7]);
+    Json reminder = reminderObject(items.data(), 0, room);
     append(reminder, "completed", flag(*items[4]));
     dueKeys(reminder, *items[5], *items[6]);
     putNonEmpty(reminder, "notes", *items[7]);
@@ -123,11 +125,11 @@ Json eventRow(const Descriptor& value) {
 }
 
 Json listOf(const Descriptor& value, Json (*read)(const Descriptor&)) {
-    Items rows = items(value);
+    if (value.type() != platform::desktop::descriptorType::list) throw shape();
     Json array = Json::array();
     auto& elements = array.get_ref<Json::array_t&>();
-    elements.reserve(rows.size());
-    for (const Descriptor* item : rows) elements.push_back(read(*item));
+    elements.reserve(value.count());
+    for (std::size_t index = 1; index <= value.count(); ++index) elements.push_back(read(*value.item(index)));
     return array;
 }
 

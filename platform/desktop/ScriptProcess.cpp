@@ -25,6 +25,15 @@ double timeoutArgument(const std::vector<std::string>& scriptArguments) {
     return end != scriptArguments[1].c_str() && std::isfinite(value) ? value : 0;
 }
 
+std::string modeArgument(const std::vector<std::string>& scriptArguments) {
+    return scriptArguments.empty() || scriptArguments[0].empty() ? "read" : scriptArguments[0];
+}
+
+// Whether the reader takes more than its first reading.
+bool polls(const std::vector<std::string>& scriptArguments) {
+    return modeArgument(scriptArguments) != "read" && timeoutArgument(scriptArguments) > 0;
+}
+
 Json readingJson(const NowPlaying& reading, long long ms) {
     Json out = {{"ok", true}, {"playing", reading.playing}};
     out["app"] = reading.app ? Json(*reading.app) : Json(nullptr);
@@ -45,7 +54,17 @@ std::unique_ptr<ScriptProcess> ScriptProcess::launch(Desktop& desktop, const std
         return process;
     }
     std::vector<std::string> scriptArguments(arguments.begin() + 4, arguments.end());
-    process->thread_ = std::thread([raw = process.get(), scriptArguments] { raw->runNowPlaying(scriptArguments); });
+    // A run that never waits ends before anyone could look at it running: it is read
+    // here, sparing a thread's start and the caller's wake-up on a busy machine.
+    bool hangs = desktop.read([](const DesktopModel& model) { return model.media.scriptHangs; });
+    if (!hangs && !polls(scriptArguments)) {
+        process->runNowPlaying(scriptArguments, Started::now(desktop));
+        return process;
+    }
+    // The run's clock starts now, not when its thread first gets a processor.
+    process->thread_ = std::thread([raw = process.get(), scriptArguments, started = Started::now(desktop)] {
+        raw->runNowPlaying(scriptArguments, started);
+    });
     return process;
 }
 
@@ -71,9 +90,9 @@ std::string ScriptProcess::output() const {
     return output_;
 }
 
-bool ScriptProcess::pause(double seconds) {
+bool ScriptProcess::pauseUntil(std::chrono::steady_clock::time_point until) {
     std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return terminating_; });
+    wake_.wait_until(lock, until, [this] { return terminating_; });
     return !terminating_;
 }
 
@@ -103,16 +122,20 @@ void ScriptProcess::end(int status, std::string output) {
 
 // The reader takes a mode ("read", "until-paused", "until-playing") and a time-out in
 // milliseconds, polls every 0.1 s and prints one JSON object, as the real script does.
-void ScriptProcess::runNowPlaying(const std::vector<std::string>& scriptArguments) {
+ScriptProcess::Started ScriptProcess::Started::now(const Desktop& desktop) {
+    return {desktop.time().uptime(), std::chrono::steady_clock::now()};
+}
+
+void ScriptProcess::runNowPlaying(const std::vector<std::string>& scriptArguments, Started started) {
     const DesktopTime& time = desktop_.time();
-    double start = time.uptime();
-    std::string mode = scriptArguments.empty() || scriptArguments[0].empty() ? "read" : scriptArguments[0];
+    double start = started.uptime;
+    std::string mode = modeArgument(scriptArguments);
     double timeoutMs = timeoutArgument(scriptArguments);
     auto elapsedMs = [&] { return (time.uptime() - start) * 1000.0; };
 
     bool hangs = desktop_.read([](const DesktopModel& model) { return model.media.scriptHangs; });
     if (hangs) {
-        while (pause(3600)) {
+        while (pauseUntil(std::chrono::steady_clock::now() + std::chrono::hours(1))) {
         }
         end(terminatedStatus, "");
         return;
@@ -125,10 +148,14 @@ void ScriptProcess::runNowPlaying(const std::vector<std::string>& scriptArgument
         return;
     }
     if (mode != "read") {
+        // Readings keep to a 0.1 s beat from the first: a wake-up that comes late on a
+        // busy machine does not push every later reading back with it.
+        auto nextReading = started.at;
         while (elapsedMs() < timeoutMs) {
             if (mode == "until-paused" && !reading->playing) break;
             if (mode == "until-playing" && reading->playing) break;
-            if (!pause(0.1)) {
+            nextReading += std::chrono::milliseconds(100);
+            if (!pauseUntil(nextReading)) {
                 end(terminatedStatus, "");
                 return;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -43,9 +44,15 @@ public:
 
 private:
     explicit ScriptProcess(Desktop& desktop) : desktop_(desktop) {}
-    void runNowPlaying(const std::vector<std::string>& scriptArguments);
-    // Sleeps on the real clock; false when the run was terminated meanwhile.
-    bool pause(double seconds);
+    // When a run started, on the desktop's clock and on the real one.
+    struct Started {
+        double uptime;
+        std::chrono::steady_clock::time_point at;
+        static Started now(const Desktop& desktop);
+    };
+    void runNowPlaying(const std::vector<std::string>& scriptArguments, Started started);
+    // Sleeps on the real clock until `until`; false when the run was terminated meanwhile.
+    bool pauseUntil(std::chrono::steady_clock::time_point until);
     void end(int status, std::string output);
 
     Desktop& desktop_;

@@ -1,5 +1,7 @@
 #include "platform/desktop/ScriptedDates.h"
 
+#include "platform/core/TimeZone.h"
+
 #include <cmath>
 #include <ctime>
 
@@ -58,14 +60,10 @@ std::optional<double> isoSeconds(std::string_view text) {
         }
         if (at != text.size() || hour > 23 || minute > 59 || second > 60) return std::nullopt;
     }
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return static_cast<double>(timegm(&parts)) + fraction - offset;
+    // Counted rather than asked of the C library: listings read thousands of dates.
+    // A day past its month's end rolls over, as it would there.
+    std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return static_cast<double>(seconds) + fraction - offset;
 }
 
 } // namespace platform::desktop

@@ -56,16 +56,14 @@ protected:
 TEST_F(ScriptRunTest, TheConsentWaitIsAddedBackToTheBudget) {
     limits().verbBudget = 1;
     limits().consentWait = 5;
-    auto asked = std::make_shared<Held<std::int32_t>>();
-    permissionRead() = [asked](const Descriptor&, bool ask) { return ask ? asked->wait() : -1744; };
-    releases.push_back([asked] { asked->give(0); });
-    // Answered after the whole budget would have run out.
-    std::jthread person([asked] {
+    // The person answers 1.2 s after being asked, after the whole budget would have
+    // run out. The pause starts at the question, so a slow start cannot shorten it.
+    permissionRead() = [](const Descriptor&, bool ask) -> std::int32_t {
+        if (!ask) return -1744;
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        asked->give(0);
-    });
+        return 0;
+    };
     Json result = runRequest({{"verb", "notes.create"}, {"title", "Plan"}});
-    person.join();
     EXPECT_EQ(result["status"], "created");
     EXPECT_GE(result["timings"]["consentMs"].get<double>(), 1200);
     EXPECT_FALSE(engine->gate().runOpen());
