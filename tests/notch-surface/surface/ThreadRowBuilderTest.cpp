@@ -178,13 +178,18 @@ TEST_F(ThreadRowBuilder, OlderPagesMergedInShiftTheJoinButtonsOfTheHostsRows) {
 
     send(R"({"t":"historyPage","history":[{"who":"user","text":"o1"},{"who":"meeting","text":"o2","join":true}],
         "seam":{"id":"s"}})");
-    view("reply", history);
+    // The page rebuilds the shown thread at once; no new view is needed.
     std::vector<std::string> texts;
     for (const auto& row : surface.scrolledPayload()["history"]) texts.push_back(row["text"]);
     ASSERT_EQ(texts, (std::vector<std::string>{"o1", "o2", "h1", "h2", "h3"}));
     EXPECT_EQ(surface.thread().threadBuiltJoinMap, (Surface::JoinMap{{2, 1}, {3, 2}, {4, 3}}));
     EXPECT_EQ(surface.history().threadBuiltJoinOffset, 1);
     EXPECT_EQ(joinTags(), (std::map<std::string, int>{{"hist.2.join", 1}})) << "the older meeting gets no button";
+
+    send(R"({"t":"historyPage","reset":true})");
+    EXPECT_EQ(surface.thread().threadBuiltJoinMap, Surface::JoinMap{});
+    EXPECT_EQ(surface.history().threadBuiltJoinOffset, 0);
+    EXPECT_EQ(joinTags(), (std::map<std::string, int>{{"hist.1.join", 1}}));
 }
 
 TEST_F(ThreadRowBuilder, AJoinRowWithAPendingAnswerShowsHeld) {
