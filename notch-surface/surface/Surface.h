@@ -36,6 +36,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -52,6 +53,7 @@ namespace notch {
 
 class ComposeTextView;
 class ControlBuilder;
+struct TypoSpec;
 class DraftEditTextView;
 
 // The notch controller: one for the whole normal run, and one per surface an
@@ -436,6 +438,12 @@ public:
         std::size_t location = 0;
         std::size_t length = 0;
         bool whole = false;
+        // The range within a row text of `length` units: the whole text, or the kept range clamped to it.
+        platform::TextRange resolved(std::size_t textLength) const {
+            if (whole) return {0, textLength};
+            const std::size_t start = std::min(location, textLength);
+            return {start, std::min(length, textLength - start)};
+        }
         bool operator==(const RowSelection&) const = default;
     };
     // Merged row index to the index of the host's history row it shows.
@@ -485,6 +493,7 @@ public:
     void indexThreadRows();
     void scrollThread(double clipY);
     void watchThreadScroll(platform::ScrollView& scroll);
+    void unwatchThreadScroll();
     void threadBoundsChanged();
     static std::optional<MergedHistory> mergedHistory(const std::vector<platform::Json>& older,
                                                       const std::optional<platform::Json>& seam, const platform::Json& head);
@@ -493,6 +502,13 @@ public:
     const platform::Json& paintedPayload() const;
     JoinSplice currentJoinSplice() const;
     void buildThreadRow(const ThreadRow& row, int index, platform::View& doc);
+    // The row builder's parts (SurfaceThreadRow): the payload history index a
+    // join row of merged index `historyIndex` stands for (none for an older
+    // page's row while a merge is in force), its button, and the thread
+    // selection painted into a freshly built row text.
+    std::optional<int> threadJoinTag(long long historyIndex) const;
+    std::shared_ptr<FirstMouseButton> threadJoinButton(const ThreadRow& row);
+    void restoreRowSelection(platform::TextView& text, const std::string& key) const;
     const Thread& thread() const { return thread_; }
 
     // The control rebuild, its builders and key table, the copy chip and keycap,
@@ -1206,6 +1222,12 @@ private:
     void restoreDraftEdit();
     void addComposeRow(const platform::Json& payload, const platform::Rect& rect);
     void buildReplyReader(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
+    // The reading area's parts (SurfaceReplyReader).
+    void buildThreadContainer(ControlBuilder& builder, const Remembered& remembered);
+    void buildTranscript(ControlBuilder& builder, const platform::Json& payload, const TypoSpec& typo, int presence,
+                         std::optional<int> bubShape);
+    void buildReplyBody(ControlBuilder& builder, const TypoSpec& typo, const Remembered& remembered);
+    void addPendingA11y(ControlBuilder& builder, const platform::Json& payload);
     void buildDraftCard(ControlBuilder& builder, const platform::Json& payload);
     void buildDraftPreview(ControlBuilder& builder, const std::string& text);
     void buildDraftEditor(ControlBuilder& builder, const platform::Json& payload, const platform::Rect& rect);

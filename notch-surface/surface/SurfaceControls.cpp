@@ -83,8 +83,13 @@ void Surface::tearDownControls(const std::vector<platform::View*>& keep) {
     reader_.replyScroll.reset();
     reader_.replyRestFrame.reset();
     reader_.replyClipRule = {};
+    // The thread's rows go with their document; the residency pass builds them again.
+    reader_.threadRowViews.clear();
+    thread_.threadSelection.clear();
     reader_.notifContextScroll.reset();
     built_.notifContextBuiltItems.clear();
+    reader_.pendingRowView = {};
+    reader_.pendingA11yView = {};
     if (built_.copyResetWork) loop_.cancel(*built_.copyResetWork);
     built_.copyResetWork.reset();
     reader_.copyChip = {};

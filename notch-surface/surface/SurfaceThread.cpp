@@ -149,8 +149,13 @@ void Surface::scrollThread(double clipY) {
     thread->reflectScrolledClipView(thread->contentView());
 }
 
-void Surface::watchThreadScroll(platform::ScrollView& scroll) {
+void Surface::unwatchThreadScroll() {
     if (auto* clip = thread_.watchedClip.get()) clip->boundsDidChange.remove(thread_.watchToken);
+    thread_.watchedClip = {};
+}
+
+void Surface::watchThreadScroll(platform::ScrollView& scroll) {
+    unwatchThreadScroll();
     auto& clip = scroll.contentView();
     clip.postsBoundsChangedNotifications = true;
     std::weak_ptr<Surface*> weak = self_;

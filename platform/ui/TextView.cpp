@@ -463,18 +463,45 @@ void TextView::setPlaceholder(AttributedString placeholder) {
 
 double TextView::containerWidth() const { return wraps_ ? std::max(0.0, frame().width - 2 * textContainerInset.width) : 0; }
 
+namespace {
+
+// What is set in `over` replaces the run's own.
+void layOver(TextAttributes& a, const TextAttributes& over) {
+    if (over.font) a.font = over.font;
+    if (over.foreground) a.foreground = over.foreground;
+    if (over.background) a.background = over.background;
+    if (over.kern) a.kern = over.kern;
+    if (over.underline) a.underline = over.underline;
+    if (over.underlineColor) a.underlineColor = over.underlineColor;
+}
+
+} // namespace
+
+void TextView::setLinkTextAttributes(TextAttributes attributes, std::optional<Cursor> cursor) {
+    linkTextAttributes_ = std::move(attributes);
+    linkCursor_ = cursor;
+    layout_.reset();
+    setNeedsDisplay(true);
+}
+
 const TextLayout& TextView::layout() const {
     if (layout_) return *layout_;
-    if (layoutManager_) {
-        // The manager paints the backgrounds; a background changes no glyph's place.
-        AttributedString plain = storage_;
-        for (const auto& run : storage_.runs()) {
-            if (run.attributes.background) plain.modifyAttributes(run.range, [](TextAttributes& a) { a.background.reset(); });
-        }
-        layout_ = std::make_unique<TextLayout>(plain, wraps_ ? containerWidth() : 0);
-    } else {
+    const bool linkLook = linkTextAttributes_ != TextAttributes{} &&
+                          std::any_of(storage_.runs().begin(), storage_.runs().end(),
+                                      [](const AttributedString::Run& run) { return run.attributes.link.has_value(); });
+    if (!layoutManager_ && !linkLook) {
         layout_ = std::make_unique<TextLayout>(storage_, wraps_ ? containerWidth() : 0);
+        return *layout_;
     }
+    AttributedString shown = storage_;
+    for (const auto& run : storage_.runs()) {
+        // The manager paints the backgrounds; a background changes no glyph's place.
+        if (layoutManager_ && run.attributes.background)
+            shown.modifyAttributes(run.range, [](TextAttributes& a) { a.background.reset(); });
+        if (linkLook && run.attributes.link)
+            shown.modifyAttributes(run.range, [this](TextAttributes& a) { layOver(a, linkTextAttributes_); });
+    }
+    layout_ = std::make_unique<TextLayout>(shown, wraps_ ? containerWidth() : 0);
     return *layout_;
 }
 

@@ -132,6 +132,12 @@ public:
     std::shared_ptr<LayoutManager> layoutManager() const { return layoutManager_; }
     void setLayoutManager(std::shared_ptr<LayoutManager> manager);
 
+    // How link runs show: these attributes laid over each link run's own, and
+    // the cursor over them.
+    const TextAttributes& linkTextAttributes() const { return linkTextAttributes_; }
+    std::optional<Cursor> linkCursor() const { return linkCursor_; }
+    void setLinkTextAttributes(TextAttributes attributes, std::optional<Cursor> cursor);
+
     // The placeholder, drawn while the text is empty and nothing is marked.
     const AttributedString& placeholder() const { return placeholder_; }
     void setPlaceholder(AttributedString placeholder);
@@ -201,6 +207,8 @@ private:
     std::shared_ptr<TextView*> self_;
     mutable std::unique_ptr<TextLayout> layout_;
     std::shared_ptr<LayoutManager> layoutManager_;
+    TextAttributes linkTextAttributes_;
+    std::optional<Cursor> linkCursor_;
 };
 
 } // namespace platform

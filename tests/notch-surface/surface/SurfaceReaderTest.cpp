@@ -277,6 +277,8 @@ TEST_F(ReplyDeltaFixture, AReplyInTheThreadMovesTheDocumentInPlace) {
     document->addSubview(text);
     content.addSubview(thread);
     reader().threadScroll = thread;
+    // A thread-mode build has no reply reader of its own.
+    reader().replyScroll.reset();
     reader().replyTV = text;
     reader().threadBuiltLift = layout.threadLift;
     SurfaceLabAccess::rides(surface).docRest = {{row, 10, "h0"}};

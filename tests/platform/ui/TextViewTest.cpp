@@ -384,3 +384,44 @@ TEST_F(TextViewTest, PointsNeverLandInsideAClusterOfSeveralUnits) {
     EXPECT_EQ(seen, boundaries) << "every boundary is reachable, left to right";
     for (std::size_t b : boundaries) EXPECT_EQ(text->characterIndexAt({text->caretRect(b).x, first.midY()}), b);
 }
+
+namespace {
+
+// Pixels drawn mostly red, and drawn at all, in the left and right halves of a text view.
+std::pair<int, int> redInHalves(TextView& view) {
+    auto bitmap = renderToBitmap(view, 1);
+    int left = 0, right = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            auto p = bitmap.pixel(x, y);
+            if (p.alpha > 0.5 && p.red > 0.8 && p.green < 0.3) (x < bitmap.width() / 2 ? left : right) += 1;
+        }
+    }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(TextViewLinks, LinkRunsShowInTheLinkAttributesOverTheirOwn) {
+    TextView view({0, 0, 240, 30});
+    view.setWrapsLines(false);
+    TextAttributes plain;
+    plain.font = Font::system(14);
+    plain.foreground = Color::rgb(0, 0, 1);
+    view.setTypingAttributes(plain);
+    view.setString("WWWWWWWWWW WWWWWWWWWW");
+    TextAttributes linked = plain;
+    linked.link = "https://example.com";
+    view.setAttributes({11, 10}, linked);
+    EXPECT_EQ(redInHalves(view), (std::pair<int, int>{0, 0}));
+
+    TextAttributes look;
+    look.foreground = Color::rgb(1, 0, 0);
+    look.underline = UnderlineStyle::single;
+    view.setLinkTextAttributes(look, Cursor::pointingHand);
+    auto [left, right] = redInHalves(view);
+    EXPECT_EQ(left, 0) << "text without a link keeps its own colour";
+    EXPECT_GT(right, 20);
+    EXPECT_EQ(view.linkCursor(), Cursor::pointingHand);
+    EXPECT_EQ(view.textStorage().attributesAt(12).foreground, Color::rgb(0, 0, 1)) << "the text itself is not changed";
+}
