@@ -164,7 +164,9 @@ Color Tokens::bubbleInk() const { return affirmFill(); }
 
 Color Tokens::affirmInk() const {
     if (isLightSurface()) return lightSurface();
-    return isNeo() ? V4::bubbleInk() : Color::white().withAlpha(0.04);
+    // A near-black grey: white at alpha 0.04 on the white affirm fill would leave
+    // every send, join and confirm title invisible.
+    return isNeo() ? V4::bubbleInk() : Color::grey(0.04, 1);
 }
 
 Color Tokens::inkColor() const { return isLightSurface() ? lightInk() : ui; }

@@ -240,7 +240,7 @@ TEST(Tokens, DerivedColoursFollowTheEffectiveMaterial) {
     expectColor(paper.inkColor(), *hexColor("#0a0a0a"));
     expectColor(paper.mutedColor(), *hexColor("#626262"));
     expectColor(dark.inkColor(), dark.ui);
-    expectColor(dark.affirmInk(), Color::white().withAlpha(0.04));
+    expectColor(dark.affirmInk(), Color::grey(0.04, 1)); // readable on the white affirm fill
     expectColor(neo.affirmInk(), *hexColor("#14161a"));
     expectColor(pearl.affirmInk(), Color::white());
     expectColor(pearl.surfaceFill(), Color::white());
