@@ -18,6 +18,7 @@ using platform::Event;
 using platform::EventType;
 using platform::Rect;
 namespace Mod = platform::ModifierFlags;
+using TextView = ::notch::FirstMouseTextView;
 
 // An owner that records what its text views ask of it.
 class RecordingInput final : public NotchInput {
@@ -42,7 +43,7 @@ public:
     bool copyThreadSelection() override { return false; }
     bool hasSelectionAnchor() const override { return anchor; }
     bool threadSelectionEmpty() const override { return true; }
-    bool trackThreadDrag(FirstMouseTextView&, const Event&, bool extending) override {
+    bool trackThreadDrag(TextView&, const Event&, bool extending) override {
         calls.push_back(extending ? "track extending" : "track");
         return tracks;
     }
@@ -52,7 +53,9 @@ public:
     platform::Color selectableTextInk() const override { return platform::Color::rgb(0.2, 0.4, 0.6); }
 };
 
-TEST(FirstMouseTextView, APressStartsAThreadSelectionOnlyAsAPlainSingleClickInTheThread) {
+class FirstMouseTextView : public testing::ThreadFixture {};
+
+TEST_F(FirstMouseTextView, APressStartsAThreadSelectionOnlyAsAPlainSingleClickInTheThread) {
     struct Case {
         bool inThread;
         int clicks;
@@ -70,19 +73,19 @@ TEST(FirstMouseTextView, APressStartsAThreadSelectionOnlyAsAPlainSingleClickInTh
              {true, 1, Mod::shift, true, true},
              {true, 1, Mod::command, false, true},
          }) {
-        EXPECT_EQ(FirstMouseTextView::startsThreadSelection(c.inThread, c.clicks, c.modifiers, c.anchor), c.want)
+        EXPECT_EQ(TextView::startsThreadSelection(c.inThread, c.clicks, c.modifiers, c.anchor), c.want)
             << c.inThread << " " << c.clicks << " " << c.modifiers << " " << c.anchor;
     }
 }
 
-TEST(FirstMouseTextView, TheLabelFactoryBuildsAReadOnlyLabelAroundItsTextRectangle) {
+TEST_F(FirstMouseTextView, TheLabelFactoryBuildsAReadOnlyLabelAroundItsTextRectangle) {
     const Rect rect{20, 30, 100, 16};
     const auto font = platform::Font::system(12);
-    auto one = FirstMouseTextView::selectableLabel(rect, "Title", font, platform::Color::white(), 1, "title",
+    auto one = TextView::selectableLabel(rect, "Title", font, platform::Color::white(), 1, "title",
                                                    platform::TextAlignment::center, true, -2);
     EXPECT_EQ(one->frame(), (Rect{20, 24, 100, 28}));
     EXPECT_EQ(one->rowRect(), (Rect{0, 6, 100, 16}));
-    EXPECT_EQ(FirstMouseTextView::labelRowRect({0, 0, 50, 4}), (Rect{0, 6, 50, 0}));
+    EXPECT_EQ(TextView::labelRowRect({0, 0, 50, 4}), (Rect{0, 6, 50, 0}));
     EXPECT_EQ(one->controlKey, "title");
     EXPECT_TRUE(one->labelRow);
     EXPECT_FALSE(one->isEditable());
@@ -94,20 +97,20 @@ TEST(FirstMouseTextView, TheLabelFactoryBuildsAReadOnlyLabelAroundItsTextRectang
     EXPECT_FALSE(one->truncatesLastLine) << "one line is cut by its paragraph style";
     EXPECT_EQ(one->string(), "Title");
 
-    auto many = FirstMouseTextView::selectableLabel(rect, "Body", font, platform::Color::white(), 3, "body",
+    auto many = TextView::selectableLabel(rect, "Body", font, platform::Color::white(), 3, "body",
                                                     platform::TextAlignment::left, true, 4);
     EXPECT_EQ(many->defaultParagraphStyle().lineBreakMode, platform::LineBreakMode::wordWrapping);
     EXPECT_EQ(many->defaultParagraphStyle().lineSpacing, 4);
     EXPECT_EQ(many->maximumNumberOfLines, 3);
     EXPECT_TRUE(many->truncatesLastLine);
-    auto unlimited = FirstMouseTextView::selectableLabel(rect, "Body", font, platform::Color::white(), -4, "body",
+    auto unlimited = TextView::selectableLabel(rect, "Body", font, platform::Color::white(), -4, "body",
                                                          platform::TextAlignment::left, true, 0);
     EXPECT_EQ(unlimited->maximumNumberOfLines, 0);
     EXPECT_FALSE(unlimited->truncatesLastLine);
 }
 
-TEST(FirstMouseTextView, ALabelAnswersHitsOnlyOverItsTextRectangle) {
-    auto label = FirstMouseTextView::selectableLabel({20, 30, 100, 16}, "Title", platform::Font::system(12),
+TEST_F(FirstMouseTextView, ALabelAnswersHitsOnlyOverItsTextRectangle) {
+    auto label = TextView::selectableLabel({20, 30, 100, 16}, "Title", platform::Font::system(12),
                                                      platform::Color::white(), 1, "title", platform::TextAlignment::left,
                                                      false, 0);
     auto host = std::make_shared<platform::View>(Rect{0, 0, 300, 300});
@@ -119,9 +122,9 @@ TEST(FirstMouseTextView, ALabelAnswersHitsOnlyOverItsTextRectangle) {
     EXPECT_EQ(label->hitTest({50, 27}), label.get());
 }
 
-TEST(FirstMouseTextView, TheInkComesFromTheWashOrElseTheOwner) {
+TEST_F(FirstMouseTextView, TheInkComesFromTheWashOrElseTheOwner) {
     RecordingInput owner;
-    FirstMouseTextView view({0, 0, 100, 20});
+    TextView view({0, 0, 100, 20});
     const auto untouched = view.selectedTextAttributes;
     view.setSurface(nullptr);
     EXPECT_EQ(view.selectedTextAttributes, untouched) << "no wash and no owner: nothing applied";
@@ -132,11 +135,11 @@ TEST(FirstMouseTextView, TheInkComesFromTheWashOrElseTheOwner) {
     EXPECT_EQ(view.markedTextAttributes, TextInk::marked(platform::Color::rgb(1, 0, 0)));
 }
 
-TEST(FirstMouseTextView, ScrollsGoToTheSurfaceFromRowsLabelsAndTheTopOfTheReply) {
+TEST_F(FirstMouseTextView, ScrollsGoToTheSurfaceFromRowsLabelsAndTheTopOfTheReply) {
     RecordingInput owner;
     owner.history = 3;
     auto scroll = std::make_shared<platform::ScrollView>(Rect{0, 0, 200, 100});
-    auto reply = std::make_shared<FirstMouseTextView>(Rect{0, 0, 200, 400});
+    auto reply = std::make_shared<TextView>(Rect{0, 0, 200, 400});
     scroll->setDocumentView(reply);
     reply->setSurface(&owner);
     const auto up = Event::scroll({10, 10}, nullptr, 0, 5);
@@ -163,13 +166,13 @@ TEST(FirstMouseTextView, ScrollsGoToTheSurfaceFromRowsLabelsAndTheTopOfTheReply)
     reply->scrollWheel(down);
     EXPECT_TRUE(owner.calls.empty()) << "the notification context scrolls by itself";
 
-    FirstMouseTextView alone({0, 0, 100, 20});
+    TextView alone({0, 0, 100, 20});
     EXPECT_TRUE(alone.answerAtTop());
 }
 
-TEST(FirstMouseTextView, APressOutsideTheThreadFocusesThenLetsTheTextSystemSelect) {
+TEST_F(FirstMouseTextView, APressOutsideTheThreadFocusesThenLetsTheTextSystemSelect) {
     RecordingInput owner;
-    FirstMouseTextView view({0, 0, 200, 40});
+    TextView view({0, 0, 200, 40});
     view.setSurface(&owner);
     view.setString("Some words");
     view.mouseDown(Event::mouse(EventType::leftMouseDown, {5, 20}, nullptr));
@@ -184,9 +187,9 @@ TEST(FirstMouseTextView, APressOutsideTheThreadFocusesThenLetsTheTextSystemSelec
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"track", "beginKey"}));
 }
 
-TEST(FirstMouseTextView, AForwardingTextCountsAStillClickWithoutSelectionAsAClickOnTheNotch) {
+TEST_F(FirstMouseTextView, AForwardingTextCountsAStillClickWithoutSelectionAsAClickOnTheNotch) {
     RecordingInput owner;
-    FirstMouseTextView view({0, 0, 200, 40});
+    TextView view({0, 0, 200, 40});
     view.setSurface(&owner);
     view.clickForwards = true;
     view.setString("What you said");
@@ -202,9 +205,7 @@ TEST(FirstMouseTextView, AForwardingTextCountsAStillClickWithoutSelectionAsAClic
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"beginKey"}));
 }
 
-class FirstMouseTextViewInThread : public testing::ThreadFixture {};
-
-TEST_F(FirstMouseTextViewInThread, AStillClickOnTheUsersBubbleReachesTheNotch) {
+TEST_F(FirstMouseTextView, AStillClickOnTheUsersBubbleReachesTheNotch) {
     standThread(exchange(2));
     auto* bubble = rowView(0);
     ASSERT_TRUE(bubble->clickForwards);

@@ -15,13 +15,32 @@ using platform::Json;
 using platform::Pasteboard;
 using Sel = Surface::RowSelection;
 
-TEST(ReplyCopy, SlicesJoinLineByLineTrimmedOnlyAtTheEnds) {
+class ReplyCopy : public testing::ThreadFixture {
+protected:
+    void focusRow(int n) {
+        SurfaceLabAccess::window(surface).allowKey = true;
+        surface.beginKey(*rowView(n));
+    }
+    // A reply with a body and the copy chip the controls builder places.
+    void standReply(const std::string& text) {
+        auto& snapshot = SurfaceLabAccess::snapshot(surface);
+        snapshot.state = SurfaceState::reply;
+        snapshot.payload = Json::object();
+        snapshot.replyText = text;
+        snapshot.layout.controls = {{"replyBody", {20, 60, 260, 120}}};
+        surface.rebuildControls();
+    }
+    FirstMouseButton* chip() const { return surface.reader().copyChip.get(); }
+    std::string title() const { return chip()->attributedTitle().string(); }
+};
+
+TEST_F(ReplyCopy, SlicesJoinLineByLineTrimmedOnlyAtTheEnds) {
     EXPECT_EQ(Surface::multiRowCopyText({" word", "", "other words\n"}), "word\nother words");
     EXPECT_EQ(Surface::multiRowCopyText({"", "", ""}), "");
     EXPECT_EQ(Surface::multiRowCopyText({"a  b", "\tc"}), "a  b\n\tc");
 }
 
-TEST(ReplyCopy, AtMostTheLastFourThousandRowsAreCopied) {
+TEST_F(ReplyCopy, AtMostTheLastFourThousandRowsAreCopied) {
     std::vector<Sel> rows;
     for (int i = 1; i <= 4'001; ++i) rows.push_back(Sel::wholeRow("hist." + std::to_string(i) + ".vesk"));
     auto kept = Surface::copyRowsWithinCap(rows);
@@ -32,7 +51,7 @@ TEST(ReplyCopy, AtMostTheLastFourThousandRowsAreCopied) {
     EXPECT_EQ(Surface::copyRowsWithinCap(rows), rows);
 }
 
-TEST(ReplyCopy, CharactersAreCountedAsTheUserSeesThem) {
+TEST_F(ReplyCopy, CharactersAreCountedAsTheUserSeesThem) {
     struct Case {
         const char* text;
         int chars;
@@ -46,15 +65,7 @@ TEST(ReplyCopy, CharactersAreCountedAsTheUserSeesThem) {
     }
 }
 
-class ReplyCopyThread : public testing::ThreadFixture {
-protected:
-    void focusRow(int n) {
-        SurfaceLabAccess::window(surface).allowKey = true;
-        surface.beginKey(*rowView(n));
-    }
-};
-
-TEST_F(ReplyCopyThread, TwoDraggedRowsCopyJoinedByALineFeedAndTellTheHost) {
+TEST_F(ReplyCopy, TwoDraggedRowsCopyJoinedByALineFeedAndTellTheHost) {
     view("reply", R"({"transcript":"q"})", 3, "turn-7");
     standThread(exchange(4));
     queue(platform::EventType::leftMouseDragged, charPoint(2, 5));
@@ -71,7 +82,7 @@ TEST_F(ReplyCopyThread, TwoDraggedRowsCopyJoinedByALineFeedAndTellTheHost) {
     EXPECT_EQ(event["turnId"], "turn-7");
 }
 
-TEST_F(ReplyCopyThread, OneRowOrAFocusOutsideTheThreadIsNoThreadCopy) {
+TEST_F(ReplyCopy, OneRowOrAFocusOutsideTheThreadIsNoThreadCopy) {
     standThread(exchange(4));
     focusRow(1);
     SurfaceLabAccess::thread(surface).threadSelection = {{"hist.1.vesk", 0, 3, false}};
@@ -83,7 +94,7 @@ TEST_F(ReplyCopyThread, OneRowOrAFocusOutsideTheThreadIsNoThreadCopy) {
     EXPECT_FALSE(Pasteboard::general().string());
 }
 
-TEST_F(ReplyCopyThread, RowsWithoutViewsAndGoneRowsAreCopiedOrSkipped) {
+TEST_F(ReplyCopy, RowsWithoutViewsAndGoneRowsAreCopiedOrSkipped) {
     auto rows = exchange(2);
     rows.push_back(row("hist.80.vesk", 80, "Far **below**"));
     rows.push_back(row("hist.300.vesk", 300, "The end"));
@@ -96,7 +107,7 @@ TEST_F(ReplyCopyThread, RowsWithoutViewsAndGoneRowsAreCopiedOrSkipped) {
     EXPECT_EQ(Pasteboard::general().string(), "Question 0\nFar below");
 }
 
-TEST_F(ReplyCopyThread, FourThousandFiveHundredRowsCopyTheLastFourThousand) {
+TEST_F(ReplyCopy, FourThousandFiveHundredRowsCopyTheLastFourThousand) {
     std::vector<ThreadRow> rows;
     for (int i = 0; i < 4'500; ++i) {
         std::string text = "r";
@@ -115,7 +126,7 @@ TEST_F(ReplyCopyThread, FourThousandFiveHundredRowsCopyTheLastFourThousand) {
     EXPECT_EQ(text.substr(text.size() - 5), "r4499");
 }
 
-TEST_F(ReplyCopyThread, EmptyTextCopiesNothingAndSendsNothing) {
+TEST_F(ReplyCopy, EmptyTextCopiesNothingAndSendsNothing) {
     standThread({row("hist.0.user", 0, ""), row("hist.1.vesk", 1, "   "), row("hist.2.user", 2, "x")});
     focusRow(2);
     Pasteboard::general().setString("kept");
@@ -125,7 +136,7 @@ TEST_F(ReplyCopyThread, EmptyTextCopiesNothingAndSendsNothing) {
     EXPECT_TRUE(copies().empty());
 }
 
-TEST_F(ReplyCopyThread, APasteboardThatTakesNothingGetsNoEvent) {
+TEST_F(ReplyCopy, APasteboardThatTakesNothingGetsNoEvent) {
     standThread(exchange(3));
     focusRow(0);
     SurfaceLabAccess::thread(surface).threadSelection = {Sel::wholeRow("hist.0.user"), Sel::wholeRow("hist.1.vesk")};
@@ -134,7 +145,7 @@ TEST_F(ReplyCopyThread, APasteboardThatTakesNothingGetsNoEvent) {
     EXPECT_TRUE(copies().empty());
 }
 
-TEST_F(ReplyCopyThread, CommandKeysReachSelectAllAndCopyThroughTheWindow) {
+TEST_F(ReplyCopy, CommandKeysReachSelectAllAndCopyThroughTheWindow) {
     standThread(exchange(3));
     focusRow(1);
     auto& window = SurfaceLabAccess::window(surface);
@@ -149,22 +160,7 @@ TEST_F(ReplyCopyThread, CommandKeysReachSelectAllAndCopyThroughTheWindow) {
     EXPECT_EQ(Pasteboard::general().string(), "Question 0\nAnswer 1\nQuestion 2");
 }
 
-// The copy chip: a reply with a body and the chip the controls builder places.
-class ReplyCopyChip : public testing::ThreadFixture {
-protected:
-    void standReply(const std::string& text) {
-        auto& snapshot = SurfaceLabAccess::snapshot(surface);
-        snapshot.state = SurfaceState::reply;
-        snapshot.payload = Json::object();
-        snapshot.replyText = text;
-        snapshot.layout.controls = {{"replyBody", {20, 60, 260, 120}}};
-        surface.rebuildControls();
-    }
-    FirstMouseButton* chip() const { return surface.reader().copyChip.get(); }
-    std::string title() const { return chip()->attributedTitle().string(); }
-};
-
-TEST_F(ReplyCopyChip, TheChipCopiesTheTrimmedReplyAndFlashesCopiedForASecondAndAHalfFifth) {
+TEST_F(ReplyCopy, TheChipCopiesTheTrimmedReplyAndFlashesCopiedForASecondAndAHalfFifth) {
     standReply("  The answer, in full.\n\n");
     ASSERT_NE(chip(), nullptr);
     ASSERT_NE(surface.reader().replyTV, nullptr);
@@ -185,7 +181,7 @@ TEST_F(ReplyCopyChip, TheChipCopiesTheTrimmedReplyAndFlashesCopiedForASecondAndA
     EXPECT_EQ(chip()->accessibilityLabel(), "Copy Vesk's reply");
 }
 
-TEST_F(ReplyCopyChip, ARebuiltChipKeepsItsFreshLabel) {
+TEST_F(ReplyCopy, ARebuiltChipKeepsItsFreshLabel) {
     standReply("Words");
     surface.copyTapped();
     standReply("Words");
@@ -194,7 +190,7 @@ TEST_F(ReplyCopyChip, ARebuiltChipKeepsItsFreshLabel) {
     EXPECT_EQ(title(), "Copy");
 }
 
-TEST_F(ReplyCopyChip, AnEmptyReplyOrARefusedPasteboardCopiesNothing) {
+TEST_F(ReplyCopy, AnEmptyReplyOrARefusedPasteboardCopiesNothing) {
     standReply("Words");
     SurfaceLabAccess::reader(surface).replyTV->setString(" \n ");
     surface.copyTapped();
@@ -207,7 +203,7 @@ TEST_F(ReplyCopyChip, AnEmptyReplyOrARefusedPasteboardCopiesNothing) {
     EXPECT_EQ(title(), "Copy") << "no flash for a copy that did not land";
 }
 
-TEST_F(ReplyCopyChip, TheChipShowsOverTheReplyAndItselfAndFadesOutside) {
+TEST_F(ReplyCopy, TheChipShowsOverTheReplyAndItselfAndFadesOutside) {
     standReply("Words");
     ASSERT_NE(chip(), nullptr);
     EXPECT_EQ(chip()->alphaValue(), 0);
@@ -229,7 +225,7 @@ TEST_F(ReplyCopyChip, TheChipShowsOverTheReplyAndItselfAndFadesOutside) {
     EXPECT_FALSE(surface.copyChipHoverZone());
 }
 
-TEST_F(ReplyCopyChip, UnderReducedMotionTheChipAppearsAtOnce) {
+TEST_F(ReplyCopy, UnderReducedMotionTheChipAppearsAtOnce) {
     config(R"({"reducedMotion":true})");
     standReply("Words");
     surface.syncCopyChip({100, 100}, true);

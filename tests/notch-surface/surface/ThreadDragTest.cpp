@@ -15,7 +15,21 @@ using platform::EventType;
 using platform::TextRange;
 using Sel = Surface::RowSelection;
 
-class ThreadDrag : public testing::ThreadFixture {};
+class ThreadDrag : public testing::ThreadFixture {
+protected:
+    // Drags to `above` points over the viewport of a thread scrolled to 4,000 and
+    // holds the pointer there for `ticks` periodic events before releasing.
+    void holdAbove(double above, int ticks) {
+        standThread(exchange(200));
+        surface.scrollThread(4'000);
+        surface.updateThreadResidency();
+        queue(EventType::leftMouseDragged, {100, 4'000 - above});
+        // Periodic events come 0.06 s in, then every 0.04 s.
+        rig.loop.postAfter(0.06 + 0.04 * (ticks - 1) + 0.02,
+                           [this] { rig.app.postEvent(mouse(EventType::leftMouseUp, {100, 0})); });
+        press(100, charPoint(100, 2));
+    }
+};
 
 TEST_F(ThreadDrag, ADragAcrossRowsSelectsTheTailOfOneAndTheHeadOfTheNext) {
     standThread(exchange(4));
@@ -108,7 +122,7 @@ TEST_F(ThreadDrag, ADragWhoseAnchorRowIsGoneEnds) {
     EXPECT_EQ(rig.app.queuedEventCount(), 0u);
 }
 
-TEST(ThreadDragSteps, TheAutoscrollStepGrowsWithTheDistancePastAnEdge) {
+TEST_F(ThreadDrag, TheAutoscrollStepGrowsWithTheDistancePastAnEdge) {
     const platform::Rect visible{0, 100, 300, 200};
     struct Case {
         double y;
@@ -120,30 +134,15 @@ TEST(ThreadDragSteps, TheAutoscrollStepGrowsWithTheDistancePastAnEdge) {
     }
 }
 
-class ThreadAutoscroll : public testing::ThreadFixture {
-protected:
-    // Drags to `above` points over the viewport of a thread scrolled to 4,000 and
-    // holds the pointer there for `ticks` periodic events before releasing.
-    void holdAbove(double above, int ticks) {
-        standThread(exchange(200));
-        surface.scrollThread(4'000);
-        surface.updateThreadResidency();
-        queue(EventType::leftMouseDragged, {100, 4'000 - above});
-        // Periodic events come 0.06 s in, then every 0.04 s.
-        rig.loop.postAfter(0.06 + 0.04 * (ticks - 1) + 0.02,
-                           [this] { rig.app.postEvent(mouse(EventType::leftMouseUp, {100, 0})); });
-        press(100, charPoint(100, 2));
-    }
-};
 
-TEST_F(ThreadAutoscroll, ThirtyPointsAboveScrollsEighteenPointsATick) {
+TEST_F(ThreadDrag, ThirtyPointsAboveScrollsEighteenPointsATick) {
     holdAbove(30, 4);
     // One step for the drag itself, one for each periodic event.
     EXPECT_DOUBLE_EQ(scroll().contentView().bounds().minY(), 4'000 - 18 * 5);
     EXPECT_GT(selection().size(), 2u) << "rows scrolled into view join the selection";
 }
 
-TEST_F(ThreadAutoscroll, TwoHundredPointsAboveScrollsFortyATickAndStopsAtTheTop) {
+TEST_F(ThreadDrag, TwoHundredPointsAboveScrollsFortyATickAndStopsAtTheTop) {
     holdAbove(200, 3);
     EXPECT_DOUBLE_EQ(scroll().contentView().bounds().minY(), 4'000 - 40 * 4);
     standThread(exchange(10));

@@ -17,6 +17,8 @@ using platform::TextRange;
 using Sel = Surface::RowSelection;
 using Anchor = Surface::SelectionAnchor;
 
+class ThreadSelection : public testing::ThreadFixture {};
+
 // Rows by key with fixed lengths; counts how often a row is measured.
 struct RuleRows {
     std::vector<std::string> keys;
@@ -34,7 +36,7 @@ struct RuleRows {
     }
 };
 
-TEST(ThreadSelection, TheRuleBetweenTwoPoints) {
+TEST_F(ThreadSelection, TheRuleBetweenTwoPoints) {
     const RuleRows rows{{"hist.0.user", "hist.1.vesk", "hist.2.meetingCard", "hist.2.via", "hist.3.user", "hist.4.vesk"},
                         {10, 20, 5, 5, 8, 12}};
     struct Case {
@@ -61,7 +63,7 @@ TEST(ThreadSelection, TheRuleBetweenTwoPoints) {
     EXPECT_TRUE(RuleRows{}.between({0, 0}, {3, 3}).empty());
 }
 
-TEST(ThreadSelection, ALongSelectionMeasuresOnlyItsFirstRow) {
+TEST_F(ThreadSelection, ALongSelectionMeasuresOnlyItsFirstRow) {
     RuleRows rows;
     for (int i = 0; i < 1'000; ++i) {
         rows.keys.push_back("hist." + std::to_string(i) + ".vesk");
@@ -74,7 +76,7 @@ TEST(ThreadSelection, ALongSelectionMeasuresOnlyItsFirstRow) {
     EXPECT_EQ(out.back(), (Sel{"hist.999.vesk", 0, 5, false}));
 }
 
-TEST(ThreadSelection, RangesResolveAgainstTheRowsRealLength) {
+TEST_F(ThreadSelection, RangesResolveAgainstTheRowsRealLength) {
     struct Case {
         Sel selection;
         std::size_t length;
@@ -91,7 +93,7 @@ TEST(ThreadSelection, RangesResolveAgainstTheRowsRealLength) {
     }
 }
 
-TEST(ThreadSelection, HistoryKeysShiftWithTheRowsAPageAdds) {
+TEST_F(ThreadSelection, HistoryKeysShiftWithTheRowsAPageAdds) {
     struct Case {
         const char* key;
         std::int64_t by;
@@ -113,7 +115,7 @@ TEST(ThreadSelection, HistoryKeysShiftWithTheRowsAPageAdds) {
     }
 }
 
-TEST(ThreadSelection, AShiftedMemoMovesEveryKeyAndKeepsTheFirstOfTwoFingerprints) {
+TEST_F(ThreadSelection, AShiftedMemoMovesEveryKeyAndKeepsTheFirstOfTwoFingerprints) {
     Surface::SelectionMemo memo{"hist.1.vesk", 2, 3, "text", {{"hist.1.vesk", 2, 3, false}, Sel::wholeRow("live.vesk")},
                                 {{"hist.1.vesk", "one"}, {"hist.2.vesk", "two"}}};
     auto shifted = Surface::shiftedMemo(memo, 4);
@@ -129,7 +131,7 @@ TEST(ThreadSelection, AShiftedMemoMovesEveryKeyAndKeepsTheFirstOfTwoFingerprints
     EXPECT_EQ(same.key, "replyBody");
 }
 
-TEST(ThreadSelection, OnlyCardsTagsAndPlaceholdersAreUnselectable) {
+TEST_F(ThreadSelection, OnlyCardsTagsAndPlaceholdersAreUnselectable) {
     for (const char* key : {"hist.0.via", "hist.1.meetingCard", "hist.1.meetingMeta", "hist.1.join", "hist.2.pending",
                             "hist.1.meeting", "hist.3.callTile", "hist.3.call", "hist.3.callMeta"}) {
         EXPECT_FALSE(Surface::threadRowIsSelectable(key)) << key;
@@ -141,7 +143,7 @@ TEST(ThreadSelection, OnlyCardsTagsAndPlaceholdersAreUnselectable) {
     EXPECT_FALSE(Surface::threadRowIsMutable("hist.1.vesk"));
 }
 
-TEST(ThreadSelection, SurvivalNeedsAStateAKeyATextAndASelection) {
+TEST_F(ThreadSelection, SurvivalNeedsAStateAKeyATextAndASelection) {
     EXPECT_TRUE(Surface::selectionSurvives(SurfaceState::reply, true, true, true));
     EXPECT_FALSE(Surface::selectionSurvives(SurfaceState::dormant, true, true, true));
     EXPECT_FALSE(Surface::selectionSurvives(SurfaceState::reply, false, true, true));
@@ -149,9 +151,7 @@ TEST(ThreadSelection, SurvivalNeedsAStateAKeyATextAndASelection) {
     EXPECT_FALSE(Surface::selectionSurvives(SurfaceState::reply, true, true, false));
 }
 
-class ThreadSelectionRows : public testing::ThreadFixture {};
-
-TEST_F(ThreadSelectionRows, RowsAreFoundAtAnyHeightOfTheDocument) {
+TEST_F(ThreadSelection, RowsAreFoundAtAnyHeightOfTheDocument) {
     standThread({row("hist.0.user", 0, "a"), row("hist.1.via", 1, "phone"), row("hist.2.vesk", 2, "b"),
                  row("hist.3.vesk", 3, "c")});
     // Rows stand at 10-40, 50-80, 90-120 and 130-160; the earlier row wins a tie.
@@ -166,7 +166,7 @@ TEST_F(ThreadSelectionRows, RowsAreFoundAtAnyHeightOfTheDocument) {
     EXPECT_EQ(surface.threadRowIndexAtDocY(20), std::nullopt);
 }
 
-TEST_F(ThreadSelectionRows, RowsWithoutViewsAreMeasuredFromTheirRenderedText) {
+TEST_F(ThreadSelection, RowsWithoutViewsAreMeasuredFromTheirRenderedText) {
     // Rows 60 to 62 lie far from the top and from the bottom: no view is built for them.
     auto rows = exchange(3);
     rows.push_back(row("hist.60.vesk", 60, "Some **bold** words"));
@@ -190,7 +190,7 @@ TEST_F(ThreadSelectionRows, RowsWithoutViewsAreMeasuredFromTheirRenderedText) {
     EXPECT_EQ(surface.threadCharIndex(1, charPoint(1, 3)), 3);
 }
 
-TEST_F(ThreadSelectionRows, PaintingSetsEachBuiltRowsPartAndClearsTheRest) {
+TEST_F(ThreadSelection, PaintingSetsEachBuiltRowsPartAndClearsTheRest) {
     standThread(exchange(4));
     rowView(3)->setSelectedRange({0, 2});
     SurfaceLabAccess::thread(surface).threadSelection = {{"hist.0.user", 3, 100, false}, Sel::wholeRow("hist.1.vesk"),
@@ -205,7 +205,7 @@ TEST_F(ThreadSelectionRows, PaintingSetsEachBuiltRowsPartAndClearsTheRest) {
     EXPECT_EQ(rowView(1)->selectedRange().length, 0u);
 }
 
-TEST_F(ThreadSelectionRows, TheLiveAnswerIsFrozenAtItsCurrentLength) {
+TEST_F(ThreadSelection, TheLiveAnswerIsFrozenAtItsCurrentLength) {
     auto rows = exchange(2);
     rows.push_back(row("live.vesk", 2, "Streaming so far"));
     standThread(rows, "Streaming so far");
@@ -215,7 +215,7 @@ TEST_F(ThreadSelectionRows, TheLiveAnswerIsFrozenAtItsCurrentLength) {
     EXPECT_EQ(partial, (std::vector<Sel>{{"live.vesk", 2, 3, false}}));
 }
 
-TEST_F(ThreadSelectionRows, SelectAllTakesEveryMessageButCardsTagsCallsAndPlaceholders) {
+TEST_F(ThreadSelection, SelectAllTakesEveryMessageButCardsTagsCallsAndPlaceholders) {
     standThread({row("hist.0.user", 0, "Hello"), row("hist.0.via", 1, "phone"), row("hist.1.meetingCard", 2, ""),
                  row("hist.1.meeting", 2, "Standup"), row("hist.1.meetingMeta", 3, "10:00"), row("hist.1.join", 3, ""),
                  row("hist.2.callTile", 4, ""), row("hist.2.call", 4, "Call"), row("hist.2.callMeta", 5, "2 min"),
@@ -236,7 +236,7 @@ TEST_F(ThreadSelectionRows, SelectAllTakesEveryMessageButCardsTagsCallsAndPlaceh
     EXPECT_EQ(rowView(9)->selectedRange().length, 0u);
 }
 
-TEST_F(ThreadSelectionRows, AMemoComesBackOverTheSameTextsAndStaysAwayOtherwise) {
+TEST_F(ThreadSelection, AMemoComesBackOverTheSameTextsAndStaysAwayOtherwise) {
     standThread(exchange(4));
     SurfaceLabAccess::window(surface).allowKey = true;
     surface.beginKey(*rowView(1));
@@ -278,7 +278,7 @@ TEST_F(ThreadSelectionRows, AMemoComesBackOverTheSameTextsAndStaysAwayOtherwise)
     EXPECT_FALSE(surface.restoreSelection(*memo));
 }
 
-TEST_F(ThreadSelectionRows, ARestoredRangeIsClampedOffASplitCharacter) {
+TEST_F(ThreadSelection, ARestoredRangeIsClampedOffASplitCharacter) {
     standThread({row("hist.0.vesk", 0, "ab\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "cd")});
     const std::string text = rowView(0)->string();
     // The thumbs-up with its skin tone is 4 UTF-16 units at 2..6.
@@ -290,7 +290,7 @@ TEST_F(ThreadSelectionRows, ARestoredRangeIsClampedOffASplitCharacter) {
     EXPECT_EQ(rowView(0)->selectedRange(), (TextRange{0, 6}));
 }
 
-TEST_F(ThreadSelectionRows, NoMemoWithoutKeyFocusOrASelectedRange) {
+TEST_F(ThreadSelection, NoMemoWithoutKeyFocusOrASelectedRange) {
     standThread(exchange(2));
     surface.beginKey(*rowView(0));
     SurfaceLabAccess::window(surface).allowKey = false;
