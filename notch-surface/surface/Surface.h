@@ -562,6 +562,7 @@ public:
     void applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead);
     void threadDragTo(SelectionAnchor anchor, platform::Point docPoint);
     std::vector<RowSelection> frozenThreadSelection(std::vector<RowSelection> rows) const;
+    void freezeLiveRows(std::vector<RowSelection>& rows) const;
     void paintThreadSelection();
     void clearThreadSelection();
     void cancelThreadDrag();

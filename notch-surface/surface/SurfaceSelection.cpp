@@ -4,6 +4,7 @@
 // across a rebuild.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/surface/RowSelectionWalk.h"
 #include "notch-surface/view/FirstMouseTextView.h"
 #include "notch-surface/wire/QueuedLine.h"
 #include "notch-surface/wire/Typography.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace notch {
 
@@ -100,12 +102,16 @@ std::int64_t Surface::threadCharIndex(int row, platform::Point docPoint) const {
 
 void Surface::applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead) {
     const auto& rows = snapshot_.layout.threadRows;
-    const TypoSpec typo = TypoSpec::from(effectivePayload(), tokens_);
-    auto selection = rowSelections(
-        rows.size(), [&rows](std::size_t i) -> const std::string& { return rows[i].key; },
+    auto& selection = thread_.threadSelection;
+    fillRowSelections(
+        selection, rows.size(), [&rows](std::size_t i) -> const std::string& { return rows[i].key; },
         [&rows](std::size_t i) { return threadRowIsSelectable(rows[i].key); },
-        [&](std::size_t i) { return platform::utf16Length(threadRowRenderedText(static_cast<int>(i), &typo)); }, anchor, lead);
-    thread_.threadSelection = frozenThreadSelection(std::move(selection));
+        [this](std::size_t i) { return threadRowLength(static_cast<int>(i)); }, anchor, lead,
+        // The live answer joins at its length now: text that streams in later stays out.
+        [this, &rows](std::size_t i) -> std::optional<std::size_t> {
+            if (!threadRowIsMutable(rows[i].key)) return std::nullopt;
+            return threadRowLength(static_cast<int>(i));
+        });
     paintThreadSelection();
 }
 
@@ -116,8 +122,13 @@ void Surface::threadDragTo(SelectionAnchor anchor, platform::Point docPoint) {
 }
 
 std::vector<Surface::RowSelection> Surface::frozenThreadSelection(std::vector<RowSelection> rows) const {
+    freezeLiveRows(rows);
+    return rows;
+}
+
+void Surface::freezeLiveRows(std::vector<RowSelection>& rows) const {
     const auto live = [](const RowSelection& s) { return s.coversWholeRow() && threadRowIsMutable(s.key); };
-    if (std::none_of(rows.begin(), rows.end(), live)) return rows;
+    if (std::none_of(rows.begin(), rows.end(), live)) return;
     const auto& laid = snapshot_.layout.threadRows;
     for (auto& selection : rows) {
         if (!live(selection)) continue;
@@ -128,18 +139,28 @@ std::vector<Surface::RowSelection> Surface::frozenThreadSelection(std::vector<Ro
             break;
         }
     }
-    return rows;
 }
 
 void Surface::paintThreadSelection() {
-    std::map<std::string_view, const RowSelection*> byKey;
-    for (const auto& selection : thread_.threadSelection) byKey.emplace(selection.key, &selection);
+    // Only the built rows are painted: find the entry of each built row's key,
+    // the first entry of a key winning, and stop once every one is found.
+    std::unordered_map<std::string_view, const RowSelection*> wanted;
+    for (const auto& entry : reader_.threadRowViews) {
+        if (auto* view = threadRowView(entry.first)) wanted.emplace(view->threadRowKey, nullptr);
+    }
+    std::size_t unmatched = wanted.size();
+    for (const auto& selection : thread_.threadSelection) {
+        if (unmatched == 0) break;
+        auto found = wanted.find(selection.key);
+        if (found == wanted.end() || found->second) continue;
+        found->second = &selection;
+        --unmatched;
+    }
     for (const auto& entry : reader_.threadRowViews) {
         auto* view = threadRowView(entry.first);
         if (!view) continue;
-        auto found = byKey.find(view->threadRowKey);
-        if (found != byKey.end()) {
-            view->setSelectedRange(found->second->resolved(view->length()));
+        if (const auto* selection = wanted[view->threadRowKey]) {
+            view->setSelectedRange(selection->resolved(view->length()));
         } else if (view->selectedRange().length > 0) {
             view->setSelectedRange({0, 0});
         }

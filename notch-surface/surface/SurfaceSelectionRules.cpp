@@ -3,23 +3,20 @@
 // arrive in front, and the drag's autoscroll step.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/surface/RowSelectionWalk.h"
+
 #include <algorithm>
 #include <charconv>
-#include <tuple>
 
 namespace notch {
 
-namespace {
-
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-} // namespace
-
 bool Surface::threadRowIsSelectable(std::string_view key) {
+    // Every tail is a dot and a dotless word, so only the part from the last dot can match.
+    const auto dot = key.rfind('.');
+    if (dot == std::string_view::npos) return true;
+    const std::string_view last = key.substr(dot);
     return std::none_of(unselectableRowTails.begin(), unselectableRowTails.end(),
-                        [key](const char* tail) { return endsWith(key, tail); });
+                        [last](const char* tail) { return last == tail; });
 }
 
 bool Surface::threadRowIsMutable(std::string_view key) { return key == "live.vesk"; }
@@ -30,32 +27,7 @@ std::vector<Surface::RowSelection> Surface::rowSelections(std::size_t rowCount,
                                                           const std::function<std::size_t(std::size_t)>& lengthAt,
                                                           SelectionAnchor anchor, SelectionAnchor lead) {
     std::vector<RowSelection> out;
-    if (rowCount == 0) return out;
-    const int last = static_cast<int>(std::min<std::size_t>(rowCount - 1, std::numeric_limits<int>::max()));
-    auto tidy = [last](SelectionAnchor p) {
-        return SelectionAnchor{std::clamp(p.row, 0, last), std::max<std::int64_t>(p.ch, 0)};
-    };
-    SelectionAnchor start = tidy(anchor);
-    SelectionAnchor end = tidy(lead);
-    // Equal points keep the anchor first; either way round gives the same list.
-    if (std::tie(end.row, end.ch) < std::tie(start.row, start.ch)) std::swap(start, end);
-    const auto size = [](std::int64_t n) { return static_cast<std::size_t>(n); };
-    for (int r = start.row; r <= end.row; ++r) {
-        const auto i = static_cast<std::size_t>(r);
-        if (!selectable(i)) continue;
-        if (start.row == end.row) {
-            if (end.ch > start.ch) out.push_back({keyAt(i), size(start.ch), size(end.ch - start.ch), false});
-        } else if (r == start.row) {
-            // Only the start row is measured: the rows after it run to its end.
-            const std::size_t length = lengthAt(i);
-            const std::size_t from = std::min(size(start.ch), length);
-            if (length > from) out.push_back({keyAt(i), from, length - from, false});
-        } else if (r == end.row) {
-            if (end.ch > 0) out.push_back({keyAt(i), 0, size(end.ch), false});
-        } else {
-            out.push_back(RowSelection::wholeRow(keyAt(i)));
-        }
-    }
+    fillRowSelections(out, rowCount, keyAt, selectable, lengthAt, anchor, lead);
     return out;
 }
 
