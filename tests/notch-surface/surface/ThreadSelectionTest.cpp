@@ -278,6 +278,41 @@ TEST_F(ThreadSelection, AMemoComesBackOverTheSameTextsAndStaysAwayOtherwise) {
     EXPECT_FALSE(surface.restoreSelection(*memo));
 }
 
+TEST_F(ThreadSelection, ARerenderedRowCancelsTheRestoreAcrossANewView) {
+    testing::LabRun lab; // the host's "scrolled" stands as sent
+    auto reply = [this](const std::string& lastLine) {
+        Json rows = Json::array();
+        rows.push_back({{"who", "user"}, {"text", "First question"}});
+        rows.push_back({{"who", "vesk"}, {"text", "An answer"}});
+        rows.push_back({{"who", "user"}, {"text", lastLine}});
+        view("reply", R"({"scrolled":true,"transcript":"q","history":)" + rows.dump() + "}");
+    };
+    auto rowOf = [this](const std::string& key) {
+        const auto& rows = surface.snapshot().layout.threadRows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].key == key) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto select = [&] {
+        const int answer = rowOf("hist.1.vesk");
+        const int last = rowOf("hist.2.user");
+        ASSERT_NE(rowView(answer), nullptr);
+        ASSERT_NE(rowView(last), nullptr);
+        surface.beginKey(*rowView(answer));
+        surface.applyThreadSelection({answer, 1}, {last, 3});
+        ASSERT_EQ(selection().size(), 2u);
+    };
+    reply("Second question");
+    select();
+    reply("Second question");
+    EXPECT_EQ(selection().size(), 2u) << "the same rows come back selected";
+    EXPECT_EQ(rowView(rowOf("hist.2.user"))->selectedRange(), (TextRange{0, 3}));
+    reply("Second question, edited");
+    EXPECT_TRUE(selection().empty()) << "the other selected row was rendered anew";
+    EXPECT_EQ(rowView(rowOf("hist.1.vesk"))->selectedRange().length, 0u);
+}
+
 TEST_F(ThreadSelection, ARestoredRangeIsClampedOffASplitCharacter) {
     standThread({row("hist.0.vesk", 0, "ab\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "cd")});
     const std::string text = rowView(0)->string();
