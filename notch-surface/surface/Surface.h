@@ -269,12 +269,34 @@ public:
         std::int64_t threadBuiltJoinOffset = 0;
     };
 
-    // A text selection in the thread, kept across a rebuild (the selection code's).
+    // A row's selected range kept by row key; `whole` selects whatever text the
+    // row has (a flag of its own, so no arithmetic ever meets a marker length).
+    struct RowSelection {
+        std::string key;
+        std::size_t location = 0;
+        std::size_t length = 0;
+        bool whole = false;
+        static RowSelection wholeRow(std::string key) { return {std::move(key), 0, 0, true}; }
+        bool coversWholeRow() const { return whole; }
+        // The range within a row text of `length` units: the whole text, or the kept range clamped to it.
+        platform::TextRange resolved(std::size_t textLength) const {
+            if (whole) return {0, textLength};
+            const std::size_t start = std::min(location, textLength);
+            return {start, std::min(length, textLength - start)};
+        }
+        bool operator==(const RowSelection&) const = default;
+    };
+
+    // A text selection kept across a rebuild: the focused selectable view's
+    // key, range and text, the thread selection when it spans rows, and the
+    // texts of those rows that were built, to tell a re-rendered row.
     struct SelectionMemo {
         std::string key;
         std::size_t location = 0;
         std::size_t length = 0;
         std::string text;
+        std::vector<RowSelection> rows;
+        std::map<std::string, std::string> texts;
     };
 
     // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
@@ -432,20 +454,6 @@ public:
 
     // The thread: which rows have views, how it scrolls, and the older history
     // pages merged in front of the host's while the user reads back.
-    // A row's selected range kept by row key; `whole` selects whatever text the row has.
-    struct RowSelection {
-        std::string key;
-        std::size_t location = 0;
-        std::size_t length = 0;
-        bool whole = false;
-        // The range within a row text of `length` units: the whole text, or the kept range clamped to it.
-        platform::TextRange resolved(std::size_t textLength) const {
-            if (whole) return {0, textLength};
-            const std::size_t start = std::min(location, textLength);
-            return {start, std::min(length, textLength - start)};
-        }
-        bool operator==(const RowSelection&) const = default;
-    };
     // Merged row index to the index of the host's history row it shows.
     using JoinMap = std::map<std::int64_t, std::int64_t>;
     struct JoinSplice {
@@ -458,8 +466,15 @@ public:
         std::int64_t joinOffset = 0;
         JoinMap joinMap;
     };
+    // Where a drag selection began: a row index into the layout's thread rows and a character index in it.
+    struct SelectionAnchor {
+        int row = 0;
+        std::int64_t ch = 0;
+        bool operator==(const SelectionAnchor&) const = default;
+    };
     struct Thread {
         std::vector<RowSelection> threadSelection;
+        std::optional<SelectionAnchor> selectionAnchor;
         bool draggingThreadSelection = false;
         JoinMap threadBuiltJoinMap;
         // The clip view whose bounds the surface observes, and its observer.
@@ -510,6 +525,68 @@ public:
     std::shared_ptr<FirstMouseButton> threadJoinButton(const ThreadRow& row);
     void restoreRowSelection(platform::TextView& text, const std::string& key) const;
     const Thread& thread() const { return thread_; }
+
+    // The thread's text selection across row views, the drag that makes it,
+    // select all and the memo kept across a rebuild (SurfaceSelection,
+    // SurfaceSelectionRules, SurfaceThreadDrag).
+    static constexpr std::array<const char*, 9> unselectableRowTails{
+        ".via", ".meetingCard", ".meetingMeta", ".join", ".pending", ".meeting", ".callTile", ".call", ".callMeta"};
+    static constexpr double dragAutoscrollStep = 3;
+    static constexpr double dragAutoscrollMax = 40;
+    static constexpr double dragPeriodicDelay = 0.06;
+    static constexpr double dragPeriodicPeriod = 0.04;
+    static constexpr std::uint64_t dragTrackingEventMask = platform::EventMask::leftMouseUp |
+                                                           platform::EventMask::leftMouseDragged |
+                                                           platform::EventMask::keyDown | platform::EventMask::periodic;
+    static bool threadRowIsSelectable(std::string_view key);
+    static bool threadRowIsMutable(std::string_view key);
+    // The selection between two (row, character) points over `rowCount` rows;
+    // only the start row is measured.
+    static std::vector<RowSelection> rowSelections(std::size_t rowCount,
+                                                   const std::function<const std::string&(std::size_t)>& keyAt,
+                                                   const std::function<bool(std::size_t)>& selectable,
+                                                   const std::function<std::size_t(std::size_t)>& lengthAt,
+                                                   SelectionAnchor anchor, SelectionAnchor lead);
+    static bool selectionSurvives(SurfaceState newState, bool hadSelection, bool sameKey, bool sameText);
+    static std::string shiftedHistKey(const std::string& key, std::int64_t by);
+    static double dragAutoscrollDelta(double pointY, const platform::Rect& visible);
+    FirstMouseTextView* threadRowView(int row) const;
+    std::optional<int> threadRowIndex(const FirstMouseTextView& view) const;
+    std::optional<int> threadRowIndexAtDocY(double y) const;
+    FirstMouseTextView* selectableView(const std::string& key) const;
+    std::map<std::string, std::string> residentThreadRowTexts() const;
+    // A row's text as its view shows it, rendered from the layout when it has no view.
+    std::string threadRowRenderedText(int row, const TypoSpec* typo = nullptr) const;
+    std::size_t threadRowLength(int row) const;
+    std::int64_t threadCharIndex(int row, platform::Point docPoint) const;
+    void applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead);
+    void threadDragTo(SelectionAnchor anchor, platform::Point docPoint);
+    std::vector<RowSelection> frozenThreadSelection(std::vector<RowSelection> rows) const;
+    void freezeLiveRows(std::vector<RowSelection>& rows) const;
+    void paintThreadSelection();
+    void clearThreadSelection();
+    void cancelThreadDrag();
+    bool hasSelectionAnchor() const override { return thread_.selectionAnchor.has_value(); }
+    bool threadSelectionEmpty() const override { return thread_.threadSelection.empty(); }
+    bool trackThreadDrag(FirstMouseTextView& view, const platform::Event& event, bool extending) override;
+    void labelClicked(const platform::Event& event) override;
+    int historyRowCount() const override;
+    const platform::View* notifContextScrollView() const override { return reader_.notifContextScroll.get(); }
+    platform::Color selectableTextInk() const override;
+
+    // Copying: the reply by the chip, a thread selection by Command-C (SurfaceCopy).
+    static constexpr const char* copyEventName = "copyReply";
+    static constexpr std::size_t copyRowsMax = 4'000;
+    static constexpr double copiedFlashSec = 1.2;
+    static constexpr double copyChipFadeSec = 0.12;
+    static platform::Json copyEventPayload(const std::string& text, const std::string& source);
+    static std::string multiRowCopyText(const std::vector<std::string>& parts);
+    static std::vector<RowSelection> copyRowsWithinCap(const std::vector<RowSelection>& rows);
+    static std::string renderedCopyText(const platform::TextView& view);
+    std::optional<platform::Rect> copyChipHoverZone() const;
+    void flashCopied();
+    // Puts plain text on the pasteboard; false when it did not take it.
+    static bool putOnPasteboard(platform::Pasteboard& pasteboard, const std::string& text);
 
     // The control rebuild, its builders and key table, the copy chip and keycap,
     // the notification row texts, press answers and outgoing clicks.

@@ -86,6 +86,7 @@ void Surface::tearDownControls(const std::vector<platform::View*>& keep) {
     // The thread's rows go with their document; the residency pass builds them again.
     reader_.threadRowViews.clear();
     thread_.threadSelection.clear();
+    thread_.selectionAnchor.reset();
     reader_.notifContextScroll.reset();
     built_.notifContextBuiltItems.clear();
     reader_.pendingRowView = {};

@@ -108,7 +108,5 @@ void Surface::notifItemTapped(platform::View& sender) {
 
 void Surface::notifDismissTapped(platform::View& sender) { emitEvent("notifDismiss", indexExtra(sender)); }
 void Surface::threadJoinTapped(platform::View& sender) { emitEvent("threadJoin", indexExtra(sender)); }
-// The copy of the reply comes with the reply reader.
-void Surface::copyTapped() {}
 
 } // namespace notch

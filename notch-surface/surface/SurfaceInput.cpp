@@ -17,9 +17,6 @@ void Surface::syncComposeFieldFill(bool animated) {
 
 void Surface::appResignedActive() {}
 
-std::optional<Surface::SelectionMemo> Surface::captureSelection() { return std::nullopt; }
-bool Surface::restoreSelection(const SelectionMemo&) { return false; }
-Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int64_t) { return memo; }
 bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
 bool Surface::draftEditorChanged() const { return false; }

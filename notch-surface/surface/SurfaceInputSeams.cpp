@@ -1,5 +1,5 @@
 // What the pointer code calls of the press monitors, the fast pointer poll, the
-// companion's click targets, the thread scroll and the copy chip's hover. Each
+// companion's click targets and the thread scroll. Each
 // answers as a surface without that part would, until the part takes its place.
 #include "notch-surface/surface/Surface.h"
 
@@ -18,7 +18,6 @@ std::optional<std::string> Surface::companionPressKey(const std::map<std::string
 void Surface::flashCompanionPress(const std::string&) {}
 void Surface::setThreadOpen(bool) {}
 void Surface::emitScrollState(bool) {}
-void Surface::syncCopyChip(platform::Point, bool) {}
 
 } // namespace notch
 
@@ -27,12 +26,9 @@ namespace notch {
 platform::View* Surface::composeView() const { return reader_.composeView.get(); }
 void Surface::promoteNextComposeRecovery() {}
 bool Surface::editFieldSubmitted() { return false; }
-void Surface::leaveThreadSelection(platform::View&) {}
 void Surface::emitDraftEditDirty() {}
 bool Surface::micClockWanted() const { return false; }
 void Surface::dirtyMic() {}
-bool Surface::selectWholeThread() { return false; }
-bool Surface::copyThreadSelection() { return false; }
 
 } // namespace notch
 
