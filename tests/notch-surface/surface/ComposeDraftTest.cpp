@@ -227,6 +227,54 @@ TEST_F(ComposeDraft, TheLabModesKeepThePublishedTextButSendNoDraft) {
     EXPECT_EQ(applied(), std::vector<bool>{true}) << "the answers still go out";
 }
 
+TEST_F(ComposeDraft, ARebuiltRowGetsTheDraftAClampedSelectionAndFocusOnTheNextTurn) {
+    const Surface::Controls row{{"typeField", {10, 200, 300, 54}}, {"typeSubmit", {250, 210, 40, 34}}};
+    stand(SurfaceState::reply, Json::object(), row);
+    ComposeTextView* built = surface.composeField();
+    ASSERT_TRUE(built);
+    surface.beginKey(*built);
+    built->insertText("hello world");
+    built->setSelectedRange({6, 5});
+    stand(SurfaceState::reply, Json::object(), {});
+    ASSERT_FALSE(surface.composeField()) << "the row is gone; its draft, selection and focus are kept";
+
+    struct Case {
+        const char* name;
+        platform::TextRange kept, shown;
+    };
+    for (const Case& c : {Case{"as captured", {6, 5}, {6, 5}}, Case{"past the end", {50, 50}, {11, 0}},
+                          Case{"too long", {4, 50}, {4, 7}}}) {
+        SurfaceLabAccess::composeEditing(surface).composeSel = c.kept;
+        stand(SurfaceState::reply, Json::object(), row);
+        ComposeTextView* again = surface.composeField();
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(again->string(), "hello world") << c.name;
+        EXPECT_EQ(again->selectedRange(), c.shown) << c.name;
+        EXPECT_NE(surface.window().firstResponder(), again) << "focus waits for the next turn, " << c.name;
+        rig.advance(0);
+        EXPECT_EQ(surface.window().firstResponder(), again) << c.name;
+        stand(SurfaceState::reply, Json::object(), {});
+    }
+}
+
+TEST_F(ComposeDraft, ARebuildLeavesAnInputMethodsMarkedTextAlone) {
+    const Surface::Controls row{{"typeField", {10, 200, 300, 54}}, {"typeSubmit", {250, 210, 40, 34}}};
+    stand(SurfaceState::reply, Json::object(), row);
+    ComposeTextView* built = surface.composeField();
+    ASSERT_TRUE(built);
+    surface.beginKey(*built);
+    built->insertText("ni");
+    built->setMarkedText("ka", {1, 0});
+    const std::string text = built->string();
+    const auto selection = built->selectedRange();
+    stand(SurfaceState::reply, Json::object(), row);
+    ASSERT_EQ(surface.composeField(), built) << "a field in use survives";
+    EXPECT_TRUE(built->hasMarkedText());
+    EXPECT_EQ(built->string(), text);
+    EXPECT_EQ(built->selectedRange(), selection);
+    EXPECT_EQ(surface.window().firstResponder(), built);
+}
+
 TEST_F(ComposeDraft, TheLiveFieldSendsItsTrimmedLineAndEscapeNamesItsLayer) {
     surface.buildCompanionLiveField({0, 0, 240, 22});
     KeyGrabField* live = nullptr;
