@@ -789,6 +789,8 @@ public:
     std::optional<std::int64_t> composeDraftEpoch() const;
     void updateComposeDraftFromUser(const std::string& text, bool explicitClear);
     static bool composePrefillAccepted(const std::string& current, const std::string& incoming);
+    // The draft into the field with the caret at its end, as a restore or a prefill leaves it.
+    void showComposeDraftInField();
     void settleFocusAfterSubmit(bool keep);
     static bool pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused,
                                  bool editingDraft);

@@ -49,15 +49,6 @@ namespace {
 // The longest head of a host's text the field can hold, whole characters only.
 std::string fieldText(const std::string& text) { return Surface::capCut(text, Surface::composeCharCap); }
 
-// The draft into the field with the caret at its end, as a restore or a prefill leaves it.
-void showDraftInField(ComposeTextView* field, const std::string& draft, platform::TextRange selection) {
-    if (!field) return;
-    field->setString(draft);
-    field->setSelectedRange(selection);
-    field->syncPlaceholderVisibility();
-    field->setNeedsDisplay(true);
-}
-
 } // namespace
 
 bool Surface::restorePersistedComposeDraft(const std::string& sessionId, const std::string& text, std::int64_t epoch) {
@@ -87,14 +78,7 @@ bool Surface::restorePersistedComposeDraft(const std::string& sessionId, const s
     }
     c.composeDraft = fieldText(text);
     c.lastPublishedComposeDraft = c.composeDraft;
-    composeEditing_.composeSel = {platform::utf16Length(c.composeDraft), 0};
-    showDraftInField(composeField(), c.composeDraft, composeEditing_.composeSel);
-    emitComposeState();
-    if (hasNextRunLoopTurn()) {
-        syncComposeRows();
-    } else {
-        performComposeRowSync();
-    }
+    showComposeDraftInField();
     return true;
 }
 
@@ -113,15 +97,25 @@ bool Surface::applyComposePrefill(const std::string& text, const std::optional<s
         c.composeDraftLocallyChanged = true;
         publishComposeDraftIfChanged(false);
     }
-    composeEditing_.composeSel = {platform::utf16Length(c.composeDraft), 0};
-    showDraftInField(composeField(), c.composeDraft, composeEditing_.composeSel);
+    showComposeDraftInField();
+    return true;
+}
+
+void Surface::showComposeDraftInField() {
+    composeEditing_.composeSel = {platform::utf16Length(compose_.composeDraft), 0};
+    if (ComposeTextView* field = composeField()) {
+        field->setString(compose_.composeDraft);
+        field->setSelectedRange(composeEditing_.composeSel);
+        field->syncPlaceholderVisibility();
+        field->setNeedsDisplay(true);
+    }
     emitComposeState();
+    // The offline modes count the rows at once; elsewhere the count waits for the next turn.
     if (hasNextRunLoopTurn()) {
         syncComposeRows();
     } else {
         performComposeRowSync();
     }
-    return true;
 }
 
 void Surface::clearCompose() {

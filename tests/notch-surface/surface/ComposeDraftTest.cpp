@@ -37,6 +37,14 @@ public:
         for (const auto& event : sentOf("composeDraftRestored")) out.push_back(event["applied"].get<bool>());
         return out;
     }
+    // A row the builder makes, focused.
+    ComposeTextView* standRow() {
+        stand(SurfaceState::reply, Json::object(), row);
+        ComposeTextView* built = surface.composeField();
+        if (built) surface.beginKey(*built);
+        return built;
+    }
+    const Surface::Controls row{{"typeField", {10, 200, 300, 54}}, {"typeSubmit", {250, 210, 40, 34}}};
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         for (const auto& event : sent) out.push_back(platform::writeJson(event).value_or("unwritable"));
@@ -228,11 +236,8 @@ TEST_F(ComposeDraft, TheLabModesKeepThePublishedTextButSendNoDraft) {
 }
 
 TEST_F(ComposeDraft, ARebuiltRowGetsTheDraftAClampedSelectionAndFocusOnTheNextTurn) {
-    const Surface::Controls row{{"typeField", {10, 200, 300, 54}}, {"typeSubmit", {250, 210, 40, 34}}};
-    stand(SurfaceState::reply, Json::object(), row);
-    ComposeTextView* built = surface.composeField();
+    ComposeTextView* built = standRow();
     ASSERT_TRUE(built);
-    surface.beginKey(*built);
     built->insertText("hello world");
     built->setSelectedRange({6, 5});
     stand(SurfaceState::reply, Json::object(), {});
@@ -258,11 +263,8 @@ TEST_F(ComposeDraft, ARebuiltRowGetsTheDraftAClampedSelectionAndFocusOnTheNextTu
 }
 
 TEST_F(ComposeDraft, ARebuildLeavesAnInputMethodsMarkedTextAlone) {
-    const Surface::Controls row{{"typeField", {10, 200, 300, 54}}, {"typeSubmit", {250, 210, 40, 34}}};
-    stand(SurfaceState::reply, Json::object(), row);
-    ComposeTextView* built = surface.composeField();
+    ComposeTextView* built = standRow();
     ASSERT_TRUE(built);
-    surface.beginKey(*built);
     built->insertText("ni");
     built->setMarkedText("ka", {1, 0});
     const std::string text = built->string();
