@@ -62,7 +62,7 @@ class DraftEditTextView;
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface : public platform::ActionTarget, public FadeClock, public NotchInput {
+class Surface : public platform::ActionTarget, public FadeClock, public NotchInput, public platform::TextFieldDelegate {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -259,6 +259,13 @@ public:
         // The rounded host of the compose field; the compose row owns it.
         std::weak_ptr<ComposeFieldView> composeFieldView;
         int composeRows = 1;
+        // The text last sent in "composeDraftChanged".
+        std::optional<std::string> lastPublishedComposeDraft;
+        // What "composeState" last said; absent until the first one and after a reset.
+        std::optional<bool> lastComposeFocused;
+        std::optional<bool> lastComposeHasText;
+        std::optional<bool> lastComposeState;
+        std::optional<platform::RunLoop::TimerId> composeHoldTimer;
     };
 
     // Older history pages merged in while scrolled back.
@@ -845,6 +852,36 @@ public:
     void showWhisper(WhisperKind kind, const std::string& text);
     void resetDraftEdit();
     void exitDraftEditIfNeeded();
+
+    // What the host hears of the compose field, and the drafts it keeps for it
+    // (SurfaceComposeHold, SurfaceComposeDraft, SurfaceFieldCommands).
+    static constexpr double composeHoldTimeoutSec = 600;
+    static bool composeHolds(bool focused, bool hasText);
+    static platform::Json composeStatePayload(bool focused, bool hasText);
+    static bool composeHoldTimeoutArms(bool holds, bool focused, bool autoFocusedUntouched);
+    void releaseComposeHold();
+    static platform::Json composeDraftChangedPayload(const std::string& sessionId, const std::string& text,
+                                                     std::int64_t epoch);
+    // The epoch a draft is published under: the larger of the last restore's and the gate's.
+    std::optional<std::int64_t> composeDraftEpoch() const;
+    void updateComposeDraftFromUser(const std::string& text, bool explicitClear);
+    static bool composePrefillAccepted(const std::string& current, const std::string& incoming);
+    // The draft into the field with the caret at its end, as a restore or a prefill leaves it.
+    void showComposeDraftInField();
+    void settleFocusAfterSubmit(bool keep);
+    static bool pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused,
+                                 bool editingDraft);
+    bool controlTextViewDoCommand(platform::TextField& control, platform::TextView& textView,
+                                  std::string_view selector) override;
+    void companionLiveFieldSubmitted();
+    // Asks for a line count check on the next turn (the normal run, or while a film rolls).
+    void syncComposeRows();
+    // Lays the row out again for the current line count.
+    void resizeComposeRow();
+    // Seams the dictation and the queued-submit recovery fill in.
+    void dictationAccountChanged();
+    void clearPendingQueuedSubmits();
+    void clearComposeRecovery();
 
     // The compose field's edits, submit, escape and paste (ComposeTextView,
     // SurfaceComposeEdits, SurfaceComposeSubmit): what an edit records, the row

@@ -110,12 +110,7 @@ void Surface::typeFieldSubmitted() {
                     std::nullopt, false, submitted, clientId);
     }
 
-    if (wasFocused && compose_.composeFocused && composeField()) {
-        edit.composeAutoFocusedUntouched = true;
-        armComposeHoldTimeout();
-    } else {
-        endKeyIfNeeded();
-    }
+    settleFocusAfterSubmit(wasFocused);
 }
 
 bool Surface::dictationEscapes() {
@@ -179,19 +174,6 @@ std::vector<std::string> Surface::droppedPaths(const std::vector<std::string>& u
 void Surface::emitFileDrop(const std::vector<std::string>& paths) {
     if (runMode != RunMode::normal || paths.empty()) return;
     emitTyped("fileDrop", {{"paths", paths}});
-}
-
-void Surface::clearCompose() {
-    if (ComposeTextView* field = composeField()) {
-        field->clearTextAndUndoForComposeReset();
-        field->syncPlaceholderVisibility();
-    }
-    compose_.composeDraft.clear();
-    composeEditing_.composeSel = {0, 0};
-    compose_.composeRows = 1;
-    syncComposePayload();
-    emitComposeState();
-    if (hasNextRunLoopTurn()) onNextRunLoopTurn(weakly([](Surface& s) { s.publishComposeDraftIfChanged(false); }));
 }
 
 } // namespace notch

@@ -40,7 +40,6 @@ namespace notch {
 
 void Surface::pushComposeRecovery(const std::string&, const std::string&) {}
 void Surface::armQueuedSubmitRecovery(const std::string&, const std::string&, std::int64_t) {}
-void Surface::armComposeHoldTimeout() {}
 
 void Surface::retireCapture(const std::string& captureId) {
     auto& retired = composeEditing_.retiredCaptureIds;
@@ -50,6 +49,9 @@ void Surface::retireCapture(const std::string& captureId) {
 }
 
 bool Surface::dictationEnterTakes() { return false; }
+void Surface::dictationAccountChanged() {}
+void Surface::clearPendingQueuedSubmits() { clearLocalQueued(); }
+void Surface::clearComposeRecovery() {}
 void Surface::dictationTypedOver() {}
 void Surface::applyPendingDictationInsert() {}
 bool Surface::hasSpoolableImageFlavor(const platform::Pasteboard&) const { return false; }
