@@ -11,7 +11,7 @@ Bitmap::Bitmap(int width, int height)
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_), cairo_surface_destroy) {}
 
 Color Bitmap::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !isUsable()) return Color::clear();
     cairo_surface_flush(surface_.get());
     const unsigned char* data = cairo_image_surface_get_data(surface_.get());
     int stride = cairo_image_surface_get_stride(surface_.get());
@@ -20,6 +20,22 @@ Color Bitmap::pixel(int x, int y) const {
     if (a == 0) return Color::clear();
     auto channel = [&](int shift) { return ((value >> shift) & 0xff) / 255.0 / a; };
     return {std::min(channel(16), 1.0), std::min(channel(8), 1.0), std::min(channel(0), 1.0), a};
+}
+
+bool Bitmap::isUsable() const {
+    return width_ > 0 && height_ > 0 && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::optional<std::string> Bitmap::pngData() const {
+    if (!isUsable()) return std::nullopt;
+    cairo_surface_flush(surface_.get());
+    std::string bytes;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface_.get(), append, &bytes) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    return bytes;
 }
 
 bool Bitmap::writePng(const std::string& path) const {

@@ -1,11 +1,13 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Path.h"
 #include "tests/support/TempDir.h"
 
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -105,4 +107,27 @@ TEST(GraphicsContext, ClipLimitsPaintingAndRestoreLiftsIt) {
     EXPECT_EQ(bitmap.pixel(15, 5), Color::clear());
     context.fillRect({0, 0, 20, 20}, Color::white());
     EXPECT_EQ(bitmap.pixel(15, 5), Color::white());
+}
+
+TEST(Bitmap, EncodesItsPixelsAsPngAndRefusesWhatItCouldNotAllocate) {
+    Bitmap bitmap(3, 2);
+    {
+        GraphicsContext context(bitmap);
+        context.fillRect({0, 0, 3, 2}, Color::rgb(1, 0, 0));
+    }
+    ASSERT_TRUE(bitmap.isUsable());
+    auto png = bitmap.pngData();
+    ASSERT_TRUE(png);
+    auto decoded = Image::decodePng(*png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 3);
+    EXPECT_EQ(decoded->pixelHeight(), 2);
+
+    // Past what an image surface holds: no pixels, nothing to read or encode.
+    for (auto [w, h] : {std::pair{40000, 2}, std::pair{0, 5}}) {
+        Bitmap refused(w, h);
+        EXPECT_FALSE(refused.isUsable()) << w << "x" << h;
+        EXPECT_FALSE(refused.pngData());
+        EXPECT_EQ(refused.pixel(0, 0), Color::clear());
+    }
 }
