@@ -3,12 +3,15 @@
 // digest and history under 25 ms, the composite under 3 ms.
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/LabMachine.h"
+#include "notch-surface/lab/SceneCanvas.h"
 #include "notch-surface/lab/SnapshotMode.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/wire/RunMode.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -50,9 +53,14 @@ void BM_ReplySceneToFile(benchmark::State& state) {
     }
 }
 
-void BM_CompositeAlone(benchmark::State& state) {
+// The picture drawing of a scene already shown: the capture of the notch view
+// and the backdrop under it.
+void BM_CompositeAlone(benchmark::State& state, std::string kind) {
     BenchRun bench;
-    bench.run.sendView("bench-composite", "reply", replyPayload());
+    if (kind == "hint")
+        bench.run.sendView("bench-composite", "hint", {{"hotkeyGlyph", "⌥Space"}});
+    else
+        bench.run.sendView("bench-composite", "reply", replyPayload());
     bench.run.render("bench-composite.png");
     const auto& layout = bench.machine.surface.snapshot().layout;
     double canvasH = notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
@@ -61,6 +69,7 @@ void BM_CompositeAlone(benchmark::State& state) {
 
 BENCHMARK(BM_HintSceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplySceneToFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompositeAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompositeAlone, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompositeAlone, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
 
 } // namespace
