@@ -10,6 +10,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/ui/ViewRendering.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +23,23 @@ constexpr std::string_view layoutsFile = "_layouts.json";
 
 bool isHistoryCallRow(const std::string& key) {
     return key.starts_with("hist.") && key.find(".call") != std::string::npos;
+}
+
+// A bitmap of the canvas's pixels; none, after its line, when the canvas has no
+// pixels or they cannot be had.
+std::optional<platform::Bitmap> canvasBitmap(const std::optional<SceneCanvas>& canvas, const std::string& label) {
+    if (canvas) {
+        platform::Bitmap bitmap(canvas->pxW, canvas->pxH);
+        if (bitmap.isUsable()) return bitmap;
+    }
+    labErrorLine("snapshot: bitmap alloc failed for " + label);
+    return std::nullopt;
+}
+
+bool contextUsable(const platform::GraphicsContext& context, const std::string& label) {
+    if (context.isUsable()) return true;
+    labErrorLine("snapshot: bitmap ctx failed for " + label);
+    return false;
 }
 
 } // namespace
@@ -45,24 +63,18 @@ void SnapshotRun::feedWaves(const std::string& turn, int count) {
 std::optional<platform::Bitmap> SnapshotRun::composite(double canvasH, const std::string& label) {
     const Layout& layout = surface_.snapshot().layout;
     auto canvas = SceneCanvas::sized(std::fmax(layout.windowSize.width, 1), canvasH);
-    // The capture and the picture share one size: when either cannot be had
-    // the picture cannot be made.
-    std::optional<platform::Bitmap> capture;
-    if (canvas) capture.emplace(canvas->pxW, canvas->pxH);
-    if (!capture || !capture->isUsable()) {
-        labErrorLine("snapshot: bitmap alloc failed for " + label);
-        return std::nullopt;
-    }
+    // The capture of the notch view and the picture share the canvas's size.
+    auto capture = canvasBitmap(canvas, label);
+    if (!capture) return std::nullopt;
     {
         platform::GraphicsContext context(*capture, SceneCanvas::scale);
+        if (!contextUsable(context, label)) return std::nullopt;
         platform::drawViewTree(SurfaceLabAccess::view(surface_), context);
     }
-    platform::Bitmap picture(canvas->pxW, canvas->pxH);
-    if (!picture.isUsable()) {
-        labErrorLine("snapshot: bitmap alloc failed for " + label);
-        return std::nullopt;
-    }
-    platform::GraphicsContext context(picture, SceneCanvas::scale);
+    auto picture = canvasBitmap(canvas, label);
+    if (!picture) return std::nullopt;
+    platform::GraphicsContext context(*picture, SceneCanvas::scale);
+    if (!contextUsable(context, label)) return std::nullopt;
     paintSceneBackdrop(context, canvas->ptW, canvas->ptH, layout.notch);
     context.drawBitmap(*capture, {0, 0, canvas->ptW, canvas->ptH});
     return picture;

@@ -15,6 +15,8 @@ GraphicsContext::~GraphicsContext() {
     cairo_destroy(cr_);
 }
 
+bool GraphicsContext::isUsable() const { return cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
+
 void GraphicsContext::save() { cairo_save(cr_); }
 void GraphicsContext::restore() { cairo_restore(cr_); }
 void GraphicsContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }

@@ -159,6 +159,34 @@ TEST_F(RunRig, RenderingOneNameTwiceReplacesTheFileAndTheRecord) {
     EXPECT_EQ(written["same.png"]["state"], "hint");
 }
 
+TEST_F(RunRig, FrameSteppingKeepsTheShapeAndTheContentWhereTheRunPutThem) {
+    run.sendView("f1", "hint", {{"hotkeyGlyph", "⌥Space"}});
+    auto& spring = SurfaceLabAccess::spring(machine.surface);
+    auto& view = SurfaceLabAccess::view(machine.surface);
+    auto& content = SurfaceLabAccess::content(machine.surface);
+    auto pose = [&] {
+        spring.cur = {spring.target[0] + 30, spring.target[1] - 60, spring.target[2] / 2, spring.target[3], spring.target[4]};
+        view.setAlphaValue(0.2);
+        content.setAlphaValue(0.3);
+    };
+
+    pose();
+    const auto posed = spring.cur;
+    run.frameStepping = true;
+    run.render("stepped.png");
+    EXPECT_EQ(spring.cur, posed);
+    EXPECT_DOUBLE_EQ(content.alphaValue(), 0.3);
+    EXPECT_DOUBLE_EQ(view.alphaValue(), 1);
+
+    pose();
+    run.frameStepping = false;
+    run.render("rested.png");
+    EXPECT_EQ(spring.cur, spring.target);
+    EXPECT_DOUBLE_EQ(content.alphaValue(), 1);
+    EXPECT_DOUBLE_EQ(view.alphaValue(), 1);
+    EXPECT_EQ(lines.size(), 2u);
+}
+
 TEST_F(RunRig, HistoryCallRowsAreListedWhereTheThreadShowsThem) {
     platform::Json history = platform::Json::array({{{"who", "user"}, {"text", "Did the call happen?"}},
                                                     {{"who", "call"}, {"text", "Call with Priya"}, {"meta", "12 min"}},
@@ -266,6 +294,13 @@ TEST_F(RunRig, TheBackdropShowsAroundTheSurfaceAndTheHousingHangsFromTheTop) {
     int cornerX = static_cast<int>(notch.x * 2) + 1, cornerY = static_cast<int>(notch.height * 2) - 2;
     EXPECT_FALSE(near(picture->pixel(cornerX, cornerY), 0, 0, 0)) << "the corner is cut round";
     EXPECT_TRUE(near(picture->pixel(cornerX, 10), 0, 0, 0)) << "the housing's side runs straight to the top";
+
+    // The housing hangs from the top whatever the notch's own top.
+    SurfaceLabAccess::snapshot(machine.surface).layout.notch.y = 40;
+    auto lowered = run.composite(84, "backdrop");
+    ASSERT_TRUE(lowered);
+    EXPECT_TRUE(near(lowered->pixel(midX, 10), 0, 0, 0));
+    EXPECT_FALSE(near(lowered->pixel(midX, static_cast<int>((40 + notch.height) * 2) - 4), 0, 0, 0));
 }
 
 } // namespace
