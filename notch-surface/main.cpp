@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     switch (notch::beginRun(args)) {
     case notch::RunMode::selftest: notch::runSelftest();
     case notch::RunMode::probe: notch::runProbe();
-    case notch::RunMode::snapshot: notch::runSnapshot(notch::snapshotOutDir(args));
+    case notch::RunMode::snapshot: notch::runSnapshot(notch::snapshotOutDir(args), args);
     case notch::RunMode::normal: notch::runNormal(startSurface);
     }
     return 0;
