@@ -63,8 +63,10 @@ std::vector<std::string> Surface::notifRowKeys(const platform::Json& items) {
 }
 
 std::string Surface::notifRowKeyAt(int index) const {
-    const auto* items = memberOf(snapshot_.payload, "items");
-    if (!items || !items->is_array() || index < 0 || static_cast<std::size_t>(index) >= items->size()) return {};
+    // The row as it is shown: rows that pending answers took away are gone already.
+    const platform::Json pressed = pressedPayload(snapshot_.payload);
+    const auto* items = objectListOf(memberOf(pressed, "items"));
+    if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return {};
     return notifRowKeys(*items)[static_cast<std::size_t>(index)];
 }
 

@@ -149,8 +149,18 @@ void Surface::clearPressAnswer(bool restore) {
     auto saved = std::move(press_.pressRestore);
     press_.pressRestore.reset();
     if (!restore || answers.empty()) return;
-    // Typed submits go back to the compose recovery once the compose row
-    // lands; until then an expired answer falls through to the repaint below.
+    // A line queued while busy that the host never took goes back to the
+    // compose recovery; the payload it was painted over stands as it is.
+    auto queued = std::find_if(answers.rbegin(), answers.rend(),
+                               [](const PressAnswer& a) { return a.kind == Kind::queuedTypeSubmit; });
+    if (queued != answers.rend() && !queued->submittedText.empty()) {
+        if (!queued->submittedId.empty()) {
+            expireQueuedSubmitRecovery(queued->submittedId);
+        } else {
+            recoverQueuedSubmit(queued->submittedText, "", keyFocus_.composeRecoverySerial);
+        }
+        return;
+    }
     if (saved && saved->state != SurfaceState::listening) {
         platform::Json payload = saved->payload;
         if (!saved->replyText.empty() && payload.is_object()) payload["replyText"] = saved->replyText;
@@ -165,6 +175,16 @@ void Surface::clearPressAnswer(bool restore) {
     if (std::all_of(answers.begin(), answers.end(), [](const PressAnswer& a) { return a.kind == Kind::notifItem; })) {
         releaseLatchedPresses(*content_);
         return;
+    }
+    if (std::any_of(answers.begin(), answers.end(), [](const PressAnswer& a) { return a.kind == Kind::typeSubmit; })) {
+        // The typed line the host never took is kept, and the reply stops waiting for it.
+        if (auto transcript = stringOf(snapshot_.payload, "transcript"); transcript && !transcript->empty()) {
+            replaceComposeRecovery(*transcript, "");
+        }
+        if (snapshot_.payload.is_object()) {
+            snapshot_.payload["pending"] = false;
+            invalidateEffectivePayload();
+        }
     }
     relayout(!tokens_.reducedMotion, false, std::nullopt, false, false);
     rebuildControls();
@@ -206,8 +226,5 @@ void Surface::releaseLatchedPresses(platform::View& view) {
     }
     for (const auto& sub : view.subviews()) releaseLatchedPresses(*sub);
 }
-
-void Surface::acknowledgeQueuedSubmitId(const std::string&) {}
-void Surface::acknowledgeQueuedSubmits(const platform::Json&) {}
 
 } // namespace notch
