@@ -607,6 +607,8 @@ public:
     // Notification rows: stable keys, the lead phrase and the relative time.
     static std::string notifRowKey(const platform::Json& item, int occurrence);
     static std::vector<std::string> notifRowKeys(const platform::Json& items);
+    // The first of `items` whose row key is `key`, found without making every key.
+    static std::optional<std::size_t> notifRowIndex(const platform::Json& items, std::string_view key);
     static std::optional<std::size_t> notifLeadEnd(const std::string& text);
     static platform::AttributedString notifRowAttributed(const std::string& text, const platform::Font& lead,
                                                          const platform::Font& rest, const platform::Color& ink);

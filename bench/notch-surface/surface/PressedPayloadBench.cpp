@@ -56,6 +56,16 @@ void BM_PressedPayload(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The floor: the same payload copied and let go, with nothing folded in.
+void BM_CopyPayload(benchmark::State& state) {
+    const Json payload = notifPayload();
+    for (auto _ : state) {
+        Json copy = payload;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
 BENCHMARK(BM_PressedPayload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyPayload)->Unit(benchmark::kMicrosecond);
 
 } // namespace

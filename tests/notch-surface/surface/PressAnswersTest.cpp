@@ -308,5 +308,48 @@ TEST_F(PressAnswers, HideAndCollapseForgetAnswersWithoutRestoring) {
     }
 }
 
+TEST_F(PressAnswers, ARowKeyFindsTheRowTheFullListOfKeysNames) {
+    // Rows with and without host ids, repeats, odd "at" values and an id that
+    // reads like the first key of counted rows.
+    const std::string sep(1, '\x01');
+    const std::vector<Json> pool{
+        {{"message", "a"}, {"at", 5}},
+        {{"message", "a"}, {"at", 5}},
+        {{"message", "a"}, {"at", "5"}},
+        {{"message", "a"}},
+        {{"at", 5}},
+        {{"message", 7}, {"at", 5}},
+        {{"id", "n1"}, {"message", "a"}, {"at", 5}},
+        {{"id", ""}, {"message", "a"}, {"at", 5}},
+        {{"id", 3}, {"message", "a"}, {"at", 5}},
+        {{"id", "n1" + sep + "#1"}},
+        {{"message", "id"}, {"at", "n1"}},
+        {{"message", "a#1"}, {"at", 2.5}},
+    };
+    std::vector<Json> lists;
+    for (std::size_t a = 0; a < pool.size(); ++a) {
+        for (std::size_t b = 0; b < pool.size(); ++b) {
+            Json list = Json::array({pool[a], pool[b], pool[(a + b) % pool.size()], pool[(a * 7 + 3) % pool.size()]});
+            lists.push_back(std::move(list));
+        }
+    }
+    for (const auto& list : lists) {
+        auto keys = Surface::notifRowKeys(list);
+        keys.push_back("a" + sep + "5" + sep + "#9");
+        keys.push_back("a" + sep + "5" + sep + "#01");
+        keys.push_back("id" + sep);
+        keys.push_back("id" + sep + "n1" + sep + "#2");
+        keys.push_back("#1");
+        for (const auto& key : keys) {
+            const auto all = Surface::notifRowKeys(list);
+            auto found = std::find(all.begin(), all.end(), key);
+            std::optional<std::size_t> expected;
+            if (found != all.end()) expected = static_cast<std::size_t>(found - all.begin());
+            ASSERT_EQ(Surface::notifRowIndex(list, key), expected) << list.dump() << " " << Json(key).dump();
+        }
+    }
+    EXPECT_EQ(Surface::notifRowIndex(Json("x"), "a"), std::nullopt);
+}
+
 } // namespace
 } // namespace notch
