@@ -668,6 +668,10 @@ public:
     void notifDismissTapped(platform::View& sender);
     void threadJoinTapped(platform::View& sender);
     void copyTapped();
+    // The routines taps that differ only in target, kind and state share.
+    void answerSnapshotTap(const std::string& target, PressAnswer::Kind kind, SurfaceState state);
+    void answerCardTap(const std::string& target);
+    void answerRelayoutTap(const std::string& target, PressAnswer::Kind kind);
 
     // Press answers.
     static platform::Json pressPayloadStep(const platform::Json& payload, const PressAnswer& answer);
@@ -687,6 +691,8 @@ public:
     // Notification rows: stable keys, the lead phrase and the relative time.
     static std::string notifRowKey(const platform::Json& item, int occurrence);
     static std::vector<std::string> notifRowKeys(const platform::Json& items);
+    // The first of `items` whose row key is `key`, found without making every key.
+    static std::optional<std::size_t> notifRowIndex(const platform::Json& items, std::string_view key);
     static std::optional<std::size_t> notifLeadEnd(const std::string& text);
     static platform::AttributedString notifRowAttributed(const std::string& text, const platform::Font& lead,
                                                          const platform::Font& rest, const platform::Color& ink);
@@ -694,6 +700,8 @@ public:
     static std::string relativeTime(const platform::Json* at, double now);
     std::string relativeTime(const platform::Json* at) const;
     std::string notifRowKeyAt(int index) const;
+    // The payload's "card" as the notification card's clicks carry it.
+    platform::Json cardStamp() const;
 
     // The copy chip, the escape keycap, chip arrival and the invite caret.
     void addCopyChip(const std::map<std::string, platform::Rect>& controls);
@@ -931,6 +939,18 @@ public:
     void applyPlaceholderReturn(KeyGrabField& placeholder);
     void pushComposeRecovery(const std::string& text, const std::string& queuedSubmitId);
     void armQueuedSubmitRecovery(const std::string& id, const std::string& text, std::int64_t submittedAt);
+    // The rest of the compose recovery and the watch over queued submits (SurfaceComposeRecovery).
+    static constexpr double queuedSubmitAckTimeout = 2.5;
+    void replaceComposeRecovery(const std::string& text, const std::string& queuedSubmitId);
+    void clearComposeRecovery();
+    void recoverQueuedSubmit(const std::string& text, const std::string& submittedId, std::int64_t submittedAt);
+    static std::string nextQueuedSubmitId();
+    void expireQueuedSubmitRecovery(const std::string& id);
+    void acknowledgeQueuedSubmitIds(const std::set<std::string>& ids);
+    void removeQueuedSubmitRecovery(const std::string& id);
+    void clearPendingQueuedSubmits();
+    static bool composeRecoverEligible(SurfaceState state, bool visible, bool hasCompose, bool draftEmpty, bool hasStash,
+                                       bool editingDraft);
     void armComposeHoldTimeout();
     void setRowDictation(const std::string& phase);
     void retireCapture(const std::string& captureId);
@@ -1104,14 +1124,24 @@ public:
     // A draft editor exists and holds more than its prefill.
     bool draftEditorChanged() const;
 
+    // A submit queued while a turn was busy, watched until the host acknowledges it.
+    struct PendingQueuedSubmit {
+        std::string id;
+        std::string text;
+        // The recovery's serial when the line was submitted.
+        std::int64_t recoverySerial = 0;
+        std::optional<platform::RunLoop::TimerId> work;
+    };
     // Key focus and the window's key equivalents (SurfaceKeys).
     struct KeyFocus {
         bool draftEditFocused = false;
-        // Text kept to bring back into an empty compose field with Command-Z.
+        // Text kept to bring back into an empty compose field with Command-Z
+        // (SurfaceComposeRecovery): the newest, then older ones, oldest first.
         std::string composeRecovery;
         std::string composeRecoveryQueuedSubmitId;
         std::vector<ComposeRecoveryEntry> composeRecoveryBacklog;
         std::int64_t composeRecoverySerial = 0;
+        std::vector<PendingQueuedSubmit> pendingQueuedSubmits;
     };
     void beginKey(platform::View& view) override;
     bool companionModeKey(int n) override;

@@ -7,7 +7,6 @@
 #include "notch-surface/wire/LooseDictionary.h"
 #include "notch-surface/wire/RunMode.h"
 #include "platform/core/Text.h"
-#include "platform/core/Uuid.h"
 #include "platform/ui/FileUrl.h"
 #include "platform/ui/Pasteboard.h"
 
@@ -88,7 +87,7 @@ void Surface::typeFieldSubmitted() {
     const bool busy = snapshot_.state == SurfaceState::listening || snapshot_.state == SurfaceState::thinking ||
                       (payload.is_object() && (flagIn(payload, "streaming") || flagIn(payload, "pending")));
     ++edit.queuedSubmitSeq;
-    const std::string clientId = "nq-" + platform::makeUuid().substr(0, 21);
+    const std::string clientId = nextQueuedSubmitId();
     // A field cleared below must never leave behind a line the writer drops.
     const std::string submitted = platform::repairUtf8(compose_.composeDraft);
     platform::Json extra{{"text", submitted}};

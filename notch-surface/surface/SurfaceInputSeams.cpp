@@ -24,7 +24,6 @@ void Surface::emitScrollState(bool) {}
 namespace notch {
 
 platform::View* Surface::composeView() const { return reader_.composeView.get(); }
-void Surface::promoteNextComposeRecovery() {}
 bool Surface::editFieldSubmitted() { return false; }
 void Surface::emitDraftEditDirty() {}
 bool Surface::micClockWanted() const { return false; }
@@ -33,13 +32,11 @@ void Surface::dirtyMic() {}
 } // namespace notch
 
 // What the compose field's edits, submit, escape and paste call of the compose
-// row, the recovery backlog, the row dictation, the compose state and the paste
-// spool. Each answers as a surface lacking them would: the row keeps one
-// line, nothing is put aside, the row never dictates, no image can be stored.
+// row, the row dictation, the compose state and the paste spool. Each answers
+// as a surface lacking them would: the row keeps one line, the row never
+// dictates, no image can be stored.
 namespace notch {
 
-void Surface::pushComposeRecovery(const std::string&, const std::string&) {}
-void Surface::armQueuedSubmitRecovery(const std::string&, const std::string&, std::int64_t) {}
 
 void Surface::retireCapture(const std::string& captureId) {
     auto& retired = composeEditing_.retiredCaptureIds;
