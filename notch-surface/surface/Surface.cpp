@@ -74,6 +74,8 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
 
     window_->setContentView(stage_);
     window_->surface = this;
+    window_->setDelegate(this);
+    registerForDraggedTypes({std::string(platform::UniformType::fileURL)});
 
     applyGeometry(geo_, true);
 }
@@ -84,6 +86,7 @@ Surface::~Surface() {
     springDriver_.stop();
     view_->surface = nullptr;
     window_->surface = nullptr;
+    window_->setDelegate(nullptr);
 }
 
 std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {

@@ -7,15 +7,7 @@
 
 namespace notch {
 
-void Surface::installNotchPressMonitors() {}
-void Surface::removeNotchPressMonitors() {}
 void Surface::syncFastCursorPoll(bool) {}
-std::optional<std::string> Surface::companionTarget(platform::Point) const { return std::nullopt; }
-bool Surface::companionClicked(platform::Point) { return false; }
-std::optional<std::string> Surface::companionPressKey(const std::map<std::string, platform::Rect>&, platform::Point) {
-    return std::nullopt;
-}
-void Surface::flashCompanionPress(const std::string&) {}
 void Surface::setThreadOpen(bool) {}
 void Surface::emitScrollState(bool) {}
 void Surface::syncCopyChip(platform::Point, bool) {}
@@ -56,7 +48,5 @@ void Surface::retireCapture(const std::string& captureId) {
 bool Surface::dictationEnterTakes() { return false; }
 void Surface::dictationTypedOver() {}
 void Surface::applyPendingDictationInsert() {}
-bool Surface::hasSpoolableImageFlavor(const platform::Pasteboard&) const { return false; }
-std::optional<std::string> Surface::writePastedImage(platform::Pasteboard&) { return std::nullopt; }
 
 } // namespace notch
