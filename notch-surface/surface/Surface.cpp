@@ -83,6 +83,7 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
 Surface::~Surface() {
     for (auto& disconnect : disconnects_) disconnect();
     if (cursorPollTimer_) loop_.cancel(*cursorPollTimer_);
+    removeNotchPressMonitors();
     springDriver_.stop();
     view_->surface = nullptr;
     window_->surface = nullptr;

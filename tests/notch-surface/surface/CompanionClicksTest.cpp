@@ -110,6 +110,7 @@ TEST_F(CompanionClicks, OnlyPressablePartsFlash) {
         {"a control of another design", {620, 110}, std::nullopt},
         {"a card's action", {260, 270}, "cmp.card.1.act"},
         {"a tab 1 pt outside", {99, 50}, "cmp.tab.type"},
+        {"a switch segment (the rule holds: only the track is left out)", {320, 110}, "cmp.sw.talk"},
         {"the push-to-talk send", {510, 50}, "cmp.ptt.send"},
     };
     for (const auto& c : cases) EXPECT_EQ(Surface::companionPressKey(parts, c.point), c.key) << c.name;
@@ -204,6 +205,23 @@ TEST_F(CompanionClicks, TheLiveSendButtonSubmitsTheTypedLineInsteadOfClicking) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Json{{"t", "liveTyped"}, {"epoch", 1}, {"turnId", "a"}, {"text", "call me back"}}));
     EXPECT_EQ(field->stringValue(), "");
+}
+
+TEST_F(CompanionClicks, HoverRevealsOnlyAShownRestingShape) {
+    struct Case {
+        std::optional<CompanionDrawn> drawn;
+        bool restHidden;
+        bool reveals;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, false, false},          {CompanionDrawn::rest, false, true},  {CompanionDrawn::hover, false, true},
+        {CompanionDrawn::status, false, true}, {CompanionDrawn::status, true, false}, {CompanionDrawn::panel, false, false},
+        {CompanionDrawn::ptt, false, false},   {CompanionDrawn::live, false, false}, {CompanionDrawn::hidden, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Surface::companionHoverReveals(c.drawn, c.restHidden), c.reveals)
+            << (c.drawn ? static_cast<int>(*c.drawn) : -1) << " hidden " << c.restHidden;
+    }
 }
 
 TEST_F(CompanionClicks, AClickOnNothingDoesNothing) {

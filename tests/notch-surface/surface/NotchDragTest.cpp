@@ -78,7 +78,7 @@ public:
     std::size_t monitorCount() { return rig.app.eventMonitors().count(); }
 };
 
-TEST(NotchDragRules, PeelDragClickWatchdogAndScreenPoints) {
+TEST_F(NotchDrag, PeelDragClickWatchdogAndScreenPoints) {
     struct Peel {
         SurfaceState state;
         bool island;
