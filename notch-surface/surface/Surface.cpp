@@ -5,6 +5,7 @@
 #include "notch-surface/wire/RunMode.h"
 #include "platform/ui/AutoresizingMask.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/UniformType.h"
 #include "platform/ui/WindowConstants.h"
 #include "platform/ui/Workspace.h"
 
@@ -35,6 +36,8 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
     // Click-through until the pointer needs the surface.
     window_->setIgnoresMouseEvents(true);
     window_->setAcceptsMouseMovedEvents(true);
+    // Files dragged over the window reach the surface, its delegate.
+    registerForDraggedTypes({std::string(platform::UniformType::fileURL)});
 
     const auto& windowFrame = window_->frame();
     stage_ = std::make_shared<StageView>(platform::Rect{0, 0, windowFrame.width, windowFrame.height});
@@ -75,7 +78,6 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
     window_->setContentView(stage_);
     window_->surface = this;
     window_->setDelegate(this);
-    registerForDraggedTypes({std::string(platform::UniformType::fileURL)});
 
     applyGeometry(geo_, true);
 }
@@ -87,7 +89,6 @@ Surface::~Surface() {
     springDriver_.stop();
     view_->surface = nullptr;
     window_->surface = nullptr;
-    window_->setDelegate(nullptr);
 }
 
 std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {

@@ -36,7 +36,6 @@
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/UniformType.h"
 #include "platform/ui/WindowDelegate.h"
 
 #include <algorithm>
@@ -1109,17 +1108,7 @@ public:
         std::string_view extension;
     };
     // Tried in this order; TIFF data are recoded as PNG.
-    static constexpr std::array<SpoolFlavor, 9> spoolableFlavors{{
-        {platform::UniformType::png, "png"},
-        {platform::UniformType::jpeg, "jpg"},
-        {platform::UniformType::gif, "gif"},
-        {platform::UniformType::heic, "heic"},
-        {platform::UniformType::heif, "heif"},
-        {platform::UniformType::webp, "webp"},
-        {platform::UniformType::bmp, "bmp"},
-        {platform::UniformType::pdf, "pdf"},
-        {platform::UniformType::tiff, "tiff"},
-    }};
+    static const std::array<SpoolFlavor, 9> spoolableFlavors;
     static constexpr std::size_t maxPastedImageBytes = 33'554'432;
     static constexpr const char* spoolPrefix = "vesk-pasted-";
     static constexpr double spoolMaxAgeSec = 3600;

@@ -3,7 +3,6 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/wire/RunMode.h"
-#include "platform/core/Text.h"
 
 #include <array>
 #include <charconv>
@@ -17,7 +16,6 @@ namespace {
 constexpr double hitSlack = 2;
 constexpr double flashSec = 0.15;
 constexpr int liveCardsHit = 3;
-constexpr std::size_t liveTypedMax = 4'000;
 
 // Searched in this order: the first key whose grown frame holds the point wins.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 19> targetTable{{
@@ -141,14 +139,6 @@ bool Surface::companionClicked(platform::Point point) {
     }
     emitEvent(*target);
     return true;
-}
-
-void Surface::companionLiveFieldSubmitted() {
-    if (!cmpLiveField_) return;
-    std::string text(platform::trimWhitespaceAndNewlines(cmpLiveField_->stringValue()));
-    if (text.empty()) return;
-    emitTyped("liveTyped", {{"text", std::string(platform::graphemePrefix(text, liveTypedMax))}});
-    cmpLiveField_->setStringValue("");
 }
 
 } // namespace notch

@@ -79,6 +79,18 @@ std::optional<std::string> writeSpoolFile(const std::string& folder, const std::
 
 } // namespace
 
+const std::array<Surface::SpoolFlavor, 9> Surface::spoolableFlavors{{
+    {platform::UniformType::png, "png"},
+    {platform::UniformType::jpeg, "jpg"},
+    {platform::UniformType::gif, "gif"},
+    {platform::UniformType::heic, "heic"},
+    {platform::UniformType::heif, "heif"},
+    {platform::UniformType::webp, "webp"},
+    {platform::UniformType::bmp, "bmp"},
+    {platform::UniformType::pdf, "pdf"},
+    {platform::UniformType::tiff, "tiff"},
+}};
+
 bool Surface::spoolIsStale(const std::string& name, double ageSec) {
     return name.starts_with(spoolPrefix) && ageSec > spoolMaxAgeSec;
 }
