@@ -1,6 +1,6 @@
-// What the pointer code calls of the press monitors, the fast pointer poll, the
-// companion's click targets, the thread scroll and the copy chip's hover. Each
-// answers as a surface without that part would, until the part takes its place.
+// What the pointer code calls of the fast pointer poll, the thread scroll and
+// the copy chip's hover. Each answers as a surface without that part would,
+// until the part takes its place.
 #include "notch-surface/surface/Surface.h"
 
 #include <algorithm>
