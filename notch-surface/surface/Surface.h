@@ -32,9 +32,11 @@
 #include "platform/text/AttributedString.h"
 #include "platform/ui/ActionTarget.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DraggingDestination.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WindowDelegate.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +64,13 @@ class DraftEditTextView;
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface : public platform::ActionTarget, public FadeClock, public NotchInput, public platform::TextFieldDelegate {
+// It is the window's delegate, and through it the destination of file drags.
+class Surface : public platform::ActionTarget,
+                public FadeClock,
+                public NotchInput,
+                public platform::WindowDelegate,
+                public platform::DraggingDestination,
+                public platform::TextFieldDelegate {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -1101,8 +1109,23 @@ public:
     bool companionContextMenu(platform::Point point) override;
     void handleScroll(const platform::Event& event) override;
     void beginWindowPress(platform::Point point);
-    // Drops a tracked press, telling the host when a drag ends with it.
-    void endNotchPress();
+
+    // The tracked notch press and its drag (SurfaceNotchPress).
+    static constexpr double notchDragThreshold = 6;
+    static constexpr double notchDragInterval = 1.0 / 60;
+    static constexpr double pressWatchdogGrace = 0.5;
+    static bool pressCanPeel(SurfaceState state, bool islandRestVisible, bool onTalk, int clickCount);
+    static bool pressBecameDrag(double dx, double dy);
+    static bool pressEndClicks(bool released, bool dragging, bool cancelled);
+    static bool pressWatchdogFires(bool buttonUp, double sinceStart);
+    static platform::Point topLeftScreenPoint(platform::Point point, double primaryHeight);
+    // A bottom-left screen point as events carry it: top-left points of the primary screen, to one decimal.
+    platform::Json screenXY(platform::Point bottomLeft) const;
+    void emitNotchDrag(const std::string& type, platform::Point bottomLeft);
+    void notchPressDragged();
+    // Ends the tracked press: a click only when released in place, "notchDragEnd" after a drag.
+    void endNotchPress(bool released = true);
+    void cancelNotchPress();
     // The global pointer as events carry it: top-left screen points to one decimal.
     platform::Json pointerEventXY() const;
     // The pointer in the notch view's coordinates, and the drawn press's blocking.
@@ -1118,6 +1141,8 @@ public:
     static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
                                                         platform::Point point);
     void flashCompanionPress(const std::string& key);
+    // The companion live call's typed line goes out as "liveTyped".
+    void companionLiveFieldSubmitted();
     void setThreadOpen(bool open);
     void emitScrollState(bool force);
     void syncCopyChip(platform::Point point, bool painted);
@@ -1221,8 +1246,39 @@ public:
     // splits no composed character sequence.
     static std::string capCut(std::string_view replacement, std::size_t room);
 
-    // Deletes stale pasted images ("vesk-pasted-" files older than an hour) from `dir`.
+    // Pasted images and dropped files (SurfacePasteSpool, SurfaceFileDrop). The
+    // spool files live in the user's private folder of the temporary folder.
+    struct SpoolFlavor {
+        std::string_view type;
+        std::string_view extension;
+    };
+    // Tried in this order; TIFF data are recoded as PNG.
+    static const std::array<SpoolFlavor, 9> spoolableFlavors;
+    static constexpr std::size_t maxPastedImageBytes = 33'554'432;
+    static constexpr const char* spoolPrefix = "vesk-pasted-";
+    static constexpr double spoolMaxAgeSec = 3600;
+    static bool spoolIsStale(const std::string& name, double ageSec);
+    // $TMPDIR when it names an absolute path, else "/tmp".
+    static std::string temporaryFolder();
+    // The private spool folder inside `temporary` ("vesk-spool-<uid>", made when
+    // asked): only a real folder of this user with mode 0700 serves; anything
+    // else gives none and one log line.
+    static std::optional<std::string> spoolFolder(const std::string& temporary, bool create);
+    // Deletes stale pasted images (spool files older than an hour) from the spool folder inside `dir`.
     static void sweepPastedSpool(double now, const std::string& dir);
+    // Writes the first usable image flavour to a new spool file inside `temporary`; its path.
+    static std::optional<std::string> spoolPastedImage(const platform::Pasteboard& pasteboard, const std::string& temporary,
+                                                       double now);
+    static bool restTakesDrops(bool restHidden, bool bodyOut);
+    bool dragEligible(const platform::DraggingInfo& info) const;
+    void beginDropHover();
+    void endDropHover();
+    unsigned draggingEntered(const platform::DraggingInfo& info) override;
+    unsigned draggingUpdated(const platform::DraggingInfo& info) override;
+    void draggingExited(const platform::DraggingInfo& info) override;
+    void draggingEnded(const platform::DraggingInfo& info) override;
+    bool prepareForDragOperation(const platform::DraggingInfo& info) override;
+    bool performDragOperation(const platform::DraggingInfo& info) override;
 
     // Read access for the offline modes and the tests.
     const Tokens& tokens() const { return tokens_; }

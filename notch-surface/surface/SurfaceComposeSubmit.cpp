@@ -163,9 +163,11 @@ void Surface::pasteIntoCompose(platform::View& target, platform::Pasteboard& pas
 }
 
 std::vector<std::string> Surface::droppedPaths(const std::vector<std::string>& urls) {
+    // Only file URLs count, so an odd entry never hides a file behind it from the first six.
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < urls.size() && i < droppedPathsMax; ++i) {
-        if (auto path = platform::pathFromFileUrl(urls[i])) paths.push_back(std::move(*path));
+    for (const auto& url : urls) {
+        if (paths.size() == droppedPathsMax) break;
+        if (auto path = platform::pathFromFileUrl(url)) paths.push_back(std::move(*path));
     }
     return paths;
 }

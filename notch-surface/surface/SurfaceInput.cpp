@@ -24,6 +24,4 @@ void Surface::emitPanelHoverLeaveIfNeeded() {}
 void Surface::syncScrolledPayload() {}
 void Surface::resetScrollAdvisory() {}
 
-void Surface::sweepPastedSpool(double, const std::string&) {}
-
 } // namespace notch

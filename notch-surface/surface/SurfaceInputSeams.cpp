@@ -1,21 +1,12 @@
-// What the pointer code calls of the press monitors, the fast pointer poll, the
-// companion's click targets and the thread scroll. Each
-// answers as a surface without that part would, until the part takes its place.
+// What the pointer code calls of the parts still to come. Each answers as a
+// surface without that part would, until the part takes its place.
 #include "notch-surface/surface/Surface.h"
 
 #include <algorithm>
 
 namespace notch {
 
-void Surface::installNotchPressMonitors() {}
-void Surface::removeNotchPressMonitors() {}
 void Surface::syncFastCursorPoll(bool) {}
-std::optional<std::string> Surface::companionTarget(platform::Point) const { return std::nullopt; }
-bool Surface::companionClicked(platform::Point) { return false; }
-std::optional<std::string> Surface::companionPressKey(const std::map<std::string, platform::Rect>&, platform::Point) {
-    return std::nullopt;
-}
-void Surface::flashCompanionPress(const std::string&) {}
 void Surface::setThreadOpen(bool) {}
 void Surface::emitScrollState(bool) {}
 
@@ -51,7 +42,5 @@ void Surface::clearPendingQueuedSubmits() { clearLocalQueued(); }
 void Surface::clearComposeRecovery() {}
 void Surface::dictationTypedOver() {}
 void Surface::applyPendingDictationInsert() {}
-bool Surface::hasSpoolableImageFlavor(const platform::Pasteboard&) const { return false; }
-std::optional<std::string> Surface::writePastedImage(platform::Pasteboard&) { return std::nullopt; }
 
 } // namespace notch
