@@ -74,6 +74,7 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
 
     window_->setContentView(stage_);
     window_->surface = this;
+    window_->setDelegate(this);
 
     applyGeometry(geo_, true);
 }
@@ -84,6 +85,8 @@ Surface::~Surface() {
     springDriver_.stop();
     view_->surface = nullptr;
     window_->surface = nullptr;
+    window_->setDelegate(nullptr);
+    if (cmpLiveField_) cmpLiveField_->delegate = nullptr;
 }
 
 std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {

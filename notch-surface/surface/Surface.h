@@ -34,7 +34,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WindowDelegate.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +64,11 @@ class DraftEditTextView;
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface : public platform::ActionTarget, public FadeClock, public NotchInput {
+class Surface : public platform::ActionTarget,
+                public FadeClock,
+                public NotchInput,
+                public platform::WindowDelegate,
+                public platform::TextFieldDelegate {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -153,6 +159,8 @@ public:
         bool restHidden = false;
         bool restBodyOut = false;
         bool magnetOn = false;
+        // The window's visibility as last reported; none before the first notice.
+        std::optional<bool> lastOcclusionVisible;
     };
 
     // Where the pointer and the thread's scroll stand.
@@ -161,6 +169,10 @@ public:
         double scrollRun = 0;
         bool contentClip = false;
         std::int64_t fadeGeneration = 0;
+        // The last "scrollState" sent and the media time it went.
+        bool lastScrollBack = false;
+        bool lastScrollAtTop = false;
+        double lastScrollEmit = 0;
     };
 
     // The shape spring.
@@ -901,6 +913,16 @@ public:
     bool paintedAt(platform::Point point) const;
     void appResignedActive();
     void endKeyIfNeeded();
+    // The window's notices (SurfaceWindowEvents).
+    void windowDidResignKey(platform::Window& window) override;
+    void windowDidChangeOcclusionState(platform::Window& window) override;
+    void controlTextDidEndEditing(platform::TextField& field) override;
+    void restoreStalledContentAlpha();
+    // Focus left the window while a draft may be edited: report it, close a draft
+    // that can no longer be edited, give up the key.
+    void draftFocusLeft();
+    // A listening dictation stops when the surface loses the keyboard (the dictation code's).
+    void dictationFocusLeft();
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
@@ -926,6 +948,9 @@ public:
         std::vector<platform::EventMonitors::Token> notchPressMonitors;
         std::optional<platform::EventMonitors::Token> restEscapeMonitor;
         std::optional<platform::RunLoop::TimerId> fastCursorPollTimer;
+        // What the last poll tick that looked saw: the screen pointer and the buttons.
+        std::optional<platform::Point> fastPollLastLocation;
+        unsigned fastPollLastButtons = 0;
     };
     static constexpr int escapeKeyCode = 53;
     static constexpr double pointerStillWindow = 3;
@@ -936,6 +961,9 @@ public:
     static constexpr double scrollEnterRun = 24;
     static constexpr double scrollExitRun = 32;
     static constexpr double scrollEmitThrottle = 0.4;
+    static constexpr double threadTopSlack = 1;
+    // A spring that has not stepped for this long stalled while the window was hidden.
+    static constexpr double stalledSpringSec = 0.34;
     static constexpr std::size_t maxReplyChars = 20'000;
     static constexpr std::size_t draftEditCharCap = 20'000;
 
@@ -979,6 +1007,8 @@ public:
     void installNotchPressMonitors();
     void removeNotchPressMonitors();
     void syncFastCursorPoll(bool on);
+    // One tick of the fast pointer poll: syncs only when something near the shape may have changed.
+    void fastCursorTick();
     std::optional<std::string> companionTarget(platform::Point point) const;
     bool companionClicked(platform::Point point);
     static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
@@ -986,6 +1016,10 @@ public:
     void flashCompanionPress(const std::string& key);
     void setThreadOpen(bool open);
     void emitScrollState(bool force);
+    void noteThreadScrolled();
+    // How far the thread's clip stands above the document's end; none without a thread.
+    std::optional<double> threadDistanceFromBottom() const;
+    bool threadAtTop() const;
     void syncCopyChip(platform::Point point, bool painted);
     // A draft editor exists and holds more than its prefill.
     bool draftEditorChanged() const;

@@ -1,6 +1,6 @@
-// What the pointer code calls of the press monitors, the fast pointer poll, the
-// companion's click targets, the thread scroll and the copy chip's hover. Each
-// answers as a surface without that part would, until the part takes its place.
+// What the pointer code calls of the press monitors, the companion's click
+// targets and the copy chip's hover. Each answers as a surface without that part
+// would, until the part takes its place.
 #include "notch-surface/surface/Surface.h"
 
 #include <algorithm>
@@ -9,15 +9,12 @@ namespace notch {
 
 void Surface::installNotchPressMonitors() {}
 void Surface::removeNotchPressMonitors() {}
-void Surface::syncFastCursorPoll(bool) {}
 std::optional<std::string> Surface::companionTarget(platform::Point) const { return std::nullopt; }
 bool Surface::companionClicked(platform::Point) { return false; }
 std::optional<std::string> Surface::companionPressKey(const std::map<std::string, platform::Rect>&, platform::Point) {
     return std::nullopt;
 }
 void Surface::flashCompanionPress(const std::string&) {}
-void Surface::setThreadOpen(bool) {}
-void Surface::emitScrollState(bool) {}
 void Surface::syncCopyChip(platform::Point, bool) {}
 
 } // namespace notch
@@ -55,6 +52,7 @@ void Surface::retireCapture(const std::string& captureId) {
 
 bool Surface::dictationEnterTakes() { return false; }
 void Surface::dictationTypedOver() {}
+void Surface::dictationFocusLeft() {}
 void Surface::applyPendingDictationInsert() {}
 bool Surface::hasSpoolableImageFlavor(const platform::Pasteboard&) const { return false; }
 std::optional<std::string> Surface::writePastedImage(platform::Pasteboard&) { return std::nullopt; }
