@@ -30,8 +30,8 @@ void Surface::draftFocusLeft() {
 
 void Surface::controlTextDidEndEditing(platform::TextField&) { draftEditorBlurred(); }
 
-void Surface::windowDidChangeOcclusionState(platform::Window& window) {
-    const bool visible = (window.occlusionState() & platform::OcclusionState::visible) != 0;
+void Surface::windowDidChangeOcclusionState(platform::Window&) {
+    const bool visible = (window_->occlusionState() & platform::OcclusionState::visible) != 0;
     if (presence_.lastOcclusionVisible == visible) return;
     presence_.lastOcclusionVisible = visible;
     if (visible) restoreStalledContentAlpha();
