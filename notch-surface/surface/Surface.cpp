@@ -89,6 +89,8 @@ Surface::~Surface() {
     springDriver_.stop();
     view_->surface = nullptr;
     window_->surface = nullptr;
+    window_->setDelegate(nullptr);
+    if (cmpLiveField_) cmpLiveField_->delegate = nullptr;
 }
 
 std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {
@@ -98,7 +100,12 @@ std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {
 }
 
 void Surface::start() {
+    // The window server tells of the window coming up once the loop runs, so the
+    // first occlusion notice follows "ready".
+    window_->setDelegate(nullptr);
     window_->orderFrontRegardless();
+    window_->setDelegate(this);
+    loop_.post(weakly([](Surface& s) { s.windowDidChangeOcclusionState(*s.window_); }));
 
     std::weak_ptr<Surface*> weak = self_;
     menuBarReach_.onRead = [weak](std::optional<std::vector<platform::Rect>> frames) {

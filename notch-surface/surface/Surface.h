@@ -35,6 +35,7 @@
 #include "platform/ui/DraggingDestination.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WindowDelegate.h"
 
@@ -161,6 +162,8 @@ public:
         bool restHidden = false;
         bool restBodyOut = false;
         bool magnetOn = false;
+        // The window's visibility as last reported; none before the first notice.
+        std::optional<bool> lastOcclusionVisible;
     };
 
     // Where the pointer and the thread's scroll stand.
@@ -169,6 +172,10 @@ public:
         double scrollRun = 0;
         bool contentClip = false;
         std::int64_t fadeGeneration = 0;
+        // The last "scrollState" sent and the media time it went.
+        bool lastScrollBack = false;
+        bool lastScrollAtTop = false;
+        double lastScrollEmit = 0;
     };
 
     // The shape spring.
@@ -1043,6 +1050,16 @@ public:
     bool paintedAt(platform::Point point) const;
     void appResignedActive();
     void endKeyIfNeeded();
+    // The window's notices (SurfaceWindowEvents).
+    void windowDidResignKey(platform::Window& window) override;
+    void windowDidChangeOcclusionState(platform::Window& window) override;
+    void controlTextDidEndEditing(platform::TextField& field) override;
+    void restoreStalledContentAlpha();
+    // Focus left the window while a draft may be edited: report it, close a draft
+    // that can no longer be edited, give up the key.
+    void draftFocusLeft();
+    // A listening dictation stops when the surface loses the keyboard (the dictation code's).
+    void dictationFocusLeft();
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
@@ -1068,6 +1085,9 @@ public:
         std::vector<platform::EventMonitors::Token> notchPressMonitors;
         std::optional<platform::EventMonitors::Token> restEscapeMonitor;
         std::optional<platform::RunLoop::TimerId> fastCursorPollTimer;
+        // What the last poll tick that looked saw: the screen pointer and the buttons.
+        std::optional<platform::Point> fastPollLastLocation;
+        unsigned fastPollLastButtons = 0;
     };
     static constexpr int escapeKeyCode = 53;
     static constexpr double pointerStillWindow = 3;
@@ -1078,6 +1098,9 @@ public:
     static constexpr double scrollEnterRun = 24;
     static constexpr double scrollExitRun = 32;
     static constexpr double scrollEmitThrottle = 0.4;
+    static constexpr double threadTopSlack = 1;
+    // A spring that has not stepped for this long stalled while the window was hidden.
+    static constexpr double stalledSpringSec = 0.34;
     static constexpr std::size_t maxReplyChars = 20'000;
     static constexpr std::size_t draftEditCharCap = 20'000;
 
@@ -1136,6 +1159,8 @@ public:
     void installNotchPressMonitors();
     void removeNotchPressMonitors();
     void syncFastCursorPoll(bool on);
+    // One tick of the fast pointer poll: syncs only when something near the shape may have changed.
+    void fastCursorTick();
     std::optional<std::string> companionTarget(platform::Point point) const;
     bool companionClicked(platform::Point point);
     static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
@@ -1145,6 +1170,10 @@ public:
     void companionLiveFieldSubmitted();
     void setThreadOpen(bool open);
     void emitScrollState(bool force);
+    void noteThreadScrolled();
+    // How far the thread's clip stands above the document's end; none without a thread.
+    std::optional<double> threadDistanceFromBottom() const;
+    bool threadAtTop() const;
     void syncCopyChip(platform::Point point, bool painted);
     // A draft editor exists and holds more than its prefill.
     bool draftEditorChanged() const;

@@ -226,10 +226,8 @@ void Surface::rebuildControls() {
 }
 
 bool Surface::threadAtBottom() const {
-    auto* thread = reader_.threadScroll.get();
-    if (!thread || !thread->documentView()) return true;
-    const auto clip = thread->contentView().bounds();
-    return clip.minY() >= thread->documentView()->frame().height - clip.height - 1;
+    const auto distance = threadDistanceFromBottom();
+    return !distance || *distance <= 1;
 }
 
 void Surface::scrollThreadToBottom() {

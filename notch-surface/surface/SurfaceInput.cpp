@@ -15,13 +15,8 @@ void Surface::syncComposeFieldFill(bool animated) {
     field->setFill(tokens_.chrome(compose_.composeFocused ? 0.11 : 0.07), animated);
 }
 
-void Surface::appResignedActive() {}
-
 bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
 bool Surface::draftEditorChanged() const { return false; }
-void Surface::emitPanelHoverLeaveIfNeeded() {}
-void Surface::syncScrolledPayload() {}
-void Surface::resetScrollAdvisory() {}
 
 } // namespace notch

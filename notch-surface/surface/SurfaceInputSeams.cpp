@@ -6,9 +6,6 @@
 
 namespace notch {
 
-void Surface::syncFastCursorPoll(bool) {}
-void Surface::setThreadOpen(bool) {}
-void Surface::emitScrollState(bool) {}
 
 } // namespace notch
 
@@ -41,6 +38,7 @@ void Surface::dictationAccountChanged() {}
 void Surface::clearPendingQueuedSubmits() { clearLocalQueued(); }
 void Surface::clearComposeRecovery() {}
 void Surface::dictationTypedOver() {}
+void Surface::dictationFocusLeft() {}
 void Surface::applyPendingDictationInsert() {}
 
 } // namespace notch
