@@ -3,7 +3,6 @@
 // answers as a surface without that part would, until the part takes its place.
 #include "notch-surface/surface/Surface.h"
 
-#include <algorithm>
 
 namespace notch {
 
@@ -31,31 +30,27 @@ void Surface::leaveThreadSelection(platform::View&) {}
 void Surface::emitDraftEditDirty() {}
 bool Surface::micClockWanted() const { return false; }
 void Surface::dirtyMic() {}
+double Surface::micNow() const { return editors_.micClockOverride.value_or(loop_.clock().mediaTime()); }
+double Surface::micInk() const { return editors_.micInkTo; }
+double Surface::micRestInk(const std::string& phase) {
+    return phase == "opening" || phase == "listening" || phase == "failed" ? 1.0 : 0.45;
+}
+void Surface::syncMicClock() {}
 bool Surface::selectWholeThread() { return false; }
 bool Surface::copyThreadSelection() { return false; }
 
 } // namespace notch
 
 // What the compose field's edits, submit, escape and paste call of the compose
-// row, the recovery backlog, the row dictation, the compose state and the paste
-// spool. Each answers as a surface lacking them would: the row keeps one
-// line, nothing is put aside, the row never dictates, no image can be stored.
+// row, the recovery backlog, the compose state and the paste spool. Each
+// answers as a surface lacking them would: the row keeps one line, nothing is
+// put aside, no image can be stored.
 namespace notch {
 
 void Surface::pushComposeRecovery(const std::string&, const std::string&) {}
 void Surface::armQueuedSubmitRecovery(const std::string&, const std::string&, std::int64_t) {}
 void Surface::armComposeHoldTimeout() {}
 
-void Surface::retireCapture(const std::string& captureId) {
-    auto& retired = composeEditing_.retiredCaptureIds;
-    if (captureId.empty() || std::find(retired.begin(), retired.end(), captureId) != retired.end()) return;
-    retired.push_back(captureId);
-    if (retired.size() > retiredCapturesKept) retired.erase(retired.begin());
-}
-
-bool Surface::dictationEnterTakes() { return false; }
-void Surface::dictationTypedOver() {}
-void Surface::applyPendingDictationInsert() {}
 bool Surface::hasSpoolableImageFlavor(const platform::Pasteboard&) const { return false; }
 std::optional<std::string> Surface::writePastedImage(platform::Pasteboard&) { return std::nullopt; }
 
