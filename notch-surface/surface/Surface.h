@@ -872,6 +872,29 @@ public:
     void applyComposeDictation(const std::string& phase, const std::string& captureId, const std::optional<std::string>& reason);
     void applyComposeLevel(double level, const std::string& captureId);
     bool applyComposeInsert(const std::string& text, const std::string& captureId, const std::string& sessionId);
+    // Dictation (SurfaceDictation, SurfaceDictationWords): the mic press, the
+    // host's phases, levels and words, and the inputs that stop or cancel a capture.
+    void micPressed();
+    // {"t":"composeMic"} with the op and the current capture id.
+    void emitComposeMic(const std::string& op);
+    void armDictationSafety(const std::string& captureId);
+    bool insertDictated(ComposeTextView& view, const std::string& text);
+    // The words of a capture go into the field on screen; the capture is over,
+    // and a Return pressed during it submits the field now.
+    void landDictated(ComposeTextView& field, const std::string& text, const std::string& captureId);
+    void noteLanded(const std::string& captureId);
+    // The application or the window let go of the keys.
+    void dictationFocusLeft();
+    // A restored draft names another compose session: whatever was being dictated is dropped.
+    void dictationAccountChanged();
+    void resetRowDictationForLab();
+    static std::optional<std::pair<std::string, std::string>> dictationWhisper(const std::string& reason);
+    static std::string joinDictated(std::string_view before, std::string_view words, std::string_view after);
+    // Where the dictation anchor stands after an edit of `edit` that inserted `inserted` units.
+    static platform::TextRange shiftDictationAnchor(platform::TextRange anchor, platform::TextRange edit, std::size_t inserted);
+    static bool isDictationPhase(const std::string& phase);
+    static constexpr double dictationSafetySec = 4;
+    static constexpr std::size_t landedCapturesKept = 8;
     void showWhisper(WhisperKind kind, const std::string& text);
     void resetDraftEdit();
     void exitDraftEditIfNeeded();
@@ -929,6 +952,11 @@ public:
         std::string rowDictation = "idle";
         std::string dictationCaptureId;
         bool dictationSendOnLand = false;
+        // The host has sent a phase since the mic started the current capture.
+        bool dictationAnswered = false;
+        std::optional<platform::RunLoop::TimerId> dictationSafety;
+        std::int64_t micCaptureSeq = 0;
+        std::vector<std::string> landedCaptureIds;
         std::vector<std::string> retiredCaptureIds;
         std::int64_t queuedSubmitSeq = 0;
         std::string lastQueuedSubmitId;
@@ -939,8 +967,6 @@ public:
     ComposeTextView* composeField() const;
     void composeTextChanged(ComposeTextView& view);
     void noteComposeEdit(platform::TextRange range, std::size_t inserted);
-    // Where a dictation anchor stands after an edit of `range` that inserts `inserted` units.
-    static platform::TextRange anchorAfterEdit(platform::TextRange anchor, platform::TextRange range, std::size_t inserted);
     void composeCapRefused();
     void syncPlaceholder(ComposeTextView& view);
     void composeFocusLanded(ComposeTextView& view);
@@ -1226,6 +1252,8 @@ public:
         double micInkAt = -1;
         double micTranscribingAt = -1;
         std::optional<platform::RunLoop::TimerId> micClockTimer;
+        // A lab clock that stands for the media time while set.
+        std::optional<double> micClockOverride;
     };
     static constexpr std::array<const char*, 7> dictationPhases{"idle",   "opening", "listening", "transcribing",
                                                                 "failed", "denied",  "off"};
@@ -1256,6 +1284,10 @@ public:
     void emitDraftEditDirty();
     bool micClockWanted() const;
     void dirtyMic();
+    double micNow() const;
+    double micInk() const;
+    static double micRestInk(const std::string& phase);
+    void syncMicClock();
     // Seams the compose row, the draft editor, the recovery and the thread
     // selection fill in.
     platform::View* composeView() const;

@@ -116,9 +116,8 @@ bool Surface::dictationEscapes() {
     static const std::array<const char*, 4> live{"opening", "listening", "transcribing", "failed"};
     auto& edit = composeEditing_;
     if (std::none_of(live.begin(), live.end(), [&edit](const char* phase) { return edit.rowDictation == phase; })) return false;
-    std::string captureId = edit.dictationCaptureId;
-    emitTyped("composeMic", {{"op", "cancel"}, {"captureId", captureId}});
-    retireCapture(captureId);
+    emitComposeMic("cancel");
+    retireCapture(edit.dictationCaptureId);
     edit.dictationSendOnLand = false;
     edit.dictationAnchor.reset();
     setRowDictation("idle");

@@ -80,6 +80,7 @@ bool Surface::performAction(std::string_view selector, platform::View& sender) {
         {"notifLinkTapped", &Surface::notifLinkTapped},
         {"notifCloseTapped", &Surface::notifCloseTapped},
         {"copyTapped", &Surface::copyTapped},
+        {"micTapped", &Surface::micPressed},
     };
     static const std::map<std::string_view, WithSender> withSender{
         {"notifItemTapped:", &Surface::notifItemTapped},

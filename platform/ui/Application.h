@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
+class View;
 class Window;
 class WindowServer;
 class Workspace;
@@ -24,6 +26,14 @@ class Workspace;
 // How the application shows itself: with a dock icon and menu bar (regular),
 // without (accessory), or not at all (prohibited).
 enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
+// Words for assistive technology to speak on behalf of an element, with a
+// priority (50 is medium, 90 high).
+struct AccessibilityAnnouncement {
+    const View* element = nullptr;
+    std::string text;
+    int priority = 50;
+};
 
 // This process's application object: its activation state, its windows and
 // key window, and the animator its layers share. It reads screens from the
@@ -53,6 +63,8 @@ public:
     Notifier<> didResignActive;
     // The screens were added, removed or changed.
     Notifier<> didChangeScreenParameters;
+    // Headless, an announcement reaches only whoever listens here.
+    Notifier<const AccessibilityAnnouncement&> accessibilityAnnouncementRequested;
 
     std::vector<desktop::Screen> screens() const;
     // The screen of the key window, else the first screen; none without screens.
