@@ -924,10 +924,6 @@ public:
     void syncComposeRows();
     // Lays the row out again for the current line count.
     void resizeComposeRow();
-    // Seams the dictation and the queued-submit recovery fill in.
-    void dictationAccountChanged();
-    void clearPendingQueuedSubmits();
-    void clearComposeRecovery();
 
     // The compose field's edits, submit, escape and paste (ComposeTextView,
     // SurfaceComposeEdits, SurfaceComposeSubmit): what an edit records, the row
@@ -1084,8 +1080,6 @@ public:
     // Focus left the window while a draft may be edited: report it, close a draft
     // that can no longer be edited, give up the key.
     void draftFocusLeft();
-    // A listening dictation stops when the surface loses the keyboard (the dictation code's).
-    void dictationFocusLeft();
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
@@ -1192,8 +1186,6 @@ public:
     static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
                                                         platform::Point point);
     void flashCompanionPress(const std::string& key);
-    // The companion live call's typed line goes out as "liveTyped".
-    void companionLiveFieldSubmitted();
     void setThreadOpen(bool open);
     void emitScrollState(bool force);
     void noteThreadScrolled();
