@@ -551,7 +551,7 @@ public:
     // The thread's text selection across row views, the drag that makes it,
     // select all and the memo kept across a rebuild (SurfaceSelection,
     // SurfaceSelectionRules, SurfaceThreadDrag).
-    static constexpr std::array<const char*, 9> unselectableRowTails{
+    static constexpr std::array<std::string_view, 9> unselectableRowTails{
         ".via", ".meetingCard", ".meetingMeta", ".join", ".pending", ".meeting", ".callTile", ".call", ".callMeta"};
     static constexpr double dragAutoscrollStep = 3;
     static constexpr double dragAutoscrollMax = 40;

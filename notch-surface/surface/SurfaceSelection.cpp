@@ -102,14 +102,22 @@ std::int64_t Surface::threadCharIndex(int row, platform::Point docPoint) const {
 
 void Surface::applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead) {
     const auto& rows = snapshot_.layout.threadRows;
-    auto& selection = thread_.threadSelection;
+    // Each row is asked for its key up to three times in a row: look it up once.
+    std::size_t atIndex = rows.size();
+    const std::string* atKey = nullptr;
+    auto keyAt = [&](std::size_t i) -> const std::string& {
+        if (i != atIndex) {
+            atIndex = i;
+            atKey = &rows[i].key;
+        }
+        return *atKey;
+    };
     fillRowSelections(
-        selection, rows.size(), [&rows](std::size_t i) -> const std::string& { return rows[i].key; },
-        [&rows](std::size_t i) { return threadRowIsSelectable(rows[i].key); },
+        thread_.threadSelection, rows.size(), keyAt, [&](std::size_t i) { return threadRowIsSelectable(keyAt(i)); },
         [this](std::size_t i) { return threadRowLength(static_cast<int>(i)); }, anchor, lead,
         // The live answer joins at its length now: text that streams in later stays out.
-        [this, &rows](std::size_t i) -> std::optional<std::size_t> {
-            if (!threadRowIsMutable(rows[i].key)) return std::nullopt;
+        [&](std::size_t i) -> std::optional<std::size_t> {
+            if (!threadRowIsMutable(keyAt(i))) return std::nullopt;
             return threadRowLength(static_cast<int>(i));
         });
     paintThreadSelection();

@@ -16,7 +16,7 @@ bool Surface::threadRowIsSelectable(std::string_view key) {
     if (dot == std::string_view::npos) return true;
     const std::string_view last = key.substr(dot);
     return std::none_of(unselectableRowTails.begin(), unselectableRowTails.end(),
-                        [last](const char* tail) { return last == tail; });
+                        [last](std::string_view tail) { return last == tail; });
 }
 
 bool Surface::threadRowIsMutable(std::string_view key) { return key == "live.vesk"; }
