@@ -21,9 +21,7 @@ platform::Json meetingPair(platform::Json extra) {
     return payload;
 }
 
-namespace {
-
-platform::Json geometry(int displayId, double notchX, double notchWidth, double notchHeight, double w, double h) {
+platform::Json geometryMessage(int displayId, double notchX, double notchWidth, double notchHeight, double w, double h) {
     return {{"t", "geometry"},
             {"displayId", displayId},
             {"notchX", notchX},
@@ -32,6 +30,8 @@ platform::Json geometry(int displayId, double notchX, double notchWidth, double 
             {"screen", {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}}}};
 }
 
+namespace {
+
 platform::Json island(platform::Json message) {
     message["virtual"] = true;
     return message;
@@ -39,8 +39,8 @@ platform::Json island(platform::Json message) {
 
 } // namespace
 
-platform::Json physicalNotch() { return geometry(0, 663, 185, 32, 1512, 982); }
-platform::Json wideIsland() { return island(geometry(3, 1625, 190, 30, 3440, 1440)); }
-platform::Json narrowBead() { return island(geometry(5, 660, 130, 30, 1450, 900)); }
+platform::Json physicalNotch() { return geometryMessage(0, 663, 185, 32, 1512, 982); }
+platform::Json wideIsland() { return island(geometryMessage(3, 1625, 190, 30, 3440, 1440)); }
+platform::Json narrowBead() { return island(geometryMessage(5, 660, 130, 30, 1450, 900)); }
 
 } // namespace notch::fixtures

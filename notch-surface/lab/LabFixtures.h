@@ -25,6 +25,8 @@ platform::Json labHistory();
 // {"transcript": the meeting question, "replyText": the meeting answer} with `extra` written over it.
 platform::Json meetingPair(platform::Json extra);
 
+// A "geometry" message: a screen `w` by `h` points at the origin and its notch.
+platform::Json geometryMessage(int displayId, double notchX, double notchWidth, double notchHeight, double w, double h);
 // The geometry messages of the default run.
 platform::Json physicalNotch();
 platform::Json wideIsland();

@@ -7,14 +7,12 @@ namespace notch {
 namespace {
 
 constexpr int notchedSince = 12;
-constexpr double startNotchX = 656;
-constexpr double startNotchWidth = 200;
-constexpr double startNotchHeight = 32;
 
 } // namespace
 
 Geometry probeGeometry(const std::optional<platform::desktop::Screen>& screen, platform::desktop::SystemVersion version) {
-    Geometry geometry{0, startNotchX, startNotchWidth, startNotchHeight, platform::Rect{0, 0, 1512, 982}, false};
+    // The start: a 1512 by 982 point screen with a centred 200-point notch.
+    Geometry geometry = Geometry::fallback();
     if (!screen) return geometry;
     geometry.screen = {0, 0, screen->frame.width, screen->frame.height};
     geometry.displayId = screen->id;

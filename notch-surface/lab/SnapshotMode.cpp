@@ -4,6 +4,7 @@
 #include "notch-surface/lab/DefaultScenes.h"
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/lab/LabFile.h"
+#include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/LabMachine.h"
 #include "notch-surface/lab/MotionRuns.h"
 #include "notch-surface/lab/SnapshotRun.h"
@@ -66,14 +67,7 @@ platform::Json interfaceStrings() {
 
 } // namespace
 
-platform::Json snapshotGeometry() {
-    return {{"t", "geometry"},
-            {"displayId", 0},
-            {"notchX", 663.5},
-            {"notchWidth", 185.0},
-            {"notchHeight", 32.0},
-            {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
-}
+platform::Json snapshotGeometry() { return fixtures::geometryMessage(0, 663.5, 185, 32, 1512, 982); }
 
 platform::Json snapshotConfig() {
     platform::Json tokens = {
