@@ -44,18 +44,14 @@ void Surface::composeTextChanged(ComposeTextView& view) {
             }
         }
         edit.composeAutoFocusedUntouched = false;
-        if (view.string() != compose_.composeDraft) {
-            compose_.composeDraft = view.string();
-            compose_.composeDraftLocallyChanged = true;
-            publishComposeDraftIfChanged(false);
-        }
+        updateComposeDraftFromUser(view.string(), false);
         platform::TextRange sel = view.selectedRange();
         std::size_t location = std::min(sel.location, view.length());
         edit.composeSel = {location, std::min(view.length() - location, sel.length)};
         emitComposeState();
         emitTypingIfDue();
         if (compose_.composeRows >= 4) scrollCaretIntoView(view);
-        if (hasNextRunLoopTurn()) onNextRunLoopTurn(weakly([](Surface& s) { s.performComposeRowSync(); }));
+        syncComposeRows();
     }
     syncInviteCaret();
 }

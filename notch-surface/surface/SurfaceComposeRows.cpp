@@ -21,11 +21,21 @@ bool Surface::performComposeRowSync() {
     if (rows == compose_.composeRows) return false;
     compose_.composeRows = rows;
     syncComposePayload();
+    resizeComposeRow();
+    return true;
+}
+
+void Surface::syncComposeRows() {
+    // The offline modes check at once where they need a count.
+    if (!hasNextRunLoopTurn()) return;
+    onNextRunLoopTurn(weakly([](Surface& s) { s.performComposeRowSync(); }));
+}
+
+void Surface::resizeComposeRow() {
     // The kept field survives the rebuild, so its text, selection and focus stay.
     const bool animated = !tokens_.reducedMotion;
     relayout(animated, false, std::nullopt, false, animated);
     rebuildControls();
-    return true;
 }
 
 } // namespace notch

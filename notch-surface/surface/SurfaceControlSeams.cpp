@@ -7,8 +7,6 @@
 
 namespace notch {
 
-void Surface::restoreCompose() {}
-
 void Surface::restoreDraftEdit() {}
 
 } // namespace notch

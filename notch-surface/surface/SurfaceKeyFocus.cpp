@@ -56,11 +56,7 @@ void Surface::endKeyIfNeeded() {
 void Surface::captureCompose() {
     auto* field = reader_.composeView.get();
     if (!field) return;
-    if (field->string() != compose_.composeDraft) {
-        compose_.composeDraft = field->string();
-        compose_.composeDraftLocallyChanged = true;
-        publishComposeDraftIfChanged(false);
-    }
+    updateComposeDraftFromUser(field->string(), false);
     composeEditing_.composeSel = clampedSelection(*field);
 }
 
@@ -108,6 +104,10 @@ void Surface::resetCompose() {
     captureCompose();
     setComposeFocused(false);
     composeEditing_.composeAutoFocusedUntouched = false;
+    // The next state is news whatever was last said.
+    compose_.lastComposeFocused.reset();
+    compose_.lastComposeHasText.reset();
+    compose_.lastComposeState.reset();
     emitComposeState();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Cursor.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/Notifier.h"
 #include "platform/desktop/Screen.h"
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +82,22 @@ public:
     // Both keep the window server's pointer, buttons and modifiers up to date.
     void sendEvent(const Event& event);
     void postGlobalEvent(const Event& event);
+    // The event queue a modal loop reads while it tracks the pointer. Queued
+    // events wait there until taken; taking one brings the window server's
+    // pointer, buttons and modifiers up to date.
+    void postEvent(const Event& event);
+    // Takes the first queued event whose type is in `mask`; while there is
+    // none, runs `loop` in the event-tracking mode, so timers of the common
+    // modes and posted work go on meanwhile. None when nothing is left that
+    // could bring one.
+    std::optional<Event> nextEvent(std::uint64_t mask, RunLoop& loop);
+    std::size_t queuedEventCount() const { return queued_.size(); }
+    // Periodic events join the queue after `delay`, then every `period`
+    // seconds, until stopped; starting again replaces the earlier ones.
+    void startPeriodicEvents(RunLoop& loop, double delay, double period);
+    void stopPeriodicEvents();
+    static constexpr const char* eventTrackingMode = "eventTracking";
+
     // Sends an action to the key window's first responder and on up its
     // superviews until one performs it; false when none did.
     bool sendAction(std::string_view selector);
@@ -110,6 +129,10 @@ private:
     EventMonitors monitors_;
     Cursor cursor_ = Cursor::arrow;
     Notifier<>::Token screensToken_ = 0;
+    std::deque<Event> queued_;
+    RunLoop* periodicLoop_ = nullptr;
+    std::optional<RunLoop::TimerId> periodicStart_;
+    std::optional<RunLoop::TimerId> periodicTimer_;
 };
 
 } // namespace platform
