@@ -1,5 +1,6 @@
-// What the pointer code calls of the parts still to come. Each answers as a
-// surface without that part would, until the part takes its place.
+// What the input code calls of the parts still to come: the draft editor's
+// submit and dirtiness and the mic glyph's clock. Each answers as a surface
+// without that part would, until the part takes its place.
 #include "notch-surface/surface/Surface.h"
 
 namespace notch {
@@ -15,14 +16,5 @@ double Surface::micRestInk(const std::string& phase) {
     return phase == "opening" || phase == "listening" || phase == "failed" ? 1.0 : 0.45;
 }
 void Surface::syncMicClock() {}
-
-} // namespace notch
-
-// What the compose field's restore calls of the queued-submit recovery. Each
-// answers as a surface lacking it would: nothing is put aside.
-namespace notch {
-
-void Surface::clearPendingQueuedSubmits() { clearLocalQueued(); }
-void Surface::clearComposeRecovery() {}
 
 } // namespace notch
