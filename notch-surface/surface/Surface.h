@@ -915,15 +915,12 @@ public:
                                  bool editingDraft);
     bool controlTextViewDoCommand(platform::TextField& control, platform::TextView& textView,
                                   std::string_view selector) override;
-    void companionLiveFieldSubmitted();
     // Asks for a line count check on the next turn (the normal run, or while a film rolls).
     void syncComposeRows();
     // Lays the row out again for the current line count.
     void resizeComposeRow();
-    // Seams the dictation and the queued-submit recovery fill in.
+    // A restored draft of another session drops the capture in progress.
     void dictationAccountChanged();
-    void clearPendingQueuedSubmits();
-    void clearComposeRecovery();
 
     // The compose field's edits, submit, escape and paste (ComposeTextView,
     // SurfaceComposeEdits, SurfaceComposeSubmit): what an edit records, the row
