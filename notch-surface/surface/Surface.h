@@ -919,6 +919,7 @@ public:
                                  bool editingDraft);
     bool controlTextViewDoCommand(platform::TextField& control, platform::TextView& textView,
                                   std::string_view selector) override;
+    // The companion live call's typed line goes out as "liveTyped".
     void companionLiveFieldSubmitted();
     // Asks for a line count check on the next turn (the normal run, or while a film rolls).
     void syncComposeRows();

@@ -1,6 +1,7 @@
 // Dictation as the host drives it, over the program's pipes: a capture the host
 // starts itself is adopted, its words land once, and words that overflow the
-// stored draft of a row off screen are cut with the cap's log line.
+// stored draft of a row off screen are cut with the cap's log line; mistyped
+// keys are silent.
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
 
@@ -35,6 +36,12 @@ TEST(DictationProgram, InsertLinesLandOnceAndAnOverflowingOneLogsTheCap) {
         words(std::string(4'100, 'x'), "host-2"),
         words(std::string(4'100, 'y'), "host-2"),
         words("late", "host-1"),
+        // Mistyped keys read as missing: nothing happens and nothing is logged.
+        R"({"t":"composeDictation","phase":5,"captureId":["host-2"]})",
+        R"({"t":"composeDictation","phase":"idle","captureId":"host-2","reason":3})",
+        R"({"t":"composeInsert","text":7,"captureId":"host-2"})",
+        R"({"t":"composeLevel","level":"loud","captureId":"host-2"})",
+        R"({"t":"composeLevel","captureId":"host-2"})",
         R"({"t":"composeDraftFlush","requestId":"end"})",
     };
     for (const auto& line : lines) child.writeLine(line);
