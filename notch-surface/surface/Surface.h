@@ -1192,8 +1192,6 @@ public:
     static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
                                                         platform::Point point);
     void flashCompanionPress(const std::string& key);
-    // The companion live call's typed line goes out as "liveTyped".
-    void companionLiveFieldSubmitted();
     void setThreadOpen(bool open);
     void emitScrollState(bool force);
     void noteThreadScrolled();
