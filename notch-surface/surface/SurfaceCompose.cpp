@@ -23,8 +23,6 @@ bool Surface::applyComposePrefill(const std::string&, const std::optional<std::s
 void Surface::applyComposeDictation(const std::string&, const std::string&, const std::optional<std::string>&) {}
 void Surface::applyComposeLevel(double, const std::string&) {}
 bool Surface::applyComposeInsert(const std::string&, const std::string&, const std::string&) { return false; }
-void Surface::resetDraftEdit() {}
-void Surface::exitDraftEditIfNeeded() {}
 
 } // namespace notch
 

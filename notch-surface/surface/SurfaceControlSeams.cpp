@@ -9,6 +9,4 @@ namespace notch {
 
 void Surface::restoreCompose() {}
 
-void Surface::restoreDraftEdit() {}
-
 } // namespace notch

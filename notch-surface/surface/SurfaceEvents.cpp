@@ -89,7 +89,6 @@ void Surface::dropTypeTapped() { emitEvent("dropType"); }
 void Surface::dropRecordTapped() { emitEvent("dropRecord"); }
 void Surface::dropDismissTapped() { emitEvent("dropDismiss"); }
 void Surface::sendTapped() { emitEvent("send"); }
-void Surface::editTapped() { emitEvent("edit"); }
 void Surface::sliverTapped() { emitEvent("sliver"); }
 void Surface::clearAllTapped() { emitEvent("clearAll"); }
 void Surface::notifTapped() { emitEvent("notif", cardExtra(snapshot_.payload)); }

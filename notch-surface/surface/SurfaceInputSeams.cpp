@@ -26,11 +26,7 @@ namespace notch {
 
 platform::View* Surface::composeView() const { return reader_.composeView.get(); }
 void Surface::promoteNextComposeRecovery() {}
-bool Surface::editFieldSubmitted() { return false; }
 void Surface::leaveThreadSelection(platform::View&) {}
-void Surface::emitDraftEditDirty() {}
-bool Surface::micClockWanted() const { return false; }
-void Surface::dirtyMic() {}
 bool Surface::selectWholeThread() { return false; }
 bool Surface::copyThreadSelection() { return false; }
 

@@ -44,7 +44,7 @@ void Surface::endKeyIfNeeded() {
     syncInviteCaret();
     if (keyFocus_.draftEditFocused) {
         keyFocus_.draftEditFocused = false;
-        if (runMode == RunMode::normal) emitTyped("draftEditFocus", {{"focused", false}});
+        emitDraftEditFocus();
     }
     window_->makeFirstResponder(nullptr);
     window_->allowKey = false;
@@ -118,8 +118,17 @@ bool Surface::focusRequestIsHeld(const platform::View* row, const platform::View
 }
 
 void Surface::setRowDictation(const std::string& phase) {
+    if (phase != composeEditing_.rowDictation) {
+        // The fade starts from the ink shown now, so a change mid-fade never jumps.
+        const double now = micNow();
+        editors_.micInkFrom = micInk();
+        editors_.micInkTo = micRestInk(phase);
+        editors_.micInkAt = now;
+        editors_.micTranscribingAt = phase == "transcribing" ? now : -1;
+    }
     composeEditing_.rowDictation = phase;
     dirtyMic();
+    syncMicClock();
 }
 
 void Surface::dictationRowLeft() {
@@ -139,8 +148,7 @@ void Surface::applyLabDictation(const platform::Json& payload) {
             std::any_of(dictationPhases.begin(), dictationPhases.end(), [&](const char* name) { return *phase == name; });
         if (known) {
             composeEditing_.rowDictation = *phase;
-            bool full = *phase == "opening" || *phase == "listening" || *phase == "failed";
-            editors_.micInkFrom = editors_.micInkTo = full ? 1.0 : 0.45;
+            editors_.micInkFrom = editors_.micInkTo = micRestInk(*phase);
             editors_.micInkAt = -1;
             editors_.micTranscribingAt = -1;
         }
