@@ -854,6 +854,15 @@ public:
     FirstMouseButton* composeSendDisc() const;
     FirstMouseButton* composeMicButton() const;
     static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
+    // The line count's check on the next turn, the row's resize, the in-place
+    // move of the compose cluster alone, and keeping the caret in view.
+    void syncComposeRows();
+    void resizeComposeRow();
+    bool reframeComposeCluster(const Layout& before);
+    static bool onlyTheComposeClusterMoved(const Layout& from, const Layout& to);
+    void revealComposeCaret();
+    // Scrolls the field's clip just far enough to show the caret.
+    static void scrollComposeCaretIntoView(ComposeTextView& field);
 
     // The mic glyph (SurfaceMicGlyph): its drawing per dictation phase, its ink
     // fading between a quiet and a full value, the breath while words are being
