@@ -853,6 +853,7 @@ public:
     void addComposePlaceholder(ComposeTextView& view, double ownLine);
     FirstMouseButton* composeSendDisc() const;
     FirstMouseButton* composeMicButton() const;
+    static constexpr int whisperAnnouncePriority = 90;
     static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
     // The line count's check on the next turn, the row's resize, the in-place
     // move of the compose cluster alone, and keeping the caret in view.

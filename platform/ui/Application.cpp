@@ -127,4 +127,9 @@ bool Application::sendAction(std::string_view selector) {
     return false;
 }
 
+void Application::announce(const View& element, std::string text, int priority) {
+    announcements_.push_back({&element, std::move(text), priority});
+    if (announcements_.size() > announcementsKept) announcements_.pop_front();
+}
+
 } // namespace platform

@@ -6,14 +6,18 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/Notifier.h"
+#include "platform/ui/WeakHandle.h"
 #include "platform/desktop/Screen.h"
 
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
+class View;
 class Window;
 class WindowServer;
 class Workspace;
@@ -38,6 +42,19 @@ public:
     int processId() const { return processId_; }
 
     ActivationPolicy activationPolicy() const { return policy_; }
+
+    // Text assistive technology is asked to speak for an element, with a
+    // priority on the platform's scale (10 low, 50 medium, 90 high).
+    struct Announcement {
+        WeakHandle<const View> element;
+        std::string text;
+        int priority = 50;
+    };
+    static constexpr std::size_t announcementsKept = 64;
+    void announce(const View& element, std::string text, int priority);
+    // The latest announcements, oldest first: no screen reader runs headless,
+    // so this is where they land and what tests read.
+    const std::deque<Announcement>& announcements() const { return announcements_; }
     void setActivationPolicy(ActivationPolicy policy) { policy_ = policy; }
 
     bool isActive() const { return active_; }
@@ -98,6 +115,7 @@ private:
     EventMonitors monitors_;
     Cursor cursor_ = Cursor::arrow;
     Notifier<>::Token screensToken_ = 0;
+    std::deque<Announcement> announcements_;
 };
 
 } // namespace platform
