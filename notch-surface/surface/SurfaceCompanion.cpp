@@ -140,6 +140,7 @@ void Surface::buildCompanionLiveField(const platform::Rect& rect) {
     if (!cmpLiveField_) {
         auto field = std::make_shared<KeyGrabField>(rect);
         field->surface = this;
+        field->delegate = this;
         field->isBezeled = false;
         field->drawsBackground = false;
         field->usesSingleLineMode = true;

@@ -6,29 +6,6 @@
 
 namespace notch {
 
-void Surface::publishComposeDraftIfChanged(bool) {}
-
-bool Surface::restorePersistedComposeDraft(const std::string& sessionId, const std::string& text, std::int64_t epoch) {
-    if (gate_.epoch && epoch < *gate_.epoch) return false;
-    if (compose_.composeDraftRestoreEpoch && epoch < *compose_.composeDraftRestoreEpoch) return false;
-    if (compose_.composeDraftSessionId == sessionId && compose_.composeDraftLocallyChanged) return false;
-    compose_.composeDraftSessionId = sessionId;
-    compose_.composeDraftRestoreEpoch = epoch;
-    compose_.composeDraft = text;
-    compose_.composeDraftLocallyChanged = false;
-    return true;
-}
-
-bool Surface::applyComposePrefill(const std::string&, const std::optional<std::string>&) { return false; }
-void Surface::applyComposeDictation(const std::string&, const std::string&, const std::optional<std::string>&) {}
-void Surface::applyComposeLevel(double, const std::string&) {}
-bool Surface::applyComposeInsert(const std::string&, const std::string&, const std::string&) { return false; }
-
-} // namespace notch
-
-namespace notch {
-
-void Surface::emitComposeState() {}
 void Surface::focusComposeSoon() {}
 
 void Surface::syncComposePayload() {

@@ -269,9 +269,7 @@ void Surface::handleComposeDraftFlush(const platform::Json& message) {
     publishComposeDraftIfChanged(true);
     platform::Json answer = {{"requestId", *requestId}};
     if (compose_.composeDraftSessionId) answer["sessionId"] = *compose_.composeDraftSessionId;
-    std::optional<std::int64_t> epoch = compose_.composeDraftRestoreEpoch;
-    if (gate_.epoch) epoch = std::max(epoch.value_or(*gate_.epoch), *gate_.epoch);
-    if (epoch) answer["epoch"] = *epoch;
+    if (auto epoch = composeDraftEpoch()) answer["epoch"] = *epoch;
     emitTyped("composeDraftFlushed", answer);
 }
 

@@ -44,7 +44,7 @@ void Surface::endKeyIfNeeded() {
     syncInviteCaret();
     if (keyFocus_.draftEditFocused) {
         keyFocus_.draftEditFocused = false;
-        emitDraftEditFocus();
+        if (runMode == RunMode::normal) emitTyped("draftEditFocus", {{"focused", false}});
     }
     window_->makeFirstResponder(nullptr);
     window_->allowKey = false;
@@ -56,11 +56,7 @@ void Surface::endKeyIfNeeded() {
 void Surface::captureCompose() {
     auto* field = reader_.composeView.get();
     if (!field) return;
-    if (field->string() != compose_.composeDraft) {
-        compose_.composeDraft = field->string();
-        compose_.composeDraftLocallyChanged = true;
-        publishComposeDraftIfChanged(false);
-    }
+    updateComposeDraftFromUser(field->string(), false);
     composeEditing_.composeSel = clampedSelection(*field);
 }
 
@@ -108,6 +104,10 @@ void Surface::resetCompose() {
     captureCompose();
     setComposeFocused(false);
     composeEditing_.composeAutoFocusedUntouched = false;
+    // The next state is news whatever was last said.
+    compose_.lastComposeFocused.reset();
+    compose_.lastComposeHasText.reset();
+    compose_.lastComposeState.reset();
     emitComposeState();
 }
 
@@ -117,25 +117,11 @@ bool Surface::focusRequestIsHeld(const platform::View* row, const platform::View
     return row && responder && row == responder;
 }
 
-void Surface::setRowDictation(const std::string& phase) {
-    if (phase != composeEditing_.rowDictation) {
-        // The fade starts from the ink shown now, so a change mid-fade never jumps.
-        const double now = micNow();
-        editors_.micInkFrom = micInk();
-        editors_.micInkTo = micRestInk(phase);
-        editors_.micInkAt = now;
-        editors_.micTranscribingAt = phase == "transcribing" ? now : -1;
-    }
-    composeEditing_.rowDictation = phase;
-    dirtyMic();
-    syncMicClock();
-}
-
 void Surface::dictationRowLeft() {
     if (reader_.composeView) return;
     const std::string phase = composeEditing_.rowDictation;
     if (phase != "opening" && phase != "listening") return;
-    emitTyped("composeMic", {{"op", "stop"}, {"captureId", composeEditing_.dictationCaptureId}});
+    emitComposeMic("stop");
     if (phase == "listening") setRowDictation("transcribing");
 }
 
@@ -144,9 +130,7 @@ void Surface::applyLabDictation(const platform::Json& payload) {
     if (!labDict || !labDict->is_object()) return;
     const platform::Json* dict = &*labDict;
     if (auto phase = stringOf(*dict, "phase")) {
-        bool known =
-            std::any_of(dictationPhases.begin(), dictationPhases.end(), [&](const char* name) { return *phase == name; });
-        if (known) {
+        if (isDictationPhase(*phase)) {
             composeEditing_.rowDictation = *phase;
             editors_.micInkFrom = editors_.micInkTo = micRestInk(*phase);
             editors_.micInkAt = -1;

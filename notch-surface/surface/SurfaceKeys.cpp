@@ -44,9 +44,8 @@ bool Surface::composeVisible(std::optional<bool> visibleOverride) const {
 
 bool Surface::restoreComposeFromRecovery(std::optional<bool> visibleOverride) {
     platform::View* field = composeView();
-    if (!field) return false;
-    if (!composeVisible(visibleOverride) || !isOpenPanelState(snapshot_.state) || !compose_.composeDraft.empty() ||
-        keyFocus_.composeRecovery.empty() || snapshot_.editingDraft) {
+    if (!composeRecoverEligible(snapshot_.state, composeVisible(visibleOverride), field != nullptr,
+                                compose_.composeDraft.empty(), !keyFocus_.composeRecovery.empty(), snapshot_.editingDraft)) {
         return false;
     }
     std::string text = keyFocus_.composeRecovery;
@@ -81,11 +80,16 @@ bool Surface::commandReturnSubmit() {
     return false;
 }
 
+bool Surface::pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused,
+                               bool editingDraft) {
+    return visible && hasCompose && isOpenPanelState(state) && !alreadyFocused && !editingDraft;
+}
+
 bool Surface::armComposeForPaste(platform::Pasteboard& pasteboard, std::optional<bool> visibleOverride) {
     platform::View* field = composeView();
     if (!field) return false;
-    if (window_->firstResponder() == field || !composeVisible(visibleOverride) || snapshot_.editingDraft ||
-        !isOpenPanelState(snapshot_.state)) {
+    if (!pasteArmEligible(snapshot_.state, composeVisible(visibleOverride), true, window_->firstResponder() == field,
+                          snapshot_.editingDraft)) {
         return false;
     }
     beginKey(*field);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/Notifier.h"
-#include "platform/ui/WeakHandle.h"
 #include "platform/desktop/Screen.h"
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ class Workspace;
 // without (accessory), or not at all (prohibited).
 enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
 
+// Words for assistive technology to speak on behalf of an element, with a
+// priority (50 is medium, 90 high).
+struct AccessibilityAnnouncement {
+    const View* element = nullptr;
+    std::string text;
+    int priority = 50;
+};
+
 // This process's application object: its activation state, its windows and
 // key window, and the animator its layers share. It reads screens from the
 // window server and settings from the workspace it is given.
@@ -42,19 +51,6 @@ public:
     int processId() const { return processId_; }
 
     ActivationPolicy activationPolicy() const { return policy_; }
-
-    // Text assistive technology is asked to speak for an element, with a
-    // priority on the platform's scale (10 low, 50 medium, 90 high).
-    struct Announcement {
-        WeakHandle<const View> element;
-        std::string text;
-        int priority = 50;
-    };
-    static constexpr std::size_t announcementsKept = 64;
-    void announce(const View& element, std::string text, int priority);
-    // The latest announcements, oldest first: no screen reader runs headless,
-    // so this is where they land and what tests read.
-    const std::deque<Announcement>& announcements() const { return announcements_; }
     void setActivationPolicy(ActivationPolicy policy) { policy_ = policy; }
 
     bool isActive() const { return active_; }
@@ -67,6 +63,8 @@ public:
     Notifier<> didResignActive;
     // The screens were added, removed or changed.
     Notifier<> didChangeScreenParameters;
+    // Headless, an announcement reaches only whoever listens here.
+    Notifier<const AccessibilityAnnouncement&> accessibilityAnnouncementRequested;
 
     std::vector<desktop::Screen> screens() const;
     // The screen of the key window, else the first screen; none without screens.
@@ -84,6 +82,22 @@ public:
     // Both keep the window server's pointer, buttons and modifiers up to date.
     void sendEvent(const Event& event);
     void postGlobalEvent(const Event& event);
+    // The event queue a modal loop reads while it tracks the pointer. Queued
+    // events wait there until taken; taking one brings the window server's
+    // pointer, buttons and modifiers up to date.
+    void postEvent(const Event& event);
+    // Takes the first queued event whose type is in `mask`; while there is
+    // none, runs `loop` in the event-tracking mode, so timers of the common
+    // modes and posted work go on meanwhile. None when nothing is left that
+    // could bring one.
+    std::optional<Event> nextEvent(std::uint64_t mask, RunLoop& loop);
+    std::size_t queuedEventCount() const { return queued_.size(); }
+    // Periodic events join the queue after `delay`, then every `period`
+    // seconds, until stopped; starting again replaces the earlier ones.
+    void startPeriodicEvents(RunLoop& loop, double delay, double period);
+    void stopPeriodicEvents();
+    static constexpr const char* eventTrackingMode = "eventTracking";
+
     // Sends an action to the key window's first responder and on up its
     // superviews until one performs it; false when none did.
     bool sendAction(std::string_view selector);
@@ -115,7 +129,10 @@ private:
     EventMonitors monitors_;
     Cursor cursor_ = Cursor::arrow;
     Notifier<>::Token screensToken_ = 0;
-    std::deque<Announcement> announcements_;
+    std::deque<Event> queued_;
+    RunLoop* periodicLoop_ = nullptr;
+    std::optional<RunLoop::TimerId> periodicStart_;
+    std::optional<RunLoop::TimerId> periodicTimer_;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,56 @@ TEST(ComposeProgram, AcksPrefillsAndCollapseLogNothingAndTheProgramAnswersOn) {
         }
         EXPECT_TRUE(answered) << state;
     }
+}
+
+// Restores, flushes, prefills and views as the host sends them: the draft and
+// state lines come back exactly, in order, stamped with the gate's epoch and
+// turn, and each draft under the larger of its restore's and the gate's epoch.
+TEST(ComposeDraftProgram, RestoreFlushPrefillAndViewLinesComeBackInOrderAndStamped) {
+    const std::vector<std::string> messages{
+        R"({"t":"view","epoch":3,"turnId":"t1","seq":1,"state":"reply","payload":{"replyText":"hi","typeRow":true}})",
+        R"({"t":"composeDraftRestore","sessionId":"s1","text":"hello","epoch":2,"requestId":"r1"})",
+        R"({"t":"composeDraftRestore","sessionId":"s1","text":"hello","epoch":4,"requestId":"r2"})",
+        R"({"t":"composeDraftFlush","requestId":"f1"})",
+        R"({"t":"composePrefill","sessionId":"s1","clientId":"nq-1","text":"never over a draft"})",
+        R"({"t":"composeDraftRestore","sessionId":"s2","text":"","epoch":4,"requestId":"r3"})",
+        R"({"t":"composePrefill","sessionId":"s2","clientId":"nq-2","text":"again","note":"Back"})",
+        R"({"t":"view","epoch":2,"turnId":"old","seq":1,"state":"reply","payload":{}})",
+        R"({"t":"view","epoch":5,"turnId":"t2","seq":1,"state":"dormant","payload":{}})",
+        R"({"t":"composeDraftFlush","requestId":"f2"})",
+        R"({"t":"composeDraftRestore","sessionId":7,"text":"x","epoch":6,"requestId":"mistyped"})",
+        R"({"t":"composeDraftFlush","requestId":["mistyped"]})",
+    };
+    const std::vector<std::string> expected{
+        R"({"t":"composeDraftRestored","epoch":3,"turnId":"t1","sessionId":"s1","requestId":"r1","applied":false})",
+        R"({"t":"composeState","epoch":3,"turnId":"t1","focused":false,"hasText":true,"holds":true})",
+        R"({"t":"composeDraftRestored","epoch":3,"turnId":"t1","sessionId":"s1","requestId":"r2","applied":true})",
+        R"({"t":"composeDraftChanged","epoch":4,"turnId":"t1","sessionId":"s1","text":"hello"})",
+        R"({"t":"composeDraftFlushed","epoch":4,"turnId":"t1","requestId":"f1","sessionId":"s1"})",
+        R"({"t":"composeState","epoch":3,"turnId":"t1","focused":false,"hasText":false,"holds":false})",
+        R"({"t":"composeDraftRestored","epoch":3,"turnId":"t1","sessionId":"s2","requestId":"r3","applied":true})",
+        R"({"t":"composeDraftChanged","epoch":4,"turnId":"t1","sessionId":"s2","text":"again","restoredSubmissionId":"nq-2"})",
+        R"({"t":"composeState","epoch":3,"turnId":"t1","focused":false,"hasText":true,"holds":true})",
+        R"({"t":"log","msg":"drop view dropEpoch"})",
+        R"({"t":"composeState","epoch":5,"turnId":"t2","focused":false,"hasText":false,"holds":false})",
+        R"({"t":"composeDraftChanged","epoch":5,"turnId":"t2","sessionId":"s2","text":"again","restoredSubmissionId":"nq-2"})",
+        R"({"t":"composeDraftFlushed","epoch":5,"turnId":"t2","requestId":"f2","sessionId":"s2"})",
+    };
+    const std::vector<std::string> kept{"composeDraftRestored", "composeDraftFlushed", "composeDraftChanged",
+                                        "composeState", "log"};
+    ChildProcess child(programPath("notch-surface"));
+    for (const auto& message : messages) child.writeLine(message);
+    child.closeStdin();
+    auto lines = child.readAllLines(30);
+    EXPECT_EQ(child.wait(30), 0);
+    std::vector<std::string> got;
+    for (const auto& line : lines) {
+        auto object = platform::Json::parse(line, nullptr, false);
+        ASSERT_TRUE(object.is_object()) << line;
+        const std::string type = object.value("t", "");
+        if (std::find(kept.begin(), kept.end(), type) != kept.end()) got.push_back(line);
+    }
+    EXPECT_EQ(got, expected);
 }
 
 } // namespace

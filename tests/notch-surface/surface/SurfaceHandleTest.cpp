@@ -143,10 +143,13 @@ TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
     send(R"({"t":"composeDraftRestore","sessionId":"s","text":"t","epoch":0,"requestId":"old"})");
     send(R"({"t":"composeDraftRestore","sessionId":"s","text":"t","epoch":9,"requestId":"new"})");
     send(R"({"t":"composeDraftFlush","requestId":"f"})");
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0]["applied"], false);
-    EXPECT_EQ(sent[1]["applied"], true);
-    EXPECT_EQ(platform::writeJson(sent[2]),
+    EXPECT_EQ(sent[1]["t"], "composeState") << "the applied text holds the field";
+    EXPECT_EQ(sent[2]["applied"], true);
+    EXPECT_EQ(platform::writeJson(sent[3]), R"({"t":"composeDraftChanged","epoch":9,"turnId":"a","sessionId":"s","text":"t"})")
+        << "a flush publishes first, even unchanged";
+    EXPECT_EQ(platform::writeJson(sent[4]),
               R"({"t":"composeDraftFlushed","epoch":9,"turnId":"a","requestId":"f","sessionId":"s"})");
     EXPECT_EQ(surface.compose().composeDraft, "t");
 }

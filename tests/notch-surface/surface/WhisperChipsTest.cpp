@@ -117,7 +117,9 @@ TEST_F(WhisperChips, TheLabModesShowAtOnceAndNeverHide) {
 }
 
 TEST_F(WhisperChips, AWhisperIsAnnouncedOnItsFieldAtHighPriorityOutsideTheLab) {
-    const auto& said = rig.app.announcements();
+    std::vector<platform::AccessibilityAnnouncement> said;
+    rig.app.accessibilityAnnouncementRequested.add(
+        [&said](const platform::AccessibilityAnnouncement& a) { said.push_back(a); });
     surface.showWhisper(Kind::compose, "no field yet");
     EXPECT_TRUE(said.empty()) << "nothing to announce it on";
     standRow();
@@ -125,7 +127,7 @@ TEST_F(WhisperChips, AWhisperIsAnnouncedOnItsFieldAtHighPriorityOutsideTheLab) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said.back().text, "4,000 character limit");
     EXPECT_EQ(said.back().priority, 90);
-    EXPECT_EQ(said.back().element.get(), surface.composeView());
+    EXPECT_EQ(said.back().element, surface.composeView());
     const bool was = labEnabled;
     labEnabled = true;
     surface.showWhisper(Kind::compose, "lab");

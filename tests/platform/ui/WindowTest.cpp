@@ -385,24 +385,3 @@ TEST_F(WindowTest, AViewEnteringAWindowSetsItsTrackingAreasUp) {
     tracker->removeFromSuperview();
     EXPECT_EQ(tracker->updates, 1); // leaving a window is not entering one
 }
-
-namespace {
-
-TEST_F(WindowTest, AnnouncementsAreRecordedWithTheirPriorityAndOnlyTheLatestKept) {
-    auto field = std::make_unique<View>();
-    app.announce(*field, "Listening\u2026", 50);
-    app.announce(*field, "Copied", 90);
-    ASSERT_EQ(app.announcements().size(), 2u);
-    EXPECT_EQ(app.announcements().front().text, "Listening\u2026");
-    EXPECT_EQ(app.announcements().front().priority, 50);
-    EXPECT_EQ(app.announcements().back().priority, 90);
-    EXPECT_EQ(app.announcements().back().element.get(), field.get());
-    field.reset();
-    EXPECT_EQ(app.announcements().back().element.get(), nullptr) << "the element is not kept alive";
-    View other;
-    for (int i = 0; i < 100; ++i) app.announce(other, std::to_string(i), 10);
-    EXPECT_EQ(app.announcements().size(), Application::announcementsKept);
-    EXPECT_EQ(app.announcements().back().text, "99");
-}
-
-} // namespace
