@@ -39,13 +39,7 @@ void DraftEditTextView::syncTypingAttributes() {
     setTypingAttributes(std::move(attributes));
 }
 
-void DraftEditTextView::fitDocumentHeight(double minHeight) {
-    const auto& text = layout();
-    // The empty line after a trailing newline counts: the caret stands on it.
-    double content = std::max(text.usedRect().maxY(), text.caretRect(length()).maxY());
-    double height = std::max(minHeight, std::ceil(2 * textContainerInset.height + content));
-    setFrame({frame().x, frame().y, frame().width, height});
-}
+void DraftEditTextView::fitDocumentHeight(double minHeight) { fitHeightToText(minHeight); }
 
 void DraftEditTextView::mouseDown(const platform::Event& event) {
     if (surface_) surface_->beginKey(*this);

@@ -58,6 +58,7 @@ class ComposeTextView;
 class ControlBuilder;
 struct TypoSpec;
 class DraftEditTextView;
+class MicGlyphView;
 
 // The notch controller: one for the whole normal run, and one per surface an
 // offline mode builds. It owns all interface state; every operation runs on the
@@ -1025,6 +1026,36 @@ public:
     FirstMouseButton* composeSendDisc() const;
     FirstMouseButton* composeMicButton() const;
     static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
+    // The in-place move of the compose cluster alone, and keeping the caret in view.
+    bool reframeComposeCluster(const Layout& before);
+    static bool onlyTheComposeClusterMoved(const Layout& from, const Layout& to);
+    void revealComposeCaret();
+    // Scrolls the field's clip just far enough to show the caret.
+    static void scrollComposeCaretIntoView(ComposeTextView& field);
+    static constexpr int whisperAnnouncePriority = 90;
+
+    // The mic glyph (SurfaceMicGlyph): its drawing per dictation phase, its ink
+    // fading between a quiet and a full value, the breath while words are being
+    // recognised, and the clock that redraws it only while something moves.
+    enum class MicGlyph { mic, bars, flatBars, retry, slash };
+    static constexpr double micInkFade = 0.12;
+    static constexpr double micBreathAfter = 0.6;
+    static constexpr double micBreathPeriod = 1.8;
+    static constexpr double micBreathPeak = 0.92;
+    static constexpr double micQuietInk = 0.45;
+    static MicGlyph micGlyph(const std::string& phase);
+    static double micRestInk(const std::string& phase);
+    static double micBreathInk(double since, bool reducedMotion);
+    double micNow() const;
+    double micInk() const;
+    void paintMic(platform::GraphicsContext& context, const platform::Rect& rect);
+    MicGlyphView* micGlyphView() const;
+    void syncMicClock();
+    void stepMicClock(double dt);
+    // The lab's own mic time: set, it stands for the media time and no clock runs.
+    void setMicClockOverride(std::optional<double> time);
+    // What a view painted by the surface holds it by.
+    std::weak_ptr<Surface*> weakSelf() const { return self_; }
 
     // Whisper chips (SurfaceWhispers): one chip a kind, kept for reuse; a hide
     // acts only for the newest showing of its kind.
@@ -1238,6 +1269,9 @@ public:
         std::string draftEditBuiltKey;
         std::optional<std::string> draftEditText;
         platform::TextRange draftEditSel;
+        // The draft the local edit belongs to, and the dirtiness last told the host.
+        std::string draftEditKey;
+        std::optional<bool> lastDraftEditDirty;
         // The compose row's mic glyph.
         std::vector<double> micLevels;
         double micInkFrom = 0.45;
@@ -1267,6 +1301,17 @@ public:
     static std::optional<std::string> draftBusyKind(const platform::Json& payload);
     static std::string draftEditKeyFor(const std::string& turnId, const platform::Json& payload);
     static std::string draftPrefill(const platform::Json& payload, const std::string& replyText);
+    // Draft editing (SurfaceDraftEditing): the editor's opening and closing,
+    // the local edit across rebuilds, and what the host hears of it.
+    static constexpr const char* draftEditFocusEvent = "draftEditFocus";
+    static constexpr const char* draftEditDirtyEvent = "draftEditDirty";
+    static bool draftEditIsDirty(const std::optional<std::string>& text, const std::string& pushed, bool hasCard);
+    static platform::Json draftEditFocusPayload(bool focused);
+    static platform::Json draftEditDirtyPayload(bool dirty);
+    bool draftCardPresent() const;
+    void setDraftEditDirty(bool dirty);
+    void emitDraftEditFocus();
+    void emitEditEndedIfEditing();
     // A named system symbol, 14 pt, tinted and centred on `rect` at whole points.
     static void paintSymbol(platform::GraphicsContext& context, const std::string& name, const platform::Rect& rect,
                             const platform::Color& color);
@@ -1277,10 +1322,6 @@ public:
     void emitDraftEditDirty();
     bool micClockWanted() const;
     void dirtyMic();
-    double micNow() const;
-    double micInk() const;
-    static double micRestInk(const std::string& phase);
-    void syncMicClock();
     // Seams the compose row, the draft editor, the recovery and the thread
     // selection fill in.
     platform::View* composeView() const;

@@ -6,13 +6,6 @@
 
 namespace notch {
 
-void Surface::resetDraftEdit() {}
-void Surface::exitDraftEditIfNeeded() {}
-
-} // namespace notch
-
-namespace notch {
-
 void Surface::focusComposeSoon() {}
 
 void Surface::syncComposePayload() {

@@ -13,10 +13,7 @@ namespace notch {
 
 ComposeTextView* Surface::composeField() const { return dynamic_cast<ComposeTextView*>(reader_.composeView.get()); }
 
-namespace {
-
-// Scrolls the field's clip just far enough to show the caret.
-void scrollCaretIntoView(ComposeTextView& field) {
+void Surface::scrollComposeCaretIntoView(ComposeTextView& field) {
     platform::ScrollView* scroll = field.enclosingScrollView();
     if (!scroll) return;
     platform::Rect visible = scroll->documentVisibleRect();
@@ -27,8 +24,6 @@ void scrollCaretIntoView(ComposeTextView& field) {
         scroll->scrollTo({visible.x, caret.maxY() - visible.height});
     }
 }
-
-} // namespace
 
 void Surface::composeTextChanged(ComposeTextView& view) {
     if (&view == composeField()) {
@@ -50,7 +45,7 @@ void Surface::composeTextChanged(ComposeTextView& view) {
         edit.composeSel = {location, std::min(view.length() - location, sel.length)};
         emitComposeState();
         emitTypingIfDue();
-        if (compose_.composeRows >= 4) scrollCaretIntoView(view);
+        if (compose_.composeRows >= 4) scrollComposeCaretIntoView(view);
         syncComposeRows();
     }
     syncInviteCaret();

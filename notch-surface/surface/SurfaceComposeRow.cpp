@@ -2,6 +2,7 @@
 // rebuild or built anew, its host, placeholder label, send disc and mic button.
 #include "notch-surface/layout/SharedFrames.h"
 #include "notch-surface/surface/ComposeTextView.h"
+#include "notch-surface/surface/MicGlyphView.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/view/ComposeClipView.h"
 #include "notch-surface/view/TextInk.h"
@@ -223,6 +224,12 @@ void Surface::addComposeMic(const platform::Rect& rect) {
     button->setAction("micTapped");
     const auto [key, fallback] = micA11y(composeEditing_.rowDictation);
     button->setAccessibilityLabel(tokens_.a11y(key, fallback));
+    auto glyph = std::make_shared<MicGlyphView>(button->bounds());
+    glyph->setWantsLayer(true);
+    glyph->setAutoresizingMask(platform::AutoresizingMask::width | platform::AutoresizingMask::height);
+    glyph->setAccessibilityElement(false);
+    glyph->surface = weakSelf();
+    button->addSubview(glyph);
     content_->addSubview(button);
 }
 

@@ -23,7 +23,7 @@ void Surface::beginKey(platform::View& view) {
     bool isDraftEditor = &view == draftEditorView();
     if (isDraftEditor != keyFocus_.draftEditFocused) {
         keyFocus_.draftEditFocused = isDraftEditor;
-        if (runMode == RunMode::normal) emitTyped("draftEditFocus", {{"focused", isDraftEditor}});
+        emitDraftEditFocus();
     }
     if (isCompose) syncCursor();
 }

@@ -40,6 +40,7 @@ public:
     static Surface::ComposeEditing& composeEditing(Surface& surface) { return surface.composeEditing_; }
     static Surface::KeyFocus& keyFocus(Surface& surface) { return surface.keyFocus_; }
     static RenderGate& gate(Surface& surface) { return surface.gate_; }
+    static void restoreDraftEdit(Surface& surface) { surface.restoreDraftEdit(); }
 };
 
 } // namespace notch

@@ -39,6 +39,8 @@ void Surface::showWhisper(WhisperKind kind, const std::string& text) {
     }
     if (!wasShowing) chip->setAlphaValue(0);
     fadeWhisper(*chip, 1, nullptr);
+    const platform::View* editor = compose ? composeView() : draftEditorView();
+    if (editor) application_.accessibilityAnnouncementRequested.post({editor, text, whisperAnnouncePriority});
     hide = loop_.postAfter(composeWhisperSec, weakly([kind, generation](Surface& s) {
                                (kind == WhisperKind::compose ? s.whispers_.composeHide : s.whispers_.draftHide).reset();
                                s.hideWhisper(kind, generation);

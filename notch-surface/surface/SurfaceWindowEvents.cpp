@@ -18,8 +18,7 @@ void Surface::appResignedActive() {
 void Surface::windowDidResignKey(platform::Window&) { appResignedActive(); }
 
 void Surface::draftFocusLeft() {
-    if (runMode == RunMode::normal && editEndedFires(snapshot_.editingDraft, window_->allowKey))
-        emitTyped("editEnded", platform::Json::object());
+    emitEditEndedIfEditing();
     if (snapshot_.editingDraft && !draftOpensEditable(snapshot_.payload)) {
         snapshot_.editingDraft = false;
         relayout(false, false, std::nullopt, false, false);

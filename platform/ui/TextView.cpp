@@ -695,4 +695,10 @@ void TextView::draw(GraphicsContext& context, const Rect&) {
     if (focused && editable_ && selected_.length == 0) context.fillRect(caretRect(), insertionPointColor);
 }
 
+void TextView::fitHeightToText(double minHeight) {
+    const double content = std::max(usedRect().maxY(), caretRect(length()).maxY());
+    const double height = std::max(minHeight, std::ceil(2 * textContainerInset.height + content));
+    setFrame({frame().x, frame().y, frame().width, height});
+}
+
 } // namespace platform

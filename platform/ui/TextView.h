@@ -151,6 +151,10 @@ public:
     Rect usedRect() const { return layout().usedRect(); }
     Rect caretRect() const { return caretRect(selected_.location); }
     Rect caretRect(std::size_t location) const;
+    // Grows or shrinks the frame's height to the text, never below `minHeight`,
+    // as a vertically resizable text view follows what it holds. The empty line
+    // after a trailing newline counts: the caret stands on it.
+    void fitHeightToText(double minHeight);
     std::size_t characterIndexAt(Point pointInView) const;
     // One rectangle for each line the range crosses; a range that runs on past
     // a line's end fills the line to the container's edge.

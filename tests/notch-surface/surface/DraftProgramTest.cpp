@@ -67,3 +67,39 @@ TEST(DraftProgram, DraftsOfEveryKindAndTheEditEndingMessagesLogNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Only the draft events among the program's lines.
+std::vector<platform::Json> draftEvents(const std::vector<std::string>& lines) {
+    std::vector<platform::Json> out;
+    for (const auto& line : lines) {
+        auto object = platform::Json::parse(line, nullptr, false);
+        const std::string type = object.is_object() ? object.value("t", "") : "";
+        if (type == "draftEditDirty" || type == "draftEditFocus" || type == "editEnded" || type == "editSubmit")
+            out.push_back(object);
+    }
+    return out;
+}
+
+TEST(DraftProgram, TheFirstDirtinessGoesOutStampedAndOnlyChangesFollow) {
+    ChildProcess child(programPath("notch-surface"));
+    int seq = 0;
+    auto view = [&](const std::string& draft) {
+        child.writeLine(R"({"t":"view","epoch":3,"turnId":"t","seq":)" + std::to_string(++seq) +
+                        R"(,"state":"reply","payload":{"replyText":"Here it is.","draft":)" + draft + "}}");
+    };
+    view(R"({"body":"See you at one.","editable":true,"revision":1})");
+    child.writeLine(R"({"t":"editCancel"})");
+    view(R"({"body":"See you at two.","editable":true,"revision":2})");
+    view(R"("not a draft")");
+    child.writeLine(R"({"t":"composeDraftFlush","requestId":"end"})");
+    child.closeStdin();
+    auto lines = child.readAllLines(30);
+    EXPECT_EQ(child.wait(30), 0);
+    const auto events = draftEvents(lines);
+    ASSERT_EQ(events.size(), 1u) << "nothing the host pushed was edited, so only the first dirtiness goes out";
+    EXPECT_EQ(events[0].dump(), R"({"t":"draftEditDirty","epoch":3,"turnId":"t","dirty":false})");
+}
+
+} // namespace

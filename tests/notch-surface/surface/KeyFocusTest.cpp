@@ -143,6 +143,7 @@ TEST_F(KeyFocus, TheDraftEditorSurvivesOnlyForTheSameDraftRevisionOfTheSameTurn)
         RunAs as(c.mode == RunMode::snapshot ? RunMode::normal : c.mode);
         turn("a");
         editors().editField.reset();
+        editors().draftEditText.reset();
         standEditing(draftPayload("Hi Ann"));
         // Held, so that a new editor cannot take the old one's address.
         auto first = surface.editors().editField;
@@ -153,7 +154,11 @@ TEST_F(KeyFocus, TheDraftEditorSurvivesOnlyForTheSameDraftRevisionOfTheSameTurn)
         standEditing(c.payload);
         EXPECT_EQ(editor() == first.get(), c.survives) << c.name;
         if (!c.survives && editor()) {
-            EXPECT_EQ(editor()->string(), Surface::draftPrefill(c.payload, "")) << c.name;
+            // A new editor for the same draft gets the edit back; another draft starts from its prefill.
+            const bool sameDraft = Surface::draftEditKeyFor(c.turn, c.payload) == Surface::draftEditKeyFor("a", draftPayload("Hi Ann")) ||
+                                   Surface::draftEditKeyFor(c.turn, c.payload).empty();
+            const std::string typed = editor()->string();
+            EXPECT_EQ(typed, sameDraft ? "Hi Ann typed" : Surface::draftPrefill(c.payload, "")) << c.name;
             EXPECT_EQ(editor()->selectedRange(), (platform::TextRange{editor()->length(), 0})) << c.name;
         }
     }

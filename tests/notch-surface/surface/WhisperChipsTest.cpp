@@ -116,6 +116,25 @@ TEST_F(WhisperChips, TheLabModesShowAtOnceAndNeverHide) {
     labEnabled = was;
 }
 
+TEST_F(WhisperChips, AWhisperIsAnnouncedOnItsFieldAtHighPriorityOutsideTheLab) {
+    std::vector<platform::AccessibilityAnnouncement> said;
+    rig.app.accessibilityAnnouncementRequested.add(
+        [&said](const platform::AccessibilityAnnouncement& a) { said.push_back(a); });
+    surface.showWhisper(Kind::compose, "no field yet");
+    EXPECT_TRUE(said.empty()) << "nothing to announce it on";
+    standRow();
+    surface.showWhisper(Kind::compose, "4,000 character limit");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said.back().text, "4,000 character limit");
+    EXPECT_EQ(said.back().priority, 90);
+    EXPECT_EQ(said.back().element, surface.composeView());
+    const bool was = labEnabled;
+    labEnabled = true;
+    surface.showWhisper(Kind::compose, "lab");
+    labEnabled = was;
+    EXPECT_EQ(said.size(), 1u) << "the lab modes announce nothing";
+}
+
 TEST_F(WhisperChips, TheTwoKindsAreIndependent) {
     stand(SurfaceState::reply, Json::object(), {{"typeField", {10, 200, 300, 54}}, {"editField", {10, 60, 300, 100}}});
     surface.showWhisper(Kind::draft, "20,000 character limit");
