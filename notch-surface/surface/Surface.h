@@ -801,6 +801,8 @@ public:
     void syncComposeRows();
     // Lays the row out again for the current line count.
     void resizeComposeRow();
+    // Keeps the caret in view after a resize or a clear.
+    void revealComposeCaret();
     // Seams the dictation and the queued-submit recovery fill in.
     void dictationAccountChanged();
     void clearPendingQueuedSubmits();

@@ -97,6 +97,22 @@ void Surface::syncPlaceholder(ComposeTextView& view) {
     if (!placeholder->isHidden()) placeholder->setHidden(true);
 }
 
+void Surface::revealComposeCaret() {
+    ComposeTextView* field = composeField();
+    platform::ScrollView* scroll = field ? field->enclosingScrollView() : nullptr;
+    if (!scroll || scroll->superview() != content_.get()) return;
+    // A riding row is measured at its rest size, then put back as it was.
+    const platform::Size shown = scroll->frame().size();
+    const auto& rest = rides_.composeRestSize;
+    if (rest && *rest != shown) scroll->setFrameSize(*rest);
+    if (compose_.composeRows > 3) {
+        scrollCaretIntoView(*field);
+    } else if (scroll->documentVisibleRect().y != 0) {
+        scroll->scrollTo({scroll->documentVisibleRect().x, 0});
+    }
+    if (scroll->frame().size() != shown) scroll->setFrameSize(shown);
+}
+
 void Surface::composeFocusLanded(ComposeTextView& view) {
     if (&view == composeField()) syncInviteCaret();
 }

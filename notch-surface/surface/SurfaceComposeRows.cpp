@@ -36,6 +36,7 @@ void Surface::resizeComposeRow() {
     const bool animated = !tokens_.reducedMotion;
     relayout(animated, false, std::nullopt, false, animated);
     rebuildControls();
+    revealComposeCaret();
 }
 
 } // namespace notch
