@@ -13,7 +13,6 @@
 #include "platform/ui/WindowServer.h"
 #include "platform/ui/Workspace.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string temporaryDirectory() {
-    std::error_code error;
-    auto dir = std::filesystem::temp_directory_path(error);
-    return error ? std::string("/tmp") : dir.string();
-}
 
 // The normal run's machine: the desktop's window server and settings, an
 // accessory application on them, and the one surface, which goes first.
@@ -44,7 +37,8 @@ struct NormalHost {
 notch::HostHandler startSurface(platform::RunLoop& loop, const platform::Clock& clock) {
     auto host = std::make_shared<NormalHost>(clock);
     host->application.setActivationPolicy(platform::ActivationPolicy::accessory);
-    notch::Surface::sweepPastedSpool(clock.now(), temporaryDirectory());
+    // Swept on the first turn of the loop, so anything it logs follows "ready".
+    loop.post([&clock] { notch::Surface::sweepPastedSpool(clock.now(), notch::Surface::temporaryFolder()); });
     host->surface = std::make_unique<notch::Surface>(loop, host->application, host->menuBar);
     host->surface->start();
     return [host](const platform::Json& message) { host->surface->handle(message); };
@@ -57,7 +51,7 @@ int main(int argc, char** argv) {
     switch (notch::beginRun(args)) {
     case notch::RunMode::selftest: notch::runSelftest();
     case notch::RunMode::probe: notch::runProbe();
-    case notch::RunMode::snapshot: notch::runSnapshot(notch::snapshotOutDir(args));
+    case notch::RunMode::snapshot: notch::runSnapshot(notch::snapshotOutDir(args), args);
     case notch::RunMode::normal: notch::runNormal(startSurface);
     }
     return 0;

@@ -1,13 +1,120 @@
 #include "notch-surface/lab/SnapshotMode.h"
 
-#include "notch-surface/wire/RunMode.h"
+#include "notch-surface/companion/SnapshotAssetPath.h"
+#include "notch-surface/lab/DefaultScenes.h"
+#include "notch-surface/lab/FilmLab.h"
+#include "notch-surface/lab/LabFile.h"
+#include "notch-surface/lab/LabMachine.h"
+#include "notch-surface/lab/MotionRuns.h"
+#include "notch-surface/lab/SnapshotRun.h"
+#include "notch-surface/wire/Emit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace notch {
 
-void runSnapshot(const std::string&) { modeUnavailable("--snapshot"); }
+namespace {
+
+bool has(const std::vector<std::string>& args, const char* flag) {
+    return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+// The folder and its missing parents; the error's description when it cannot be had.
+std::string makeOutDir(const std::string& outDir) {
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error) return error.message();
+    if (!std::filesystem::is_directory(outDir, error)) return error ? error.message() : "Not a directory";
+    return {};
+}
+
+platform::Json interfaceStrings() {
+    return {{"send", "Send"},
+            {"edit", "Edit"},
+            {"retry", "Retry"},
+            {"openSettings", "Open Settings"},
+            {"clearAll", "Clear all"},
+            {"listening", "Listening"},
+            {"working", "Working…"},
+            {"notifTitle", "Notifications"},
+            {"draftSliver", "1 to review"},
+            {"notifEmpty", "Nothing new"},
+            {"editPlaceholder", "Edit your reply…"},
+            {"typePlaceholder", "Ask Vesk"},
+            {"escKey", "esc"},
+            {"escTail", "to close"},
+            {"escHint", "esc to close"},
+            {"join", "Join"},
+            {"joinMeeting", "Join meeting"}};
+}
+
+[[noreturn]] void finishWithLayouts(SnapshotRun& run) {
+    run.writeLayouts();
+    emit({{"t", "snapshot"}, {"done", true}, {"dir", run.outDir()}, {"layouts", run.layouts().size()}});
+    flushAndExit(0);
+}
+
+[[noreturn]] void filmRun(SnapshotRun& run, const FilmLab::Request& request) {
+    FilmLab lab(run.surface(), run.outDir(), request.label, [&run] { return run.nextSeq(); }, run.compositor());
+    auto films = lab.run(request);
+    emit({{"t", "snapshot"}, {"done", true}, {"dir", run.outDir()}, {"films", films.size()}});
+    if (films.empty()) labErrorLine("film: no film was rendered");
+    flushAndExit(films.empty() ? 1 : 0);
+}
+
+} // namespace
+
+platform::Json snapshotGeometry() {
+    return {{"t", "geometry"},
+            {"displayId", 0},
+            {"notchX", 663.5},
+            {"notchWidth", 185.0},
+            {"notchHeight", 32.0},
+            {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
+}
+
+platform::Json snapshotConfig() {
+    platform::Json tokens = {
+        {"colors",
+         {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#f4f1ea"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+        {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+        {"reducedMotion", true}};
+    platform::Json config = {{"t", "config"},
+                             {"logoPath", snapshotAssetPath("../../assets/brand/vesk-body-3d.png")},
+                             {"fontsPath", snapshotAssetPath("native/fonts")}};
+    config["tokens"] = std::move(tokens);
+    config["strings"] = interfaceStrings();
+    return config;
+}
+
+void runSnapshot(const std::string& outDir, const std::vector<std::string>& args) {
+    // Nothing is written before the folder exists: its failure is the run's only output.
+    if (auto error = makeOutDir(outDir); !error.empty()) {
+        labErrorLine("snapshot: cannot create " + outDir + ": " + error);
+        std::_Exit(1);
+    }
+    // A manual clock: nothing of the surface fires by itself, every picture is
+    // taken in program order.
+    platform::ManualClock clock;
+    LabMachine machine(clock);
+    SnapshotRun run(machine.surface, outDir);
+    run.send(snapshotGeometry());
+    run.send(snapshotConfig());
+
+    if (has(args, "--snapshot-face")) {
+        faceRun(run);
+        finishWithLayouts(run);
+    }
+    if (has(args, "--snapshot-logo")) {
+        logoRun(run);
+        finishWithLayouts(run);
+    }
+    if (auto request = FilmLab::request(args)) filmRun(run, *request);
+    defaultScenes(run);
+    finishWithLayouts(run);
+}
 
 std::string snapshotOutDir(const std::vector<std::string>& args) {
     auto flag = std::find(args.begin(), args.end(), "--snapshot");

@@ -156,7 +156,7 @@ std::shared_ptr<FirstMouseTextView> ControlBuilder::addSelectableLabel(std::opti
         view->replaceCharacters({0, 0}, attributed->string());
         for (const auto& run : attributed->runs()) view->setAttributes(run.range, run.attributes);
     }
-    view->surface = &surface_;
+    view->setSurface(&surface_);
     if (a11y) view->setAccessibilityLabel(*a11y);
     add(view);
     return view;

@@ -5,6 +5,7 @@
 #include "notch-surface/wire/RunMode.h"
 #include "platform/ui/AutoresizingMask.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/UniformType.h"
 #include "platform/ui/WindowConstants.h"
 #include "platform/ui/Workspace.h"
 
@@ -35,6 +36,8 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
     // Click-through until the pointer needs the surface.
     window_->setIgnoresMouseEvents(true);
     window_->setAcceptsMouseMovedEvents(true);
+    // Files dragged over the window reach the surface, its delegate.
+    registerForDraggedTypes({std::string(platform::UniformType::fileURL)});
 
     const auto& windowFrame = window_->frame();
     stage_ = std::make_shared<StageView>(platform::Rect{0, 0, windowFrame.width, windowFrame.height});
@@ -74,6 +77,7 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
 
     window_->setContentView(stage_);
     window_->surface = this;
+    window_->setDelegate(this);
 
     applyGeometry(geo_, true);
 }
@@ -81,9 +85,12 @@ Surface::Surface(platform::RunLoop& loop, platform::Application& application, Me
 Surface::~Surface() {
     for (auto& disconnect : disconnects_) disconnect();
     if (cursorPollTimer_) loop_.cancel(*cursorPollTimer_);
+    removeNotchPressMonitors();
     springDriver_.stop();
     view_->surface = nullptr;
     window_->surface = nullptr;
+    window_->setDelegate(nullptr);
+    if (cmpLiveField_) cmpLiveField_->delegate = nullptr;
 }
 
 std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {
@@ -93,7 +100,12 @@ std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {
 }
 
 void Surface::start() {
+    // The window server tells of the window coming up once the loop runs, so the
+    // first occlusion notice follows "ready".
+    window_->setDelegate(nullptr);
     window_->orderFrontRegardless();
+    window_->setDelegate(this);
+    loop_.post(weakly([](Surface& s) { s.windowDidChangeOcclusionState(*s.window_); }));
 
     std::weak_ptr<Surface*> weak = self_;
     menuBarReach_.onRead = [weak](std::optional<std::vector<platform::Rect>> frames) {

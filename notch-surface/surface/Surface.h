@@ -32,9 +32,12 @@
 #include "platform/text/AttributedString.h"
 #include "platform/ui/ActionTarget.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DraggingDestination.h"
 #include "platform/ui/EventMonitors.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WindowDelegate.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +65,13 @@ class DraftEditTextView;
 // operations below change it; the methods live one concept a file (SurfaceHandle,
 // SurfaceEnvironment, SurfaceSnapshot, SurfaceSpring, SurfaceRides, SurfaceLogo,
 // SurfaceCompanion, SurfaceControls, SurfacePress, SurfaceCompose, SurfaceInput).
-class Surface : public platform::ActionTarget, public FadeClock, public NotchInput, public platform::TextFieldDelegate {
+// It is the window's delegate, and through it the destination of file drags.
+class Surface : public platform::ActionTarget,
+                public FadeClock,
+                public NotchInput,
+                public platform::WindowDelegate,
+                public platform::DraggingDestination,
+                public platform::TextFieldDelegate {
 public:
     // A submit painted locally before the host confirms it.
     struct LocalQueued {
@@ -153,6 +162,8 @@ public:
         bool restHidden = false;
         bool restBodyOut = false;
         bool magnetOn = false;
+        // The window's visibility as last reported; none before the first notice.
+        std::optional<bool> lastOcclusionVisible;
     };
 
     // Where the pointer and the thread's scroll stand.
@@ -161,6 +172,10 @@ public:
         double scrollRun = 0;
         bool contentClip = false;
         std::int64_t fadeGeneration = 0;
+        // The last "scrollState" sent and the media time it went.
+        bool lastScrollBack = false;
+        bool lastScrollAtTop = false;
+        double lastScrollEmit = 0;
     };
 
     // The shape spring.
@@ -276,12 +291,34 @@ public:
         std::int64_t threadBuiltJoinOffset = 0;
     };
 
-    // A text selection in the thread, kept across a rebuild (the selection code's).
+    // A row's selected range kept by row key; `whole` selects whatever text the
+    // row has (a flag of its own, so no arithmetic ever meets a marker length).
+    struct RowSelection {
+        std::string key;
+        std::size_t location = 0;
+        std::size_t length = 0;
+        bool whole = false;
+        static RowSelection wholeRow(std::string key) { return {std::move(key), 0, 0, true}; }
+        bool coversWholeRow() const { return whole; }
+        // The range within a row text of `length` units: the whole text, or the kept range clamped to it.
+        platform::TextRange resolved(std::size_t textLength) const {
+            if (whole) return {0, textLength};
+            const std::size_t start = std::min(location, textLength);
+            return {start, std::min(length, textLength - start)};
+        }
+        bool operator==(const RowSelection&) const = default;
+    };
+
+    // A text selection kept across a rebuild: the focused selectable view's
+    // key, range and text, the thread selection when it spans rows, and the
+    // texts of those rows that were built, to tell a re-rendered row.
     struct SelectionMemo {
         std::string key;
         std::size_t location = 0;
         std::size_t length = 0;
         std::string text;
+        std::vector<RowSelection> rows;
+        std::map<std::string, std::string> texts;
     };
 
     // Emoji reactions: the store, and the badges and rows mounted for them (the reaction code's).
@@ -439,20 +476,6 @@ public:
 
     // The thread: which rows have views, how it scrolls, and the older history
     // pages merged in front of the host's while the user reads back.
-    // A row's selected range kept by row key; `whole` selects whatever text the row has.
-    struct RowSelection {
-        std::string key;
-        std::size_t location = 0;
-        std::size_t length = 0;
-        bool whole = false;
-        // The range within a row text of `length` units: the whole text, or the kept range clamped to it.
-        platform::TextRange resolved(std::size_t textLength) const {
-            if (whole) return {0, textLength};
-            const std::size_t start = std::min(location, textLength);
-            return {start, std::min(length, textLength - start)};
-        }
-        bool operator==(const RowSelection&) const = default;
-    };
     // Merged row index to the index of the host's history row it shows.
     using JoinMap = std::map<std::int64_t, std::int64_t>;
     struct JoinSplice {
@@ -465,8 +488,15 @@ public:
         std::int64_t joinOffset = 0;
         JoinMap joinMap;
     };
+    // Where a drag selection began: a row index into the layout's thread rows and a character index in it.
+    struct SelectionAnchor {
+        int row = 0;
+        std::int64_t ch = 0;
+        bool operator==(const SelectionAnchor&) const = default;
+    };
     struct Thread {
         std::vector<RowSelection> threadSelection;
+        std::optional<SelectionAnchor> selectionAnchor;
         bool draggingThreadSelection = false;
         JoinMap threadBuiltJoinMap;
         // The clip view whose bounds the surface observes, and its observer.
@@ -517,6 +547,68 @@ public:
     std::shared_ptr<FirstMouseButton> threadJoinButton(const ThreadRow& row);
     void restoreRowSelection(platform::TextView& text, const std::string& key) const;
     const Thread& thread() const { return thread_; }
+
+    // The thread's text selection across row views, the drag that makes it,
+    // select all and the memo kept across a rebuild (SurfaceSelection,
+    // SurfaceSelectionRules, SurfaceThreadDrag).
+    static constexpr std::array<const char*, 9> unselectableRowTails{
+        ".via", ".meetingCard", ".meetingMeta", ".join", ".pending", ".meeting", ".callTile", ".call", ".callMeta"};
+    static constexpr double dragAutoscrollStep = 3;
+    static constexpr double dragAutoscrollMax = 40;
+    static constexpr double dragPeriodicDelay = 0.06;
+    static constexpr double dragPeriodicPeriod = 0.04;
+    static constexpr std::uint64_t dragTrackingEventMask = platform::EventMask::leftMouseUp |
+                                                           platform::EventMask::leftMouseDragged |
+                                                           platform::EventMask::keyDown | platform::EventMask::periodic;
+    static bool threadRowIsSelectable(std::string_view key);
+    static bool threadRowIsMutable(std::string_view key);
+    // The selection between two (row, character) points over `rowCount` rows;
+    // only the start row is measured.
+    static std::vector<RowSelection> rowSelections(std::size_t rowCount,
+                                                   const std::function<const std::string&(std::size_t)>& keyAt,
+                                                   const std::function<bool(std::size_t)>& selectable,
+                                                   const std::function<std::size_t(std::size_t)>& lengthAt,
+                                                   SelectionAnchor anchor, SelectionAnchor lead);
+    static bool selectionSurvives(SurfaceState newState, bool hadSelection, bool sameKey, bool sameText);
+    static std::string shiftedHistKey(const std::string& key, std::int64_t by);
+    static double dragAutoscrollDelta(double pointY, const platform::Rect& visible);
+    FirstMouseTextView* threadRowView(int row) const;
+    std::optional<int> threadRowIndex(const FirstMouseTextView& view) const;
+    std::optional<int> threadRowIndexAtDocY(double y) const;
+    FirstMouseTextView* selectableView(const std::string& key) const;
+    std::map<std::string, std::string> residentThreadRowTexts() const;
+    // A row's text as its view shows it, rendered from the layout when it has no view.
+    std::string threadRowRenderedText(int row, const TypoSpec* typo = nullptr) const;
+    std::size_t threadRowLength(int row) const;
+    std::int64_t threadCharIndex(int row, platform::Point docPoint) const;
+    void applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead);
+    void threadDragTo(SelectionAnchor anchor, platform::Point docPoint);
+    std::vector<RowSelection> frozenThreadSelection(std::vector<RowSelection> rows) const;
+    void freezeLiveRows(std::vector<RowSelection>& rows) const;
+    void paintThreadSelection();
+    void clearThreadSelection();
+    void cancelThreadDrag();
+    bool hasSelectionAnchor() const override { return thread_.selectionAnchor.has_value(); }
+    bool threadSelectionEmpty() const override { return thread_.threadSelection.empty(); }
+    bool trackThreadDrag(FirstMouseTextView& view, const platform::Event& event, bool extending) override;
+    void labelClicked(const platform::Event& event) override;
+    int historyRowCount() const override;
+    const platform::View* notifContextScrollView() const override { return reader_.notifContextScroll.get(); }
+    platform::Color selectableTextInk() const override;
+
+    // Copying: the reply by the chip, a thread selection by Command-C (SurfaceCopy).
+    static constexpr const char* copyEventName = "copyReply";
+    static constexpr std::size_t copyRowsMax = 4'000;
+    static constexpr double copiedFlashSec = 1.2;
+    static constexpr double copyChipFadeSec = 0.12;
+    static platform::Json copyEventPayload(const std::string& text, const std::string& source);
+    static std::string multiRowCopyText(const std::vector<std::string>& parts);
+    static std::vector<RowSelection> copyRowsWithinCap(const std::vector<RowSelection>& rows);
+    static std::string renderedCopyText(const platform::TextView& view);
+    std::optional<platform::Rect> copyChipHoverZone() const;
+    void flashCopied();
+    // Puts plain text on the pasteboard; false when it did not take it.
+    static bool putOnPasteboard(platform::Pasteboard& pasteboard, const std::string& text);
 
     // The control rebuild, its builders and key table, the copy chip and keycap,
     // the notification row texts, press answers and outgoing clicks.
@@ -591,6 +683,10 @@ public:
     void notifDismissTapped(platform::View& sender);
     void threadJoinTapped(platform::View& sender);
     void copyTapped();
+    // The routines taps that differ only in target, kind and state share.
+    void answerSnapshotTap(const std::string& target, PressAnswer::Kind kind, SurfaceState state);
+    void answerCardTap(const std::string& target);
+    void answerRelayoutTap(const std::string& target, PressAnswer::Kind kind);
 
     // Press answers.
     static platform::Json pressPayloadStep(const platform::Json& payload, const PressAnswer& answer);
@@ -610,6 +706,8 @@ public:
     // Notification rows: stable keys, the lead phrase and the relative time.
     static std::string notifRowKey(const platform::Json& item, int occurrence);
     static std::vector<std::string> notifRowKeys(const platform::Json& items);
+    // The first of `items` whose row key is `key`, found without making every key.
+    static std::optional<std::size_t> notifRowIndex(const platform::Json& items, std::string_view key);
     static std::optional<std::size_t> notifLeadEnd(const std::string& text);
     static platform::AttributedString notifRowAttributed(const std::string& text, const platform::Font& lead,
                                                          const platform::Font& rest, const platform::Color& ink);
@@ -617,6 +715,8 @@ public:
     static std::string relativeTime(const platform::Json* at, double now);
     std::string relativeTime(const platform::Json* at) const;
     std::string notifRowKeyAt(int index) const;
+    // The payload's "card" as the notification card's clicks carry it.
+    platform::Json cardStamp() const;
 
     // The copy chip, the escape keycap, chip arrival and the invite caret.
     void addCopyChip(const std::map<std::string, platform::Rect>& controls);
@@ -772,6 +872,29 @@ public:
     void applyComposeDictation(const std::string& phase, const std::string& captureId, const std::optional<std::string>& reason);
     void applyComposeLevel(double level, const std::string& captureId);
     bool applyComposeInsert(const std::string& text, const std::string& captureId, const std::string& sessionId);
+    // Dictation (SurfaceDictation, SurfaceDictationWords): the mic press, the
+    // host's phases, levels and words, and the inputs that stop or cancel a capture.
+    void micPressed();
+    // {"t":"composeMic"} with the op and the current capture id.
+    void emitComposeMic(const std::string& op);
+    void armDictationSafety(const std::string& captureId);
+    bool insertDictated(ComposeTextView& view, const std::string& text);
+    // The words of a capture go into the field on screen; the capture is over,
+    // and a Return pressed during it submits the field now.
+    void landDictated(ComposeTextView& field, const std::string& text, const std::string& captureId);
+    void noteLanded(const std::string& captureId);
+    // The application or the window let go of the keys.
+    void dictationFocusLeft();
+    // A restored draft names another compose session: whatever was being dictated is dropped.
+    void dictationAccountChanged();
+    void resetRowDictationForLab();
+    static std::optional<std::pair<std::string, std::string>> dictationWhisper(const std::string& reason);
+    static std::string joinDictated(std::string_view before, std::string_view words, std::string_view after);
+    // Where the dictation anchor stands after an edit of `edit` that inserted `inserted` units.
+    static platform::TextRange shiftDictationAnchor(platform::TextRange anchor, platform::TextRange edit, std::size_t inserted);
+    static bool isDictationPhase(const std::string& phase);
+    static constexpr double dictationSafetySec = 4;
+    static constexpr std::size_t landedCapturesKept = 8;
     void showWhisper(WhisperKind kind, const std::string& text);
     void resetDraftEdit();
     void exitDraftEditIfNeeded();
@@ -831,6 +954,11 @@ public:
         std::string rowDictation = "idle";
         std::string dictationCaptureId;
         bool dictationSendOnLand = false;
+        // The host has sent a phase since the mic started the current capture.
+        bool dictationAnswered = false;
+        std::optional<platform::RunLoop::TimerId> dictationSafety;
+        std::int64_t micCaptureSeq = 0;
+        std::vector<std::string> landedCaptureIds;
         std::vector<std::string> retiredCaptureIds;
         std::int64_t queuedSubmitSeq = 0;
         std::string lastQueuedSubmitId;
@@ -841,8 +969,6 @@ public:
     ComposeTextView* composeField() const;
     void composeTextChanged(ComposeTextView& view);
     void noteComposeEdit(platform::TextRange range, std::size_t inserted);
-    // Where a dictation anchor stands after an edit of `range` that inserts `inserted` units.
-    static platform::TextRange anchorAfterEdit(platform::TextRange anchor, platform::TextRange range, std::size_t inserted);
     void composeCapRefused();
     void syncPlaceholder(ComposeTextView& view);
     void composeFocusLanded(ComposeTextView& view);
@@ -856,6 +982,18 @@ public:
     void applyPlaceholderReturn(KeyGrabField& placeholder);
     void pushComposeRecovery(const std::string& text, const std::string& queuedSubmitId);
     void armQueuedSubmitRecovery(const std::string& id, const std::string& text, std::int64_t submittedAt);
+    // The rest of the compose recovery and the watch over queued submits (SurfaceComposeRecovery).
+    static constexpr double queuedSubmitAckTimeout = 2.5;
+    void replaceComposeRecovery(const std::string& text, const std::string& queuedSubmitId);
+    void clearComposeRecovery();
+    void recoverQueuedSubmit(const std::string& text, const std::string& submittedId, std::int64_t submittedAt);
+    static std::string nextQueuedSubmitId();
+    void expireQueuedSubmitRecovery(const std::string& id);
+    void acknowledgeQueuedSubmitIds(const std::set<std::string>& ids);
+    void removeQueuedSubmitRecovery(const std::string& id);
+    void clearPendingQueuedSubmits();
+    static bool composeRecoverEligible(SurfaceState state, bool visible, bool hasCompose, bool draftEmpty, bool hasStash,
+                                       bool editingDraft);
     void armComposeHoldTimeout();
     void setRowDictation(const std::string& phase);
     void retireCapture(const std::string& captureId);
@@ -940,6 +1078,16 @@ public:
     bool paintedAt(platform::Point point) const;
     void appResignedActive();
     void endKeyIfNeeded();
+    // The window's notices (SurfaceWindowEvents).
+    void windowDidResignKey(platform::Window& window) override;
+    void windowDidChangeOcclusionState(platform::Window& window) override;
+    void controlTextDidEndEditing(platform::TextField& field) override;
+    void restoreStalledContentAlpha();
+    // Focus left the window while a draft may be edited: report it, close a draft
+    // that can no longer be edited, give up the key.
+    void draftFocusLeft();
+    // A listening dictation stops when the surface loses the keyboard (the dictation code's).
+    void dictationFocusLeft();
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
@@ -965,6 +1113,9 @@ public:
         std::vector<platform::EventMonitors::Token> notchPressMonitors;
         std::optional<platform::EventMonitors::Token> restEscapeMonitor;
         std::optional<platform::RunLoop::TimerId> fastCursorPollTimer;
+        // What the last poll tick that looked saw: the screen pointer and the buttons.
+        std::optional<platform::Point> fastPollLastLocation;
+        unsigned fastPollLastButtons = 0;
     };
     static constexpr int escapeKeyCode = 53;
     static constexpr double pointerStillWindow = 3;
@@ -975,6 +1126,9 @@ public:
     static constexpr double scrollEnterRun = 24;
     static constexpr double scrollExitRun = 32;
     static constexpr double scrollEmitThrottle = 0.4;
+    static constexpr double threadTopSlack = 1;
+    // A spring that has not stepped for this long stalled while the window was hidden.
+    static constexpr double stalledSpringSec = 0.34;
     static constexpr std::size_t maxReplyChars = 20'000;
     static constexpr std::size_t draftEditCharCap = 20'000;
 
@@ -1006,8 +1160,23 @@ public:
     bool companionContextMenu(platform::Point point) override;
     void handleScroll(const platform::Event& event) override;
     void beginWindowPress(platform::Point point);
-    // Drops a tracked press, telling the host when a drag ends with it.
-    void endNotchPress();
+
+    // The tracked notch press and its drag (SurfaceNotchPress).
+    static constexpr double notchDragThreshold = 6;
+    static constexpr double notchDragInterval = 1.0 / 60;
+    static constexpr double pressWatchdogGrace = 0.5;
+    static bool pressCanPeel(SurfaceState state, bool islandRestVisible, bool onTalk, int clickCount);
+    static bool pressBecameDrag(double dx, double dy);
+    static bool pressEndClicks(bool released, bool dragging, bool cancelled);
+    static bool pressWatchdogFires(bool buttonUp, double sinceStart);
+    static platform::Point topLeftScreenPoint(platform::Point point, double primaryHeight);
+    // A bottom-left screen point as events carry it: top-left points of the primary screen, to one decimal.
+    platform::Json screenXY(platform::Point bottomLeft) const;
+    void emitNotchDrag(const std::string& type, platform::Point bottomLeft);
+    void notchPressDragged();
+    // Ends the tracked press: a click only when released in place, "notchDragEnd" after a drag.
+    void endNotchPress(bool released = true);
+    void cancelNotchPress();
     // The global pointer as events carry it: top-left screen points to one decimal.
     platform::Json pointerEventXY() const;
     // The pointer in the notch view's coordinates, and the drawn press's blocking.
@@ -1018,25 +1187,43 @@ public:
     void installNotchPressMonitors();
     void removeNotchPressMonitors();
     void syncFastCursorPoll(bool on);
+    // One tick of the fast pointer poll: syncs only when something near the shape may have changed.
+    void fastCursorTick();
     std::optional<std::string> companionTarget(platform::Point point) const;
     bool companionClicked(platform::Point point);
     static std::optional<std::string> companionPressKey(const std::map<std::string, platform::Rect>& controls,
                                                         platform::Point point);
     void flashCompanionPress(const std::string& key);
+    // The companion live call's typed line goes out as "liveTyped".
+    void companionLiveFieldSubmitted();
     void setThreadOpen(bool open);
     void emitScrollState(bool force);
+    void noteThreadScrolled();
+    // How far the thread's clip stands above the document's end; none without a thread.
+    std::optional<double> threadDistanceFromBottom() const;
+    bool threadAtTop() const;
     void syncCopyChip(platform::Point point, bool painted);
     // A draft editor exists and holds more than its prefill.
     bool draftEditorChanged() const;
 
+    // A submit queued while a turn was busy, watched until the host acknowledges it.
+    struct PendingQueuedSubmit {
+        std::string id;
+        std::string text;
+        // The recovery's serial when the line was submitted.
+        std::int64_t recoverySerial = 0;
+        std::optional<platform::RunLoop::TimerId> work;
+    };
     // Key focus and the window's key equivalents (SurfaceKeys).
     struct KeyFocus {
         bool draftEditFocused = false;
-        // Text kept to bring back into an empty compose field with Command-Z.
+        // Text kept to bring back into an empty compose field with Command-Z
+        // (SurfaceComposeRecovery): the newest, then older ones, oldest first.
         std::string composeRecovery;
         std::string composeRecoveryQueuedSubmitId;
         std::vector<ComposeRecoveryEntry> composeRecoveryBacklog;
         std::int64_t composeRecoverySerial = 0;
+        std::vector<PendingQueuedSubmit> pendingQueuedSubmits;
     };
     void beginKey(platform::View& view) override;
     bool companionModeKey(int n) override;
@@ -1067,6 +1254,8 @@ public:
         double micInkAt = -1;
         double micTranscribingAt = -1;
         std::optional<platform::RunLoop::TimerId> micClockTimer;
+        // A lab clock that stands for the media time while set.
+        std::optional<double> micClockOverride;
     };
     static constexpr std::array<const char*, 7> dictationPhases{"idle",   "opening", "listening", "transcribing",
                                                                 "failed", "denied",  "off"};
@@ -1097,6 +1286,10 @@ public:
     void emitDraftEditDirty();
     bool micClockWanted() const;
     void dirtyMic();
+    double micNow() const;
+    double micInk() const;
+    static double micRestInk(const std::string& phase);
+    void syncMicClock();
     // Seams the compose row, the draft editor, the recovery and the thread
     // selection fill in.
     platform::View* composeView() const;
@@ -1116,8 +1309,39 @@ public:
     // splits no composed character sequence.
     static std::string capCut(std::string_view replacement, std::size_t room);
 
-    // Deletes stale pasted images ("vesk-pasted-" files older than an hour) from `dir`.
+    // Pasted images and dropped files (SurfacePasteSpool, SurfaceFileDrop). The
+    // spool files live in the user's private folder of the temporary folder.
+    struct SpoolFlavor {
+        std::string_view type;
+        std::string_view extension;
+    };
+    // Tried in this order; TIFF data are recoded as PNG.
+    static const std::array<SpoolFlavor, 9> spoolableFlavors;
+    static constexpr std::size_t maxPastedImageBytes = 33'554'432;
+    static constexpr const char* spoolPrefix = "vesk-pasted-";
+    static constexpr double spoolMaxAgeSec = 3600;
+    static bool spoolIsStale(const std::string& name, double ageSec);
+    // $TMPDIR when it names an absolute path, else "/tmp".
+    static std::string temporaryFolder();
+    // The private spool folder inside `temporary` ("vesk-spool-<uid>", made when
+    // asked): only a real folder of this user with mode 0700 serves; anything
+    // else gives none and one log line.
+    static std::optional<std::string> spoolFolder(const std::string& temporary, bool create);
+    // Deletes stale pasted images (spool files older than an hour) from the spool folder inside `dir`.
     static void sweepPastedSpool(double now, const std::string& dir);
+    // Writes the first usable image flavour to a new spool file inside `temporary`; its path.
+    static std::optional<std::string> spoolPastedImage(const platform::Pasteboard& pasteboard, const std::string& temporary,
+                                                       double now);
+    static bool restTakesDrops(bool restHidden, bool bodyOut);
+    bool dragEligible(const platform::DraggingInfo& info) const;
+    void beginDropHover();
+    void endDropHover();
+    unsigned draggingEntered(const platform::DraggingInfo& info) override;
+    unsigned draggingUpdated(const platform::DraggingInfo& info) override;
+    void draggingExited(const platform::DraggingInfo& info) override;
+    void draggingEnded(const platform::DraggingInfo& info) override;
+    bool prepareForDragOperation(const platform::DraggingInfo& info) override;
+    bool performDragOperation(const platform::DraggingInfo& info) override;
 
     // Read access for the offline modes and the tests.
     const Tokens& tokens() const { return tokens_; }

@@ -6,9 +6,6 @@
 
 namespace notch {
 
-void Surface::applyComposeDictation(const std::string&, const std::string&, const std::optional<std::string>&) {}
-void Surface::applyComposeLevel(double, const std::string&) {}
-bool Surface::applyComposeInsert(const std::string&, const std::string&, const std::string&) { return false; }
 void Surface::resetDraftEdit() {}
 void Surface::exitDraftEditIfNeeded() {}
 

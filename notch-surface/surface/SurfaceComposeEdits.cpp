@@ -56,20 +56,10 @@ void Surface::composeTextChanged(ComposeTextView& view) {
     syncInviteCaret();
 }
 
-platform::TextRange Surface::anchorAfterEdit(platform::TextRange anchor, platform::TextRange range, std::size_t inserted) {
-    std::size_t a = range.location, b = range.length, c = anchor.location, d = anchor.length;
-    if (b != 0) {
-        if (c < a + b) return a < c + d ? platform::TextRange{a + inserted, 0} : anchor;
-        return {c + inserted - b, d};
-    }
-    if (c < a) return a < c + d ? platform::TextRange{a + inserted, 0} : anchor;
-    return {c + inserted, d};
-}
-
 void Surface::noteComposeEdit(platform::TextRange range, std::size_t inserted) {
     auto& edit = composeEditing_;
     if (edit.applyingDictation || !edit.dictationAnchor) return;
-    edit.dictationAnchor = anchorAfterEdit(*edit.dictationAnchor, range, inserted);
+    edit.dictationAnchor = shiftDictationAnchor(*edit.dictationAnchor, range, inserted);
 }
 
 void Surface::composeCapRefused() {

@@ -7,7 +7,6 @@
 #include "notch-surface/wire/LooseDictionary.h"
 #include "notch-surface/wire/RunMode.h"
 #include "platform/core/Text.h"
-#include "platform/core/Uuid.h"
 #include "platform/ui/FileUrl.h"
 #include "platform/ui/Pasteboard.h"
 
@@ -88,7 +87,7 @@ void Surface::typeFieldSubmitted() {
     const bool busy = snapshot_.state == SurfaceState::listening || snapshot_.state == SurfaceState::thinking ||
                       (payload.is_object() && (flagIn(payload, "streaming") || flagIn(payload, "pending")));
     ++edit.queuedSubmitSeq;
-    const std::string clientId = "nq-" + platform::makeUuid().substr(0, 21);
+    const std::string clientId = nextQueuedSubmitId();
     // A field cleared below must never leave behind a line the writer drops.
     const std::string submitted = platform::repairUtf8(compose_.composeDraft);
     platform::Json extra{{"text", submitted}};
@@ -117,9 +116,8 @@ bool Surface::dictationEscapes() {
     static const std::array<const char*, 4> live{"opening", "listening", "transcribing", "failed"};
     auto& edit = composeEditing_;
     if (std::none_of(live.begin(), live.end(), [&edit](const char* phase) { return edit.rowDictation == phase; })) return false;
-    std::string captureId = edit.dictationCaptureId;
-    emitTyped("composeMic", {{"op", "cancel"}, {"captureId", captureId}});
-    retireCapture(captureId);
+    emitComposeMic("cancel");
+    retireCapture(edit.dictationCaptureId);
     edit.dictationSendOnLand = false;
     edit.dictationAnchor.reset();
     setRowDictation("idle");
@@ -164,9 +162,11 @@ void Surface::pasteIntoCompose(platform::View& target, platform::Pasteboard& pas
 }
 
 std::vector<std::string> Surface::droppedPaths(const std::vector<std::string>& urls) {
+    // Only file URLs count, so an odd entry never hides a file behind it from the first six.
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < urls.size() && i < droppedPathsMax; ++i) {
-        if (auto path = platform::pathFromFileUrl(urls[i])) paths.push_back(std::move(*path));
+    for (const auto& url : urls) {
+        if (paths.size() == droppedPathsMax) break;
+        if (auto path = platform::pathFromFileUrl(url)) paths.push_back(std::move(*path));
     }
     return paths;
 }

@@ -86,6 +86,7 @@ void Surface::tearDownControls(const std::vector<platform::View*>& keep) {
     // The thread's rows go with their document; the residency pass builds them again.
     reader_.threadRowViews.clear();
     thread_.threadSelection.clear();
+    thread_.selectionAnchor.reset();
     reader_.notifContextScroll.reset();
     built_.notifContextBuiltItems.clear();
     reader_.pendingRowView = {};
@@ -225,10 +226,8 @@ void Surface::rebuildControls() {
 }
 
 bool Surface::threadAtBottom() const {
-    auto* thread = reader_.threadScroll.get();
-    if (!thread || !thread->documentView()) return true;
-    const auto clip = thread->contentView().bounds();
-    return clip.minY() >= thread->documentView()->frame().height - clip.height - 1;
+    const auto distance = threadDistanceFromBottom();
+    return !distance || *distance <= 1;
 }
 
 void Surface::scrollThreadToBottom() {

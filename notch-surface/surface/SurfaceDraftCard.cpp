@@ -93,7 +93,7 @@ void Surface::buildDraftPreview(ControlBuilder& b, const std::string& text) {
     }
     auto scroll = draftScroll(*rect);
     auto preview = std::make_shared<FirstMouseTextView>(platform::Rect{0, 0, rect->width, rect->height});
-    preview->surface = this;
+    preview->setSurface(this);
     preview->controlKey = "draftPreview";
     preview->setEditable(false);
     preview->setSelectable(true);

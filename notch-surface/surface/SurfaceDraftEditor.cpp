@@ -64,14 +64,7 @@ void Surface::draftEditorBlurred() {
     // window keeps the edit as it is; leaving the window ends it.
     loop_.post(weakly([](Surface& s) {
         if (!s.window_->allowKey || s.window_->isKeyWindow()) return;
-        if (runMode == RunMode::normal && editEndedFires(s.snapshot_.editingDraft, s.window_->allowKey))
-            s.emitTyped("editEnded", platform::Json::object());
-        if (s.snapshot_.editingDraft && !draftOpensEditable(s.snapshot_.payload)) {
-            s.snapshot_.editingDraft = false;
-            s.relayout(false, false, std::nullopt, false, false);
-            s.rebuildControls();
-        }
-        s.endKeyIfNeeded();
+        s.draftFocusLeft();
     }));
 }
 

@@ -1,10 +1,13 @@
 // Outgoing clicks and the tap handlers the surface's buttons target.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/layout/SharedFrames.h"
 #include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/LooseDictionary.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace notch {
@@ -29,19 +32,33 @@ void Surface::emitEvent(const std::string& target, const platform::Json& extra) 
 
 namespace {
 
-// The payload's "card" as the notification clicks carry it.
-platform::Json cardExtra(const platform::Json& payload) {
-    platform::Json extra = platform::Json::object();
-    if (auto card = integerOf(payload, "card")) extra["card"] = *card;
-    return extra;
+using Kind = PressAnswer::Kind;
+
+int tagOf(const platform::View& sender) {
+    const auto* button = dynamic_cast<const platform::Button*>(&sender);
+    return button ? static_cast<int>(button->tag()) : 0;
 }
 
-platform::Json indexExtra(const platform::View& sender) {
-    const auto* button = dynamic_cast<const platform::Button*>(&sender);
-    return {{"index", button ? button->tag() : 0}};
+// Only a number counts as a card; a fraction is cut toward zero, and one past
+// the integers stands at the nearest end.
+std::optional<std::int64_t> cardNumber(const platform::Json& payload) {
+    if (auto card = integerOf(payload, "card")) return card;
+    auto number = numberOf(payload, "card");
+    if (!number) return std::nullopt;
+    // 2^63: the first double past the integers at either end.
+    constexpr double edge = 9223372036854775808.0;
+    if (*number >= edge) return std::numeric_limits<std::int64_t>::max();
+    if (*number <= -edge) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::trunc(*number));
 }
 
 } // namespace
+
+platform::Json Surface::cardStamp() const {
+    platform::Json extra = platform::Json::object();
+    if (auto card = cardNumber(snapshot_.payload)) extra["card"] = *card;
+    return extra;
+}
 
 bool Surface::performAction(std::string_view selector, platform::View& sender) {
     using Plain = void (Surface::*)();
@@ -63,6 +80,7 @@ bool Surface::performAction(std::string_view selector, platform::View& sender) {
         {"notifLinkTapped", &Surface::notifLinkTapped},
         {"notifCloseTapped", &Surface::notifCloseTapped},
         {"copyTapped", &Surface::copyTapped},
+        {"micTapped", &Surface::micPressed},
     };
     static const std::map<std::string_view, WithSender> withSender{
         {"notifItemTapped:", &Surface::notifItemTapped},
@@ -80,35 +98,102 @@ bool Surface::performAction(std::string_view selector, platform::View& sender) {
     return false;
 }
 
+// Each tap tells the host first, then answers the press locally so the
+// surface moves before the host does.
 void Surface::restHideTapped() { emitEvent("hide"); }
-void Surface::cancelTapped() { emitEvent("cancel"); }
-void Surface::confirmTapped() { emitEvent("confirm"); }
-void Surface::retryTapped() { emitEvent("retry"); }
-void Surface::openSettingsTapped() { emitEvent("openSettings"); }
-void Surface::dropTypeTapped() { emitEvent("dropType"); }
-void Surface::dropRecordTapped() { emitEvent("dropRecord"); }
-void Surface::dropDismissTapped() { emitEvent("dropDismiss"); }
-void Surface::sendTapped() { emitEvent("send"); }
+
+void Surface::cancelTapped() {
+    emitEvent("cancel");
+    answerPress(Kind::cancel, -1, "", PressPaint::inPlace(), Nudge{-22, -8}, false);
+}
+
+void Surface::confirmTapped() {
+    emitEvent("confirm");
+    answerPress(Kind::confirm, -1, "", PressPaint::snapshot(SurfaceState::thinking, platform::Json::object()), std::nullopt,
+                false);
+}
+
+void Surface::sendTapped() {
+    if (snapshot_.editingDraft && editors_.editField) {
+        // The open editor's text goes with the send; a refused submit sends nothing.
+        if (!editFieldSubmitted()) return;
+    } else {
+        endKeyIfNeeded();
+        emitEvent("send");
+    }
+    answerPress(Kind::send, -1, "", PressPaint::relayout(), std::nullopt, true);
+}
+
+void Surface::retryTapped() { answerSnapshotTap("retry", Kind::retry, SurfaceState::thinking); }
+void Surface::dropRecordTapped() { answerSnapshotTap("dropRecord", Kind::dropRecord, SurfaceState::listening); }
+
+void Surface::answerSnapshotTap(const std::string& target, PressAnswer::Kind kind, SurfaceState state) {
+    emitEvent(target);
+    answerPress(kind, -1, "", PressPaint::snapshot(state, platform::Json::object()), std::nullopt, true);
+}
+
+void Surface::openSettingsTapped() {
+    emitEvent("openSettings");
+    answerPress(Kind::openSettings, -1, "", PressPaint::rebuild(), std::nullopt, true);
+}
+
+void Surface::notifTapped() { answerCardTap("notif"); }
+void Surface::notifCloseTapped() { answerCardTap("notifClose"); }
+
+void Surface::answerCardTap(const std::string& target) {
+    emitEvent(target, cardStamp());
+    answerPress(Kind::notifCard, -1, "", PressPaint::rebuild(), std::nullopt, true);
+}
+
+void Surface::notifLinkTapped() {
+    emitEvent("notifLink", cardStamp());
+    answerPress(Kind::notifLink, -1, "", PressPaint::rebuild(), Nudge{-12, -8}, true);
+}
+
+void Surface::sliverTapped() {
+    emitEvent("sliver");
+    answerPress(Kind::sliver, -1, "", PressPaint::inPlace(), Nudge{14, 6}, true);
+}
+
+void Surface::clearAllTapped() { answerRelayoutTap("clearAll", Kind::clearAll); }
+void Surface::dropDismissTapped() { answerRelayoutTap("dropDismiss", Kind::dropDismiss); }
+
+void Surface::answerRelayoutTap(const std::string& target, PressAnswer::Kind kind) {
+    emitEvent(target);
+    answerPress(kind, -1, "", PressPaint::relayout(), std::nullopt, true);
+}
+
+void Surface::dropTypeTapped() {
+    emitEvent("dropType");
+    platform::Json typing{{"typeRow", true}, {"composeFocus", true}, {"composeFocusAuto", true}};
+    if (auto chips = LayoutEngine::chipNames(snapshot_.payload); !chips.empty()) typing["chips"] = std::move(chips);
+    answerPress(Kind::dropType, -1, "", PressPaint::snapshot(SurfaceState::reply, std::move(typing)), std::nullopt, false);
+}
+
 void Surface::editTapped() { emitEvent("edit"); }
-void Surface::sliverTapped() { emitEvent("sliver"); }
-void Surface::clearAllTapped() { emitEvent("clearAll"); }
-void Surface::notifTapped() { emitEvent("notif", cardExtra(snapshot_.payload)); }
-void Surface::notifLinkTapped() { emitEvent("notifLink", cardExtra(snapshot_.payload)); }
-void Surface::notifCloseTapped() { emitEvent("notifClose", cardExtra(snapshot_.payload)); }
 
 void Surface::notifItemTapped(platform::View& sender) {
-    emitEvent("notifItem", indexExtra(sender));
+    const int tag = tagOf(sender);
+    emitEvent("notifItem", {{"index", tag}});
     // The row keeps its pressed look until the host answers or the answer expires.
     if (auto* button = dynamic_cast<FirstMouseButton*>(&sender)) {
         button->pressLatched = true;
         button->setPressHeld(true);
         button->setEnabled(false);
     }
+    answerPress(Kind::notifItem, tag, notifRowKeyAt(tag), PressPaint::inPlace(), std::nullopt, true);
 }
 
-void Surface::notifDismissTapped(platform::View& sender) { emitEvent("notifDismiss", indexExtra(sender)); }
-void Surface::threadJoinTapped(platform::View& sender) { emitEvent("threadJoin", indexExtra(sender)); }
-// The copy of the reply comes with the reply reader.
-void Surface::copyTapped() {}
+void Surface::notifDismissTapped(platform::View& sender) {
+    const int tag = tagOf(sender);
+    emitEvent("notifDismiss", {{"index", tag}});
+    answerPress(Kind::notifDismiss, tag, notifRowKeyAt(tag), PressPaint::relayout(), std::nullopt, true);
+}
+
+void Surface::threadJoinTapped(platform::View& sender) {
+    const int tag = tagOf(sender);
+    emitEvent("threadJoin", {{"index", tag}});
+    answerPress(Kind::joinThread, tag, "", PressPaint::rebuild(), std::nullopt, true);
+}
 
 } // namespace notch

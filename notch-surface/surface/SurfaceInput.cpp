@@ -15,18 +15,8 @@ void Surface::syncComposeFieldFill(bool animated) {
     field->setFill(tokens_.chrome(compose_.composeFocused ? 0.11 : 0.07), animated);
 }
 
-void Surface::appResignedActive() {}
-
-std::optional<Surface::SelectionMemo> Surface::captureSelection() { return std::nullopt; }
-bool Surface::restoreSelection(const SelectionMemo&) { return false; }
-Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int64_t) { return memo; }
 bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
 bool Surface::draftEditorChanged() const { return false; }
-void Surface::emitPanelHoverLeaveIfNeeded() {}
-void Surface::syncScrolledPayload() {}
-void Surface::resetScrollAdvisory() {}
-
-void Surface::sweepPastedSpool(double, const std::string&) {}
 
 } // namespace notch

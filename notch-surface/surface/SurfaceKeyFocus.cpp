@@ -117,16 +117,11 @@ bool Surface::focusRequestIsHeld(const platform::View* row, const platform::View
     return row && responder && row == responder;
 }
 
-void Surface::setRowDictation(const std::string& phase) {
-    composeEditing_.rowDictation = phase;
-    dirtyMic();
-}
-
 void Surface::dictationRowLeft() {
     if (reader_.composeView) return;
     const std::string phase = composeEditing_.rowDictation;
     if (phase != "opening" && phase != "listening") return;
-    emitTyped("composeMic", {{"op", "stop"}, {"captureId", composeEditing_.dictationCaptureId}});
+    emitComposeMic("stop");
     if (phase == "listening") setRowDictation("transcribing");
 }
 
@@ -135,12 +130,9 @@ void Surface::applyLabDictation(const platform::Json& payload) {
     if (!labDict || !labDict->is_object()) return;
     const platform::Json* dict = &*labDict;
     if (auto phase = stringOf(*dict, "phase")) {
-        bool known =
-            std::any_of(dictationPhases.begin(), dictationPhases.end(), [&](const char* name) { return *phase == name; });
-        if (known) {
+        if (isDictationPhase(*phase)) {
             composeEditing_.rowDictation = *phase;
-            bool full = *phase == "opening" || *phase == "listening" || *phase == "failed";
-            editors_.micInkFrom = editors_.micInkTo = full ? 1.0 : 0.45;
+            editors_.micInkFrom = editors_.micInkTo = micRestInk(*phase);
             editors_.micInkAt = -1;
             editors_.micTranscribingAt = -1;
         }

@@ -44,9 +44,8 @@ bool Surface::composeVisible(std::optional<bool> visibleOverride) const {
 
 bool Surface::restoreComposeFromRecovery(std::optional<bool> visibleOverride) {
     platform::View* field = composeView();
-    if (!field) return false;
-    if (!composeVisible(visibleOverride) || !isOpenPanelState(snapshot_.state) || !compose_.composeDraft.empty() ||
-        keyFocus_.composeRecovery.empty() || snapshot_.editingDraft) {
+    if (!composeRecoverEligible(snapshot_.state, composeVisible(visibleOverride), field != nullptr,
+                                compose_.composeDraft.empty(), !keyFocus_.composeRecovery.empty(), snapshot_.editingDraft)) {
         return false;
     }
     std::string text = keyFocus_.composeRecovery;

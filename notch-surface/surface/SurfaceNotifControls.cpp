@@ -119,7 +119,7 @@ void Surface::buildNotifContext(ControlBuilder& b, const platform::Json&, const 
         auto attributes = fontAndInk(font, ink);
         attributes.paragraphStyle = style;
         text->setTypingAttributes(attributes);
-        text->surface = this;
+        text->setSurface(this);
         const platform::AttributedString linked =
             notificationContextLinkified(platform::AttributedString(rows[i].text, attributes));
         text->setString(linked.string());

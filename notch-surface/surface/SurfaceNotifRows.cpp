@@ -62,9 +62,49 @@ std::vector<std::string> Surface::notifRowKeys(const platform::Json& items) {
     return keys;
 }
 
+std::optional<std::size_t> Surface::notifRowIndex(const platform::Json& items, std::string_view key) {
+    if (!items.is_array()) return std::nullopt;
+    // A key without a host id is "message", "at", then "#" and the row's
+    // occurrence among rows with the same two: only those rows are counted.
+    const std::size_t hash = key.rfind('#');
+    const bool counted = hash != std::string_view::npos && hash > 0 && key[hash - 1] == keySeparator &&
+                         hash + 1 < key.size() && key.find_first_not_of("0123456789", hash + 1) == std::string_view::npos;
+    const std::string_view head = counted ? key.substr(0, hash) : std::string_view{};
+    const std::string_view occurrence = counted ? key.substr(hash + 1) : std::string_view{};
+    auto isHead = [&head](std::string_view message, std::string_view at) {
+        return head.size() == message.size() + at.size() + 2 && head.starts_with(message) &&
+               head[message.size()] == keySeparator && head.substr(message.size() + 1, at.size()) == at;
+    };
+    auto isIdKey = [](std::string_view id, std::string_view k) {
+        return k.size() == id.size() + 3 && k.starts_with("id") && k[2] == keySeparator && k.substr(3) == id;
+    };
+    // A host id can read like the first key of the counted rows, and counts with them.
+    const std::string firstCounted = counted ? std::string(head) + "#1" : std::string();
+    int seen = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        const auto* id = memberOf(item, "id");
+        if (id && id->is_string() && !id->get_ref<const std::string&>().empty()) {
+            const auto& text = id->get_ref<const std::string&>();
+            if (isIdKey(text, key)) return i;
+            if (counted && isIdKey(text, firstCounted)) ++seen;
+            continue;
+        }
+        if (!counted) continue;
+        const auto* message = memberOf(item, "message");
+        std::string_view messageText;
+        if (message && message->is_string()) messageText = message->get_ref<const std::string&>();
+        if (!isHead(messageText, atText(memberOf(item, "at")))) continue;
+        if (std::to_string(++seen) == occurrence) return i;
+    }
+    return std::nullopt;
+}
+
 std::string Surface::notifRowKeyAt(int index) const {
-    const auto* items = memberOf(snapshot_.payload, "items");
-    if (!items || !items->is_array() || index < 0 || static_cast<std::size_t>(index) >= items->size()) return {};
+    // The row as it is shown: rows that pending answers took away are gone already.
+    const platform::Json pressed = pressedPayload(snapshot_.payload);
+    const auto* items = objectListOf(memberOf(pressed, "items"));
+    if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return {};
     return notifRowKeys(*items)[static_cast<std::size_t>(index)];
 }
 

@@ -12,8 +12,6 @@
 namespace notch {
 namespace {
 
-double oneDecimal(double value) { return std::round(value * 10) / 10; }
-
 bool restShape(std::optional<CompanionDrawn> drawn) {
     return drawn == CompanionDrawn::rest || drawn == CompanionDrawn::hover || drawn == CompanionDrawn::status;
 }
@@ -24,12 +22,7 @@ platform::Point Surface::pointerInView() const {
     return view_->convertFrom(window_->mouseLocationOutsideOfEventStream(), nullptr);
 }
 
-platform::Json Surface::pointerEventXY() const {
-    platform::Point global = application_.windowServer().mouseLocation();
-    auto screens = application_.screens();
-    double top = screens.empty() ? 0 : screens.front().frame.height;
-    return {{"x", oneDecimal(global.x)}, {"y", oneDecimal(top - global.y)}};
-}
+platform::Json Surface::pointerEventXY() const { return screenXY(application_.windowServer().mouseLocation()); }
 
 bool Surface::paintedAt(platform::Point point) const {
     if (snapshot_.state == SurfaceState::dormant) {
@@ -41,30 +34,14 @@ bool Surface::paintedAt(platform::Point point) const {
 
 void Surface::beginWindowPress(platform::Point point) { pressInWindow_ = paintedAt(point); }
 
-void Surface::endNotchPress() {
-    if (!pointerTrack_.notchPress) return;
-    NotchPress press = *pointerTrack_.notchPress;
-    pointerTrack_.notchPress.reset();
-    removeNotchPressMonitors();
-    if (press.dragging && !press.cancelled && runMode == RunMode::normal) emitTyped("notchDragEnd", pointerEventXY());
-}
-
 bool Surface::beginNotchPress(platform::Point point, int clickCount) {
     const Layout& layout = snapshot_.layout;
     bool talk = snapshot_.state == SurfaceState::hint && hintPressIsTalk(point.x, layout.control("hintClose"));
-    bool onNotch =
+    bool onTalk =
         layout.companion ? companionTarget(point) == std::optional<std::string>("ear") : layout.notch.contains(point) || talk;
-    if (clickCount != 1 || !onNotch) return false;
-    bool blocked = view_->virtualIsland          ? presence_.restHidden
-                   : !layout.companion           ? true
-                   : restShape(layout.companion) ? presence_.restHidden
-                                                 : true;
-    bool pressable = snapshot_.state == SurfaceState::hint || (snapshot_.state == SurfaceState::dormant && !blocked);
-    if (!pressable) return false;
-    if (pointerTrack_.notchPress) {
-        endNotchPress();
-        syncCursor();
-    }
+    bool islandRestVisible = (view_->virtualIsland || restShape(layout.companion)) && !presence_.restHidden;
+    if (!pressCanPeel(snapshot_.state, islandRestVisible, onTalk, clickCount)) return false;
+    endNotchPress(false);
     NotchPress press;
     press.downView = point;
     press.downScreen = application_.windowServer().mouseLocation();
@@ -126,9 +103,8 @@ void Surface::syncCursor() {
     }
 
     double now = loop_.clock().mediaTime();
-    if (pointerTrack_.notchPress && !mouseDown && now - pointerTrack_.notchPress->startedAt >= 0.5) {
-        endNotchPress();
-        syncCursor();
+    if (pointerTrack_.notchPress && pressWatchdogFires(!mouseDown, now - pointerTrack_.notchPress->startedAt)) {
+        endNotchPress(false);
     }
 
     bool takesMouse = interactive || pointerTrack_.notchPress.has_value();

@@ -18,59 +18,57 @@ using Kind = PressAnswer::Kind;
 constexpr double nudgedWidthMin = 8;
 constexpr double nudgedHeightMin = 1;
 
-} // namespace
-
-platform::Json Surface::pressPayloadStep(const platform::Json& payload, const PressAnswer& answer) {
-    if (!payload.is_object()) return payload;
+// One answer folded into a payload in place; what it cannot find it leaves alone.
+void foldAnswer(platform::Json& payload, const PressAnswer& answer) {
+    if (!payload.is_object()) return;
     switch (answer.kind) {
     case Kind::send: {
-        const auto* draft = memberOf(payload, "draft");
-        if (!draft || !draft->is_object()) return payload;
-        platform::Json out = payload;
-        out["draft"]["busy"] = "send";
-        return out;
+        auto draft = payload.find("draft");
+        if (draft != payload.end() && draft->is_object()) (*draft)["busy"] = "send";
+        return;
     }
     case Kind::notifDismiss: {
-        const auto* items = objectListOf(memberOf(payload, "items"));
-        if (!items) return payload;
+        auto items = payload.find("items");
+        if (items == payload.end() || !objectListOf(&*items)) return;
         long long position = answer.index;
         if (!answer.rowKey.empty()) {
-            auto keys = notifRowKeys(*items);
-            auto found = std::find(keys.begin(), keys.end(), answer.rowKey);
-            if (found == keys.end()) return payload;
-            position = found - keys.begin();
+            auto found = Surface::notifRowIndex(*items, answer.rowKey);
+            if (!found) return;
+            position = static_cast<long long>(*found);
         }
-        if (position < 0 || position >= static_cast<long long>(items->size())) return payload;
-        platform::Json out = payload;
-        out["items"].erase(static_cast<std::size_t>(position));
-        return out;
+        if (position < 0 || position >= static_cast<long long>(items->size())) return;
+        items->erase(static_cast<std::size_t>(position));
+        return;
     }
-    case Kind::clearAll: {
-        if (!objectListOf(memberOf(payload, "items"))) return payload;
-        platform::Json out = payload;
-        out["items"] = platform::Json::array();
-        return out;
-    }
-    case Kind::dropDismiss: {
-        if (!flagIn(payload, "dropActions") && LayoutEngine::chipNames(payload).empty()) return payload;
-        platform::Json out = payload;
-        out["chips"] = platform::Json::array();
-        out["dropActions"] = false;
-        return out;
-    }
-    default: return payload;
+    case Kind::clearAll:
+        if (objectListOf(memberOf(payload, "items"))) payload["items"] = platform::Json::array();
+        return;
+    case Kind::dropDismiss:
+        if (!flagIn(payload, "dropActions") && LayoutEngine::chipNames(payload).empty()) return;
+        payload["chips"] = platform::Json::array();
+        payload["dropActions"] = false;
+        return;
+    default: return;
     }
 }
 
-platform::Json Surface::pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers) {
-    platform::Json out = payload;
-    for (const auto& answer : answers) out = pressPayloadStep(out, answer);
+// The keys answers and local lines may add.
+constexpr std::size_t keysAddedMax = 5;
+
+// A copy of the payload with room for the keys folded in: an object that grows
+// copies its members as it moves, notification rows and all.
+platform::Json roomyCopy(const platform::Json& payload) {
+    if (!payload.is_object()) return payload;
+    platform::Json out = platform::Json::object();
+    auto& members = out.get_ref<platform::Json::object_t&>();
+    members.reserve(payload.size() + keysAddedMax);
+    for (const auto& [key, value] : payload.items()) members.emplace_back(key, value);
     return out;
 }
 
-platform::Json Surface::withLocalQueued(const platform::Json& payload,
-                                        const std::vector<std::pair<std::string, std::string>>& lines) {
-    if (lines.empty() || !payload.is_object()) return payload;
+// The local lines the host does not list yet, after its own, in place.
+void addLocalQueued(platform::Json& payload, const std::vector<std::pair<std::string, std::string>>& lines) {
+    if (lines.empty() || !payload.is_object()) return;
     const auto* listed = objectListOf(memberOf(payload, "queued"));
     std::set<std::string> ids;
     if (listed) {
@@ -78,24 +76,45 @@ platform::Json Surface::withLocalQueued(const platform::Json& payload,
             if (auto id = stringOf(item, "id")) ids.insert(*id);
         }
     }
-    platform::Json queued = listed ? *listed : platform::Json::array();
-    bool added = false;
+    platform::Json added = platform::Json::array();
     for (const auto& [id, text] : lines) {
-        if (ids.count(id)) continue;
-        queued.push_back({{"id", id}, {"text", text}});
-        added = true;
+        if (!ids.count(id)) added.push_back({{"id", id}, {"text", text}});
     }
-    if (!added) return payload;
+    if (added.empty()) return;
+    if (!listed) payload["queued"] = platform::Json::array();
+    auto& queued = payload["queued"];
+    for (auto& line : added) queued.push_back(std::move(line));
+}
+
+} // namespace
+
+// The payload is copied once however many answers fold into it: a
+// notification list of hundreds of rows is read on every layout.
+platform::Json Surface::pressPayloadStep(const platform::Json& payload, const PressAnswer& answer) {
     platform::Json out = payload;
-    out["queued"] = std::move(queued);
+    foldAnswer(out, answer);
+    return out;
+}
+
+platform::Json Surface::pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers) {
+    platform::Json out = payload;
+    for (const auto& answer : answers) foldAnswer(out, answer);
+    return out;
+}
+
+platform::Json Surface::withLocalQueued(const platform::Json& payload,
+                                        const std::vector<std::pair<std::string, std::string>>& lines) {
+    platform::Json out = payload;
+    addLocalQueued(out, lines);
     return out;
 }
 
 platform::Json Surface::pressedPayload(const platform::Json& payload) const {
-    platform::Json p = pressPayload(payload, press_.pressAnswers);
+    platform::Json p = roomyCopy(payload);
+    for (const auto& answer : press_.pressAnswers) foldAnswer(p, answer);
     std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& entry : localQueue_.localQueued) lines.emplace_back(entry.id, entry.text);
-    p = withLocalQueued(p, lines);
+    addLocalQueued(p, lines);
     if (snapshot_.state == SurfaceState::error && rides_.errorRowKept && p.is_object()) {
         p["typeRow"] = true;
         if (rides_.rowMicOffered) p["mic"] = true;
@@ -149,8 +168,18 @@ void Surface::clearPressAnswer(bool restore) {
     auto saved = std::move(press_.pressRestore);
     press_.pressRestore.reset();
     if (!restore || answers.empty()) return;
-    // Typed submits go back to the compose recovery once the compose row
-    // lands; until then an expired answer falls through to the repaint below.
+    // A line queued while busy that the host never took goes back to the
+    // compose recovery; the payload it was painted over stands as it is.
+    auto queued = std::find_if(answers.rbegin(), answers.rend(),
+                               [](const PressAnswer& a) { return a.kind == Kind::queuedTypeSubmit; });
+    if (queued != answers.rend() && !queued->submittedText.empty()) {
+        if (!queued->submittedId.empty()) {
+            expireQueuedSubmitRecovery(queued->submittedId);
+        } else {
+            recoverQueuedSubmit(queued->submittedText, "", keyFocus_.composeRecoverySerial);
+        }
+        return;
+    }
     if (saved && saved->state != SurfaceState::listening) {
         platform::Json payload = saved->payload;
         if (!saved->replyText.empty() && payload.is_object()) payload["replyText"] = saved->replyText;
@@ -165,6 +194,16 @@ void Surface::clearPressAnswer(bool restore) {
     if (std::all_of(answers.begin(), answers.end(), [](const PressAnswer& a) { return a.kind == Kind::notifItem; })) {
         releaseLatchedPresses(*content_);
         return;
+    }
+    if (std::any_of(answers.begin(), answers.end(), [](const PressAnswer& a) { return a.kind == Kind::typeSubmit; })) {
+        // The typed line the host never took is kept, and the reply stops waiting for it.
+        if (auto transcript = stringOf(snapshot_.payload, "transcript"); transcript && !transcript->empty()) {
+            replaceComposeRecovery(*transcript, "");
+        }
+        if (snapshot_.payload.is_object()) {
+            snapshot_.payload["pending"] = false;
+            invalidateEffectivePayload();
+        }
     }
     relayout(!tokens_.reducedMotion, false, std::nullopt, false, false);
     rebuildControls();
@@ -206,8 +245,5 @@ void Surface::releaseLatchedPresses(platform::View& view) {
     }
     for (const auto& sub : view.subviews()) releaseLatchedPresses(*sub);
 }
-
-void Surface::acknowledgeQueuedSubmitId(const std::string&) {}
-void Surface::acknowledgeQueuedSubmits(const platform::Json&) {}
 
 } // namespace notch

@@ -133,8 +133,8 @@ void Surface::buildTranscript(ControlBuilder& b, const platform::Json& payload, 
     const Rect textRect = rect->insetBy(11, BubblePresence::textInsetY(BubblePresence::padV(presence), rect->height));
     auto text = FirstMouseTextView::selectableLabel(textRect, textIn(payload, "transcript"), font, ink, 4, "transcript",
                                                     platform::TextAlignment::right, true, Leading::bubble(font));
-    text->surface = this;
-    text->washInk = ink;
+    text->setSurface(this);
+    text->setWashInk(ink);
     text->clickForwards = true;
     text->setAccessibilityLabel(tokens_.a11y("transcript", "What you said"));
     b.add(text);
@@ -175,7 +175,7 @@ void Surface::buildReplyBody(ControlBuilder& b, const TypoSpec& typo, const Reme
     scroll->hasHorizontalScroller = false;
     scroll->autohidesScrollers = true;
     auto text = std::make_shared<FirstMouseTextView>(Rect{0, 0, rect.width, rect.height});
-    text->surface = this;
+    text->setSurface(this);
     text->controlKey = "replyBody";
     text->setEditable(false);
     text->setSelectable(true);

@@ -165,7 +165,11 @@ void Surface::watchThreadScroll(platform::ScrollView& scroll) {
     thread_.watchedClip = platform::WeakHandle<platform::View>(&clip);
 }
 
-void Surface::threadBoundsChanged() { updateThreadResidency(); }
+void Surface::threadBoundsChanged() {
+    updateThreadResidency();
+    emitScrollState(false);
+    syncLogoDriver();
+}
 
 std::optional<Surface::MergedHistory> Surface::mergedHistory(const std::vector<platform::Json>& older,
                                                              const std::optional<platform::Json>& seam,

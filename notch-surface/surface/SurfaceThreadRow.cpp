@@ -155,8 +155,8 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         attributes.foreground = ink;
         attributes.paragraphStyle = style;
         fillPlain(*text, row.text, attributes);
-        text->surface = this;
-        text->washInk = ink;
+        text->setSurface(this);
+        text->setWashInk(ink);
         text->inThread = true;
         text->clickForwards = true;
         text->setAccessibilityLabel(tokens_.a11y("transcript", "What you said"));
@@ -235,7 +235,7 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         link.foreground = tokens_.inkColor();
         link.underline = platform::UnderlineStyle::single;
         text->setLinkTextAttributes(link, platform::Cursor::pointingHand);
-        text->surface = this;
+        text->setSurface(this);
         text->inThread = true;
         text->setAccessibilityLabel(tokens_.a11y("reply", "Vesk's reply"));
         text->threadRowKey = key;

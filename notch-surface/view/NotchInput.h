@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/Color.h"
 #include "platform/gfx/Rect.h"
 #include "platform/ui/Event.h"
 
@@ -11,6 +12,8 @@ class View;
 } // namespace platform
 
 namespace notch {
+
+class FirstMouseTextView;
 
 // What the notch window and view hand their input to: the surface that owns them.
 class NotchInput {
@@ -37,6 +40,20 @@ public:
     virtual bool armComposeForPaste(platform::Pasteboard& pasteboard, std::optional<bool> visibleOverride) = 0;
     virtual bool selectWholeThread() = 0;
     virtual bool copyThreadSelection() = 0;
+
+    // What the selectable text views ask of the thread's selection and the surface.
+    virtual bool hasSelectionAnchor() const = 0;
+    virtual bool threadSelectionEmpty() const = 0;
+    // Runs the drag selection across thread rows from a press in `view`; true when it tracked it.
+    virtual bool trackThreadDrag(FirstMouseTextView& view, const platform::Event& event, bool extending) = 0;
+    // A click on a label or a forwarding text, as a click on the notch view.
+    virtual void labelClicked(const platform::Event& event) = 0;
+    // The payload's count of history rows.
+    virtual int historyRowCount() const = 0;
+    // The notification context's scroll view, which scrolls by itself.
+    virtual const platform::View* notifContextScrollView() const = 0;
+    // The ink of a selectable text without an ink of its own.
+    virtual platform::Color selectableTextInk() const = 0;
 };
 
 } // namespace notch

@@ -292,6 +292,23 @@ void RunLoop::runUntilIdle() {
     }
 }
 
+bool RunLoop::runSourceInMode(const std::string& mode) {
+    thread_ = std::this_thread::get_id();
+    std::string saved = std::exchange(mode_, mode);
+    bool handled = iterate(std::nullopt, false, true);
+    if (realTime_) {
+        while (!handled) handled = iterate(std::nullopt, true, true);
+    } else if (!handled) {
+        auto* manual = dynamic_cast<ManualClock*>(&clock_);
+        if (auto next = nextWakeTime(); manual && next) {
+            if (*next > manual->uptime()) manual->setUptime(*next);
+            handled = iterate(std::nullopt, false, true);
+        }
+    }
+    mode_ = saved;
+    return handled;
+}
+
 void RunLoop::advance(double seconds) {
     auto* manual = dynamic_cast<ManualClock*>(&clock_);
     if (!manual) throw std::logic_error("RunLoop::advance needs a ManualClock");

@@ -77,6 +77,11 @@ public:
     void runInMode(const std::string& mode, double seconds, bool returnAfterSourceHandled = false);
     // Ends the innermost running loop. Thread-safe.
     void stop();
+    // Runs one pass in `mode` that handles at least one source, waiting for it:
+    // on the real clock until a task, timer or watch is ready; on a ManualClock
+    // by stepping the clock to the next timer due in that mode. False when
+    // nothing was ready and, on a ManualClock, no timer is left to step to.
+    bool runSourceInMode(const std::string& mode);
     // Runs what is ready now (posted tasks, due timers, ready watches) without waiting.
     void runUntilIdle();
     // Steps a ManualClock by `seconds`, stopping where the loop would wake to fire

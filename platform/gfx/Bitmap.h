@@ -3,6 +3,7 @@
 #include "platform/gfx/Color.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -17,10 +18,15 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // False when the pixels could not be had (a side past what an image
+    // surface holds, or no memory): such a bitmap draws and encodes nothing.
+    bool isUsable() const;
     // The pixel's colour with straight alpha; clear outside the bitmap.
     Color pixel(int x, int y) const;
     // Writes a PNG file; false when the file cannot be written.
     bool writePng(const std::string& path) const;
+    // The PNG encoding of the pixels; none when they cannot be encoded.
+    std::optional<std::string> pngData() const;
 
     cairo_surface_t* surface() const { return surface_.get(); }
 

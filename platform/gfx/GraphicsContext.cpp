@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 
 namespace platform {
 
@@ -13,6 +14,8 @@ GraphicsContext::~GraphicsContext() {
     cairo_surface_flush(cairo_get_target(cr_));
     cairo_destroy(cr_);
 }
+
+bool GraphicsContext::isUsable() const { return cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
 
 void GraphicsContext::save() { cairo_save(cr_); }
 void GraphicsContext::restore() { cairo_restore(cr_); }
@@ -132,7 +135,12 @@ void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect) {
     cairo_translate(cr_, rect.x, rect.y);
     cairo_scale(cr_, rect.width / bitmap.width(), rect.height / bitmap.height());
     cairo_set_source_surface(cr_, bitmap.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    // Pixels that land one on one on whole device pixels are copied as they are;
+    // any other mapping is filtered smoothly.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    bool oneToOne = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::round(m.x0) && m.y0 == std::round(m.y0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), oneToOne ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_rectangle(cr_, 0, 0, bitmap.width(), bitmap.height());
     cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, alpha_);

@@ -71,6 +71,9 @@ public:
     void clearAll();
 
     cairo_t* cairo() const { return cr_; }
+    // False when no drawing state could be made for the bitmap (out of memory):
+    // such a context draws nothing.
+    bool isUsable() const;
 
 private:
     void addPath(const Path& path);

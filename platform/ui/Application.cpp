@@ -20,6 +20,7 @@ Application::Application(WindowServer& server, Workspace& workspace, const Clock
 }
 
 Application::~Application() {
+    stopPeriodicEvents();
     server_.screensDidChange.remove(screensToken_);
     for (Window* w : windows_) w->applicationGone();
 }
@@ -117,6 +118,49 @@ void Application::sendEvent(const Event& event) {
     // Only this application's windows take its events.
     if (!window || std::find(windows_.begin(), windows_.end(), window) == windows_.end()) return;
     window->sendEvent(*passed);
+}
+
+void Application::postEvent(const Event& event) { queued_.push_back(event); }
+
+std::optional<Event> Application::nextEvent(std::uint64_t mask, RunLoop& loop) {
+    for (;;) {
+        auto match = std::find_if(queued_.begin(), queued_.end(),
+                                  [mask](const Event& e) { return (mask & EventMask::of(e.type)) != 0; });
+        if (match != queued_.end()) {
+            Event event = *match;
+            queued_.erase(match);
+            noteInput(event);
+            return event;
+        }
+        if (!loop.runSourceInMode(eventTrackingMode)) return std::nullopt;
+    }
+}
+
+void Application::startPeriodicEvents(RunLoop& loop, double delay, double period) {
+    stopPeriodicEvents();
+    periodicLoop_ = &loop;
+    const Clock& clock = loop.clock();
+    auto post = [this, &clock] {
+        Event tick;
+        tick.type = EventType::periodic;
+        tick.timestamp = clock.uptime();
+        postEvent(tick);
+    };
+    periodicStart_ = loop.postAfter(delay, [this, &loop, period, post] {
+        periodicStart_.reset();
+        post();
+        periodicTimer_ = loop.addTimer(period, post);
+    });
+}
+
+void Application::stopPeriodicEvents() {
+    if (!periodicLoop_) return;
+    if (periodicStart_) periodicLoop_->cancel(*periodicStart_);
+    if (periodicTimer_) periodicLoop_->cancel(*periodicTimer_);
+    periodicStart_.reset();
+    periodicTimer_.reset();
+    periodicLoop_ = nullptr;
+    std::erase_if(queued_, [](const Event& e) { return e.type == EventType::periodic; });
 }
 
 bool Application::sendAction(std::string_view selector) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Cursor.h"
@@ -8,12 +9,16 @@
 #include "platform/ui/Notifier.h"
 #include "platform/desktop/Screen.h"
 
+#include <cstdint>
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
+class View;
 class Window;
 class WindowServer;
 class Workspace;
@@ -21,6 +26,14 @@ class Workspace;
 // How the application shows itself: with a dock icon and menu bar (regular),
 // without (accessory), or not at all (prohibited).
 enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
+// Words for assistive technology to speak on behalf of an element, with a
+// priority (50 is medium, 90 high).
+struct AccessibilityAnnouncement {
+    const View* element = nullptr;
+    std::string text;
+    int priority = 50;
+};
 
 // This process's application object: its activation state, its windows and
 // key window, and the animator its layers share. It reads screens from the
@@ -50,6 +63,8 @@ public:
     Notifier<> didResignActive;
     // The screens were added, removed or changed.
     Notifier<> didChangeScreenParameters;
+    // Headless, an announcement reaches only whoever listens here.
+    Notifier<const AccessibilityAnnouncement&> accessibilityAnnouncementRequested;
 
     std::vector<desktop::Screen> screens() const;
     // The screen of the key window, else the first screen; none without screens.
@@ -67,6 +82,22 @@ public:
     // Both keep the window server's pointer, buttons and modifiers up to date.
     void sendEvent(const Event& event);
     void postGlobalEvent(const Event& event);
+    // The event queue a modal loop reads while it tracks the pointer. Queued
+    // events wait there until taken; taking one brings the window server's
+    // pointer, buttons and modifiers up to date.
+    void postEvent(const Event& event);
+    // Takes the first queued event whose type is in `mask`; while there is
+    // none, runs `loop` in the event-tracking mode, so timers of the common
+    // modes and posted work go on meanwhile. None when nothing is left that
+    // could bring one.
+    std::optional<Event> nextEvent(std::uint64_t mask, RunLoop& loop);
+    std::size_t queuedEventCount() const { return queued_.size(); }
+    // Periodic events join the queue after `delay`, then every `period`
+    // seconds, until stopped; starting again replaces the earlier ones.
+    void startPeriodicEvents(RunLoop& loop, double delay, double period);
+    void stopPeriodicEvents();
+    static constexpr const char* eventTrackingMode = "eventTracking";
+
     // Sends an action to the key window's first responder and on up its
     // superviews until one performs it; false when none did.
     bool sendAction(std::string_view selector);
@@ -98,6 +129,10 @@ private:
     EventMonitors monitors_;
     Cursor cursor_ = Cursor::arrow;
     Notifier<>::Token screensToken_ = 0;
+    std::deque<Event> queued_;
+    RunLoop* periodicLoop_ = nullptr;
+    std::optional<RunLoop::TimerId> periodicStart_;
+    std::optional<RunLoop::TimerId> periodicTimer_;
 };
 
 } // namespace platform

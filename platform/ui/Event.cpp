@@ -8,7 +8,8 @@ bool Event::isMouse() const {
     switch (type) {
     case EventType::keyDown:
     case EventType::keyUp:
-    case EventType::flagsChanged: return false;
+    case EventType::flagsChanged:
+    case EventType::periodic: return false;
     default: return true;
     }
 }

@@ -24,6 +24,7 @@ enum class EventType {
     keyDown = 10,
     keyUp = 11,
     flagsChanged = 12,
+    periodic = 16,
     scrollWheel = 22,
     otherMouseDown = 25,
     otherMouseUp = 26,
@@ -45,6 +46,7 @@ constexpr std::uint64_t mouseExited = of(EventType::mouseExited);
 constexpr std::uint64_t keyDown = of(EventType::keyDown);
 constexpr std::uint64_t keyUp = of(EventType::keyUp);
 constexpr std::uint64_t flagsChanged = of(EventType::flagsChanged);
+constexpr std::uint64_t periodic = of(EventType::periodic);
 constexpr std::uint64_t scrollWheel = of(EventType::scrollWheel);
 constexpr std::uint64_t any = ~std::uint64_t{0};
 } // namespace EventMask

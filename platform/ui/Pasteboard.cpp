@@ -30,6 +30,7 @@ int Pasteboard::clearContents() {
 }
 
 void Pasteboard::setData(std::string data, std::string_view type) {
+    if (refusesWrites) return;
     if (items_.empty()) items_.emplace_back();
     Item& item = items_.front();
     auto same = std::find_if(item.begin(), item.end(), [&](const auto& entry) { return entry.first == type; });
@@ -68,6 +69,7 @@ std::optional<std::string> Pasteboard::availableType(const std::vector<std::stri
 }
 
 void Pasteboard::writeFileUrls(const std::vector<std::string>& paths) {
+    if (refusesWrites) return;
     for (const auto& path : paths) items_.push_back({{std::string(UniformType::fileURL), fileUrlFromPath(path)}});
     ++changeCount_;
 }

@@ -32,6 +32,9 @@ public:
     int clearContents();
     int changeCount() const { return changeCount_; }
 
+    // A pasteboard that another owner holds takes no data: writes leave it as it was.
+    bool refusesWrites = false;
+
     // Data of one type on the first item (made when there is none).
     void setData(std::string data, std::string_view type);
     void setString(std::string text, std::string_view type = UniformType::plainText) { setData(std::move(text), type); }

@@ -52,7 +52,7 @@ TEST_F(ComposeReactions, TheDictationAnchorFollowsEditsAroundIt) {
         {"replacing (15, 2) after it", {15, 2}, 1, {10, 5}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Surface::anchorAfterEdit({10, 5}, c.edit, c.inserted), c.anchor) << c.name;
+        EXPECT_EQ(Surface::shiftDictationAnchor({10, 5}, c.edit, c.inserted), c.anchor) << c.name;
     }
 }
 

@@ -1,7 +1,5 @@
 // The pointer over the notch: click-through, presses, clicks, hover, scroll and the drop bar.
-#include "tests/notch-surface/surface/ControlsTestSupport.h"
-
-#include "platform/ui/WindowServer.h"
+#include "tests/notch-surface/surface/PointerTestSupport.h"
 
 namespace notch {
 namespace {
@@ -10,41 +8,7 @@ using platform::Json;
 using platform::Point;
 using platform::Rect;
 
-class NotchPointer : public testing::ControlsFixture {
-public:
-    NotchPointer() { surface.start(); }
-
-    NotchView& notchView() { return SurfaceLabAccess::view(surface); }
-
-    // Puts the global pointer over a point of the notch view.
-    void pointAt(Point inView) {
-        const auto& frame = surface.window().frame();
-        auto inWindow = notchView().convertTo(inView, nullptr);
-        rig.server.setMouseLocation({frame.x + inWindow.x, frame.y + inWindow.y});
-    }
-
-    // Paints a plain rectangle of surface, so every point inside it is painted.
-    void paint(const Rect& shape) {
-        notchView().surfaceAlpha = 1;
-        platform::Path path;
-        path.addRect(shape);
-        notchView().shapePath = path;
-    }
-
-    std::vector<Json> typed(const std::string& type) const {
-        std::vector<Json> out;
-        for (const auto& object : sent) {
-            if (object.value("t", "") == type) out.push_back(object);
-        }
-        return out;
-    }
-
-    std::vector<std::string> clickTargets() const {
-        std::vector<std::string> out;
-        for (const auto& click : clicks()) out.push_back(click.value("target", ""));
-        return out;
-    }
-};
+class NotchPointer : public testing::PointerFixture {};
 
 TEST_F(NotchPointer, ARestingPhysicalNotchLetsClicksFallThroughUnlessItsCompanionRests) {
     struct Case {
@@ -218,11 +182,11 @@ TEST_F(NotchPointer, EscapeInAnotherApplicationHidesTheHintOnlyUnderThePointer) 
 TEST_F(NotchPointer, ScrollRunsAccumulateUntilAReversal) {
     view("reply", R"({"history":[{"role":"user","text":"a"}]})");
     paint({300, 0, 400, 200});
-    for (double dy : {10.0, 20.0}) surface.handleScroll(platform::Event::scroll({0, 0}, nullptr, 0, dy));
-    EXPECT_EQ(surface.pointer().scrollRun, 30);
+    for (double dy : {10.0, 12.0}) surface.handleScroll(platform::Event::scroll({0, 0}, nullptr, 0, dy));
+    EXPECT_EQ(surface.pointer().scrollRun, 22);
     EXPECT_EQ(Surface::scrollFlip(SurfaceState::reply, 1, true, false, 30), std::optional<bool>(true));
     surface.handleScroll(platform::Event::scroll({0, 0}, nullptr, 0, 5, 0, platform::ScrollPhase::changed));
-    EXPECT_EQ(surface.pointer().scrollRun, 30) << "momentum is ignored";
+    EXPECT_EQ(surface.pointer().scrollRun, 22) << "momentum is ignored";
     surface.handleScroll(platform::Event::scroll({0, 0}, nullptr, 0, -4));
     EXPECT_EQ(surface.pointer().scrollRun, -4);
 }

@@ -170,13 +170,14 @@ TEST_F(NotificationControls, RowsAnnounceTheirMessageAndSendTheirIndex) {
         if (b->action() == "notifItemTapped:") labels.push_back(b->accessibilityLabel());
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"Notification", "Lunch", "Notification", "Notification"}));
-    EXPECT_TRUE(rows[3]->performClick()); // the second row's dismiss
+    // The row first: its answer repaints nothing, while a dismissal rebuilds the rows.
     EXPECT_TRUE(rows[2]->performClick()); // the second row
+    EXPECT_TRUE(rows[3]->performClick()); // the second row's dismiss
     auto c = clicks();
     ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[0]["target"], "notifDismiss");
+    EXPECT_EQ(c[0]["target"], "notifItem");
     EXPECT_EQ(c[0]["index"], 1);
-    EXPECT_EQ(c[1]["target"], "notifItem");
+    EXPECT_EQ(c[1]["target"], "notifDismiss");
     EXPECT_EQ(c[1]["index"], 1);
     EXPECT_TRUE(logs().empty());
 }

@@ -7,7 +7,10 @@ namespace {
 using platform::Json;
 using Kind = PressAnswer::Kind;
 
-class PressPayload : public testing::ControlsFixture {};
+class PressAnswers : public testing::ControlsFixture {
+public:
+    const Surface::KeyFocus& recovery() const { return surface.keyFocus(); }
+};
 
 PressAnswer answer(Kind kind, int index = -1, std::string rowKey = {}) { return {kind, index, std::move(rowKey), {}, {}}; }
 
@@ -23,7 +26,7 @@ std::vector<std::string> messages(const Json& payload) {
     return out;
 }
 
-TEST_F(PressPayload, FoldingRulesLeaveWhatTheyCannotFindUnchanged) {
+TEST_F(PressAnswers, FoldingRulesLeaveWhatTheyCannotFindUnchanged) {
     struct Case {
         const char* name;
         Json payload;
@@ -56,7 +59,7 @@ TEST_F(PressPayload, FoldingRulesLeaveWhatTheyCannotFindUnchanged) {
     EXPECT_EQ(Surface::pressPayload(four, {}), four);
 }
 
-TEST_F(PressPayload, TwoDismissalsFoldTwoRowsAway) {
+TEST_F(PressAnswers, TwoDismissalsFoldTwoRowsAway) {
     const Json list = items({"x", "x", "y", "z"});
     auto keys = Surface::notifRowKeys(list["items"]);
     // The second key is looked up in the list the first has already shortened.
@@ -65,7 +68,8 @@ TEST_F(PressPayload, TwoDismissalsFoldTwoRowsAway) {
 
     view("notif", R"({"items":[{"id":"1","message":"a"},{"id":"2","message":"b"},{"id":"3","message":"c"}],"count":3})");
     surface.answerPress(Kind::notifDismiss, 0, surface.notifRowKeyAt(0), Surface::PressPaint::relayout(), std::nullopt, false);
-    surface.answerPress(Kind::notifDismiss, 2, surface.notifRowKeyAt(2), Surface::PressPaint::relayout(), std::nullopt, false);
+    // Rows are named as shown: with "a" gone, "c" stands at index 1.
+    surface.answerPress(Kind::notifDismiss, 1, surface.notifRowKeyAt(1), Surface::PressPaint::relayout(), std::nullopt, false);
     EXPECT_EQ(surface.press().pressAnswers.size(), 2u);
     EXPECT_EQ(messages(surface.effectivePayload()), std::vector<std::string>{"b"});
     // A row press joins them; a send replaces all three.
@@ -75,7 +79,7 @@ TEST_F(PressPayload, TwoDismissalsFoldTwoRowsAway) {
     EXPECT_EQ(surface.press().pressAnswers, std::vector<PressAnswer>{answer(Kind::send)});
 }
 
-TEST_F(PressPayload, LocalQueuedLinesJoinTheHostsOnce) {
+TEST_F(PressAnswers, LocalQueuedLinesJoinTheHostsOnce) {
     const Json payload = {{"queued", {{{"id", "a"}, {"text", "one"}}}}};
     auto painted = Surface::withLocalQueued(payload, {{"a", "one"}, {"b", "two"}});
     EXPECT_EQ(painted["queued"], Json::parse(R"([{"id":"a","text":"one"},{"id":"b","text":"two"}])"));
@@ -84,7 +88,7 @@ TEST_F(PressPayload, LocalQueuedLinesJoinTheHostsOnce) {
     EXPECT_EQ(Surface::withLocalQueued({{"queued", "x"}}, {{"b", "two"}})["queued"], Json::parse(R"([{"id":"b","text":"two"}])"));
 }
 
-TEST_F(PressPayload, AnsweredMatchesByRowKeyOrIndex) {
+TEST_F(PressAnswers, AnsweredMatchesByRowKeyOrIndex) {
     view("notif", R"({"items":[{"message":"a"}],"count":1})");
     surface.answerPress(Kind::notifItem, 2, "k2", Surface::PressPaint::inPlace(), std::nullopt, false);
     surface.answerPress(Kind::joinThread, 4, "", Surface::PressPaint::inPlace(), std::nullopt, false);
@@ -97,7 +101,7 @@ TEST_F(PressPayload, AnsweredMatchesByRowKeyOrIndex) {
     EXPECT_FALSE(surface.pressSpentCard());
 }
 
-TEST_F(PressPayload, AnswersExpireOrGiveWayToTheHostsNextView) {
+TEST_F(PressAnswers, AnswersExpireOrGiveWayToTheHostsNextView) {
     view("error", R"({"message":"x","retryable":true})");
     surface.answerPress(Kind::cancel, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false);
     rig.advance(2);
@@ -114,7 +118,7 @@ TEST_F(PressPayload, AnswersExpireOrGiveWayToTheHostsNextView) {
     EXPECT_FALSE(surface.press().pressAnswerWork.has_value());
 }
 
-TEST_F(PressPayload, ARestorableSnapshotAnswerComesBackOnExpiry) {
+TEST_F(PressAnswers, ARestorableSnapshotAnswerComesBackOnExpiry) {
     view("error", R"({"message":"It broke","retryable":true})");
     const Json shown = surface.snapshot().payload;
     surface.answerPress(Kind::retry, -1, "", Surface::PressPaint::snapshot(SurfaceState::thinking, Json::object()), std::nullopt,
@@ -138,7 +142,7 @@ TEST_F(PressPayload, ARestorableSnapshotAnswerComesBackOnExpiry) {
     EXPECT_EQ(surface.snapshot().state, SurfaceState::thinking);
 }
 
-TEST_F(PressPayload, ExpiredRowPressesOnlyReleaseTheirLatches) {
+TEST_F(PressAnswers, ExpiredRowPressesOnlyReleaseTheirLatches) {
     view("notif", R"({"items":[{"message":"a"}],"count":1})");
     auto latched = std::make_shared<FirstMouseButton>(platform::Rect{0, 0, 40, 20});
     SurfaceLabAccess::content(surface).addSubview(latched);
@@ -151,7 +155,7 @@ TEST_F(PressPayload, ExpiredRowPressesOnlyReleaseTheirLatches) {
     EXPECT_EQ(surface.rides().relayoutCount, layouts);
 }
 
-TEST_F(PressPayload, NudgesGrowTheBarAboutItsCentre) {
+TEST_F(PressAnswers, NudgesGrowTheBarAboutItsCentre) {
     auto nudged = Surface::nudgedTarget({100, 10, 30, 6, 10}, -22, -8);
     EXPECT_EQ(nudged, (Surface::Shape{111, 8, 22, 6, 10}));
     EXPECT_EQ(Surface::nudgedTarget({0, 100, 2, 6, 10}, 14, -8), (Surface::Shape{-7, 114, 1, 6, 10}));
@@ -170,12 +174,181 @@ TEST_F(PressPayload, NudgesGrowTheBarAboutItsCentre) {
     EXPECT_EQ(surface.spring().target, reduced);
 }
 
-TEST_F(PressPayload, TheShownPayloadIsTheHostsWithOnlyLocalLinesWhenNothingIsPending) {
+TEST_F(PressAnswers, TheShownPayloadIsTheHostsWithOnlyLocalLinesWhenNothingIsPending) {
     view("reply", R"({"k":1})");
     EXPECT_EQ(surface.pressedPayload(surface.snapshot().payload), surface.snapshot().payload);
     SurfaceLabAccess::localQueue(surface).localQueued.push_back({"q1", "later", false, std::nullopt});
     EXPECT_EQ(surface.pressedPayload(surface.snapshot().payload),
               Json::parse(R"({"k":1,"queued":[{"id":"q1","text":"later"}]})"));
+}
+
+TEST_F(PressAnswers, AnExpiredTypedSubmitGivesItsLineBackAndStopsWaiting) {
+    struct Case {
+        const char* payload;
+        const char* recovered;
+    };
+    const std::vector<Case> cases{
+        {R"({"transcript":"hello","pending":true,"typeRow":true})", "hello"},
+        {R"({"transcript":"","pending":true})", ""},
+        {R"({"transcript":5,"pending":true})", ""},
+        {R"({"pending":true})", ""},
+    };
+    for (const auto& c : cases) {
+        SurfaceLabAccess::keyFocus(surface) = {};
+        view("dormant");
+        surface.answerPress(Kind::typeSubmit, -1, "", Surface::PressPaint::snapshot(SurfaceState::reply, Json::parse(c.payload)),
+                            std::nullopt, false, "hello", "nq-1");
+        const auto layouts = surface.rides().relayoutCount;
+        rig.advance(Surface::pressAnswerTimeout);
+        EXPECT_EQ(recovery().composeRecovery, c.recovered) << c.payload;
+        EXPECT_EQ(recovery().composeRecoveryQueuedSubmitId, "") << c.payload;
+        EXPECT_EQ(surface.snapshot().state, SurfaceState::reply);
+        EXPECT_EQ(surface.snapshot().payload["pending"], false) << c.payload;
+        EXPECT_EQ(surface.effectivePayload()["pending"], false) << c.payload;
+        EXPECT_GT(surface.rides().relayoutCount, layouts);
+    }
+
+    // Text put aside before stays behind the expired line.
+    SurfaceLabAccess::keyFocus(surface) = {};
+    surface.pushComposeRecovery("older", "");
+    view("dormant");
+    surface.answerPress(Kind::typeSubmit, -1, "",
+                        Surface::PressPaint::snapshot(SurfaceState::reply, {{"transcript", "hello"}, {"pending", true}}),
+                        std::nullopt, false, "hello", "nq-1");
+    rig.advance(Surface::pressAnswerTimeout);
+    EXPECT_EQ(recovery().composeRecovery, "hello");
+    EXPECT_EQ(recovery().composeRecoveryBacklog, (std::vector<ComposeRecoveryEntry>{{"older", ""}}));
+}
+
+TEST_F(PressAnswers, AQueuedSubmitWhoseAnswerExpiresFirstIsRecoveredOnce) {
+    view("thinking");
+    surface.answerPress(Kind::queuedTypeSubmit, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false, "c", "nq-1");
+    rig.advance(1);
+    surface.armQueuedSubmitRecovery("nq-1", "c", recovery().composeRecoverySerial);
+    const auto layouts = surface.rides().relayoutCount;
+    rig.advance(1.5);
+    EXPECT_TRUE(surface.press().pressAnswers.empty());
+    EXPECT_EQ(recovery().composeRecovery, "c");
+    EXPECT_EQ(recovery().composeRecoveryQueuedSubmitId, "nq-1");
+    EXPECT_TRUE(recovery().pendingQueuedSubmits.empty());
+    EXPECT_EQ(surface.rides().relayoutCount, layouts) << "nothing was painted over the view";
+    const auto serial = recovery().composeRecoverySerial;
+    rig.advance(2);
+    EXPECT_EQ(recovery().composeRecoverySerial, serial) << "the watch is gone with it";
+
+    // Without an id the line is recovered as it stands; the newest queued answer decides.
+    SurfaceLabAccess::keyFocus(surface) = {};
+    surface.pushComposeRecovery("older", "");
+    surface.answerPress(Kind::queuedTypeSubmit, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false, "first", "");
+    surface.answerPress(Kind::queuedTypeSubmit, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false, "second", "");
+    rig.advance(Surface::pressAnswerTimeout);
+    EXPECT_EQ(recovery().composeRecovery, "second");
+    EXPECT_EQ(recovery().composeRecoveryBacklog, (std::vector<ComposeRecoveryEntry>{{"older", ""}}));
+
+    // An empty queued line hands nothing back and the surface is laid out again.
+    const auto before = surface.rides().relayoutCount;
+    surface.answerPress(Kind::queuedTypeSubmit, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false, "", "nq-2");
+    rig.advance(Surface::pressAnswerTimeout);
+    EXPECT_EQ(recovery().composeRecovery, "second");
+    EXPECT_GT(surface.rides().relayoutCount, before);
+}
+
+TEST_F(PressAnswers, AQueuedSubmitsOwnExpiryTakesItsAnswerAndTheRestorePoint) {
+    view("thinking");
+    surface.armQueuedSubmitRecovery("nq-1", "c", 0);
+    rig.advance(1);
+    surface.answerPress(Kind::queuedTypeSubmit, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false, "c", "nq-1");
+    SurfaceLabAccess::press(surface).pressRestore = Surface::PressRestore{SurfaceState::error, Json::object(), "", false};
+    rig.advance(1.5);
+    EXPECT_TRUE(surface.press().pressAnswers.empty());
+    EXPECT_FALSE(surface.press().pressAnswerWork.has_value());
+    EXPECT_FALSE(surface.press().pressRestore.has_value());
+    EXPECT_EQ(recovery().composeRecovery, "c");
+
+    // A row answer beside it stays, with its expiry.
+    view("notif", R"({"items":[{"message":"a"}],"count":1})");
+    surface.armQueuedSubmitRecovery("nq-2", "d", recovery().composeRecoverySerial);
+    rig.advance(0.5);
+    surface.answerPress(Kind::queuedTypeSubmit, -1, "", Surface::PressPaint::inPlace(), std::nullopt, false, "d", "nq-2");
+    SurfaceLabAccess::press(surface).pressAnswers.push_back({Kind::notifItem, 0, "", "", ""});
+    rig.advance(2);
+    EXPECT_EQ(surface.press().pressAnswers, (std::vector<PressAnswer>{{Kind::notifItem, 0, "", "", ""}}));
+    EXPECT_TRUE(surface.press().pressAnswerWork.has_value());
+}
+
+TEST_F(PressAnswers, TheRestorePointIsSavedKeptOrDropped) {
+    view("error", R"({"message":"It broke","retryable":true})");
+    SurfaceLabAccess::snapshot(surface).replyText = "streamed so far";
+    surface.retryTapped();
+    surface.openSettingsTapped(); // restorable, not a snapshot: the point stays
+    ASSERT_TRUE(surface.press().pressRestore.has_value());
+    rig.advance(Surface::pressAnswerTimeout);
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::error);
+    EXPECT_EQ(surface.snapshot().payload["replyText"], "streamed so far");
+
+    view("error", R"({"message":"It broke","retryable":true})");
+    surface.retryTapped();
+    surface.confirmTapped(); // not restorable: the point goes
+    EXPECT_FALSE(surface.press().pressRestore.has_value());
+    rig.advance(Surface::pressAnswerTimeout);
+    EXPECT_EQ(surface.snapshot().state, SurfaceState::thinking);
+}
+
+TEST_F(PressAnswers, HideAndCollapseForgetAnswersWithoutRestoring) {
+    for (const char* message : {R"({"t":"hide"})", R"({"t":"collapse"})"}) {
+        view("error", R"({"message":"It broke","retryable":true})");
+        surface.retryTapped();
+        send(message);
+        EXPECT_TRUE(surface.press().pressAnswers.empty()) << message;
+        EXPECT_FALSE(surface.press().pressRestore.has_value()) << message;
+        EXPECT_FALSE(surface.press().pressAnswerWork.has_value()) << message;
+        EXPECT_NE(surface.snapshot().state, SurfaceState::error) << message;
+        rig.advance(Surface::pressAnswerTimeout);
+        EXPECT_NE(surface.snapshot().state, SurfaceState::error) << message;
+    }
+}
+
+TEST_F(PressAnswers, ARowKeyFindsTheRowTheFullListOfKeysNames) {
+    // Rows with and without host ids, repeats, odd "at" values and an id that
+    // reads like the first key of counted rows.
+    const std::string sep(1, '\x01');
+    const std::vector<Json> pool{
+        {{"message", "a"}, {"at", 5}},
+        {{"message", "a"}, {"at", 5}},
+        {{"message", "a"}, {"at", "5"}},
+        {{"message", "a"}},
+        {{"at", 5}},
+        {{"message", 7}, {"at", 5}},
+        {{"id", "n1"}, {"message", "a"}, {"at", 5}},
+        {{"id", ""}, {"message", "a"}, {"at", 5}},
+        {{"id", 3}, {"message", "a"}, {"at", 5}},
+        {{"id", "n1" + sep + "#1"}},
+        {{"message", "id"}, {"at", "n1"}},
+        {{"message", "a#1"}, {"at", 2.5}},
+    };
+    std::vector<Json> lists;
+    for (std::size_t a = 0; a < pool.size(); ++a) {
+        for (std::size_t b = 0; b < pool.size(); ++b) {
+            Json list = Json::array({pool[a], pool[b], pool[(a + b) % pool.size()], pool[(a * 7 + 3) % pool.size()]});
+            lists.push_back(std::move(list));
+        }
+    }
+    for (const auto& list : lists) {
+        auto keys = Surface::notifRowKeys(list);
+        keys.push_back("a" + sep + "5" + sep + "#9");
+        keys.push_back("a" + sep + "5" + sep + "#01");
+        keys.push_back("id" + sep);
+        keys.push_back("id" + sep + "n1" + sep + "#2");
+        keys.push_back("#1");
+        for (const auto& key : keys) {
+            const auto all = Surface::notifRowKeys(list);
+            auto found = std::find(all.begin(), all.end(), key);
+            std::optional<std::size_t> expected;
+            if (found != all.end()) expected = static_cast<std::size_t>(found - all.begin());
+            ASSERT_EQ(Surface::notifRowIndex(list, key), expected) << list.dump() << " " << Json(key).dump();
+        }
+    }
+    EXPECT_EQ(Surface::notifRowIndex(Json("x"), "a"), std::nullopt);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(ReplyReader, AReplyThatFitsHasNoScrollerRulesOrPlace) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(scroll->documentView(), text);
     EXPECT_EQ(text->controlKey, "replyBody");
-    EXPECT_EQ(text->surface, &surface);
+    EXPECT_EQ(text->surface(), &surface);
     EXPECT_FALSE(text->isEditable());
     EXPECT_TRUE(text->isSelectable());
     EXPECT_EQ(text->textContainerInset, (platform::Size{0, 0}));
@@ -246,7 +246,7 @@ TEST_F(ReplyReader, TranscriptBubbleShapes) {
         const auto typo = TypoSpec::from(surface.effectivePayload(), tokens);
         EXPECT_EQ(text->textStorage().attributesAt(0).font, c.flatText ? tokens.uiFont(14) : typo.user) << c.lab.dump();
         if (c.flatText) {
-            EXPECT_EQ(text->washInk, tokens.ui.withAlpha(0.88));
+            EXPECT_EQ(text->washInk(), tokens.ui.withAlpha(0.88));
         }
     }
 }

@@ -256,7 +256,7 @@ TEST_F(ThreadRowBuilder, PresenceChoosesTheBubbleFillAndInk) {
         const auto typo = TypoSpec::from(surface.effectivePayload(), tokens);
         const auto& views = build({"hist.0.user", rect, "user", "hi", {}});
         EXPECT_EQ(views[0]->layer()->backgroundColor(), c.fill) << c.presence;
-        EXPECT_EQ(textOf(views)->washInk, c.ink.value_or(typo.histUserColor)) << c.presence;
+        EXPECT_EQ(textOf(views)->washInk(), c.ink.value_or(typo.histUserColor)) << c.presence;
     }
 }
 

@@ -143,3 +143,22 @@ TEST(GfxDrawing, BitmapsStretchAndTransformsConcatenate) {
     EXPECT_LT(target.pixel(25, 10).red, 0.1);
     EXPECT_EQ(target.pixel(35, 10).alpha, 0);
 }
+
+TEST(GfxDrawing, ABitmapLandingPixelForPixelIsCopiedExactly) {
+    Bitmap source(4, 2);
+    {
+        GraphicsContext context(source);
+        context.fillRect({0, 0, 1, 2}, Color::rgb(1, 0, 0));
+        context.fillRect({1, 0, 1, 2}, Color::rgb(0, 0, 1, 0.5));
+        context.fillRect({3, 0, 1, 1}, Color::rgb(0.2, 0.7, 0.1));
+    }
+    // Half as many points as pixels at two pixels a point, moved by whole pixels.
+    Bitmap target(6, 2);
+    {
+        GraphicsContext context(target, 2);
+        context.drawBitmap(source, {1, 0, 2, 1});
+    }
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) EXPECT_EQ(target.pixel(x + 2, y), source.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(target.pixel(1, 0).alpha, 0);
+}

@@ -1,11 +1,13 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Path.h"
 #include "tests/support/TempDir.h"
 
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -105,4 +107,41 @@ TEST(GraphicsContext, ClipLimitsPaintingAndRestoreLiftsIt) {
     EXPECT_EQ(bitmap.pixel(15, 5), Color::clear());
     context.fillRect({0, 0, 20, 20}, Color::white());
     EXPECT_EQ(bitmap.pixel(15, 5), Color::white());
+}
+
+TEST(Bitmap, EncodesItsPixelsAsPngAndRefusesWhatItCouldNotAllocate) {
+    Bitmap bitmap(300, 2);
+    {
+        GraphicsContext context(bitmap);
+        context.fillRect({0, 0, 300, 1}, Color::rgb(1, 0.5, 0.25));
+        context.fillRect({10, 1, 100, 1}, Color::rgb(0.2, 0.8, 0.4, 0.5));
+    }
+    ASSERT_TRUE(bitmap.isUsable());
+    auto png = bitmap.pngData();
+    ASSERT_TRUE(png);
+    auto decoded = Image::decodePng(*png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 300);
+    EXPECT_EQ(decoded->pixelHeight(), 2);
+    // Read back, every pixel is the one encoded: opaque, translucent and clear.
+    Bitmap back(300, 2);
+    {
+        GraphicsContext context(back);
+        context.drawImage(*decoded, {0, 0, 300, 2});
+    }
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{299, 0}, std::pair{10, 1}, std::pair{109, 1}, std::pair{5, 1}, std::pair{200, 1}}) {
+        Color want = bitmap.pixel(x, y), got = back.pixel(x, y);
+        EXPECT_NEAR(got.red, want.red, 1.5 / 255) << x << "," << y;
+        EXPECT_NEAR(got.green, want.green, 1.5 / 255) << x << "," << y;
+        EXPECT_NEAR(got.blue, want.blue, 1.5 / 255) << x << "," << y;
+        EXPECT_NEAR(got.alpha, want.alpha, 0.5 / 255) << x << "," << y;
+    }
+
+    // Past what an image surface holds: no pixels, nothing to read or encode.
+    for (auto [w, h] : {std::pair{40000, 2}, std::pair{0, 5}}) {
+        Bitmap refused(w, h);
+        EXPECT_FALSE(refused.isUsable()) << w << "x" << h;
+        EXPECT_FALSE(refused.pngData());
+        EXPECT_EQ(refused.pixel(0, 0), Color::clear());
+    }
 }

@@ -252,3 +252,45 @@ TEST_F(EventTest, DeliveredAndInjectedEventsMoveTheGlobalPointerAndButtons) {
     app.sendEvent(Event::mouse(EventType::leftMouseUp, {10, 20}, &window));
     EXPECT_EQ(server.pressedMouseButtons(), 2u);
 }
+
+namespace {
+
+using EventQueue = InputFixture;
+
+TEST_F(EventQueue, TakesOnlyMatchingEventsAndKeepsTheRestQueued) {
+    RunLoop loop(clock);
+    app.postEvent(Event::mouse(EventType::mouseMoved, {5, 5}, &window));
+    app.postEvent(Event::mouse(EventType::leftMouseDragged, {7, 8}, &window));
+    auto taken = app.nextEvent(EventMask::leftMouseDragged | EventMask::leftMouseUp, loop);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->type, EventType::leftMouseDragged);
+    EXPECT_EQ(app.queuedEventCount(), 1u);
+    // Nothing else matches and no timer could bring anything: none.
+    EXPECT_FALSE(app.nextEvent(EventMask::leftMouseUp, loop));
+}
+
+TEST_F(EventQueue, PeriodicEventsAndTimersRunWhileTheLoopWaits) {
+    RunLoop loop(clock);
+    app.sendEvent(Event::mouse(EventType::leftMouseDown, {5, 5}, &window));
+    std::vector<double> seen;
+    bool work = false;
+    loop.postAfter(0.1, [&] { work = true; });
+    loop.postAfter(0.15, [&] { app.postEvent(Event::mouse(EventType::leftMouseUp, {5, 5}, &window)); });
+    app.startPeriodicEvents(loop, 0.06, 0.04);
+    for (;;) {
+        auto event = app.nextEvent(EventMask::periodic | EventMask::leftMouseUp, loop);
+        ASSERT_TRUE(event);
+        if (event->type == EventType::leftMouseUp) break;
+        seen.push_back(clock.uptime());
+    }
+    app.stopPeriodicEvents();
+    EXPECT_TRUE(work);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0], 0.06, 1e-9);
+    EXPECT_NEAR(seen[2], 0.14, 1e-9);
+    // Taking the release let go of the button.
+    EXPECT_EQ(server.pressedMouseButtons(), 0u);
+    EXPECT_FALSE(app.nextEvent(EventMask::periodic, loop));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// A snapshot scene from its view message to the PNG in the folder, and the
+// picture drawing alone. Goals: a hint scene under 8 ms, a reply with the default
+// digest and history under 25 ms, the composite under 3 ms.
+#include "notch-surface/lab/LabFixtures.h"
+#include "notch-surface/lab/LabMachine.h"
+#include "notch-surface/lab/SceneCanvas.h"
+#include "notch-surface/lab/SnapshotMode.h"
+#include "notch-surface/lab/SnapshotRun.h"
+#include "notch-surface/wire/RunMode.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using platform::Json;
+
+// A run on its own surface, set up as the snapshot mode sets up. Its picture
+// lines go to standard output beside the report.
+struct BenchRun {
+    BenchRun() {
+        notch::labEnabled = true;
+        run.send(notch::snapshotGeometry());
+        run.send(notch::snapshotConfig());
+    }
+    vesk::test::TempDir dir;
+    platform::ManualClock clock;
+    notch::LabMachine machine{clock};
+    notch::SnapshotRun run{machine.surface, dir.path()};
+};
+
+Json replyPayload() {
+    return {{"transcript", notch::fixtures::labQuestion},
+            {"replyText", notch::fixtures::labReply},
+            {"history", notch::fixtures::labHistory()}};
+}
+
+void BM_HintSceneToFile(benchmark::State& state) {
+    BenchRun bench;
+    for (auto _ : state) {
+        bench.run.sendView("bench-hint", "hint", {{"hotkeyGlyph", "⌥Space"}});
+        bench.run.render("bench-hint.png");
+    }
+}
+
+void BM_ReplySceneToFile(benchmark::State& state) {
+    BenchRun bench;
+    for (auto _ : state) {
+        bench.run.sendView("bench-reply", "reply", replyPayload());
+        bench.run.render("bench-reply.png");
+    }
+}
+
+// The picture drawing of a scene already shown: the capture of the notch view
+// and the backdrop under it.
+void BM_CompositeAlone(benchmark::State& state, std::string kind) {
+    BenchRun bench;
+    if (kind == "hint")
+        bench.run.sendView("bench-composite", "hint", {{"hotkeyGlyph", "⌥Space"}});
+    else
+        bench.run.sendView("bench-composite", "reply", replyPayload());
+    bench.run.render("bench-composite.png");
+    const auto& layout = bench.machine.surface.snapshot().layout;
+    double canvasH = notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
+    for (auto _ : state) benchmark::DoNotOptimize(bench.run.composite(canvasH, "bench"));
+}
+
+BENCHMARK(BM_HintSceneToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplySceneToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompositeAlone, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompositeAlone, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
+
+} // namespace

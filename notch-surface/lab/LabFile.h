@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace notch {
+
+// Writes `bytes` as the file at `path`, replacing any file of that name: first
+// under a fresh temporary name in the same folder, then renamed over the name,
+// so a failure leaves neither half a file nor a lost earlier one, and no
+// temporary file behind. Empty when written, else the error's description.
+std::string writeLabFile(const std::string& path, std::string_view bytes);
+
+// "snapshot: write failed <path>: <error>" on standard error.
+void reportWriteFailure(const std::string& path, const std::string& error);
+
+// One plain line on standard error.
+void labErrorLine(const std::string& line);
+
+} // namespace notch

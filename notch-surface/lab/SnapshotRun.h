@@ -1,0 +1,70 @@
+#pragma once
+
+#include "notch-surface/lab/SceneCanvas.h"
+#include "notch-surface/surface/Surface.h"
+#include "platform/core/Json.h"
+#include "platform/gfx/Bitmap.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace notch {
+
+// The state every scene of a snapshot run shares, and the operations that take
+// its pictures: one surface, the output folder, the message sequence, the
+// frame-stepping flag and the layout records of the pictures written so far.
+class SnapshotRun {
+public:
+    // Draws the run's surface over the scene backdrop: (canvas height, label).
+    using Composite = std::function<std::optional<platform::Bitmap>(double, const std::string&)>;
+
+    SnapshotRun(Surface& surface, std::string outDir);
+
+    Surface& surface() const { return surface_; }
+    const std::string& outDir() const { return outDir_; }
+
+    // The next value of the run's one rising sequence: every view, wave and film
+    // message takes one.
+    std::int64_t nextSeq() { return ++seq_; }
+    std::int64_t lastSeq() const { return seq_; }
+
+    // Hands one host-format message to the surface.
+    void send(const platform::Json& message);
+    // A view message for `turn` with the next sequence number.
+    void sendView(const std::string& turn, const std::string& state, platform::Json payload);
+    // `count` wave messages for `turn`, each with the next sequence number.
+    void feedWaves(const std::string& turn, int count);
+
+    // While set, pictures keep the shape and the content's opacity where the run
+    // put them (frames it steps by hand).
+    bool frameStepping = false;
+
+    // The surface's notch view over the scene backdrop, `canvasH` points high and
+    // as wide as the layout's window; none after a standard-error line naming `label`.
+    std::optional<platform::Bitmap> composite(double canvasH, const std::string& label);
+    // `composite` bound to this run, for the film lab.
+    Composite compositor();
+
+    // Brings the surface to rest (unless frame-stepping), pictures it and writes
+    // the PNG as `file` in the output folder; then records its layout and emits
+    // its "snapshot" line. A picture that fails says so on standard error and
+    // leaves no file, record or line.
+    void render(const std::string& file);
+
+    // The layout records by file name.
+    const platform::Json& layouts() const { return layouts_; }
+    // Writes the records as "_layouts.json"; false after its write-failure line.
+    bool writeLayouts();
+
+private:
+    platform::Json layoutRecord(const SceneCanvas& canvas) const;
+
+    Surface& surface_;
+    std::string outDir_;
+    std::int64_t seq_ = 0;
+    platform::Json layouts_ = platform::Json::object();
+};
+
+} // namespace notch

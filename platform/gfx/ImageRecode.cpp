@@ -1,0 +1,118 @@
+#include "platform/gfx/ImageRecode.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// The TIFF bytes as a file libtiff reads from memory.
+struct Source {
+    std::string_view bytes;
+    toff_t at = 0;
+};
+
+tmsize_t readSource(thandle_t handle, void* into, tmsize_t size) {
+    auto* source = static_cast<Source*>(handle);
+    if (size < 0 || source->at >= source->bytes.size()) return 0;
+    auto count = std::min<toff_t>(static_cast<toff_t>(size), source->bytes.size() - source->at);
+    std::memcpy(into, source->bytes.data() + source->at, count);
+    source->at += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seekSource(thandle_t handle, toff_t offset, int whence) {
+    auto* source = static_cast<Source*>(handle);
+    toff_t base = whence == SEEK_CUR ? source->at : whence == SEEK_END ? source->bytes.size() : 0;
+    source->at = base + offset;
+    return source->at;
+}
+
+int closeSource(thandle_t) { return 0; }
+toff_t sourceSize(thandle_t handle) { return static_cast<Source*>(handle)->bytes.size(); }
+int mapNothing(thandle_t, void**, toff_t*) { return 0; }
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+// The library's complaints about a bad picture are answered by the failure, not printed.
+int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffClose {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+struct PixbufUnref {
+    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
+};
+
+// The first page as straight (not premultiplied) RGBA rows, top row first.
+bool readRgba(std::string_view bytes, std::uint32_t& width, std::uint32_t& height, std::vector<std::uint32_t>& raster) {
+    Source source{bytes};
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options) return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quiet, nullptr);
+    std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("pasted", "rm", &source, readSource, refuseWrite, seekSource,
+                                                            closeSource, sourceSize, mapNothing, unmapNothing, options.get()));
+    if (!tiff) return false;
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff.get(), message)) return false;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)) return false;
+    if (width == 0 || height == 0 || static_cast<std::int64_t>(width) * height > recodeMaxPixels) return false;
+    raster.assign(static_cast<std::size_t>(width) * height, 0);
+    return TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
+}
+
+// The reader premultiplies colour by alpha whatever the file held; PNG keeps them apart.
+guchar straight(std::uint32_t premultiplied, std::uint32_t alpha) {
+    if (alpha == 0) return 0;
+    return static_cast<guchar>(std::min<std::uint32_t>(255, (premultiplied * 255 + alpha / 2) / alpha));
+}
+
+} // namespace
+
+std::optional<std::string> tiffAsPng(std::string_view tiff) {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> raster;
+    if (tiff.empty() || !readRgba(tiff, width, height, raster)) return std::nullopt;
+
+    std::unique_ptr<GdkPixbuf, PixbufUnref> pixbuf(
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width), static_cast<int>(height)));
+    if (!pixbuf) return std::nullopt;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    for (std::uint32_t y = 0; y < height; ++y) {
+        guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint32_t p = raster[static_cast<std::size_t>(y) * width + x];
+            std::uint32_t a = TIFFGetA(p);
+            row[4 * x] = straight(TIFFGetR(p), a);
+            row[4 * x + 1] = straight(TIFFGetG(p), a);
+            row[4 * x + 2] = straight(TIFFGetB(p), a);
+            row[4 * x + 3] = static_cast<guchar>(a);
+        }
+    }
+
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", &error, nullptr)) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    std::string png(buffer, size);
+    g_free(buffer);
+    if (png.empty()) return std::nullopt;
+    return png;
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The most pixels a picture may claim to be recoded: a bound on the memory a
+// few bytes of header can ask for (the largest screens made, twice over).
+inline constexpr std::int64_t recodeMaxPixels = std::int64_t{8192} * 8192;
+
+// A TIFF picture (its first page) as PNG bytes with no extra properties,
+// keeping its pixels and transparency. None when the bytes are not a TIFF
+// that decodes, claim more than recodeMaxPixels, or cannot be encoded.
+std::optional<std::string> tiffAsPng(std::string_view tiff);
+
+} // namespace platform

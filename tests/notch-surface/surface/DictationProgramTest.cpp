@@ -1,0 +1,58 @@
+// Dictation as the host drives it, over the program's pipes: a capture the host
+// starts itself is adopted, its words land once, and words that overflow the
+// stored draft of a row off screen are cut with the cap's log line.
+#include "platform/core/Json.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+
+std::string words(const std::string& text, const std::string& captureId, int epoch = 0) {
+    platform::Json line{{"t", "composeInsert"}, {"text", text}, {"captureId", captureId}};
+    if (epoch) line["epoch"] = epoch;
+    return line.dump();
+}
+
+TEST(DictationProgram, InsertLinesLandOnceAndAnOverflowingOneLogsTheCap) {
+    ChildProcess child(programPath("notch-surface"));
+    const std::vector<std::string> lines{
+        R"({"t":"view","epoch":2,"turnId":"t","seq":1,"state":"reply","payload":{"transcript":"q","replyText":"a"}})",
+        R"({"t":"composeDictation","phase":"listening","captureId":"host-1"})",
+        R"({"t":"composeLevel","level":0.4,"captureId":"host-1"})",
+        words("hello there", "host-1"),
+        words("hello there", "host-1"),
+        words("stale", "host-1", 1),
+        R"({"t":"composeDictation","phase":"idle","reason":"landed","captureId":"host-1"})",
+        R"({"t":"view","epoch":2,"turnId":"t","seq":2,"state":"dormant","payload":{}})",
+        R"({"t":"composeDictation","phase":"listening","captureId":"host-2"})",
+        words(std::string(4'100, 'x'), "host-2"),
+        words(std::string(4'100, 'y'), "host-2"),
+        words("late", "host-1"),
+        R"({"t":"composeDraftFlush","requestId":"end"})",
+    };
+    for (const auto& line : lines) child.writeLine(line);
+    child.closeStdin();
+    const auto out = child.readAllLines(30);
+    EXPECT_EQ(child.wait(30), 0);
+
+    // The lines dictation can cause: the cap's log, mic ops and a send on landing.
+    std::vector<std::string> seen;
+    for (const auto& line : out) {
+        auto object = platform::Json::parse(line, nullptr, false);
+        ASSERT_TRUE(object.is_object()) << line;
+        const std::string type = object.value("t", "");
+        if (type == "log") seen.push_back("log " + object.value("msg", ""));
+        if (type == "composeMic" || type == "typeSubmit") seen.push_back(line);
+        if (type == "composeDraftFlushed") seen.push_back("flushed " + object.value("requestId", ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"log compose cap refused input at 4000", "flushed end"}));
+}
+
+} // namespace
