@@ -900,7 +900,7 @@ public:
     void exitDraftEditIfNeeded();
 
     // What the host hears of the compose field, and the drafts it keeps for it
-    // (SurfaceComposeHold, SurfaceComposeDraft, SurfaceFieldCommands).
+    // (SurfaceComposeHold, SurfaceComposeDraft, SurfaceFieldCommands; the live line is SurfaceLiveTyped's).
     static constexpr double composeHoldTimeoutSec = 600;
     static bool composeHolds(bool focused, bool hasText);
     static platform::Json composeStatePayload(bool focused, bool hasText);
@@ -919,17 +919,12 @@ public:
                                  bool editingDraft);
     bool controlTextViewDoCommand(platform::TextField& control, platform::TextView& textView,
                                   std::string_view selector) override;
-    void companionLiveFieldSubmitted();
     // Asks for a line count check on the next turn (the normal run, or while a film rolls).
     void syncComposeRows();
     // Lays the row out again for the current line count.
     void resizeComposeRow();
     // Keeps the caret in view after a resize or a clear.
     void revealComposeCaret();
-    // Seams the dictation and the queued-submit recovery fill in.
-    void dictationAccountChanged();
-    void clearPendingQueuedSubmits();
-    void clearComposeRecovery();
 
     // The compose field's edits, submit, escape and paste (ComposeTextView,
     // SurfaceComposeEdits, SurfaceComposeSubmit): what an edit records, the row
@@ -1086,8 +1081,6 @@ public:
     // Focus left the window while a draft may be edited: report it, close a draft
     // that can no longer be edited, give up the key.
     void draftFocusLeft();
-    // A listening dictation stops when the surface loses the keyboard (the dictation code's).
-    void dictationFocusLeft();
     void emitPanelHoverLeaveIfNeeded();
     void syncScrolledPayload();
     void resetScrollAdvisory();
