@@ -901,7 +901,7 @@ public:
     void exitDraftEditIfNeeded();
 
     // What the host hears of the compose field, and the drafts it keeps for it
-    // (SurfaceComposeHold, SurfaceComposeDraft, SurfaceFieldCommands).
+    // (SurfaceComposeHold, SurfaceComposeDraft, SurfaceFieldCommands; the live line is SurfaceLiveTyped's).
     static constexpr double composeHoldTimeoutSec = 600;
     static bool composeHolds(bool focused, bool hasText);
     static platform::Json composeStatePayload(bool focused, bool hasText);
