@@ -39,10 +39,10 @@ TEST(FaceAssetProgram, ARefusedLogoFolderIsLoggedOnceAndAGoodOneIsNot) {
     auto output = exchange({config(dir / "logo.svg"), config(dir / "logo.svg", "companion")});
     const std::string refusal =
         R"({"t":"log","msg":"asset refused )" + dir.path() + R"(/vesk-motion.json: \"version\" is not 2"})";
-    EXPECT_EQ(output, (std::vector<std::string>{R"({"t":"ready","proto":1})", refusal}));
+    EXPECT_EQ(output, (std::vector<std::string>{R"({"t":"ready","proto":1})", R"({"t":"occlusion","visible":true})", refusal}));
 
     auto good = exchange({config(brandFolder + "/logo.svg"), config(brandFolder + "/logo.svg", "companion")});
-    EXPECT_EQ(good, (std::vector<std::string>{R"({"t":"ready","proto":1})"}));
+    EXPECT_EQ(good, (std::vector<std::string>{R"({"t":"ready","proto":1})", R"({"t":"occlusion","visible":true})"}));
 }
 
 } // namespace

@@ -132,9 +132,11 @@ TEST_F(DraftEditor, ABlurWhileTheWindowTakesNoKeysLeavesTheDraftAlone) {
     window().allowKey = false;
     window().makeFirstResponder(nullptr);
     window().allowKey = true;
-    rig.app.deactivate();
     settle();
     EXPECT_TRUE(sentOf("editEnded").empty());
+    rig.app.deactivate();
+    settle();
+    EXPECT_EQ(sentOf("editEnded").size(), 1u) << "leaving the application ends it, once";
 }
 
 TEST_F(DraftEditor, TypingIsReportedAtMostOnceASecondAndOnlyForTheCurrentEditor) {

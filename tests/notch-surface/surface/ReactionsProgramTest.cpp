@@ -38,10 +38,11 @@ TEST(ReactionsProgram, MalformedReactionsAndResetsWriteNothing) {
     EXPECT_EQ(child.wait(30), 0);
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(output.front(), ready);
-    // The view may report its settled height; the reactions add nothing.
+    // The window's first visibility and the view's settled height; the reactions add nothing.
     for (std::size_t i = 1; i < output.size(); ++i) {
         auto object = platform::Json::parse(output[i], nullptr, false);
-        EXPECT_EQ(object.value("t", ""), "heightSettled") << output[i];
+        const auto type = object.value("t", "");
+        EXPECT_TRUE(type == "heightSettled" || type == "occlusion") << output[i];
     }
 }
 

@@ -216,6 +216,8 @@ TEST_F(SurfaceDrivers, AnOccludedWindowStopsTheLogoAtItsNextTick) {
     view("hint");
     settle();
     ASSERT_TRUE(surface.logoRunning());
+    // Occluded without its notice, as between a change and the notice that tells of it.
+    SurfaceLabAccess::window(surface).setDelegate(nullptr);
     SurfaceLabAccess::window(surface).setAlphaValue(0);
     EXPECT_TRUE(surface.logoRunning());
     double elapsed = Surface::logoElapsed;

@@ -166,7 +166,8 @@ TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
                             R"({"t":"composeDraftFlush","requestId":"after"})"},
                            &status);
     EXPECT_EQ(output,
-              (std::vector<std::string>{ready, logLine("bad json line"), R"({"t":"composeDraftFlushed","requestId":"after"})"}));
+              (std::vector<std::string>{ready, R"({"t":"occlusion","visible":true})", logLine("bad json line"),
+                                        R"({"t":"composeDraftFlushed","requestId":"after"})"}));
     EXPECT_EQ(status, 0);
 }
 

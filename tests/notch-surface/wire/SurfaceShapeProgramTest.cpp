@@ -127,7 +127,7 @@ TEST(SurfaceShapeTrace, NothingIsTracedWithoutTheSwitch) {
     ChildProcess child(programPath("notch-surface"));
     child.writeLine(R"({"t":"geometry","notchHeight":10})");
     child.closeStdin();
-    EXPECT_EQ(child.readAllLines(10), std::vector<std::string>{ready});
+    EXPECT_EQ(child.readAllLines(10), (std::vector<std::string>{ready, R"({"t":"occlusion","visible":true})"}));
 }
 
 } // namespace
