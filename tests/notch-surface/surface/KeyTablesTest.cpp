@@ -43,6 +43,13 @@ public:
     bool armComposeForPaste(platform::Pasteboard&, std::optional<bool>) override { return take("paste"); }
     bool selectWholeThread() override { return take("selectAll"); }
     bool copyThreadSelection() override { return take("copy"); }
+    bool hasSelectionAnchor() const override { return false; }
+    bool threadSelectionEmpty() const override { return true; }
+    bool trackThreadDrag(FirstMouseTextView&, const platform::Event&, bool) override { return false; }
+    void labelClicked(const platform::Event&) override {}
+    int historyRowCount() const override { return 0; }
+    const platform::View* notifContextScrollView() const override { return nullptr; }
+    platform::Color selectableTextInk() const override { return platform::Color::white(); }
 
     bool take(const std::string& call) {
         asked.push_back(call);
