@@ -2,7 +2,16 @@
 // call's type field sends its line, and Escape anywhere gives the keyboard back.
 #include "notch-surface/surface/Surface.h"
 
+#include "platform/core/Text.h"
+
+#include <string>
+
 namespace notch {
+namespace {
+
+constexpr std::size_t liveTypedCharsMax = 4'000;
+
+} // namespace
 
 bool Surface::controlTextViewDoCommand(platform::TextField& control, platform::TextView&, std::string_view selector) {
     const bool live = cmpLiveField_ && &control == cmpLiveField_.get();
@@ -14,6 +23,16 @@ bool Surface::controlTextViewDoCommand(platform::TextField& control, platform::T
     endKeyIfNeeded();
     emitTyped("escapeHint", live ? platform::Json{{"layer", "liveType"}} : platform::Json::object());
     return true;
+}
+
+// The live call's typed line, sent by Return or the send button.
+void Surface::companionLiveFieldSubmitted() {
+    if (!cmpLiveField_) return;
+    const std::string text(platform::trimWhitespaceAndNewlines(cmpLiveField_->stringValue()));
+    // A blank line is left as typed.
+    if (text.empty()) return;
+    emitTyped("liveTyped", {{"text", std::string(platform::graphemePrefix(text, liveTypedCharsMax))}});
+    cmpLiveField_->setStringValue("");
 }
 
 } // namespace notch
