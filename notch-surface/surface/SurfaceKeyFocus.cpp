@@ -46,8 +46,10 @@ void Surface::endKeyIfNeeded() {
         keyFocus_.draftEditFocused = false;
         if (runMode == RunMode::normal) emitTyped("draftEditFocus", {{"focused", false}});
     }
-    window_->makeFirstResponder(nullptr);
+    // The keyboard is given up before the window hears of it, so the resign
+    // notices this sends find nothing left to end.
     window_->allowKey = false;
+    window_->makeFirstResponder(nullptr);
     if (runMode == RunMode::normal) application_.deactivate();
     if (!presence_.hidden) window_->orderFrontRegardless();
     syncCursor();

@@ -156,10 +156,13 @@ void Window::orderAbove(int windowNumber) {
 }
 
 void Window::orderOut() {
-    if (isKeyWindow()) resignKeyWindow();
+    // Off the screen first, then the key goes: whoever hears of the resign may
+    // put the window back.
+    const bool wasKey = isKeyWindow();
     visible_ = false;
     if (WindowServer* s = server()) s->orderOut(number_);
     updateOcclusionState();
+    if (wasKey) resignKeyWindow();
 }
 
 void Window::makeKeyAndOrderFront() {

@@ -247,21 +247,20 @@ TEST_F(ComposeRecovery, TheRecoveryKeyActsOnlyWhenEveryConditionHolds) {
     }
 }
 
-TEST_F(ComposeRecovery, ARefusedPrefillPutsEverythingBack) {
+TEST_F(ComposeRecovery, TheKeyPrefillsTheNewestTextAndKeepsTheRest) {
     view("reply", R"({"transcript":"q"})");
     escape("a");
     escape("b");
     const auto before = serial();
-    // The field does not take a prefill yet: the key gives everything back.
-    EXPECT_FALSE(surface.restoreComposeFromRecovery(true));
-    EXPECT_EQ(order(), (std::vector<std::string>{"b/", "a/"}));
-    EXPECT_EQ(serial(), before + 2);
+    EXPECT_TRUE(surface.restoreComposeFromRecovery(true));
+    EXPECT_EQ(order(), (std::vector<std::string>{"a/"}));
+    EXPECT_EQ(serial(), before + 1);
 
     // Not eligible: nothing moves at all.
     EXPECT_FALSE(surface.restoreComposeFromRecovery(false));
     view("hint");
     EXPECT_FALSE(surface.restoreComposeFromRecovery(true));
-    EXPECT_EQ(serial(), before + 2);
+    EXPECT_EQ(serial(), before + 1);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ TEST_F(KeyFocus, EndingFocusGivesTheKeyWindowBackAndKeepsTheSurfaceOnScreenUnles
         surface.beginKey(*field);
         ASSERT_TRUE(window().isKeyWindow());
         ASSERT_TRUE(rig.app.isActive());
-        window().orderOut();
         SurfaceLabAccess::presence(surface).hidden = hidden;
+        window().orderOut(); // the window's resign ends the key at once
         surface.endKeyIfNeeded();
         EXPECT_FALSE(window().isKeyWindow()) << hidden;
         EXPECT_FALSE(window().allowKey) << hidden;

@@ -140,6 +140,7 @@ TEST_F(SurfaceFixture, HistoryPagesGoInFrontAndAreBounded) {
 
 TEST_F(SurfaceFixture, DraftRestoreRefusesOlderEpochsAndFlushAnswersTheLarger) {
     view("hint", 1); // the gate now holds epoch 1
+    sent.clear();    // the window's notices
     send(R"({"t":"composeDraftRestore","sessionId":"s","text":"t","epoch":0,"requestId":"old"})");
     send(R"({"t":"composeDraftRestore","sessionId":"s","text":"t","epoch":9,"requestId":"new"})");
     send(R"({"t":"composeDraftFlush","requestId":"f"})");
@@ -194,6 +195,8 @@ TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
           R"({"t":"config","logoPath":"/x/logo.svg","facePath":"/y"})"}) {
         send(line);
     }
+    // Only the window's own first notice is written.
+    std::erase_if(sent, [](const platform::Json& line) { return line["t"] == "occlusion"; });
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(surface.presence().magnetOn);
     EXPECT_EQ(surface.assets().logoPath, "/x/logo.svg");

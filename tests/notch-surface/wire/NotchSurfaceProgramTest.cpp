@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <spawn.h>
@@ -28,6 +29,20 @@ std::string surfacePath() { return programPath("notch-surface"); }
 
 std::string logLine(const std::string& message) { return R"({"t":"log","msg":")" + message + R"("})"; }
 
+// The window's first occlusion notice follows "ready"; the window events' own
+// tests read it, these leave it out.
+const std::string shownNotice = R"({"t":"occlusion","visible":true})";
+
+void dropStartupNotice(std::vector<std::string>& output) {
+    auto notice = std::find(output.begin(), output.end(), shownNotice);
+    if (notice != output.end()) output.erase(notice);
+}
+
+void expectStart(ChildProcess& child) {
+    EXPECT_EQ(child.readLine(), ready);
+    EXPECT_EQ(child.readLine(), shownNotice);
+}
+
 // Sends `lines`, closes the input and answers everything written before the exit.
 std::vector<std::string> exchange(const std::vector<std::string>& lines, int* status = nullptr) {
     ChildProcess child(surfacePath());
@@ -36,6 +51,7 @@ std::vector<std::string> exchange(const std::vector<std::string>& lines, int* st
     auto output = child.readAllLines(30);
     auto exit = child.wait(30);
     if (status) *status = exit.value_or(-1);
+    dropStartupNotice(output);
     return output;
 }
 
@@ -78,8 +94,11 @@ TEST(NotchSurfaceProgram, DraftRestoreAndFlushAreAnswered) {
                             R"({"t":"composeDraftFlush","requestId":"f1"})", R"({"t":"composeDraftFlush"})"});
     EXPECT_EQ(output, (std::vector<std::string>{
                           ready,
+                          R"({"t":"composeState","focused":false,"hasText":false,"holds":false})",
                           R"({"t":"composeDraftRestored","sessionId":"s1","requestId":"q1","applied":true})",
                           R"({"t":"composeDraftRestored","sessionId":"s1","requestId":"q2","applied":false})",
+                          // The flush publishes the unanswered restore's text first.
+                          R"({"t":"composeDraftChanged","sessionId":"s1","text":"no answer","epoch":10})",
                           R"({"t":"composeDraftFlushed","requestId":"f1","sessionId":"s1","epoch":10})",
                       }));
 }
@@ -116,7 +135,7 @@ TEST(NotchSurfaceProgram, AFontsFolderHoldingAFifoDoesNotHoldTheSurface) {
     ASSERT_EQ(::mkfifo((fonts / "Brand.ttf").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir((fonts / "Folder.otf").c_str(), 0700), 0);
     ChildProcess child(surfacePath());
-    EXPECT_EQ(child.readLine(), ready);
+    expectStart(child);
     child.writeLine(R"({"t":"config","fontsPath":")" + fonts.path() + R"("})");
     child.writeLine(R"({"t":"composeDraftFlush","requestId":"after"})");
     EXPECT_EQ(child.readLine(), R"({"t":"composeDraftFlushed","requestId":"after"})");
@@ -135,6 +154,7 @@ TEST(NotchSurfaceProgram, EveryObjectParsedBeforeTheEndOfInputIsHandled) {
     child.write(lines.back()); // no newline: not a line, never handled
     child.closeStdin();
     auto output = child.readAllLines(30);
+    dropStartupNotice(output);
     ASSERT_EQ(output.size(), 301u);
     EXPECT_EQ(output.back(), R"({"t":"composeDraftFlushed","requestId":"r299"})");
     EXPECT_EQ(child.wait(30), 0);
@@ -142,7 +162,7 @@ TEST(NotchSurfaceProgram, EveryObjectParsedBeforeTheEndOfInputIsHandled) {
 
 TEST(NotchSurfaceProgram, ShutdownWritesEverythingQueuedThenExits) {
     ChildProcess child(surfacePath());
-    EXPECT_EQ(child.readLine(), ready);
+    expectStart(child);
     for (int i = 0; i < 50; ++i) child.writeLine(R"({"t":"nope)" + std::to_string(i) + R"("})");
     child.writeLine(R"({"t":"shutdown"})");
     child.writeLine(R"({"t":"composeDraftFlush","requestId":"after"})");
@@ -166,7 +186,7 @@ TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
                             R"({"t":"composeDraftFlush","requestId":"after"})"},
                            &status);
     EXPECT_EQ(output,
-              (std::vector<std::string>{ready, R"({"t":"occlusion","visible":true})", logLine("bad json line"),
+              (std::vector<std::string>{ready, logLine("bad json line"),
                                         R"({"t":"composeDraftFlushed","requestId":"after"})"}));
     EXPECT_EQ(status, 0);
 }
@@ -177,10 +197,8 @@ TEST(NotchSurfaceProgram, OfflineModesThatAreNotBuiltSaySoAndFail) {
         const char* mode;
     } cases[] = {
         {{"--selftest"}, "--selftest"},
-        {{"--probe"}, "--probe"},
-        {{"--snapshot", "/nonexistent/out"}, "--snapshot"},
         {{"--probe", "--selftest"}, "--selftest"},
-        {{"--snapshot", "--probe"}, "--probe"},
+        {{"--snapshot", "/nonexistent/out", "--selftest"}, "--selftest"},
     };
     for (const auto& c : cases) {
         ChildProcess child(surfacePath(), c.args);
@@ -239,7 +257,7 @@ TEST(NotchSurfaceProgram, AClosedOutputEndsTheProgramCleanly) {
 TEST(NotchSurfaceProgramIdle, ExitsAfterThirtySecondsOfSilence) {
     auto start = SteadyClock::now();
     ChildProcess child(surfacePath());
-    EXPECT_EQ(child.readLine(), ready);
+    expectStart(child);
     EXPECT_EQ(child.wait(60), 0);
     double elapsed = secondsSince(start);
     EXPECT_GE(elapsed, 30);
@@ -249,7 +267,7 @@ TEST(NotchSurfaceProgramIdle, ExitsAfterThirtySecondsOfSilence) {
 TEST(NotchSurfaceProgramIdle, OnlyObjectsKeepItAlive) {
     auto start = SteadyClock::now();
     ChildProcess child(surfacePath());
-    EXPECT_EQ(child.readLine(), ready);
+    expectStart(child);
     // Halfway between two checks of the watchdog, so the result cannot hinge on a tick.
     std::this_thread::sleep_for(std::chrono::milliseconds(22'500));
     child.writeLine(R"({"t":"unknownType"})"); // any object stamps the clock

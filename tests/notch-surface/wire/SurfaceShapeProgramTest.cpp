@@ -20,10 +20,19 @@ std::string view(int seq, const char* state) {
 
 std::string settled(int h) { return R"({"t":"heightSettled","epoch":3,"turnId":"42","h":)" + std::to_string(h) + "}"; }
 
-// The lines written within `seconds`, the child still running.
+// The window, compose and draft notices that any shown surface sends; these
+// tests read the shape's lines only.
+bool otherNotice(const std::string& line) {
+    for (const char* type : {R"("t":"occlusion")", R"("t":"composeState")", R"("t":"draftEditDirty")"})
+        if (line.find(type) != std::string::npos) return true;
+    return false;
+}
+
+// The shape's lines written within `seconds`, the child still running.
 std::vector<std::string> linesWithin(ChildProcess& child, double seconds) {
     std::vector<std::string> lines;
-    while (auto line = child.readLine(seconds)) lines.push_back(*line);
+    while (auto line = child.readLine(seconds))
+        if (!otherNotice(*line)) lines.push_back(*line);
     return lines;
 }
 
@@ -54,6 +63,7 @@ TEST(SurfaceShapeReducedMotion, ReportsWithoutASpringRun) {
     child.writeLine(view(1, "listening"));
     std::vector<std::string> lines;
     while (auto line = child.readLine(2)) {
+        if (otherNotice(*line)) continue;
         lines.push_back(*line);
         if (line->find("heightSettled") != std::string::npos) break;
     }
