@@ -116,7 +116,7 @@ std::shared_ptr<FirstMouseButton> ControlBuilder::addIconButton(std::optional<Re
     return button;
 }
 
-std::shared_ptr<platform::TextField> ControlBuilder::label(const Rect& frame) const {
+std::shared_ptr<platform::TextField> ControlBuilder::label(const Rect& frame) {
     auto field = std::make_shared<platform::TextField>(frame);
     field->setEditable(false);
     field->setSelectable(false);

@@ -66,8 +66,8 @@ public:
     };
     static ScrollContainer scrollContainer(const Rect& rect, double documentHeight);
 
-    // A plain label at a frame, for the controls that set their own.
-    std::shared_ptr<platform::TextField> label(const Rect& frame) const;
+    // A plain label at a frame, for the controls and rows that set their own.
+    static std::shared_ptr<platform::TextField> label(const Rect& frame);
     // A layer-backed plain view at a frame, added to the content.
     std::shared_ptr<platform::View> addPlate(const Rect& frame);
     void add(std::shared_ptr<platform::View> view);

@@ -4,6 +4,7 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/layout/HistoryWindow.h"
+#include "notch-surface/surface/ControlBuilder.h"
 #include "notch-surface/view/AssistantReactionBadge.h"
 #include "notch-surface/view/CallTileView.h"
 #include "notch-surface/view/FirstMouseTextView.h"
@@ -59,19 +60,10 @@ RowLook rowLook(const platform::Json& payload, const Tokens& tokens) {
 
 Color inkAt(const Tokens& tokens, double alpha) { return tokens.inkColor().withAlpha(alpha); }
 
-std::shared_ptr<platform::TextField> rowLabel(const Rect& frame) {
-    auto field = std::make_shared<platform::TextField>(frame);
-    field->setEditable(false);
-    field->setSelectable(false);
-    field->isBezeled = false;
-    field->drawsBackground = false;
-    return field;
-}
-
 // A one-line label cut at its tail.
 std::shared_ptr<platform::TextField> lineLabel(const Rect& frame, const std::string& text, const platform::Font& font,
                                                const Color& color) {
-    auto field = rowLabel(frame);
+    auto field = ControlBuilder::label(frame);
     field->setStringValue(text);
     field->font = font;
     field->textColor = color;
@@ -165,7 +157,7 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         add(text);
     } else if (endsWith(key, ".via")) {
         if (!row.via) return;
-        auto label = rowLabel(rect);
+        auto label = ControlBuilder::label(rect);
         platform::ParagraphStyle style;
         style.alignment = platform::TextAlignment::right;
         style.lineBreakMode = platform::LineBreakMode::truncatingTail;
@@ -209,7 +201,7 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         label->setAccessibilityLabel(row.text);
         add(label);
     } else if (endsWith(key, ".meeting")) {
-        auto label = rowLabel(rect);
+        auto label = ControlBuilder::label(rect);
         label->setStringValue(row.text);
         label->font = tokens_.uiFont(13, FontWeight::semibold);
         label->textColor = tokens_.inkColor();
