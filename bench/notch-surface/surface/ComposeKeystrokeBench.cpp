@@ -51,15 +51,19 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-void BM_KeystrokeInto3999(benchmark::State& state) {
+// The normal run's compose field on a standing row; none skips the benchmark.
+notch::ComposeTextView* standingField(benchmark::State& state, notch::testing::SurfaceRig& rig) {
     notch::runMode = notch::RunMode::normal;
-    notch::testing::SurfaceRig rig;
     standWithRow(rig);
     auto* field = rig.surface.composeField();
-    if (!field) {
-        state.SkipWithError("no compose field");
-        return;
-    }
+    if (!field) state.SkipWithError("no compose field");
+    return field;
+}
+
+void BM_KeystrokeInto3999(benchmark::State& state) {
+    notch::testing::SurfaceRig rig;
+    auto* field = standingField(state, rig);
+    if (!field) return;
     field->setSelectedRange({0, 0});
     field->insertText(words(3'999));
     rig.loop.runUntilIdle();
@@ -81,14 +85,9 @@ void BM_KeystrokeInto3999(benchmark::State& state) {
 }
 
 void BM_ThreeToFourLines(benchmark::State& state) {
-    notch::runMode = notch::RunMode::normal;
     notch::testing::SurfaceRig rig;
-    standWithRow(rig);
-    auto* field = rig.surface.composeField();
-    if (!field) {
-        state.SkipWithError("no compose field");
-        return;
-    }
+    auto* field = standingField(state, rig);
+    if (!field) return;
     field->insertText("one\ntwo\nthree");
     rig.loop.runUntilIdle();
     rig.advance(2);
