@@ -22,8 +22,9 @@ struct Output {
     int status = -1;
 };
 
-Output selftest(const std::vector<std::string>& input, const std::vector<std::string>& args = {"--selftest"}) {
-    ChildProcess child(programPath("notch-surface"), args);
+Output selftest(const std::vector<std::string>& input, const std::vector<std::string>& args = {"--selftest"},
+               ChildProcess::Options options = {}) {
+    ChildProcess child(programPath("notch-surface"), args, options);
     for (const auto& line : input) child.writeLine(line);
     child.closeStdin();
     Output run;
@@ -104,6 +105,26 @@ TEST(SelftestProgram, TheSelfCheckWinsOverTheOtherOfflineModes) {
         ASSERT_FALSE(run.lines.empty()) << args[0];
         EXPECT_TRUE(run.lines.back().value("done", false)) << args[0];
     }
+}
+
+// The lines that must not depend on where the run happens: everything but the
+// timing notes.
+std::vector<platform::Json> settledLines(const Output& run) {
+    std::vector<platform::Json> lines;
+    for (const auto& line : run.lines) {
+        const std::string note = line.value("note", "");
+        if (note.find("scaling") == std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(SelftestProgram, TheRunIgnoresTheLocaleAndTimeZoneItIsGiven) {
+    Output plain = selftest({});
+    ChildProcess::Options elsewhere;
+    elsewhere.env = {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "TZ=Pacific/Kiritimati"};
+    Output moved = selftest({}, {"--selftest"}, elsewhere);
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(settledLines(moved), settledLines(plain));
 }
 
 } // namespace
