@@ -22,6 +22,7 @@ using platform::Json;
 struct BenchRun {
     BenchRun() {
         notch::labEnabled = true;
+        notch::keepPictureMemory();
         run.send(notch::snapshotGeometry());
         run.send(notch::snapshotConfig());
     }
