@@ -84,29 +84,32 @@ struct FixedCodes {
     }
 };
 
-// Bits into a string, lowest first.
+// Bits into a string, lowest first, written four bytes at a time into room the
+// string already has.
 class BitSink {
 public:
-    explicit BitSink(std::string& out) : out_(out) {}
+    explicit BitSink(std::string& out) : out_(out), used_(out.size()) {}
     void put(Code code) {
         pending_ |= std::uint64_t(code.bits) << count_;
         count_ += code.length;
         if (count_ >= 32) {
-            char bytes[4];
-            for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((pending_ >> (8 * i)) & 0xff);
-            out_.append(bytes, 4);
+            if (used_ + 4 > out_.size()) out_.resize(std::max<std::size_t>(2 * out_.size(), used_ + 4096));
+            for (int i = 0; i < 4; ++i) out_[used_ + std::size_t(i)] = static_cast<char>((pending_ >> (8 * i)) & 0xff);
+            used_ += 4;
             pending_ >>= 32;
             count_ -= 32;
         }
     }
-    // Pads to a whole byte.
+    // Pads to a whole byte and gives the string back its true length.
     void finish() {
+        out_.resize(used_);
         for (; count_ > 0; count_ -= 8, pending_ >>= 8) out_.push_back(static_cast<char>(pending_ & 0xff));
         count_ = 0;
     }
 
 private:
     std::string& out_;
+    std::size_t used_;
     std::uint64_t pending_ = 0;
     int count_ = 0;
 };
@@ -115,8 +118,7 @@ private:
 // of zeros, keeping the stream's checksum as it goes.
 class ZeroRunDeflater {
 public:
-    explicit ZeroRunDeflater(std::string& out) : bits_(out) {
-        out.append("\x78\x01", 2);
+    explicit ZeroRunDeflater(std::string& out) : bits_(withHeader(out)) {
         bits_.put({3, 3}); // last block, fixed codes
     }
 
@@ -143,6 +145,12 @@ public:
 
 private:
     static constexpr std::uint64_t adlerModulus = 65521;
+
+    // The zlib header: deflate in a 32 KiB window, fastest packing.
+    static std::string& withHeader(std::string& out) {
+        out.append("\x78\x01", 2);
+        return out;
+    }
 
     // One literal zero, then repeats of it.
     void flushZeros() {
@@ -175,10 +183,13 @@ void packRow(ZeroRunDeflater& deflater, const std::uint32_t* pixels, int width) 
     deflater.literal(1);
     std::uint32_t previousPixel = 0; // clear converts to clear
     std::uint32_t previous = 0;
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < width;) {
         const std::uint32_t pixel = pixels[x];
         if (pixel == previousPixel) {
-            deflater.zeros(4);
+            int end = x + 1;
+            while (end < width && pixels[end] == pixel) ++end;
+            deflater.zeros(4 * std::size_t(end - x));
+            x = end;
             continue;
         }
         const std::uint32_t rgba = straightRgba(pixel);
@@ -193,6 +204,7 @@ void packRow(ZeroRunDeflater& deflater, const std::uint32_t* pixels, int width) 
             else
                 deflater.literal(byte);
         }
+        ++x;
     }
     deflater.settle();
 }
