@@ -187,6 +187,12 @@ void packRow(ZeroRunDeflater& deflater, const std::uint32_t* pixels, int width) 
         const std::uint32_t pixel = pixels[x];
         if (pixel == previousPixel) {
             int end = x + 1;
+            // Two pixels a step while both match.
+            const std::uint64_t pair = std::uint64_t(pixel) << 32 | pixel;
+            for (std::uint64_t two; end + 1 < width; end += 2) {
+                std::memcpy(&two, pixels + end, 8);
+                if (two != pair) break;
+            }
             while (end < width && pixels[end] == pixel) ++end;
             deflater.zeros(4 * std::size_t(end - x));
             x = end;

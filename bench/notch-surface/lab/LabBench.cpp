@@ -1,6 +1,7 @@
-// A snapshot scene from its view message to the PNG in the folder, and the
-// picture drawing alone. Goals: a hint scene under 8 ms, a reply with the default
-// digest and history under 25 ms, the composite under 3 ms.
+// A snapshot scene from its view message to the PNG in the folder, the picture
+// drawing alone and the PNG encoding alone. Goals: a hint scene under 8 ms, a
+// reply with the default digest and history under 25 ms, the hint's composite
+// under 3 ms. The runs keep picture memory as the snapshot mode does.
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/LabMachine.h"
 #include "notch-surface/lab/SceneCanvas.h"
@@ -68,9 +69,25 @@ void BM_CompositeAlone(benchmark::State& state, std::string kind) {
     for (auto _ : state) benchmark::DoNotOptimize(bench.run.composite(canvasH, "bench"));
 }
 
+// The PNG encoding of a scene's picture.
+void BM_PngEncode(benchmark::State& state, std::string kind) {
+    BenchRun bench;
+    if (kind == "hint")
+        bench.run.sendView("bench-png", "hint", {{"hotkeyGlyph", "⌥Space"}});
+    else
+        bench.run.sendView("bench-png", "reply", replyPayload());
+    bench.run.render("bench-png.png");
+    const auto& layout = bench.machine.surface.snapshot().layout;
+    double canvasH = notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
+    auto picture = bench.run.composite(canvasH, "bench");
+    for (auto _ : state) benchmark::DoNotOptimize(picture->pngData());
+}
+
 BENCHMARK(BM_HintSceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplySceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngEncode, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngEncode, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
 
 } // namespace
