@@ -55,31 +55,29 @@ void BM_ReplySceneToFile(benchmark::State& state) {
     }
 }
 
+// Shows a hint or reply scene once and gives its canvas height.
+double shownScene(BenchRun& bench, const std::string& kind) {
+    if (kind == "hint")
+        bench.run.sendView("bench-shown", "hint", {{"hotkeyGlyph", "⌥Space"}});
+    else
+        bench.run.sendView("bench-shown", "reply", replyPayload());
+    bench.run.render("bench-shown.png");
+    const auto& layout = bench.machine.surface.snapshot().layout;
+    return notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
+}
+
 // The picture drawing of a scene already shown: the capture of the notch view
 // and the backdrop under it.
 void BM_CompositeAlone(benchmark::State& state, std::string kind) {
     BenchRun bench;
-    if (kind == "hint")
-        bench.run.sendView("bench-composite", "hint", {{"hotkeyGlyph", "⌥Space"}});
-    else
-        bench.run.sendView("bench-composite", "reply", replyPayload());
-    bench.run.render("bench-composite.png");
-    const auto& layout = bench.machine.surface.snapshot().layout;
-    double canvasH = notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
+    double canvasH = shownScene(bench, kind);
     for (auto _ : state) benchmark::DoNotOptimize(bench.run.composite(canvasH, "bench"));
 }
 
 // The PNG encoding of a scene's picture.
 void BM_PngEncode(benchmark::State& state, std::string kind) {
     BenchRun bench;
-    if (kind == "hint")
-        bench.run.sendView("bench-png", "hint", {{"hotkeyGlyph", "⌥Space"}});
-    else
-        bench.run.sendView("bench-png", "reply", replyPayload());
-    bench.run.render("bench-png.png");
-    const auto& layout = bench.machine.surface.snapshot().layout;
-    double canvasH = notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
-    auto picture = bench.run.composite(canvasH, "bench");
+    auto picture = bench.run.composite(shownScene(bench, kind), "bench");
     for (auto _ : state) benchmark::DoNotOptimize(picture->pngData());
 }
 
