@@ -370,8 +370,8 @@ TEST_F(ThreadSelection, AHistoryRunSelectsWhatTheRuleSelects) {
             auto* view = rowView(n);
             ASSERT_NE(view, nullptr);
             const auto kept = std::find_if(want.begin(), want.end(), [view](const Sel& s) { return s.key == view->threadRowKey; });
-            EXPECT_EQ(view->selectedRange(), kept == want.end() ? TextRange{0, 0} : kept->resolved(view->length()))
-                << view->threadRowKey;
+            const TextRange painted = kept == want.end() ? TextRange{0, 0} : kept->resolved(view->length());
+            EXPECT_EQ(view->selectedRange(), painted) << view->threadRowKey;
         }
     }
 }
