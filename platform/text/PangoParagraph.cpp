@@ -60,18 +60,29 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
 }
 
 // Pango shapes a run of text with the same attributes as one item, and shapes
-// the rest of an item again at every line break inside it, so a long paragraph
-// in one style costs time quadratic in its length. An attribute that changes
-// nothing, set on every other stretch of about 128 bytes (cut after a space),
-// keeps every item short.
+// the rest of an item again at every line break inside it (within a word, at
+// every place it tries), so a long paragraph in one style costs time quadratic
+// in its length. An attribute that changes nothing, set on every other stretch
+// of about 128 bytes (cut after a space), keeps every item short. A word longer
+// than two stretches is cut every 32 bytes or so, between two ASCII characters,
+// where no cluster can be split.
 void splitLongItems(PangoAttrList* list, const char* text, std::size_t length) {
-    constexpr std::size_t stretch = 128;
+    constexpr std::size_t stretch = 128, wordStretch = 32;
     if (length <= stretch) return;
+    auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     bool marked = false;
-    std::size_t from = 0;
+    std::size_t from = 0, afterSpace = 0;
     while (from < length) {
         std::size_t to = std::min(length, from + stretch);
-        while (to < length && text[to - 1] != ' ') ++to;
+        if (afterSpace < to) {
+            afterSpace = to;
+            while (afterSpace < length && text[afterSpace - 1] != ' ') ++afterSpace;
+        }
+        to = afterSpace;
+        if (to - from > 2 * stretch) {
+            to = from + wordStretch;
+            while (to < length && !(ascii(text[to - 1]) && ascii(text[to]))) ++to;
+        }
         if (marked) {
             PangoAttribute* same = pango_attr_fallback_new(TRUE);
             same->start_index = guint(from);

@@ -133,6 +133,18 @@ void BM_LayoutMixed20kIn360(benchmark::State& state) {
     }
 }
 
+// One word longer than many lines, broken inside the word line after line;
+// a new width each time, so no line is cached.
+void BM_LayoutOneWordIn360(benchmark::State& state) {
+    auto rendered = render(std::string(static_cast<std::size_t>(state.range(0)), 'a'));
+    double nudge = 0;
+    for (auto _ : state) {
+        nudge += 1e-7;
+        platform::TextLayout layout(rendered, 360 + nudge);
+        benchmark::DoNotOptimize(layout.height());
+    }
+}
+
 // Every paragraph misses the line cache: a width that differs each time.
 void BM_LayoutMixed20kIn360Cold(benchmark::State& state) {
     auto rendered = render(mixedReply());
@@ -226,6 +238,7 @@ BENCHMARK(BM_RenderMixed20k)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RenderPlain20k)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CmarkMixed20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutOneWordIn360)->Arg(5'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMixed20kIn360Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedDeltaRenderAndLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedSingleParagraph)->Unit(benchmark::kMillisecond);
