@@ -24,7 +24,9 @@ Json thinking(std::string_view line) { return Film::view("a", {{"workingLine", l
 // How many characters a film typed, for the backspace that takes them back.
 std::int64_t typed(std::string_view text) { return static_cast<std::int64_t>(platform::graphemeCount(text)); }
 
-Json film(const char* name, double ms, Events setup, Events at) { return Film::script(name, ms, Json(setup), Json(at)); }
+Json film(const char* name, double ms, Events setup, Events at) {
+    return Film::script(name, ms, Json(std::move(setup)), Json(std::move(at)));
+}
 
 // The n levels of a dictation, from frame `first` on, appended in one piece.
 void appendLevels(Events& at, int n, int first) {
@@ -249,14 +251,16 @@ const Json& FilmLab::burstLanded() {
     return payload;
 }
 
+std::vector<Json> FilmLab::buildBuiltins() {
+    std::vector<Json> table;
+    composeFilms(table);
+    workingFilms(table);
+    dictationFilms(table);
+    return table;
+}
+
 const std::vector<Json>& FilmLab::builtins() {
-    static const std::vector<Json> films = [] {
-        std::vector<Json> table;
-        composeFilms(table);
-        workingFilms(table);
-        dictationFilms(table);
-        return table;
-    }();
+    static const std::vector<Json> films = buildBuiltins();
     return films;
 }
 

@@ -152,13 +152,15 @@ const Json& FilmLab::cmpCallListCards() {
     return lists;
 }
 
+std::vector<Json> FilmLab::buildCompanionFilms() {
+    std::vector<Json> table = restAndPanel();
+    for (auto& script : liveAndStatus()) table.push_back(std::move(script));
+    for (auto& script : table) script["design"] = "companion";
+    return table;
+}
+
 const std::vector<Json>& FilmLab::companionFilms() {
-    static const std::vector<Json> films = [] {
-        std::vector<Json> table = restAndPanel();
-        for (auto& script : liveAndStatus()) table.push_back(std::move(script));
-        for (auto& script : table) script["design"] = "companion";
-        return table;
-    }();
+    static const std::vector<Json> films = buildCompanionFilms();
     return films;
 }
 

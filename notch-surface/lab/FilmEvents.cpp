@@ -46,23 +46,24 @@ std::string wholePoints(double value) {
 } // namespace
 
 platform::Json FilmLab::resolved(const platform::Json& value) const {
+    platform::Json out = value;
+    resolveInPlace(out);
+    return out;
+}
+
+void FilmLab::resolveInPlace(platform::Json& value) const {
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
-        if (text == "$enter") return surface_.composeEditing().lastQueuedSubmitId;
-        if (text == "$mic") return surface_.composeEditing().dictationCaptureId;
-        return value;
+        if (text == "$enter") {
+            value = surface_.composeEditing().lastQueuedSubmitId;
+        } else if (text == "$mic") {
+            value = surface_.composeEditing().dictationCaptureId;
+        }
+        return;
     }
-    if (value.is_object()) {
-        platform::Json out = platform::Json::object();
-        for (const auto& [key, item] : value.items()) out[key] = resolved(item);
-        return out;
+    if (value.is_structured()) {
+        for (auto& item : value) resolveInPlace(item);
     }
-    if (value.is_array()) {
-        platform::Json out = platform::Json::array();
-        for (const auto& item : value) out.push_back(resolved(item));
-        return out;
-    }
-    return value;
 }
 
 std::string FilmLab::apply(const platform::Json& event) {

@@ -154,8 +154,10 @@ public:
         "to the afternoon and ask whether jonas can cover the vendor call at four";
     static const platform::Json& threadAsk();
     static const platform::Json& burstLanded();
-    // The 29 built-in films, in table order.
+    // The 29 built-in films, in table order, built on first use.
     static const std::vector<platform::Json>& builtins();
+    // The same table made afresh, for measuring what building it costs.
+    static std::vector<platform::Json> buildBuiltins();
 
     // The companion design's fixtures and films.
     static platform::Json cmp(const std::string& mode, const platform::Json& extra = platform::Json::object());
@@ -171,10 +173,13 @@ public:
         "deck.";
     static const platform::Json& cmpCards();
     static const platform::Json& cmpCallListCards();
-    // The nine companion films, each recorded in the companion design only.
+    // The nine companion films, each recorded in the companion design only,
+    // built on first use; and made afresh.
     static const std::vector<platform::Json>& companionFilms();
+    static std::vector<platform::Json> buildCompanionFilms();
 
 private:
+    void resolveInPlace(platform::Json& value) const;
     // One event by its "t"; its caption. `apply` drains the film turn after it.
     std::string perform(const platform::Json& event);
     // Host messages, and the lab verbs on the compose field, the mic and the reply reader.
