@@ -104,7 +104,7 @@ public:
     // leading spaces and final punctuation are what the films measure.
     static constexpr std::string_view restingQuestion = "when is marta free this week?";
     static const std::string& restingAnswer();
-    static constexpr std::string_view wrapHead = "move my 3pm with marta to thursday instead";
+    static constexpr std::string_view wrapHead = "move my 3pm meeting with marta to thursday";
     static constexpr std::string_view wrapTail1 = " morning, and tell her why: the board prep";
     static constexpr std::string_view wrapTail2 =
         " ran long and I need the afternoon to finish the deck before the review on Friday";
