@@ -1,5 +1,8 @@
 #include "notch-surface/lab/FilmLab.h"
+#include "notch-surface/surface/ComposeTextView.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
 #include "platform/core/Text.h"
+#include "tests/notch-surface/lab/FilmRig.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,27 @@ std::vector<Json> eventsOf(const Json& script, const std::string& t) {
     return found;
 }
 
+// The rig, for playing the tables' events on a real surface.
+using FilmTables = FilmRig;
+
+// A film's events applied in their order, frame by frame but without stepping
+// the surface between frames, from the rest the film loop starts from; the
+// captions of the timed events.
+std::vector<std::string> play(FilmLab& lab, Surface& surface, const Json& script, const std::string& design) {
+    lab.turnPrefix = "film-" + script["_film"].get<std::string>() + "-" + design;
+    surface.handle({{"t", "config"}, {"tokens", {{"design", design}, {"reducedMotion", false}}}});
+    surface.endKeyIfNeeded();
+    surface.clearCompose();
+    lab.apply({{"t", "view"}, {"turnId", "rest"}, {"state", "dormant"}, {"payload", Json::object()}});
+    for (const auto& event : script["setup"]) lab.apply(event);
+    std::vector<Json> timed(script["at"].begin(), script["at"].end());
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const Json& a, const Json& b) { return Film::frameOf(a) < Film::frameOf(b); });
+    std::vector<std::string> captions;
+    for (const auto& event : timed) captions.push_back(lab.apply(event));
+    return captions;
+}
+
 bool wantsRow(const Json& script) {
     for (const auto& view : eventsOf(script, "view")) {
         if (view["payload"].value("typeRow", false)) return true;
@@ -43,7 +67,7 @@ bool wantsRow(const Json& script) {
     return false;
 }
 
-TEST(FilmTables, NamesOrderKeysAndLastFramesOfEveryFilm) {
+TEST_F(FilmTables, NamesOrderKeysAndLastFramesOfEveryFilm) {
     struct Case {
         const char* name;
         double ms;
@@ -93,7 +117,7 @@ TEST(FilmTables, NamesOrderKeysAndLastFramesOfEveryFilm) {
     EXPECT_EQ(&Film::builtins(), &Film::builtins());
 }
 
-TEST(FilmTables, BackspacesTakeBackWhatTheFilmTyped) {
+TEST_F(FilmTables, BackspacesTakeBackWhatTheFilmTyped) {
     for (const auto& [name, count, typedDuringFilm] :
          {std::tuple{"compose-wrap", 123, std::string(Film::wrapTail1) + std::string(Film::wrapTail2)},
           std::tuple{"error-row-wrap", 42, std::string(Film::wrapTail1)}}) {
@@ -110,7 +134,7 @@ TEST(FilmTables, BackspacesTakeBackWhatTheFilmTyped) {
     }
 }
 
-TEST(FilmTables, LevelRunsStartInTheMiddleAndStayInTheirBand) {
+TEST_F(FilmTables, LevelRunsStartInTheMiddleAndStayInTheirBand) {
     struct Case {
         const char* name;
         int count;
@@ -138,7 +162,7 @@ TEST(FilmTables, LevelRunsStartInTheMiddleAndStayInTheirBand) {
     EXPECT_EQ(atTwenty, (std::vector<std::string>{"composeLevel", "view"}));
 }
 
-TEST(FilmTables, TheReaderGrowsItsReplyAndStopsStreamingLast) {
+TEST_F(FilmTables, TheReaderGrowsItsReplyAndStopsStreamingLast) {
     auto views = eventsOf(*named(Film::builtins(), "reader"), "view");
     ASSERT_EQ(views.size(), 3u);
     std::vector<std::size_t> lengths;
@@ -153,7 +177,7 @@ TEST(FilmTables, TheReaderGrowsItsReplyAndStopsStreamingLast) {
     EXPECT_TRUE(scrolls[1]["to"].is_number_integer());
 }
 
-TEST(FilmTables, TurnsQueuedIdsRowsAndDesigns) {
+TEST_F(FilmTables, TurnsQueuedIdsRowsAndDesigns) {
     std::set<std::string> noRow;
     for (const auto& script : Film::builtins()) {
         EXPECT_FALSE(script.contains("design"));
@@ -176,7 +200,7 @@ TEST(FilmTables, TurnsQueuedIdsRowsAndDesigns) {
     EXPECT_EQ(eventsOf(submitLong, "type")[0]["text"], Film::queuedLong);
 }
 
-TEST(FilmTables, CompanionFilmsLandOnTheirFrames) {
+TEST_F(FilmTables, CompanionFilmsLandOnTheirFrames) {
     const Json& ended = *named(Film::companionFilms(), "cmp-live-ended");
     EXPECT_EQ(Film::frameOf(ended["at"][1]), 40); // 39.6
     EXPECT_EQ(ended["at"][1]["payload"]["companion"]["status"]["text"], "Call ended 0:53 \u00B7 1 done");
@@ -208,6 +232,37 @@ TEST(FilmTables, CompanionFilmsLandOnTheirFrames) {
     for (const auto& script : Film::companionFilms()) {
         for (const auto& view : eventsOf(script, "view")) EXPECT_EQ(view["payload"]["companion"]["keys"], Film::cmpKeys());
     }
+}
+
+TEST_F(FilmTables, EveryEventOfEveryFilmFindsItsTarget) {
+    for (const auto* table : {&Film::builtins(), &Film::companionFilms()}) {
+        for (const auto& script : *table) {
+            const std::string design = script.value("design", "classic");
+            for (const auto& caption : play(lab, machine.surface, script, design)) {
+                EXPECT_FALSE(caption.empty()) << script["_film"];
+                EXPECT_EQ(caption.find("(no "), std::string::npos) << script["_film"] << ": " << caption;
+            }
+        }
+    }
+}
+
+TEST_F(FilmTables, PlayedThroughTheFieldsEndAsTheFilmsSay) {
+    for (const char* name : {"compose-wrap", "error-row-wrap"}) {
+        play(lab, machine.surface, *named(Film::builtins(), name), "classic");
+        ASSERT_TRUE(machine.surface.composeField()) << name;
+        EXPECT_EQ(machine.surface.composeField()->string(), Film::wrapHead) << name;
+    }
+    for (const char* name : {"queued-submit", "queued-submit-long"}) {
+        auto captions = play(lab, machine.surface, *named(Film::builtins(), name), "classic");
+        EXPECT_EQ(captions, (std::vector<std::string>{"enter", "typeSubmitAck", "view reply a queued 1"})) << name;
+        const std::string id = machine.surface.composeEditing().lastQueuedSubmitId;
+        EXPECT_FALSE(id.empty());
+        EXPECT_EQ(machine.surface.snapshot().payload["queued"][0]["id"], id) << name;
+        EXPECT_EQ(SurfaceLabAccess::gate(machine.surface).turnId, "film-" + std::string(name) + "-classic-a");
+    }
+    auto dictated = play(lab, machine.surface, *named(Film::builtins(), "dict-land"), "classic");
+    EXPECT_EQ(dictated.front(), "mic press (opening)");
+    EXPECT_EQ(machine.surface.composeField()->string(), Film::dictSentence);
 }
 
 } // namespace
