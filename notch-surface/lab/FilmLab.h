@@ -17,7 +17,8 @@ namespace notch {
 
 // Scripted films of the real surface, recorded frame by frame into the "film"
 // folder of a snapshot run's output folder. The request and the run live in
-// FilmRequest and FilmRun, the script vocabulary in FilmEvents, the fixtures
+// FilmRequest and FilmRun, the timing keys and the checks of a script in
+// FilmScript, the script vocabulary in FilmEvents, the fixtures
 // and the two film tables in FilmFixtures, BuiltinFilms and CompanionFilms.
 class FilmLab {
 public:
