@@ -74,7 +74,7 @@ void BM_Tables(benchmark::State& state) {
     BenchFilm bench;
     for (auto _ : state) {
         std::size_t events = 0;
-        for (auto table : {FilmLab::buildBuiltins(), FilmLab::buildCompanionFilms()}) {
+        for (const auto& table : {FilmLab::buildBuiltins(), FilmLab::buildCompanionFilms()}) {
             for (const auto& script : table) {
                 for (const char* list : {"setup", "at"}) {
                     for (const auto& event : script[list]) {
