@@ -1365,6 +1365,8 @@ public:
     static std::optional<std::string> spoolPastedImage(const platform::Pasteboard& pasteboard, const std::string& temporary,
                                                        double now);
     static bool restTakesDrops(bool restHidden, bool bodyOut);
+    // A drag may land on the painted shape or within the notch's footprint.
+    static bool dragRegionEligible(bool onPaintedShape, bool inNotchFootprint);
     bool dragEligible(const platform::DraggingInfo& info) const;
     void beginDropHover();
     void endDropHover();
