@@ -1,17 +1,32 @@
 #include "notch-surface/lab/FilmLab.h"
 
+#include "notch-surface/lab/LabFile.h"
+#include "notch-surface/lab/LabJson.h"
+#include "notch-surface/wire/Emit.h"
+
 #include <utility>
 
 namespace notch {
 
-// This build records no films yet: no request is ever made.
-std::optional<FilmLab::Request> FilmLab::request(const std::vector<std::string>&) { return std::nullopt; }
-
-FilmLab::FilmLab(Surface& surface, std::string outDir, std::string label, std::function<std::int64_t()> nextSeq,
-                 Composite composite)
+FilmLab::FilmLab(Surface& surface, std::string outDir, std::string label, NextSeq nextSeq, Composite composite)
     : surface_(surface), outDir_(std::move(outDir)), label_(std::move(label)), nextSeq_(std::move(nextSeq)),
       composite_(std::move(composite)) {}
 
-std::vector<platform::Json> FilmLab::run(const Request&) { return {}; }
+void FilmLab::fail(const std::string& message) {
+    labErrorLine("film: " + message);
+    // The lines of the films already recorded are theirs to keep.
+    flushAndExit(1);
+}
+
+void FilmLab::write(const platform::Json& value, const std::string& path) {
+    auto text = labJsonFile(value);
+    std::string error = text ? writeLabFile(path, *text) : "the value cannot be written as JSON";
+    if (!error.empty()) fail("cannot write " + path + ": " + error);
+}
+
+// The recording loop comes later: until then no script is recorded.
+std::optional<platform::Json> FilmLab::film(const platform::Json&, const std::string&, const std::string&) {
+    return std::nullopt;
+}
 
 } // namespace notch

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace notch {
@@ -44,6 +45,14 @@ std::string writeLabFile(const std::string& path, std::string_view bytes) {
         (void)platform::removeFile(temporary);
         return platform::errorText(error);
     }
+    return {};
+}
+
+std::string makeLabFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) return error.message();
+    if (!std::filesystem::is_directory(path, error)) return error ? error.message() : "Not a directory";
     return {};
 }
 

@@ -11,6 +11,10 @@ namespace notch {
 // temporary file behind. Empty when written, else the error's description.
 std::string writeLabFile(const std::string& path, std::string_view bytes);
 
+// Makes the folder and its missing parents; one already there stays, with its
+// contents. Empty when the folder is there, else the error's description.
+std::string makeLabFolder(const std::string& path);
+
 // "snapshot: write failed <path>: <error>" on standard error.
 void reportWriteFailure(const std::string& path, const std::string& error);
 

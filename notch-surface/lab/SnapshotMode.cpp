@@ -22,15 +22,6 @@ bool has(const std::vector<std::string>& args, const char* flag) {
     return std::find(args.begin(), args.end(), flag) != args.end();
 }
 
-// The folder and its missing parents; the error's description when it cannot be had.
-std::string makeOutDir(const std::string& outDir) {
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (error) return error.message();
-    if (!std::filesystem::is_directory(outDir, error)) return error ? error.message() : "Not a directory";
-    return {};
-}
-
 platform::Json interfaceStrings() {
     return {{"send", "Send"},
             {"edit", "Edit"},
@@ -85,7 +76,7 @@ platform::Json snapshotConfig() {
 
 void runSnapshot(const std::string& outDir, const std::vector<std::string>& args) {
     // Nothing is written before the folder exists: its failure is the run's only output.
-    if (auto error = makeOutDir(outDir); !error.empty()) {
+    if (auto error = makeLabFolder(outDir); !error.empty()) {
         labErrorLine("snapshot: cannot create " + outDir + ": " + error);
         std::_Exit(1);
     }

@@ -1,0 +1,119 @@
+// One film event on a real surface, as a film applies it between two frames,
+// and the two film tables. Goals: a 20-character "type", a 20-count
+// "backspace" and a resting view on a focused row each under 2 ms; both tables
+// built with every event resolved under 1 ms.
+#include "notch-surface/lab/FilmLab.h"
+#include "notch-surface/lab/LabMachine.h"
+#include "notch-surface/lab/SnapshotMode.h"
+#include "notch-surface/lab/SnapshotRun.h"
+#include "notch-surface/wire/RunMode.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using notch::FilmLab;
+using platform::Json;
+
+constexpr std::string_view twenty = "and tell her why: th";
+
+// A film lab on a surface of its own, set up as the snapshot mode sets it up,
+// with the compose row of a resting reply focused.
+struct BenchFilm {
+    BenchFilm() {
+        notch::runMode = notch::RunMode::snapshot;
+        notch::labEnabled = true;
+        run.send(notch::snapshotGeometry());
+        run.send(notch::snapshotConfig());
+        machine.surface.rollFilm(true);
+        lab.turnPrefix = "film-bench-classic";
+        lab.apply(FilmLab::view("a", FilmLab::restingAsk()));
+        lab.apply(FilmLab::focus());
+    }
+    vesk::test::TempDir dir;
+    platform::ManualClock clock;
+    notch::LabMachine machine{clock};
+    notch::SnapshotRun run{machine.surface, dir.path()};
+    FilmLab lab{machine.surface, dir.path(), "bench", [this] { return run.nextSeq(); }, run.compositor()};
+};
+
+void BM_ApplyType20(benchmark::State& state) {
+    BenchFilm bench;
+    const Json type = FilmLab::type(twenty);
+    const Json backspace = {{"t", "backspace"}, {"count", 20}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.lab.apply(type));
+        state.PauseTiming();
+        bench.lab.apply(backspace);
+        state.ResumeTiming();
+    }
+}
+
+void BM_ApplyBackspace20(benchmark::State& state) {
+    BenchFilm bench;
+    const Json type = FilmLab::type(twenty);
+    const Json backspace = {{"t", "backspace"}, {"count", 20}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.lab.apply(type);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(bench.lab.apply(backspace));
+    }
+}
+
+void BM_ApplyRestingViewOnAFocusedRow(benchmark::State& state) {
+    BenchFilm bench;
+    const Json view = FilmLab::view("a", FilmLab::restingAsk());
+    for (auto _ : state) benchmark::DoNotOptimize(bench.lab.apply(view));
+}
+
+// Both tables made afresh, and every event of every film resolved as a film
+// resolves it before applying it.
+void BM_Tables(benchmark::State& state) {
+    BenchFilm bench;
+    for (auto _ : state) {
+        std::size_t events = 0;
+        for (const auto& table : {FilmLab::buildBuiltins(), FilmLab::buildCompanionFilms()}) {
+            for (const auto& script : table) {
+                for (const char* list : {"setup", "at"}) {
+                    for (const auto& event : script[list]) {
+                        benchmark::DoNotOptimize(bench.lab.resolved(event));
+                        ++events;
+                    }
+                }
+            }
+        }
+        state.counters["events"] = static_cast<double>(events);
+    }
+}
+
+// The two halves of it: the building, and the resolving of the tables kept.
+void BM_TablesBuiltOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FilmLab::buildBuiltins());
+        benchmark::DoNotOptimize(FilmLab::buildCompanionFilms());
+    }
+}
+
+void BM_TablesResolvedOnly(benchmark::State& state) {
+    BenchFilm bench;
+    for (auto _ : state) {
+        for (const auto* table : {&FilmLab::builtins(), &FilmLab::companionFilms()}) {
+            for (const auto& script : *table) {
+                for (const char* list : {"setup", "at"}) {
+                    for (const auto& event : script[list]) benchmark::DoNotOptimize(bench.lab.resolved(event));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ApplyType20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyBackspace20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyRestingViewOnAFocusedRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TablesBuiltOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TablesResolvedOnly)->Unit(benchmark::kMicrosecond);
