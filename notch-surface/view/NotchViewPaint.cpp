@@ -59,6 +59,18 @@ void NotchView::draw(GraphicsContext& g, const Rect&) {
         g.restore();
         return;
     }
+    if (inlineAlpha >= 1) {
+        // At full opacity the layer is drawn in place: a surface-sized group
+        // costs more than the rest of a busy frame.
+        g.restore();
+        if (inlineLayer.begin(g, shapePath)) {
+            drawInline(g);
+            inlineLayer.end(g);
+            return;
+        }
+        g.save();
+        g.clip(shapePath);
+    }
     g.beginTransparencyGroup();
     // The group takes the shape's clip once, as it is composited, rather than on every fill.
     g.resetClip();
