@@ -268,6 +268,8 @@ public:
     mutable CompanionLineCache cmpLines;
     // The inline layer at full opacity, with the shape's edge kept between frames.
     platform::InPlaceLayer inlineLayer;
+    // The outlines the paint pass fills, kept as coverage while they stay put.
+    platform::FillStamps fillStamps;
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;

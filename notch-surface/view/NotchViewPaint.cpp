@@ -40,8 +40,25 @@ std::string pushedOr(const Tokens& tokens, const std::string& key, const std::st
 
 } // namespace
 
+namespace {
+
+// The view's fills are laid from its kept coverage for the length of one pass.
+class StampedFills {
+public:
+    StampedFills(GraphicsContext& g, platform::FillStamps& stamps) : g_(g) { g_.useFillStamps(&stamps); }
+    ~StampedFills() { g_.useFillStamps(nullptr); }
+    StampedFills(const StampedFills&) = delete;
+    StampedFills& operator=(const StampedFills&) = delete;
+
+private:
+    GraphicsContext& g_;
+};
+
+} // namespace
+
 void NotchView::draw(GraphicsContext& g, const Rect&) {
     if (!(surfaceAlpha > 0.001) || shapePath.isEmpty()) return;
+    StampedFills stamped(g, fillStamps);
     g.fill(shapePath, materialFill(tokens, material, surfaceAlpha));
     g.save();
     g.clip(shapePath);

@@ -58,6 +58,7 @@ void GraphicsContext::clipToRect(const Rect& rect) {
 void GraphicsContext::setAlpha(double alpha) { alpha_ = alpha; }
 
 void GraphicsContext::fill(const Path& path, const Color& color) {
+    if (stamps_ && stamps_->fill(cr_, path, color.withAlpha(color.alpha * alpha_))) return;
     addPath(path);
     setColor(color);
     cairo_fill(cr_);
@@ -70,6 +71,7 @@ void GraphicsContext::fillRect(const Rect& rect, const Color& color) {
 }
 
 void GraphicsContext::stroke(const Path& path, const Color& color, double width) {
+    if (stamps_ && stamps_->stroke(cr_, path, color.withAlpha(color.alpha * alpha_), width)) return;
     addPath(path);
     setColor(color);
     cairo_set_line_width(cr_, width);
