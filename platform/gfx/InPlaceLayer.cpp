@@ -1,5 +1,7 @@
 #include "platform/gfx/InPlaceLayer.h"
 
+#include "platform/gfx/CairoPath.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -70,16 +72,7 @@ void InPlaceLayer::measure(const Path& clip, const double matrix[6]) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
     cairo_transform(cr, &m);
-    for (const auto& e : shape_) {
-        switch (e.kind) {
-        case Path::Kind::move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
-        case Path::Kind::line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
-        case Path::Kind::cubic:
-            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
-            break;
-        case Path::Kind::close: cairo_close_path(cr); break;
-        }
-    }
+    setCairoPath(cr, clip);
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
