@@ -14,6 +14,7 @@
 #include "notch-surface/wire/Tokens.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/InPlaceLayer.h"
 #include "platform/gfx/Path.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextAttributes.h"
@@ -265,6 +266,10 @@ public:
     // The companion renderers' laid-out lines, kept between frames; drawing
     // changes no field the renderers read, only this cache.
     mutable CompanionLineCache cmpLines;
+    // The inline layer at full opacity, with the shape's edge kept between frames.
+    platform::InPlaceLayer inlineLayer;
+    // The outlines the paint pass fills, kept as coverage while they stay put.
+    platform::FillStamps fillStamps;
 
     // While present, every invalidation is recorded here (the self-check reads it).
     std::optional<std::vector<platform::Rect>> dirtyProbe;

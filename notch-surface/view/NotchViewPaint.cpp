@@ -40,8 +40,25 @@ std::string pushedOr(const Tokens& tokens, const std::string& key, const std::st
 
 } // namespace
 
+namespace {
+
+// The view's fills are laid from its kept coverage for the length of one pass.
+class StampedFills {
+public:
+    StampedFills(GraphicsContext& g, platform::FillStamps& stamps) : g_(g) { g_.useFillStamps(&stamps); }
+    ~StampedFills() { g_.useFillStamps(nullptr); }
+    StampedFills(const StampedFills&) = delete;
+    StampedFills& operator=(const StampedFills&) = delete;
+
+private:
+    GraphicsContext& g_;
+};
+
+} // namespace
+
 void NotchView::draw(GraphicsContext& g, const Rect&) {
     if (!(surfaceAlpha > 0.001) || shapePath.isEmpty()) return;
+    StampedFills stamped(g, fillStamps);
     g.fill(shapePath, materialFill(tokens, material, surfaceAlpha));
     g.save();
     g.clip(shapePath);
@@ -58,6 +75,18 @@ void NotchView::draw(GraphicsContext& g, const Rect&) {
     if (!(inlineAlpha > 0.01)) {
         g.restore();
         return;
+    }
+    if (inlineAlpha >= 1) {
+        // At full opacity the layer is drawn in place: a surface-sized group
+        // costs more than the rest of a busy frame.
+        g.restore();
+        if (inlineLayer.begin(g, shapePath)) {
+            drawInline(g);
+            inlineLayer.end(g);
+            return;
+        }
+        g.save();
+        g.clip(shapePath);
     }
     g.beginTransparencyGroup();
     // The group takes the shape's clip once, as it is composited, rather than on every fill.

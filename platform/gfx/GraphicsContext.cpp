@@ -1,5 +1,7 @@
 #include "platform/gfx/GraphicsContext.h"
 
+#include "platform/gfx/CairoPath.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -28,19 +30,7 @@ void GraphicsContext::skewX(double factor) {
     cairo_transform(cr_, &m);
 }
 
-void GraphicsContext::addPath(const Path& path) {
-    cairo_new_path(cr_);
-    for (const auto& e : path.elements()) {
-        switch (e.kind) {
-        case Path::Kind::move: cairo_move_to(cr_, e.points[0].x, e.points[0].y); break;
-        case Path::Kind::line: cairo_line_to(cr_, e.points[0].x, e.points[0].y); break;
-        case Path::Kind::cubic:
-            cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
-            break;
-        case Path::Kind::close: cairo_close_path(cr_); break;
-        }
-    }
-}
+void GraphicsContext::addPath(const Path& path) { setCairoPath(cr_, path); }
 
 void GraphicsContext::setColor(const Color& c) { cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha * alpha_); }
 
@@ -58,6 +48,7 @@ void GraphicsContext::clipToRect(const Rect& rect) {
 void GraphicsContext::setAlpha(double alpha) { alpha_ = alpha; }
 
 void GraphicsContext::fill(const Path& path, const Color& color) {
+    if (stamps_ && stamps_->fill(cr_, path, color.withAlpha(color.alpha * alpha_))) return;
     addPath(path);
     setColor(color);
     cairo_fill(cr_);
@@ -70,6 +61,7 @@ void GraphicsContext::fillRect(const Rect& rect, const Color& color) {
 }
 
 void GraphicsContext::stroke(const Path& path, const Color& color, double width) {
+    if (stamps_ && stamps_->stroke(cr_, path, color.withAlpha(color.alpha * alpha_), width)) return;
     addPath(path);
     setColor(color);
     cairo_set_line_width(cr_, width);

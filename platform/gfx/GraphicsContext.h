@@ -3,6 +3,7 @@
 #include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/FillStamps.h"
 #include "platform/gfx/Gradient.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Path.h"
@@ -43,6 +44,9 @@ public:
     void setAlpha(double alpha);
 
     void fill(const Path& path, const Color& color);
+    // Fills and strokes from here on lay outlines drawn before from `stamps`;
+    // null draws every path plainly again.
+    void useFillStamps(FillStamps* stamps) { stamps_ = stamps; }
     void fillRect(const Rect& rect, const Color& color);
     void stroke(const Path& path, const Color& color, double width);
     void stroke(const Path& path, const Color& color, const StrokeStyle& style);
@@ -81,6 +85,7 @@ private:
 
     cairo_t* cr_;
     double alpha_ = 1;
+    FillStamps* stamps_ = nullptr;
 };
 
 } // namespace platform
