@@ -11,11 +11,10 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers and the sanitizer run go first so that the closing lines are the
-# release suite's count.
+# The fuzzers go first so that the closing lines are the release suite's count.
+# The whole suite under ASan and UBSan is `make sanitize`, a target of its own.
 test: build
 	$(MAKE) --no-print-directory fuzz
-	$(MAKE) --no-print-directory sanitize
 	ctest --preset release
 
 fuzz:
