@@ -49,11 +49,35 @@ std::optional<Json> parseJsonLine(std::string_view line) {
     return value;
 }
 
+namespace {
+
+// A byte a JSON string holds as it is, and that is a whole character by itself.
+bool plainByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+} // namespace
+
 bool appendJsonString(std::string& out, std::string_view text) {
-    if (!isValidUtf8(text)) return false;
+    std::size_t plain = 0;
+    while (plain < text.size() && plainByte(static_cast<unsigned char>(text[plain]))) ++plain;
+    if (plain == text.size()) {
+        // Plain ASCII, the usual text, goes out in one piece: listings write thousands.
+        std::size_t at = out.size();
+        out.resize(at + text.size() + 2);
+        char* to = out.data() + at;
+        to[0] = '"';
+        text.copy(to + 1, text.size());
+        to[text.size() + 1] = '"';
+        return true;
+    }
+    if (!isValidUtf8(text.substr(plain))) return false;
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
-    for (unsigned char c : text) {
+    std::size_t run = 0;
+    for (std::size_t i = plain; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -63,20 +87,20 @@ bool appendJsonString(std::string& out, std::string_view text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0xF]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            out += "\\u00";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0xF]);
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out.push_back('"');
     return true;
 }
 
 namespace {
+
+// The binary subtype that marks a value written ahead; no parsed line holds binary values.
+constexpr std::uint8_t writtenSubtype = 'J';
 
 bool appendDouble(std::string& out, double value) {
     if (!std::isfinite(value)) return false;
@@ -90,6 +114,8 @@ bool appendDouble(std::string& out, double value) {
     out.append(buffer, result.ptr);
     return true;
 }
+
+bool appendWritten(std::string& out, const Json::binary_t& bytes, KeyOrder order);
 
 bool append(std::string& out, const Json& value, KeyOrder order) {
     switch (value.type()) {
@@ -129,13 +155,28 @@ bool append(std::string& out, const Json& value, KeyOrder order) {
         out.push_back('}');
         return true;
     }
-    case Json::value_t::binary:
+    case Json::value_t::binary: return appendWritten(out, value.get_binary(), order);
     case Json::value_t::discarded: return false;
     }
     return false;
 }
 
+bool appendWritten(std::string& out, const Json::binary_t& bytes, KeyOrder order) {
+    if (!bytes.has_subtype() || bytes.subtype() != writtenSubtype) return false;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (order == KeyOrder::insertion) {
+        out.append(text);
+        return true;
+    }
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    return !parsed.is_discarded() && append(out, parsed, order);
+}
+
 } // namespace
+
+Json writtenJson(const std::string& text) {
+    return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), writtenSubtype);
+}
 
 std::optional<std::string> writeJson(const Json& value, KeyOrder order) {
     std::string out;

@@ -77,3 +77,11 @@ TEST(Json, SortsKeysOnRequestAndEscapesStrings) {
     EXPECT_EQ(writeJson(value, KeyOrder::sorted), R"({"a":{"y":2,"z":1},"b":"q\"\\\n\t\u0001/é","type":"x"})");
     EXPECT_EQ(writeJson(value), R"({"type":"x","b":"q\"\\\n\t\u0001/é","a":{"z":1,"y":2}})");
 }
+
+TEST(Json, PutsWrittenTextInPlace) {
+    Json value = {{"z", 1}, {"rows", writtenJson(R"([{"b":1,"a":"é"},[]])")}, {"a", true}};
+    EXPECT_EQ(writeJson(value), R"({"z":1,"rows":[{"b":1,"a":"é"},[]],"a":true})");
+    EXPECT_EQ(writeJson(value, KeyOrder::sorted), R"({"a":true,"rows":[{"a":"é","b":1},[]],"z":1})");
+    // Bytes that are not written text are not JSON.
+    EXPECT_FALSE(writeJson(Json::array({Json::binary({1, 2})})));
+}
