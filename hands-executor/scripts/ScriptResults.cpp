@@ -6,6 +6,7 @@
 #include "platform/core/Utf8.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -52,11 +53,18 @@ public:
     }
 
 private:
-    void name(const char* key) {
-        if (!empty_) out_.push_back(',');
+    // Keys are this program's own plain names: they go out as they are, in one piece.
+    void name(std::string_view key) {
+        char text[32];
+        assert(key.size() <= sizeof text - 4);
+        std::size_t length = 0;
+        if (!empty_) text[length++] = ',';
         empty_ = false;
-        put(key);
-        out_.push_back(':');
+        text[length++] = '"';
+        length += key.copy(text + length, sizeof text - length - 2);
+        text[length++] = '"';
+        text[length++] = ':';
+        out_.append(text, length);
     }
     void put(std::string_view value) {
         if (!platform::appendJsonString(out_, value)) platform::appendJsonString(out_, platform::repairUtf8(value));

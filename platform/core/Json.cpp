@@ -4,6 +4,7 @@
 #include "platform/core/WriteAll.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -51,22 +52,23 @@ std::optional<Json> parseJsonLine(std::string_view line) {
 
 namespace {
 
-// A byte a JSON string holds as it is, and that is a whole character by itself.
-bool plainByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+// The bytes a JSON string holds as they are and that are whole characters by themselves.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
 
 } // namespace
 
 bool appendJsonString(std::string& out, std::string_view text) {
     std::size_t plain = 0;
-    while (plain < text.size() && plainByte(static_cast<unsigned char>(text[plain]))) ++plain;
+    while (plain < text.size() && plainBytes[static_cast<unsigned char>(text[plain])]) ++plain;
     if (plain == text.size()) {
         // Plain ASCII, the usual text, goes out in one piece: listings write thousands.
-        std::size_t at = out.size();
-        out.resize(at + text.size() + 2);
-        char* to = out.data() + at;
-        to[0] = '"';
-        text.copy(to + 1, text.size());
-        to[text.size() + 1] = '"';
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
         return true;
     }
     if (!isValidUtf8(text.substr(plain))) return false;
