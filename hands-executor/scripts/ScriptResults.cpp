@@ -34,15 +34,15 @@ public:
 
     void close() { out_.push_back('}'); }
 
-    void text(const char* key, std::string_view value) {
+    void text(std::string_view key, std::string_view value) {
         name(key);
         put(value);
     }
-    void flag(const char* key, bool value) {
+    void flag(std::string_view key, bool value) {
         name(key);
         out_ += value ? "true" : "false";
     }
-    void texts(const char* key, const std::vector<std::string>& values) {
+    void texts(std::string_view key, const std::vector<std::string>& values) {
         name(key);
         out_.push_back('[');
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -168,9 +168,9 @@ std::array<const Descriptor*, N> fixedRow(const Descriptor& value) {
 // A reminder row, written as text: a listing holds thousands of them.
 void writeReminderRow(std::string& out, const Descriptor& value) {
     auto items = fixedRow<8>(value);
+    static constexpr std::string_view keys[] = {"id", "name", "list", "listId"};
     ObjectText reminder(out);
-    std::size_t index = 0;
-    for (const char* key : {"id", "name", "list", "listId"}) reminder.text(key, text(*items[index++]));
+    for (std::size_t index = 0; index < std::size(keys); ++index) reminder.text(keys[index], text(*items[index]));
     reminder.flag("completed", flag(*items[4]));
     dueKeys(reminder, *items[5], *items[6]);
     putNonEmpty(reminder, "notes", *items[7]);
@@ -198,6 +198,8 @@ Json listOf(const Descriptor& value, Json (*read)(const Descriptor&)) {
 Json writtenList(const Descriptor& value, void (*write)(std::string&, const Descriptor&)) {
     if (value.type() != platform::desktop::descriptorType::list) throw shape();
     std::string out = "[";
+    // About a row's usual length each, so the text is seldom moved as it grows.
+    out.reserve(value.count() * 160 + 2);
     for (std::size_t index = 1; index <= value.count(); ++index) {
         if (index > 1) out.push_back(',');
         write(out, *value.item(index));
