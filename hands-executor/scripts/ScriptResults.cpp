@@ -4,6 +4,7 @@
 #include "hands-executor/scripts/ScriptDates.h"
 #include "hands-executor/scripts/ScriptFailure.h"
 #include "platform/core/Utf8.h"
+#include "platform/core/WrittenJson.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,7 @@
 #include "platform/core/Json.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/WrittenJson.h"
 #include "platform/core/WriteAll.h"
 
 #include <algorithm>
@@ -101,9 +102,6 @@ bool appendJsonString(std::string& out, std::string_view text) {
 
 namespace {
 
-// The binary subtype that marks a value written ahead; no parsed line holds binary values.
-constexpr std::uint8_t writtenSubtype = 'J';
-
 bool appendDouble(std::string& out, double value) {
     if (!std::isfinite(value)) return false;
     char buffer[32];
@@ -117,7 +115,7 @@ bool appendDouble(std::string& out, double value) {
     return true;
 }
 
-bool appendWritten(std::string& out, const Json::binary_t& bytes, KeyOrder order);
+bool appendWritten(std::string& out, const Json& value, KeyOrder order);
 
 bool append(std::string& out, const Json& value, KeyOrder order) {
     switch (value.type()) {
@@ -157,28 +155,24 @@ bool append(std::string& out, const Json& value, KeyOrder order) {
         out.push_back('}');
         return true;
     }
-    case Json::value_t::binary: return appendWritten(out, value.get_binary(), order);
+    case Json::value_t::binary: return appendWritten(out, value, order);
     case Json::value_t::discarded: return false;
     }
     return false;
 }
 
-bool appendWritten(std::string& out, const Json::binary_t& bytes, KeyOrder order) {
-    if (!bytes.has_subtype() || bytes.subtype() != writtenSubtype) return false;
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+bool appendWritten(std::string& out, const Json& value, KeyOrder order) {
+    auto text = writtenText(value);
+    if (!text) return false;
     if (order == KeyOrder::insertion) {
-        out.append(text);
+        out.append(*text);
         return true;
     }
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     return !parsed.is_discarded() && append(out, parsed, order);
 }
 
 } // namespace
-
-Json writtenJson(const std::string& text) {
-    return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), writtenSubtype);
-}
 
 std::optional<std::string> writeJson(const Json& value, KeyOrder order) {
     std::string out;

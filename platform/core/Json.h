@@ -35,10 +35,4 @@ std::optional<std::string> writeJson(const Json& value, KeyOrder order = KeyOrde
 // Appends the JSON form of `text` (quoted and escaped); false when `text` is not UTF-8.
 bool appendJsonString(std::string& out, std::string_view text);
 
-// A value whose JSON text is already written, carried inside a Json: writeJson puts
-// the text in place as it stands (parsing it again only to sort its keys). A listing
-// of thousands of rows is written once rather than held as thousands of values. The
-// text must be one whole, compact JSON value in valid UTF-8.
-Json writtenJson(const std::string& text);
-
 } // namespace platform

@@ -74,9 +74,7 @@ public:
 private:
     using Data = std::variant<std::monostate, std::string, double, bool, std::vector<Descriptor>, std::int64_t>;
     using Code = std::array<char, 4>;
-    // The data is made in place: listings make tens of thousands of descriptors.
-    template <class T>
-    Descriptor(std::string_view type, T&& data) : type_(codeOf(type)), data_(std::forward<T>(data)) {}
+    Descriptor(std::string_view type, Data data) : type_(codeOf(type)), data_(std::move(data)) {}
 
     // A type of other than four bytes is cut or filled with spaces, as a four-character
     // code is written.
