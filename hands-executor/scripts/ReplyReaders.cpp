@@ -29,7 +29,7 @@ std::vector<const Descriptor*> row(const Descriptor& value, std::size_t length) 
     return result;
 }
 
-std::string text(const Descriptor& value) {
+const std::string& text(const Descriptor& value) {
     const std::string* string = value.stringValue();
     if (!string) throw shape();
     return *string;

@@ -17,7 +17,8 @@ using platform::desktop::Descriptor;
 bool isMissing(const Descriptor& value);
 std::vector<const Descriptor*> items(const Descriptor& value);
 std::vector<const Descriptor*> row(const Descriptor& value, std::size_t length);
-std::string text(const Descriptor& value);
+// The text the value holds, as long as the value lives.
+const std::string& text(const Descriptor& value);
 std::optional<std::string> optionalText(const Descriptor& value);
 std::optional<double> optionalDate(const Descriptor& value);
 bool flag(const Descriptor& value);

@@ -3,10 +3,14 @@
 #include "hands-executor/scripts/ReplyReaders.h"
 #include "hands-executor/scripts/ScriptDates.h"
 #include "hands-executor/scripts/ScriptFailure.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/WrittenJson.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hands::HandsScripts {
@@ -21,17 +25,72 @@ using Items = std::vector<const Descriptor*>;
 // build each object from fresh keys, and a listing builds thousands of them.
 void append(Json& object, const char* key, Json value) { object.get_ref<Json::object_t&>().emplace_back(key, std::move(value)); }
 
+// One JSON object written straight as text, its keys in the order they come. Text
+// that is not UTF-8 is repaired as the reply writer repairs the values it holds.
+class ObjectText {
+public:
+    explicit ObjectText(std::string& out) : out_(out) { out_.push_back('{'); }
+    ObjectText(const ObjectText&) = delete;
+    ObjectText& operator=(const ObjectText&) = delete;
+
+    void close() { out_.push_back('}'); }
+
+    void text(std::string_view key, std::string_view value) {
+        name(key);
+        put(value);
+    }
+    void flag(std::string_view key, bool value) {
+        name(key);
+        out_ += value ? "true" : "false";
+    }
+    void texts(std::string_view key, const std::vector<std::string>& values) {
+        name(key);
+        out_.push_back('[');
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) out_.push_back(',');
+            put(values[i]);
+        }
+        out_.push_back(']');
+    }
+
+private:
+    // Keys are this program's own plain names: they go out as they are, in one piece.
+    void name(std::string_view key) {
+        char text[32];
+        assert(key.size() <= sizeof text - 4);
+        std::size_t length = 0;
+        if (!empty_) text[length++] = ',';
+        empty_ = false;
+        text[length++] = '"';
+        length += key.copy(text + length, sizeof text - length - 2);
+        text[length++] = '"';
+        text[length++] = ':';
+        out_.append(text, length);
+    }
+    void put(std::string_view value) {
+        if (!platform::appendJsonString(out_, value)) platform::appendJsonString(out_, platform::repairUtf8(value));
+    }
+
+    std::string& out_;
+    bool empty_ = true;
+};
+
+void append(ObjectText& object, const char* key, const std::string& value) { object.text(key, value); }
+void append(Json& object, const char* key, const std::vector<std::string>& values) { append(object, key, Json(values)); }
+void append(ObjectText& object, const char* key, const std::vector<std::string>& values) { object.texts(key, values); }
+
 // Writes the date keys of one object, keeping the names of those it cannot write.
+template <class Object>
 class DateKeys {
 public:
-    explicit DateKeys(Json& object) : object_(object) {}
+    explicit DateKeys(Object& object) : object_(object) {}
 
     void moment(const char* key, std::optional<double> date) { put(key, date, instant); }
     void day(const char* key, std::optional<double> date) { put(key, date, dayText); }
 
     // Adds "unreadableDates" when a date could not be written.
     void finish() {
-        if (!unreadable_.empty()) append(object_, "unreadableDates", Json(unreadable_));
+        if (!unreadable_.empty()) append(object_, "unreadableDates", unreadable_);
     }
 
 private:
@@ -43,15 +102,14 @@ private:
             unreadable_.push_back(key);
     }
 
-    Json& object_;
+    Object& object_;
     std::vector<std::string> unreadable_; // a JSON array only when needed: listings write thousands of these
 };
 
 // The texts of an answer's items, under the given keys in order.
-Json texts(const Descriptor* const* items, std::size_t first, std::initializer_list<const char*> keys, std::size_t room = 0) {
+Json texts(const Descriptor* const* items, std::size_t first, std::initializer_list<const char*> keys) {
     Json object = Json::object();
-    // Room for the keys callers add later, so a listing's rows are not moved as they grow.
-    object.get_ref<Json::object_t&>().reserve(keys.size() + room);
+    object.get_ref<Json::object_t&>().reserve(keys.size());
     std::size_t index = first;
     for (const char* key : keys) append(object, key, text(*items[index++]));
     return object;
@@ -61,20 +119,23 @@ Json noteObject(const Items& items, std::size_t first) {
     return texts(items.data(), first, {"id", "name", "folder", "folderId"});
 }
 
-Json reminderObject(const Descriptor* const* items, std::size_t first, std::size_t room = 0) {
-    return texts(items, first, {"id", "name", "list", "listId"}, room);
+Json reminderObject(const Descriptor* const* items, std::size_t first) {
+    return texts(items, first, {"id", "name", "list", "listId"});
 }
 
 // A text item that gives a key only when it holds some text.
-void putNonEmpty(Json& object, const char* key, const Descriptor& item) {
-    auto value = optionalText(item);
-    if (value && !value->empty()) append(object, key, std::move(*value));
+template <class Object>
+void putNonEmpty(Object& object, const char* key, const Descriptor& item) {
+    if (isMissing(item)) return;
+    const std::string& value = text(item);
+    if (!value.empty()) append(object, key, value);
 }
 
-void dueKeys(Json& object, const Descriptor& timed, const Descriptor& allDay) {
+template <class Object>
+void dueKeys(Object& object, const Descriptor& timed, const Descriptor& allDay) {
     auto timedDate = optionalDate(timed);
     auto allDayDate = optionalDate(allDay);
-    DateKeys dates(object);
+    DateKeys<Object> dates(object);
     dates.moment("dueDate", timedDate);
     dates.day("allDayDueDate", allDayDate);
     dates.finish();
@@ -88,7 +149,7 @@ Json foundNote(const Descriptor& value) {
     Items items = row(value, 7);
     Json note = noteObject(items, 0);
     note["text"] = optionalText(*items[4]).value_or("");
-    DateKeys dates(note);
+    DateKeys<Json> dates(note);
     dates.moment("createdAt", optionalDate(*items[5]));
     dates.moment("modifiedAt", optionalDate(*items[6]));
     dates.finish();
@@ -105,15 +166,16 @@ std::array<const Descriptor*, N> fixedRow(const Descriptor& value) {
     return out;
 }
 
-Json reminderRow(const Descriptor& value) {
+// A reminder row, written as text: a listing holds thousands of them.
+void writeReminderRow(std::string& out, const Descriptor& value) {
     auto items = fixedRow<8>(value);
-    // Room for exactly the keys this row gets: a listing holds thousands of rows.
-    std::size_t room = 1 + !isMissing(*items[5]) + !isMissing(*items[6]) + !isMissing(*items[7]);
-    Json reminder = reminderObject(items.data(), 0, room);
-    append(reminder, "completed", flag(*items[4]));
+    static constexpr std::string_view keys[] = {"id", "name", "list", "listId"};
+    ObjectText reminder(out);
+    for (std::size_t index = 0; index < std::size(keys); ++index) reminder.text(keys[index], text(*items[index]));
+    reminder.flag("completed", flag(*items[4]));
     dueKeys(reminder, *items[5], *items[6]);
     putNonEmpty(reminder, "notes", *items[7]);
-    return reminder;
+    reminder.close();
 }
 
 Json eventRow(const Descriptor& value) {
@@ -131,6 +193,20 @@ Json listOf(const Descriptor& value, Json (*read)(const Descriptor&)) {
     elements.reserve(value.count());
     for (std::size_t index = 1; index <= value.count(); ++index) elements.push_back(read(*value.item(index)));
     return array;
+}
+
+// The rows of a listing as one written JSON array.
+Json writtenList(const Descriptor& value, void (*write)(std::string&, const Descriptor&)) {
+    if (value.type() != platform::desktop::descriptorType::list) throw shape();
+    std::string out = "[";
+    // About a row's usual length each, so the text is seldom moved as it grows.
+    out.reserve(value.count() * 160 + 2);
+    for (std::size_t index = 1; index <= value.count(); ++index) {
+        if (index > 1) out.push_back(',');
+        write(out, *value.item(index));
+    }
+    out.push_back(']');
+    return platform::writtenJson(out);
 }
 
 const std::vector<std::string>& notFoundKinds(Verb verb) {
@@ -219,7 +295,7 @@ Json success(Verb verb, const std::string& status, const Items& answer) {
         result["reminder"] = reminder;
         break;
     }
-    case Verb::remindersList: result["reminders"] = listOf(*answer[1], reminderRow); break;
+    case Verb::remindersList: result["reminders"] = writtenList(*answer[1], writeReminderRow); break;
     case Verb::remindersComplete: result["reminder"] = reminderObject(answer.data(), 1); break;
     case Verb::calendarAddEvent:
         result["event"] = event({answer[1], answer[2], answer[3], answer[4], answer[5], answer[6], answer[7]});
@@ -258,7 +334,7 @@ Json event(const std::array<const Descriptor*, 7>& items) {
                 {"title", optionalText(*items[1]).value_or("")},
                 {"calendar", text(*items[2])},
                 {"allDay", allDay}};
-    DateKeys dates(object);
+    DateKeys<Json> dates(object);
     if (allDay) {
         // An all-day event ends at the midnight after its last day; written as days,
         // that midnight would name the day after.

@@ -1,9 +1,11 @@
 #include "platform/core/Json.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/WrittenJson.h"
 #include "platform/core/WriteAll.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -49,11 +51,36 @@ std::optional<Json> parseJsonLine(std::string_view line) {
     return value;
 }
 
+namespace {
+
+// The bytes a JSON string holds as they are and that are whole characters by themselves.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+} // namespace
+
 bool appendJsonString(std::string& out, std::string_view text) {
-    if (!isValidUtf8(text)) return false;
+    std::size_t plain = 0;
+    while (plain < text.size() && plainBytes[static_cast<unsigned char>(text[plain])]) ++plain;
+    if (plain == text.size()) {
+        // Plain ASCII, the usual text, goes out in one piece: listings write thousands.
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
+        return true;
+    }
+    if (!isValidUtf8(text.substr(plain))) return false;
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
-    for (unsigned char c : text) {
+    std::size_t run = 0;
+    for (std::size_t i = plain; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -63,15 +90,12 @@ bool appendJsonString(std::string& out, std::string_view text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0xF]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            out += "\\u00";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0xF]);
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out.push_back('"');
     return true;
 }
@@ -90,6 +114,8 @@ bool appendDouble(std::string& out, double value) {
     out.append(buffer, result.ptr);
     return true;
 }
+
+bool appendWritten(std::string& out, const Json& value, KeyOrder order);
 
 bool append(std::string& out, const Json& value, KeyOrder order) {
     switch (value.type()) {
@@ -129,10 +155,21 @@ bool append(std::string& out, const Json& value, KeyOrder order) {
         out.push_back('}');
         return true;
     }
-    case Json::value_t::binary:
+    case Json::value_t::binary: return appendWritten(out, value, order);
     case Json::value_t::discarded: return false;
     }
     return false;
+}
+
+bool appendWritten(std::string& out, const Json& value, KeyOrder order) {
+    auto text = writtenText(value);
+    if (!text) return false;
+    if (order == KeyOrder::insertion) {
+        out.append(*text);
+        return true;
+    }
+    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    return !parsed.is_discarded() && append(out, parsed, order);
 }
 
 } // namespace

@@ -16,7 +16,12 @@ std::int32_t nextCodePoint(std::string_view text, std::size_t& i) {
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        if (nextCodePoint(text, i) < 0) return false;
+        // ASCII, most of any text, needs no decoding.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else if (nextCodePoint(text, i) < 0) {
+            return false;
+        }
     }
     return true;
 }

@@ -182,9 +182,9 @@ bool passes(const Descriptor& actual, const ElementTest& test) {
     return test.op == Op::is && actual == test.value;
 }
 
-std::vector<std::size_t> matches(const DesktopModel& m, const ElementClass& cls, const ObjectQuery& q) {
-    std::vector<std::size_t> out;
-    out.reserve(cls.size(m));
+// Calls `visit` with the index of every element the query gives, in order.
+template <class Visit>
+void forEachMatch(const DesktopModel& m, const ElementClass& cls, const ObjectQuery& q, Visit&& visit) {
     std::vector<Getter> all, any;
     for (const auto& test : q.all) all.push_back(cls.getter(test.property));
     for (const auto& test : q.any) any.push_back(cls.getter(test.property));
@@ -205,8 +205,14 @@ std::vector<std::size_t> matches(const DesktopModel& m, const ElementClass& cls,
                     break;
                 }
         }
-        if (ok) out.push_back(i);
+        if (ok) visit(i);
     }
+}
+
+std::vector<std::size_t> matches(const DesktopModel& m, const ElementClass& cls, const ObjectQuery& q) {
+    std::vector<std::size_t> out;
+    out.reserve(cls.size(m));
+    forEachMatch(m, cls, q, [&](std::size_t i) { out.push_back(i); });
     return out;
 }
 
@@ -355,6 +361,15 @@ std::int32_t answer(DesktopModel& m, std::string_view app, std::string_view evcl
         return sendMessage(m, *cls, event, now);
     if (evcl != eventCode::core) return eventError::notHandled;
     if (evid == eventCode::set) return set(m, app, *cls, event, reply, now);
+    if (evid == eventCode::get) {
+        // Read as the elements are found: a listing reads thousands.
+        std::vector<Descriptor> values;
+        values.reserve(cls->size(m));
+        Getter get = cls->getter(event.property);
+        forEachMatch(m, *cls, event.subject, [&](std::size_t i) { values.push_back(get(m, i)); });
+        reply.value = Descriptor::list(std::move(values));
+        return 0;
+    }
     auto found = matches(m, *cls, event.subject);
     if (evid == eventCode::count) {
         reply.value = Descriptor::integer(static_cast<std::int64_t>(found.size()));
@@ -362,14 +377,6 @@ std::int32_t answer(DesktopModel& m, std::string_view app, std::string_view evcl
     }
     if (evid == eventCode::exists) {
         reply.value = Descriptor::boolean(!found.empty());
-        return 0;
-    }
-    if (evid == eventCode::get) {
-        std::vector<Descriptor> values;
-        values.reserve(found.size());
-        Getter get = cls->getter(event.property);
-        for (std::size_t i : found) values.push_back(get(m, i));
-        reply.value = Descriptor::list(std::move(values));
         return 0;
     }
     return eventError::notHandled;

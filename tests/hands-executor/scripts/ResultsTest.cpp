@@ -73,6 +73,13 @@ TEST_F(Results, EveryVerbsSuccessAnswerBecomesItsResult) {
          R"({"status":"listed","reminders":[
              {"id":"r1","name":"Milk","list":"Home","listId":"l1","completed":false,"allDayDueDate":"2024-05-01","notes":"2 litres"},
              {"id":"r2","name":"Bread","list":"Home","listId":"l1","completed":true}]})"},
+        // Written rows escape their texts, repair bytes that are not UTF-8 as every reply does, and
+        // name the dates they cannot write.
+        {Verb::remindersList,
+         L({t("listed"), L({L({t("r1"), t("Say \"hi\"\n"), t("H\xff"), t("l1"), b(true), d(farFuture), d(farFuture), m})})}),
+         R"({"status":"listed","reminders":[{"id":"r1","name":"Say \"hi\"\n","list":"H\ufffd","listId":"l1","completed":true,
+             "unreadableDates":["dueDate","allDayDueDate"]}]})"},
+        {Verb::remindersList, L({t("listed"), L({})}), R"({"status":"listed","reminders":[]})"},
         {Verb::remindersComplete, L({t("completed"), t("r1"), t("Milk"), t("Home"), t("l1")}),
          R"({"status":"completed","reminder":{"id":"r1","name":"Milk","list":"Home","listId":"l1"}})"},
         {Verb::calendarAddEvent,
@@ -94,8 +101,9 @@ TEST_F(Results, EveryVerbsSuccessAnswerBecomesItsResult) {
         {Verb::messagesLookup, L({t("found")}), R"({"status":"found"})"},
     };
     for (const auto& c : cases) {
-        Json result = decoded(c.verb, c.reply);
-        EXPECT_EQ(result, Json::parse(c.result)) << scripts::rawValue(c.verb) << ": " << result.dump();
+        // As the host reads it: a listing's rows come written ahead.
+        std::string written = platform::writeJson(decoded(c.verb, c.reply)).value_or("unwritable");
+        EXPECT_EQ(Json::parse(written), Json::parse(c.result)) << scripts::rawValue(c.verb) << ": " << written;
     }
 }
 

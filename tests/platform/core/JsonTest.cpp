@@ -1,4 +1,5 @@
 #include "platform/core/Json.h"
+#include "platform/core/WrittenJson.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,14 @@ TEST(Json, SortsKeysOnRequestAndEscapesStrings) {
     Json value = {{"type", "x"}, {"b", "q\"\\\n\t\x01/é"}, {"a", Json::object({{"z", 1}, {"y", 2}})}};
     EXPECT_EQ(writeJson(value, KeyOrder::sorted), R"({"a":{"y":2,"z":1},"b":"q\"\\\n\t\u0001/é","type":"x"})");
     EXPECT_EQ(writeJson(value), R"({"type":"x","b":"q\"\\\n\t\u0001/é","a":{"z":1,"y":2}})");
+}
+
+TEST(Json, PutsWrittenTextInPlace) {
+    Json value = {{"z", 1}, {"rows", writtenJson(R"([{"b":1,"a":"é"},[]])")}, {"a", true}};
+    EXPECT_EQ(writeJson(value), R"({"z":1,"rows":[{"b":1,"a":"é"},[]],"a":true})");
+    EXPECT_EQ(writeJson(value, KeyOrder::sorted), R"({"a":true,"rows":[{"a":"é","b":1},[]],"z":1})");
+    EXPECT_EQ(writtenText(value["rows"]), R"([{"b":1,"a":"é"},[]])");
+    // Bytes that are not written text are not JSON.
+    EXPECT_FALSE(writtenText(Json::binary({1, 2})));
+    EXPECT_FALSE(writeJson(Json::array({Json::binary({1, 2})})));
 }
