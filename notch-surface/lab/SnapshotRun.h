@@ -2,6 +2,7 @@
 
 #include "notch-surface/lab/SceneCanvas.h"
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/NotchMaterial.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Bitmap.h"
 
@@ -53,13 +54,31 @@ public:
     // leaves no file, record or line.
     void render(const std::string& file);
 
+    // Pictures the surface, at its place and posed as it is when a hand-stepped
+    // animation runs, over a painted screen of 1512 by 982 points, its shape
+    // showing the screen blurred behind a translucent `material`; keeps
+    // `crop` of it (screen points) when given, and writes it as `file` with its
+    // record (rectangles in the picture's points) and its "snapshot" line.
+    void renderFullScreen(const std::string& file, NotchMaterial material,
+                          const std::optional<platform::Rect>& crop = std::nullopt);
+
     // The layout records by file name.
     const platform::Json& layouts() const { return layouts_; }
     // Writes the records as "_layouts.json"; false after its write-failure line.
     bool writeLayouts();
 
 private:
-    platform::Json layoutRecord(const SceneCanvas& canvas) const;
+    // The notch view drawn into a bitmap of `canvas`; none after `allocLine` or `ctxLine`.
+    std::optional<platform::Bitmap> captureView(const std::optional<SceneCanvas>& canvas, const std::string& allocLine,
+                                                const std::string& ctxLine);
+    // Settles the surface for a picture unless `keepPose`, and makes it opaque.
+    void prepareForPicture(bool keepPose);
+    // The record of a picture of `size`; the layout's rectangles moved by
+    // `shift`, and the thread's call rows listed when `threadEntries`.
+    platform::Json layoutRecord(const SceneCanvas& size, platform::Point shift, bool threadEntries) const;
+    // The picture's PNG as `file`; false after its standard-error line.
+    bool writePicture(const platform::Bitmap& picture, const std::string& file, const std::string& encodeLine,
+                      std::size_t& bytes);
 
     Surface& surface_;
     std::string outDir_;
