@@ -5,6 +5,7 @@
 #include "notch-surface/wire/NotchMaterial.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Path.h"
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,13 @@ private:
     // The record of a picture of `size`; the layout's rectangles moved by
     // `shift`, and the thread's call rows listed when `threadEntries`.
     platform::Json layoutRecord(const SceneCanvas& size, platform::Point shift, bool threadEntries) const;
+    // The painted desktop of the full-screen pictures, painted once a run, and
+    // its camera housing; none after `allocLine` or `ctxLine`.
+    struct PaintedScreen {
+        platform::Bitmap pixels;
+        platform::Path housing;
+    };
+    const PaintedScreen* paintedScreen(const std::string& allocLine, const std::string& ctxLine);
     // The picture's PNG as `file`; false after its standard-error line.
     bool writePicture(const platform::Bitmap& picture, const std::string& file, const std::string& encodeLine,
                       std::size_t& bytes);
@@ -84,6 +92,7 @@ private:
     std::string outDir_;
     std::int64_t seq_ = 0;
     platform::Json layouts_ = platform::Json::object();
+    std::optional<PaintedScreen> paintedScreen_;
 };
 
 } // namespace notch

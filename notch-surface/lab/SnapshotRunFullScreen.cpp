@@ -15,25 +15,34 @@ namespace notch {
 
 namespace {
 
-// The screen pixels that `rect` (screen points) touches, within the screen; none when it misses.
-std::optional<platform::PixelRect> screenPixels(const platform::Rect& rect, const platform::Bitmap& screen) {
+constexpr platform::Rect wholeScreen{0, 0, FullScreenFrame::screenW, FullScreenFrame::screenH};
+
+// The screen pixels that `rect` (screen points) touches; none when it touches none.
+std::optional<platform::PixelRect> screenPixels(const platform::Rect& rect) {
     const double s = SceneCanvas::scale;
-    const int left = std::max(0, static_cast<int>(std::floor(rect.minX() * s)));
-    const int top = std::max(0, static_cast<int>(std::floor(rect.minY() * s)));
-    const int right = std::min(screen.width(), static_cast<int>(std::ceil(rect.maxX() * s)));
-    const int bottom = std::min(screen.height(), static_cast<int>(std::ceil(rect.maxY() * s)));
-    if (right <= left || bottom <= top) return std::nullopt;
+    const int left = static_cast<int>(std::floor(rect.minX() * s));
+    const int top = static_cast<int>(std::floor(rect.minY() * s));
+    const int right = static_cast<int>(std::ceil(rect.maxX() * s));
+    const int bottom = static_cast<int>(std::ceil(rect.maxY() * s));
+    if (!(right > left && bottom > top)) return std::nullopt;
     return platform::PixelRect{left, top, right - left, bottom - top};
 }
 
-// The painted screen blurred behind the surface's shape, as a translucent
-// material lets it through. Skipped when the blur cannot be had.
-void imitateMaterial(platform::GraphicsContext& context, const platform::Bitmap& screen, double radius,
-                     const platform::Path& shape, double windowRelX) {
+bool drawable(platform::Bitmap& bitmap) {
+    if (!bitmap.isUsable()) return false;
+    platform::GraphicsContext context(bitmap);
+    return context.isUsable();
+}
+
+// The desktop blurred behind the surface's shape, as a translucent material
+// lets it through, where `visible` (screen points) shows it. Skipped when the
+// blur cannot be had.
+void imitateMaterial(platform::GraphicsContext& context, const platform::Bitmap& desktop, double radius,
+                     const platform::Path& shape, double windowRelX, const platform::Rect& visible) {
     if (shape.isEmpty()) return;
-    auto area = screenPixels(shape.bounds().offsetBy(windowRelX, 0), screen);
+    auto area = screenPixels(shape.bounds().offsetBy(windowRelX, 0).intersection(visible).intersection(wholeScreen));
     if (!area) return;
-    auto blurred = platform::GaussianBlur::blurred(screen, radius, *area);
+    auto blurred = platform::GaussianBlur::blurred(desktop, radius, *area);
     if (!blurred) return;
     const double s = SceneCanvas::scale;
     context.save();
@@ -45,18 +54,25 @@ void imitateMaterial(platform::GraphicsContext& context, const platform::Bitmap&
     context.restore();
 }
 
-// The crop's part of the screen; none when it cannot be had.
-std::optional<platform::Bitmap> croppedPicture(const platform::Bitmap& screen, const FullScreenFrame::Picture& picture) {
-    platform::Bitmap part(picture.size.pxW, picture.size.pxH);
-    if (!part.isUsable()) return std::nullopt;
-    platform::GraphicsContext context(part, SceneCanvas::scale);
-    if (!context.isUsable()) return std::nullopt;
-    context.setCompositing(platform::Compositing::copy);
-    context.drawBitmap(screen, {-picture.origin.x, -picture.origin.y, FullScreenFrame::screenW, FullScreenFrame::screenH});
-    return part;
-}
-
 } // namespace
+
+const SnapshotRun::PaintedScreen* SnapshotRun::paintedScreen(const std::string& allocLine, const std::string& ctxLine) {
+    if (paintedScreen_) return &*paintedScreen_;
+    const SceneCanvas size = FullScreenFrame::screen().size;
+    platform::Bitmap pixels(size.pxW, size.pxH);
+    if (!pixels.isUsable()) {
+        labErrorLine(allocLine);
+        return nullptr;
+    }
+    platform::GraphicsContext context(pixels, SceneCanvas::scale);
+    if (!context.isUsable()) {
+        labErrorLine(ctxLine);
+        return nullptr;
+    }
+    platform::Path housing = paintBackdrop(context, menuLogo());
+    paintedScreen_ = PaintedScreen{pixels, std::move(housing)};
+    return &*paintedScreen_;
+}
 
 void SnapshotRun::renderFullScreen(const std::string& file, NotchMaterial material, const std::optional<platform::Rect>& crop) {
     const NotchView& view = surface_.view();
@@ -69,37 +85,46 @@ void SnapshotRun::renderFullScreen(const std::string& file, NotchMaterial materi
     const std::string ctxLine = "snapshot: fullscreen ctx failed for " + file;
     auto capture = captureView(SceneCanvas::sized(canvas.ptW, canvas.ptH), allocLine, ctxLine);
     if (!capture) return;
+    const PaintedScreen* desktop = paintedScreen(allocLine, ctxLine);
+    if (!desktop) return;
 
+    // The crop's part of the screen is drawn directly; a crop that cannot be
+    // had leaves the whole screen, and the record says so.
     FullScreenFrame::Picture frame = FullScreenFrame::screen();
-    platform::Bitmap screen(frame.size.pxW, frame.size.pxH);
-    if (!screen.isUsable()) {
+    std::optional<platform::Bitmap> picture;
+    if (auto cropFrame = crop ? FullScreenFrame::cropped(*crop) : std::nullopt) {
+        platform::Bitmap part(cropFrame->size.pxW, cropFrame->size.pxH);
+        if (drawable(part)) {
+            picture = part;
+            frame = *cropFrame;
+        }
+    }
+    if (!picture) picture = platform::Bitmap(frame.size.pxW, frame.size.pxH);
+    if (!picture->isUsable()) {
         labErrorLine(allocLine);
         return;
     }
     {
-        platform::GraphicsContext context(screen, SceneCanvas::scale);
+        platform::GraphicsContext context(*picture, SceneCanvas::scale);
         if (!context.isUsable()) {
             labErrorLine(ctxLine);
             return;
         }
-        platform::Path housing = paintBackdrop(context, menuLogo());
+        context.translate(-frame.origin.x, -frame.origin.y);
+        context.save();
+        context.setCompositing(platform::Compositing::copy);
+        context.drawBitmap(desktop->pixels, wholeScreen);
+        context.restore();
         auto radius = FullScreenFrame::blurRadius(material);
-        if (radius) imitateMaterial(context, screen, *radius, view.shapePath, layout.windowRelX);
+        const platform::Rect visible{frame.origin.x, frame.origin.y, frame.size.ptW, frame.size.ptH};
+        if (radius) imitateMaterial(context, desktop->pixels, *radius, view.shapePath, layout.windowRelX, visible);
         context.drawBitmap(*capture, {layout.windowRelX, 0, canvas.ptW, canvas.ptH});
         // The camera housing stays black above a translucent surface.
-        if (radius) context.fill(housing, platform::Color::black());
+        if (radius) context.fill(desktop->housing, platform::Color::black());
     }
 
-    // A crop that cannot be had leaves the whole screen, and the record says so.
-    std::optional<platform::Bitmap> part;
-    if (crop) {
-        if (auto cropFrame = FullScreenFrame::cropped(*crop)) {
-            part = croppedPicture(screen, *cropFrame);
-            if (part) frame = *cropFrame;
-        }
-    }
     std::size_t bytes = 0;
-    if (!writePicture(part ? *part : screen, file, "snapshot: fullscreen png encode failed for " + file, bytes)) return;
+    if (!writePicture(*picture, file, "snapshot: fullscreen png encode failed for " + file, bytes)) return;
     const platform::Point shift = FullScreenFrame::inPicture({}, layout.windowRelX, frame).origin();
     layouts_[file] = layoutRecord(frame.size, shift, false);
     emit({{"t", "snapshot"},

@@ -11,6 +11,9 @@ namespace platform::GaussianBlur {
 namespace {
 
 constexpr int passes = 3;
+// Pixels a strip holds across: two strips of a tall window stay in the cache
+// for all the passes over them.
+constexpr int stripPixels = 32;
 
 // One box pass: 2·radius + 1 taps of weight 1 and one tap of weight `alpha` at
 // either end, all times `scale`.
@@ -34,75 +37,116 @@ BoxPass boxPass(double sigma) {
     return {radius, static_cast<float>(alpha), static_cast<float>(1 / (2.0 * radius + 1 + 2 * alpha))};
 }
 
-// One pass along each row; `line` holds a row with its clamped ends.
-template <int C>
-void rowPass(float* samples, int width, int height, const BoxPass& box, std::vector<float>& line) {
-    const int pad = box.radius + 1;
-    line.resize(static_cast<std::size_t>(width + 2 * pad) * C);
-    for (int y = 0; y < height; ++y) {
-        float* row = samples + static_cast<std::size_t>(y) * width * C;
-        for (int i = 0; i < width + 2 * pad; ++i) {
-            const float* from = row + static_cast<std::size_t>(std::clamp(i - pad, 0, width - 1)) * C;
-            std::copy(from, from + C, line.data() + static_cast<std::size_t>(i) * C);
+// A strip of `height` rows of `rowLength` samples, blurred down its columns
+// by all the passes, between two buffers that it keeps for the next strip.
+class Strip {
+public:
+    Strip(const BoxPass& box) : box_(box) {}
+
+    float* rows(int rowLength, int height) {
+        rowLength_ = rowLength;
+        height_ = height;
+        samples_.resize(static_cast<std::size_t>(rowLength) * height);
+        return samples_.data();
+    }
+    // Runs the passes; the blurred rows.
+    const float* blurred() {
+        other_.resize(samples_.size());
+        for (int pass = 0; pass < passes; ++pass) {
+            pass_();
+            samples_.swap(other_);
         }
-        float sum[C] = {};
-        for (int k = pad - box.radius; k <= pad + box.radius; ++k)
-            for (int c = 0; c < C; ++c) sum[c] += line[static_cast<std::size_t>(k) * C + c];
-        for (int x = 0; x < width; ++x) {
-            const float* before = line.data() + static_cast<std::size_t>(x) * C;        // x − radius − 1
-            const float* first = before + C;                                              // x − radius
-            const float* after = line.data() + static_cast<std::size_t>(x + 2 * pad) * C; // x + radius + 1
-            for (int c = 0; c < C; ++c) {
-                row[static_cast<std::size_t>(x) * C + c] = (sum[c] + box.alpha * (before[c] + after[c])) * box.scale;
-                sum[c] += after[c] - first[c];
+        return samples_.data();
+    }
+
+private:
+    void pass_() {
+        const int n = rowLength_;
+        auto row = [&](int y) { return samples_.data() + static_cast<std::size_t>(std::clamp(y, 0, height_ - 1)) * n; };
+        sums_.assign(static_cast<std::size_t>(n), 0.0f);
+        float* __restrict sum = sums_.data();
+        for (int k = -box_.radius; k <= box_.radius; ++k) {
+            const float* __restrict r = row(k);
+            for (int i = 0; i < n; ++i) sum[i] += r[i];
+        }
+        const float alpha = box_.alpha;
+        const float scale = box_.scale;
+        for (int y = 0; y < height_; ++y) {
+            const float* __restrict before = row(y - box_.radius - 1);
+            const float* __restrict first = row(y - box_.radius);
+            const float* __restrict after = row(y + box_.radius + 1);
+            float* __restrict target = other_.data() + static_cast<std::size_t>(y) * n;
+            for (int i = 0; i < n; ++i) {
+                target[i] = (sum[i] + alpha * (before[i] + after[i])) * scale;
+                sum[i] += after[i] - first[i];
             }
         }
     }
-}
 
-// One pass down the columns, all columns of a row at once, from `in` to `out`.
-void columnPass(const std::vector<float>& in, std::vector<float>& out, int rowLength, int height, const BoxPass& box,
-                std::vector<float>& sum) {
-    auto row = [&](int y) { return in.data() + static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * rowLength; };
-    sum.assign(static_cast<std::size_t>(rowLength), 0.0f);
-    for (int k = -box.radius; k <= box.radius; ++k) {
-        const float* r = row(k);
-        for (int i = 0; i < rowLength; ++i) sum[i] += r[i];
+    BoxPass box_;
+    int rowLength_ = 0;
+    int height_ = 0;
+    std::vector<float> samples_, other_, sums_;
+};
+
+// Blurs an area `width` × `height` pixels of `C` samples each. `read(x, y, out)`
+// gives the pixel at any x and y, however far outside the area (its edges are
+// the reader's to carry on); `write(x, y, in)` takes each blurred pixel of the
+// area. Down the columns first, strip by strip, into the area's rows turned on
+// their side; then down those columns, strip by strip, to the writer. Only the
+// turned rows are held whole.
+template <int C, typename Read, typename Write>
+void blurArea(int width, int height, double sigma, Read read, Write write) {
+    const BoxPass box = boxPass(sigma);
+    const int margin = reach(sigma);
+    const int windowW = width + 2 * margin;
+    const int windowH = height + 2 * margin;
+    Strip strip(box);
+
+    // side[x][y]: the column pass's result for window column x, area row y.
+    std::vector<float> side(static_cast<std::size_t>(windowW) * height * C);
+    for (int x0 = 0; x0 < windowW; x0 += stripPixels) {
+        const int across = std::min(stripPixels, windowW - x0);
+        float* rows = strip.rows(across * C, windowH);
+        for (int y = 0; y < windowH; ++y)
+            for (int x = 0; x < across; ++x)
+                read(x0 + x - margin, y - margin, rows + (static_cast<std::size_t>(y) * across + x) * C);
+        const float* done = strip.blurred();
+        for (int x = 0; x < across; ++x)
+            for (int y = 0; y < height; ++y) {
+                const float* from = done + (static_cast<std::size_t>(y + margin) * across + x) * C;
+                std::copy(from, from + C, side.data() + (static_cast<std::size_t>(x0 + x) * height + y) * C);
+            }
     }
-    for (int y = 0; y < height; ++y) {
-        const float* before = row(y - box.radius - 1);
-        const float* first = row(y - box.radius);
-        const float* after = row(y + box.radius + 1);
-        float* target = out.data() + static_cast<std::size_t>(y) * rowLength;
-        for (int i = 0; i < rowLength; ++i) {
-            target[i] = (sum[i] + box.alpha * (before[i] + after[i])) * box.scale;
-            sum[i] += after[i] - first[i];
+
+    for (int y0 = 0; y0 < height; y0 += stripPixels) {
+        const int across = std::min(stripPixels, height - y0);
+        float* rows = strip.rows(across * C, windowW);
+        for (int x = 0; x < windowW; ++x) {
+            const float* from = side.data() + (static_cast<std::size_t>(x) * height + y0) * C;
+            std::copy(from, from + static_cast<std::size_t>(across) * C, rows + static_cast<std::size_t>(x) * across * C);
         }
+        const float* done = strip.blurred();
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < across; ++y) write(x, y0 + y, done + (static_cast<std::size_t>(x + margin) * across + y) * C);
     }
 }
 
-void rowPasses(std::vector<float>& samples, int width, int height, int channels, const BoxPass& box) {
-    std::vector<float> line;
-    for (int pass = 0; pass < passes; ++pass) {
-        switch (channels) {
-        case 1: rowPass<1>(samples.data(), width, height, box, line); break;
-        case 2: rowPass<2>(samples.data(), width, height, box, line); break;
-        case 3: rowPass<3>(samples.data(), width, height, box, line); break;
-        default: rowPass<4>(samples.data(), width, height, box, line); break;
-        }
-    }
+template <int C>
+void blurPlane(std::vector<float>& samples, int width, int height, double sigma) {
+    const std::vector<float> source = samples;
+    auto read = [&](int x, int y, float* out) {
+        const float* from = source.data() +
+                            (static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * C;
+        std::copy(from, from + C, out);
+    };
+    auto write = [&](int x, int y, const float* in) {
+        std::copy(in, in + C, samples.data() + (static_cast<std::size_t>(y) * width + x) * C);
+    };
+    blurArea<C>(width, height, sigma, read, write);
 }
 
-void columnPasses(std::vector<float>& samples, int rowLength, int height, const BoxPass& box) {
-    std::vector<float> other(samples.size());
-    std::vector<float> sum;
-    for (int pass = 0; pass < passes; ++pass) {
-        columnPass(samples, other, rowLength, height, box, sum);
-        samples.swap(other);
-    }
-}
-
-std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
 } // namespace
 
@@ -111,9 +155,12 @@ int reach(double sigma) { return validSigma(sigma) ? passes * (boxPass(sigma).ra
 bool blurSamples(std::vector<float>& samples, int width, int height, int channels, double sigma) {
     if (!validSigma(sigma) || width <= 0 || height <= 0 || channels < 1 || channels > 4) return false;
     if (samples.size() != static_cast<std::size_t>(width) * height * channels) return false;
-    const BoxPass box = boxPass(sigma);
-    rowPasses(samples, width, height, channels, box);
-    columnPasses(samples, width * channels, height, box);
+    switch (channels) {
+    case 1: blurPlane<1>(samples, width, height, sigma); break;
+    case 2: blurPlane<2>(samples, width, height, sigma); break;
+    case 3: blurPlane<3>(samples, width, height, sigma); break;
+    default: blurPlane<4>(samples, width, height, sigma); break;
+    }
     return true;
 }
 
@@ -122,52 +169,31 @@ std::optional<Bitmap> blurred(const Bitmap& source, double sigma, const PixelRec
     Bitmap result(area.width, area.height);
     if (!result.isUsable()) return std::nullopt;
 
-    // The area and the blur's reach around it, read with the source's edges
-    // carried on; rows first over that window, then columns over the area's.
-    const int margin = reach(sigma);
-    const int windowW = area.width + 2 * margin;
-    const int windowH = area.height + 2 * margin;
+    // Premultiplied native-endian ARGB words, four samples each; the source's
+    // edge pixels carried on without end.
     cairo_surface_t* from = source.surface();
     cairo_surface_flush(from);
     const unsigned char* fromData = cairo_image_surface_get_data(from);
     const int fromStride = cairo_image_surface_get_stride(from);
-    std::vector<float> window(static_cast<std::size_t>(windowW) * windowH * 4);
-    for (int y = 0; y < windowH; ++y) {
-        const int sy = std::clamp(area.y - margin + y, 0, source.height() - 1);
-        const auto* row = reinterpret_cast<const std::uint32_t*>(fromData + static_cast<std::size_t>(sy) * fromStride);
-        float* out = window.data() + static_cast<std::size_t>(y) * windowW * 4;
-        for (int x = 0; x < windowW; ++x) {
-            const std::uint32_t pixel = row[std::clamp(area.x - margin + x, 0, source.width() - 1)];
-            for (int c = 0; c < 4; ++c) out[x * 4 + c] = static_cast<float>((pixel >> (8 * c)) & 0xff);
-        }
-    }
-    const BoxPass box = boxPass(sigma);
-    rowPasses(window, windowW, windowH, 4, box);
-
-    std::vector<float> columns(static_cast<std::size_t>(area.width) * windowH * 4);
-    for (int y = 0; y < windowH; ++y) {
-        const float* start = window.data() + (static_cast<std::size_t>(y) * windowW + margin) * 4;
-        std::copy(start, start + static_cast<std::size_t>(area.width) * 4,
-                  columns.data() + static_cast<std::size_t>(y) * area.width * 4);
-    }
-    window = {};
-    columnPasses(columns, area.width * 4, windowH, box);
-
+    const int lastX = source.width() - 1, lastY = source.height() - 1;
+    auto read = [&](int x, int y, float* out) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            fromData + static_cast<std::size_t>(std::clamp(area.y + y, 0, lastY)) * fromStride);
+        const std::uint32_t pixel = row[std::clamp(area.x + x, 0, lastX)];
+        for (int c = 0; c < 4; ++c) out[c] = static_cast<float>((pixel >> (8 * c)) & 0xff);
+    };
     cairo_surface_t* to = result.surface();
     cairo_surface_flush(to);
     unsigned char* toData = cairo_image_surface_get_data(to);
     const int toStride = cairo_image_surface_get_stride(to);
-    for (int y = 0; y < area.height; ++y) {
-        const float* in = columns.data() + static_cast<std::size_t>(y + margin) * area.width * 4;
-        auto* row = reinterpret_cast<std::uint32_t*>(toData + static_cast<std::size_t>(y) * toStride);
-        for (int x = 0; x < area.width; ++x) {
-            // Premultiplied: no colour above its alpha, whatever the rounding.
-            const std::uint8_t alpha = toByte(in[x * 4 + 3]);
-            std::uint32_t pixel = static_cast<std::uint32_t>(alpha) << 24;
-            for (int c = 0; c < 3; ++c) pixel |= static_cast<std::uint32_t>(std::min(toByte(in[x * 4 + c]), alpha)) << (8 * c);
-            row[x] = pixel;
-        }
-    }
+    auto write = [&](int x, int y, const float* in) {
+        // Premultiplied: no colour above its alpha, whatever the rounding.
+        const std::uint8_t alpha = toByte(in[3]);
+        std::uint32_t pixel = static_cast<std::uint32_t>(alpha) << 24;
+        for (int c = 0; c < 3; ++c) pixel |= static_cast<std::uint32_t>(std::min(toByte(in[c]), alpha)) << (8 * c);
+        reinterpret_cast<std::uint32_t*>(toData + static_cast<std::size_t>(y) * toStride)[x] = pixel;
+    };
+    blurArea<4>(area.width, area.height, sigma, read, write);
     cairo_surface_mark_dirty(to);
     return result;
 }
