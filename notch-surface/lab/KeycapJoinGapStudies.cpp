@@ -13,11 +13,6 @@ namespace {
 using platform::Json;
 using namespace scenes;
 
-struct Variant {
-    int n;
-    const char* file;
-};
-
 struct JoinCard {
     const char* file;
     const char* turn;
@@ -42,7 +37,7 @@ Json meetingCard(const JoinCard& card) {
 
 void keycapJoinGapStudies(SnapshotRun& run) {
     pushMaterial(run, NotchMaterial::solid, false);
-    for (auto [n, file] : {Variant{6, "E5-A-hairline.png"}, Variant{7, "E5-B-filled.png"}, Variant{8, "E5-C-shadowed-key.png"}})
+    for (auto [n, file] : {Numbered{6, "E5-A-hairline.png"}, Numbered{7, "E5-B-filled.png"}, Numbered{8, "E5-C-shadowed-key.png"}})
         r5Scene(run, file, {{"_esc", n}}, numberedTurn("e5", n));
     for (const JoinCard& card : {JoinCard{"J5-A-short.png", "j5a1", false, 3, 60, -1},
                                  JoinCard{"J5-A-long.png", "j5a2", true, 3, 130, -1},
@@ -51,7 +46,7 @@ void keycapJoinGapStudies(SnapshotRun& run) {
                                  JoinCard{"J5-B-long-center.png", "j5b3", true, 4, 130, 1},
                                  JoinCard{"J5-B-long-bottom.png", "j5b4", true, 4, 130, 2}})
         viewScene(run, card.file, card.turn, "notif", meetingCard(card));
-    for (auto [n, file] : {Variant{0, "G-A-current.png"}, Variant{8, "G-B-plus8.png"}, Variant{16, "G-C-plus16.png"}})
+    for (auto [n, file] : {Numbered{0, "G-A-current.png"}, Numbered{8, "G-B-plus8.png"}, Numbered{16, "G-C-plus16.png"}})
         r5Scene(run, file, n >= 1 ? Json{{"_gap", n}} : Json::object(), numberedTurn("g5", n));
     r5Scene(run, "INPUT-font-match.png", Json::object(), "i5");
     prodScene(run, "R6-SENT-A-current.png", {{"actionReceipt", "Sent"}, {"_sent", 0}}, std::string(fixtures::draftOffer),

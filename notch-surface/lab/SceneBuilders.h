@@ -32,6 +32,12 @@ Json r5Payload(const Json& extra);
 // The ask and the reply (else the defaults), then `extra`.
 Json prodPayload(const Json& extra, const Text& reply, const Text& ask);
 
+// One member of a numbered family of pictures: the varied value and the file.
+struct Numbered {
+    int n;
+    const char* file;
+};
+
 // A turn id of a numbered family: the prefix followed by the number's digits.
 std::string numberedTurn(const std::string& prefix, int n);
 

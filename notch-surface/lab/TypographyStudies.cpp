@@ -12,11 +12,6 @@ namespace {
 using platform::Json;
 using namespace scenes;
 
-struct Variant {
-    int n;
-    const char* file;
-};
-
 void notifScene(SnapshotRun& run, const std::string& file, const std::string& turn, Json payload) {
     viewScene(run, file, turn, "notif", std::move(payload));
 }
@@ -38,7 +33,7 @@ void voiceAndWidthStudies(SnapshotRun& run) {
     labReplyScene(run, "S2A-525-current.png", {{"_typo", 2}, {"_md", true}}, true, std::nullopt, "s2a");
     labReplyScene(run, "S2B-580.png", {{"_typo", 2}, {"_md", true}, {"_w", 580}}, true, std::nullopt, "s2b");
     labReplyScene(run, "S2C-620.png", {{"_typo", 2}, {"_md", true}, {"_w", 620}}, true, std::nullopt, "s2c");
-    for (auto [n, file] : {Variant{0, "S3A-current-bare.png"}, Variant{10, "S3B-hairline.png"}, Variant{11, "S3C-soft-pill.png"}})
+    for (auto [n, file] : {Numbered{0, "S3A-current-bare.png"}, Numbered{10, "S3B-hairline.png"}, Numbered{11, "S3C-soft-pill.png"}})
         labReplyScene(run, file, {{"_typo", 2}, {"_md", true}, {"_w", 580}, {"_type", n}, {"typeRow", true}}, false, openItems,
                       numberedTurn("s3", n));
     labReplyScene(run, "S4A-footer-left.png", {{"_typo", 2}, {"_md", true}, {"_esc", 1}, {"typeRow", true}}, false, std::nullopt,
@@ -57,14 +52,14 @@ void cardStudies(SnapshotRun& run) {
 }
 
 void fontAndScreenStudies(SnapshotRun& run) {
-    for (auto [n, file] : {Variant{0, "U1-geist-medium.png"}, Variant{1, "U2-geist-regular.png"}, Variant{2, "U3-system-sf.png"},
-                           Variant{3, "U4-serif-bubble.png"}})
+    for (auto [n, file] : {Numbered{0, "U1-geist-medium.png"}, Numbered{1, "U2-geist-regular.png"}, Numbered{2, "U3-system-sf.png"},
+                           Numbered{3, "U4-serif-bubble.png"}})
         labReplyScene(run, file, {{"_typo", 2}, {"_md", true}, {"_ufont", n}}, true, std::nullopt, numberedTurn("u", n));
-    for (auto [w, file] : {Variant{525, "FS-525-current.png"}, Variant{580, "FS-580.png"}, Variant{620, "FS-620.png"}}) {
+    for (auto [w, file] : {Numbered{525, "FS-525-current.png"}, Numbered{580, "FS-580.png"}, Numbered{620, "FS-620.png"}}) {
         run.sendView(numberedTurn("fs", w), "reply", digestWithHistory({{"_typo", 2}, {"_md", true}, {"_w", w}}));
         run.renderFullScreen(file, NotchMaterial::solid);
     }
-    for (auto [n, file] : {Variant{12, "IN1-middot.png"}, Variant{13, "IN2-parens.png"}})
+    for (auto [n, file] : {Numbered{12, "IN1-middot.png"}, Numbered{13, "IN2-parens.png"}})
         labReplyScene(run, file, {{"_typo", 2}, {"_md", true}, {"_w", 580}, {"_type", n}, {"typeRow", true}}, false, openItems,
                       numberedTurn("in", n));
 }
@@ -77,7 +72,7 @@ void keycapJoinAndSentStudies(SnapshotRun& run) {
     r3Scene(run, "ESC-B-footer-left.png", {{"_type", 14}, {"typeRow", true}, {"_esc", 1}}, false, std::nullopt, "e3b");
     r3Scene(run, "ESC-C-none.png", {{"_type", 14}, {"typeRow", true}}, false, std::nullopt, "e3c");
     for (auto [n, file] :
-         {Variant{0, "JOIN-A-raw-link.png"}, Variant{1, "JOIN-B-join-button.png"}, Variant{2, "JOIN-C-join-text-link.png"}}) {
+         {Numbered{0, "JOIN-A-raw-link.png"}, Numbered{1, "JOIN-B-join-button.png"}, Numbered{2, "JOIN-C-join-text-link.png"}}) {
         Json card = finalMeetingCard();
         if (n != 0) card["_join"] = n;
         notifScene(run, file, numberedTurn("j3", n), card);
@@ -98,12 +93,12 @@ void rowStudies(SnapshotRun& run) {
             std::nullopt, std::nullopt, "t42");
     r4Scene(run, "T3-after-send.png", fixtures::merged(rest, {{"actionReceipt", "Sent"}, {"_sent", 1}, {"_sentAt", "2:47pm"}}),
             std::nullopt, std::string(fixtures::draftOffer), std::string(fixtures::pushAsk), "t43");
-    for (auto [n, file] : {Variant{1, "P-A-taller.png"}, Variant{2, "P-B-brighter.png"}, Variant{4, "P-C-accent.png"},
-                           Variant{3, "P-C-accent-alt-tint.png"}})
+    for (auto [n, file] : {Numbered{1, "P-A-taller.png"}, Numbered{2, "P-B-brighter.png"}, Numbered{4, "P-C-accent.png"},
+                           Numbered{3, "P-C-accent-alt-tint.png"}})
         r4Scene(run, file, fixtures::merged(rest, {{"_pres", n}}), std::nullopt, std::nullopt, std::nullopt, numberedTurn("p4", n));
-    for (auto [n, file] : {Variant{3, "E3-A-plain.png"}, Variant{4, "E3-B-accent-key.png"}, Variant{5, "E3-C-symbol.png"}})
+    for (auto [n, file] : {Numbered{3, "E3-A-plain.png"}, Numbered{4, "E3-B-accent-key.png"}, Numbered{5, "E3-C-symbol.png"}})
         r4Scene(run, file, fixtures::merged(rest, {{"_esc", n}}), std::nullopt, std::nullopt, std::nullopt, numberedTurn("e4", n));
-    for (auto [n, file] : {Variant{3, "J3-A-fullwidth.png"}, Variant{4, "J3-B-right-column.png"}})
+    for (auto [n, file] : {Numbered{3, "J3-A-fullwidth.png"}, Numbered{4, "J3-B-right-column.png"}})
         notifScene(run, file, numberedTurn("j4", n),
                    fixtures::merged(meetingCard(), {{"_meta", fixtures::meetingMeta}, {"_join", n}}));
 }

@@ -8,6 +8,7 @@
 #include "platform/gfx/GaussianBlur.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/Font.h"
+#include "tests/notch-surface/lab/LabPixels.h"
 #include "tests/notch-surface/lab/LabRunRig.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace notch {
 namespace {
 
 using platform::Json;
+using vesk::test::pixelsOf;
 using vesk::test::readFile;
 
 constexpr double tolerance = 8 / 255.0;
@@ -81,16 +83,6 @@ TEST(ScreenBackdrop, TheMenuBarRunsFromTheLogoAndTheClockEndsAt1496) {
     EXPECT_EQ(*withLogo.logo, (platform::Rect{16, 8.5, 15, 15})); // centred on the bar's middle, 16 from the top
     EXPECT_EQ(withLogo.nameX, 16 + 15 + 17);
     EXPECT_EQ(withLogo.clockX, bare.clockX);
-}
-
-// The pixels of a written PNG.
-platform::Bitmap pixelsOf(const std::string& png) {
-    auto image = platform::Image::decodePng(png);
-    if (!image) return platform::Bitmap(0, 0);
-    platform::Bitmap bitmap(image->pixelWidth(), image->pixelHeight());
-    platform::GraphicsContext context(bitmap);
-    context.drawImage(*image, {0, 0, double(bitmap.width()), double(bitmap.height())});
-    return bitmap;
 }
 
 bool near(const platform::Color& a, const platform::Color& b) {

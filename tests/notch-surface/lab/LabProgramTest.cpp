@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Image.h"
+#include "tests/notch-surface/lab/LabPixels.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 using vesk::test::ChildProcess;
+using vesk::test::pixelsOf;
 using vesk::test::programPath;
 using vesk::test::readFile;
 using vesk::test::TempDir;
@@ -80,16 +82,6 @@ std::set<std::string> namesIn(const std::string& folder) {
 bool near(const platform::Color& c, double r, double g, double b) {
     const double tolerance = 6 / 255.0;
     return std::fabs(c.red - r) <= tolerance && std::fabs(c.green - g) <= tolerance && std::fabs(c.blue - b) <= tolerance;
-}
-
-// The pixels of a PNG, read back through a bitmap of its size.
-platform::Bitmap pixelsOf(const std::string& png) {
-    auto image = platform::Image::decodePng(png);
-    if (!image) return platform::Bitmap(0, 0);
-    platform::Bitmap bitmap(image->pixelWidth(), image->pixelHeight());
-    platform::GraphicsContext context(bitmap);
-    context.drawImage(*image, {0, 0, double(bitmap.width()), double(bitmap.height())});
-    return bitmap;
 }
 
 // The backdrop's gradient at a pixel row of a canvas `pxH` pixels high.
