@@ -103,20 +103,19 @@ void SnapshotRun::prepareForPicture(bool keepPose) {
     content.setNeedsDisplay(true);
 }
 
-bool SnapshotRun::writePicture(const platform::Bitmap& picture, const std::string& file, const std::string& encodeLine,
-                               std::size_t& bytes) {
+std::optional<std::size_t> SnapshotRun::writePicture(const platform::Bitmap& picture, const std::string& file,
+                                                     const std::string& encodeLine) {
     auto png = picture.pngData();
     if (!png) {
         labErrorLine(encodeLine);
-        return false;
+        return std::nullopt;
     }
     std::string path = platform::joinPath(outDir_, file);
     if (auto error = writeLabFile(path, *png); !error.empty()) {
         reportWriteFailure(path, error);
-        return false;
+        return std::nullopt;
     }
-    bytes = png->size();
-    return true;
+    return png->size();
 }
 
 void SnapshotRun::render(const std::string& file) {
@@ -125,13 +124,13 @@ void SnapshotRun::render(const std::string& file) {
     SceneCanvas canvas = SceneCanvas::of(layout.windowSize, layout.bar.height, surface_.geo().notchHeight);
     auto picture = composite(canvas.ptH, file);
     if (!picture) return;
-    std::size_t bytes = 0;
-    if (!writePicture(*picture, file, "snapshot: png encode failed for " + file, bytes)) return;
+    auto bytes = writePicture(*picture, file, "snapshot: png encode failed for " + file);
+    if (!bytes) return;
     layouts_[file] = layoutRecord(canvas, {0, 0}, true);
     emit({{"t", "snapshot"},
           {"file", file},
           {"state", rawValue(surface_.snapshot().state)},
-          {"bytes", bytes},
+          {"bytes", *bytes},
           {"w", canvas.pxW},
           {"h", canvas.pxH}});
 }

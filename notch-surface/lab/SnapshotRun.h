@@ -84,9 +84,10 @@ private:
         platform::Path housing;
     };
     const PaintedScreen* paintedScreen(const std::string& allocLine, const std::string& ctxLine);
-    // The picture's PNG as `file`; false after its standard-error line.
-    bool writePicture(const platform::Bitmap& picture, const std::string& file, const std::string& encodeLine,
-                      std::size_t& bytes);
+    // Writes the picture's PNG as `file`: its size in bytes, or none after its
+    // standard-error line (`encodeLine` when it cannot be encoded).
+    std::optional<std::size_t> writePicture(const platform::Bitmap& picture, const std::string& file,
+                                            const std::string& encodeLine);
 
     Surface& surface_;
     std::string outDir_;

@@ -123,8 +123,8 @@ void SnapshotRun::renderFullScreen(const std::string& file, NotchMaterial materi
         if (radius) context.fill(desktop->housing, platform::Color::black());
     }
 
-    std::size_t bytes = 0;
-    if (!writePicture(*picture, file, "snapshot: fullscreen png encode failed for " + file, bytes)) return;
+    auto bytes = writePicture(*picture, file, "snapshot: fullscreen png encode failed for " + file);
+    if (!bytes) return;
     const platform::Point shift = FullScreenFrame::inPicture({}, layout.windowRelX, frame).origin();
     layouts_[file] = layoutRecord(frame.size, shift, false);
     emit({{"t", "snapshot"},
@@ -132,7 +132,7 @@ void SnapshotRun::renderFullScreen(const std::string& file, NotchMaterial materi
           {"state", rawValue(surface_.snapshot().state)},
           {"fullscreen", true},
           {"panelW", round1(layout.bar.width)},
-          {"bytes", bytes},
+          {"bytes", *bytes},
           {"w", frame.size.pxW},
           {"h", frame.size.pxH}});
 }
