@@ -84,6 +84,7 @@ void runSnapshot(const std::string& outDir, const std::vector<std::string>& args
     }
     // A manual clock: nothing of the surface fires by itself, every picture is
     // taken in program order.
+    keepPictureMemory();
     platform::ManualClock clock;
     LabMachine machine(clock);
     SnapshotRun run(machine.surface, outDir);

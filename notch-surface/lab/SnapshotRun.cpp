@@ -11,6 +11,7 @@
 #include "platform/ui/ViewRendering.h"
 
 #include <cmath>
+#include <malloc.h>
 #include <string_view>
 #include <utility>
 
@@ -43,6 +44,15 @@ bool contextUsable(const platform::GraphicsContext& context, const std::string& 
 }
 
 } // namespace
+
+void keepPictureMemory() {
+    // Pictures and their layers up to this size come from the heap, which is
+    // trimmed only past the next threshold.
+    constexpr int pictureBytes = 32 * 1024 * 1024;
+    constexpr int keptBytes = 256 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, pictureBytes);
+    mallopt(M_TRIM_THRESHOLD, keptBytes);
+}
 
 SnapshotRun::SnapshotRun(Surface& surface, std::string outDir) : surface_(surface), outDir_(std::move(outDir)) {}
 

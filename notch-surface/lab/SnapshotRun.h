@@ -96,4 +96,10 @@ private:
     std::optional<PaintedScreen> paintedScreen_;
 };
 
+// Keeps the memory of freed pictures in the process for the next ones: a run
+// draws many pictures of a few sizes, and memory handed back to the system is
+// paid for again in page faults on every picture. Process-wide; the snapshot
+// mode calls it once before its first picture.
+void keepPictureMemory();
+
 } // namespace notch

@@ -207,6 +207,14 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             continue;
         }
         if (ch == '`') {
+            // In a run of backticks every one but the last meets a backtick
+            // at once and stays literal: the run is taken whole.
+            if (i + 1 < to && at(i + 1) == '`') {
+                long last = i + 1;
+                while (last + 1 < to && at(last + 1) == '`') ++last;
+                take(i, last);
+                i = last;
+            }
             long j = i + 1;
             while (j < to && at(j) != '`') ++j;
             if (j < to && j > i + 1) {
@@ -220,22 +228,28 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             continue;
         }
         if (ch == '*' && i + 1 < to && at(i + 1) == '*') {
-            long j = -1;
-            if (depth < 6) {
-                for (long k = i + 2; k + 1 < to; ++k) {
-                    if (at(k) == '\\') {
-                        ++k;
-                        continue;
-                    }
-                    if (at(k) == '*' && at(k + 1) == '*') {
-                        j = k;
-                        break;
-                    }
-                }
-                // A closing run of three or more stars closes the bold with its
-                // last two, so "***x***" is bold and italic together.
-                while (j >= 0 && j + 2 < to && at(j + 2) == '*') ++j;
+            if (depth >= 6) {
+                // Too deep to open anything: the whole run of stars is literal.
+                long end = i + 2;
+                while (end < to && at(end) == '*') ++end;
+                take(i, end);
+                i = end;
+                continue;
             }
+            long j = -1;
+            for (long k = i + 2; k + 1 < to; ++k) {
+                if (at(k) == '\\') {
+                    ++k;
+                    continue;
+                }
+                if (at(k) == '*' && at(k + 1) == '*') {
+                    j = k;
+                    break;
+                }
+            }
+            // A closing run of three or more stars closes the bold with its
+            // last two, so "***x***" is bold and italic together.
+            while (j >= 0 && j + 2 < to && at(j + 2) == '*') ++j;
             if (j > i + 2) {
                 flush();
                 inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1);

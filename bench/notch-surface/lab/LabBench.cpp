@@ -1,8 +1,10 @@
-// A snapshot scene from its view message to the PNG in the folder, and the
-// picture drawing alone. Goals: a hint scene under 8 ms, a reply with the default
-// digest and history under 25 ms, the composite under 3 ms; a full-screen
-// picture of the material studies' reply: cropped and solid under 80 ms, the
-// whole screen under 150 ms, cropped on dark glass (its blur included) under 200 ms.
+// A snapshot scene from its view message to the PNG in the folder, the picture
+// drawing alone and the PNG encoding alone. Goals: a hint scene under 8 ms, a
+// reply with the default digest and history under 25 ms, the hint's composite
+// under 3 ms; a full-screen picture of the material studies' reply: cropped and
+// solid under 80 ms, the whole screen under 150 ms, cropped on dark glass (its
+// blur included) under 200 ms. The runs keep picture memory as the snapshot
+// mode does.
 #include "notch-surface/lab/FullScreenFrame.h"
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/MaterialFixtures.h"
@@ -26,6 +28,7 @@ using platform::Json;
 struct BenchRun {
     BenchRun() {
         notch::labEnabled = true;
+        notch::keepPictureMemory();
         run.send(notch::snapshotGeometry());
         run.send(notch::snapshotConfig());
     }
@@ -57,18 +60,30 @@ void BM_ReplySceneToFile(benchmark::State& state) {
     }
 }
 
+// Shows a hint or reply scene once and gives its canvas height.
+double shownScene(BenchRun& bench, const std::string& kind) {
+    if (kind == "hint")
+        bench.run.sendView("bench-shown", "hint", {{"hotkeyGlyph", "⌥Space"}});
+    else
+        bench.run.sendView("bench-shown", "reply", replyPayload());
+    bench.run.render("bench-shown.png");
+    const auto& layout = bench.machine.surface.snapshot().layout;
+    return notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
+}
+
 // The picture drawing of a scene already shown: the capture of the notch view
 // and the backdrop under it.
 void BM_CompositeAlone(benchmark::State& state, std::string kind) {
     BenchRun bench;
-    if (kind == "hint")
-        bench.run.sendView("bench-composite", "hint", {{"hotkeyGlyph", "⌥Space"}});
-    else
-        bench.run.sendView("bench-composite", "reply", replyPayload());
-    bench.run.render("bench-composite.png");
-    const auto& layout = bench.machine.surface.snapshot().layout;
-    double canvasH = notch::SceneCanvas::of(layout.windowSize, layout.bar.height, bench.machine.surface.geo().notchHeight).ptH;
+    double canvasH = shownScene(bench, kind);
     for (auto _ : state) benchmark::DoNotOptimize(bench.run.composite(canvasH, "bench"));
+}
+
+// The PNG encoding of a scene's picture.
+void BM_PngEncode(benchmark::State& state, std::string kind) {
+    BenchRun bench;
+    auto picture = bench.run.composite(shownScene(bench, kind), "bench");
+    for (auto _ : state) benchmark::DoNotOptimize(picture->pngData());
 }
 
 // The material studies' reply over the painted screen, from the settled
@@ -86,6 +101,8 @@ BENCHMARK(BM_HintSceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplySceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngEncode, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngEncode, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullScreenToFile, croppedSolid, notch::NotchMaterial::solid, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullScreenToFile, wholeSolid, notch::NotchMaterial::solid, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullScreenToFile, croppedDarkGlass, notch::NotchMaterial::darkGlass, true)->Unit(benchmark::kMillisecond);

@@ -108,6 +108,11 @@ TEST(Markdown, InlineGrammarKeepsIncompleteConstructsLiteral) {
         {"a **b *c* d** e", "a <b>b </b><b><i>c</i></b><b> d</b> e"},
         {"* at the end*", "•\tat the end*"},
         {"x*", "x*"},
+        {"x ```a`", "x ``<c>a</c>"},
+        {"x ``` y", "x ``` y"},
+        {"x ****************y****************", "x <b>****</b>y<b>****</b>"},
+        {"**************a**************", "<b>**</b>a<b>**</b>"},
+        {"x *************** y", "x <b>***</b> y"},
     };
     for (const auto& c : cases) EXPECT_EQ(tagged(render(c.text)), c.tagged) << c.text;
 }

@@ -7,6 +7,9 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -94,6 +97,54 @@ TEST(Bitmap, PaintsReadsBackAndWritesAPng) {
     EXPECT_EQ(cairo_image_surface_get_height(read), 20);
     cairo_surface_destroy(read);
     EXPECT_FALSE(bitmap.writePng(dir / "missing-folder/out.png"));
+}
+
+// Opaque pixels set straight into the bitmap so that the read-back is exact:
+// runs of every length up to past the longest repeat, single changed bytes amid
+// zeros, a flat row and one-pixel rows.
+TEST(Bitmap, PngDataDecodesToExactlyItsPixels) {
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{1, 3}, Case{7, 1}, Case{700, 6}, Case{1368, 4}}) {
+        Bitmap bitmap(c.width, c.height);
+        ASSERT_TRUE(bitmap.isUsable());
+        cairo_surface_flush(bitmap.surface());
+        unsigned char* data = cairo_image_surface_get_data(bitmap.surface());
+        const int stride = cairo_image_surface_get_stride(bitmap.surface());
+        for (int y = 0; y < c.height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+            std::uint32_t value = 0xff000000u | std::uint32_t(y * 40);
+            for (int x = 0, run = 0, length = 1; x < c.width; ++x, ++run) {
+                if (y % 3 != 2 && run == length) {
+                    run = 0;
+                    length = 1 + (length * 37 + y * 11) % 140;
+                    value ^= 1u << ((x + y) % 24); // one channel byte changes
+                }
+                row[x] = value;
+            }
+        }
+        cairo_surface_mark_dirty(bitmap.surface());
+
+        auto png = bitmap.pngData();
+        ASSERT_TRUE(png);
+        vesk::test::TempDir dir;
+        {
+            std::ofstream file(dir / "p.png", std::ios::binary);
+            file << *png;
+        }
+        cairo_surface_t* read = cairo_image_surface_create_from_png((dir / "p.png").c_str());
+        ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS) << c.width;
+        ASSERT_EQ(cairo_image_surface_get_width(read), c.width);
+        ASSERT_EQ(cairo_image_surface_get_height(read), c.height);
+        const unsigned char* back = cairo_image_surface_get_data(read);
+        const int backStride = cairo_image_surface_get_stride(read);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            wrong += std::memcmp(back + y * backStride, data + y * stride, std::size_t(c.width) * 4) != 0;
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+        cairo_surface_destroy(read);
+    }
 }
 
 TEST(GraphicsContext, ClipLimitsPaintingAndRestoreLiftsIt) {
