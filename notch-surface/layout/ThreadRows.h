@@ -70,6 +70,8 @@ public:
     ThreadRows(std::vector<SharedRows> history, std::vector<ThreadRow> live);
 
     std::size_t size() const { return historySize() + live_.size(); }
+    // How many rows lead from the history's shared runs.
+    std::size_t historyCount() const { return historySize(); }
     bool empty() const { return size() == 0; }
     const ThreadRow& operator[](std::size_t i) const {
         if (i >= shared_) return live_[i - shared_];

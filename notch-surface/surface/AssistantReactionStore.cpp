@@ -199,13 +199,12 @@ bool AssistantReactionStore::writeRowMarks(platform::Json& row, const std::vecto
     return true;
 }
 
-platform::Json AssistantReactionStore::project(const platform::Json& payload, bool rememberSaved, bool* historyWritten) {
+platform::Json AssistantReactionStore::project(platform::Json copy, bool rememberSaved, bool* historyWritten) {
     if (historyWritten) *historyWritten = false;
-    platform::Json copy = payload;
     if (!copy.is_object()) return copy;
     if (auto ids = stringList(member(copy, "transcriptMessageIds")))
         writeRowMarks(copy, *ids, "transcriptReactions", rememberSaved);
-    // The rows are rewritten in the copy itself: a payload is copied once.
+    // The rows are rewritten in the payload given: a caller holding one to keep passes a copy.
     for (const char* key : {"history", "queued"}) {
         auto it = copy.find(key);
         if (it == copy.end() || !isObjectList(&*it)) continue;

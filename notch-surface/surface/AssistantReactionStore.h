@@ -37,9 +37,9 @@ public:
     void reset();
     // Learns a row's saved marks and answers the known marks of its ids, in wire form.
     platform::Json marks(const std::vector<std::string>& ids, const platform::Json* saved);
-    // A copy of a view payload with the known marks written in; `historyWritten`,
+    // The view payload given with the known marks written in; `historyWritten`,
     // when given, tells whether a "history" row was rewritten.
-    platform::Json project(const platform::Json& payload, bool rememberSaved = true, bool* historyWritten = nullptr);
+    platform::Json project(platform::Json payload, bool rememberSaved = true, bool* historyWritten = nullptr);
     // Whether projecting the payload could write or learn a mark: false only
     // while no mark is known and the payload carries none, when the projection
     // would be a plain copy.

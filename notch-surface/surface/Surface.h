@@ -5,6 +5,7 @@
 #include "notch-surface/layout/MenuBarReach.h"
 #include "notch-surface/surface/AssistantReactionStore.h"
 #include "notch-surface/surface/FrameTimer.h"
+#include "notch-surface/surface/ThreadSelection.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/EdgeRuleView.h"
 #include "notch-surface/view/FirstMouseButton.h"
@@ -292,23 +293,7 @@ public:
         std::int64_t threadBuiltJoinOffset = 0;
     };
 
-    // A row's selected range kept by row key; `whole` selects whatever text the
-    // row has (a flag of its own, so no arithmetic ever meets a marker length).
-    struct RowSelection {
-        std::string key;
-        std::size_t location = 0;
-        std::size_t length = 0;
-        bool whole = false;
-        static RowSelection wholeRow(std::string key) { return {std::move(key), 0, 0, true}; }
-        bool coversWholeRow() const { return whole; }
-        // The range within a row text of `length` units: the whole text, or the kept range clamped to it.
-        platform::TextRange resolved(std::size_t textLength) const {
-            if (whole) return {0, textLength};
-            const std::size_t start = std::min(location, textLength);
-            return {start, std::min(length, textLength - start)};
-        }
-        bool operator==(const RowSelection&) const = default;
-    };
+    using RowSelection = notch::RowSelection;
 
     // A text selection kept across a rebuild: the focused selectable view's
     // key, range and text, the thread selection when it spans rows, and the
@@ -318,7 +303,7 @@ public:
         std::size_t location = 0;
         std::size_t length = 0;
         std::string text;
-        std::vector<RowSelection> rows;
+        ThreadSelection rows;
         std::map<std::string, std::string> texts;
     };
 
@@ -496,7 +481,7 @@ public:
         bool operator==(const SelectionAnchor&) const = default;
     };
     struct Thread {
-        std::vector<RowSelection> threadSelection;
+        ThreadSelection threadSelection;
         std::optional<SelectionAnchor> selectionAnchor;
         bool draggingThreadSelection = false;
         JoinMap threadBuiltJoinMap;
@@ -546,7 +531,7 @@ public:
     // selection painted into a freshly built row text.
     std::optional<int> threadJoinTag(long long historyIndex) const;
     std::shared_ptr<FirstMouseButton> threadJoinButton(const ThreadRow& row);
-    void restoreRowSelection(platform::TextView& text, const std::string& key) const;
+    void restoreRowSelection(platform::TextView& text, const std::string& key, int index) const;
     const Thread& thread() const { return thread_; }
 
     // The thread's text selection across row views, the drag that makes it,
@@ -690,11 +675,13 @@ public:
     void answerRelayoutTap(const std::string& target, PressAnswer::Kind kind);
 
     // Press answers.
-    static platform::Json pressPayloadStep(const platform::Json& payload, const PressAnswer& answer);
-    static platform::Json pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers);
-    static platform::Json withLocalQueued(const platform::Json& payload,
+    // Each takes the payload to fold into by value: pass a copy only where the
+    // original must stay as it is.
+    static platform::Json pressPayloadStep(platform::Json payload, const PressAnswer& answer);
+    static platform::Json pressPayload(platform::Json payload, const std::vector<PressAnswer>& answers);
+    static platform::Json withLocalQueued(platform::Json payload,
                                           const std::vector<std::pair<std::string, std::string>>& lines);
-    platform::Json pressedPayload(const platform::Json& payload) const;
+    platform::Json pressedPayload(platform::Json payload) const;
     void answerPress(PressAnswer::Kind kind, int index, const std::string& rowKey, const PressPaint& paint,
                      std::optional<Nudge> nudge, bool restorable, const std::string& submittedText = {},
                      const std::string& submittedId = {});
@@ -1365,6 +1352,8 @@ public:
     static std::optional<std::string> spoolPastedImage(const platform::Pasteboard& pasteboard, const std::string& temporary,
                                                        double now);
     static bool restTakesDrops(bool restHidden, bool bodyOut);
+    // A drag may land on the painted shape or within the notch's footprint.
+    static bool dragRegionEligible(bool onPaintedShape, bool inNotchFootprint);
     bool dragEligible(const platform::DraggingInfo& info) const;
     void beginDropHover();
     void endDropHover();

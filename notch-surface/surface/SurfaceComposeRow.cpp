@@ -241,14 +241,7 @@ void Surface::syncDictationPlaceholder() {
     const std::string wanted = phase == "opening" || phase == "listening" ? tokens_.str("micListening", "Listening\u2026")
                                                                           : tokens_.str("typePlaceholder", "Tell Vesk\u2026");
     if (label->placeholderString() == wanted) return;
-    if (auto* layer = label->layer()) {
-        platform::Animation fade;
-        fade.keyPath = "opacity";
-        fade.from = 0.0;
-        fade.to = 1.0;
-        fade.duration = placeholderFadeSec;
-        layer->addAnimation(fade, "micPlaceholder");
-    }
+    label->addFadeTransition(placeholderFadeSec, "micPlaceholder", application_.animator());
     label->setPlaceholderString(wanted);
     label->setNeedsDisplay(true);
 }

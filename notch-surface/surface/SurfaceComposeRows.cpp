@@ -90,7 +90,7 @@ bool Surface::onlyTheComposeClusterMoved(const Layout& from, const Layout& to) {
 
 bool Surface::reframeComposeCluster(const Layout& before) {
     const Layout& now = snapshot_.layout;
-    const platform::Json payload = pressedPayload(snapshot_.payload);
+    const platform::Json& payload = effectivePayload();
     auto* view = composeField();
     auto* scroll = view ? view->enclosingScrollView() : nullptr;
     auto* disc = composeSendDisc();

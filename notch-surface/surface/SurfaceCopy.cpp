@@ -44,10 +44,10 @@ bool Surface::putOnPasteboard(platform::Pasteboard& pasteboard, const std::strin
 }
 
 bool Surface::copyThreadSelection() {
-    if (thread_.threadSelection.size() < 2) return false;
+    if (!thread_.threadSelection.spansRows()) return false;
     auto* focused = dynamic_cast<FirstMouseTextView*>(window_->firstResponder());
     if (!focused || !focused->inThread) return false;
-    const auto kept = copyRowsWithinCap(thread_.threadSelection);
+    const auto kept = copyRowsWithinCap(thread_.threadSelection.rows());
     // The index of each kept key: its first row.
     std::unordered_map<std::string_view, int> index;
     for (const auto& selection : kept) index.emplace(selection.key, -1);

@@ -16,14 +16,16 @@ constexpr double paintedAlpha = 0.05;
 
 bool Surface::restTakesDrops(bool restHidden, bool bodyOut) { return !restHidden || bodyOut; }
 
+bool Surface::dragRegionEligible(bool onPaintedShape, bool inNotchFootprint) { return onPaintedShape || inNotchFootprint; }
+
 bool Surface::dragEligible(const platform::DraggingInfo& info) const {
     if (runMode != RunMode::normal || presence_.hidden) return false;
     if (!restTakesDrops(presence_.restHidden, presence_.restBodyOut)) return false;
     if (!info.pasteboard || info.pasteboard->filePaths().empty()) return false;
     platform::Point p = view_->convertFrom(info.locationInWindow, nullptr);
     const platform::Path& shape = view_->shapePath;
-    if (!shape.isEmpty() && view_->surfaceAlpha > paintedAlpha && shape.contains(p)) return true;
-    return snapshot_.layout.notch.insetBy(-notchDropSlack, 0).contains(p);
+    const bool onPaint = !shape.isEmpty() && view_->surfaceAlpha > paintedAlpha && shape.contains(p);
+    return dragRegionEligible(onPaint, snapshot_.layout.notch.insetBy(-notchDropSlack, 0).contains(p));
 }
 
 void Surface::beginDropHover() {

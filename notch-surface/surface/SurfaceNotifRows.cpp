@@ -38,6 +38,30 @@ std::string atText(const platform::Json* at) {
     return {};
 }
 
+// The three members a row key is made of, found in one pass over the row
+// (the first of a repeated name, as a lookup finds it).
+struct RowFields {
+    const platform::Json* id = nullptr;
+    const platform::Json* message = nullptr;
+    const platform::Json* at = nullptr;
+};
+
+RowFields rowFields(const platform::Json& item) {
+    RowFields fields;
+    if (!item.is_object()) return fields;
+    using namespace std::string_view_literals;
+    for (const auto& [name, value] : item.get_ref<const platform::Json::object_t&>()) {
+        const std::string_view n = name;
+        if (n == "id"sv && !fields.id)
+            fields.id = &value;
+        else if (n == "message"sv && !fields.message)
+            fields.message = &value;
+        else if (n == "at"sv && !fields.at)
+            fields.at = &value;
+    }
+    return fields;
+}
+
 bool isAbbreviation(std::string_view word) {
     return std::find(abbreviations.begin(), abbreviations.end(), word) != abbreviations.end();
 }
@@ -71,9 +95,13 @@ std::optional<std::size_t> Surface::notifRowIndex(const platform::Json& items, s
                          hash + 1 < key.size() && key.find_first_not_of("0123456789", hash + 1) == std::string_view::npos;
     const std::string_view head = counted ? key.substr(0, hash) : std::string_view{};
     const std::string_view occurrence = counted ? key.substr(hash + 1) : std::string_view{};
-    auto isHead = [&head](std::string_view message, std::string_view at) {
-        return head.size() == message.size() + at.size() + 2 && head.starts_with(message) &&
-               head[message.size()] == keySeparator && head.substr(message.size() + 1, at.size()) == at;
+    // The message is matched first: a row whose message differs needs no "at" text.
+    auto isHead = [&head](std::string_view message, const platform::Json* at) {
+        if (head.size() < message.size() + 2 || !head.starts_with(message) || head[message.size()] != keySeparator)
+            return false;
+        const std::string atString = atText(at);
+        return head.size() == message.size() + atString.size() + 2 &&
+               head.substr(message.size() + 1, atString.size()) == atString;
     };
     auto isIdKey = [](std::string_view id, std::string_view k) {
         return k.size() == id.size() + 3 && k.starts_with("id") && k[2] == keySeparator && k.substr(3) == id;
@@ -82,8 +110,8 @@ std::optional<std::size_t> Surface::notifRowIndex(const platform::Json& items, s
     const std::string firstCounted = counted ? std::string(head) + "#1" : std::string();
     int seen = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto& item = items[i];
-        const auto* id = memberOf(item, "id");
+        const auto fields = rowFields(items[i]);
+        const auto* id = fields.id;
         if (id && id->is_string() && !id->get_ref<const std::string&>().empty()) {
             const auto& text = id->get_ref<const std::string&>();
             if (isIdKey(text, key)) return i;
@@ -91,10 +119,9 @@ std::optional<std::size_t> Surface::notifRowIndex(const platform::Json& items, s
             continue;
         }
         if (!counted) continue;
-        const auto* message = memberOf(item, "message");
         std::string_view messageText;
-        if (message && message->is_string()) messageText = message->get_ref<const std::string&>();
-        if (!isHead(messageText, atText(memberOf(item, "at")))) continue;
+        if (fields.message && fields.message->is_string()) messageText = fields.message->get_ref<const std::string&>();
+        if (!isHead(messageText, fields.at)) continue;
         if (std::to_string(++seen) == occurrence) return i;
     }
     return std::nullopt;
@@ -102,7 +129,7 @@ std::optional<std::size_t> Surface::notifRowIndex(const platform::Json& items, s
 
 std::string Surface::notifRowKeyAt(int index) const {
     // The row as it is shown: rows that pending answers took away are gone already.
-    const platform::Json pressed = pressedPayload(snapshot_.payload);
+    const platform::Json& pressed = paintedPayload();
     const auto* items = objectListOf(memberOf(pressed, "items"));
     if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return {};
     return notifRowKeys(*items)[static_cast<std::size_t>(index)];

@@ -55,15 +55,17 @@ void foldAnswer(platform::Json& payload, const PressAnswer& answer) {
 // The keys answers and local lines may add.
 constexpr std::size_t keysAddedMax = 5;
 
-// A copy of the payload with room for the keys folded in: an object that grows
-// copies its members as it moves, notification rows and all.
-platform::Json roomyCopy(const platform::Json& payload) {
-    if (!payload.is_object()) return payload;
-    platform::Json out = platform::Json::object();
-    auto& members = out.get_ref<platform::Json::object_t&>();
-    members.reserve(payload.size() + keysAddedMax);
-    for (const auto& [key, value] : payload.items()) members.emplace_back(key, value);
-    return out;
+// Room for the keys folded in. An object's members hold const keys, so a
+// growing object copies every value as it moves, notification rows and all:
+// the values are moved once into an object that is already large enough.
+void makeRoom(platform::Json& payload) {
+    if (!payload.is_object()) return;
+    auto& members = payload.get_ref<platform::Json::object_t&>();
+    if (members.capacity() >= members.size() + keysAddedMax) return;
+    platform::Json::object_t roomy;
+    roomy.reserve(members.size() + keysAddedMax);
+    for (auto& [key, value] : members) roomy.emplace_back(key, std::move(value));
+    members.swap(roomy);
 }
 
 // The local lines the host does not list yet, after its own, in place.
@@ -88,38 +90,35 @@ void addLocalQueued(platform::Json& payload, const std::vector<std::pair<std::st
 
 } // namespace
 
-// The payload is copied once however many answers fold into it: a
-// notification list of hundreds of rows is read on every layout.
-platform::Json Surface::pressPayloadStep(const platform::Json& payload, const PressAnswer& answer) {
-    platform::Json out = payload;
-    foldAnswer(out, answer);
-    return out;
+// Each fold takes its payload and gives it back changed: the caller decides
+// whether the host's payload is copied, since a notification list of hundreds
+// of rows costs far more to copy than every answer costs to fold.
+platform::Json Surface::pressPayloadStep(platform::Json payload, const PressAnswer& answer) {
+    foldAnswer(payload, answer);
+    return payload;
 }
 
-platform::Json Surface::pressPayload(const platform::Json& payload, const std::vector<PressAnswer>& answers) {
-    platform::Json out = payload;
-    for (const auto& answer : answers) foldAnswer(out, answer);
-    return out;
+platform::Json Surface::pressPayload(platform::Json payload, const std::vector<PressAnswer>& answers) {
+    for (const auto& answer : answers) foldAnswer(payload, answer);
+    return payload;
 }
 
-platform::Json Surface::withLocalQueued(const platform::Json& payload,
-                                        const std::vector<std::pair<std::string, std::string>>& lines) {
-    platform::Json out = payload;
-    addLocalQueued(out, lines);
-    return out;
+platform::Json Surface::withLocalQueued(platform::Json payload, const std::vector<std::pair<std::string, std::string>>& lines) {
+    addLocalQueued(payload, lines);
+    return payload;
 }
 
-platform::Json Surface::pressedPayload(const platform::Json& payload) const {
-    platform::Json p = roomyCopy(payload);
-    for (const auto& answer : press_.pressAnswers) foldAnswer(p, answer);
+platform::Json Surface::pressedPayload(platform::Json payload) const {
+    makeRoom(payload);
+    for (const auto& answer : press_.pressAnswers) foldAnswer(payload, answer);
     std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& entry : localQueue_.localQueued) lines.emplace_back(entry.id, entry.text);
-    addLocalQueued(p, lines);
-    if (snapshot_.state == SurfaceState::error && rides_.errorRowKept && p.is_object()) {
-        p["typeRow"] = true;
-        if (rides_.rowMicOffered) p["mic"] = true;
+    addLocalQueued(payload, lines);
+    if (snapshot_.state == SurfaceState::error && rides_.errorRowKept && payload.is_object()) {
+        payload["typeRow"] = true;
+        if (rides_.rowMicOffered) payload["mic"] = true;
     }
-    return p;
+    return payload;
 }
 
 void Surface::answerPress(PressAnswer::Kind kind, int index, const std::string& rowKey, const PressPaint& paint,

@@ -100,6 +100,34 @@ std::int64_t Surface::threadCharIndex(int row, platform::Point docPoint) const {
     return docPoint.y < rect.midY() ? 0 : static_cast<std::int64_t>(threadRowLength(row));
 }
 
+namespace {
+
+// The thread's selection filled in place. Whole rows of the history go in as
+// one run: history rows never stream, so none of them is frozen at a length.
+class ThreadSelectionFill {
+public:
+    ThreadSelectionFill(ThreadSelection& out, const ThreadRows& rows) : out_(out), rows_(rows) { out_.startFill(); }
+    ~ThreadSelectionFill() { out_.endFill(); }
+    ThreadSelectionFill(const ThreadSelectionFill&) = delete;
+    ThreadSelectionFill& operator=(const ThreadSelectionFill&) = delete;
+
+    void reserve(std::size_t) {}
+    void put(const std::string& key, std::size_t location, std::size_t length, bool whole) {
+        out_.put(key, location, length, whole);
+    }
+    std::size_t wholeRunEnd(std::size_t row, std::size_t endRow) const {
+        const std::size_t history = rows_.historyCount();
+        return row < history ? std::min(endRow, history) : row;
+    }
+    void putRun(std::size_t first, std::size_t end) { out_.putRun(rows_, first, end, &Surface::threadRowIsSelectable); }
+
+private:
+    ThreadSelection& out_;
+    const ThreadRows& rows_;
+};
+
+} // namespace
+
 void Surface::applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead) {
     const auto& rows = snapshot_.layout.threadRows;
     // Each row is asked for its key up to three times in a row: look it up once.
@@ -112,14 +140,17 @@ void Surface::applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead)
         }
         return *atKey;
     };
+    {
+    ThreadSelectionFill fill(thread_.threadSelection, rows);
     fillRowSelections(
-        thread_.threadSelection, rows.size(), keyAt, [&](std::size_t i) { return threadRowIsSelectable(keyAt(i)); },
+        fill, rows.size(), keyAt, [&](std::size_t i) { return threadRowIsSelectable(keyAt(i)); },
         [this](std::size_t i) { return threadRowLength(static_cast<int>(i)); }, anchor, lead,
         // The live answer joins at its length now: text that streams in later stays out.
         [&](std::size_t i) -> std::optional<std::size_t> {
             if (!threadRowIsMutable(keyAt(i))) return std::nullopt;
             return threadRowLength(static_cast<int>(i));
         });
+    }
     paintThreadSelection();
 }
 
@@ -150,24 +181,12 @@ void Surface::freezeLiveRows(std::vector<RowSelection>& rows) const {
 }
 
 void Surface::paintThreadSelection() {
-    // Only the built rows are painted: find the entry of each built row's key,
-    // the first entry of a key winning, and stop once every one is found.
-    std::unordered_map<std::string_view, const RowSelection*> wanted;
-    for (const auto& entry : reader_.threadRowViews) {
-        if (auto* view = threadRowView(entry.first)) wanted.emplace(view->threadRowKey, nullptr);
-    }
-    std::size_t unmatched = wanted.size();
-    for (const auto& selection : thread_.threadSelection) {
-        if (unmatched == 0) break;
-        auto found = wanted.find(selection.key);
-        if (found == wanted.end() || found->second) continue;
-        found->second = &selection;
-        --unmatched;
-    }
+    // Only the built rows are painted, each by the first entry of its key.
     for (const auto& entry : reader_.threadRowViews) {
         auto* view = threadRowView(entry.first);
         if (!view) continue;
-        if (const auto* selection = wanted[view->threadRowKey]) {
+        const auto index = entry.first >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(entry.first)) : std::nullopt;
+        if (auto selection = thread_.threadSelection.find(view->threadRowKey, index)) {
             view->setSelectedRange(selection->resolved(view->length()));
         } else if (view->selectedRange().length > 0) {
             view->setSelectedRange({0, 0});
@@ -225,12 +244,14 @@ std::optional<Surface::SelectionMemo> Surface::captureSelection() {
     memo.location = focused->selectedRange().location;
     memo.length = focused->selectedRange().length;
     memo.text = focused->string();
-    if (thread_.threadSelection.size() >= 2) memo.rows = thread_.threadSelection;
+    if (thread_.threadSelection.spansRows()) memo.rows = thread_.threadSelection;
     if (!memo.rows.empty()) {
-        const auto resident = residentThreadRowTexts();
-        for (const auto& row : memo.rows) {
-            if (threadRowIsMutable(row.key)) continue;
-            if (auto text = resident.find(row.key); text != resident.end()) memo.texts.emplace(row.key, text->second);
+        // The built rows the selection covers, by their texts now.
+        for (const auto& entry : reader_.threadRowViews) {
+            auto* view = threadRowView(entry.first);
+            if (!view || entry.first < 0 || threadRowIsMutable(view->threadRowKey)) continue;
+            if (memo.rows.find(view->threadRowKey, static_cast<std::size_t>(entry.first)))
+                memo.texts.emplace(view->threadRowKey, view->string());
         }
     }
     return memo;

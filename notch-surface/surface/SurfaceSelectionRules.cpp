@@ -53,7 +53,10 @@ Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int6
     if (rows == 0) return memo;
     SelectionMemo out = memo;
     out.key = shiftedHistKey(memo.key, rows);
-    for (auto& row : out.rows) row.key = shiftedHistKey(row.key, rows);
+    // Shifted keys no longer name the laid-out rows a run stands for: every row is spelled out.
+    auto selected = memo.rows.rows();
+    for (auto& row : selected) row.key = shiftedHistKey(row.key, rows);
+    out.rows = std::move(selected);
     out.texts.clear();
     for (const auto& [key, text] : memo.texts) out.texts.emplace(shiftedHistKey(key, rows), text);
     return out;

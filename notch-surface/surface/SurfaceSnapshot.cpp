@@ -50,9 +50,10 @@ const platform::Json& Surface::paintedPayload() const {
         kept.passThrough = !pressed && !store.touches(snapshot_.payload);
         const platform::Json previous = std::move(kept.painted);
         bool historyWritten = false;
+        // The host's payload is copied once, then folded and marked in place.
         kept.painted = kept.passThrough ? platform::Json::object()
-                       : pressed        ? store.project(pressedPayload(snapshot_.payload), true, &historyWritten)
-                                        : store.project(snapshot_.payload, true, &historyWritten);
+                       : pressed        ? store.project(pressedPayload(platform::Json(snapshot_.payload)), true, &historyWritten)
+                                        : store.project(platform::Json(snapshot_.payload), true, &historyWritten);
         if (historyWritten) {
             // Rows that lay out as they did keep their ids, so the layout's
             // memo still holds them.

@@ -82,7 +82,7 @@ bool Surface::trackThreadDrag(FirstMouseTextView& view, const platform::Event& e
     if (escaped) {
         // Escape drops the half-made selection and the anchor.
         cancelThreadDrag();
-    } else if (thread_.threadSelection.size() < 2) {
+    } else if (!thread_.threadSelection.spansRows()) {
         // Within one row the row's own text view keeps the selection.
         thread_.threadSelection.clear();
     }

@@ -153,7 +153,7 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         text->clickForwards = true;
         text->setAccessibilityLabel(tokens_.a11y("transcript", "What you said"));
         text->threadRowKey = key;
-        restoreRowSelection(*text, key);
+        restoreRowSelection(*text, key, index);
         add(text);
     } else if (endsWith(key, ".via")) {
         if (!row.via) return;
@@ -231,7 +231,7 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         text->inThread = true;
         text->setAccessibilityLabel(tokens_.a11y("reply", "Vesk's reply"));
         text->threadRowKey = key;
-        restoreRowSelection(*text, key);
+        restoreRowSelection(*text, key, index);
         add(text);
     }
 }
@@ -277,10 +277,10 @@ std::shared_ptr<FirstMouseButton> Surface::threadJoinButton(const ThreadRow& row
     return button;
 }
 
-void Surface::restoreRowSelection(platform::TextView& text, const std::string& key) const {
-    const auto& rows = thread_.threadSelection;
-    auto kept = std::find_if(rows.begin(), rows.end(), [&](const RowSelection& s) { return s.key == key; });
-    text.setSelectedRange(kept == rows.end() ? platform::TextRange{0, 0} : kept->resolved(text.length()));
+void Surface::restoreRowSelection(platform::TextView& text, const std::string& key, int index) const {
+    const auto at = index >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(index)) : std::nullopt;
+    const auto kept = thread_.threadSelection.find(key, at);
+    text.setSelectedRange(kept ? kept->resolved(text.length()) : platform::TextRange{0, 0});
 }
 
 } // namespace notch

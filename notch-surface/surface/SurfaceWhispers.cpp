@@ -60,15 +60,15 @@ void Surface::hideWhisper(WhisperKind kind, std::int64_t generation) {
 }
 
 void Surface::fadeWhisper(WhisperChipView& chip, double alpha, std::function<void()> then) {
-    chip.animateAlphaValue(alpha, whisperFadeSec, platform::TimingFunction::easeOut(), application_.animator());
-    if (then) loop_.postAfter(whisperFadeSec, std::move(then));
+    chip.animateAlphaValue(alpha, whisperFadeSec, platform::TimingFunction::easeOut(), application_.animator(), loop_,
+                           std::move(then));
 }
 
 void Surface::syncWhisperChips() {
     if (!whispers_.composeChip && !whispers_.draftChip) return;
     if (whispers_.composeChip) {
         auto row = view_->riding("typeField");
-        if (row && entryStyle(pressedPayload(effectivePayload())) == 21)
+        if (row && entryStyle(effectivePayload()) == 21)
             row = platform::Rect{row->x + 16, row->y, std::max(row->width - 104, 20.0), row->height};
         placeWhisperChip(whispers_.composeChip, whispers_.composeText, row, view_->riding("typeSubmit"), composeScrollView());
     }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 
 namespace notch {
 
@@ -27,11 +25,6 @@ RunMode beginRun(const std::vector<std::string>& args) {
     labEnabled = runMode == RunMode::selftest || runMode == RunMode::snapshot;
     emitTap = nullptr;
     return runMode;
-}
-
-void modeUnavailable(const char* flag) {
-    std::fprintf(stderr, "notch-surface: the %s mode is not available in this build\n", flag);
-    std::exit(1);
 }
 
 } // namespace notch

@@ -21,7 +21,4 @@ RunMode chooseRunMode(const std::vector<std::string>& args);
 // starts, and gives the chosen mode.
 RunMode beginRun(const std::vector<std::string>& args);
 
-// An offline mode this build does not carry: says so on standard error and exits with status 1.
-[[noreturn]] void modeUnavailable(const char* flag);
-
 } // namespace notch

@@ -209,6 +209,34 @@ void Layer::removeFinishedAnimations(double time) {
     std::erase_if(animations_, [time](const Keyed& k) { return finishedBy(k.animation, time); });
 }
 
+void Layer::addTransition(FadeTransition fade, const std::string& key) {
+    if (!fade.beginTime) fade.beginTime = animator_ ? animator_->now() : 0.0;
+    std::erase_if(fades_, [&key](const KeyedFade& k) { return k.key == key; });
+    fades_.push_back({key, std::move(fade)});
+}
+
+const FadeTransition* Layer::transition(std::string_view key) const {
+    if (animator_) {
+        const double now = animator_->now();
+        std::erase_if(fades_, [now](const KeyedFade& k) { return now >= *k.fade.beginTime + std::max(k.fade.duration, 0.0); });
+    }
+    for (const auto& k : fades_) {
+        if (k.key == key) return &k.fade;
+    }
+    return nullptr;
+}
+
+std::optional<std::pair<const FadeTransition*, double>> Layer::fadeAt(double time) const {
+    for (auto k = fades_.rbegin(); k != fades_.rend(); ++k) {
+        const auto& fade = k->fade;
+        const double local = time - *fade.beginTime;
+        // Before it begins a fade shows nothing new: the drawing as it is.
+        if (local < 0 || local >= fade.duration) continue;
+        return std::pair{&fade, fade.timing.progress(local / fade.duration)};
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // The elapsed fraction of an animation at a time, or nullopt when it shows nothing then.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,18 @@ struct Animation {
     bool removedOnCompletion = true;
 
     bool operator==(const Animation&) const = default;
+};
+
+// A cross-fade of everything a layer shows, from `before` (how it looked
+// when the fade was added, `beforeScale` pixels to a point) to how it looks
+// at each moment of the fade.
+struct FadeTransition {
+    // Media time; absent means the time at which the fade is added.
+    std::optional<double> beginTime;
+    double duration = 0.25;
+    TimingFunction timing = TimingFunction::linear();
+    std::shared_ptr<const Bitmap> before;
+    double beforeScale = 1;
 };
 
 // The drawn properties of a layer.
@@ -105,6 +118,14 @@ public:
     // Drops the animations that have ended by `time` and are removed on completion.
     void removeFinishedAnimations(double time);
 
+    // Adds a fade under a key, replacing one with the same key. A fade ends
+    // when its duration has run; with an animator, an ended one is gone.
+    void addTransition(FadeTransition fade, const std::string& key);
+    const FadeTransition* transition(std::string_view key) const;
+    // The fade the layer shows at a time, the last added winning, with how far
+    // it has come (0 to 1, through its timing); none when no fade runs then.
+    std::optional<std::pair<const FadeTransition*, double>> fadeAt(double time) const;
+
     // The properties as shown at a media time, every animation applied in the
     // order they were added.
     LayerProperties presentation(double time) const;
@@ -146,6 +167,10 @@ private:
         std::string key;
         Animation animation;
     };
+    struct KeyedFade {
+        std::string key;
+        FadeTransition fade;
+    };
 
     void setAnimatable(std::string_view keyPath, const LayerValue& value);
     void dropFinished() const;
@@ -158,6 +183,7 @@ private:
     std::vector<std::shared_ptr<Layer>> sublayers_;
     // Finished animations are dropped lazily, when they are next looked at.
     mutable std::vector<Keyed> animations_;
+    mutable std::vector<KeyedFade> fades_;
 };
 
 // The value of an animatable key path in a set of properties; nullopt for a

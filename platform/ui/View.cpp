@@ -1,8 +1,10 @@
 #include "platform/ui/View.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewRendering.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -323,6 +325,28 @@ void View::animateAlphaValue(double alpha, double duration, const TimingFunction
         layer_->addAnimation(std::move(fade), "opacity");
     else
         layer_->removeAnimation("opacity");
+}
+
+void View::animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator, RunLoop& loop,
+                             std::function<void()> completion) {
+    animateAlphaValue(alpha, duration, timing, animator);
+    if (!completion) return;
+    if (duration > 0)
+        loop.postAfter(duration, std::move(completion));
+    else
+        loop.post(std::move(completion));
+}
+
+void View::addFadeTransition(double duration, const std::string& key, Animator& animator) {
+    setWantsLayer(true);
+    if (!(duration > 0)) {
+        layer_->addTransition({animator.now(), 0, TimingFunction::linear(), nullptr, 1}, key);
+        return;
+    }
+    // What shows now, at the scale the view is shown at.
+    const double scale = window_ ? window_->backingScaleFactor() : 2;
+    auto before = std::make_shared<const Bitmap>(renderToBitmap(*this, scale, animator.now()));
+    layer_->addTransition({animator.now(), duration, TimingFunction::linear(), std::move(before), scale}, key);
 }
 
 void View::setWantsLayer(bool wants) {

@@ -9,6 +9,7 @@
 #include "platform/ui/WeakHandle.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 namespace platform {
 
 class Animator;
+class RunLoop;
 struct Event;
 class GraphicsContext;
 class ScrollView;
@@ -81,6 +83,14 @@ public:
     // over `duration` seconds from what it shows now, under the key "opacity";
     // the animation starts at the animator's current time.
     void animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator);
+    // The same, then `completion` on `loop` once the change has run its
+    // course (on the loop's next turn for no duration).
+    void animateAlphaValue(double alpha, double duration, const TimingFunction& timing, Animator& animator, RunLoop& loop,
+                           std::function<void()> completion);
+    // Cross-fades the layer (made when missing) from what the view shows now
+    // to what it shows after the changes that follow, over `duration` seconds
+    // from the animator's current time, under `key`.
+    void addFadeTransition(double duration, const std::string& key, Animator& animator);
     // Whether the view's drawing and its subviews are clipped to its bounds
     // (a layer that masks to bounds clips too, with its corner radius).
     bool clipsToBounds = false;

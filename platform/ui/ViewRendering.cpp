@@ -59,7 +59,8 @@ std::optional<LayerProperties> shownProperties(const View& view, std::optional<d
 
 // Draws one view in its own coordinates: background, own drawing and subviews
 // (clipped when asked), then the border on top, all at the view's opacity.
-void drawContent(View& view, GraphicsContext& context, const std::optional<LayerProperties>& shown, std::optional<double> time) {
+void drawOwnContent(View& view, GraphicsContext& context, const std::optional<LayerProperties>& shown,
+                    std::optional<double> time) {
     double opacity = shown ? shown->opacity : view.alphaValue();
     if (!(opacity > 0)) return;
     cairo_t* cr = context.cairo();
@@ -90,6 +91,41 @@ void drawContent(View& view, GraphicsContext& context, const std::optional<Layer
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
     }
+}
+
+// The view's content, cross-faded from its earlier look while a fade runs.
+void drawContent(View& view, GraphicsContext& context, const std::optional<LayerProperties>& shown, std::optional<double> time) {
+    const Layer* layer = view.layer();
+    const auto fade = time && layer ? layer->fadeAt(*time) : std::nullopt;
+    if (!fade || !fade->first->before) {
+        drawOwnContent(view, context, shown, time);
+        return;
+    }
+    const auto& [transition, progress] = *fade;
+    // The two looks are weighed and added, so a look that covers the view
+    // keeps covering it all through the fade.
+    cairo_t* cr = context.cairo();
+    cairo_push_group(cr);
+    context.beginTransparencyGroup();
+    context.save();
+    // The earlier look was taken top row first, whichever way the view's y runs.
+    const Rect b = view.bounds();
+    if (!view.isFlipped()) {
+        context.translate(b.x, b.y);
+        mirror(context, b.height);
+        context.translate(-b.x, -b.y);
+    }
+    context.drawBitmap(*transition->before, b);
+    context.restore();
+    context.endTransparencyGroup(1 - progress);
+    cairo_push_group(cr);
+    drawOwnContent(view, context, shown, time);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_paint_with_alpha(cr, progress);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void drawView(View& view, GraphicsContext& context, std::optional<double> time) {

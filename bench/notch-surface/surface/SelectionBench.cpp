@@ -43,9 +43,9 @@ void BM_SelectionAcrossHundredThousandRows(benchmark::State& state) {
     standRows(surface, 100'000);
     for (auto _ : state) {
         surface.applyThreadSelection({0, 3}, {99'999, 5});
-        benchmark::DoNotOptimize(surface.thread().threadSelection.data());
+        benchmark::DoNotOptimize(&surface.thread().threadSelection);
     }
-    state.counters["entries"] = static_cast<double>(surface.thread().threadSelection.size());
+    state.counters["rows"] = static_cast<double>(surface.thread().threadSelection.rows().size());
 }
 BENCHMARK(BM_SelectionAcrossHundredThousandRows)->Unit(benchmark::kMicrosecond);
 

@@ -174,10 +174,14 @@ TEST_F(ComposeRowBuild, ListeningSaysSoInThePlaceholder) {
     SurfaceLabAccess::composeEditing(surface).rowDictation = "listening";
     surface.syncDictationPlaceholder();
     EXPECT_EQ(label->placeholderString(), "Listening\u2026");
-    EXPECT_NE(label->layer()->animation("micPlaceholder"), nullptr);
-    label->layer()->removeAnimation("micPlaceholder");
+    const auto* fade = label->layer()->transition("micPlaceholder");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->duration, 0.12);
+    EXPECT_NE(fade->before, nullptr) << "the fade starts from the earlier text";
+    rig.advance(0.2);
+    ASSERT_EQ(label->layer()->transition("micPlaceholder"), nullptr) << "an ended fade is gone";
     surface.syncDictationPlaceholder();
-    EXPECT_EQ(label->layer()->animation("micPlaceholder"), nullptr) << "the same text again adds no transition";
+    EXPECT_EQ(label->layer()->transition("micPlaceholder"), nullptr) << "the same text again adds no transition";
     SurfaceLabAccess::composeEditing(surface).rowDictation = "idle";
     surface.syncDictationPlaceholder();
     EXPECT_EQ(label->placeholderString(), "Tell Vesk\u2026");

@@ -109,6 +109,9 @@ TEST_F(DropHover, WhichDragsMayDropHere) {
     EXPECT_TRUE(Surface::restTakesDrops(true, true));
     EXPECT_FALSE(Surface::restTakesDrops(true, false));
     EXPECT_TRUE(Surface::restTakesDrops(false, true));
+    EXPECT_TRUE(Surface::dragRegionEligible(true, false));
+    EXPECT_TRUE(Surface::dragRegionEligible(false, true));
+    EXPECT_FALSE(Surface::dragRegionEligible(false, false));
 }
 
 TEST_F(DropHover, EachTransitionSendsOneDragState) {

@@ -73,7 +73,7 @@ public:
         rig.app.postEvent(platform::Event::key(platform::EventType::keyDown, 53, "\x1b", "\x1b", 0,
                                                &SurfaceLabAccess::window(surface)));
     }
-    const std::vector<Surface::RowSelection>& selection() const { return surface.thread().threadSelection; }
+    std::vector<Surface::RowSelection> selection() const { return surface.thread().threadSelection.rows(); }
     std::vector<platform::Json> copies() const {
         std::vector<platform::Json> out;
         for (const auto& object : sent) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,71 @@ TEST_F(ThreadSelection, NoMemoWithoutKeyFocusOrASelectedRange) {
     ASSERT_TRUE(single);
     EXPECT_TRUE(single->rows.empty());
     EXPECT_TRUE(single->texts.empty());
+}
+
+// A drag across the history keeps its whole rows as one run; what it selects
+// and paints is what the rule gives row by row.
+TEST_F(ThreadSelection, AHistoryRunSelectsWhatTheRuleSelects) {
+    std::vector<ThreadRow> history;
+    for (const char* key : {"hist.0.user", "hist.1.vesk", "hist.2.meetingCard", "hist.3.user", "hist.4.vesk", "hist.5.user"})
+        history.push_back(row(key, static_cast<int>(history.size()), std::string("Row ") + key));
+    std::vector<ThreadRow> all = history;
+    all.push_back(row("live.user", 6, "Live question"));
+    standThread(all);
+    // The same rows, the history's shared as a host history is.
+    auto shared = std::make_shared<const std::vector<ThreadRow>>(history);
+    SurfaceLabAccess::snapshot(surface).layout.threadRows = ThreadRows({{shared, history.size()}}, {all.back()});
+    const auto& rows = surface.snapshot().layout.threadRows;
+    ASSERT_EQ(rows.historyCount(), 6u);
+    for (const auto& [anchor, lead] : std::vector<std::pair<Anchor, Anchor>>{
+             {{0, 2}, {5, 3}}, {{5, 3}, {0, 2}}, {{1, 0}, {6, 4}}, {{0, 0}, {1, 3}}, {{-4, 0}, {40, 99}}, {{3, 1}, {3, 5}}}) {
+        surface.applyThreadSelection(anchor, lead);
+        const auto want = Surface::rowSelections(
+            rows.size(), [&rows](std::size_t i) -> const std::string& { return rows[i].key; },
+            [&rows](std::size_t i) { return Surface::threadRowIsSelectable(rows[i].key); },
+            [this](std::size_t i) { return surface.threadRowLength(static_cast<int>(i)); }, anchor, lead);
+        EXPECT_EQ(selection(), want) << anchor.row << "," << anchor.ch << " to " << lead.row << "," << lead.ch;
+        for (int n : {1, 3, 4}) {
+            auto* view = rowView(n);
+            ASSERT_NE(view, nullptr);
+            const auto kept = std::find_if(want.begin(), want.end(), [view](const Sel& s) { return s.key == view->threadRowKey; });
+            const TextRange painted = kept == want.end() ? TextRange{0, 0} : kept->resolved(view->length());
+            EXPECT_EQ(view->selectedRange(), painted) << view->threadRowKey;
+        }
+    }
+}
+
+// A run answers for its rows by key, with or without where the key is laid
+// out now, and a hint that no longer fits only costs a walk.
+TEST_F(ThreadSelection, ARunFindsItsRowsWhereverTheyAreLaidOut) {
+    std::vector<ThreadRow> history;
+    for (const char* key : {"hist.0.user", "hist.1.meetingCard", "hist.2.vesk", "hist.3.user"})
+        history.push_back(row(key, static_cast<int>(history.size()), "text"));
+    const ThreadRows rows({{std::make_shared<const std::vector<ThreadRow>>(history), history.size()}}, {});
+    notch::ThreadSelection selection;
+    selection.startFill();
+    selection.put("hist.0.user", 2, 3, false);
+    selection.putRun(rows, 1, 3, &Surface::threadRowIsSelectable);
+    selection.endFill();
+    EXPECT_EQ(selection.rows(), (std::vector<Sel>{{"hist.0.user", 2, 3, false}, Sel::wholeRow("hist.2.vesk")}));
+    EXPECT_TRUE(selection.spansRows());
+    struct Case {
+        std::string key;
+        std::optional<std::size_t> index;
+        std::optional<Sel> want;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"hist.2.vesk", std::nullopt, Sel::wholeRow("hist.2.vesk")},
+             {"hist.2.vesk", 2, Sel::wholeRow("hist.2.vesk")},
+             {"hist.2.vesk", 7, Sel::wholeRow("hist.2.vesk")},
+             {"hist.2.vesk", 0, Sel::wholeRow("hist.2.vesk")},
+             {"hist.1.meetingCard", 1, std::nullopt},
+             {"hist.3.user", 3, std::nullopt},
+             {"hist.3.user", std::nullopt, std::nullopt},
+             {"hist.0.user", 0, Sel{"hist.0.user", 2, 3, false}},
+         }) {
+        EXPECT_EQ(selection.find(c.key, c.index), c.want) << c.key;
+    }
 }
 
 } // namespace

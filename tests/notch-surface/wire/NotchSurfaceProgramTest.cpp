@@ -191,26 +191,6 @@ TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(NotchSurfaceProgram, OfflineModesThatAreNotBuiltSaySoAndFail) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* mode;
-    } cases[] = {
-        {{"--selftest"}, "--selftest"},
-        {{"--probe", "--selftest"}, "--selftest"},
-        {{"--snapshot", "/nonexistent/out", "--selftest"}, "--selftest"},
-    };
-    for (const auto& c : cases) {
-        ChildProcess child(surfacePath(), c.args);
-        EXPECT_EQ(child.wait(30), 1) << c.mode;
-        EXPECT_EQ(child.readAllLines(5), std::vector<std::string>{}) << c.mode;
-        auto error = child.stderrText();
-        EXPECT_NE(error.find(c.mode), std::string::npos) << error;
-        EXPECT_NE(error.find("not available"), std::string::npos) << error;
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-    }
-}
-
 // Runs a shell script with SIGPIPE at its default, as a host would start us;
 // answers its standard output.
 std::string runWithDefaultSigpipe(const std::string& script) {

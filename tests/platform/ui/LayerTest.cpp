@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
@@ -310,4 +311,48 @@ TEST_F(LayerTest, AFinishedAnimationIsGoneOnceTheClockPassesItsEnd) {
     clock.advance(0.5);
     EXPECT_EQ(layer.animation("fill"), nullptr);
     EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"kept"}));
+}
+
+// The completion of an animated alpha change runs once, when the change has
+// run its course, on the loop it was given.
+TEST(AlphaAnimation, TheCompletionRunsOnceTheChangeHasRunItsCourse) {
+    struct Case {
+        double duration;
+        double early; // a time before which the completion must not have run
+    };
+    for (const Case c : {Case{0.12, 0.1}, Case{0, 0}}) {
+        ManualClock clock;
+        RunLoop loop(clock);
+        Animator animator(clock);
+        View view({0, 0, 10, 10});
+        int completions = 0;
+        view.animateAlphaValue(0, c.duration, TimingFunction::easeOut(), animator, loop, [&] { ++completions; });
+        EXPECT_DOUBLE_EQ(view.alphaValue(), 0) << "the model value is set at once";
+        if (c.duration > 0) {
+            ASSERT_NE(view.layer()->animation("opacity"), nullptr);
+            loop.advance(c.early);
+            EXPECT_EQ(completions, 0) << c.duration;
+        }
+        loop.advance(c.duration - c.early + 0.01);
+        EXPECT_EQ(completions, 1) << c.duration;
+        loop.advance(1);
+        EXPECT_EQ(completions, 1) << c.duration;
+    }
+}
+
+TEST(FadeTransition, OneFadeAKeyAndEndedFadesAreGone) {
+    ManualClock clock;
+    Animator animator(clock);
+    Layer layer(&animator);
+    layer.addTransition({std::nullopt, 0.5, TimingFunction::linear(), nullptr, 1}, "a");
+    layer.addTransition({std::nullopt, 0.2, TimingFunction::linear(), nullptr, 1}, "a");
+    ASSERT_NE(layer.transition("a"), nullptr);
+    EXPECT_DOUBLE_EQ(layer.transition("a")->duration, 0.2) << "a second fade under a key replaces the first";
+    EXPECT_DOUBLE_EQ(*layer.transition("a")->beginTime, clock.mediaTime()) << "a fade begins when it is added";
+    auto shown = layer.fadeAt(clock.mediaTime() + 0.1);
+    ASSERT_TRUE(shown);
+    EXPECT_DOUBLE_EQ(shown->second, 0.5);
+    EXPECT_FALSE(layer.fadeAt(clock.mediaTime() + 0.2)) << "nothing fades once the duration has run";
+    clock.advance(0.2);
+    EXPECT_EQ(layer.transition("a"), nullptr);
 }

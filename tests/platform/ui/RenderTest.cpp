@@ -1,4 +1,6 @@
+#include "platform/core/Clock.h"
 #include "platform/text/Font.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EffectView.h"
 #include "platform/ui/ViewRendering.h"
@@ -172,5 +174,37 @@ TEST(RenderToBitmap, UnusableSizesAndScalesGiveAnEmptyBitmap) {
         View view(c.frame);
         Bitmap bitmap = renderToBitmap(view, c.scale);
         EXPECT_EQ(bitmap.width() * bitmap.height(), 0) << c.frame.width << " at " << c.scale;
+    }
+}
+
+// A fade shows the earlier look giving way to the new one, the right way up
+// whichever way the view's y axis runs.
+TEST(RenderToBitmap, AFadeTransitionCrossFadesFromTheEarlierLook) {
+    struct Upward : View {
+        using View::View;
+        bool isFlipped() const override { return false; }
+    };
+    for (const bool flipped : {true, false}) {
+        ManualClock clock;
+        Animator animator(clock);
+        std::shared_ptr<View> root = flipped ? std::make_shared<View>(Rect{0, 0, 10, 10}) : std::make_shared<Upward>(Rect{0, 0, 10, 10});
+        root->setWantsLayer(true);
+        root->layer()->setBackgroundColor(Color::white());
+        // The upper half of what shows.
+        auto upper = layered({0, flipped ? 0.0 : 5.0, 10, 5}, Color::black());
+        root->addSubview(upper);
+        const double start = clock.mediaTime();
+        root->addFadeTransition(1, "look", animator);
+        upper->removeFromSuperview();
+        struct Case {
+            double at;
+            Color top;
+        };
+        for (const Case c : {Case{0, Color::black()}, Case{0.5, Color::grey(0.5)}, Case{1, Color::white()}}) {
+            const Bitmap bitmap = renderToBitmap(*root, 1, start + c.at);
+            EXPECT_TRUE(near(bitmap.pixel(5, 2), c.top)) << c.at << " flipped " << flipped;
+            EXPECT_TRUE(near(bitmap.pixel(5, 7), Color::white())) << c.at << " flipped " << flipped;
+        }
+        EXPECT_TRUE(near(renderToBitmap(*root, 1).pixel(5, 2), Color::white())) << "model values without a time";
     }
 }

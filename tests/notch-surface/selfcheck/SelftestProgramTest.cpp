@@ -1,0 +1,130 @@
+// The self-check run over the program's pipes: its replay lines, its check
+// lines, its summary, its done line and its exit status.
+#include "platform/core/Json.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+
+// A run is slow on a loaded machine; it is waited for, never timed.
+constexpr double runSeconds = 300;
+
+struct Output {
+    std::vector<platform::Json> lines;
+    int status = -1;
+};
+
+Output selftest(const std::vector<std::string>& input, const std::vector<std::string>& args = {"--selftest"},
+               ChildProcess::Options options = {}) {
+    ChildProcess child(programPath("notch-surface"), args, options);
+    for (const auto& line : input) child.writeLine(line);
+    child.closeStdin();
+    Output run;
+    for (const auto& text : child.readAllLines(runSeconds)) {
+        auto line = platform::parseJsonLine(text);
+        EXPECT_TRUE(line && line->is_object()) << text;
+        if (line) run.lines.push_back(*line);
+    }
+    run.status = child.wait(runSeconds).value_or(-1);
+    return run;
+}
+
+bool isCheck(const platform::Json& line) { return line.value("t", "") == "selftest" && line.contains("check"); }
+
+// Replay lines: everything the mode writes before its first check line.
+std::vector<platform::Json> replayLines(const Output& run) {
+    std::vector<platform::Json> lines;
+    for (const auto& line : run.lines) {
+        if (isCheck(line) || line.contains("summary")) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(SelftestProgram, EveryCheckPassesAndTheRunEndsWithItsSummary) {
+    Output run = selftest({});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines.back(), (platform::Json{{"t", "selftest"}, {"done", true}}));
+    const auto& summary = run.lines[run.lines.size() - 2];
+    ASSERT_TRUE(summary.value("summary", false)) << summary.dump();
+
+    int checks = 0;
+    std::set<std::string> names;
+    for (const auto& line : run.lines) {
+        if (!isCheck(line)) continue;
+        ++checks;
+        const auto name = line["check"].get<std::string>();
+        EXPECT_EQ(line["pass"], true) << name;
+        EXPECT_TRUE(names.insert(name).second) << "written twice: " << name;
+    }
+    EXPECT_GT(checks, 0);
+    EXPECT_EQ(summary["passed"], checks);
+    EXPECT_EQ(summary["failed"], 0);
+    EXPECT_EQ(replayLines(run).size(), 18u);
+}
+
+TEST(SelftestProgram, TheEventsTheModeKeepsToItselfNeverAppear) {
+    Output run = selftest({});
+    const std::set<std::string> private_ = {"hover",      "panelHover",     "clickAway",      "editEnded", "draftEditFocus",
+                                            "draftEditDirty", "typing",     "composeState",   "escapeHint", "fileDrop",
+                                            "heightSettled", "ready"};
+    for (const auto& line : run.lines) EXPECT_EQ(private_.count(line.value("t", "")), 0u) << line.dump();
+}
+
+TEST(SelftestProgram, ReplayedInputIsHandledLineByLine) {
+    Output run = selftest({"", "not json", "[1]",
+                        R"({"t":"config","tokens":{"surface":"#223344"},"strings":{"clearAll":"Tout effacer"}})",
+                        R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"nowhere"})",
+                        R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint"})"});
+    ASSERT_EQ(run.status, 0);
+    auto replay = replayLines(run);
+    ASSERT_EQ(replay.size(), 3u);
+    EXPECT_EQ(replay[0]["note"], "config");
+    EXPECT_EQ(replay[0]["parsed"].size(), 11u);
+    EXPECT_EQ(replay[0]["parsed"]["surface"], "#223344");
+    EXPECT_EQ(replay[0]["parsed"]["stringClearAll"], "Tout effacer");
+    EXPECT_EQ(replay[1], (platform::Json{{"t", "selftest"}, {"dropped", "view"}, {"reason", "unknownState"}}));
+    EXPECT_EQ(replay[2], (platform::Json{{"t", "selftest"}, {"dropped", "view"}, {"reason", "dropStale"}}));
+    EXPECT_TRUE(run.lines.back().value("done", false));
+}
+
+TEST(SelftestProgram, TheSelfCheckWinsOverTheOtherOfflineModes) {
+    for (const auto& args : {std::vector<std::string>{"--probe", "--selftest"},
+                             std::vector<std::string>{"--snapshot", "/nonexistent/out", "--selftest"}}) {
+        Output run = selftest({R"({"t":"ping"})"}, args);
+        EXPECT_EQ(run.status, 0) << args[0];
+        ASSERT_FALSE(run.lines.empty()) << args[0];
+        EXPECT_TRUE(run.lines.back().value("done", false)) << args[0];
+    }
+}
+
+// The lines that must not depend on where the run happens: everything but the
+// timing notes.
+std::vector<platform::Json> settledLines(const Output& run) {
+    std::vector<platform::Json> lines;
+    for (const auto& line : run.lines) {
+        const std::string note = line.value("note", "");
+        if (note.find("scaling") == std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(SelftestProgram, TheRunIgnoresTheLocaleAndTimeZoneItIsGiven) {
+    Output plain = selftest({});
+    ChildProcess::Options elsewhere;
+    elsewhere.env = {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "TZ=Pacific/Kiritimati"};
+    Output moved = selftest({}, {"--selftest"}, elsewhere);
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(settledLines(moved), settledLines(plain));
+}
+
+} // namespace
