@@ -78,6 +78,12 @@ void firstScenes(SnapshotRun& run) {
     beadScenes(run);
 }
 
-void defaultScenes(SnapshotRun& run) { firstScenes(run); }
+void defaultScenes(SnapshotRun& run) {
+    firstScenes(run);
+    typographyStudies(run);
+    materialStudies(run);
+    pressSequences(run);
+    keycapJoinGapStudies(run);
+}
 
 } // namespace notch

@@ -13,6 +13,8 @@ namespace {
 // The largest side an image surface takes.
 constexpr double maxPixels = 32767;
 
+} // namespace
+
 platform::Path housingPath(const platform::Rect& notch) {
     const double r = SceneCanvas::housingCorner;
     const double left = notch.x;
@@ -29,8 +31,6 @@ platform::Path housingPath(const platform::Rect& notch) {
     path.close();
     return path;
 }
-
-} // namespace
 
 std::optional<int> canvasPixels(double points) {
     double pixels = std::round(points * SceneCanvas::scale);

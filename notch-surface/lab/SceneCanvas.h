@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Path.h"
 #include "platform/gfx/Rect.h"
 
 #include <optional>
@@ -32,6 +33,10 @@ struct SceneCanvas {
 // Points to pixels at the canvas scale, halves away from zero; none when not
 // finite or beyond a bitmap's side.
 std::optional<int> canvasPixels(double points);
+
+// The black camera housing hanging from the top edge at `notch`'s x, width and
+// height, its lower corners rounded; y down.
+platform::Path housingPath(const platform::Rect& notch);
 
 // The imitation of a desktop's top that every scene is laid over: a blue
 // gradient, the translucent menu-bar band and the black camera housing with

@@ -1,6 +1,5 @@
 #include "notch-surface/lab/SnapshotMode.h"
 
-#include "notch-surface/companion/SnapshotAssetPath.h"
 #include "notch-surface/lab/DefaultScenes.h"
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/lab/LabFile.h"
@@ -61,15 +60,9 @@ platform::Json interfaceStrings() {
 platform::Json snapshotGeometry() { return fixtures::geometryMessage(0, 663.5, 185, 32, 1512, 982); }
 
 platform::Json snapshotConfig() {
-    platform::Json tokens = {
-        {"colors",
-         {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#f4f1ea"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-        {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-        {"reducedMotion", true}};
-    platform::Json config = {{"t", "config"},
-                             {"logoPath", snapshotAssetPath("../../assets/brand/vesk-body-3d.png")},
-                             {"fontsPath", snapshotAssetPath("native/fonts")}};
-    config["tokens"] = std::move(tokens);
+    platform::Json tokens = fixtures::labTokens();
+    tokens["reducedMotion"] = true;
+    platform::Json config = fixtures::labConfig(std::move(tokens));
     config["strings"] = interfaceStrings();
     return config;
 }

@@ -2,8 +2,10 @@
 
 #include "notch-surface/lab/SceneCanvas.h"
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/NotchMaterial.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Path.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,18 +55,45 @@ public:
     // leaves no file, record or line.
     void render(const std::string& file);
 
+    // Pictures the surface, at its place and posed as it is when a hand-stepped
+    // animation runs, over a painted screen of 1512 by 982 points, its shape
+    // showing the screen blurred behind a translucent `material`; keeps
+    // `crop` of it (screen points) when given, and writes it as `file` with its
+    // record (rectangles in the picture's points) and its "snapshot" line.
+    void renderFullScreen(const std::string& file, NotchMaterial material,
+                          const std::optional<platform::Rect>& crop = std::nullopt);
+
     // The layout records by file name.
     const platform::Json& layouts() const { return layouts_; }
     // Writes the records as "_layouts.json"; false after its write-failure line.
     bool writeLayouts();
 
 private:
-    platform::Json layoutRecord(const SceneCanvas& canvas) const;
+    // The notch view drawn into a bitmap of `canvas`; none after `allocLine` or `ctxLine`.
+    std::optional<platform::Bitmap> captureView(const std::optional<SceneCanvas>& canvas, const std::string& allocLine,
+                                                const std::string& ctxLine);
+    // Settles the surface for a picture unless `keepPose`, and makes it opaque.
+    void prepareForPicture(bool keepPose);
+    // The record of a picture of `size`; the layout's rectangles moved by
+    // `shift`, and the thread's call rows listed when `threadEntries`.
+    platform::Json layoutRecord(const SceneCanvas& size, platform::Point shift, bool threadEntries) const;
+    // The painted desktop of the full-screen pictures, painted once a run, and
+    // its camera housing; none after `allocLine` or `ctxLine`.
+    struct PaintedScreen {
+        platform::Bitmap pixels;
+        platform::Path housing;
+    };
+    const PaintedScreen* paintedScreen(const std::string& allocLine, const std::string& ctxLine);
+    // Writes the picture's PNG as `file`: its size in bytes, or none after its
+    // standard-error line (`encodeLine` when it cannot be encoded).
+    std::optional<std::size_t> writePicture(const platform::Bitmap& picture, const std::string& file,
+                                            const std::string& encodeLine);
 
     Surface& surface_;
     std::string outDir_;
     std::int64_t seq_ = 0;
     platform::Json layouts_ = platform::Json::object();
+    std::optional<PaintedScreen> paintedScreen_;
 };
 
 // Keeps the memory of freed pictures in the process for the next ones: a run

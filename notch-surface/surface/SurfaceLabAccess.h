@@ -15,6 +15,8 @@ public:
         return surface.snapshot_;
     }
     static NotchView& view(Surface& surface) { return *surface.view_; }
+    // The snapshot run fakes the appearance the automatic material follows.
+    static Tokens& tokens(Surface& surface) { return surface.tokens_; }
     static FlippedView& content(Surface& surface) { return *surface.content_; }
     static Surface::Compose& compose(Surface& surface) { return surface.compose_; }
     static Surface::Assets& assets(Surface& surface) { return surface.assets_; }

@@ -1,8 +1,13 @@
 // A snapshot scene from its view message to the PNG in the folder, the picture
 // drawing alone and the PNG encoding alone. Goals: a hint scene under 8 ms, a
 // reply with the default digest and history under 25 ms, the hint's composite
-// under 3 ms. The runs keep picture memory as the snapshot mode does.
+// under 3 ms; a full-screen picture of the material studies' reply: cropped and
+// solid under 80 ms, the whole screen under 150 ms, cropped on dark glass (its
+// blur included) under 200 ms. The runs keep picture memory as the snapshot
+// mode does.
+#include "notch-surface/lab/FullScreenFrame.h"
 #include "notch-surface/lab/LabFixtures.h"
+#include "notch-surface/lab/MaterialFixtures.h"
 #include "notch-surface/lab/LabMachine.h"
 #include "notch-surface/lab/SceneCanvas.h"
 #include "notch-surface/lab/SnapshotMode.h"
@@ -81,11 +86,25 @@ void BM_PngEncode(benchmark::State& state, std::string kind) {
     for (auto _ : state) benchmark::DoNotOptimize(picture->pngData());
 }
 
+// The material studies' reply over the painted screen, from the settled
+// surface to the PNG in the folder.
+void BM_FullScreenToFile(benchmark::State& state, notch::NotchMaterial material, bool crop) {
+    BenchRun bench;
+    notch::pushMaterial(bench.run, material, false);
+    bench.run.sendView("bench-fullscreen", "reply", notch::materialPayload());
+    std::optional<platform::Rect> area;
+    if (crop) area = notch::FullScreenFrame::studyCrop;
+    for (auto _ : state) bench.run.renderFullScreen("bench-fullscreen.png", material, area);
+}
+
 BENCHMARK(BM_HintSceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplySceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PngEncode, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PngEncode, reply, std::string("reply"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullScreenToFile, croppedSolid, notch::NotchMaterial::solid, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullScreenToFile, wholeSolid, notch::NotchMaterial::solid, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullScreenToFile, croppedDarkGlass, notch::NotchMaterial::darkGlass, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Image.h"
+#include "tests/notch-surface/lab/LabPixels.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <utility>
 #include <cmath>
@@ -22,6 +24,7 @@
 namespace {
 
 using vesk::test::ChildProcess;
+using vesk::test::pixelsOf;
 using vesk::test::programPath;
 using vesk::test::readFile;
 using vesk::test::TempDir;
@@ -81,16 +84,6 @@ bool near(const platform::Color& c, double r, double g, double b) {
     return std::fabs(c.red - r) <= tolerance && std::fabs(c.green - g) <= tolerance && std::fabs(c.blue - b) <= tolerance;
 }
 
-// The pixels of a PNG, read back through a bitmap of its size.
-platform::Bitmap pixelsOf(const std::string& png) {
-    auto image = platform::Image::decodePng(png);
-    if (!image) return platform::Bitmap(0, 0);
-    platform::Bitmap bitmap(image->pixelWidth(), image->pixelHeight());
-    platform::GraphicsContext context(bitmap);
-    context.drawImage(*image, {0, 0, double(bitmap.width()), double(bitmap.height())});
-    return bitmap;
-}
-
 // The backdrop's gradient at a pixel row of a canvas `pxH` pixels high.
 std::array<double, 3> gradientAt(int y, int pxH) {
     double t = (y + 0.5) / pxH;
@@ -126,6 +119,8 @@ TEST(SnapshotProgram, WritesTheFirstPicturesInOrderWithTheirRecords) {
     for (std::size_t i = 0; i + 1 < done.lines.size(); ++i) {
         const auto& line = done.lines[i];
         const std::string file = line["file"];
+        // Full-screen pictures have their own size and line.
+        if (line.contains("fullscreen")) continue;
         EXPECT_EQ(line.size(), 6u) << file;
         std::string png = readFile(out + "/" + file);
         EXPECT_EQ(line["bytes"], png.size()) << file;
@@ -144,6 +139,126 @@ TEST(SnapshotProgram, WritesTheFirstPicturesInOrderWithTheirRecords) {
     EXPECT_EQ(layouts["VI3-virtual-island-listening.png"]["state"], "listening");
     EXPECT_EQ(layouts["OPT-notif-with-link.png"]["state"], "notif");
     EXPECT_EQ(layouts["OPT-granola-bead-rest.png"]["state"], "dormant");
+}
+
+// The studies that follow the first pictures, in order, with the state each shows.
+const std::vector<std::pair<std::string, std::string>> studyPictures = [] {
+    std::vector<std::pair<std::string, std::string>> pictures;
+    auto add = [&](const std::string& state, std::initializer_list<const char*> files) {
+        for (const char* file : files) pictures.emplace_back(file, state);
+    };
+    add("reply", {"S1A-one-voice.png", "S1B-serif-disciplined.png", "S1C-current-baseline.png", "S2A-525-current.png",
+                  "S2B-580.png", "S2C-620.png", "S3A-current-bare.png", "S3B-hairline.png", "S3C-soft-pill.png",
+                  "S4A-footer-left.png", "S4B-corner-glyph.png"});
+    add("notif", {"S5A-with-link.png", "S5B-no-link.png", "S5C-with-time-chip.png", "S6A-reminder-card.png",
+                  "S6B-reminder-with-meta.png"});
+    add("reply", {"U1-geist-medium.png", "U2-geist-regular.png", "U3-system-sf.png", "U4-serif-bubble.png",
+                  "FS-525-current.png", "FS-580.png", "FS-620.png", "IN1-middot.png", "IN2-parens.png"});
+    add("notif", {"MTG-final-serif-link.png"});
+    add("reply", {"ESC-A-corner-keycap.png", "ESC-B-footer-left.png", "ESC-C-none.png"});
+    add("notif", {"JOIN-A-raw-link.png", "JOIN-B-join-button.png", "JOIN-C-join-text-link.png"});
+    add("reply", {"BUBBLE-final-sfpro-rect.png", "SENT-A-current.png", "SENT-B-inline-serif.png", "SENT-C-button-morph.png",
+                  "T1-at-rest.png", "T2-scrolled.png", "T3-after-send.png", "P-A-taller.png", "P-B-brighter.png",
+                  "P-C-accent.png", "P-C-accent-alt-tint.png", "E3-A-plain.png", "E3-B-accent-key.png", "E3-C-symbol.png"});
+    add("notif", {"J3-A-fullwidth.png", "J3-B-right-column.png"});
+    add("reply", {"M-A-solid.png", "M-B-dark-glass.png", "M-C-pearl.png", "M-D-clear-glass.png"});
+    add("thinking", {"M-H-pearl-working.png", "M-I-dark-glass-working.png"});
+    add("reply", {"M-F-auto-dark.png", "M-G-auto-light.png", "M-E-pearl-reduced-transparency.png", "M-J-paper.png",
+                  "M-K-solid.png"});
+    add("notif", {"M-L-paper-notifications.png"});
+    for (std::string g : {"dark", "light"}) {
+        auto step = [&](const std::string& state, std::initializer_list<const char*> suffixes) {
+            for (const char* suffix : suffixes) pictures.emplace_back("P-" + g + suffix, state);
+        };
+        step("reply", {"-1-send-before.png", "-2-send-held.png", "-3-expand-before.png", "-4-expand-after.png",
+                       "-5-scrolled-to-top.png", "-6-scrolled-to-bottom.png", "-7-collapse-after.png"});
+        step("notice", {"-8-dismiss-before.png", "-9-dismiss-held.png"});
+        step("notif", {"-10-row-before.png", "-11-row-held.png"});
+        step("reply", {"-12-hover-before.png", "-13-hover-own-ground.png", "-14-hover-then-held.png"});
+        step("notif", {"-15-hover-bare-target.png", "-16-hover-left.png"});
+    }
+    add("reply", {"E5-A-hairline.png", "E5-B-filled.png", "E5-C-shadowed-key.png"});
+    add("notif", {"J5-A-short.png", "J5-A-long.png", "J5-B-short.png", "J5-B-long-top.png", "J5-B-long-center.png",
+                  "J5-B-long-bottom.png"});
+    add("reply", {"G-A-current.png", "G-B-plus8.png", "G-C-plus16.png", "INPUT-font-match.png", "R6-SENT-A-current.png"});
+    return pictures;
+}();
+
+TEST(SnapshotProgram, TheStudiesFollowInOrderSomeOverTheWholePaintedScreen) {
+    ASSERT_EQ(studyPictures.size(), 106u);
+    TempDir dir;
+    ChildProcess child(programPath("notch-surface"), {"--snapshot", dir.path()});
+    child.closeStdin();
+    Finished done = finish(child);
+    ASSERT_EQ(done.status, 0);
+    EXPECT_EQ(done.errors, "");
+    ASSERT_EQ(done.lines.size(), firstPictures.size() + studyPictures.size() + 1);
+    auto layouts = platform::Json::parse(readFile(dir / "_layouts.json"));
+
+    for (std::size_t i = 0; i < studyPictures.size(); ++i) {
+        const auto& line = done.lines[firstPictures.size() + i];
+        const auto& [file, state] = studyPictures[i];
+        ASSERT_EQ(line["file"], file) << i;
+        EXPECT_EQ(line["state"], state) << file;
+        const auto& record = layouts[file];
+        EXPECT_EQ(record["state"], state) << file;
+        EXPECT_EQ(record["pxW"], line["w"]) << file;
+        EXPECT_EQ(record["pxH"], line["h"]) << file;
+        auto image = platform::Image::decodePng(readFile(dir / file));
+        ASSERT_TRUE(image) << file;
+        EXPECT_EQ(image->pixelWidth(), line["w"]) << file;
+        EXPECT_EQ(image->pixelHeight(), line["h"]) << file;
+
+        const bool wholeScreen = file.starts_with("FS-");
+        const bool study = file.starts_with("M-") || file.starts_with("P-dark-") || file.starts_with("P-light-");
+        if (!wholeScreen && !study) {
+            EXPECT_EQ(line.size(), 6u) << file;
+            EXPECT_EQ(record["pxW"], std::lround(record["ptW"].get<double>() * 2)) << file;
+            continue;
+        }
+        EXPECT_EQ(line.size(), 8u) << file;
+        EXPECT_EQ(line["fullscreen"], true) << file;
+        EXPECT_EQ(line["panelW"], record["bar"]["w"]) << file;
+        EXPECT_EQ(line["w"], wholeScreen ? 3024 : 2180) << file;
+        EXPECT_EQ(line["h"], wholeScreen ? 1964 : 1280) << file;
+        EXPECT_EQ(record["ptW"], wholeScreen ? 1512 : 1090) << file;
+        EXPECT_EQ(record["ptH"], wholeScreen ? 982 : 640) << file;
+        for (const auto& [key, rect] : record["controls"].items()) EXPECT_FALSE(key.starts_with("thread.")) << file << " " << key;
+    }
+    // The reply widths of the whole-screen pictures.
+    EXPECT_EQ(layouts["FS-525-current.png"]["bar"]["w"], 525);
+    EXPECT_EQ(layouts["FS-620.png"]["bar"]["w"], 620);
+
+    // The camera housing in the study crop: black over solid and glass, covered
+    // by paper, which the automatic material in light and pearl under reduced
+    // transparency resolve to.
+    struct Housing {
+        const char* file;
+        bool black;
+    };
+    for (const Housing& h : {Housing{"M-A-solid.png", true}, Housing{"M-B-dark-glass.png", true}, Housing{"M-C-pearl.png", true},
+                             Housing{"M-D-clear-glass.png", true}, Housing{"M-F-auto-dark.png", true},
+                             Housing{"M-G-auto-light.png", false}, Housing{"M-E-pearl-reduced-transparency.png", false},
+                             Housing{"M-J-paper.png", false}, Housing{"M-K-solid.png", true},
+                             Housing{"P-dark-1-send-before.png", true}, Housing{"P-light-1-send-before.png", false}}) {
+        platform::Color c = pixelsOf(readFile(dir / h.file)).pixel((756 - 211) * 2, 20);
+        EXPECT_EQ(near(c, 0, 0, 0), h.black) << h.file;
+        if (!h.black) {
+            EXPECT_GT(c.red + c.green + c.blue, 2.4) << h.file;
+        }
+    }
+
+    // Every held or hovered pose changes its picture.
+    for (std::string g : {"dark", "light"}) {
+        for (auto [before, after] : {std::pair{"-1-send-before.png", "-2-send-held.png"},
+                                     std::pair{"-8-dismiss-before.png", "-9-dismiss-held.png"},
+                                     std::pair{"-10-row-before.png", "-11-row-held.png"},
+                                     std::pair{"-12-hover-before.png", "-13-hover-own-ground.png"},
+                                     std::pair{"-13-hover-own-ground.png", "-14-hover-then-held.png"},
+                                     std::pair{"-15-hover-bare-target.png", "-16-hover-left.png"},
+                                     std::pair{"-3-expand-before.png", "-4-expand-after.png"}})
+            EXPECT_NE(readFile(dir / ("P-" + g + before)), readFile(dir / ("P-" + g + after))) << g << after;
+    }
 }
 
 TEST(SnapshotProgram, ThePicturesShowTheBackdropTheHousingAndTheIslandsLogo) {

@@ -9,6 +9,7 @@
 #include "notch-surface/wire/RunMode.h"
 #include "platform/fs/FaultInjection.h"
 #include "platform/gfx/Image.h"
+#include "tests/notch-surface/lab/LabRunRig.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -75,35 +76,6 @@ TEST(LabJson, SortsKeysAtEveryLevelPrettyAndWritesWholeNumbersPlain) {
     EXPECT_EQ(*labJsonFile(value), "{\n  \"a\": 0.5,\n  \"b\": {\n    \"a\": 32,\n    \"z\": 1\n  }\n}\n");
     EXPECT_FALSE(labJsonFile({{"a", NAN}}));
 }
-
-// A snapshot run on a surface of its own, writing into a fresh folder and
-// keeping the lines it emits.
-struct RunRig : ::testing::Test {
-    void SetUp() override {
-        labEnabled = true;
-        emitTap = [this](const platform::Json& line) {
-            if (line.value("t", "") == "snapshot") lines.push_back(line);
-        };
-        run.send(snapshotGeometry());
-        run.send(snapshotConfig());
-    }
-    void TearDown() override {
-        emitTap = nullptr;
-        labEnabled = false;
-        platform::clearFsFaults();
-    }
-    std::set<std::string> folderNames() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
-        return names;
-    }
-
-    TempDir dir;
-    platform::ManualClock clock;
-    LabMachine machine{clock};
-    SnapshotRun run{machine.surface, dir.path()};
-    std::vector<platform::Json> lines;
-};
 
 TEST_F(RunRig, WaveBurstsFollowTheSequenceAndReachTheListeningWave) {
     run.sendView("w1", "listening", platform::Json::object());
