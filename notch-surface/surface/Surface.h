@@ -1013,6 +1013,13 @@ public:
     FirstMouseButton* composeSendDisc() const;
     FirstMouseButton* composeMicButton() const;
     static void reframeComposeScroll(platform::TextView& view, platform::ScrollView& scroll, const platform::Rect& rect);
+    // The common look every style starts from and the lab looks "_type" picks
+    // (SurfaceComposeLabStyles); the send button's corner radius per style.
+    void styleComposeCommon(ComposeTextView& view) const;
+    static void clearComposeScrollLook(platform::ScrollView& scroll);
+    void styleLabComposeRow(ComposeTextView& view, platform::ScrollView& scroll, const ComposeRowGeometry& g,
+                            const platform::Rect& slot, const platform::Json& payload);
+    static double composeSendRadius(int style, double height);
     // The in-place move of the compose cluster alone, and keeping the caret in view.
     bool reframeComposeCluster(const Layout& before);
     static bool onlyTheComposeClusterMoved(const Layout& from, const Layout& to);

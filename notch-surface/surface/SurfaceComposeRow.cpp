@@ -22,6 +22,10 @@ constexpr double sendDisc = 28;
 
 double lineOf(const platform::Font& font) { return std::ceil(font.metrics().boundingHeight) + 2; }
 
+platform::Color composePressFill(const Tokens& tokens) {
+    return tokens.isLightSurface() ? platform::Color::grey(0, 0.189) : platform::Color::grey(1, 0.14);
+}
+
 } // namespace
 
 int Surface::entryStyle(const platform::Json& payload) {
@@ -124,14 +128,19 @@ void Surface::addComposeRow(const platform::Json& payload, const platform::Rect&
     }
     // Styling is redone on every build, so tokens and focus always show.
     const platform::Color ink = tokens_.inkColor();
-    platform::TextAttributes placeholderLook;
-    placeholderLook.foreground = ink.withAlpha(0.45);
+    platform::ScrollView& scroll = *keptScroll;
+    clearComposeScrollLook(scroll);
     if (g.typeStyle == 20 || g.typeStyle == 21) {
         view->setAlignment(platform::TextAlignment::left);
         view->setFont(g.entryFont);
         view->setTextColor(ink);
         view->insertionPointColor = ink;
+        platform::TextAttributes placeholderLook;
         placeholderLook.font = g.entryFont;
+        placeholderLook.foreground = ink.withAlpha(0.45);
+        platform::ParagraphStyle paragraph;
+        paragraph.alignment = platform::TextAlignment::left;
+        placeholderLook.paragraphStyle = paragraph;
         view->placeholderAttributedString =
             platform::AttributedString(tokens_.str("typePlaceholder", "Tell Vesk\u2026"), placeholderLook);
         if (g.typeStyle == 21) {
@@ -141,15 +150,10 @@ void Surface::addComposeRow(const platform::Json& payload, const platform::Rect&
             content_->addSubview(host, platform::View::Place::below, keptScroll);
             compose_.composeFieldView = host;
         } else {
-            keptScroll->setFrame({slot.x, g.box.y, std::max(slot.width, 20.0), g.box.height});
+            reframeComposeScroll(*view, scroll, {slot.x, g.box.y, std::max(slot.width, 20.0), g.box.height});
         }
     } else {
-        // The lab styles keep the common look: right-aligned, the pushed string as it is.
-        view->setAlignment(platform::TextAlignment::right);
-        auto pushed = tokens_.strings.find("typePlaceholder");
-        placeholderLook.font = tokens_.serifFont(13.5);
-        view->placeholderAttributedString = platform::AttributedString(
-            pushed != tokens_.strings.end() ? pushed->second : std::string("Ask Vesk\u2026"), placeholderLook);
+        styleLabComposeRow(*view, scroll, g, slot, payload);
     }
     view->syncTypingAttributes();
     TextInk::apply(*view, ink);
@@ -163,13 +167,13 @@ void Surface::addComposeRow(const platform::Json& payload, const platform::Rect&
         button->isBordered = false;
         button->setWantsLayer(true);
         button->pressReducedMotion = tokens_.reducedMotion;
-        button->pressFillColor = tokens_.isLightSurface() ? platform::Color::grey(0, 0.189) : platform::Color::grey(1, 0.14);
+        button->pressFillColor = composePressFill(tokens_);
         platform::TextAttributes title;
         title.font = tokens_.uiFont(12, platform::FontWeight::semibold);
         title.foreground = tokens_.affirmInk();
         button->setAttributedTitle(platform::AttributedString("\u2191", title));
         button->layer()->setBackgroundColor(tokens_.affirmFill());
-        button->layer()->setCornerRadius(disc ? sendDisc / 2 : 8);
+        button->layer()->setCornerRadius(composeSendRadius(g.typeStyle, button->frame().height));
         button->setTarget(this);
         button->setAction("typeFieldSubmitted");
         button->setAccessibilityLabel(tokens_.a11y("typeSubmit", "Send message"));
@@ -200,7 +204,7 @@ void Surface::addComposePlaceholder(ComposeTextView& view, double ownLine) {
     const auto& runs = text.runs();
     if (!runs.empty() && runs.front().attributes.font) label->font = *runs.front().attributes.font;
     if (!runs.empty() && runs.front().attributes.foreground) label->placeholderColor = *runs.front().attributes.foreground;
-    label->setPlaceholderString(text.string());
+    label->setPlaceholderAttributedString(text);
     label->setStringValue("");
     label->setEditable(false);
     label->setSelectable(false);
@@ -218,7 +222,7 @@ void Surface::addComposeMic(const platform::Rect& rect) {
     button->setWantsLayer(true);
     button->pressStyle = FirstMouseButton::PressStyle::fill;
     button->pressReducedMotion = tokens_.reducedMotion;
-    button->pressFillColor = tokens_.isLightSurface() ? platform::Color::grey(0, 0.189) : platform::Color::grey(1, 0.14);
+    button->pressFillColor = composePressFill(tokens_);
     button->layer()->setCornerRadius(rect.height / 2);
     button->setTarget(this);
     button->setAction("micTapped");
@@ -242,7 +246,12 @@ void Surface::syncDictationPlaceholder() {
                                                                           : tokens_.str("typePlaceholder", "Tell Vesk\u2026");
     if (label->placeholderString() == wanted) return;
     label->addFadeTransition(placeholderFadeSec, "micPlaceholder", application_.animator());
-    label->setPlaceholderString(wanted);
+    // The new text keeps the look of the old one's first character.
+    const auto& old = label->placeholderAttributedString();
+    if (old && !old->runs().empty())
+        label->setPlaceholderAttributedString(platform::AttributedString(wanted, old->runs().front().attributes));
+    else
+        label->setPlaceholderString(wanted);
     label->setNeedsDisplay(true);
 }
 

@@ -36,6 +36,13 @@ void TextField::setAttributedStringValue(AttributedString text) {
 
 void TextField::setPlaceholderString(std::string placeholder) {
     placeholder_ = std::move(placeholder);
+    placeholderAttributed_.reset();
+    setNeedsDisplay(true);
+}
+
+void TextField::setPlaceholderAttributedString(AttributedString placeholder) {
+    placeholder_ = placeholder.string();
+    placeholderAttributed_ = std::move(placeholder);
     setNeedsDisplay(true);
 }
 
@@ -97,6 +104,7 @@ void TextField::endEditing() {
 AttributedString TextField::displayedText() const {
     bool empty = text_.empty();
     if (!empty && attributed_) return *attributed_;
+    if (empty && placeholderAttributed_) return *placeholderAttributed_;
     TextAttributes attributes;
     attributes.font = font;
     attributes.foreground = empty ? placeholderColor : textColor;

@@ -43,7 +43,12 @@ public:
     const std::optional<AttributedString>& attributedStringValue() const { return attributed_; }
     void setAttributedStringValue(AttributedString text);
     const std::string& placeholderString() const { return placeholder_; }
+    // A plain placeholder, drawn in the field's font and `placeholderColor`;
+    // forgets a styled one.
     void setPlaceholderString(std::string placeholder);
+    // A styled placeholder, drawn as given while the field is empty.
+    const std::optional<AttributedString>& placeholderAttributedString() const { return placeholderAttributed_; }
+    void setPlaceholderAttributedString(AttributedString placeholder);
 
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
@@ -87,6 +92,7 @@ private:
     AttributedString displayedText() const;
 
     std::optional<AttributedString> attributed_;
+    std::optional<AttributedString> placeholderAttributed_;
 
     std::string text_;
     std::string placeholder_;

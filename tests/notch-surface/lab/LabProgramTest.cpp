@@ -295,6 +295,15 @@ TEST(SnapshotProgram, ThePicturesShowTheBackdropTheHousingAndTheIslandsLogo) {
             if (c.red + c.green + c.blue > 1.5) ++lit;
         }
     EXPECT_GT(lit, 20) << "the resting island shows its logo";
+
+    // Each entry look of the option pictures draws differently from every other.
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& name : firstPictures) {
+        if (name.starts_with("OPT-typerow-") || name.starts_with("OPT2-typerow-")) rows.emplace_back(name, readFile(dir / name));
+    }
+    ASSERT_EQ(rows.size(), 7u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j) EXPECT_NE(rows[i].second, rows[j].second) << rows[i].first << " / " << rows[j].first;
 }
 
 TEST(SnapshotProgram, AFolderThatCannotBeMadeEndsTheRunBeforeAnyOutput) {

@@ -3,11 +3,13 @@
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/wire/RunMode.h"
+#include "notch-surface/wire/Typography.h"
 #include "tests/notch-surface/surface/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace notch::testing {
 namespace {
@@ -185,6 +187,204 @@ TEST_F(ComposeRowBuild, ListeningSaysSoInThePlaceholder) {
     SurfaceLabAccess::composeEditing(surface).rowDictation = "idle";
     surface.syncDictationPlaceholder();
     EXPECT_EQ(label->placeholderString(), "Tell Vesk\u2026");
+}
+
+// A plain coloured view the lab looks lay around the text box.
+struct Decoration {
+    Rect frame;
+    platform::Color fill;
+    double radius;
+    bool belowScroll;
+    bool operator==(const Decoration&) const = default;
+};
+
+struct LabLook {
+    int style;
+    const char* name;
+    platform::TextAlignment align;
+    double fontSize;
+    std::string placeholder;
+    double placeholderSize;
+    bool italic;
+    platform::Color placeholderInk;
+    double scrollInset; // from the slot's edges, each side
+    std::optional<platform::Color> scrollFill;
+    double scrollRadius;
+    double scrollBorder;
+    std::vector<Decoration> decorations;
+    double sendRadius;
+};
+
+class ComposeLabStyles : public ComposeRowBuild {
+protected:
+    std::vector<Decoration> decorations() const {
+        std::vector<Decoration> out;
+        bool belowScroll = true;
+        for (const auto& v : views()) {
+            if (v.get() == field()->enclosingScrollView()) belowScroll = false;
+            if (typeid(*v) != typeid(platform::View) || !v->layer() || !v->layer()->backgroundColor()) continue;
+            out.push_back({v->frame(), *v->layer()->backgroundColor(), v->layer()->cornerRadius(), belowScroll});
+        }
+        return out;
+    }
+};
+
+TEST_F(ComposeLabStyles, EachLabStyleBuildsItsOwnLook) {
+    LabRun lab(true);
+    const auto& tokens = surface.tokens();
+    const auto white = [](double alpha) { return platform::Color::grey(1, alpha); };
+    const auto left = platform::TextAlignment::left;
+    const auto right = platform::TextAlignment::right;
+    const platform::Color commonInk = tokens.inkColor().withAlpha(0.45);
+    const double userSize = TypoSpec::from(Json::object(), tokens).user.pointSize();
+    const Rect lineBelow{slot.x, slot.maxY() + 1, slot.width, 1};
+    const std::vector<LabLook> looks{
+        {0, "unlisted: common", right, 12.5, "Ask Vesk\u2026", 13.5, true, commonInk, 0, std::nullopt, 0, 0, {}, 8},
+        {1, "pill", right, 12.5, "Ask Vesk\u2026", 13.5, true, commonInk, 0, white(0.1), 27, 0, {}, 8},
+        {2, "underline", right, 12.5, "Ask Vesk\u2026", 13.5, true, commonInk, 0, std::nullopt, 0, 0,
+         {{lineBelow, white(0.25), 0, false}}, 8},
+        {3, "framed", right, 12.5, "Ask Vesk\u2026", 13.5, true, commonInk, 0, std::nullopt, 9, 1, {}, 8},
+        {4, "unlisted: common", right, 12.5, "Ask Vesk\u2026", 13.5, true, commonInk, 0, std::nullopt, 0, 0, {}, 8},
+        {5, "bare", right, 12.5, "Ask Vesk\u2026", 13.5, true, tokens.serifText.withAlpha(0.45), 0, std::nullopt, 0, 0, {}, 8},
+        {6, "hairline", right, 12.5, "Ask Vesk\u2026", 13.5, true, tokens.serifText.withAlpha(0.45), 0, std::nullopt, 0, 0,
+         {{lineBelow, white(0.14), 0, false}}, 8},
+        {7, "whisper pill", right, 12.5, "Ask Vesk\u2026", 13.5, true, tokens.serifText.withAlpha(0.45), 0, white(0.05), 27, 0, {}, 8},
+        {10, "underlined left", left, 13, "Ask Vesk\u2026", 13, false, tokens.muted, 0, std::nullopt, 0, 0,
+         {{{slot.x, slot.maxY() - 1, slot.width, 1}, white(0.16), 0, false}}, 8},
+        {11, "pill host", left, 13, "Ask Vesk\u2026", 13, false, tokens.muted, 13, std::nullopt, 0, 0,
+         {{slot, white(0.06), 27, true}}, 17},
+        {12, "card, dot hint", left, userSize, "Ask Vesk \u00b7 esc to clear", userSize, false, tokens.mutedColor(), 12,
+         std::nullopt, 0, 0, {{slot, tokens.chrome(0.06), 9, true}}, 9},
+        {13, "card, bracket hint", left, userSize, "Ask Vesk (esc to clear)", userSize, false, tokens.mutedColor(), 12,
+         std::nullopt, 0, 0, {{slot, tokens.chrome(0.06), 9, true}}, 9},
+        {14, "card, no hint", left, userSize, "Ask Vesk", userSize, false, tokens.mutedColor(), 12, std::nullopt, 0, 0,
+         {{slot, tokens.chrome(0.06), 9, true}}, 9},
+        {17, "unlisted: common", right, 12.5, "Ask Vesk\u2026", 13.5, true, commonInk, 0, std::nullopt, 0, 0, {}, 8},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(std::to_string(look.style) + " " + look.name);
+        standRow(Json{{"_type", look.style}});
+        auto* text = field();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->alignment(), look.align);
+        ASSERT_TRUE(text->font());
+        EXPECT_DOUBLE_EQ(text->font()->pointSize(), look.fontSize);
+
+        auto* label = text->placeholderView.get();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->placeholderString(), look.placeholder);
+        EXPECT_EQ(label->alignment, look.align);
+        const auto& styled = label->placeholderAttributedString();
+        ASSERT_TRUE(styled && !styled->runs().empty());
+        const auto& first = styled->runs().front().attributes;
+        EXPECT_DOUBLE_EQ(first.font->pointSize(), look.placeholderSize);
+        EXPECT_EQ(first.font->isItalic(), look.italic && tokens.serifFont(13.5).withItalicTrait().isItalic());
+        EXPECT_EQ(first.foreground, look.placeholderInk);
+        EXPECT_EQ(first.paragraphStyle->alignment, look.align);
+
+        auto* scroll = text->enclosingScrollView();
+        const Rect box = scroll->frame();
+        EXPECT_DOUBLE_EQ(box.x, slot.x + look.scrollInset);
+        EXPECT_DOUBLE_EQ(box.width, slot.width - 2 * look.scrollInset);
+        EXPECT_EQ(text->frame().width, box.width) << "the text view follows its scroll view";
+        EXPECT_EQ(label->frame().x, box.x) << "the placeholder lies over the text box";
+        EXPECT_EQ(label->frame().width, box.width);
+        EXPECT_EQ(scroll->layer()->backgroundColor(), look.scrollFill);
+        EXPECT_DOUBLE_EQ(scroll->layer()->cornerRadius(), look.scrollRadius);
+        EXPECT_DOUBLE_EQ(scroll->layer()->borderWidth(), look.scrollBorder);
+        EXPECT_EQ(decorations(), look.decorations);
+
+        auto* send = surface.composeSendDisc();
+        ASSERT_TRUE(send);
+        EXPECT_EQ(send->frame(), submit) << "a send button with exactly its frame";
+        EXPECT_DOUBLE_EQ(send->layer()->cornerRadius(), look.sendRadius);
+        EXPECT_EQ(send->attributedTitle().string(), "\u2191");
+        EXPECT_EQ(send->layer()->backgroundColor(), tokens.affirmFill());
+        EXPECT_EQ(surface.composeMicButton(), nullptr) << "no microphone";
+        EXPECT_TRUE(viewsOf<ComposeFieldView>().empty()) << "no field host";
+    }
+}
+
+TEST_F(ComposeLabStyles, TheEscHintIsSmallerAndFainter) {
+    LabRun lab(true);
+    const auto& tokens = surface.tokens();
+    const double userSize = TypoSpec::from(Json::object(), tokens).user.pointSize();
+    for (int style : {12, 13}) {
+        standRow(Json{{"_type", style}});
+        const auto& runs = field()->placeholderView.get()->placeholderAttributedString()->runs();
+        ASSERT_EQ(runs.size(), 2u) << style;
+        EXPECT_DOUBLE_EQ(runs[1].attributes.font->pointSize(), userSize - 0.5) << style;
+        EXPECT_EQ(runs[1].attributes.foreground, tokens.mutedColor().withAlpha(0.55)) << style;
+    }
+}
+
+TEST_F(ComposeLabStyles, ThePlaceholderTextPerStyle) {
+    struct Case {
+        int style;
+        Json payload;
+        std::string pushed; // "typePlaceholder" pushed before the build; nothing pushed yet when empty
+        std::optional<std::string> shown; // none: no placeholder label
+    };
+    const std::vector<Case> cases{
+        {5, {{"_ph", "Ask anything\u2026"}}, "", "Ask anything\u2026"},
+        {7, {{"_ph", "Write to Vesk\u2026"}}, "Pushed", "Write to Vesk\u2026"},
+        {6, Json::object(), "Pushed", "Ask Vesk\u2026"},
+        {1, {{"_ph", "Ignored"}}, "Pushed", "Pushed"},
+        {2, Json::object(), "<empty>", std::nullopt},
+        {10, Json::object(), "Pushed", "Pushed"},
+        {12, Json::object(), "<empty>", "Ask Vesk \u00b7 esc to clear"},
+        {14, Json::object(), "Pushed", "Pushed"},
+        {20, {{"_ph", "Ignored"}}, "<empty>", "Tell Vesk\u2026"},
+    };
+    LabRun lab(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        if (!c.pushed.empty()) config("{}", Json{{"typePlaceholder", c.pushed == "<empty>" ? "" : c.pushed}}.dump());
+        Json payload = c.payload;
+        payload["_type"] = c.style;
+        standRow(payload);
+        auto* label = field()->placeholderView.get();
+        EXPECT_EQ(label != nullptr, c.shown.has_value());
+        if (label && c.shown) EXPECT_EQ(label->placeholderString(), *c.shown);
+    }
+}
+
+TEST_F(ComposeLabStyles, LabKeysAreIgnoredOutsideTheLabModes) {
+    LabRun lab(false);
+    standRow(Json{{"_type", 12}, {"_ph", "Write to Vesk\u2026"}});
+    EXPECT_EQ(field()->placeholderView.get()->placeholderString(), "Tell Vesk\u2026");
+    EXPECT_EQ(field()->alignment(), platform::TextAlignment::left);
+    EXPECT_DOUBLE_EQ(field()->font()->pointSize(), 16);
+    EXPECT_EQ(viewsOf<ComposeFieldView>().size(), 1u);
+    EXPECT_TRUE(decorations().empty());
+    ASSERT_TRUE(surface.composeSendDisc());
+    EXPECT_EQ(surface.composeSendDisc()->frame(), Surface::sendDotFrame(submit));
+    EXPECT_TRUE(surface.composeMicButton());
+}
+
+TEST_F(ComposeLabStyles, AKeptFieldLosesTheLookOfAnEarlierStyle) {
+    LabRun lab(true);
+    standRow(Json{{"_type", 3}});
+    auto* kept = field();
+    standRow(Json{{"_type", 1}});
+    standRow(Json{{"_type", 21}});
+    ASSERT_EQ(field(), kept);
+    auto* layer = kept->enclosingScrollView()->layer();
+    EXPECT_FALSE(layer->backgroundColor().has_value());
+    EXPECT_EQ(layer->cornerRadius(), 0);
+    EXPECT_EQ(layer->borderWidth(), 0);
+    EXPECT_EQ(kept->alignment(), platform::TextAlignment::left);
+}
+
+TEST_F(ComposeLabStyles, StyleTwentyTakesTheWholeSlotWithoutAHost) {
+    LabRun lab(true);
+    standRow(Json{{"_type", 20}});
+    EXPECT_TRUE(viewsOf<ComposeFieldView>().empty());
+    EXPECT_DOUBLE_EQ(field()->font()->pointSize(), 14);
+    EXPECT_EQ(field()->enclosingScrollView()->frame().x, slot.x);
+    EXPECT_EQ(field()->enclosingScrollView()->frame().width, slot.width);
+    EXPECT_EQ(surface.composeSendDisc()->frame(), Surface::sendDotFrame(submit));
+    EXPECT_EQ(surface.composeMicButton(), nullptr);
 }
 
 TEST(ComposeRowSync, TheLineCountFollowsTheUsedHeight) {

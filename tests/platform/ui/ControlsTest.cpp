@@ -159,3 +159,31 @@ TEST(TextField, TheLastVisibleLineEndsInAnEllipsis) {
     field.truncatesLastVisibleLine = true;
     EXPECT_LE(lines(), two);
 }
+
+TEST(TextField, AStyledPlaceholderDrawsAsGivenUntilAPlainOneReplacesIt) {
+    TextField field({0, 0, 120, 24});
+    field.placeholderColor = Color::rgb(0, 0, 1);
+    TextAttributes red;
+    red.font = Font::system(16);
+    red.foreground = Color::rgb(1, 0, 0);
+    field.setPlaceholderAttributedString(AttributedString("Ask", red));
+    EXPECT_EQ(field.placeholderString(), "Ask");
+    auto inkOf = [&] {
+        auto bitmap = renderToBitmap(field, 1);
+        Color strongest = Color::clear();
+        for (int y = 0; y < bitmap.height(); ++y) {
+            for (int x = 0; x < bitmap.width(); ++x) {
+                if (bitmap.pixel(x, y).alpha > strongest.alpha) strongest = bitmap.pixel(x, y);
+            }
+        }
+        return strongest;
+    };
+    auto styled = inkOf();
+    EXPECT_GT(styled.red, 0.5);
+    EXPECT_LT(styled.blue, 0.1);
+    field.setPlaceholderString("Ask");
+    EXPECT_FALSE(field.placeholderAttributedString().has_value());
+    auto plain = inkOf();
+    EXPECT_GT(plain.blue, 0.5);
+    EXPECT_LT(plain.red, 0.1);
+}
