@@ -345,7 +345,9 @@ TEST_F(ComposeLabStyles, ThePlaceholderTextPerStyle) {
         standRow(payload);
         auto* label = field()->placeholderView.get();
         EXPECT_EQ(label != nullptr, c.shown.has_value());
-        if (label && c.shown) EXPECT_EQ(label->placeholderString(), *c.shown);
+        if (label && c.shown) {
+            EXPECT_EQ(label->placeholderString(), *c.shown);
+        }
     }
 }
 

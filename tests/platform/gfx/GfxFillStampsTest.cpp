@@ -1,3 +1,4 @@
+#include "tests/platform/gfx/LargestDifference.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FillStamps.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -11,20 +12,9 @@
 #include <functional>
 
 using namespace platform;
+using platform::test::largestDifference;
 
 namespace {
-
-int largestDifference(const Bitmap& a, const Bitmap& b) {
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
-    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
-    int stride = cairo_image_surface_get_stride(a.surface());
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width() * 4; ++x) worst = std::max(worst, std::abs(pa[y * stride + x] - pb[y * stride + x]));
-    return worst;
-}
 
 int inkedBytes(const Bitmap& a) {
     cairo_surface_flush(a.surface());

@@ -1,3 +1,4 @@
+#include "tests/platform/gfx/LargestDifference.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/InPlaceLayer.h"
@@ -12,6 +13,7 @@
 #include <functional>
 
 using namespace platform;
+using platform::test::largestDifference;
 
 namespace {
 
@@ -34,19 +36,6 @@ void contents(GraphicsContext& g) {
     g.fill(roundedRect({10, -5, 50, 25}, 9), Color::rgb(0.1, 0.9, 0.3, 0.45));
     g.fill(ellipse({40, 20, 40, 30}), Color::white());
     g.stroke(roundedRect({2, 2, 66, 40}, 12), Color::rgb(0.2, 0.4, 1, 0.7), 3);
-}
-
-// The largest difference in any premultiplied channel of any pixel.
-int largestDifference(const Bitmap& a, const Bitmap& b) {
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
-    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
-    int stride = cairo_image_surface_get_stride(a.surface());
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width() * 4; ++x) worst = std::max(worst, std::abs(pa[y * stride + x] - pb[y * stride + x]));
-    return worst;
 }
 
 struct Scene {
