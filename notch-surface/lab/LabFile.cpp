@@ -56,6 +56,13 @@ std::string makeLabFolder(const std::string& path) {
     return {};
 }
 
+bool writeLabFileReported(const std::string& path, std::string_view bytes) {
+    std::string error = writeLabFile(path, bytes);
+    if (error.empty()) return true;
+    reportWriteFailure(path, error);
+    return false;
+}
+
 void reportWriteFailure(const std::string& path, const std::string& error) {
     labErrorLine("snapshot: write failed " + path + ": " + error);
 }

@@ -15,6 +15,9 @@ std::string writeLabFile(const std::string& path, std::string_view bytes);
 // contents. Empty when the folder is there, else the error's description.
 std::string makeLabFolder(const std::string& path);
 
+// `writeLabFile`, a failure reported with `reportWriteFailure`; true when written.
+bool writeLabFileReported(const std::string& path, std::string_view bytes);
+
 // "snapshot: write failed <path>: <error>" on standard error.
 void reportWriteFailure(const std::string& path, const std::string& error);
 

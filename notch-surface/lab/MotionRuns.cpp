@@ -1,12 +1,15 @@
 #include "notch-surface/lab/MotionRuns.h"
 
+#include "notch-surface/lab/CompanionFixtureRenders.h"
+#include "notch-surface/lab/FaceSheet.h"
 #include "notch-surface/lab/SnapshotRun.h"
 
 namespace notch {
 
-// The face sheet and the companion fixtures are not drawn by this build yet.
 void faceRun(SnapshotRun& run) {
     run.send({{"t", "config"}, {"tokens", {{"design", "companion"}, {"reducedMotion", true}}}});
+    renderFaceSheet(run);
+    renderCompanionFixtures(run);
 }
 
 // The logo's sheets, parity file and strips are not drawn by this build yet.

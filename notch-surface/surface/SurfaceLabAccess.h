@@ -20,6 +20,8 @@ public:
     static FlippedView& content(Surface& surface) { return *surface.content_; }
     static Surface::Compose& compose(Surface& surface) { return surface.compose_; }
     static Surface::Assets& assets(Surface& surface) { return surface.assets_; }
+    static Surface::Companion& companion(Surface& surface) { return surface.companion_; }
+    static KeyGrabField* cmpLiveField(Surface& surface) { return surface.cmpLiveField_.get(); }
     static Surface::Presence& presence(Surface& surface) { return surface.presence_; }
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) {
