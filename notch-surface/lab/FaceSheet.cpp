@@ -2,17 +2,14 @@
 
 #include "notch-surface/companion/VeskFaceView.h"
 #include "notch-surface/lab/FaceSheetLayout.h"
-#include "notch-surface/lab/LabFile.h"
+#include "notch-surface/lab/LabSheet.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/DrawnText.h"
 #include "notch-surface/wire/Emit.h"
-#include "platform/fs/FileOperations.h"
-#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/text/Font.h"
 
-#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -54,29 +51,16 @@ void paintSheet(platform::GraphicsContext& context, const FaceSheetLayout& layou
     }
 }
 
-int pixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
-
 } // namespace
 
 void renderFaceSheet(SnapshotRun& run) {
     NotchView& view = SurfaceLabAccess::view(run.surface());
     const std::shared_ptr<VeskFaceAsset> asset = view.faceAsset;
     const FaceSheetLayout layout = FaceSheetLayout::of(*asset);
-    // The platform's default rendering of a drawing in points: the scale of the
-    // screen the surface's window is on.
-    const double scale = SurfaceLabAccess::window(run.surface()).backingScaleFactor();
-    const platform::Size size = layout.sheetSize();
-    platform::Bitmap sheet(pixels(size.width, scale), pixels(size.height, scale));
-    if (!sheet.isUsable()) return;
-    {
-        platform::GraphicsContext context(sheet, scale);
-        if (!context.isUsable()) return;
-        paintSheet(context, layout, asset);
-    }
-    auto png = sheet.pngData();
-    if (!png) return;
-    if (!writeLabFileReported(platform::joinPath(run.outDir(), std::string(sheetFile)), *png)) return;
-    emit({{"t", "snapshot"}, {"file", sheetFile}, {"faces", layout.labels.size()}, {"dir", asset->dir}});
+    const std::string file(sheetFile);
+    if (!writeLabSheet(run, file, layout.sheetSize(), [&](platform::GraphicsContext& context) { paintSheet(context, layout, asset); }))
+        return;
+    emit({{"t", "snapshot"}, {"file", file}, {"faces", layout.labels.size()}, {"dir", asset->dir}});
 }
 
 } // namespace notch
