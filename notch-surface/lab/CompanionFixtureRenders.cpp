@@ -2,6 +2,7 @@
 
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/lab/FirstRunProof.h"
+#include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/SnapshotMode.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/surface/ComposeTextView.h"
@@ -48,16 +49,6 @@ Json callHistory() {
                         {{"who", "vesk"}, {"text", "Three open questions: the Lisbon offsite, paid social, the booth."}},
                         {{"who", "call"}, {"text", ""}, {"meta", "Talked it through"}},
                         {{"who", "vesk"}, {"text", "Moved the Lisbon offsite to the 14th and told the team."}}});
-}
-
-Json virtualIslandGeometry() {
-    return {{"t", "geometry"},
-            {"displayId", 3},
-            {"notchX", 1625},
-            {"notchWidth", 190},
-            {"notchHeight", 30},
-            {"screen", {{"x", 0}, {"y", 0}, {"w", 3440}, {"h", 1440}}},
-            {"virtual", true}};
 }
 
 // The script's steps on one run's surface.
@@ -194,7 +185,7 @@ private:
     }
 
     void islandAndCards() {
-        run_.send(virtualIslandGeometry());
+        run_.send(fixtures::wideIsland());
         show("CMP-24-virtual-rest.png", "cmp-vrest", "dormant", FilmLab::cmp("rest"));
         show("CMP-25-virtual-hover.png", "cmp-vrest", "dormant", FilmLab::cmp("hover"));
         show("CMP-26-virtual-live.png", "cmp-vlive", "listening",

@@ -3,6 +3,7 @@
 #include "notch-surface/lab/CompanionFixtureRenders.h"
 #include "notch-surface/lab/FaceSheet.h"
 #include "notch-surface/lab/LabFile.h"
+#include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/LabSheet.h"
 #include "notch-surface/lab/LogoContactSheet.h"
 #include "notch-surface/lab/MotionParity.h"
@@ -111,13 +112,7 @@ private:
                        {"workingLine", "Reading the planning thread"}});
         take(restingTime, "VESK-inline-pending.png");
         // A wide display without a housing: the surface is a virtual island from here on.
-        run_.send({{"t", "geometry"},
-                   {"displayId", 3},
-                   {"notchX", 1625},
-                   {"notchWidth", 190},
-                   {"notchHeight", 30},
-                   {"screen", {{"x", 0}, {"y", 0}, {"w", 3440}, {"h", 1440}}},
-                   {"virtual", true}});
+        run_.send(fixtures::wideIsland());
         run_.sendView("logo-island", "dormant", Json::object());
         take(restingTime, "VESK-island-rest.png");
         run_.send({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
