@@ -3,20 +3,25 @@
 // reply with the default digest and history under 25 ms, the hint's composite
 // under 3 ms; a full-screen picture of the material studies' reply: cropped and
 // solid under 80 ms, the whole screen under 150 ms, cropped on dark glass (its
-// blur included) under 200 ms. The runs keep picture memory as the snapshot
-// mode does.
+// blur included) under 200 ms. The face run under 4 s, the logo run with the
+// project's asset under 6 s and its parity file alone under 50 ms. The runs
+// keep picture memory as the snapshot mode does.
 #include "notch-surface/lab/FullScreenFrame.h"
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/MaterialFixtures.h"
+#include "notch-surface/lab/MotionParity.h"
+#include "notch-surface/lab/MotionRuns.h"
 #include "notch-surface/lab/LabMachine.h"
 #include "notch-surface/lab/SceneCanvas.h"
 #include "notch-surface/lab/SnapshotMode.h"
 #include "notch-surface/lab/SnapshotRun.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/RunMode.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -97,6 +102,30 @@ void BM_FullScreenToFile(benchmark::State& state, notch::NotchMaterial material,
     for (auto _ : state) bench.run.renderFullScreen("bench-fullscreen.png", material, area);
 }
 
+// A whole face or logo run on a surface set up as the snapshot mode sets it up.
+void BM_MotionRun(benchmark::State& state, void (*motionRun)(notch::SnapshotRun&)) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchRun>();
+        state.ResumeTiming();
+        motionRun(bench->run);
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The parity file's text for the project's logo asset.
+void BM_ParityFile(benchmark::State& state) {
+    BenchRun bench;
+    auto logo = notch::SurfaceLabAccess::view(bench.machine.surface).logo;
+    if (!logo) {
+        state.SkipWithError("the project's logo asset was not found");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(notch::MotionParity::fileText(*logo));
+}
+
 BENCHMARK(BM_HintSceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplySceneToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompositeAlone, hint, std::string("hint"))->Unit(benchmark::kMillisecond);
@@ -106,5 +135,8 @@ BENCHMARK_CAPTURE(BM_PngEncode, reply, std::string("reply"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_FullScreenToFile, croppedSolid, notch::NotchMaterial::solid, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullScreenToFile, wholeSolid, notch::NotchMaterial::solid, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullScreenToFile, croppedDarkGlass, notch::NotchMaterial::darkGlass, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MotionRun, face, &notch::faceRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_MotionRun, logo, &notch::logoRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParityFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
