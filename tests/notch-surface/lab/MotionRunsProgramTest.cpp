@@ -258,6 +258,19 @@ TEST(LogoRunProgram, SheetsParityFileAndPicturesInOrder) {
     }
 }
 
+TEST(LogoRunProgram, WithTheProjectsAssetEachMomentShowsItsOwnPose) {
+    TempDir dir;
+    ChildProcess child(programPath("notch-surface"), {"--snapshot", dir.path(), "--snapshot-logo"});
+    child.closeStdin();
+    child.readAllLines(runSeconds);
+    ASSERT_EQ(child.wait(runSeconds), 0);
+    for (const std::string series : {"pirouette-solid", "expression-pearl"}) {
+        std::set<std::string> distinct;
+        for (int k = 0; k < 10; ++k) distinct.insert(readFile(dir / ("VESK-" + series + "-0" + std::to_string(k) + ".png")));
+        EXPECT_GT(distinct.size(), 5u) << series;
+    }
+}
+
 TEST(LogoRunProgram, WithoutAnAssetTheLogLineAndNothingWritten) {
     PlacedProgram placed(false);
     const std::string shots = placed.root / "shots";
