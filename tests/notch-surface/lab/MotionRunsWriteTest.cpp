@@ -62,7 +62,8 @@ TEST_F(RunRig, TheLogoRunGoesOnPastASheetOrParityFileThatCannotBeWritten) {
         EXPECT_EQ(errors, "snapshot: write failed " + failed + ": " + std::strerror(EIO) + "\n") << nth;
         EXPECT_FALSE(std::filesystem::exists(failed)) << nth;
         for (const auto& file : files) {
-            if (file != files[nth - 1]) EXPECT_TRUE(std::filesystem::exists(folder / file)) << nth << " " << file;
+            if (file == files[nth - 1]) continue;
+            EXPECT_TRUE(std::filesystem::exists(folder / file)) << nth << " " << file;
         }
         EXPECT_EQ(lines.size(), logoRunOf.layouts().size()) << nth;
         EXPECT_GE(lines.size(), 66u) << nth;
