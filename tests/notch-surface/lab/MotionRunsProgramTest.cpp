@@ -33,13 +33,13 @@ const platform::Color bodyRed = platform::Color::rgb(0.8, 0.2, 0.2);
 // The program copied to <root>/app/bin, where it finds the logo and face folder
 // at <root>/assets/brand: the small asset, or nothing.
 struct PlacedProgram {
-    explicit PlacedProgram(bool withAsset) {
+    explicit PlacedProgram(bool withAsset, const std::string& secondClip = "b") {
         std::filesystem::create_directories(root / "app/bin");
         std::filesystem::copy_file(programPath("notch-surface"), program);
         if (!withAsset) return;
         notch::test::AssetFixture fixture;
         Json second = fixture.motion["motions"][0];
-        second["id"] = "b";
+        second["id"] = secondClip;
         fixture.motion["motions"].push_back(second);
         fixture.bodyColor = bodyRed;
         std::filesystem::create_directories(root / "assets/brand");
@@ -269,6 +269,18 @@ TEST(LogoRunProgram, WithTheProjectsAssetEachMomentShowsItsOwnPose) {
         for (int k = 0; k < 10; ++k) distinct.insert(readFile(dir / ("VESK-" + series + "-0" + std::to_string(k) + ".png")));
         EXPECT_GT(distinct.size(), 5u) << series;
     }
+}
+
+TEST(LogoRunProgram, AClipWhoseNameWouldLeaveTheFolderIsRefused) {
+    PlacedProgram placed(true, "../../escaped");
+    const std::string shots = placed.root / "shots";
+    Finished done = runIn(placed, {"--snapshot", shots, "--snapshot-logo"});
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.errors, "snapshot: clip id not usable in a file name: ../../escaped\n");
+    ASSERT_EQ(done.lines.size(), 64 + 1u);
+    EXPECT_EQ(done.lines[1]["file"], "VESK-02-a-working.png");
+    EXPECT_EQ(done.lines[2]["file"], "VESK-notification-header.png");
+    EXPECT_EQ(namesIn(placed.root.path()), (std::set<std::string>{"app", "assets", "shots"}));
 }
 
 TEST(LogoRunProgram, WithoutAnAssetTheLogLineAndNothingWritten) {
