@@ -3,8 +3,10 @@
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
+#include "notch-surface/view/FirstMouseTextView.h"
 #include "platform/ui/ScrollView.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace notch::scenes {
@@ -44,6 +46,11 @@ void setComposeText(SnapshotRun& run, const std::string& text) {
 
 void selectInCompose(SnapshotRun& run, platform::TextRange range) {
     if (ComposeTextView* field = run.surface().composeField()) field->setSelectedRange(range);
+}
+
+void selectTranscriptStart(SnapshotRun& run, std::size_t count) {
+    if (auto* bubble = run.surface().selectableView("transcript"))
+        bubble->setSelectedRange({0, std::min(bubble->length(), count)});
 }
 
 void selectInReply(SnapshotRun& run, platform::TextRange range) {

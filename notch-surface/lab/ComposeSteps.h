@@ -20,6 +20,8 @@ namespace scenes {
 void setComposeText(SnapshotRun& run, const std::string& text);
 // Selects `range` in the compose field.
 void selectInCompose(SnapshotRun& run, platform::TextRange range);
+// Selects the first `count` characters of the user's bubble, all of a shorter one.
+void selectTranscriptStart(SnapshotRun& run, std::size_t count);
 // Selects `range` in the reply's text.
 void selectInReply(SnapshotRun& run, platform::TextRange range);
 // The compose field's selection at `range`, scrolled so that the range shows.

@@ -14,7 +14,6 @@ namespace {
 using platform::Json;
 using namespace scenes;
 
-constexpr int glyphClockMode = 5;
 constexpr double heartbeatPose = 0.18;
 constexpr int listeningWaves = 24;
 constexpr double minuteMs = 60'000;

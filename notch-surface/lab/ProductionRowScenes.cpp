@@ -1,12 +1,11 @@
+#include "notch-surface/lab/ComposeSteps.h"
 #include "notch-surface/lab/DefaultScenes.h"
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/SceneBuilders.h"
 #include "notch-surface/lab/SceneTexts.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/surface/ComposeTextView.h"
-#include "notch-surface/view/FirstMouseTextView.h"
 
-#include <algorithm>
 #include <string>
 
 namespace notch {
@@ -132,8 +131,7 @@ void composeScenes(SnapshotRun& run) {
                  {{"transcript", fixtures::draftReplyAsk},
                   {"replyText", "Done — I've drafted a reply saying the revenue slide lands Thursday."},
                   {"typeRow", true}});
-    if (auto* bubble = run.surface().selectableView("transcript"))
-        bubble->setSelectedRange({0, std::min<std::size_t>(bubble->length(), bubbleSelection)});
+    selectTranscriptStart(run, bubbleSelection);
     run.render("D1-1-selectable-user-bubble.png");
 
     run.sendView("d1b", "reply", emptyTypeRow({{"composeFocus", true}, {"composeRows", 2}}));

@@ -13,7 +13,6 @@ namespace notch::scenes {
 namespace {
 
 constexpr double glyphLoop = 1.7;
-constexpr int glyphClockMode = 5;
 
 Json texts(const Text& ask, const Text& reply) {
     return {{"transcript", ask ? *ask : std::string(fixtures::labQuestion)},

@@ -54,6 +54,9 @@ void r5Scene(SnapshotRun& run, const std::string& name, const Json& extra, const
 void prodScene(SnapshotRun& run, const std::string& name, const Json& extra, const Text& reply, const Text& ask,
                const std::string& turn);
 
+// The notch view's animation mode that runs the working glyph on its own clock.
+inline constexpr int glyphClockMode = 5;
+
 // `frames` pictures "anim-<name>-NN.png" of the working glyph's clock stepped
 // by hand, `step` seconds a frame; the view's animation fields are 0 again after.
 void animFrames(SnapshotRun& run, const std::string& name, int frames = 48, double step = 1.0 / 30);

@@ -3,6 +3,7 @@
 #include "notch-surface/lab/SceneTexts.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
+#include "notch-surface/view/FirstMouseTextView.h"
 #include "tests/notch-surface/lab/LabRunRig.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,22 @@ TEST_F(ComposeRig, AStashedErrorSceneLeavesTheDraftAsItWas) {
     EXPECT_EQ(lines[0]["file"], "error.png");
 }
 
+TEST_F(ComposeRig, TheBubbleSelectionTakesTwentySixCharactersOrTheWholeShortTranscript) {
+    struct Case {
+        const char* transcript;
+        std::size_t selected;
+    };
+    for (const Case& c : {Case{"Draft a reply to Maya about the Q3 slide", 26}, Case{"Reply to Maya", 13}}) {
+        run.sendView(std::string("t-") + c.transcript, "reply",
+                     {{"transcript", c.transcript}, {"replyText", "Done."}, {"typeRow", true}});
+        auto* bubble = run.surface().selectableView("transcript");
+        ASSERT_NE(bubble, nullptr) << c.transcript;
+        scenes::selectTranscriptStart(run, 26);
+        EXPECT_EQ(bubble->selectedRange().location, 0u) << c.transcript;
+        EXPECT_EQ(bubble->selectedRange().length, c.selected) << c.transcript;
+    }
+}
+
 TEST_F(ComposeRig, StepsWithoutTheirViewAreSkipped) {
     run.sendView("n1", "notif", {{"count", 2}});
     ASSERT_EQ(run.surface().composeField(), nullptr);
@@ -120,6 +137,7 @@ TEST_F(ComposeRig, StepsWithoutTheirViewAreSkipped) {
     scenes::selectInCompose(run, {0, 4});
     scenes::showComposeRange(run, {0, 0});
     scenes::selectInReply(run, {0, 26});
+    scenes::selectTranscriptStart(run, 26);
     EXPECT_EQ(run.surface().compose().composeRows, 1);
     run.render("no-row.png");
     ASSERT_EQ(lines.size(), 1u);

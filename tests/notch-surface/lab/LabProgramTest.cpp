@@ -589,9 +589,12 @@ TEST(SnapshotProgram, AFolderThatCannotBeMadeEndsTheRunBeforeAnyOutput) {
 
 TEST(SnapshotProgram, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
     TempDir dir;
-    // Names taken by folders with something in them: no file can be renamed over them.
-    std::filesystem::create_directories(dir / "OPT-bubble-C-outline.png/inside");
-    std::filesystem::create_directories(dir / "_layouts.json/inside");
+    // Names taken by folders with something in them: no file can be renamed over
+    // them. A scene picture, a strip frame, a field picture after its note, the
+    // last dictation picture and the records.
+    const std::vector<std::string> blocked = {"OPT-bubble-C-outline.png", "anim-swallow-40.png", "FIELD-neo-light-focused.png",
+                                              "DICT-rows4-listening-neo-paper.png", "_layouts.json"};
+    for (const auto& name : blocked) std::filesystem::create_directories(dir / (name + "/inside"));
     writeFile(dir / "notes.txt", "kept");
     ChildProcess child(programPath("notch-surface"), {"--snapshot", dir.path()});
     child.closeStdin();
@@ -601,13 +604,19 @@ TEST(SnapshotProgram, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
     std::vector<std::string> pictured;
     for (const auto& line : done.lines)
         if (line.contains("file") && !line.contains("faces")) pictured.push_back(line["file"]);
-    EXPECT_EQ(std::count(pictured.begin(), pictured.end(), "OPT-bubble-C-outline.png"), 0);
-    EXPECT_EQ(std::count(pictured.begin(), pictured.end(), "OPT-granola-bead-listening.png"), 1);
+    for (const auto& name : blocked) {
+        EXPECT_EQ(std::count(pictured.begin(), pictured.end(), name), 0) << name;
+        EXPECT_NE(done.errors.find("snapshot: write failed " + (dir / name) + ": "), std::string::npos) << done.errors;
+    }
+    for (const char* after : {"OPT-granola-bead-listening.png", "anim-swallow-41.png", "DICT-S1-empty-classic-darkGlass.png"})
+        EXPECT_EQ(std::count(pictured.begin(), pictured.end(), after), 1) << after;
+    // The field's note still precedes the picture that could not be written.
+    const auto note = std::find_if(done.lines.begin(), done.lines.end(),
+                                   [](const platform::Json& line) { return line.value("shot", "") == "neo-light-focused"; });
+    EXPECT_NE(note, done.lines.end());
+    EXPECT_EQ(done.lines.back()["done"], true);
     EXPECT_EQ(done.lines.back()["layouts"], pictured.size());
-    EXPECT_NE(done.errors.find("snapshot: write failed " + (dir / "OPT-bubble-C-outline.png") + ": "), std::string::npos)
-        << done.errors;
-    EXPECT_NE(done.errors.find("snapshot: write failed " + (dir / "_layouts.json") + ": "), std::string::npos) << done.errors;
-    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 2) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), static_cast<std::ptrdiff_t>(blocked.size())) << done.errors;
     EXPECT_EQ(readFile(dir / "notes.txt"), "kept");
     for (const auto& name : namesIn(dir.path())) EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
 }
