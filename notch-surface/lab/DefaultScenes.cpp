@@ -1,5 +1,7 @@
 #include "notch-surface/lab/DefaultScenes.h"
 
+#include "notch-surface/lab/CompanionFixtureRenders.h"
+#include "notch-surface/lab/FaceSheet.h"
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/SnapshotRun.h"
 
@@ -84,6 +86,18 @@ void defaultScenes(SnapshotRun& run) {
     materialStudies(run);
     pressSequences(run);
     keycapJoinGapStudies(run);
+    productionRowScenes(run);
+    letteredScenes(run);
+    animationStrips(run);
+    neoScenes(run);
+    composeDictationScenes(run);
+}
+
+void closeDefaultRun(SnapshotRun& run) {
+    run.surface().resetRowDictationForLab();
+    run.surface().clearCompose();
+    renderFaceSheet(run);
+    renderCompanionFixtures(run);
 }
 
 } // namespace notch

@@ -1,5 +1,6 @@
 #include "notch-surface/lab/SceneBuilders.h"
 
+#include "notch-surface/lab/ComposeSteps.h"
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
@@ -12,7 +13,6 @@ namespace notch::scenes {
 namespace {
 
 constexpr double glyphLoop = 1.7;
-constexpr int glyphClockMode = 5;
 
 Json texts(const Text& ask, const Text& reply) {
     return {{"transcript", ask ? *ask : std::string(fixtures::labQuestion)},
@@ -100,6 +100,19 @@ void animFrames(SnapshotRun& run, const std::string& name, int frames, double st
     view.animMode = 0;
     view.animPhase = 0;
     view.orbTime = 0;
+}
+
+void stashedErrorScene(SnapshotRun& run, const std::string& name, const std::string& turn, Json payload) {
+    withComposeStash(run, [&] { viewScene(run, name, turn, "error", std::move(payload)); });
+}
+
+void draftEditingScene(SnapshotRun& run, const std::string& name) {
+    Surface& surface = run.surface();
+    SurfaceLabAccess::snapshot(surface).editingDraft = true;
+    surface.relayout(false, false, std::nullopt, false, false);
+    surface.rebuildControls();
+    run.render(name);
+    SurfaceLabAccess::snapshot(surface).editingDraft = false;
 }
 
 void emptyTheRow(SnapshotRun& run) {

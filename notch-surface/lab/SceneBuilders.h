@@ -54,9 +54,20 @@ void r5Scene(SnapshotRun& run, const std::string& name, const Json& extra, const
 void prodScene(SnapshotRun& run, const std::string& name, const Json& extra, const Text& reply, const Text& ask,
                const std::string& turn);
 
+// The notch view's animation mode that runs the working glyph on its own clock.
+inline constexpr int glyphClockMode = 5;
+
 // `frames` pictures "anim-<name>-NN.png" of the working glyph's clock stepped
 // by hand, `step` seconds a frame; the view's animation fields are 0 again after.
 void animFrames(SnapshotRun& run, const std::string& name, int frames = 48, double step = 1.0 / 30);
+
+// An error card in `state` "error" for `turn`, pictured as `name` with the
+// compose draft put aside for it and given back after.
+void stashedErrorScene(SnapshotRun& run, const std::string& name, const std::string& turn, Json payload);
+
+// The picture `name` of the last scene with its draft opened in the editor by
+// hand (laid out and rebuilt, no message); the editor is closed again after.
+void draftEditingScene(SnapshotRun& run, const std::string& name);
 
 // An empty, one-line compose row: no text, no draft, the caret at 0. Nothing is
 // sent and nothing laid out again.

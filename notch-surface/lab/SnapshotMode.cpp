@@ -92,6 +92,7 @@ void runSnapshot(const std::string& outDir, const std::vector<std::string>& args
     }
     if (auto request = FilmLab::request(args)) filmRun(run, *request);
     defaultScenes(run);
+    closeDefaultRun(run);
     finishWithLayouts(run);
 }
 

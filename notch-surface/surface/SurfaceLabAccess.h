@@ -40,6 +40,8 @@ public:
     static Surface::Rides& rides(Surface& surface) { return surface.rides_; }
     static Surface::Reader& reader(Surface& surface) { return surface.reader_; }
     static Surface::Thread& thread(Surface& surface) { return surface.thread_; }
+    // The snapshot run clears the compose whisper it raised for a picture.
+    static Surface::Whispers& whispers(Surface& surface) { return surface.whispers_; }
     static Surface::Editors& editors(Surface& surface) { return surface.editors_; }
     static Surface::ComposeEditing& composeEditing(Surface& surface) { return surface.composeEditing_; }
     static Surface::KeyFocus& keyFocus(Surface& surface) { return surface.keyFocus_; }

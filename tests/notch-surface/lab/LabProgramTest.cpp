@@ -6,6 +6,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Image.h"
 #include "tests/notch-surface/lab/LabPixels.h"
+#include "tests/platform/gfx/LargestDifference.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <utility>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -90,39 +92,64 @@ std::array<double, 3> gradientAt(int y, int pxH) {
     return {0.16 - 0.06 * t, 0.42 + 0.2 * t, 0.92 - 0.07 * t};
 }
 
-TEST(SnapshotProgram, WritesTheFirstPicturesInOrderWithTheirRecords) {
+// One default run, shared by every check of what it writes: the whole
+// catalogue takes a while on a loaded machine.
+struct DefaultRun {
     TempDir dir;
     std::string out = dir / "shots/nested";
-    ChildProcess child(programPath("notch-surface"), {"--snapshot", out});
+    Finished done;
+    std::vector<platform::Json> pictures; // the picture lines, in order; the face sheet's line has no record
+    std::vector<platform::Json> sheets;
+    platform::Json layouts;
+
+    std::string operator/(const std::string& file) const { return out + "/" + file; }
+    std::string png(const std::string& file) const { return readFile(*this / file); }
+};
+
+void runDefaultCatalogue(DefaultRun& run) {
+    ChildProcess child(programPath("notch-surface"), {"--snapshot", run.out});
     child.closeStdin();
-    Finished done = finish(child);
+    run.done = finish(child);
+    for (const auto& line : run.done.lines) {
+        if (!line.contains("file")) continue;
+        (line.contains("faces") ? run.sheets : run.pictures).push_back(line);
+    }
+    auto layouts = platform::Json::parse(readFile(run / "_layouts.json"), nullptr, false);
+    run.layouts = layouts.is_discarded() ? platform::Json::object() : layouts;
+}
+
+std::vector<std::string> filesOf(const std::vector<platform::Json>& lines, std::size_t from, std::size_t count) {
+    std::vector<std::string> files;
+    for (std::size_t i = from; i < lines.size() && i < from + count; ++i) files.push_back(lines[i]["file"]);
+    return files;
+}
+
+void checkFirstPicturesAndEveryRecord(const DefaultRun& run) {
+    SCOPED_TRACE("the first pictures, and every picture's record");
+    const Finished& done = run.done;
+    const std::string& out = run.out;
     EXPECT_EQ(done.status, 0);
     EXPECT_EQ(done.errors, "");
     ASSERT_FALSE(done.lines.empty());
+    ASSERT_GE(run.pictures.size(), firstPictures.size());
+    EXPECT_EQ(filesOf(run.pictures, 0, firstPictures.size()), firstPictures);
 
-    std::vector<std::string> pictured;
-    for (std::size_t i = 0; i + 1 < done.lines.size(); ++i) pictured.push_back(done.lines[i]["file"]);
-    ASSERT_GE(pictured.size(), firstPictures.size());
-    EXPECT_EQ(std::vector<std::string>(pictured.begin(), pictured.begin() + firstPictures.size()), firstPictures);
-
+    std::vector<std::string> pictured = filesOf(run.pictures, 0, run.pictures.size());
     const platform::Json& last = done.lines.back();
     EXPECT_EQ(last, (platform::Json{{"t", "snapshot"}, {"done", true}, {"dir", out}, {"layouts", pictured.size()}}));
 
-    auto layouts = platform::Json::parse(readFile(out + "/_layouts.json"));
+    const auto& layouts = run.layouts;
     std::set<std::string> keys;
     for (const auto& [key, value] : layouts.items()) keys.insert(key);
     EXPECT_EQ(keys, std::set<std::string>(pictured.begin(), pictured.end()));
     std::set<std::string> expectedFiles(pictured.begin(), pictured.end());
+    for (const auto& sheet : run.sheets) expectedFiles.insert(sheet["file"].get<std::string>());
     expectedFiles.insert("_layouts.json");
     EXPECT_EQ(namesIn(out), expectedFiles) << "no temporary file is left";
 
-    for (std::size_t i = 0; i + 1 < done.lines.size(); ++i) {
-        const auto& line = done.lines[i];
+    for (const auto& line : run.pictures) {
         const std::string file = line["file"];
-        // Full-screen pictures have their own size and line.
-        if (line.contains("fullscreen")) continue;
-        EXPECT_EQ(line.size(), 6u) << file;
-        std::string png = readFile(out + "/" + file);
+        std::string png = run.png(file);
         EXPECT_EQ(line["bytes"], png.size()) << file;
         auto image = platform::Image::decodePng(png);
         ASSERT_TRUE(image) << file;
@@ -132,7 +159,14 @@ TEST(SnapshotProgram, WritesTheFirstPicturesInOrderWithTheirRecords) {
         EXPECT_EQ(record["pxW"], line["w"]) << file;
         EXPECT_EQ(record["pxH"], line["h"]) << file;
         EXPECT_EQ(record["state"], line["state"]) << file;
+        // Full-screen pictures have their own size and line.
+        if (line.contains("fullscreen")) continue;
+        EXPECT_EQ(line.size(), 6u) << file;
         EXPECT_EQ(record["pxW"], std::lround(record["ptW"].get<double>() * 2)) << file;
+        EXPECT_EQ(record["pxH"], std::lround(record["ptH"].get<double>() * 2)) << file;
+    }
+    for (const auto& file : firstPictures) {
+        const auto& record = layouts[file];
         double bar = record["bar"]["h"], ptH = record["ptH"];
         EXPECT_NEAR(ptH, std::max(std::max(bar, 30.0) + 22, 84.0), 0.11) << file;
     }
@@ -184,19 +218,15 @@ const std::vector<std::pair<std::string, std::string>> studyPictures = [] {
     return pictures;
 }();
 
-TEST(SnapshotProgram, TheStudiesFollowInOrderSomeOverTheWholePaintedScreen) {
+void checkStudies(const DefaultRun& run) {
+    SCOPED_TRACE("the studies, some over the whole painted screen");
     ASSERT_EQ(studyPictures.size(), 106u);
-    TempDir dir;
-    ChildProcess child(programPath("notch-surface"), {"--snapshot", dir.path()});
-    child.closeStdin();
-    Finished done = finish(child);
-    ASSERT_EQ(done.status, 0);
-    EXPECT_EQ(done.errors, "");
-    ASSERT_EQ(done.lines.size(), firstPictures.size() + studyPictures.size() + 1);
-    auto layouts = platform::Json::parse(readFile(dir / "_layouts.json"));
+    const auto& dir = run;
+    const auto& layouts = run.layouts;
+    ASSERT_GE(run.pictures.size(), firstPictures.size() + studyPictures.size());
 
     for (std::size_t i = 0; i < studyPictures.size(); ++i) {
-        const auto& line = done.lines[firstPictures.size() + i];
+        const auto& line = run.pictures[firstPictures.size() + i];
         const auto& [file, state] = studyPictures[i];
         ASSERT_EQ(line["file"], file) << i;
         EXPECT_EQ(line["state"], state) << file;
@@ -261,12 +291,10 @@ TEST(SnapshotProgram, TheStudiesFollowInOrderSomeOverTheWholePaintedScreen) {
     }
 }
 
-TEST(SnapshotProgram, ThePicturesShowTheBackdropTheHousingAndTheIslandsLogo) {
-    TempDir dir;
-    ChildProcess child(programPath("notch-surface"), {"--snapshot", dir.path()});
-    child.closeStdin();
-    ASSERT_EQ(finish(child).status, 0);
-    auto layouts = platform::Json::parse(readFile(dir / "_layouts.json"));
+void checkBackdropHousingAndLogo(const DefaultRun& run) {
+    SCOPED_TRACE("the backdrop, the housing and the island's logo");
+    const auto& dir = run;
+    const auto& layouts = run.layouts;
 
     // The resting notch: the gradient row by row beside the surface, the band
     // along the top, the housing black under the notch.
@@ -306,6 +334,246 @@ TEST(SnapshotProgram, ThePicturesShowTheBackdropTheHousingAndTheIslandsLogo) {
         for (std::size_t j = i + 1; j < rows.size(); ++j) EXPECT_NE(rows[i].second, rows[j].second) << rows[i].first << " / " << rows[j].first;
 }
 
+// The catalogue's second half, in order, with the state each picture shows.
+const std::vector<std::pair<std::string, std::string>> laterPictures = [] {
+    std::vector<std::pair<std::string, std::string>> pictures;
+    auto add = [&](const std::string& state, std::initializer_list<std::string> files) {
+        for (const auto& file : files) pictures.emplace_back(file, state);
+    };
+    // Production rows.
+    add("reply", {"R6-SENT-B-inline-serif.png", "R6-SENT-C-button-morph.png", "FINAL-your-picks-combined.png",
+                  "R8-SEND-1-typed-pending.png", "R8-SEND-2-reply-arrived.png", "R8-DROP-1-open-panel.png",
+                  "R8-SEND-3-double-tap-last-turn.png", "R9-MD-1-mixed-markdown-reply.png",
+                  "R10-DRAFT-1-twenty-lines-short-reply.png", "R10-DRAFT-2-twenty-lines-long-reply.png",
+                  "R10-DRAFT-3-twenty-lines-editing.png", "R10-TYPE-SHARPNESS-bold-heading-and-leading.png"});
+    add("notif", {"R10-NOTIF-overlong-time-truncates.png"});
+    add("reply", {"R9-REST-2-latest-exchange.png", "R9-THREAD-3-scrolled-open.png", "R9-THREAD-3b-pending-while-scrolled.png",
+                  "R9-THREAD-4-long-scrollback-row.png", "D1-1-selectable-user-bubble.png", "D1-2a-cmd-enter-before.png"});
+    add("thinking", {"D1-2b-cmd-enter-after.png"});
+    add("reply", {"D1-3-appshot-attached.png", "D1-4-double-option-typing.png"});
+    add("notif", {"D1-5-unread-list-scrollable.png", "D1-6-unread-list-overflowing.png"});
+    add("error", {"D1-7-voice-error-honest.png"});
+    add("notif", {"FINAL-meeting-card.png", "FINAL-meeting-card-no-link.png"});
+    add("error", {"FINAL-error-with-keycap.png"});
+    // The lettered set; its first picture keeps the state before it.
+    add("error", {"A1b-mock-logo-always.png"});
+    add("hint", {"A2-hover-hint.png"});
+    add("notice", {"A3-first-run-notice.png"});
+    add("notif", {"A4-away-count-sliver.png", "A5-draft-sliver.png"});
+    add("notice", {"A6-drop-card.png", "A7-drop-card-multiple.png"});
+    add("reply", {"A8-compose-with-attachment.png"});
+    add("listening", {"B1-listening.png"});
+    add("thinking", {"B2-working.png", "B2b-working-line.png", "B2c-working-line-long.png",
+                     "B2d-working-line-cleared-island-holds-its-width.png"});
+    add("reply", {"B2e-typed-working-line.png", "B3-reply-answer.png", "B4-reply-streaming.png", "B5-reply-draft.png",
+                  "B6-reply-draft-editing.png", "B7-reply-sent.png"});
+    add("notif", {"C1-urgent-card.png", "C2-unread-list.png"});
+    add("error", {"D1-error-mic.png", "D2-error-signin.png", "D3-error-retry.png"});
+    add("reply", {"E1-turn1-answer.png"});
+    add("listening", {"E2-turn2-listening.png"});
+    add("thinking", {"E3-turn2-working.png"});
+    add("reply", {"E4-turn2-draft.png", "E5-turn2-sent.png"});
+    add("dormant", {"E6-back-to-rest.png"});
+    add("reply", {"F1-multiturn-thread.png", "F2-fiveturn-capped.png", "F3-fiveturn-uncapped.png", "G1-draft-email.png",
+                  "G2-draft-text.png", "G3-draft-slack.png", "G4-reply-typerow.png", "G5-reply-chips-experimental.png"});
+    // The strips.
+    auto strip = [&](const std::string& name, int frames, const std::string& state) {
+        char number[8];
+        for (int i = 0; i < frames; ++i) {
+            std::snprintf(number, sizeof number, "%02d", i);
+            pictures.emplace_back("anim-" + name + "-" + number + ".png", state);
+        }
+    };
+    for (std::string glyph : {"", "-siriWave", "-heartbeat", "-ring", "-orbits", "-globe", "-wave", "-web", "-braid", "-rubik", "-morph"})
+        strip("orb" + glyph, 48, "thinking");
+    strip("swallow", 80, "reply");
+    strip("winddown", 16, "listening");
+    strip("vocab", 32, "thinking");
+    // The neo design.
+    add("dormant", {"V4-01-dormant.png"});
+    add("reply", {"V4-02-invitation.png"});
+    add("listening", {"V4-03-listening.png"});
+    add("thinking", {"V4-04-working-heartbeat.png"});
+    add("reply", {"V4-05-thread.png"});
+    add("thinking", {"V4-06-queued.png"});
+    add("reply", {"V4-06b-queued-while-streaming.png", "V4-06c-queued-whole-and-taken.png",
+                  "V4-06d-status-row-under-the-question.png", "V4-07-receipt.png", "V4-07b-receipt-024.png",
+                  "V4-07c-receipt-079.png", "V4-07d-receipt-093.png", "V4-07e-receipt-160.png"});
+    add("notif", {"V4-08-notifications.png"});
+    add("listening", {"V4-09-reduced-motion-listening.png"});
+    add("thinking", {"V4-09b-reduced-motion-working.png"});
+    add("reply", {"V4-10-fullscreen.png", "V4-11-table-as-records.png", "V4-11-table-fullscreen.png",
+                  "V4-12-code-and-measured-table.png"});
+    // The compose row, the field and the dictation states.
+    add("reply", {"PR7-whisper-over-a-full-row-dark.png", "PR7-whisper-over-a-full-row-paper.png", "PR7-selection-dark.png",
+                  "PR7-selection-paper.png"});
+    add("error", {"PR7-error-keeps-the-row.png"});
+    for (std::string design : {"classic", "neo"})
+        for (std::string tone : {"dark", "light"})
+            for (std::string row : {"empty", "one-line", "three-lines", "focused"})
+                pictures.emplace_back("FIELD-" + design + "-" + tone + "-" + row + ".png", "reply");
+    for (std::string design : {"classic", "neo"})
+        for (std::string material : {"darkGlass", "paper"})
+            for (std::string shot : {"S1-empty", "S2-text", "S2-selection", "S3-opening", "S4-listening-empty", "S4-listening-text",
+                                     "S5-transcribing", "S7-failed", "S8-denied", "rows4-listening"})
+                pictures.emplace_back("DICT-" + shot + "-" + design + "-" + material + ".png", "reply");
+    return pictures;
+}();
+
+void checkLaterScenes(const DefaultRun& run) {
+    SCOPED_TRACE("the production rows, the lettered set, the strips, neo, compose and dictation");
+    ASSERT_EQ(laterPictures.size(), 804u);
+    const std::size_t from = firstPictures.size() + studyPictures.size();
+    ASSERT_GE(run.pictures.size(), from + laterPictures.size());
+    for (std::size_t i = 0; i < laterPictures.size(); ++i) {
+        const auto& line = run.pictures[from + i];
+        ASSERT_EQ(line["file"], laterPictures[i].first) << i;
+        EXPECT_EQ(line["state"], laterPictures[i].second) << laterPictures[i].first;
+    }
+    // What follows belongs to the companion design.
+    for (std::size_t i = from + laterPictures.size(); i < run.pictures.size(); ++i)
+        EXPECT_TRUE(run.pictures[i]["file"].get<std::string>().starts_with("CMP-")) << run.pictures[i]["file"];
+
+    const auto& layouts = run.layouts;
+    for (const char* file : {"V4-10-fullscreen.png", "V4-11-table-fullscreen.png"}) {
+        const auto it = std::find_if(run.pictures.begin(), run.pictures.end(), [&](const auto& l) { return l["file"] == file; });
+        ASSERT_NE(it, run.pictures.end()) << file;
+        EXPECT_EQ((*it)["fullscreen"], true) << file;
+        EXPECT_EQ((*it)["w"], 3024) << file;
+        EXPECT_EQ((*it)["h"], 1964) << file;
+        EXPECT_EQ((*it)["panelW"], layouts[file]["bar"]["w"]) << file;
+    }
+    // One view, two pictures of it.
+    EXPECT_EQ(layouts["V4-11-table-as-records.png"]["bar"]["w"], layouts["V4-11-table-fullscreen.png"]["bar"]["w"]);
+    EXPECT_EQ(layouts["V4-11-table-as-records.png"]["bar"]["h"], layouts["V4-11-table-fullscreen.png"]["bar"]["h"]);
+    // The mock logo widens the bar the error card left by hand.
+    EXPECT_EQ(layouts["A1b-mock-logo-always.png"]["bar"]["w"].get<double>(),
+              layouts["FINAL-error-with-keycap.png"]["bar"]["w"].get<double>() + 56);
+    // The swallow's records keep the lifted bar while its frames move.
+    EXPECT_EQ(layouts["anim-swallow-00.png"]["bar"]["h"], layouts["anim-swallow-79.png"]["bar"]["h"]);
+    // The draft editor opened by hand sends nothing: the record is the last scene's.
+    EXPECT_EQ(layouts["R10-DRAFT-3-twenty-lines-editing.png"], layouts["R10-DRAFT-2-twenty-lines-long-reply.png"]);
+    EXPECT_EQ(layouts["B6-reply-draft-editing.png"], layouts["B5-reply-draft.png"]);
+    // Pairs that differ only by a lab key or a step taken by hand.
+    for (auto [a, b] : {std::pair{"R8-SEND-2-reply-arrived.png", "R8-DROP-1-open-panel.png"},
+                        std::pair{"FINAL-meeting-card.png", "FINAL-meeting-card-no-link.png"},
+                        std::pair{"DICT-S2-text-classic-darkGlass.png", "DICT-S2-selection-classic-darkGlass.png"}})
+        EXPECT_TRUE(run.png(a) != run.png(b)) << a << " / " << b;
+    // Four rows of dictated text make the row taller than one line of it.
+    EXPECT_GT(layouts["DICT-rows4-listening-neo-paper.png"]["bar"]["h"].get<double>(),
+              layouts["DICT-S4-listening-text-neo-paper.png"]["bar"]["h"].get<double>());
+}
+
+void checkFieldNotes(const DefaultRun& run) {
+    SCOPED_TRACE("the field notes");
+    std::vector<platform::Json> notes;
+    const auto& lines = run.done.lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].contains("note")) continue;
+        notes.push_back(lines[i]);
+        // Each note comes right before its picture.
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_EQ(lines[i + 1]["file"], "FIELD-" + lines[i]["shot"].get<std::string>() + ".png");
+    }
+    ASSERT_EQ(notes.size(), 16u);
+    std::size_t n = 0;
+    for (std::string design : {"classic", "neo"})
+        for (std::string tone : {"dark", "light"})
+            for (std::string row : {"empty", "one-line", "three-lines", "focused"}) {
+                const auto& note = notes[n++];
+                const std::string shot = design + "-" + tone + "-" + row;
+                EXPECT_EQ(note.size(), 5u) << shot;
+                EXPECT_EQ(note["t"], "snapshot");
+                EXPECT_EQ(note["note"], "field");
+                EXPECT_EQ(note["shot"], shot);
+                EXPECT_EQ(note["focused"], row == "focused") << shot;
+                const int rows = note["rows"];
+                if (row == "three-lines") {
+                    EXPECT_GE(rows, 2) << shot;
+                    EXPECT_LE(rows, 3) << shot;
+                } else {
+                    EXPECT_EQ(rows, 1) << shot;
+                }
+            }
+}
+
+std::string stripFile(const std::string& name, int frame) {
+    char file[64];
+    std::snprintf(file, sizeof file, "anim-%s-%02d.png", name.c_str(), frame);
+    return file;
+}
+
+// The lowest row of the dark shape in the pixel column `x`.
+int shapeBottom(const platform::Bitmap& picture, int x) {
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto c = picture.pixel(x, y);
+        if (c.red + c.green + c.blue < 0.1) bottom = y;
+    }
+    return bottom;
+}
+
+// The ink of the surface's bar: the sum of every channel over its pixels.
+double barInk(const platform::Bitmap& picture, const platform::Json& bar) {
+    double ink = 0;
+    for (int y = 0; y < bar["h"].get<double>() * 2 && y < picture.height(); ++y)
+        for (int x = static_cast<int>(bar["x"].get<double>() * 2); x < (bar["x"].get<double>() + bar["w"].get<double>()) * 2; ++x) {
+            auto c = picture.pixel(x, y);
+            ink += c.red + c.green + c.blue;
+        }
+    return ink;
+}
+
+void checkStripPixels(const DefaultRun& run) {
+    SCOPED_TRACE("the strips' pixels");
+    // Every glyph strip moves.
+    for (std::string glyph : {"", "-siriWave", "-heartbeat", "-ring", "-orbits", "-globe", "-wave", "-web", "-braid", "-rubik", "-morph"}) {
+        platform::Bitmap first = pixelsOf(run.png(stripFile("orb" + glyph, 0)));
+        platform::Bitmap later = pixelsOf(run.png(stripFile("orb" + glyph, 20)));
+        ASSERT_EQ(first.width(), later.width()) << glyph;
+        ASSERT_EQ(first.height(), later.height()) << glyph;
+        EXPECT_GT(platform::test::largestDifference(first, later), 8) << "orb" << glyph;
+    }
+
+    // The swallow: the lifted bottom edge at rest, then the settled one with a point to spare.
+    const auto& record = run.layouts["anim-swallow-40.png"];
+    const double lifted = record["bar"]["h"];
+    const int x = static_cast<int>((record["bar"]["x"].get<double>() + record["bar"]["w"].get<double>() / 2) * 2);
+    auto bottomAt = [&](int frame) { return shapeBottom(pixelsOf(run.png(stripFile("swallow", frame))), x); };
+    for (int frame : {40, 52, 63}) EXPECT_NEAR(bottomAt(frame), lifted * 2, 2) << frame;
+    for (int frame : {77, 79}) EXPECT_NEAR(bottomAt(frame), (lifted - 75) * 2, 2) << frame;
+    EXPECT_NEAR(bottomAt(76), (lifted - 76) * 2, 2);
+    EXPECT_LT(bottomAt(5), lifted * 2 - 2) << "the squash lowers the edge";
+    const int settling = bottomAt(68);
+    EXPECT_LT(settling, lifted * 2 - 2);
+    EXPECT_GT(settling, (lifted - 75) * 2 + 2);
+
+    // The wind-down fades frame by frame.
+    const auto& bar = run.layouts["anim-winddown-00.png"]["bar"];
+    double previous = 0;
+    for (int frame : {0, 1, 3, 15}) {
+        const double ink = barInk(pixelsOf(run.png(stripFile("winddown", frame))), bar);
+        if (frame) {
+            EXPECT_LT(ink, previous) << frame;
+        }
+        previous = ink;
+    }
+    // The vocabulary's eight renders of one line are one picture.
+    EXPECT_TRUE(run.png(stripFile("vocab", 16)) == run.png(stripFile("vocab", 23)));
+    EXPECT_TRUE(run.png(stripFile("vocab", 15)) != run.png(stripFile("vocab", 16)));
+}
+
+TEST(SnapshotProgram, TheDefaultRunWritesItsWholeCatalogueInOrder) {
+    DefaultRun run;
+    runDefaultCatalogue(run);
+    checkFirstPicturesAndEveryRecord(run);
+    checkStudies(run);
+    checkBackdropHousingAndLogo(run);
+    checkLaterScenes(run);
+    checkFieldNotes(run);
+    checkStripPixels(run);
+}
+
 TEST(SnapshotProgram, AFolderThatCannotBeMadeEndsTheRunBeforeAnyOutput) {
     TempDir dir;
     writeFile(dir / "plain", "a file");
@@ -321,9 +589,12 @@ TEST(SnapshotProgram, AFolderThatCannotBeMadeEndsTheRunBeforeAnyOutput) {
 
 TEST(SnapshotProgram, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
     TempDir dir;
-    // Names taken by folders with something in them: no file can be renamed over them.
-    std::filesystem::create_directories(dir / "OPT-bubble-C-outline.png/inside");
-    std::filesystem::create_directories(dir / "_layouts.json/inside");
+    // Names taken by folders with something in them: no file can be renamed over
+    // them. A scene picture, a strip frame, a field picture after its note, the
+    // last dictation picture and the records.
+    const std::vector<std::string> blocked = {"OPT-bubble-C-outline.png", "anim-swallow-40.png", "FIELD-neo-light-focused.png",
+                                              "DICT-rows4-listening-neo-paper.png", "_layouts.json"};
+    for (const auto& name : blocked) std::filesystem::create_directories(dir / (name + "/inside"));
     writeFile(dir / "notes.txt", "kept");
     ChildProcess child(programPath("notch-surface"), {"--snapshot", dir.path()});
     child.closeStdin();
@@ -332,14 +603,20 @@ TEST(SnapshotProgram, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
 
     std::vector<std::string> pictured;
     for (const auto& line : done.lines)
-        if (line.contains("file")) pictured.push_back(line["file"]);
-    EXPECT_EQ(std::count(pictured.begin(), pictured.end(), "OPT-bubble-C-outline.png"), 0);
-    EXPECT_EQ(std::count(pictured.begin(), pictured.end(), "OPT-granola-bead-listening.png"), 1);
+        if (line.contains("file") && !line.contains("faces")) pictured.push_back(line["file"]);
+    for (const auto& name : blocked) {
+        EXPECT_EQ(std::count(pictured.begin(), pictured.end(), name), 0) << name;
+        EXPECT_NE(done.errors.find("snapshot: write failed " + (dir / name) + ": "), std::string::npos) << done.errors;
+    }
+    for (const char* after : {"OPT-granola-bead-listening.png", "anim-swallow-41.png", "DICT-S1-empty-classic-darkGlass.png"})
+        EXPECT_EQ(std::count(pictured.begin(), pictured.end(), after), 1) << after;
+    // The field's note still precedes the picture that could not be written.
+    const auto note = std::find_if(done.lines.begin(), done.lines.end(),
+                                   [](const platform::Json& line) { return line.value("shot", "") == "neo-light-focused"; });
+    EXPECT_NE(note, done.lines.end());
+    EXPECT_EQ(done.lines.back()["done"], true);
     EXPECT_EQ(done.lines.back()["layouts"], pictured.size());
-    EXPECT_NE(done.errors.find("snapshot: write failed " + (dir / "OPT-bubble-C-outline.png") + ": "), std::string::npos)
-        << done.errors;
-    EXPECT_NE(done.errors.find("snapshot: write failed " + (dir / "_layouts.json") + ": "), std::string::npos) << done.errors;
-    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 2) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), static_cast<std::ptrdiff_t>(blocked.size())) << done.errors;
     EXPECT_EQ(readFile(dir / "notes.txt"), "kept");
     for (const auto& name : namesIn(dir.path())) EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
 }

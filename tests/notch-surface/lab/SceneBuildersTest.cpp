@@ -2,6 +2,7 @@
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/MaterialFixtures.h"
 #include "notch-surface/lab/SceneBuilders.h"
+#include "notch-surface/lab/SceneTexts.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/FlippedView.h"
 #include "tests/notch-surface/lab/LabRunRig.h"
@@ -83,6 +84,56 @@ TEST(LabFixtures, TextsKeepTheirLengthsAndShapes) {
     ASSERT_EQ(paid.size(), 4u);
     EXPECT_EQ(paid[0]["via"], fixtures::paymentApp);
     EXPECT_EQ(Json(paid.begin() + 2, paid.end()), fixtures::labHistory());
+}
+
+TEST(SceneTexts, TextsKeepTheirLengthsAndShapes) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::size_t characters;
+    };
+    for (const Case& c : {Case{"threadAssistantRow", fixtures::threadAssistantRow, 70}, Case{"paidAnswer", fixtures::paidAnswer, 94},
+                          Case{"deckStatusReply", fixtures::deckStatusReply, 326}, Case{"deckReplyAsk", fixtures::deckReplyAsk, 29},
+                          Case{"longDraftBody", fixtures::longDraftBody, 1579}, Case{"longDraftReply", fixtures::longDraftReply, 300},
+                          Case{"thursdaySummary", fixtures::thursdaySummary, 544}, Case{"threadLongRow", fixtures::threadLongRow, 202},
+                          Case{"draftReplyAsk", fixtures::draftReplyAsk, 40}, Case{"revenueSlideAsk", fixtures::revenueSlideAsk, 57},
+                          Case{"deckReplyRequest", fixtures::deckReplyRequest, 32}, Case{"deckReadyMessage", fixtures::deckReadyMessage, 65},
+                          Case{"emailAnswerAsk", fixtures::emailAnswerAsk, 37}, Case{"deckReadyEmail", fixtures::deckReadyEmail, 57},
+                          Case{"runningLateAsk", fixtures::runningLateAsk, 32}, Case{"deckAndMeeting", fixtures::deckAndMeeting, 48},
+                          Case{"spokenPayment", fixtures::spokenPayment, 46}, Case{"shortPayment", fixtures::shortPayment, 24},
+                          Case{"receiptLine", fixtures::receiptLine, 42}, Case{"shopFollowUp", fixtures::shopFollowUp, 39},
+                          Case{"chainedFollowUp", fixtures::chainedFollowUp, 148}, Case{"bookingRequest", fixtures::bookingRequest, 29},
+                          Case{"invoiceDueNotice", fixtures::invoiceDueNotice, 38},
+                          Case{"meetingReplyNotice", fixtures::meetingReplyNotice, 61},
+                          Case{"toolTableReply", fixtures::toolTableReply, 497}, Case{"codeAndTableReply", fixtures::codeAndTableReply, 184},
+                          Case{"receiptFiled", fixtures::receiptFiled, 81}, Case{"receiptClosed", fixtures::receiptClosed, 99},
+                          Case{"receiptTold", fixtures::receiptTold, 172}, Case{"freeQuestion", fixtures::freeQuestion, 29},
+                          Case{"freeAnswer", fixtures::freeAnswer, 271}, Case{"bookingLine", fixtures::bookingLine, 27},
+                          Case{"moveRequest", fixtures::moveRequest, 148}, Case{"threeRowText", fixtures::threeRowText, 190},
+                          Case{"dictationText", fixtures::dictationText, 174}})
+        EXPECT_EQ(characters(c.text), c.characters) << c.name;
+    EXPECT_EQ(fixtures::longDraftBody.find('\n'), std::string_view::npos);
+    EXPECT_TRUE(fixtures::thursdaySummary.starts_with("## Thursday, in short\n"));
+    EXPECT_TRUE(fixtures::freeAnswer.starts_with(std::string(fixtures::freeSlots) + " "));
+    EXPECT_TRUE(fixtures::deckStatusReply.starts_with("## "));
+    for (std::string_view part : {"**", "](", "`", "\n- ", "\n1. "})
+        EXPECT_NE(fixtures::deckStatusReply.find(part), std::string_view::npos) << part;
+    EXPECT_NE(fixtures::toolTableReply.find("| Tool | Best for | Note |"), std::string_view::npos);
+    EXPECT_NE(fixtures::codeAndTableReply.find("```bash\n"), std::string_view::npos);
+    EXPECT_NE(fixtures::codeAndTableReply.find("Spend by week:"), std::string_view::npos);
+
+    const Json thread = fixtures::sixRowThread();
+    ASSERT_EQ(thread.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(thread[i]["who"], i % 2 ? "vesk" : "user") << i;
+    EXPECT_EQ(thread[2]["via"], "Slack");
+    EXPECT_EQ(thread[4]["via"], "WhatsApp");
+    const Json sixteen = fixtures::sixteenNotices();
+    ASSERT_EQ(sixteen.size(), 16u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(sixteen[i], fixtures::unreadNotices()[i]) << i;
+        EXPECT_EQ(sixteen[i + 8]["message"], sixteen[i]["message"]) << i;
+        EXPECT_EQ(sixteen[i + 8]["at"], "1d") << i;
+    }
 }
 
 // Which value a key takes once a builder has merged its parts.
