@@ -3,6 +3,7 @@
 // cards, the status line crossing, and the rest body sliding out and back.
 #include "notch-surface/lab/FilmLab.h"
 
+#include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/LabJson.h"
 
 #include <utility>
@@ -18,11 +19,6 @@ namespace {
 // a free call shows its free-to-cancel hint.
 constexpr double startedAt = Surface::labNowMs - 2'000;
 constexpr double freeCancelUntil = Surface::labNowMs + 450;
-
-Json merged(Json base, const Json& extra) {
-    for (const auto& [key, value] : extra.items()) setMember(base, key, value);
-    return base;
-}
 
 Json card(const char* phase, std::string_view title, std::string_view sub, const char* icon, const char* action) {
     return labObject("phase", phase, "title", title, "sub", sub, "icon", icon, "action", action);
@@ -96,7 +92,7 @@ std::vector<Json> liveAndStatus() {
 } // namespace
 
 Json FilmLab::cmp(const std::string& mode, const Json& extra) {
-    return merged(labObject("mode", mode, "keys", cmpKeys()), extra);
+    return fixtures::merged(labObject("mode", mode, "keys", cmpKeys()), extra);
 }
 
 Json FilmLab::cmpView(const std::string& turn, const std::string& state, Json companion, Json payload) {
@@ -109,7 +105,7 @@ Json FilmLab::cmpLive(const std::string& phase, const std::string& label, bool m
                      free ? Json(freeCancelUntil) : Json(0), "muted", muted, "typing", typing, "switchShown", switchShown);
 }
 
-Json FilmLab::cmpLiveWith(Json live, const Json& extra) { return merged(std::move(live), extra); }
+Json FilmLab::cmpLiveWith(Json live, const Json& extra) { return fixtures::merged(std::move(live), extra); }
 
 const Json& FilmLab::cmpKeys() {
     static const Json keys = {{"talk", "⌥Space"}, {"call", "⌥Space ×2"}, {"type", "⌥⇧M"}, {"mod", "⌘"}};
