@@ -3,6 +3,7 @@
 // the turn, a working line changing, an error landing, dictation landing).
 #include "notch-surface/lab/FilmLab.h"
 
+#include "notch-surface/lab/LabJson.h"
 #include "platform/core/Text.h"
 
 #include <utility>
@@ -16,16 +17,29 @@ namespace {
 
 using Events = std::vector<Json>;
 
-Json delta(std::string_view text) { return {{"t", "replyDelta"}, {"text", text}}; }
-Json backspace(std::int64_t count) { return {{"t", "backspace"}, {"count", count}}; }
-Json scrollTo(Json to) { return {{"t", "scroll"}, {"to", std::move(to)}}; }
-Json thinking(std::string_view line) { return Film::view("a", {{"workingLine", line}}, "thinking"); }
+Json delta(std::string_view text) { return labObject("t", "replyDelta", "text", text); }
+Json backspace(std::int64_t count) { return labObject("t", "backspace", "count", count); }
+Json scrollTo(Json to) { return labObject("t", "scroll", "to", std::move(to)); }
+Json thinking(std::string_view line) { return Film::view("a", labObject("workingLine", line), "thinking"); }
 
 // How many characters a film typed, for the backspace that takes them back.
 std::int64_t typed(std::string_view text) { return static_cast<std::int64_t>(platform::graphemeCount(text)); }
 
-Json film(const char* name, double ms, Events setup, Events at) {
-    return Film::script(name, ms, Json(std::move(setup)), Json(std::move(at)));
+Json film(const char* name, double ms, Json setup, Json at) { return Film::script(name, ms, std::move(setup), std::move(at)); }
+
+// The events given, moved onto the end of `at`.
+template <class... More>
+void append(Events& at, More&&... more) {
+    (at.push_back(std::forward<More>(more)), ...);
+}
+
+// A dictation's first events: the mic pressed, the capture opening at frame 2
+// and listening from frame `listening`.
+Events opening(int listening) {
+    Events at;
+    append(at, Film::atFrame(0, Film::micPress()), Film::atFrame(2, Film::dict("opening")),
+           Film::atFrame(listening, Film::dict("listening")));
+    return at;
 }
 
 // The n levels of a dictation, from frame `first` on, appended in one piece.
@@ -33,7 +47,7 @@ void appendLevels(Events& at, int n, int first) {
     for (int i = 0; i < n; ++i) at.push_back(Film::atFrame(i + first, Film::micLevel(i)));
 }
 
-Json emptyReply() { return {{"replyText", ""}, {"transcript", ""}, {"typeRow", true}}; }
+Json emptyReply() { return labObject("replyText", "", "transcript", "", "typeRow", true); }
 
 constexpr std::string_view readingLine = "Reading the thread with Marta";
 constexpr std::string_view draftingLine = "Drafting the note to Marta";
@@ -45,161 +59,158 @@ void composeFilms(std::vector<Json>& films) {
     const auto& burst = Film::burstLines();
     const std::string wrapTails = std::string(Film::wrapTail1) + std::string(Film::wrapTail2);
 
-    films.push_back(film("compose-wrap", 950,
-                         {Film::view("a", emptyReply()), Film::focus(), Film::type(Film::wrapHead)},
-                         {Film::at(0, Film::type(Film::wrapTail1)), Film::at(150, Film::type(Film::wrapTail2)),
-                          Film::at(500, backspace(typed(wrapTails)))}));
+    films.push_back(film("compose-wrap", 950, labArray(Film::view("a", emptyReply()), Film::focus(), Film::type(Film::wrapHead)),
+                         labArray(Film::at(0, Film::type(Film::wrapTail1)), Film::at(150, Film::type(Film::wrapTail2)),
+                                  Film::at(500, backspace(typed(wrapTails))))));
     films.push_back(film("stream-wrap", 800,
-                         {Film::view("a", Film::streamingAsk()), Film::focus(), Film::type(Film::wrapHead)},
-                         {Film::atFrame(0, delta(lines[0])), Film::atFrame(4, Film::type(Film::wrapTail1)),
-                          Film::atFrame(8, delta(lines[1]))}));
-    films.push_back(film("queued-lands", 600,
-                         {Film::view("a", Film::streamingAsk()), Film::focus(),
-                          Film::type("and what time is my first meeting tomorrow?")},
-                         {Film::at(0, Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1")))}));
+                         labArray(Film::view("a", Film::streamingAsk()), Film::focus(), Film::type(Film::wrapHead)),
+                         labArray(Film::atFrame(0, delta(lines[0])), Film::atFrame(4, Film::type(Film::wrapTail1)),
+                                  Film::atFrame(8, delta(lines[1])))));
+    films.push_back(film(
+        "queued-lands", 600,
+        labArray(Film::view("a", Film::streamingAsk()), Film::focus(), Film::type("and what time is my first meeting tomorrow?")),
+        labArray(Film::at(0, Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1"))))));
     for (auto [name, line] : {std::pair{"queued-submit", std::string_view(burst[1])},
                               std::pair{"queued-submit-long", Film::queuedLong}}) {
-        films.push_back(film(name, 650, {Film::view("a", Film::streamingAsk()), Film::focus(), Film::type(line)},
-                             {Film::at(0, Film::enter()), Film::atFrame(5, Film::ackEnter()),
-                              Film::atFrame(6, Film::view("a", Film::withQueued(Film::streamingAsk(), line, "$enter")))}));
+        films.push_back(
+            film(name, 650, labArray(Film::view("a", Film::streamingAsk()), Film::focus(), Film::type(line)),
+                 labArray(Film::at(0, Film::enter()), Film::atFrame(5, Film::ackEnter()),
+                          Film::atFrame(6, Film::view("a", Film::withQueued(Film::streamingAsk(), line, "$enter"))))));
     }
-    films.push_back(film("queued-brighten", 400,
-                         {Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1")), Film::focus(),
-                          Film::type("and the")},
-                         {Film::atFrame(0, Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1", true)))}));
+    films.push_back(film(
+        "queued-brighten", 400,
+        labArray(Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1")), Film::focus(), Film::type("and the")),
+        labArray(Film::atFrame(0, Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1", true))))));
     Events sixDeltas;
     for (int i = 0; i < 6; ++i) sixDeltas.push_back(Film::atFrame(i * 8, delta(lines[static_cast<std::size_t>(i)])));
-    films.push_back(film("stream-6", 760, {Film::view("a", Film::streamingAsk()), Film::focus(), Film::type("thanks, and the")},
-                         sixDeltas));
+    films.push_back(film("stream-6", 760,
+                         labArray(Film::view("a", Film::streamingAsk()), Film::focus(), Film::type("thanks, and the")),
+                         std::move(sixDeltas)));
 
     const Events sendSetup = {Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::bookingLine)};
     const Json sent = Film::atFrame(6, Film::view("b", Film::sentTurn(Film::bookingLine)));
-    films.push_back(film("send-1line", 650, sendSetup, {Film::at(0, Film::enter()), sent}));
-    films.push_back(film("send-3line", 700,
-                         {Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::threeLines)},
-                         {Film::at(0, Film::enter()), Film::atFrame(6, Film::view("b", Film::sentTurn(Film::threeLines)))}));
+    films.push_back(film("send-1line", 650, sendSetup, labArray(Film::at(0, Film::enter()), sent)));
+    films.push_back(
+        film("send-3line", 700, labArray(Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::threeLines)),
+             labArray(Film::at(0, Film::enter()), Film::atFrame(6, Film::view("b", Film::sentTurn(Film::threeLines))))));
     films.push_back(film("send-keep-typing", 700, sendSetup,
-                         {Film::at(0, Film::enter()), sent, Film::atFrame(18, Film::type("and tell her why"))}));
+                         labArray(Film::at(0, Film::enter()), sent, Film::atFrame(18, Film::type("and tell her why")))));
     films.push_back(film("wrap-keep-typing", 700,
-                         {Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::wrapHead)},
-                         {Film::atFrame(0, Film::type(Film::wrapTail1)), Film::atFrame(4, Film::type(" r")),
-                          Film::atFrame(8, Film::type("a")), Film::atFrame(12, Film::type("n"))}));
-    films.push_back(film("error-row-wrap", 900,
-                         {Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::wrapHead),
-                          Film::view("a", Film::errorCard(), "error")},
-                         {Film::atFrame(0, Film::type(Film::wrapTail1)), Film::atFrame(48, backspace(typed(Film::wrapTail1)))}));
-    films.push_back(film("error-lands-typing", 650,
-                         {Film::view("b", Film::sentTurn(Film::bookingLine)), Film::focus(), Film::type("and tell her")},
-                         {Film::atFrame(0, Film::view("b", Film::errorCard(), "error")), Film::atFrame(24, Film::type(" why"))}));
-    films.push_back(film("error-enter", 650,
-                         {Film::view("b", Film::sentTurn(Film::bookingLine)), Film::focus(), Film::type("and tell her why"),
-                          Film::view("b", Film::errorCard(), "error")},
-                         {Film::at(0, Film::enter()),
-                          Film::atFrame(6, Film::view("c", {{"transcript", "and tell her why"},
-                                                            {"replyText", ""},
-                                                            {"pending", true},
-                                                            {"typeRow", true}}))}));
-    films.push_back(film("thread-wrap", 700, {Film::view("a", Film::threadAsk()), Film::focus(), Film::type(Film::wrapHead)},
-                         {Film::atFrame(0, Film::type(Film::wrapTail1)), Film::atFrame(4, Film::view("a", Film::threadAsk()))}));
+                         labArray(Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::wrapHead)),
+                         labArray(Film::atFrame(0, Film::type(Film::wrapTail1)), Film::atFrame(4, Film::type(" r")),
+                                  Film::atFrame(8, Film::type("a")), Film::atFrame(12, Film::type("n")))));
+    films.push_back(
+        film("error-row-wrap", 900,
+             labArray(Film::view("a", Film::restingAsk()), Film::focus(), Film::type(Film::wrapHead),
+                      Film::view("a", Film::errorCard(), "error")),
+             labArray(Film::atFrame(0, Film::type(Film::wrapTail1)), Film::atFrame(48, backspace(typed(Film::wrapTail1))))));
+    films.push_back(
+        film("error-lands-typing", 650,
+             labArray(Film::view("b", Film::sentTurn(Film::bookingLine)), Film::focus(), Film::type("and tell her")),
+             labArray(Film::atFrame(0, Film::view("b", Film::errorCard(), "error")), Film::atFrame(24, Film::type(" why")))));
+    films.push_back(
+        film("error-enter", 650,
+             labArray(Film::view("b", Film::sentTurn(Film::bookingLine)), Film::focus(), Film::type("and tell her why"),
+                      Film::view("b", Film::errorCard(), "error")),
+             labArray(Film::at(0, Film::enter()), Film::atFrame(6, Film::view("c", {{"transcript", "and tell her why"},
+                                                                                    {"replyText", ""},
+                                                                                    {"pending", true},
+                                                                                    {"typeRow", true}})))));
+    films.push_back(
+        film("thread-wrap", 700, labArray(Film::view("a", Film::threadAsk()), Film::focus(), Film::type(Film::wrapHead)),
+             labArray(Film::atFrame(0, Film::type(Film::wrapTail1)), Film::atFrame(4, Film::view("a", Film::threadAsk())))));
 
     const std::string grown = Film::readerAnswer() + lines[0] + lines[1] + lines[2] + lines[3];
     const std::string whole = grown + lines[4] + lines[5];
     films.push_back(film(
-        "reader", 950, {Film::view("a", Film::readerAsk(Film::readerAnswer(), false)), Film::focus(), Film::type("and the")},
-        {Film::atFrame(0, scrollTo("bottom")), Film::atFrame(4, delta(lines[0])), Film::atFrame(12, delta(lines[1])),
-         Film::atFrame(20, scrollTo(24)), Film::atFrame(24, delta(lines[2])), Film::atFrame(32, delta(lines[3])),
-         Film::atFrame(40, Film::view("a", Film::withQueued(Film::readerAsk(grown, false), burst[1], "q1"))),
-         Film::atFrame(52, scrollTo("bottom")), Film::atFrame(56, delta(lines[4])), Film::atFrame(64, delta(lines[5])),
-         Film::atFrame(72, Film::view("a", Film::withQueued(Film::readerAsk(whole, true), burst[1], "q1")))}));
+        "reader", 950,
+        labArray(Film::view("a", Film::readerAsk(Film::readerAnswer(), false)), Film::focus(), Film::type("and the")),
+        labArray(Film::atFrame(0, scrollTo("bottom")), Film::atFrame(4, delta(lines[0])), Film::atFrame(12, delta(lines[1])),
+                 Film::atFrame(20, scrollTo(24)), Film::atFrame(24, delta(lines[2])), Film::atFrame(32, delta(lines[3])),
+                 Film::atFrame(40, Film::view("a", Film::withQueued(Film::readerAsk(grown, false), burst[1], "q1"))),
+                 Film::atFrame(52, scrollTo("bottom")), Film::atFrame(56, delta(lines[4])), Film::atFrame(64, delta(lines[5])),
+                 Film::atFrame(72, Film::view("a", Film::withQueued(Film::readerAsk(whole, true), burst[1], "q1"))))));
 }
 
 // Films 17 to 25: the working line, and queued lines taken into the turn.
 void workingFilms(std::vector<Json>& films) {
     const auto& burst = Film::burstLines();
-    films.push_back(film("status-swap", 600,
-                         {Film::view("a", Film::pendingAsk(readingLine, false)), Film::focus(), Film::type("and tell her")},
-                         {Film::atFrame(0, Film::view("a", Film::pendingAsk(Film::calendarLine, false))),
-                          Film::atFrame(8, Film::type(" wh")),
-                          Film::atFrame(30, Film::view("a", Film::pendingAsk("Looking for a free half hour", false))),
-                          Film::atFrame(38, Film::view("a", Film::pendingAsk(draftingLine, false))),
-                          Film::atFrame(44, Film::type("y"))}));
-    films.push_back(film("status-island", 700, {thinking("Checking your calendar")},
-                         {Film::atFrame(0, thinking(q3Line)), Film::atFrame(48, thinking("Done reading"))}));
-    films.push_back(film("status-compose", 500,
-                         {Film::view("a", Film::pendingAsk(readingLine, true)), Film::focus(), Film::type("and tell her")},
-                         {Film::atFrame(0, Film::view("a", Film::pendingAsk(Film::calendarLine, true))),
-                          Film::atFrame(8, Film::type(" wh")),
-                          Film::atFrame(30, Film::view("a", Film::pendingAsk(draftingLine, true))),
-                          Film::atFrame(36, Film::type("y"))}));
-    films.push_back(film("status-burst", 600, {thinking(q3Line)},
-                         {Film::atFrame(0, thinking("Done")), Film::atFrame(8, thinking("Checking mail"))}));
+    films.push_back(film(
+        "status-swap", 600,
+        labArray(Film::view("a", Film::pendingAsk(readingLine, false)), Film::focus(), Film::type("and tell her")),
+        labArray(Film::atFrame(0, Film::view("a", Film::pendingAsk(Film::calendarLine, false))),
+                 Film::atFrame(8, Film::type(" wh")),
+                 Film::atFrame(30, Film::view("a", Film::pendingAsk("Looking for a free half hour", false))),
+                 Film::atFrame(38, Film::view("a", Film::pendingAsk(draftingLine, false))), Film::atFrame(44, Film::type("y")))));
+    films.push_back(film("status-island", 700, labArray(thinking("Checking your calendar")),
+                         labArray(Film::atFrame(0, thinking(q3Line)), Film::atFrame(48, thinking("Done reading")))));
+    films.push_back(film(
+        "status-compose", 500,
+        labArray(Film::view("a", Film::pendingAsk(readingLine, true)), Film::focus(), Film::type("and tell her")),
+        labArray(Film::atFrame(0, Film::view("a", Film::pendingAsk(Film::calendarLine, true))),
+                 Film::atFrame(8, Film::type(" wh")), Film::atFrame(30, Film::view("a", Film::pendingAsk(draftingLine, true))),
+                 Film::atFrame(36, Film::type("y")))));
+    films.push_back(film("status-burst", 600, labArray(thinking(q3Line)),
+                         labArray(Film::atFrame(0, thinking("Done")), Film::atFrame(8, thinking("Checking mail")))));
 
     using Items = std::vector<FilmLab::BurstItem>;
     auto two = [&](bool first, bool second) { return Items{{burst[0], "q1", first}, {burst[1], "q2", second}}; };
-    films.push_back(film("burst-taken", 1100, {Film::view("a", Film::burstAsk(two(false, false))), Film::focus()},
-                         {Film::atFrame(0, Film::view("a", Film::burstAsk(two(true, false)))),
-                          Film::atFrame(36, Film::view("a", Film::burstAsk(two(true, true)))),
-                          Film::atFrame(84, Film::view("a", Film::burstLanded()))}));
-    films.push_back(film("burst-taken-stream", 700,
-                         {Film::view("a", Film::burstStreaming({{burst[0], "q1", false}})), Film::focus(), Film::type("and the")},
-                         {Film::atFrame(0, Film::view("a", Film::burstStreaming({{burst[0], "q1", true}})))}));
-    films.push_back(film("burst-taken-island", 700, {Film::view("a", Film::burstIsland(two(false, false)), "thinking")},
-                         {Film::atFrame(0, Film::view("a", Film::burstIsland(two(true, false)), "thinking"))}));
-    films.push_back(film("burst-taken-thread", 700, {Film::view("a", Film::burstThread(two(false, false))), Film::focus()},
-                         {Film::atFrame(0, Film::view("a", Film::burstThread(two(true, false))))}));
+    films.push_back(film("burst-taken", 1100, labArray(Film::view("a", Film::burstAsk(two(false, false))), Film::focus()),
+                         labArray(Film::atFrame(0, Film::view("a", Film::burstAsk(two(true, false)))),
+                                  Film::atFrame(36, Film::view("a", Film::burstAsk(two(true, true)))),
+                                  Film::atFrame(84, Film::view("a", Film::burstLanded())))));
+    films.push_back(
+        film("burst-taken-stream", 700,
+             labArray(Film::view("a", Film::burstStreaming({{burst[0], "q1", false}})), Film::focus(), Film::type("and the")),
+             labArray(Film::atFrame(0, Film::view("a", Film::burstStreaming({{burst[0], "q1", true}}))))));
+    films.push_back(film("burst-taken-island", 700, labArray(Film::view("a", Film::burstIsland(two(false, false)), "thinking")),
+                         labArray(Film::atFrame(0, Film::view("a", Film::burstIsland(two(true, false)), "thinking")))));
+    films.push_back(film("burst-taken-thread", 700,
+                         labArray(Film::view("a", Film::burstThread(two(false, false))), Film::focus()),
+                         labArray(Film::atFrame(0, Film::view("a", Film::burstThread(two(true, false)))))));
     films.push_back(film("burst-taken-long", 700,
-                         {Film::view("a", Film::burstAsk({{Film::burstLong(), "q1", false}})), Film::focus()},
-                         {Film::atFrame(0, Film::view("a", Film::burstAsk({{Film::burstLong(), "q1", true}})))}));
+                         labArray(Film::view("a", Film::burstAsk({{Film::burstLong(), "q1", false}})), Film::focus()),
+                         labArray(Film::atFrame(0, Film::view("a", Film::burstAsk({{Film::burstLong(), "q1", true}}))))));
 }
 
 // Films 26 to 29: dictation into the compose field.
 void dictationFilms(std::vector<Json>& films) {
     const Json landed = Film::dict("idle", "landed");
 
-    Events land = {Film::atFrame(0, Film::micPress()), Film::atFrame(2, Film::dict("opening")),
-                   Film::atFrame(6, Film::dict("listening"))};
+    Events land = opening(6);
     appendLevels(land, 45, 8);
-    for (Json event : {Film::atFrame(54, Film::micPress()), Film::atFrame(56, Film::dict("transcribing")),
-                       Film::atFrame(150, Film::micInsert(Film::dictSentence)), Film::atFrame(151, landed)}) {
-        land.push_back(std::move(event));
-    }
-    films.push_back(film("dict-land", 1700, {Film::view("a", Film::micPayload(emptyReply())), Film::focus()}, land));
+    append(land, Film::atFrame(54, Film::micPress()), Film::atFrame(56, Film::dict("transcribing")),
+           Film::atFrame(150, Film::micInsert(Film::dictSentence)), Film::atFrame(151, landed));
+    films.push_back(
+        film("dict-land", 1700, labArray(Film::view("a", Film::micPayload(emptyReply())), Film::focus()), std::move(land)));
 
     const std::string carLine = "and book the car for nine";
     const Json busy = Film::micPayload(Film::pendingAsk(readingLine, false));
     const Json checking = Film::micPayload(Film::pendingAsk(Film::calendarLine, false));
-    Events busyAt = {Film::atFrame(0, Film::micPress()), Film::atFrame(2, Film::dict("opening")),
-                     Film::atFrame(4, Film::dict("listening"))};
+    Events busyAt = opening(4);
     appendLevels(busyAt, 26, 6);
-    for (Json event : {Film::atFrame(20, Film::view("a", checking)), Film::atFrame(34, Film::micPress()),
-                       Film::atFrame(36, Film::dict("transcribing")), Film::atFrame(70, Film::micInsert(carLine)),
-                       Film::atFrame(71, landed), Film::atFrame(80, Film::enter()), Film::atFrame(85, Film::ackEnter()),
-                       Film::atFrame(86, Film::view("a", Film::micPayload(Film::withQueued(checking, carLine, "$enter"))))}) {
-        busyAt.push_back(std::move(event));
-    }
-    films.push_back(film("dict-busy", 1300, {Film::view("a", busy), Film::focus()}, busyAt));
+    append(busyAt, Film::atFrame(20, Film::view("a", checking)), Film::atFrame(34, Film::micPress()),
+           Film::atFrame(36, Film::dict("transcribing")), Film::atFrame(70, Film::micInsert(carLine)), Film::atFrame(71, landed),
+           Film::atFrame(80, Film::enter()), Film::atFrame(85, Film::ackEnter()),
+           Film::atFrame(86, Film::view("a", Film::micPayload(Film::withQueued(checking, carLine, "$enter")))));
+    films.push_back(film("dict-busy", 1300, labArray(Film::view("a", busy), Film::focus()), std::move(busyAt)));
 
-    Events send = {Film::atFrame(0, Film::micPress()), Film::atFrame(2, Film::dict("opening")),
-                   Film::atFrame(4, Film::dict("listening"))};
+    Events send = opening(4);
     appendLevels(send, 18, 6);
-    for (Json event : {Film::atFrame(26, Film::enter()), Film::atFrame(28, Film::dict("transcribing")),
-                       Film::atFrame(64, Film::micInsert(Film::threeLines)), Film::atFrame(65, landed),
-                       Film::atFrame(70, Film::view("b", Film::micPayload(Film::sentTurn(Film::threeLines))))}) {
-        send.push_back(std::move(event));
-    }
-    films.push_back(film("dict-enter-send", 1200, {Film::view("a", Film::micPayload(Film::restingAsk())), Film::focus()}, send));
+    append(send, Film::atFrame(26, Film::enter()), Film::atFrame(28, Film::dict("transcribing")),
+           Film::atFrame(64, Film::micInsert(Film::threeLines)), Film::atFrame(65, landed),
+           Film::atFrame(70, Film::view("b", Film::micPayload(Film::sentTurn(Film::threeLines)))));
+    films.push_back(film("dict-enter-send", 1200, labArray(Film::view("a", Film::micPayload(Film::restingAsk())), Film::focus()),
+                         std::move(send)));
 
-    Events wrap = {Film::atFrame(0, Film::micPress()), Film::atFrame(2, Film::dict("opening")),
-                   Film::atFrame(4, Film::dict("listening"))};
+    Events wrap = opening(4);
     appendLevels(wrap, 12, 6);
-    for (Json event : {Film::atFrame(20, Film::micPress()), Film::atFrame(22, Film::dict("transcribing")),
-                       Film::atFrame(40, Film::micInsert(Film::dictLong)), Film::atFrame(41, landed)}) {
-        wrap.push_back(std::move(event));
-    }
+    append(wrap, Film::atFrame(20, Film::micPress()), Film::atFrame(22, Film::dict("transcribing")),
+           Film::atFrame(40, Film::micInsert(Film::dictLong)), Film::atFrame(41, landed));
     films.push_back(film("dict-wrap-4", 1100,
-                         {Film::view("a", Film::micPayload(Film::restingAsk())), Film::focus(),
-                          Film::type(std::string(Film::wrapHead) + std::string(Film::wrapTail1))},
-                         wrap));
+                         labArray(Film::view("a", Film::micPayload(Film::restingAsk())), Film::focus(),
+                                  Film::type(std::string(Film::wrapHead) + std::string(Film::wrapTail1))),
+                         std::move(wrap)));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 // cards, the status line crossing, and the rest body sliding out and back.
 #include "notch-surface/lab/FilmLab.h"
 
+#include "notch-surface/lab/LabFixtures.h"
+#include "notch-surface/lab/LabJson.h"
+
 #include <utility>
 
 namespace notch {
@@ -17,20 +20,13 @@ namespace {
 constexpr double startedAt = Surface::labNowMs - 2'000;
 constexpr double freeCancelUntil = Surface::labNowMs + 450;
 
-Json merged(Json base, const Json& extra) {
-    for (const auto& [key, value] : extra.items()) base[key] = value;
-    return base;
-}
-
 Json card(const char* phase, std::string_view title, std::string_view sub, const char* icon, const char* action) {
-    return {{"phase", phase}, {"title", title}, {"sub", sub}, {"icon", icon}, {"action", action}};
+    return labObject("phase", phase, "title", title, "sub", sub, "icon", icon, "action", action);
 }
 
-Json status(const char* kind, std::string_view text) { return {{"kind", kind}, {"text", text}}; }
+Json status(const char* kind, std::string_view text) { return labObject("kind", kind, "text", text); }
 
-Json film(const char* name, double ms, std::vector<Json> setup, std::vector<Json> at) {
-    return Film::script(name, ms, Json(std::move(setup)), Json(std::move(at)));
-}
+Json film(const char* name, double ms, Json setup, Json at) { return Film::script(name, ms, std::move(setup), std::move(at)); }
 
 Json rest(const char* turn = "r") { return Film::cmpView(turn, "dormant", Film::cmp("rest")); }
 Json liveView(const Json& live) { return Film::cmpView("l", "listening", Film::cmp("live", {{"live", live}})); }
@@ -38,79 +34,78 @@ Json connecting() { return Film::cmpLive("connecting", "Connecting", false, true
 
 std::vector<Json> restAndPanel() {
     std::vector<Json> films;
-    films.push_back(film("cmp-rest-hover", 1300, {rest()},
-                         {Film::at(0, Film::cmpView("r", "dormant", Film::cmp("hover"))),
-                          Film::at(600, Film::cmpView("r", "dormant", Film::cmp("hover", {{"tip", true}}))),
-                          Film::at(950, rest())}));
-    films.push_back(film("cmp-hover-panel", 900, {Film::cmpView("r", "dormant", Film::cmp("hover"))},
-                         {Film::at(0, Film::cmpView("c", "reply", Film::cmp("panel"), Film::cmpChat()))}));
-    films.push_back(film("cmp-panel-dictate", 900, {Film::cmpView("c", "reply", Film::cmp("panel"), Film::cmpChat()), Film::focus()},
-                         {Film::at(0, Film::cmpView("c", "reply", Film::cmp("panel", {{"dict", true}}), Film::cmpChat())),
-                          Film::at(100, Film::type("move my three o'clock with marta to thursday morning")),
-                          Film::at(300, Film::type(" and tell her the board prep ran long, so I need the afternoon")),
-                          Film::at(500, Film::type(" to finish the deck before the review on Friday"))}));
-    films.push_back(film("cmp-panel-live", 1000, {Film::cmpView("c", "reply", Film::cmp("panel"), Film::cmpChat())},
-                         {Film::atFrame(2, liveView(connecting())), Film::at(450, liveView(Film::cmpLive("listening")))}));
+    films.push_back(
+        film("cmp-rest-hover", 1300, labArray(rest()),
+             labArray(Film::at(0, Film::cmpView("r", "dormant", Film::cmp("hover"))),
+                      Film::at(600, Film::cmpView("r", "dormant", Film::cmp("hover", {{"tip", true}}))), Film::at(950, rest()))));
+    films.push_back(film("cmp-hover-panel", 900, labArray(Film::cmpView("r", "dormant", Film::cmp("hover"))),
+                         labArray(Film::at(0, Film::cmpView("c", "reply", Film::cmp("panel"), Film::cmpChat())))));
+    films.push_back(film("cmp-panel-dictate", 900,
+                         labArray(Film::cmpView("c", "reply", Film::cmp("panel"), Film::cmpChat()), Film::focus()),
+                         labArray(Film::at(0, Film::cmpView("c", "reply", Film::cmp("panel", {{"dict", true}}), Film::cmpChat())),
+                                  Film::at(100, Film::type("move my three o'clock with marta to thursday morning")),
+                                  Film::at(300, Film::type(" and tell her the board prep ran long, so I need the afternoon")),
+                                  Film::at(500, Film::type(" to finish the deck before the review on Friday")))));
+    films.push_back(
+        film("cmp-panel-live", 1000, labArray(Film::cmpView("c", "reply", Film::cmp("panel"), Film::cmpChat())),
+             labArray(Film::atFrame(2, liveView(connecting())), Film::at(450, liveView(Film::cmpLive("listening"))))));
     films.push_back(film("cmp-ptt-live", 900,
-                         {Film::cmpView("p", "listening",
-                                        Film::cmp("ptt", {{"ptt", {{"words", "remind me tomorrow at nine to send"}, {"ghost", "Marta"}}}}))},
-                         {Film::at(0, liveView(connecting()))}));
+                         labArray(Film::cmpView(
+                             "p", "listening",
+                             Film::cmp("ptt", {{"ptt", {{"words", "remind me tomorrow at nine to send"}, {"ghost", "Marta"}}}}))),
+                         labArray(Film::at(0, liveView(connecting())))));
     return films;
 }
 
 std::vector<Json> liveAndStatus() {
     std::vector<Json> films;
-    films.push_back(film("cmp-live-ended", 1100, {liveView(Film::cmpLive("listening"))},
-                         {Film::at(0, rest()),
-                          Film::at(330, Film::cmpView("r", "dormant",
-                                                      Film::cmp("status", {{"status", status("callEnded", "Call ended 0:53 · 1 done")}})))}));
+    films.push_back(film(
+        "cmp-live-ended", 1100, labArray(liveView(Film::cmpLive("listening"))),
+        labArray(
+            Film::at(0, rest()),
+            Film::at(330, Film::cmpView("r", "dormant",
+                                        Film::cmp("status", {{"status", status("callEnded", "Call ended 0:53 · 1 done")}}))))));
     Json working = Film::cmp("status", {{"status", status("working", "Setting a reminder…")}, {"face", "working"}});
     Json done = Film::cmp("status", {{"status", status("done", "✓ Reminder set Tomorrow 9:00 AM")}, {"face", "done"}, {"happy", true}});
-    films.push_back(film("cmp-status-cross", 1200, {Film::cmpView("w", "thinking", working)},
-                         {Film::at(0, Film::cmpView("w", "reply", done, {{"replyText", "Reminder set."}})),
-                          Film::at(700, Film::cmpView("r", "dormant", Film::cmp("rest", {{"unread", true}})))}));
+    films.push_back(film("cmp-status-cross", 1200, labArray(Film::cmpView("w", "thinking", working)),
+                         labArray(Film::at(0, Film::cmpView("w", "reply", done, {{"replyText", "Reminder set."}})),
+                                  Film::at(700, Film::cmpView("r", "dormant", Film::cmp("rest", {{"unread", true}}))))));
 
     const Json moved = card("done", "Moved to Thu 9:00 AM", "Marta accepted · 30 min", "cal", "");
     auto livePhase = [](const char* face, Json live) {
-        Json extra = {{"face", face}};
-        extra["live"] = std::move(live);
-        return Film::cmpView("l", "listening", Film::cmp("live", extra));
+        return Film::cmpView("l", "listening", Film::cmp("live", labObject("face", face, "live", std::move(live))));
     };
     films.push_back(film(
-        "cmp-live-cards", 1200, {liveView(Film::cmpLive("listening"))},
-        {Film::at(0, livePhase("working", Film::cmpLiveWith(Film::cmpLive("working"), {{"cards", Json::array({Film::cmpCards()[0]})}}))),
-         Film::at(500, livePhase("speaking", Film::cmpLiveWith(Film::cmpLive("speaking"),
-                                                                {{"cards", Json::array({Film::cmpCards()[1], moved})}})))}));
-    films.push_back(film("cmp-hide", 1500, {rest()},
-                         {Film::at(0, Film::cmpView("h", "dormant", Film::cmp("hidden", {{"hidden", true}}),
-                                                    {{"hidden", true}, {"bodyOut", true}})),
-                          Film::at(800, rest())}));
+        "cmp-live-cards", 1200, labArray(liveView(Film::cmpLive("listening"))),
+        labArray(
+            Film::at(0, livePhase("working",
+                                  Film::cmpLiveWith(Film::cmpLive("working"), {{"cards", Json::array({Film::cmpCards()[0]})}}))),
+            Film::at(500, livePhase("speaking", Film::cmpLiveWith(Film::cmpLive("speaking"),
+                                                                  {{"cards", Json::array({Film::cmpCards()[1], moved})}}))))));
+    films.push_back(film("cmp-hide", 1500, labArray(rest()),
+                         labArray(Film::at(0, Film::cmpView("h", "dormant", Film::cmp("hidden", {{"hidden", true}}),
+                                                            {{"hidden", true}, {"bodyOut", true}})),
+                                  Film::at(800, rest()))));
     return films;
 }
 
 } // namespace
 
 Json FilmLab::cmp(const std::string& mode, const Json& extra) {
-    Json companion = {{"mode", mode}};
-    companion["keys"] = cmpKeys();
-    return merged(std::move(companion), extra);
+    return fixtures::merged(labObject("mode", mode, "keys", cmpKeys()), extra);
 }
 
 Json FilmLab::cmpView(const std::string& turn, const std::string& state, Json companion, Json payload) {
-    payload["companion"] = std::move(companion);
+    setMember(payload, "companion", std::move(companion));
     return view(turn, std::move(payload), state);
 }
 
 Json FilmLab::cmpLive(const std::string& phase, const std::string& label, bool muted, bool free, bool typing, bool switchShown) {
-    Json live = {{"phase", phase}, {"label", label}, {"startedAt", startedAt}};
-    live["freeCancelUntil"] = free ? Json(freeCancelUntil) : Json(0);
-    live["muted"] = muted;
-    live["typing"] = typing;
-    live["switchShown"] = switchShown;
-    return live;
+    return labObject("phase", phase, "label", label, "startedAt", startedAt, "freeCancelUntil",
+                     free ? Json(freeCancelUntil) : Json(0), "muted", muted, "typing", typing, "switchShown", switchShown);
 }
 
-Json FilmLab::cmpLiveWith(Json live, const Json& extra) { return merged(std::move(live), extra); }
+Json FilmLab::cmpLiveWith(Json live, const Json& extra) { return fixtures::merged(std::move(live), extra); }
 
 const Json& FilmLab::cmpKeys() {
     static const Json keys = {{"talk", "⌥Space"}, {"call", "⌥Space ×2"}, {"type", "⌥⇧M"}, {"mod", "⌘"}};
@@ -155,7 +150,7 @@ const Json& FilmLab::cmpCallListCards() {
 std::vector<Json> FilmLab::buildCompanionFilms() {
     std::vector<Json> table = restAndPanel();
     for (auto& script : liveAndStatus()) table.push_back(std::move(script));
-    for (auto& script : table) script["design"] = "companion";
+    for (auto& script : table) setMember(script, "design", "companion");
     return table;
 }
 

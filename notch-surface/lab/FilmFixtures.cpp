@@ -2,6 +2,8 @@
 // fixture texts and the builders that compose them into view payloads.
 #include "notch-surface/lab/FilmLab.h"
 
+#include "notch-surface/lab/LabJson.h"
+
 #include <cmath>
 #include <utility>
 
@@ -11,12 +13,11 @@ using platform::Json;
 
 namespace {
 
-Json historyEntry(const char* who, std::string_view text) { return {{"who", who}, {"text", text}}; }
+Json historyEntry(const char* who, std::string_view text) { return labObject("who", who, "text", text); }
 
 Json queuedEntry(std::string_view text, const std::string& id, bool inTurn) {
-    Json entry = {{"id", id}, {"text", text}};
-    if (inTurn) entry["inTurn"] = true;
-    return entry;
+    if (inTurn) return labObject("id", id, "text", text, "inTurn", true);
+    return labObject("id", id, "text", text);
 }
 
 } // namespace
@@ -75,110 +76,98 @@ const std::vector<std::string>& FilmLab::streamLines() {
 }
 
 Json FilmLab::view(const std::string& turn, Json payload, const std::string& state) {
-    Json event = {{"t", "view"}, {"turnId", turn}, {"state", state}};
-    event["payload"] = std::move(payload);
-    return event;
+    return labObject("t", "view", "turnId", turn, "state", state, "payload", std::move(payload));
 }
 
 Json FilmLab::at(double ms, Json event) {
-    event["ms"] = ms;
+    setMember(event, "ms", ms);
     return event;
 }
 
 Json FilmLab::atFrame(std::int64_t frame, Json event) {
-    event["frame"] = frame;
+    setMember(event, "frame", frame);
     return event;
 }
 
 Json FilmLab::script(const std::string& name, double ms, Json setup, Json at) {
-    Json film = {{"_film", name}, {"ms", ms}};
-    film["setup"] = std::move(setup);
-    film["at"] = std::move(at);
-    return film;
+    return labObject("_film", name, "ms", ms, "setup", std::move(setup), "at", std::move(at));
 }
 
-Json FilmLab::type(std::string_view text) { return {{"t", "type"}, {"text", text}}; }
+Json FilmLab::type(std::string_view text) { return labObject("t", "type", "text", text); }
 
 Json FilmLab::withQueued(Json payload, std::string_view text, const std::string& id, bool inTurn) {
-    payload["queued"] = Json::array({queuedEntry(text, id, inTurn)});
+    setMember(payload, "queued", labArray(queuedEntry(text, id, inTurn)));
     return payload;
 }
 
 Json FilmLab::sentTurn(std::string_view transcript) {
-    Json payload = {{"history", Json::array({historyEntry("user", restingQuestion), historyEntry("vesk", restingAnswer())})}};
-    payload["transcript"] = transcript;
-    payload["replyText"] = "";
-    payload["pending"] = true;
-    payload["typeRow"] = true;
-    return payload;
+    return labObject("history", labArray(historyEntry("user", restingQuestion), historyEntry("vesk", restingAnswer())),
+                     "transcript", transcript, "replyText", "", "pending", true, "typeRow", true);
 }
 
 Json FilmLab::readerAsk(std::string_view reply, bool done) {
-    Json payload = {{"transcript", restingQuestion}, {"replyText", reply}, {"typeRow", true}};
-    if (!done) payload["streaming"] = true;
-    return payload;
+    if (done) return labObject("transcript", restingQuestion, "replyText", reply, "typeRow", true);
+    return labObject("transcript", restingQuestion, "replyText", reply, "typeRow", true, "streaming", true);
 }
 
 Json FilmLab::pendingAsk(std::string_view workingLine, bool focus) {
     Json payload = sentTurn(bookingLine);
-    payload["workingLine"] = workingLine;
-    if (focus) payload["composeFocus"] = true;
+    setMember(payload, "workingLine", workingLine);
+    if (focus) setMember(payload, "composeFocus", true);
     return payload;
 }
 
 Json FilmLab::burstQueue(const std::vector<BurstItem>& items) {
     Json queued = Json::array();
+    queued.get_ref<Json::array_t&>().reserve(items.size());
     for (const auto& [text, id, inTurn] : items) queued.push_back(queuedEntry(text, id, inTurn));
     return queued;
 }
 
 Json FilmLab::burstAsk(const std::vector<BurstItem>& items) {
     Json payload = sentTurn(bookingLine);
-    payload["workingLine"] = calendarLine;
-    payload["queued"] = burstQueue(items);
+    setMember(payload, "workingLine", calendarLine);
+    setMember(payload, "queued", burstQueue(items));
     return payload;
 }
 
 Json FilmLab::burstStreaming(const std::vector<BurstItem>& items) {
     Json payload = sentTurn(bookingLine);
     payload.erase("pending");
-    payload["streaming"] = true;
-    payload["replyText"] = checkingReply;
-    payload["queued"] = burstQueue(items);
+    setMember(payload, "streaming", true);
+    setMember(payload, "replyText", checkingReply);
+    setMember(payload, "queued", burstQueue(items));
     return payload;
 }
 
 Json FilmLab::burstIsland(const std::vector<BurstItem>& items) {
-    Json payload = {{"workingLine", calendarLine}};
-    payload["queued"] = burstQueue(items);
-    return payload;
+    return labObject("workingLine", calendarLine, "queued", burstQueue(items));
 }
 
 Json FilmLab::burstThread(const std::vector<BurstItem>& items) {
     Json payload = burstAsk(items);
-    payload["scrolled"] = true;
-    payload["history"] = Json::array({historyEntry("user", restingQuestion), historyEntry("vesk", shortAnswer)});
+    setMember(payload, "scrolled", true);
+    setMember(payload, "history", labArray(historyEntry("user", restingQuestion), historyEntry("vesk", shortAnswer)));
     return payload;
 }
 
 Json FilmLab::micPayload(Json payload) {
-    payload["mic"] = true;
+    setMember(payload, "mic", true);
     return payload;
 }
 
 Json FilmLab::dict(const std::string& phase, const std::optional<std::string>& reason) {
-    Json event = {{"t", "composeDictation"}, {"phase", phase}, {"captureId", "$mic"}};
-    if (reason) event["reason"] = *reason;
-    return event;
+    if (reason) return labObject("t", "composeDictation", "phase", phase, "captureId", "$mic", "reason", *reason);
+    return labObject("t", "composeDictation", "phase", phase, "captureId", "$mic");
 }
 
 Json FilmLab::micLevel(int i) {
     const double level = (std::sin(i / 2.3) * 0.5 + 0.5) * 0.55 + 0.25;
-    return {{"t", "composeLevel"}, {"captureId", "$mic"}, {"level", level}};
+    return labObject("t", "composeLevel", "captureId", "$mic", "level", level);
 }
 
 Json FilmLab::micInsert(std::string_view text) {
-    return {{"t", "composeInsert"}, {"captureId", "$mic"}, {"text", text}, {"sessionId", ""}};
+    return labObject("t", "composeInsert", "captureId", "$mic", "text", text, "sessionId", "");
 }
 
 } // namespace notch

@@ -1,6 +1,7 @@
 #include "notch-surface/lab/LabFixtures.h"
 
 #include "notch-surface/companion/SnapshotAssetPath.h"
+#include "notch-surface/lab/LabJson.h"
 
 namespace notch::fixtures {
 
@@ -17,7 +18,7 @@ const std::string_view longMeetingReminder =
     "contract, and reply to the Brightlane team about the launch date they asked to move. Bring the budget notes.";
 
 platform::Json merged(platform::Json base, const platform::Json& extra) {
-    for (const auto& [key, value] : extra.items()) base[key] = value;
+    for (const auto& [key, value] : extra.items()) setMember(base, key, value);
     return base;
 }
 

@@ -1,3 +1,4 @@
+#include "notch-surface/lab/DefaultScenes.h"
 #include "notch-surface/lab/FullScreenFrame.h"
 #include "notch-surface/lab/LabFixtures.h"
 #include "notch-surface/lab/MaterialFixtures.h"
@@ -234,6 +235,24 @@ TEST_F(FullScreenRig, AHandSteppedAnimationIsPicturedAsPosed) {
     EXPECT_EQ(spring.cur, spring.target);
     EXPECT_DOUBLE_EQ(content.alphaValue(), 1);
     EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(FullScreenRig, PressStepsWithoutTheirButtonAreSkippedAndTheRestStillTaken) {
+    // Under another word for "Send" no send button is found, in either ground.
+    run.send({{"t", "config"}, {"strings", {{"send", "Enviar"}}}});
+    pressSequences(run);
+    std::vector<std::string> files;
+    for (const auto& line : lines) files.push_back(line["file"]);
+    std::vector<std::string> expected;
+    for (std::string ground : {"dark", "light"}) {
+        for (const char* step : {"-1-send-before.png", "-3-expand-before.png", "-4-expand-after.png", "-5-scrolled-to-top.png",
+                                 "-6-scrolled-to-bottom.png", "-7-collapse-after.png", "-8-dismiss-before.png",
+                                 "-9-dismiss-held.png", "-10-row-before.png", "-11-row-held.png", "-12-hover-before.png",
+                                 "-15-hover-bare-target.png", "-16-hover-left.png"})
+            expected.push_back("P-" + ground + step);
+    }
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(folderNames(), std::set<std::string>(expected.begin(), expected.end()));
 }
 
 TEST_F(FullScreenRig, APictureThatCannotBeWrittenLeavesNoRecordNoLineAndNoFile) {

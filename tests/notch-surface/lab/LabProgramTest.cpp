@@ -244,6 +244,9 @@ void checkStudies(const DefaultRun& run) {
         if (!wholeScreen && !study) {
             EXPECT_EQ(line.size(), 6u) << file;
             EXPECT_EQ(record["pxW"], std::lround(record["ptW"].get<double>() * 2)) << file;
+            // The canvas covers the bar or the notch, whichever reaches lower, and 22 points more, 84 at least.
+            const double reach = std::max(record["bar"]["h"].get<double>(), record["notch"]["h"].get<double>());
+            EXPECT_DOUBLE_EQ(record["ptH"].get<double>(), std::max(84.0, reach + 22)) << file;
             continue;
         }
         EXPECT_EQ(line.size(), 8u) << file;
@@ -254,6 +257,12 @@ void checkStudies(const DefaultRun& run) {
         EXPECT_EQ(record["ptW"], wholeScreen ? 1512 : 1090) << file;
         EXPECT_EQ(record["ptH"], wholeScreen ? 982 : 640) << file;
         for (const auto& [key, rect] : record["controls"].items()) EXPECT_FALSE(key.starts_with("thread.")) << file << " " << key;
+        // The rectangles stand where the screen shows them, less the crop's origin: the physical
+        // notch at x 663 of the screen, the bar centred under it.
+        const double cropX = wholeScreen ? 0 : 211;
+        EXPECT_EQ(record["notch"]["x"], 663 - cropX) << file;
+        EXPECT_EQ(record["notch"]["y"], 0) << file;
+        EXPECT_DOUBLE_EQ(record["bar"]["x"].get<double>() + record["bar"]["w"].get<double>() / 2, 663 + 185.0 / 2 - cropX) << file;
     }
     // The reply widths of the whole-screen pictures.
     EXPECT_EQ(layouts["FS-525-current.png"]["bar"]["w"], 525);

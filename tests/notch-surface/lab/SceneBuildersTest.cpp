@@ -280,6 +280,15 @@ TEST_F(RunRig, AnimationFramesStepTheGlyphClockAndSetItBack) {
     EXPECT_EQ(view.orbTime, 0);
     // The glyph moves with its clock.
     EXPECT_NE(vesk::test::readFile(dir / "anim-orb-00.png"), vesk::test::readFile(dir / "anim-orb-02.png"));
+
+    // A series is 48 frames unless told otherwise, numbered in two digits.
+    lines.clear();
+    scenes::animFrames(run, "orb-heartbeat");
+    ASSERT_EQ(lines.size(), 48u);
+    EXPECT_EQ(lines.front()["file"], "anim-orb-heartbeat-00.png");
+    EXPECT_EQ(lines[9]["file"], "anim-orb-heartbeat-09.png");
+    EXPECT_EQ(lines.back()["file"], "anim-orb-heartbeat-47.png");
+    EXPECT_EQ(view.animMode, 0);
 }
 
 TEST_F(RunRig, EmptyingTheRowLeavesOneEmptyLineAndSendsNothing) {

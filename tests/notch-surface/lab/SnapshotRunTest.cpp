@@ -77,6 +77,34 @@ TEST(LabJson, SortsKeysAtEveryLevelPrettyAndWritesWholeNumbersPlain) {
     EXPECT_FALSE(labJsonFile({{"a", NAN}}));
 }
 
+TEST(LabJson, ObjectsBuiltMemberByMemberKeepTheirOrderAndTheirValues) {
+    using platform::Json;
+    Json built = labObject("t", "view", "n", 3, "payload", labArray(Json{{"x", 1}}, "two"));
+    EXPECT_EQ(built.dump(), R"({"t":"view","n":3,"payload":[{"x":1},"two"]})");
+
+    // Set: in place when the key is there, else at the end, through every growth.
+    struct Case {
+        const char* key;
+        Json value;
+        const char* after;
+    };
+    Json grown = labObject("a", 1);
+    for (const auto& step : std::vector<Case>{
+             {"b", Json::array({1, 2}), R"({"a":1,"b":[1,2]})"},
+             {"a", "one", R"({"a":"one","b":[1,2]})"},
+             {"c", true, R"({"a":"one","b":[1,2],"c":true})"},
+             {"d", 0.5, R"({"a":"one","b":[1,2],"c":true,"d":0.5})"},
+             {"e", Json::object(), R"({"a":"one","b":[1,2],"c":true,"d":0.5,"e":{}})"},
+             {"b", nullptr, R"({"a":"one","b":null,"c":true,"d":0.5,"e":{}})"},
+         }) {
+        setMember(grown, step.key, step.value);
+        EXPECT_EQ(grown.dump(), step.after) << step.key;
+    }
+    Json none;
+    setMember(none, "k", 1);
+    EXPECT_EQ(none.dump(), R"({"k":1})");
+}
+
 TEST_F(RunRig, WaveBurstsFollowTheSequenceAndReachTheListeningWave) {
     run.sendView("w1", "listening", platform::Json::object());
     const auto before = run.lastSeq();
