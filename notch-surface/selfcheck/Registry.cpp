@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/Registry.h"
 
+#include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 
 namespace notch::selfcheck {
@@ -15,8 +16,8 @@ const std::vector<Section>& scriptSections() {
         {"workingGlyph", nullptr},
         {"md", markdownFirstRun},
         {"notification-link, link", linkChecks},
-        {"prod, lab", nullptr},
-        {"lab, prod", nullptr},
+        {"prod, lab", productionPanelChecks},
+        {"lab, prod", normalModeChecks},
         {"lab", nullptr},
         {"esc", escapeHintChecks},
         {"lab", nullptr},

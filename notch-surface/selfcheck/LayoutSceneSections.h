@@ -1,0 +1,40 @@
+#pragma once
+
+#include "notch-surface/selfcheck/SelfcheckFrame.h"
+
+// The sections that hold the layout engine and the typography to their rules
+// through fixed scenes, with lab keys on and switched off.
+namespace notch::selfcheck {
+
+// The production reply panel: typography, width, entry row, send disc, keycap, first lab keys.
+void productionPanelChecks(Frame& frame);
+// Lab keys are inert in the normal run.
+void normalModeChecks(Frame& frame);
+// The user-bubble font, the entry-row styles and the serif link.
+void userFontAndEntryStyleChecks(Frame& frame);
+// The escape footer's and chip's copy.
+void escapeCopyChecks(Frame& frame);
+// The meeting card and its join button.
+void meetingCardChecks(Frame& frame);
+// The bubble shape, the receipt rows and the turn's thread viewport.
+void receiptAndTurnChecks(Frame& frame);
+// The channel tag beside a history bubble.
+void channelTagChecks(Frame& frame);
+// The history window and the deep scrollback.
+void historyWindowChecks(Frame& frame);
+// The user bubble's presence levels.
+void presenceChecks(Frame& frame);
+// Escape rounds 3 to 5 and join treatments 3 to 5.
+void escapeRoundAndJoinTreatmentChecks(Frame& frame);
+// Escape round 5's keycaps, the join alignment, the message cap and the lab gap.
+void keycapAlignCapAndGapChecks(Frame& frame);
+// The entry-row font, the sign-off scene, the sent scenes and the sign-off meeting card.
+void signOffChecks(Frame& frame);
+// The stage view's hit testing.
+void stageChecks(Frame& frame);
+// The film lab's gates on a normal surface.
+void filmGateChecks(Frame& frame);
+// The film lab's row resolve.
+void filmRowResolveChecks(Frame& frame);
+
+} // namespace notch::selfcheck
