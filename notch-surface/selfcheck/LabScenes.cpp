@@ -298,6 +298,11 @@ bool intersects(const Rect& a, const Rect& b) {
            a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0;
 }
 
+bool rectContainedBy(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 && maxX(inner) <= maxX(outer) + 0.5 &&
+           maxY(inner) <= maxY(outer) + 0.5;
+}
+
 double maxX(const Rect& r) { return r.x + r.width; }
 double maxY(const Rect& r) { return r.y + r.height; }
 double midX(const Rect& r) { return r.x + r.width / 2; }

@@ -118,6 +118,8 @@ bool sameRect(const std::optional<platform::Rect>& a, const std::optional<platfo
 // Both absent, or both present and equal.
 bool sameOrBothAbsent(const Layout& a, const Layout& b, const std::string& key);
 bool intersects(const platform::Rect& a, const platform::Rect& b);
+// `outer` grown by half a point on every side holds `inner`.
+bool rectContainedBy(const platform::Rect& outer, const platform::Rect& inner);
 double maxX(const platform::Rect& r);
 double maxY(const platform::Rect& r);
 double midX(const platform::Rect& r);
