@@ -34,6 +34,8 @@ void signOffChecks(Frame& frame);
 void stageChecks(Frame& frame);
 // The film lab's gates on a normal surface.
 void filmGateChecks(Frame& frame);
+// The thread window: resting, opened, on short displays.
+void threadWindowChecks(Frame& frame);
 // The film lab's row resolve.
 void filmRowResolveChecks(Frame& frame);
 

@@ -28,7 +28,7 @@ const std::vector<Section>& scriptSections() {
         {"prod, lab", nullptr},
         {"prod", historyWindowChecks},
         {"splice", historySpliceChecks},
-        {"turn", nullptr},
+        {"turn", threadWindowChecks},
         {"draft", nullptr},
         {"lab", nullptr},
         {"draft", nullptr},
