@@ -36,6 +36,12 @@ void stageChecks(Frame& frame);
 void filmGateChecks(Frame& frame);
 // The thread window: resting, opened, on short displays.
 void threadWindowChecks(Frame& frame);
+// The draft preview's growth to twenty lines and the raised ceiling.
+void draftGrowthChecks(Frame& frame);
+// The squeezed and measured previews and the floor under pressure.
+void draftSqueezeChecks(Frame& frame);
+// The open draft editor's height.
+void draftEditorChecks(Frame& frame);
 // The film lab's row resolve.
 void filmRowResolveChecks(Frame& frame);
 
