@@ -42,6 +42,8 @@ void draftGrowthChecks(Frame& frame);
 void draftSqueezeChecks(Frame& frame);
 // The open draft editor's height.
 void draftEditorChecks(Frame& frame);
+// The voice column, the question bubble, the meeting row and the presence styles.
+void voiceBubbleMeetingChecks(Frame& frame);
 // The film lab's row resolve.
 void filmRowResolveChecks(Frame& frame);
 

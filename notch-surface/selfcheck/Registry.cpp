@@ -35,7 +35,7 @@ const std::vector<Section>& scriptSections() {
         {"prod", nullptr},
         {"turn", nullptr},
         {"draft, edit", draftEditorChecks},
-        {"voice, bubble, meeting", nullptr},
+        {"voice, bubble, meeting", voiceBubbleMeetingChecks},
         {"lab", presenceChecks},
         {"material", nullptr},
         {"lab", escapeRoundAndJoinTreatmentChecks},
