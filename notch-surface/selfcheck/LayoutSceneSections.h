@@ -44,6 +44,8 @@ void draftSqueezeChecks(Frame& frame);
 void draftEditorChecks(Frame& frame);
 // The voice column, the question bubble, the meeting row and the presence styles.
 void voiceBubbleMeetingChecks(Frame& frame);
+// The reply panel's overflow rules: a crowded payload, two maximal ones and a seeded sweep.
+void overflowChecks(Frame& frame);
 // The film lab's row resolve.
 void filmRowResolveChecks(Frame& frame);
 

@@ -65,7 +65,7 @@ const std::vector<Section>& scriptSections() {
         {"delta", nullptr},
         {"copy", nullptr},
         {"select", nullptr},
-        {"overflow", nullptr},
+        {"overflow", overflowChecks},
         {"scroll", nullptr},
         {"material", nullptr},
         {"receipt", nullptr},
