@@ -46,6 +46,12 @@ void draftEditorChecks(Frame& frame);
 void voiceBubbleMeetingChecks(Frame& frame);
 // The reply panel's overflow rules: a crowded payload, two maximal ones and a seeded sweep.
 void overflowChecks(Frame& frame);
+// The send dot, the receipt detail and the queued bubbles of the thinking state.
+void sendDotAndQueueChecks(Frame& frame);
+// The queued bubbles while an answer streams, and ten long ones clamped.
+void queueInReplyChecks(Frame& frame);
+// The queued line's ink and the canonical send bubble's colours.
+void queuedInkChecks(Frame& frame);
 // The film lab's row resolve.
 void filmRowResolveChecks(Frame& frame);
 
