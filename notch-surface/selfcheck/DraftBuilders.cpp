@@ -153,6 +153,32 @@ Layout bubbleLayout(const Frame& frame, const std::string& transcript) {
         [&] { return replyLayout(frame, {{"transcript", transcript}, {"replyText", "Sure."}, {"typeRow", true}}); });
 }
 
+Layout queuedContextLayout(const Frame& frame, const Geometry& geo, const Json& payload, bool editing) {
+    return replyOn(frame, geo, payload, editing);
+}
+
+Layout noDraftPanel(const Frame& frame) {
+    return withLabKeysDisabled([&] {
+        return replyLayout(frame, {{"transcript", draft::transcript}, {"typeRow", true}, {"replyText", draft::movedMeeting(20)}});
+    });
+}
+
+Layout clampedReplyPanel(const Frame& frame) {
+    std::string text;
+    for (int i = 0; i < 24; ++i)
+        text += "The deck review slipped because finance sent the numbers late, so the team moved it to Thursday at 10am. ";
+    return withLabKeysDisabled([&] {
+        return replyLayout(frame, {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", text}});
+    });
+}
+
+Layout shortReplyPanel(const Frame& frame) {
+    return withLabKeysDisabled([&] {
+        return replyLayout(frame,
+                           {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", "It moved to 3pm."}});
+    });
+}
+
 void pushReceipt(Surface& surface, std::int64_t& seq, const std::string& turn, std::optional<double> atMs) {
     Json payload{{"replyText", "Done."}, {"actionReceipt", "Sent"}, {"typeRow", true}};
     if (atMs) payload["receiptAt"] = *atMs;

@@ -63,6 +63,13 @@ Layout editingLayout(const Frame& frame, const std::string& body, const std::str
                      std::optional<double> capH = std::nullopt);
 // The reply layout of a turn whose question bubble holds `transcript`; lab keys off.
 Layout bubbleLayout(const Frame& frame, const std::string& transcript);
+// The captured payload on `geo`, lab keys on: the queued-context panel.
+Layout queuedContextLayout(const Frame& frame, const Geometry& geo, const platform::Json& payload, bool editing);
+// The panels without a draft, lab keys off: a long reply about a moved meeting,
+// a reply clamped at rest, and a short one.
+Layout noDraftPanel(const Frame& frame);
+Layout clampedReplyPanel(const Frame& frame);
+Layout shortReplyPanel(const Frame& frame);
 // Sends one reply view with a "Sent" receipt to `surface`, "receiptAt" when given.
 void pushReceipt(Surface& surface, std::int64_t& seq, const std::string& turn, std::optional<double> atMs);
 

@@ -20,8 +20,6 @@ using platform::FontWeight;
 using platform::Json;
 using platform::Rect;
 
-std::string tenth(double v) { return decimalText(rounded(v, 1)); }
-
 double twentyLines(double line) { return std::max(48.0, std::ceil(20 * line)); }
 
 bool shrunkInside(const Rect& inner, const Rect& outer) {
@@ -101,9 +99,7 @@ void twentyLineChecks(Frame& frame, const Drafts& d) {
                               body3->height <= LayoutEngine::draftReplyCapH(reply) + 0.01);
     frame.check(names[1], actsInsideTheBar(one, geo) && actsInsideTheBar(three, geo));
 
-    const Layout noDraft = withLabKeysDisabled([&] {
-        return replyLayout(frame, {{"transcript", draft::transcript}, {"typeRow", true}, {"replyText", draft::movedMeeting(20)}});
-    });
+    const Layout noDraft = noDraftPanel(frame);
     const double granted =
         std::min(240.0, std::max(0.0, std::min(std::floor(0.62 * 982), std::min(noDraft.windowSize.height - 8, 600.0)) - 360));
     frame.note("draft.ceiling-is-draft-conditional",
@@ -162,22 +158,14 @@ void squeezeChecks(Frame& frame, const Drafts& d) {
         const double needed = measuredHeight(attributed(*c.text, font, frame.tokens->inkColor(), 0), w);
         if (needed > p->height + 0.01 && !c.layout->draftPreviewNeedsScroll) {
             frame.note("draft.preview-width-first-bad",
-                       {{"case", std::string(c.name) + " needs=" + tenth(needed) + " granted=" + tenth(p->height)}});
+                       {{"case", std::string(c.name) + " needs=" + tenths(needed) + " granted=" + tenths(p->height)}});
             measured = false;
             break;
         }
     }
     frame.check("draft.the-preview-is-measured-at-the-width-it-is-drawn-in", measured);
-    const Layout clamped = withLabKeysDisabled([&] {
-        std::string text;
-        for (int i = 0; i < 24; ++i)
-            text += "The deck review slipped because finance sent the numbers late, so the team moved it to Thursday at 10am. ";
-        return replyLayout(frame, {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", text}});
-    });
-    const Layout whole = withLabKeysDisabled([&] {
-        return replyLayout(frame,
-                           {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", "It moved to 3pm."}});
-    });
+    const Layout clamped = clampedReplyPanel(frame);
+    const Layout whole = shortReplyPanel(frame);
     frame.check("draft.a-clamped-reply-is-flagged-scrollable-and-a-whole-one-is-not",
                 clamped.replyNeedsScroll && !whole.replyNeedsScroll);
 }
@@ -190,11 +178,11 @@ void pressureChecks(Frame& frame) {
         const Layout l = pressuredDraft(frame, cap);
         auto p = l.control("draftPreview");
         if (!p) continue;
-        if (l.replyNeedsScroll && p->height >= 47.5 && l.draftPreviewNeedsScroll && band == "never") band = "from " + tenth(cap);
+        if (l.replyNeedsScroll && p->height >= 47.5 && l.draftPreviewNeedsScroll && band == "never") band = "from " + tenths(cap);
         auto body = l.control("replyBody");
         const double bodyH = body ? body->height : 0;
         if (p->height < 47.5 && bodyH > 2.5 && bad == "none")
-            bad = "cap=" + tenth(cap) + " prev=" + tenth(p->height) + " reply=" + tenth(bodyH);
+            bad = "cap=" + tenths(cap) + " prev=" + tenths(p->height) + " reply=" + tenths(bodyH);
     }
     frame.note("draft.pressured-floor", {{"floor", 48}, {"heldBand", band}, {"firstBad", bad}});
     frame.check("draft.the-preview-never-collapses-below-its-floor-under-pressure", bad == "none");
@@ -232,7 +220,7 @@ void editorChecks(Frame& frame, const Drafts& d) {
         const bool inside = allControlsInsideBar(l);
         if (!ed || ed->height < 12.5 || !inside || !l.has("send")) {
             frame.note("edit.pressure-sweep-first-bad",
-                       {{"case", "cap=" + std::to_string(cap) + " editor=" + tenth(ed ? ed->height : -1) +
+                       {{"case", "cap=" + std::to_string(cap) + " editor=" + tenths(ed ? ed->height : -1) +
                                      " inside=" + (inside ? "true" : "false")}});
             survives = false;
             break;

@@ -112,7 +112,7 @@ void channelTagChecks(Frame& frame) {
     const ThreadRow* second = nullptr;
     const ThreadRow* first = nullptr;
     for (const auto& row : many.threadRows) {
-        if (row.key.size() > 4 && row.key.compare(row.key.size() - 4, 4, ".via") == 0) viaKeys.push_back(row.key);
+        if (row.key.ends_with(".via")) viaKeys.push_back(row.key);
         if (row.key == "hist.2.user") second = &row;
         if (row.key == "hist.0.user") first = &row;
     }

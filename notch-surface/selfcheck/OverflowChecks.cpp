@@ -25,12 +25,6 @@ const std::string digest =
     "spring marketing campaign.\n- Two newsletters and a shipping update from Acme Supply.\n- Marta asked to move the "
     "Q3 deck walkthrough to 3pm today, before the board meets Friday.";
 
-std::string repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
 Json reproduced() {
     return {{"transcript", "Can you summarize my day so far and draft a reply to Marta Silva about moving the Q3 deck walkthrough?"},
             {"replyText", digest},
@@ -178,7 +172,7 @@ void sweep(Frame& frame) {
             const auto escaped = escapedControls(l);
             if (!escaped.empty()) {
                 ++t.escaped;
-                t.fail("escaped " + joined(escaped) + " barH=" + decimalText(rounded(l.bar.height, 1)));
+                t.fail("escaped " + joined(escaped) + " barH=" + tenths(l.bar.height));
             }
             if (!interactionIntact(l, hasType, hasDraft, editing)) {
                 ++t.interactionLost;

@@ -101,11 +101,7 @@ void turnChecks(Frame& frame) {
     std::string lastKey;
     for (const auto& row : s.threadRows) {
         const auto& k = row.key;
-        auto endsWith = [&](const char* tail) {
-            const std::string t(tail);
-            return k.size() >= t.size() && k.compare(k.size() - t.size(), t.size(), t) == 0;
-        };
-        if (endsWith(".user") || endsWith(".vesk")) ++turnRows;
+        if (k.ends_with(".user") || k.ends_with(".vesk")) ++turnRows;
         inDocument = inDocument && row.rect.y >= -0.01 && maxY(row.rect) <= s.threadDocH + 0.01;
         lastKey = k;
     }

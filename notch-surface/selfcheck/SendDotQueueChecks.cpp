@@ -29,7 +29,11 @@ Json queue10(bool reply) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += "a very long queued message ";
     Json items = Json::array();
-    for (int i = 0; i < 10; ++i) items.push_back({{"id", "q" + std::to_string(i)}, {"text", text}});
+    for (int i = 0; i < 10; ++i) {
+        std::string id = "q";
+        id += std::to_string(i);
+        items.push_back({{"id", id}, {"text", text}});
+    }
     Json p{{"queued", items}};
     if (reply) {
         p["replyText"] = "an answer";
@@ -39,8 +43,6 @@ Json queue10(bool reply) {
 }
 
 Layout thinking(const Frame& frame, const Json& payload) { return layoutFor(frame, SurfaceState::thinking, payload); }
-
-bool startsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 
 bool sendDotContained(const Frame& frame, const Json& payload) {
     const Layout l = replyLayout(frame, payload);
@@ -108,7 +110,7 @@ void queueInReplyChecks(Frame& frame) {
         bool inside = true;
         int drawn = 0;
         for (const auto& [key, r] : big.controls) {
-            if (!startsWith(key, "queued")) continue;
+            if (!key.starts_with("queued")) continue;
             inside = inside && r.x >= big.bar.x - 0.5 && r.y >= big.bar.y - 0.5 && maxX(r) <= maxX(big.bar) + 0.5 &&
                      maxY(r) <= maxY(big.bar) + 0.5;
             if (key != "queuedOverflow") ++drawn;

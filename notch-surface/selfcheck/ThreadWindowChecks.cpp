@@ -29,11 +29,7 @@ Json thirtyItems() {
     return rows;
 }
 
-bool startsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-bool isExchange(const ThreadRow& row) { return endsWith(row.key, ".user") || endsWith(row.key, ".vesk"); }
+bool isExchange(const ThreadRow& row) { return row.key.ends_with(".user") || row.key.ends_with(".vesk"); }
 
 std::vector<ThreadRow> exchangeRows(const Layout& l) {
     std::vector<ThreadRow> rows;
@@ -50,13 +46,13 @@ bool sameLiveControls(const Layout& a, const Layout& b) {
     for (const auto& [k, r] : a.controls) keys.insert(k);
     for (const auto& [k, r] : b.controls) keys.insert(k);
     for (const auto& k : keys)
-        if (!startsWith(k, "hist.") && !sameOrBothAbsent(a, b, k)) return false;
+        if (!k.starts_with("hist.") && !sameOrBothAbsent(a, b, k)) return false;
     return true;
 }
 
 bool noHistoryKeys(const Layout& l) {
     for (const auto& [k, r] : l.controls)
-        if (startsWith(k, "hist.")) return false;
+        if (k.starts_with("hist.")) return false;
     return true;
 }
 
@@ -105,7 +101,7 @@ void openingChecks(Frame& frame, const Scenes& x) {
                               std::abs(ts->height - (d + e)) < 0.01 && hasNone(x.scr, {"transcript", "replyBody"}));
     bool drawable = true;
     for (const auto& row : x.scr.threadRows)
-        if (startsWith(row.key, "hist.")) drawable = drawable && row.rect.height > 0 && std::isfinite(row.rect.height);
+        if (row.key.starts_with("hist.")) drawable = drawable && row.rect.height > 0 && std::isfinite(row.rect.height);
     frame.check(names[1], std::abs(ts->height - (d + e)) < 0.01 && std::abs(d - 240) < 0.01 &&
                               ts->height < x.scr.threadDocH && drawable && x.scr.bar.height <= 600);
     const double m = x.scr.threadDocH - ts->height;
@@ -164,8 +160,6 @@ void longReplyAndCeilingChecks(Frame& frame, const Scenes& x) {
                                                                  x.scr.bar.height <= 608.85);
 }
 
-std::string tenth(double v) { return decimalText(rounded(v, 1)); }
-
 void shortDisplayChecks(Frame& frame, const Scenes& x) {
     auto window = [&](double h) { return threadWindowAt(frame, x.h, x.s, h); };
     const double heights[] = {982, 800, 745, 640};
@@ -203,7 +197,7 @@ void shortDisplayChecks(Frame& frame, const Scenes& x) {
         const double got = window(h);
         if (std::abs(want - got) > 0.01 || (got > 0) != open) {
             frame.note("turn.grant-sweep-first-bad",
-                       {{"case", "screenH=" + tenth(h) + " want=" + tenth(want) + " got=" + tenth(got)}});
+                       {{"case", "screenH=" + tenths(h) + " want=" + tenths(want) + " got=" + tenths(got)}});
             oneExpression = false;
             break;
         }

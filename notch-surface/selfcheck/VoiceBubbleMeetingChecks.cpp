@@ -22,8 +22,6 @@ using platform::Font;
 using platform::FontWeight;
 using platform::Json;
 
-std::string tenth(double v) { return decimalText(rounded(v, 1)); }
-
 Geometry voiceGeometry(double h) {
     Geometry geo;
     geo.displayId = 9;
@@ -33,12 +31,6 @@ Geometry voiceGeometry(double h) {
     geo.screen = {0, 0, 1024, h};
     geo.isVirtual = false;
     return geo;
-}
-
-std::string repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
 }
 
 Json voicePayload() {
@@ -60,7 +52,7 @@ void voiceChecks(Frame& frame) {
         const Layout l = voiceLayout(frame, v, h);
         scrolls = scrolls && l.replyNeedsScroll;
         if (inside && !(allControlsInsideBar(l) && hasAll(l, {"typeField", "replyBody"}))) {
-            frame.note("voice.first-bad", {{"case", "screenH=" + tenth(h) + " bar=" + tenth(l.bar.height)}});
+            frame.note("voice.first-bad", {{"case", "screenH=" + tenths(h) + " bar=" + tenths(l.bar.height)}});
             inside = false;
         }
     }
@@ -75,8 +67,8 @@ void voiceChecks(Frame& frame) {
         const bool ok = (allInside || (h < 500 && body && body->height < 0.01)) && l.has("typeField") && body &&
                         l.replyNeedsScroll;
         if (!ok) {
-            frame.note("voice.crowded-first-bad", {{"case", "screenH=" + tenth(h) + " bar=" + tenth(l.bar.height) +
-                                                                " reply=" + tenth(body ? body->height : -10) +
+            frame.note("voice.crowded-first-bad", {{"case", "screenH=" + tenths(h) + " bar=" + tenths(l.bar.height) +
+                                                                " reply=" + tenths(body ? body->height : -10) +
                                                                 " inside=" + (allInside ? "true" : "false")}});
             holds = false;
             break;
