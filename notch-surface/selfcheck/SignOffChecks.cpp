@@ -5,6 +5,7 @@
 #include "notch-surface/selfcheck/SceneSurface.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/wire/BubblePresence.h"
+#include "notch-surface/wire/EscKeycap.h"
 
 #include <cmath>
 #include <string>
@@ -71,12 +72,16 @@ void signOffSceneChecks(Frame& frame) {
     auto key = r.control("escKey");
     auto unit = r.control("escUnit");
     auto label = r.control("escLabel");
-    // Chromeless: the keycap is as tall as its tail's line, no box stands out of the unit.
-    frame.check("prod.keycap-is-chromeless",
-                key && unit && label && key->y >= unit->y && maxY(*key) <= maxY(*unit) + 0.01 && !r.has("escChip"));
-    // The bordered keycap of the earlier round still lays out whole.
-    const Layout hairline = replyLayout(frame, scene::with(payload, "_esc", 6));
-    frame.check("prod.superseded-hairline-keycap-intact", hasAll(hairline, {"escKey", "escLabel", "escUnit"}));
+    // The production keycap paints no box: no fill and no border, and the
+    // designs that ship it lay it out whole in the reply.
+    using namespace EscKeycap;
+    frame.check("prod.keycap-is-chromeless", isChromeless(productionMode) && !fill(productionMode) &&
+                                                 !border(productionMode) && shipped(SurfaceDesign::neo) == productionMode &&
+                                                 key && unit && label && !r.has("escChip"));
+    // The bordered hairline keycap it replaced keeps its paint and still lays out whole.
+    const Layout hairline = replyLayout(frame, scene::with(payload, "_esc", previousMode));
+    frame.check("prod.superseded-hairline-keycap-intact", border(previousMode) == borderAlpha && !isChromeless(previousMode) &&
+                                                              hasAll(hairline, {"escKey", "escLabel", "escUnit"}));
     auto transcript = r.control("transcript");
     frame.check("prod.keycap-stays-in-the-shoulder", unit && transcript && maxX(r.bar) >= maxX(*unit) &&
                                                          maxX(r.notch) < unit->x && transcript->y >= maxY(*unit));
@@ -93,12 +98,15 @@ void signOffSceneChecks(Frame& frame) {
                                                        s.replyColor.alpha == 1 && s.userColor.alpha == 1);
     frame.check("prod.sign-off-scrollback-is-the-same-size-as-the-live-turn",
                 s.histVesk.pointSize() == s.reply.pointSize() && s.histUser.pointSize() == s.user.pointSize());
+    // The live entry row of the sign-off types in the canon input face; in the
+    // superseded picked row it typed in the bubble's font.
+    SceneSurface live;
     const Font input = frame.tokens->uiFont(16, FontWeight::regular);
+    const auto canon = liveEntryFont(live, payload);
     frame.check("prod.entry-row-is-the-canon-input-face",
-                near(input.pointSize(), 16, 0.001) && frame.tokens->uiFont(16, FontWeight::regular).name() == input.name());
-    // The superseded row matched the bubble: the spec's user font, not the canon input face.
+                canon && near(canon->pointSize(), 16, 0.001) && canon->name() == input.name());
     frame.check("prod.superseded-entry-row-matched-the-bubble",
-                s.user.pointSize() == 13.5 && (s.user.name() != input.name() || s.user.pointSize() != input.pointSize()));
+                sameFont(liveEntryFont(live, scene::with(payload, "_type", 14)), s.user));
     frame.check("prod.sign-off-is-not-clipped", !r.replyNeedsScroll && r.bar.height <= 360);
 }
 
