@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace notch::selfcheck {
 
@@ -177,6 +178,50 @@ Layout shortReplyPanel(const Frame& frame) {
         return replyLayout(frame,
                            {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", "It moved to 3pm."}});
     });
+}
+
+bool isExchange(const ThreadRow& row) { return row.key.ends_with(".user") || row.key.ends_with(".vesk"); }
+
+std::vector<ThreadRow> exchangeRows(const Layout& layout) {
+    std::vector<ThreadRow> rows;
+    for (const auto& row : layout.threadRows)
+        if (isExchange(row)) rows.push_back(row);
+    return rows;
+}
+
+bool sameControlsOutsideHistory(const Layout& a, const Layout& b) {
+    std::set<std::string> keys;
+    for (const auto& [k, r] : a.controls) keys.insert(k);
+    for (const auto& [k, r] : b.controls) keys.insert(k);
+    for (const auto& k : keys)
+        if (!k.starts_with("hist.") && !sameOrBothAbsent(a, b, k)) return false;
+    return true;
+}
+
+bool noHistoryKeys(const Layout& layout) {
+    for (const auto& [k, r] : layout.controls)
+        if (k.starts_with("hist.")) return false;
+    return true;
+}
+
+bool insideThePanel(const Layout& layout, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        auto r = layout.control(key);
+        if (!r || r->y < maxY(layout.notch) || maxY(*r) > maxY(layout.bar) + 0.01) return false;
+    }
+    return true;
+}
+
+const ThreadRow* firstRow(const Layout& layout, const std::string& key) {
+    for (const auto& row : layout.threadRows)
+        if (row.key == key) return &row;
+    return nullptr;
+}
+
+bool noLeakedLink(const ThreadRows& rows, const std::string& host) {
+    for (const auto& row : rows)
+        if (row.text.find(host) != std::string::npos || row.text.find("https://") != std::string::npos) return false;
+    return true;
 }
 
 void pushReceipt(Surface& surface, std::int64_t& seq, const std::string& turn, std::optional<double> atMs) {

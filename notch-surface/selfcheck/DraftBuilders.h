@@ -7,7 +7,9 @@
 #include "platform/text/Font.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace notch {
 class Surface;
@@ -70,6 +72,20 @@ Layout queuedContextLayout(const Frame& frame, const Geometry& geo, const platfo
 Layout noDraftPanel(const Frame& frame);
 Layout clampedReplyPanel(const Frame& frame);
 Layout shortReplyPanel(const Frame& frame);
+// Row and key predicates.
+// A thread row of an exchange: its key ends in ".user" or ".vesk".
+bool isExchange(const ThreadRow& row);
+std::vector<ThreadRow> exchangeRows(const Layout& layout);
+// Every control key of either layout that is not a history key is in both or neither, at one place.
+bool sameControlsOutsideHistory(const Layout& a, const Layout& b);
+bool noHistoryKeys(const Layout& layout);
+// Every key is present, below the notch and within the bar's bottom.
+bool insideThePanel(const Layout& layout, std::initializer_list<const char*> keys);
+// The first thread row with this key.
+const ThreadRow* firstRow(const Layout& layout, const std::string& key);
+// No row's text holds the link's host or "https://".
+bool noLeakedLink(const ThreadRows& rows, const std::string& host);
+
 // Sends one reply view with a "Sent" receipt to `surface`, "receiptAt" when given.
 void pushReceipt(Surface& surface, std::int64_t& seq, const std::string& turn, std::optional<double> atMs);
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,40 +28,7 @@ Json thirtyItems() {
     return rows;
 }
 
-bool isExchange(const ThreadRow& row) { return row.key.ends_with(".user") || row.key.ends_with(".vesk"); }
-
-std::vector<ThreadRow> exchangeRows(const Layout& l) {
-    std::vector<ThreadRow> rows;
-    for (const auto& row : l.threadRows)
-        if (isExchange(row)) rows.push_back(row);
-    return rows;
-}
-
 bool sameBar(const Layout& a, const Layout& b) { return sameRect(a.bar, b.bar); }
-
-// Every control key of either layout that is not a history key is in both or neither, at one place.
-bool sameLiveControls(const Layout& a, const Layout& b) {
-    std::set<std::string> keys;
-    for (const auto& [k, r] : a.controls) keys.insert(k);
-    for (const auto& [k, r] : b.controls) keys.insert(k);
-    for (const auto& k : keys)
-        if (!k.starts_with("hist.") && !sameOrBothAbsent(a, b, k)) return false;
-    return true;
-}
-
-bool noHistoryKeys(const Layout& l) {
-    for (const auto& [k, r] : l.controls)
-        if (k.starts_with("hist.")) return false;
-    return true;
-}
-
-bool insideThePanel(const Layout& l, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        auto r = l.control(key);
-        if (!r || r->y < maxY(l.notch) || maxY(*r) > maxY(l.bar) + 0.01) return false;
-    }
-    return true;
-}
 
 struct Scenes {
     Json b, h, s;
@@ -72,7 +38,7 @@ struct Scenes {
 void restingChecks(Frame& frame, const Scenes& x) {
     frame.check("turn.at-rest-history-does-not-move-the-live-turn", sameBar(x.hist, x.base) &&
                                                                        x.hist.replyNeedsScroll == x.base.replyNeedsScroll &&
-                                                                       sameLiveControls(x.hist, x.base));
+                                                                       sameControlsOutsideHistory(x.hist, x.base));
     frame.check("turn.at-rest-builds-no-scrollback", !x.hist.has("threadScroll") && x.hist.threadRows.empty() &&
                                                          x.hist.threadDocH == 0 && noHistoryKeys(x.hist));
     frame.check("turn.the-live-turn-stays-inside-the-panel", insideThePanel(x.hist, {"transcript", "replyBody", "typeField"}));

@@ -126,12 +126,6 @@ Json meetingScene(const Json& history) {
     return scene::merged(scene::turnScene(), {{"history", history}, {"scrolled", true}});
 }
 
-const ThreadRow* rowNamed(const Layout& l, const std::string& key) {
-    for (const auto& row : l.threadRows)
-        if (row.key == key) return &row;
-    return nullptr;
-}
-
 bool holds(const platform::Rect& outer, const platform::Rect& inner) {
     return inner.x >= outer.x - 0.01 && inner.y >= outer.y - 0.01 && maxX(inner) <= maxX(outer) + 0.01 &&
            maxY(inner) <= maxY(outer) + 0.01;
@@ -173,8 +167,8 @@ void meetingChecks(Frame& frame) {
     frame.check("meeting.a-thread-row-is-a-card-with-a-title-a-time-and-a-join",
                 card && title && meta && join && holds(*card, *title) && holds(*card, *meta) && holds(*card, *join) &&
                     maxY(*title) <= meta->y + 0.01 && join->x > maxX(*title));
-    const ThreadRow* titleRow = rowNamed(l, "hist.2.meeting");
-    const ThreadRow* metaRow = rowNamed(l, "hist.2.meetingMeta");
+    const ThreadRow* titleRow = firstRow(l, "hist.2.meeting");
+    const ThreadRow* metaRow = firstRow(l, "hist.2.meetingMeta");
     frame.check("meeting.each-frame-carries-its-own-copy",
                 titleRow && titleRow->text == meetingTitle && metaRow && metaRow->text == meetingTime);
     auto answer = l.threadRow("hist.1.vesk");
@@ -201,10 +195,7 @@ void meetingChecks(Frame& frame) {
     const std::string host = "calls.outside.example";
     const Layout linked = replyLayout(
         frame, meetingScene(Json::array({scene::with(meetingEntry(), "link", "https://" + host + "/j/123")})));
-    bool leaked = false;
-    for (const auto& row : linked.threadRows)
-        leaked = leaked || row.text.find(host) != std::string::npos || row.text.find("https://") != std::string::npos;
-    frame.check("meeting.a-link-on-the-wire-never-becomes-copy-on-the-surface", !leaked);
+    frame.check("meeting.a-link-on-the-wire-never-becomes-copy-on-the-surface", noLeakedLink(linked.threadRows, host));
     using LayoutEngine::threadMetaLabel;
     frame.check("meeting.the-timing-line-is-clamped", threadMetaLabel(Json(std::string(500, 'x'))).size() == 64 &&
                                                          threadMetaLabel(Json("  ")).empty() &&

@@ -110,6 +110,25 @@ TEST(SelfcheckScenes, TheInteractionNeedsTheTypingRowAndTheDraftsWorkingControls
         EXPECT_EQ(interactionIntact(barWith(c.controls), c.hasType, c.hasDraft, c.editing), c.intact) << c.name;
 }
 
+TEST(SelfcheckScenes, HistoryKeysAreLeftOutOfTheLiveComparison) {
+    const Rect r{120, 40, 30, 30};
+    const Rect moved{120, 60, 30, 30};
+    EXPECT_TRUE(sameControlsOutsideHistory(barWith({{"typeField", r}, {"hist.0.user", r}}), barWith({{"typeField", r}})));
+    EXPECT_FALSE(sameControlsOutsideHistory(barWith({{"typeField", r}}), barWith({{"typeField", moved}})));
+    EXPECT_FALSE(sameControlsOutsideHistory(barWith({{"typeField", r}, {"send", r}}), barWith({{"typeField", r}})));
+    EXPECT_TRUE(noHistoryKeys(barWith({{"typeField", r}})));
+    EXPECT_FALSE(noHistoryKeys(barWith({{"hist.3.vesk", r}})));
+}
+
+TEST(SelfcheckScenes, ALinkLeaksThroughItsHostOrItsScheme) {
+    const ThreadRows rows{{"hist.0.meeting", {}, "meeting", "Design sync", std::nullopt}};
+    EXPECT_TRUE(noLeakedLink(rows, "calls.example"));
+    const ThreadRows leaky{{"hist.0.meeting", {}, "meeting", "join at calls.example/j/1", std::nullopt}};
+    EXPECT_FALSE(noLeakedLink(leaky, "calls.example"));
+    const ThreadRows schemed{{"hist.0.meeting", {}, "meeting", "see https://elsewhere.example", std::nullopt}};
+    EXPECT_FALSE(noLeakedLink(schemed, "calls.example"));
+}
+
 TEST(SelfcheckScenes, TheDraftBoxRuleCountsTwentyLinesOfAtLeastAPoint) {
     Geometry geo;
     geo.screen = {0, 0, 1512, 982};
