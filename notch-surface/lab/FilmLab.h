@@ -3,6 +3,9 @@
 #include "notch-surface/surface/Surface.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Rect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +94,19 @@ public:
     // Why a script may not be recorded (a name or design that would leave the
     // film folder, a film longer than a minute); none when it may.
     static std::optional<std::string> refusal(const platform::Json& script);
+
+    // The compose row's send disc under `view`: the first button, depth first in
+    // subview order, whose action submits the compose field; the view itself is
+    // not tested.
+    static platform::Button* sendDisc(platform::View& view);
+    // How much of a row's height change between two frames one frame step of its
+    // ride accounts for: the whole change when it is within the ride's travel in
+    // that step plus a point, else 0; 0 when a frame or a ride is absent. `edge`
+    // does not enter the result.
+    static double rowResolve(const std::optional<platform::Rect>& before, const std::optional<platform::Rect>& after,
+                             double edge, const std::optional<Surface::RideChannel>& rideBefore,
+                             const std::optional<Surface::RideChannel>& rideAfter,
+                             CompanionMotion::Curve curve = {366, 24.7});
 
     // Fixed events and payloads, built once.
     static const platform::Json& focus();

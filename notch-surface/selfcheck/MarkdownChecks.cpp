@@ -49,13 +49,6 @@ const std::string address = "https://example.com/a";
 
 bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
-std::string repeated(const std::string& piece, int times) {
-    std::string text;
-    text.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
 // The attributes of the first character of `probe` in a rendering.
 std::optional<platform::TextAttributes> attributesAt(const AttributedString& text, const std::string& probe) {
     auto at = locationOf(text, probe);

@@ -30,10 +30,8 @@ platform::Rect inset(const platform::Rect& r, double by) {
     return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
 }
 
-std::string tenth(double value) { return decimalText(round1(value)); }
-
 std::string rectText(const platform::Rect& r) {
-    return tenth(r.x) + "," + tenth(r.y) + "," + tenth(r.width) + "," + tenth(r.height);
+    return tenths(r.x) + "," + tenths(r.y) + "," + tenths(r.width) + "," + tenths(r.height);
 }
 
 std::string replyTextOf(const platform::Json& payload) {
@@ -89,8 +87,8 @@ Layout shortLayout(const Frame& frame, const platform::Json& payload, bool editi
 }
 
 std::string layoutFingerprint(const Layout& layout) {
-    std::string text = "bar=" + tenth(layout.bar.x) + "," + tenth(layout.bar.width) + "," + tenth(layout.bar.height) +
-                       "|flare=" + tenth(layout.flareR) + "|bottom=" + tenth(layout.bottomR) +
+    std::string text = "bar=" + tenths(layout.bar.x) + "," + tenths(layout.bar.width) + "," + tenths(layout.bar.height) +
+                       "|flare=" + tenths(layout.flareR) + "|bottom=" + tenths(layout.bottomR) +
                        "|scroll=" + (layout.replyNeedsScroll ? "true" : "false") + "|";
     bool first = true;
     for (const auto& [key, rect] : layout.controls) { // a std::map: ascending key order
@@ -128,7 +126,7 @@ std::string geomPrint(Surface& surface) {
         parts.push_back(rect ? rectText(*rect) : std::string("-"));
     }
     parts.push_back(rectText(content.frame()));
-    parts.push_back(tenth(target[1]) + "x" + tenth(target[2]));
+    parts.push_back(tenths(target[1]) + "x" + tenths(target[2]));
     parts.push_back(treePrint(content));
     std::string text;
     for (const auto& part : parts) {

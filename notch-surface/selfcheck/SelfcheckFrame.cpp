@@ -1,7 +1,10 @@
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
 
+#include "notch-surface/wire/DecimalText.h"
 #include "notch-surface/wire/Emit.h"
+#include "notch-surface/wire/RectJson.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace notch::selfcheck {
@@ -42,6 +45,15 @@ void Frame::deriveNeoTokens() {
 double rounded(double value, int places) {
     const double scale = std::pow(10.0, places);
     return std::round(value * scale) / scale;
+}
+
+std::string tenths(double value) { return decimalText(round1(value)); }
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<std::size_t>(std::max(times, 0)));
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
 }
 
 } // namespace notch::selfcheck

@@ -33,5 +33,9 @@ struct Frame {
 
 // A number rounded to `places` decimal places, halves away from zero.
 double rounded(double value, int places);
+// A number rounded to a tenth and written as the notes write numbers.
+std::string tenths(double value);
+// `piece` written `times` times in a row.
+std::string repeated(const std::string& piece, int times);
 
 } // namespace notch::selfcheck

@@ -1,0 +1,62 @@
+// The measured tables the self-check writes about its layout scenes, read from
+// the real program's output.
+#include "platform/core/Json.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+
+constexpr double runSeconds = 300;
+
+std::map<std::string, platform::Json> notesOf(const std::vector<std::string>& env = {}) {
+    ChildProcess::Options options;
+    options.env = env;
+    ChildProcess child(programPath("notch-surface"), {"--selftest"}, options);
+    child.closeStdin();
+    std::map<std::string, platform::Json> notes;
+    for (const auto& text : child.readAllLines(runSeconds)) {
+        auto line = platform::parseJsonLine(text);
+        if (line && line->is_object() && line->contains("note")) notes[(*line)["note"].get<std::string>()] = *line;
+    }
+    EXPECT_EQ(child.wait(runSeconds).value_or(-1), 0);
+    return notes;
+}
+
+TEST(SelftestSceneNotes, TheMeasuredTablesAreWritten) {
+    auto notes = notesOf();
+    const auto& disc = notes["compose.send-disc-placement"];
+    ASSERT_TRUE(disc.contains("rows"));
+    ASSERT_EQ(disc["rows"].size(), 8u);
+    for (const auto& row : disc["rows"]) {
+        EXPECT_EQ(row["bottomGap"], 12) << row.dump();
+        if (row["rows"] == 1) {
+            EXPECT_EQ(row["discOffCentre"], 0) << row.dump();
+        }
+    }
+    EXPECT_EQ(notes["turn.short-display-table"]["granted"], (platform::Json{240, 136, 0, 0}));
+    const auto& sweep = notes["overflow.sweep"];
+    EXPECT_EQ(sweep["cases"], 800);
+    EXPECT_EQ(sweep["escaped"], 0);
+    EXPECT_EQ(sweep["firstFailure"], "");
+    const auto& floor = notes["draft.pressured-floor"];
+    EXPECT_EQ(floor["firstBad"], "none");
+    EXPECT_NE(floor["heldBand"], "never");
+}
+
+TEST(SelftestSceneNotes, TheClockAndTablesHoldUnderAnotherLocaleAndZone) {
+    auto here = notesOf();
+    auto there = notesOf({"LC_ALL=en_GB.UTF-8", "LC_TIME=de_DE.UTF-8", "TZ=Asia/Kathmandu"});
+    for (const char* label : {"compose.send-disc-placement", "turn.short-display-table", "overflow.sweep",
+                              "draft.pressured-floor", "film.row-resolve"})
+        EXPECT_EQ(there[label], here[label]) << label;
+}
+
+} // namespace
