@@ -229,13 +229,7 @@ void editorChecks(Frame& frame, const Drafts& d) {
     frame.check("edit.the-editor-survives-every-ceiling-inside-the-bar", survives);
     bool shortDisplays = true;
     for (double h : {560.0, 640.0, 745.0}) {
-        Geometry geo;
-        geo.displayId = 9;
-        geo.notchX = 420;
-        geo.notchWidth = 180;
-        geo.notchHeight = 32;
-        geo.screen = {0, 0, 1024, h};
-        geo.isVirtual = false;
+        const Geometry geo = scene::shortDisplay(h);
         const Json p{{"transcript", draft::transcript},
                      {"replyText", draft::cardReply},
                      {"typeRow", true},

@@ -129,6 +129,17 @@ Json merged(Json base, const Json& over) {
     return base;
 }
 
+Geometry shortDisplay(double height) {
+    Geometry geo;
+    geo.displayId = 9;
+    geo.notchX = 420;
+    geo.notchWidth = 180;
+    geo.notchHeight = 32;
+    geo.screen = {0, 0, 1024, height};
+    geo.isVirtual = false;
+    return geo;
+}
+
 } // namespace scene
 
 Layout replyLayout(const Frame& frame, const Json& payload) { return layoutFor(frame, SurfaceState::reply, payload); }

@@ -68,6 +68,10 @@ platform::Json with(platform::Json base, const std::string& key, platform::Json 
 // A copy of `base` with every entry of `over` written over it.
 platform::Json merged(platform::Json base, const platform::Json& over);
 
+// A 1024-pt-wide display `height` tall with a 180-pt notch at x 420: the short
+// displays the ceilings are measured on.
+Geometry shortDisplay(double height);
+
 } // namespace scene
 
 // Layouts as the lab and prod checks take them: fixture geometry, shared (or neo)

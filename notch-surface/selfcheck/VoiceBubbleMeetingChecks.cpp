@@ -22,17 +22,6 @@ using platform::Font;
 using platform::FontWeight;
 using platform::Json;
 
-Geometry voiceGeometry(double h) {
-    Geometry geo;
-    geo.displayId = 9;
-    geo.notchX = 420;
-    geo.notchWidth = 180;
-    geo.notchHeight = 32;
-    geo.screen = {0, 0, 1024, h};
-    geo.isVirtual = false;
-    return geo;
-}
-
 Json voicePayload() {
     return {{"transcript", repeated("How is the pricing page going, and when does marketing send it back? ", 4)},
             {"replyText",
@@ -42,7 +31,7 @@ Json voicePayload() {
 }
 
 Layout voiceLayout(const Frame& frame, const Json& payload, double h) {
-    return withLabKeysDisabled([&] { return replyOn(frame, voiceGeometry(h), payload); });
+    return withLabKeysDisabled([&] { return replyOn(frame, scene::shortDisplay(h), payload); });
 }
 
 void voiceChecks(Frame& frame) {

@@ -33,4 +33,10 @@ std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
 } // namespace vesk::test

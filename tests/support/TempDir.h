@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,8 @@ private:
 // Writes `bytes` to `path`, replacing what was there.
 void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
+
+// The names of the entries of `folder`, sorted.
+std::set<std::string> namesIn(const std::string& folder);
 
 } // namespace vesk::test

@@ -28,6 +28,7 @@ namespace {
 using vesk::test::ChildProcess;
 using vesk::test::pixelsOf;
 using vesk::test::programPath;
+using vesk::test::namesIn;
 using vesk::test::readFile;
 using vesk::test::TempDir;
 using vesk::test::writeFile;
@@ -73,12 +74,6 @@ Finished finish(ChildProcess& child) {
     done.status = child.wait(runSeconds).value_or(-1);
     done.errors = child.stderrText();
     return done;
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
 }
 
 bool near(const platform::Color& c, double r, double g, double b) {

@@ -22,6 +22,7 @@ using platform::Json;
 using vesk::test::ChildProcess;
 using vesk::test::pixelsOf;
 using vesk::test::programPath;
+using vesk::test::namesIn;
 using vesk::test::readFile;
 using vesk::test::TempDir;
 
@@ -70,12 +71,6 @@ Finished runIn(const PlacedProgram& placed, const std::vector<std::string>& args
     done.status = child.wait(runSeconds).value_or(-1);
     done.errors = child.stderrText();
     return done;
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
 }
 
 bool near(const platform::Color& c, const platform::Color& want) {
