@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/Registry.h"
 
+#include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 
 namespace notch::selfcheck {
@@ -9,10 +10,10 @@ const std::vector<Section>& scriptSections() {
     // section's checks stand exactly where the run expects them.
     static const std::vector<Section> sections = {
         {"editCancel, directEdit", nullptr},
-        {"notif, rest, ruling, junction", nullptr},
-        {"notif, thinking, workingGlyph", nullptr},
+        {"notif, rest, ruling, junction", shapeRestAndJunctionChecks},
+        {"notif, thinking, workingGlyph", notifListAndThinkingChecks},
         {"v4", v4MarkIsDefault},
-        {"workingGlyph", nullptr},
+        {"workingGlyph", workingGlyphTokenChecks},
         {"md", markdownFirstRun},
         {"notification-link, link", linkChecks},
         {"prod, lab", nullptr},

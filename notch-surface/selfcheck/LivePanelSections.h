@@ -1,0 +1,17 @@
+#pragma once
+
+#include "notch-surface/selfcheck/SelfcheckFrame.h"
+
+// The script's sections that draw a live panel: the notch outline and its
+// junction, notification lists, materials and their inks, pixels, radii, the
+// scroll flip and the companion design.
+namespace notch::selfcheck {
+
+// Empty notifications fold away, the rest shape, and the inverted junction corners.
+void shapeRestAndJunctionChecks(Frame& frame);
+// The notification list grid, empty notifications, thinking containment, glyph parsing.
+void notifListAndThinkingChecks(Frame& frame);
+// Orb speeds and the working glyph token.
+void workingGlyphTokenChecks(Frame& frame);
+
+} // namespace notch::selfcheck
