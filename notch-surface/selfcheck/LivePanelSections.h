@@ -14,4 +14,13 @@ void notifListAndThinkingChecks(Frame& frame);
 // Orb speeds and the working glyph token.
 void workingGlyphTokenChecks(Frame& frame);
 
+// Materials: the tint group's opening and its rest, reduced transparency, the
+// wire values, the material view's hit test, and the system's settings.
+void materialTintOpening(Frame& frame);
+void materialTintRest(Frame& frame);
+void materialReducedTransparency(Frame& frame);
+void materialWireChecks(Frame& frame);
+void materialClickTarget(Frame& frame);
+void materialOperatingSystem(Frame& frame);
+
 } // namespace notch::selfcheck
