@@ -23,4 +23,18 @@ void materialWireChecks(Frame& frame);
 void materialClickTarget(Frame& frame);
 void materialOperatingSystem(Frame& frame);
 
+// The opaque light panel's fills and washes; the affirmative control per register.
+void lightPanelChecks(Frame& frame);
+void affirmativeChecks(Frame& frame);
+// The error sentence on the card's rail.
+void errorRailCheck(Frame& frame);
+// A pushed warm ink is neutralised; the accent and muted tone are not.
+void inkArrivalChecks(Frame& frame);
+// Empty pushed strings fall back; an absurd display id clamps.
+void tokenStringAndGeometryChecks(Frame& frame);
+// Panel and island radii, the card bottom rule, the queued stack, the rules.
+void radiusCardAndRuleChecks(Frame& frame);
+// Where a notification row splits into its lead and its rest.
+void notifRowChecks(Frame& frame);
+
 } // namespace notch::selfcheck
