@@ -13,6 +13,8 @@ struct LiveFixtures {
     FixtureMachine machine;
     std::unique_ptr<Surface> pearl;
     int pearlSeq = 0;
+    // The scroll section's surface, settled after its thread morph.
+    std::unique_ptr<Surface> threadMorph;
 };
 
 // The run's fixtures, made on first use.

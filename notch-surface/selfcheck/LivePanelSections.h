@@ -37,4 +37,12 @@ void radiusCardAndRuleChecks(Frame& frame);
 // Where a notification row splits into its lead and its rest.
 void notifRowChecks(Frame& frame);
 
+// The scroll flip: gates, hysteresis, snapshots and the flipped layout; the
+// "scrolled" key; the live thread morph and its reveal mask.
+void scrollFlipChecks(Frame& frame);
+void scrollPayloadChecks(Frame& frame);
+void scrollMorphChecks(Frame& frame);
+// The settled scroll surface is masked to its bar.
+void restingClipCheck(Frame& frame);
+
 } // namespace notch::selfcheck
