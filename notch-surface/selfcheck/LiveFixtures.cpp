@@ -7,4 +7,9 @@ LiveFixtures& liveFixtures(Frame& frame) {
     return *frame.live;
 }
 
+Surface& pearlSurface(LiveFixtures& live) {
+    if (!live.pearl) live.pearl = live.machine.makeSurface();
+    return *live.pearl;
+}
+
 } // namespace notch::selfcheck

@@ -45,4 +45,8 @@ void scrollMorphChecks(Frame& frame);
 // The settled scroll surface is masked to its bar.
 void restingClipCheck(Frame& frame);
 
+// The pearl surface's ink walk, then its solid fence.
+void pearlInkWalk(Frame& frame);
+void pearlInkFence(Frame& frame);
+
 } // namespace notch::selfcheck
