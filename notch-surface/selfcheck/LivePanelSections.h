@@ -49,4 +49,11 @@ void restingClipCheck(Frame& frame);
 void pearlInkWalk(Frame& frame);
 void pearlInkFence(Frame& frame);
 
+// The pearl surface fed paper; its layer radii in four states; its neutral ink;
+// the notice whisper's and the drop card's alignment.
+void paperInkChecks(Frame& frame);
+void radiusTreeCheck(Frame& frame);
+void pearlNeutralInkCheck(Frame& frame);
+void noticeAlignmentCheck(Frame& frame);
+
 } // namespace notch::selfcheck

@@ -114,4 +114,96 @@ void pearlInkFence(Frame& frame) {
     frame.check("pearl.the-hover-copy-chip-is-a-light-pill-on-the-light-panel", walk.chipFill && lum(walk.chipFill) > 0.8);
 }
 
+void paperInkChecks(Frame& frame) {
+    LiveFixtures& live = liveFixtures(frame);
+    Surface& s = pearlSurface(live);
+    inkFeed(s, live.pearlSeq, "paper", false, pearlPayload(false));
+    const auto inks = inksOf(s);
+    const auto offenders = lightLabels(inks);
+    frame.note("paper.ink-walk", {{"inksRead", inks.size()}, {"offenders", offenders}});
+    frame.check("paper.the-built-controls-carry-no-cream-or-white-alpha-text", !inks.empty() && offenders.empty());
+    const NotchView& view = s.view();
+    frame.check("paper.the-view-paints-the-opaque-light-panel", view.material == NotchMaterial::paper &&
+                                                                    lum(view.tokens.surfaceFill()) > 0.98 &&
+                                                                    view.tokens.surfaceFill().alpha == 1);
+    frame.check("paper.no-effect-view-stands-behind-an-opaque-panel", s.materialView().isHidden());
+}
+
+void radiusTreeCheck(Frame& frame) {
+    LiveFixtures& live = liveFixtures(frame);
+    Surface& s = pearlSurface(live);
+    struct Case {
+        const char* state;
+        Json payload;
+    };
+    const Case cases[] = {
+        {"reply", pearlPayload(false)},
+        {"notif",
+         {{"items", Json::array({{{"message", "Maya replied about the Q3 deck."}, {"at", "2m"}},
+                                 {{"message", "Standup moved to 10:30."}, {"at", "25m"}}})}}},
+        {"notice", {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}}},
+        {"error", {{"message", "Vesk could not reach the server."}, {"retryable", true}}},
+    };
+    std::vector<std::string> offenders;
+    for (const auto& c : cases) {
+        s.handle({{"t", "view"},
+                  {"epoch", 1},
+                  {"turnId", std::string("radii-") + c.state},
+                  {"seq", ++live.pearlSeq},
+                  {"state", c.state},
+                  {"payload", c.payload}});
+        walkRadii(s.content(), "content", offenders);
+    }
+    std::sort(offenders.begin(), offenders.end());
+    offenders.erase(std::unique(offenders.begin(), offenders.end()), offenders.end());
+    frame.note("radius.tree-walk", {{"offLadder", offenders}});
+    frame.check("radius.every-corner-the-surface-builds-stands-on-a-rung", offenders.empty());
+}
+
+void pearlNeutralInkCheck(Frame& frame) {
+    const Tokens& pearl = pearlSurface(liveFixtures(frame)).tokens();
+    frame.check("pearl.the-ink-is-the-registers-neutral-ink",
+                pearl.isLightSurface() && saturation(pearl.inkColor()) < 0.01 && saturation(pearl.mutedColor()) < 0.01 &&
+                    pearl.inkColor() == Tokens::lightInk() && pearl.mutedColor() == Tokens::lightMuted());
+}
+
+namespace {
+
+// The alignment of the last text field that says the notice's words.
+std::optional<platform::TextAlignment> noticeAlignment(const platform::View& view) {
+    std::optional<platform::TextAlignment> found;
+    if (const auto* field = dynamic_cast<const platform::TextField*>(&view)) {
+        const std::string text = field->stringValue();
+        if (text.rfind("Vesk lives here now", 0) == 0 || text == "1 file attached") found = field->alignment;
+    }
+    for (const auto& child : view.subviews())
+        if (auto inner = noticeAlignment(*child)) found = inner;
+    return found;
+}
+
+std::optional<platform::TextAlignment> noticeAlignment(Surface& s, int& seq, const Json& payload) {
+    s.handle({{"t", "view"},
+              {"epoch", 1},
+              {"turnId", "notice-" + std::to_string(payload.size())},
+              {"seq", ++seq},
+              {"state", "notice"},
+              {"payload", payload}});
+    return noticeAlignment(s.content());
+}
+
+} // namespace
+
+void noticeAlignmentCheck(Frame& frame) {
+    LiveFixtures& live = liveFixtures(frame);
+    Surface& s = pearlSurface(live);
+    const auto whisper = noticeAlignment(s, live.pearlSeq, {{"message", "Vesk lives here now — ⌥Space"}});
+    bool ok = whisper == platform::TextAlignment::center;
+    if (ok) {
+        const auto card = noticeAlignment(
+            s, live.pearlSeq, {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}});
+        ok = card == platform::TextAlignment::natural;
+    }
+    frame.check("notice.the-whisper-is-centred-and-the-drop-card-is-not", ok);
+}
+
 } // namespace notch::selfcheck
