@@ -56,4 +56,10 @@ void radiusTreeCheck(Frame& frame);
 void pearlNeutralInkCheck(Frame& frame);
 void noticeAlignmentCheck(Frame& frame);
 
+// The settled scroll surface's clip, then the pearl surface's pixel harness and
+// the flipped accessors its paint sites use.
+void clipAndPixelChecks(Frame& frame);
+void pearlPixelChecks(Frame& frame);
+void pearlAccessorChecks(Frame& frame);
+
 } // namespace notch::selfcheck

@@ -82,7 +82,7 @@ const std::vector<Section>& scriptSections() {
         {"notice", noticeAlignmentCheck},
         {"md", markdownSecondRun},
         {"scroll", scrollMorphChecks},
-        {"clip, pearl", restingClipCheck},
+        {"clip, pearl", clipAndPixelChecks},
         {"receipt", nullptr},
         {"tokens, geometry", tokenStringAndGeometryChecks},
         {"thread", nullptr},

@@ -295,4 +295,10 @@ void restingClipCheck(Frame& frame) {
                 layer && layer->masksToBounds() && near(contentHeight(s), shapeH) && viewHeight(s) > shapeH + 1);
 }
 
+void clipAndPixelChecks(Frame& frame) {
+    restingClipCheck(frame);
+    pearlPixelChecks(frame);
+    pearlAccessorChecks(frame);
+}
+
 } // namespace notch::selfcheck
