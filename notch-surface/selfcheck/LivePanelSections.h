@@ -62,4 +62,8 @@ void clipAndPixelChecks(Frame& frame);
 void pearlPixelChecks(Frame& frame);
 void pearlAccessorChecks(Frame& frame);
 
+// The companion design: its pictures and geometry; then parsing, motion,
+// assets and the clicks of a live companion surface.
+void companionPictureChecks(Frame& frame);
+
 } // namespace notch::selfcheck

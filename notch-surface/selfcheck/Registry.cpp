@@ -137,7 +137,7 @@ const std::vector<Section>& scriptSections() {
         {"rest, peel", nullptr},
         {"dict", nullptr},
         {"dict", nullptr},
-        {"companion", nullptr},
+        {"companion", companionPictureChecks},
         {"companion", nullptr},
     };
     return sections;
