@@ -65,5 +65,6 @@ void pearlAccessorChecks(Frame& frame);
 // The companion design: its pictures and geometry; then parsing, motion,
 // assets and the clicks of a live companion surface.
 void companionPictureChecks(Frame& frame);
+void companionClickChecks(Frame& frame);
 
 } // namespace notch::selfcheck

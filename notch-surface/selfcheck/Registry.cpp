@@ -138,7 +138,7 @@ const std::vector<Section>& scriptSections() {
         {"dict", nullptr},
         {"dict", nullptr},
         {"companion", companionPictureChecks},
-        {"companion", nullptr},
+        {"companion", companionClickChecks},
     };
     return sections;
 }

@@ -43,6 +43,8 @@ public:
     static Surface::KeyFocus& keyFocus(Surface& surface) { return surface.keyFocus_; }
     static RenderGate& gate(Surface& surface) { return surface.gate_; }
     static void restoreDraftEdit(Surface& surface) { surface.restoreDraftEdit(); }
+    // The call's text field, to type into it as the user would.
+    static KeyGrabField* cmpLiveField(Surface& surface) { return surface.cmpLiveField_.get(); }
 };
 
 } // namespace notch
