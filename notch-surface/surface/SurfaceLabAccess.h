@@ -21,6 +21,7 @@ public:
     static Surface::Compose& compose(Surface& surface) { return surface.compose_; }
     static Surface::Assets& assets(Surface& surface) { return surface.assets_; }
     static Surface::Presence& presence(Surface& surface) { return surface.presence_; }
+    static Surface::Companion& companion(Surface& surface) { return surface.companion_; }
     static Surface::ShapeSpring& spring(Surface& surface) { return surface.spring_; }
     static Surface::Press& press(Surface& surface) {
         surface.invalidateEffectivePayload();
