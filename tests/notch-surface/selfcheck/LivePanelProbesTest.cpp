@@ -6,7 +6,9 @@
 #include "notch-surface/selfcheck/InkProbes.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
+#include "notch-surface/selfcheck/ThreadProbes.h"
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/RunMode.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
@@ -109,6 +111,37 @@ TEST(LivePanelProbes, TheShapeSurfaceCarriesJunctionCornersOnLightHardwareOnly) 
         EXPECT_EQ(surface->view().shapePath.elements().size(), bare.elements().size() + c.extra)
             << c.material << (c.isVirtual ? " island" : " notch");
     }
+}
+
+TEST(LivePanelProbes, RulesAreHalfPointHairlinesOverAHundredWide) {
+    platform::View root(platform::Rect{0, 0, 300, 300});
+    auto outer = std::make_shared<platform::View>(platform::Rect{0, 0, 200, 0.5});
+    auto inner = std::make_shared<platform::View>(platform::Rect{0, 0, 150, 0.5});
+    auto narrow = std::make_shared<platform::View>(platform::Rect{0, 10, 90, 0.5});
+    auto thick = std::make_shared<platform::View>(platform::Rect{0, 20, 200, 1});
+    outer->addSubview(inner);
+    root.addSubview(outer);
+    root.addSubview(narrow);
+    root.addSubview(thick);
+    std::vector<const platform::View*> found;
+    rules(root, found);
+    EXPECT_EQ(found, (std::vector<const platform::View*>{outer.get(), inner.get()}));
+}
+
+TEST(LivePanelProbes, APushedThreadBuildsTheLiveReplyIntoTheDocument) {
+    // Only the offline modes take "scrolled" from the payload as it stands.
+    runMode = RunMode::selftest;
+    Frame frame;
+    LiveFixtures& live = liveFixtures(frame);
+    Surface& surface = pearlSurface(live);
+    platform::Json history = platform::Json::array();
+    for (int i = 0; i < 6; ++i)
+        history.push_back({{"who", i % 2 ? "vesk" : "user"}, {"text", "message " + std::to_string(i)}});
+    pushThread(surface, live.pearlSeq, "t1", std::string("Sent"), history);
+    EXPECT_EQ(live.pearlSeq, 1);
+    EXPECT_EQ(surface.effectivePayload().value("actionReceipt", ""), "Sent");
+    EXPECT_TRUE(builtKeys(surface).count("replyBody"));
+    runMode = RunMode::normal;
 }
 
 } // namespace
