@@ -13,11 +13,14 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/BubblePresence.h"
 #include "platform/core/Text.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Symbol.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace notch::selfcheck {
@@ -134,6 +137,21 @@ void modeChecks(Frame& frame, const std::vector<CompanionFixtures::Picture>& pic
                     card.has("cmp.card.0.sub") && !live.has("cmp.live.caption") && !live.has("cmp.card.0"));
 }
 
+// The platform's symbol table knows the name and drawing it leaves ink.
+bool drawsInk(std::string_view name) {
+    const auto symbol = platform::Symbol::named(name, 14);
+    if (!symbol) return false;
+    platform::Bitmap bitmap(28, 28);
+    {
+        platform::GraphicsContext context(bitmap, 2);
+        symbol->draw(context, {0, 0, 14, 14}, platform::Color::black());
+    }
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.pixel(x, y).alpha > 0.3) return true;
+    return false;
+}
+
 void wireChecks(Frame& frame, const CompanionFixtures& f) {
     std::string older;
     for (int i = 0; i < 20; ++i) older += "older words here ";
@@ -159,10 +177,7 @@ void wireChecks(Frame& frame, const CompanionFixtures& f) {
 
     const auto& icons = CompanionView::cardIcons();
     frame.check("companion.every-card-glyph-is-a-symbol-this-mac-draws",
-                std::all_of(icons.begin(), icons.end(), [](const auto& icon) {
-                    const auto symbol = platform::Symbol::named(icon.second, 14);
-                    return symbol && symbol->size().width > 0;
-                }));
+                std::all_of(icons.begin(), icons.end(), [](const auto& icon) { return drawsInk(icon.second); }));
 }
 
 void reachChecks(Frame& frame, const CompanionFixtures& f) {
