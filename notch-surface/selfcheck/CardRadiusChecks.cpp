@@ -5,9 +5,9 @@
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
+#include "notch-surface/selfcheck/WithLabKeysDisabled.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/view/EdgeRuleView.h"
-#include "notch-surface/wire/RunMode.h"
 #include "notch-surface/wire/V4.h"
 #include "notch-surface/wire/DecimalText.h"
 #include "notch-surface/wire/RectJson.h"
@@ -39,11 +39,7 @@ struct Labelled {
 };
 
 Layout withoutLabKeys(const Frame& frame, SurfaceState state, const Json& payload) {
-    const bool lab = labEnabled;
-    labEnabled = false;
-    Layout layout = layoutFor(frame, state, payload);
-    labEnabled = lab;
-    return layout;
+    return withLabKeysDisabled([&] { return layoutFor(frame, state, payload); });
 }
 
 std::vector<std::string> radiusOffenders(const Frame& frame, const std::vector<Labelled>& cases, double flare, double bottom) {

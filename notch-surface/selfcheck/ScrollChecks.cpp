@@ -7,11 +7,11 @@
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
+#include "notch-surface/selfcheck/WithLabKeysDisabled.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/QueuedLine.h"
 #include "notch-surface/wire/RectJson.h"
-#include "notch-surface/wire/RunMode.h"
 #include "platform/ui/Layer.h"
 
 #include <algorithm>
@@ -38,11 +38,7 @@ Json scrollFixture() {
 }
 
 Layout withoutLabKeys(const Frame& frame, const Json& payload) {
-    const bool lab = labEnabled;
-    labEnabled = false;
-    Layout layout = layoutFor(frame, S::reply, payload);
-    labEnabled = lab;
-    return layout;
+    return withLabKeysDisabled([&] { return layoutFor(frame, S::reply, payload); });
 }
 
 struct Flips {

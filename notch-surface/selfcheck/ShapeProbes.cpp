@@ -2,6 +2,7 @@
 
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/Probes.h"
+#include "notch-surface/selfcheck/WithLabKeysDisabled.h"
 #include "notch-surface/surface/Surface.h"
 
 #include <cmath>
@@ -54,8 +55,17 @@ Layout layoutOn(const Frame& frame, const Geometry& geometry, SurfaceState state
     return layoutFor(on, state, payload);
 }
 
+namespace {
+
+// The fixture layouts are the normal run's: lab keys are off while they are made.
+Layout fixtureLayout(const Frame& frame, SurfaceState state, const platform::Json& payload) {
+    return withLabKeysDisabled([&] { return layoutFor(frame, state, payload); });
+}
+
+} // namespace
+
 Layout junctionFixtureLayout(const Frame& frame, bool typeRow) {
-    return layoutFor(frame, SurfaceState::reply, junctionReplyPayload(typeRow));
+    return fixtureLayout(frame, SurfaceState::reply, junctionReplyPayload(typeRow));
 }
 
 Layout longQuestionLayout(const Frame& frame) {
@@ -64,17 +74,17 @@ Layout longQuestionLayout(const Frame& frame) {
     for (int i = 0; i < 12; ++i) transcript += once;
     platform::Json payload = junctionReplyPayload(true);
     payload["transcript"] = transcript;
-    return layoutFor(frame, SurfaceState::reply, payload);
+    return fixtureLayout(frame, SurfaceState::reply, payload);
 }
 
-Layout countSliverLayout(const Frame& frame) { return layoutFor(frame, SurfaceState::notif, {{"count", 3}}); }
-Layout hintRestLayout(const Frame& frame) { return layoutFor(frame, SurfaceState::hint, platform::Json::object()); }
-Layout dormantRestLayout(const Frame& frame) { return layoutFor(frame, SurfaceState::dormant, platform::Json::object()); }
+Layout countSliverLayout(const Frame& frame) { return fixtureLayout(frame, SurfaceState::notif, {{"count", 3}}); }
+Layout hintRestLayout(const Frame& frame) { return fixtureLayout(frame, SurfaceState::hint, platform::Json::object()); }
+Layout dormantRestLayout(const Frame& frame) { return fixtureLayout(frame, SurfaceState::dormant, platform::Json::object()); }
 
 Layout queuedStackLayout(const Frame& frame) {
     platform::Json payload = junctionReplyPayload(true);
     payload["queued"] = platform::Json::array({{{"text", "and the one after"}}});
-    return layoutFor(frame, SurfaceState::reply, payload);
+    return fixtureLayout(frame, SurfaceState::reply, payload);
 }
 
 bool collapses(const Frame& frame, const platform::Rect& dormantBar, const platform::Json& payload) {

@@ -6,10 +6,10 @@
 #include "notch-surface/selfcheck/ColourProbes.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/Probes.h"
+#include "notch-surface/selfcheck/WithLabKeysDisabled.h"
 #include "notch-surface/wire/EscHint.h"
 #include "notch-surface/wire/Geometry.h"
 #include "notch-surface/wire/HexColor.h"
-#include "notch-surface/wire/RunMode.h"
 #include "notch-surface/wire/Tokens.h"
 
 #include <cmath>
@@ -62,11 +62,9 @@ void affirmativeChecks(Frame& frame) {
 }
 
 void errorRailCheck(Frame& frame) {
-    const bool lab = labEnabled;
-    labEnabled = false;
-    const Layout layout = layoutFor(frame, SurfaceState::error,
-                                    {{"message", "Vesk could not reach the server."}, {"retryable", true}});
-    labEnabled = lab;
+    const Layout layout = withLabKeysDisabled([&] {
+        return layoutFor(frame, SurfaceState::error, {{"message", "Vesk could not reach the server."}, {"retryable", true}});
+    });
     const platform::Rect message = layout.control("message").value_or(platform::Rect{});
     frame.check("error.no-red-bead-and-the-sentence-is-on-the-cards-own-rail",
                 !layout.has("redDot") && message.minX() == layout.bar.minX() + 18 && message.width > layout.bar.width - 37);

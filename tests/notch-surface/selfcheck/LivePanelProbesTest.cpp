@@ -7,6 +7,7 @@
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
 #include "notch-surface/selfcheck/ThreadProbes.h"
+#include "notch-surface/selfcheck/WithLabKeysDisabled.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/RunMode.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -111,6 +112,23 @@ TEST(LivePanelProbes, TheShapeSurfaceCarriesJunctionCornersOnLightHardwareOnly) 
         EXPECT_EQ(surface->view().shapePath.elements().size(), bare.elements().size() + c.extra)
             << c.material << (c.isVirtual ? " island" : " notch");
     }
+}
+
+TEST(LivePanelProbes, LabKeysAreOffOnlyInsideTheSelfChecksProbe) {
+    struct Case {
+        RunMode mode;
+        bool before;
+        bool inside;
+        bool after;
+    } cases[] = {{RunMode::selftest, true, false, true}, {RunMode::selftest, false, false, true}, {RunMode::snapshot, true, true, true}};
+    for (const auto& c : cases) {
+        runMode = c.mode;
+        labEnabled = c.before;
+        EXPECT_EQ(withLabKeysDisabled([] { return labEnabled; }), c.inside);
+        EXPECT_EQ(labEnabled, c.after);
+    }
+    runMode = RunMode::normal;
+    labEnabled = false;
 }
 
 TEST(LivePanelProbes, RulesAreHalfPointHairlinesOverAHundredWide) {
