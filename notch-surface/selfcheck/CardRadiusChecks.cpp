@@ -3,6 +3,7 @@
 // the live bubble's cap) and the "notif.row" checks of where a notification
 // row splits into a bright lead and a dimmer rest.
 #include "notch-surface/selfcheck/LivePanelSections.h"
+#include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
 #include "notch-surface/selfcheck/WithLabKeysDisabled.h"
@@ -29,7 +30,6 @@ using platform::Rect;
 constexpr double cardRule = 12;
 const char* const replyText = "Here's today in short:\n\n- One invoice notice.\n- One newsletter.\n- One PR waiting on you.";
 
-bool near(double a, double b, double within = 0.01) { return std::fabs(a - b) <= within; }
 std::string tenth(double value) { return decimalText(round1(value)); }
 
 struct Labelled {
@@ -69,9 +69,11 @@ void radiusChecks(Frame& frame) {
         {"reply", SurfaceState::reply, {{"transcript", "What time is my meeting?"}, {"replyText", replyText}, {"typeRow", true}}},
         {"error", SurfaceState::error, {{"message", "Vesk could not reach the server."}, {"retryable", true}}},
         {"notice", SurfaceState::notice, {{"message", "Vesk lives here now — ⌥Space"}}},
-        {"liveCard", SurfaceState::notice,
+        {"liveCard",
+         SurfaceState::notice,
          {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}}},
-        {"notifList", SurfaceState::notif,
+        {"notifList",
+         SurfaceState::notif,
          {{"items", Json::array({{{"message", "Maya replied about the Q3 deck."}},
                                  {{"message", "Standup moved to 10:30."}, {"at", "25m"}}})}}},
         {"urgent", SurfaceState::notif, {{"who", "Maya"}, {"message", "Can we move the walkthrough to 3pm?"}}},
@@ -138,8 +140,8 @@ void queuedStackChecks(Frame& frame) {
     const double gapBelow = below ? *below - q.maxY() : -1;
     frame.note("card.the-queued-stack-is-not-routed-through-the-rule",
                {{"gapAboveTheStack", rounded(gapAbove, 2)}, {"gapBelowTheStack", rounded(gapBelow, 2)}, {"cardRule", cardRule}});
-    frame.check("card.the-queued-stack-keeps-its-own-10", layout.has("queued0") && near(gapAbove, 10) &&
-                                                              std::fabs(gapAbove - cardRule) > 0.5);
+    frame.check("card.the-queued-stack-keeps-its-own-10",
+                layout.has("queued0") && near(gapAbove, 10) && std::fabs(gapAbove - cardRule) > 0.5);
     frame.check("card.the-chrome-below-the-stack-is-unmoved", layout.has("queued0") && near(gapBelow, 14));
 
     auto metaGap = [&](const Json& payload) {
@@ -148,7 +150,8 @@ void queuedStackChecks(Frame& frame) {
         auto message = l.control("notifMessage");
         return meta && message ? meta->minY() - message->maxY() : -1;
     };
-    const Json card = {{"who", "Vesk"}, {"message", "Your sync with Priya starts in 1 minute."}, {"meta", "in 1 min · 30 min · Meet"}};
+    const Json card = {
+        {"who", "Vesk"}, {"message", "Your sync with Priya starts in 1 minute."}, {"meta", "in 1 min · 30 min · Meet"}};
     Json joined = card;
     joined["link"] = "meet.example.com/kdv-pqra-wzt";
     const double noJoin = metaGap(card), withJoin = metaGap(joined);
@@ -160,9 +163,8 @@ void queuedStackChecks(Frame& frame) {
         radii.push_back(l.flareR);
         radii.push_back(l.bottomR);
     }
-    frame.check("radius.the-ladder-has-no-7-and-no-9", std::none_of(radii.begin(), radii.end(), [](double r) {
-                    return near(r, 7) || near(r, 9);
-                }));
+    frame.check("radius.the-ladder-has-no-7-and-no-9",
+                std::none_of(radii.begin(), radii.end(), [](double r) { return near(r, 7) || near(r, 9); }));
     frame.check("rule.the-hairline-token-is-half-a-point-and-the-clipped-edge-uses-it",
                 V4::hairline == 0.5 && EdgeRuleView::colourOn(false) == platform::Color::white().withAlpha(0.3));
     frame.check("rule.a-narrowed-rule-gets-its-ink-back", near(V4::ruleAlpha(0.4), 0.58) && V4::ruleAlpha(0.8) == 1 &&
@@ -193,10 +195,10 @@ void notifRowChecks(Frame& frame) {
         std::optional<std::string> lead;
     };
     const std::vector<Case> cases = {
-        {"notif.row.splits-at-the-writers-own-joint",
-         "Maya replied about the Q3 deck — she wants the revenue slide by Thursday.", "Maya replied about the Q3 deck —"},
-        {"notif.row.never-splits-inside-a-quoted-run",
-         "Your PR \"notch: selectable user bubbles\" has a review comment waiting", std::nullopt},
+        {"notif.row.splits-at-the-writers-own-joint", "Maya replied about the Q3 deck — she wants the revenue slide by Thursday.",
+         "Maya replied about the Q3 deck —"},
+        {"notif.row.never-splits-inside-a-quoted-run", "Your PR \"notch: selectable user bubbles\" has a review comment waiting",
+         std::nullopt},
         {"notif.row.never-splits-inside-brackets", "The invoice (paid: yesterday) needs a receipt before Friday", std::nullopt},
         {"notif.row.reads-past-an-abbreviation", "Revenue is up vs. last quarter; Maya wants the deck by Thursday.",
          "Revenue is up vs. last quarter;"},

@@ -27,8 +27,8 @@ double saturation(const std::optional<platform::Color>& colour) {
 
 bool sameInk(const std::optional<platform::Color>& a, const std::optional<platform::Color>& b) {
     if (!readable(a) || !readable(b)) return false;
-    return std::fabs(a->red - b->red) < 0.01 && std::fabs(a->green - b->green) < 0.01 &&
-           std::fabs(a->blue - b->blue) < 0.01 && std::fabs(a->alpha - b->alpha) < 0.01;
+    return std::fabs(a->red - b->red) < 0.01 && std::fabs(a->green - b->green) < 0.01 && std::fabs(a->blue - b->blue) < 0.01 &&
+           std::fabs(a->alpha - b->alpha) < 0.01;
 }
 
 bool lightNeutral(const std::optional<platform::Color>& colour) {

@@ -53,7 +53,7 @@ void parsingChecks(Frame& frame) {
 }
 
 void motionChecks(Frame& frame) {
-    const std::vector<double> table = {0, 0.2641, 0.6083, 0.8252, 0.9324, 0.9778, 0.9943,
+    const std::vector<double> table = {0,      0.2641, 0.6083, 0.8252, 0.9324, 0.9778, 0.9943,
                                        0.9994, 1.0005, 1.0005, 1.0003, 1.0001, 1.0001};
     const auto samples = CompanionMotion::samples(C{380, 36}, 12, 600);
     bool equal = samples.size() == table.size();
@@ -81,7 +81,8 @@ void assetChecks(Frame& frame, const CompanionFixtures& f) {
     // The hover picture is the ear grown in place: the same face, the same notch edge.
     const Layout rest = f.cl(SurfaceState::dormant, F::cpl("rest", none, none));
     const Layout hover = f.cl(SurfaceState::dormant, F::cpl("hover", none, none));
-    frame.check("companion.hover-is-only-the-ear", hover.companion == D::hover && rest.control("cmp.face") == hover.control("cmp.face") &&
+    frame.check("companion.hover-is-only-the-ear", hover.companion == D::hover &&
+                                                       rest.control("cmp.face") == hover.control("cmp.face") &&
                                                        std::fabs(hover.bar.maxX() - rest.bar.maxX()) <= 0.01);
     VeskFaceAsset missing;
     frame.check("companion.missing-assets-do-not-load-another-character", !missing.load({"/nonexistent/vesk-face"}));
@@ -92,9 +93,8 @@ void assetChecks(Frame& frame, const CompanionFixtures& f) {
     frame.check("companion.the-ear-loads-the-apps-canonical-identity",
                 loaded && canonical.motion && canonical.motion == VeskMotionAsset::load(c + "/corvane.svg"));
     const std::pair<const char*, std::optional<std::string>> overlays[] = {
-        {"idle", std::nullopt}, {"listening", "listen"}, {"connecting", "listen"}, {"live", std::nullopt},
-        {"speaking", "speak"},  {"thinking", "think"},   {"working", "work"},      {"done", "happy"},
-        {"muted", "muted"},     {"error", "concern"}};
+        {"idle", std::nullopt}, {"listening", "listen"}, {"connecting", "listen"}, {"live", std::nullopt}, {"speaking", "speak"},
+        {"thinking", "think"},  {"working", "work"},     {"done", "happy"},        {"muted", "muted"},     {"error", "concern"}};
     bool faces = true;
     for (const auto& [face, overlay] : overlays) {
         const auto view = CompanionView::from(F::cpl("rest", {{"face", face}}, none));
@@ -130,7 +130,8 @@ void sharePill(Frame& frame, CompanionClickSurface& clicks) {
     show({{"share", {{"text", text}}}});
     frame.check("companion.a-share-without-its-stop-is-no-pill", !s.snapshot().layout.has("cmp.share"));
     show(none);
-    frame.check("companion.no-share-no-pill", !s.snapshot().layout.has("cmp.share") && !s.snapshot().layout.has("cmp.share.stop"));
+    frame.check("companion.no-share-no-pill",
+                !s.snapshot().layout.has("cmp.share") && !s.snapshot().layout.has("cmp.share.stop"));
 }
 
 void restClicks(Frame& frame, CompanionClickSurface& clicks) {
@@ -168,9 +169,11 @@ void callClicks(Frame& frame, CompanionClickSurface& clicks) {
     frame.check("companion.push-to-talk-controls-hit",
                 clicks.targets({{"cmp.ptt.x", "pttX"}, {"cmp.ptt.send", "pttSend"}, {"cmp.ptt.words", "pttKeep"}}));
     clicks.show("reply", F::cpl("panel", none, F::threadPayload()), "c3");
-    frame.check("companion.the-chat-switch-hits",
-                clicks.targets({{"cmp.sw.type", "tabType"}, {"cmp.sw.dict", "tabDictate"}, {"cmp.sw.talk", "tabTalk"},
-                                {"cmp.collapse", "collapse"}, {"cmp.expand", "expand"}}));
+    frame.check("companion.the-chat-switch-hits", clicks.targets({{"cmp.sw.type", "tabType"},
+                                                                  {"cmp.sw.dict", "tabDictate"},
+                                                                  {"cmp.sw.talk", "tabTalk"},
+                                                                  {"cmp.collapse", "collapse"},
+                                                                  {"cmp.expand", "expand"}}));
     clicks.clear();
     frame.check("companion.mode-keys-on-the-chat", s.companionModeKey(2) && clicks.capturedWith({{"t", "modeKey"}, {"n", 2}}));
 
@@ -178,9 +181,11 @@ void callClicks(Frame& frame, CompanionClickSurface& clicks) {
     wide["typing"] = true;
     wide["switchShown"] = true;
     clicks.show("listening", F::cpl("live", {{"live", wide}}, none), "c4");
-    frame.check("companion.the-call-controls-hit",
-                clicks.targets({{"cmp.live.type", "liveType"}, {"cmp.live.mute", "liveMute"}, {"cmp.live.end", "liveEnd"},
-                                {"cmp.lsw.type", "lswitchType"}, {"cmp.lsw.dict", "lswitchDictate"}}));
+    frame.check("companion.the-call-controls-hit", clicks.targets({{"cmp.live.type", "liveType"},
+                                                                   {"cmp.live.mute", "liveMute"},
+                                                                   {"cmp.live.end", "liveEnd"},
+                                                                   {"cmp.lsw.type", "lswitchType"},
+                                                                   {"cmp.lsw.dict", "lswitchDictate"}}));
     KeyGrabField* field = SurfaceLabAccess::cmpLiveField(s);
     frame.check("companion.the-call-builds-its-own-box", field && field->superview() == &s.view());
     clicks.clear();
@@ -215,7 +220,8 @@ void callClicks(Frame& frame, CompanionClickSurface& clicks) {
     clicks.show("notif", {{"draftSliver", true}, {"companion", {{"mode", "rest"}}}}, "c6");
     const auto ear = clicks.center("cmp.ear");
     frame.check("companion.a-draft-held-is-the-ear-and-reopens-the-draft",
-                s.snapshot().layout.companion == D::status && ear && s.companionTarget(*ear) == std::optional<std::string>("sliver"));
+                s.snapshot().layout.companion == D::status && ear &&
+                    s.companionTarget(*ear) == std::optional<std::string>("sliver"));
 }
 
 bool faceSteady(const Surface& s, const platform::Rect& frame) {
@@ -235,7 +241,8 @@ void faceChecks(Frame& frame, CompanionClickSurface& clicks) {
         {"dormant", F::cpl("rest", none, none)},
     };
     for (const auto& [state, payload] : steps) {
-        s.handle({{"t", "view"}, {"epoch", 1}, {"turnId", "c7"}, {"seq", clicks.nextSeq()}, {"state", state}, {"payload", payload}});
+        s.handle(
+            {{"t", "view"}, {"epoch", 1}, {"turnId", "c7"}, {"seq", clicks.nextSeq()}, {"state", state}, {"payload", payload}});
         for (int i = 0; i < 240 && s.springLive(); ++i) {
             s.stepSpring(1.0 / 120);
             steady = steady && faceSteady(s, start);

@@ -44,7 +44,8 @@ Json CompanionFixtures::threadPayload() {
 }
 
 Json CompanionFixtures::earStatusPayload() {
-    return cpl("status", {{"status", {{"kind", "working"}, {"text", "Setting a reminder for tomorrow at nine"}}}}, Json::object());
+    return cpl("status", {{"status", {{"kind", "working"}, {"text", "Setting a reminder for tomorrow at nine"}}}},
+               Json::object());
 }
 
 Json CompanionFixtures::cpl(const std::string& mode, const Json& keys, Json base) {

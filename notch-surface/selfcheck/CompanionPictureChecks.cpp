@@ -9,6 +9,7 @@
 #include "notch-surface/layout/NotchShape.h"
 #include "notch-surface/selfcheck/CompanionFixtures.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
+#include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/BubblePresence.h"
@@ -32,7 +33,6 @@ using platform::Rect;
 using S = SurfaceState;
 using D = CompanionDrawn;
 
-bool near(double a, double b, double within = 0.01) { return std::fabs(a - b) <= within; }
 Rect at(const Layout& l, const std::string& key) { return l.control(key).value_or(Rect{}); }
 bool inBar(const Layout& l, const std::string& key) { return l.has(key) && rectContained(l.bar, at(l, key)); }
 
@@ -69,8 +69,8 @@ void designAndFaceChecks(Frame& frame, const CompanionFixtures& f, const std::ve
                 }));
     frame.check("companion.face-inside-the-shape-in-every-picture",
                 std::all_of(pics.begin(), pics.end(), [](const auto& p) { return inBar(p.layout, "cmp.face"); }));
-    const std::vector<D> drawn = {D::rest, D::hover, D::hover, D::status, D::ptt, D::panel,
-                                  D::panel, D::live, D::live, D::rest, D::panel, D::live};
+    const std::vector<D> drawn = {D::rest,  D::hover, D::hover, D::status, D::ptt,   D::panel,
+                                  D::panel, D::live,  D::live,  D::rest,   D::panel, D::live};
     bool asItself = pics.size() == drawn.size();
     for (std::size_t i = 0; asItself && i < pics.size(); ++i) asItself = pics[i].layout.companion == drawn[i];
     frame.check("companion.every-picture-is-drawn-as-itself", asItself);
@@ -79,17 +79,21 @@ void designAndFaceChecks(Frame& frame, const CompanionFixtures& f, const std::ve
 void earChecks(Frame& frame, const CompanionFixtures& f, const std::vector<CompanionFixtures::Picture>& pics) {
     const Layout& rest = picture(pics, "rest");
     const Rect face = at(rest, "cmp.face");
-    frame.check("companion.ear-ends-at-the-notch-right-edge", near(rest.bar.maxX(), rest.notch.maxX() - 0.5) &&
-                                                                  face.minX() - 30 > rest.bar.minX() && rest.bar.height == 32);
+    frame.check("companion.ear-ends-at-the-notch-right-edge",
+                near(rest.bar.maxX(), rest.notch.maxX() - 0.5) && face.minX() - 30 > rest.bar.minX() && rest.bar.height == 32);
     const Rect flared = notchShapePath(rest.bar, rest.flareR, rest.bottomR, std::nullopt, 0, std::nullopt, rest.notch).bounds();
     frame.check("companion.ear-flares-only-left-of-the-notch",
                 flared.maxX() <= rest.bar.maxX() + 0.01 && flared.minX() < rest.bar.minX() - 1);
-    frame.check("companion.ear-words-left-of-the-face", rest.has("cmp.earText") && at(rest, "cmp.earText").maxX() <= face.minX() - 7 + 0.01);
+    frame.check("companion.ear-words-left-of-the-face",
+                rest.has("cmp.earText") && at(rest, "cmp.earText").maxX() <= face.minX() - 7 + 0.01);
     std::string longLine;
     for (int i = 0; i < 30; ++i) longLine += "Reading the whole planning thread, ";
-    const Layout capped = f.cl(S::dormant, CompanionFixtures::cpl("status", {{"status", {{"kind", "working"}, {"text", longLine}}}}, Json::object()));
-    frame.check("companion.a-long-line-is-capped-in-the-ear", capped.has("cmp.earText") && at(capped, "cmp.earText").width <= 230.01);
-    const Layout islandRest = f.cl(S::dormant, CompanionFixtures::cpl("rest", Json::object(), Json::object()), nullptr, &f.island);
+    const Layout capped = f.cl(
+        S::dormant, CompanionFixtures::cpl("status", {{"status", {{"kind", "working"}, {"text", longLine}}}}, Json::object()));
+    frame.check("companion.a-long-line-is-capped-in-the-ear",
+                capped.has("cmp.earText") && at(capped, "cmp.earText").width <= 230.01);
+    const Layout islandRest =
+        f.cl(S::dormant, CompanionFixtures::cpl("rest", Json::object(), Json::object()), nullptr, &f.island);
     frame.check("companion.the-virtual-island-wears-the-same-ear", islandRest.companion == D::rest &&
                                                                        near(islandRest.bar.maxX(), islandRest.notch.maxX()) &&
                                                                        islandRest.has("cmp.ear"));
@@ -157,7 +161,8 @@ void wireChecks(Frame& frame, const CompanionFixtures& f) {
     for (int i = 0; i < 20; ++i) older += "older words here ";
     const std::string shown = LayoutEngine::cmpCaptionShown(older + "the newest end", 320, f.tokens);
     frame.check("companion.a-caption-shows-its-newest-words",
-                endsWith(shown, "the newest end") && shown.rfind("…", 0) == 0 && LayoutEngine::cmpCaptionShown("short", 320, f.tokens) == "short");
+                endsWith(shown, "the newest end") && shown.rfind("…", 0) == 0 &&
+                    LayoutEngine::cmpCaptionShown("short", 320, f.tokens) == "short");
 
     Json live = CompanionFixtures::liveDictionary();
     live["cards"] = Json::array({{{"phase", "working"}, {"title", "  one \n  two  "}, {"icon", "nope"}},
@@ -186,17 +191,19 @@ void reachChecks(Frame& frame, const CompanionFixtures& f) {
     const auto reach = MenuBarReach::reach({{40, 0, 40, 24}, {560, 0, 50, 24}, {900, 0, 30, 24}, {600, 500, 80, 24}},
                                            {0, 0, 1512, 982}, 663.5, 185, 32);
     const auto none = MenuBarReach::reach({{900, 0, 30, 24}}, {0, 0, 1512, 982}, 663.5, 185, 32);
-    frame.check("companion.the-ear-gives-way-to-the-apps-menus",
-                e0.has("cmp.earText") && e1.has("cmp.earText") && at(e1, "cmp.earText").width < at(e0, "cmp.earText").width &&
-                    e1.bar.minX() >= 513.5 - e1.windowRelX + 8 - 0.5 && !e2.has("cmp.earText") && faces && reach == 610.0 &&
-                    !none);
+    frame.check("companion.the-ear-gives-way-to-the-apps-menus", e0.has("cmp.earText") && e1.has("cmp.earText") &&
+                                                                     at(e1, "cmp.earText").width < at(e0, "cmp.earText").width &&
+                                                                     e1.bar.minX() >= 513.5 - e1.windowRelX + 8 - 0.5 &&
+                                                                     !e2.has("cmp.earText") && faces && reach == 610.0 && !none);
 
     const Json share = {{"text", "● Compartilhando · Navegador — Planos trimestral do Q3.docx"}, {"stop", "Parar"}};
     const Layout u1 = f.withReach(S::thinking, CompanionFixtures::earStatusPayload(), std::nullopt, true);
-    const Layout h1 = f.withReach(S::dormant, CompanionFixtures::cpl("hover", {{"tip", true}}, Json::object()), std::nullopt, true);
-    const Layout s1 = f.withReach(S::dormant, CompanionFixtures::cpl("rest", {{"share", share}}, Json::object()), std::nullopt, true);
-    const Layout s2 =
-        f.withReach(S::dormant, CompanionFixtures::cpl("hover", {{"tip", true}, {"share", share}}, Json::object()), std::nullopt, true);
+    const Layout h1 =
+        f.withReach(S::dormant, CompanionFixtures::cpl("hover", {{"tip", true}}, Json::object()), std::nullopt, true);
+    const Layout s1 =
+        f.withReach(S::dormant, CompanionFixtures::cpl("rest", {{"share", share}}, Json::object()), std::nullopt, true);
+    const Layout s2 = f.withReach(S::dormant, CompanionFixtures::cpl("hover", {{"tip", true}, {"share", share}}, Json::object()),
+                                  std::nullopt, true);
     frame.check("companion.a-long-share-truncates-never-past-the-notch",
                 s1.bar.maxX() <= s1.notch.maxX() + 0.5 && inBar(s1, "cmp.share.stop"));
     frame.check("companion.the-share-stop-holds-still-when-the-hover-opens",
@@ -204,8 +211,9 @@ void reachChecks(Frame& frame, const CompanionFixtures& f) {
                     inBar(s2, "cmp.share.stop"));
     const Rect uFace = at(u1, "cmp.face"), hFace = at(h1, "cmp.face");
     frame.check("companion.an-unknown-reach-is-the-face-alone",
-                u1.has("cmp.face") && h1.has("cmp.face") && !u1.has("cmp.earText") && u1.control("cmp.face") == e0.control("cmp.face") &&
-                    uFace.minX() - 12.5 <= u1.bar.minX() && (!u1.has("cmp.ear") || at(u1, "cmp.ear").minX() >= uFace.minX() - 12.5) &&
+                u1.has("cmp.face") && h1.has("cmp.face") && !u1.has("cmp.earText") &&
+                    u1.control("cmp.face") == e0.control("cmp.face") && uFace.minX() - 12.5 <= u1.bar.minX() &&
+                    (!u1.has("cmp.ear") || at(u1, "cmp.ear").minX() >= uFace.minX() - 12.5) &&
                     hFace.minX() - 12.5 <= h1.bar.minX() && inBar(h1, "cmp.face") && at(e0, "cmp.earText").width > 0);
 
     const Layout hover = f.withReach(S::dormant, CompanionFixtures::cpl("hover", {{"tip", true}}, Json::object()), 513.5, false);
@@ -234,7 +242,8 @@ void threadAndHiddenChecks(Frame& frame, const CompanionFixtures& f) {
               !Surface::threadRowIsSelectable("hist.1.callMeta") && Surface::threadRowIsSelectable("hist.2.vesk");
     }
     frame.check("companion.a-call-in-the-thread-is-one-row", row);
-    const Layout hidden = f.cl(S::dormant, CompanionFixtures::cpl("hidden", {{"hidden", true}}, {{"hidden", true}, {"bodyOut", true}}));
+    const Layout hidden =
+        f.cl(S::dormant, CompanionFixtures::cpl("hidden", {{"hidden", true}}, {{"hidden", true}, {"bodyOut", true}}));
     frame.check("companion.hidden-is-the-footprint", hidden.companion == D::hidden && rectContained(hidden.notch, hidden.bar));
 }
 

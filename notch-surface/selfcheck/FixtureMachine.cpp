@@ -7,8 +7,6 @@ FixtureMachine::FixtureMachine() {
     application.setActivationPolicy(platform::ActivationPolicy::accessory);
 }
 
-std::unique_ptr<Surface> FixtureMachine::makeSurface() {
-    return std::make_unique<Surface>(loop, application, menuBar);
-}
+std::unique_ptr<Surface> FixtureMachine::makeSurface() { return std::make_unique<Surface>(loop, application, menuBar); }
 
 } // namespace notch::selfcheck

@@ -78,7 +78,8 @@ void walkRadii(const platform::View& view, const std::string& label, std::vector
     if (const auto* layer = view.layer()) {
         const double r = layer->cornerRadius();
         const bool pill = std::fabs(r - 0.5 * view.bounds().height) < 0.51;
-        const bool onRung = std::any_of(std::begin(ladder), std::end(ladder), [&](double rung) { return std::fabs(r - rung) <= 0.01; });
+        const bool onRung =
+            std::any_of(std::begin(ladder), std::end(ladder), [&](double rung) { return std::fabs(r - rung) <= 0.01; });
         if (r > 0.01 && !pill && !onRung) offenders.push_back(label + "=" + decimalText(round1(r)));
     }
     for (const auto& child : view.subviews()) walkRadii(*child, className(*child), offenders);
@@ -128,15 +129,18 @@ void inkFeed(Surface& surface, int& seq, const std::string& material, bool darkA
            {"reducedMotion", true},
            {"reducedTransparency", false}}},
          {"strings",
-          {{"send", "Send"}, {"edit", "Edit"}, {"retry", "Retry"}, {"copy", "Copy"}, {"copied", "Copied"},
-           {"clearAll", "Clear all"}, {"editPlaceholder", "Edit your reply…"}, {"typePlaceholder", "Tell Vesk…"},
-           {"escKey", "esc"}, {"escTail", "to close"}}}});
-    surface.handle({{"t", "view"},
-                    {"epoch", 1},
-                    {"turnId", "ink-" + material},
-                    {"seq", ++seq},
-                    {"state", "reply"},
-                    {"payload", payload}});
+          {{"send", "Send"},
+           {"edit", "Edit"},
+           {"retry", "Retry"},
+           {"copy", "Copy"},
+           {"copied", "Copied"},
+           {"clearAll", "Clear all"},
+           {"editPlaceholder", "Edit your reply…"},
+           {"typePlaceholder", "Tell Vesk…"},
+           {"escKey", "esc"},
+           {"escTail", "to close"}}}});
+    surface.handle(
+        {{"t", "view"}, {"epoch", 1}, {"turnId", "ink-" + material}, {"seq", ++seq}, {"state", "reply"}, {"payload", payload}});
 }
 
 } // namespace notch::selfcheck

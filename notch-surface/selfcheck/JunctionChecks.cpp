@@ -6,6 +6,7 @@
 #include "notch-surface/layout/NotchShape.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
+#include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
 #include "notch-surface/surface/Surface.h"
@@ -26,7 +27,6 @@ using platform::Rect;
 
 constexpr double diagonal = 0.70710678;
 
-bool near(double a, double b, double within = 0.01) { return std::fabs(a - b) <= within; }
 std::string tenth(double value) { return decimalText(round1(value)); }
 std::size_t elements(const platform::Path& path) { return path.elements().size(); }
 
@@ -42,17 +42,15 @@ void notifCollapseChecks(Frame& frame, const Rect& dormantBar) {
 void restChecks(Frame& frame) {
     const Layout physical = dormantRestLayout(frame);
     const Rect n = physical.control("notch").value_or(Rect{});
-    frame.check("rest.physical-shape-stays-inside-the-cutout",
-                physical.flareR == 0 && n.minX() < physical.bar.minX() && n.maxX() > physical.bar.maxX() &&
-                    n.maxY() > physical.bar.maxY() && physical.bottomR >= 10);
+    frame.check("rest.physical-shape-stays-inside-the-cutout", physical.flareR == 0 && n.minX() < physical.bar.minX() &&
+                                                                   n.maxX() > physical.bar.maxX() &&
+                                                                   n.maxY() > physical.bar.maxY() && physical.bottomR >= 10);
     Geometry island = frame.fixtureGeometry;
     island.isVirtual = true;
     const Layout virt = layoutOn(frame, island, SurfaceState::dormant, platform::Json::object());
-    frame.check("rest.virtual-island-keeps-its-goo",
-                virt.flareR == 6 && virt.bar == virt.control("notch").value_or(Rect{}));
+    frame.check("rest.virtual-island-keeps-its-goo", virt.flareR == 6 && virt.bar == virt.control("notch").value_or(Rect{}));
     frame.check("rest.blur-hides-at-physical-rest", Surface::materialHiddenAtRest(SurfaceState::dormant, false, false, 0));
-    frame.check("rest.blur-stays-on-the-virtual-island",
-                !Surface::materialHiddenAtRest(SurfaceState::dormant, true, false, 0));
+    frame.check("rest.blur-stays-on-the-virtual-island", !Surface::materialHiddenAtRest(SurfaceState::dormant, true, false, 0));
     frame.check("rest.blur-stays-while-the-drop-affordance-is-up",
                 !Surface::materialHiddenAtRest(SurfaceState::dormant, false, true, 0));
     frame.check("rest.blur-stays-on-an-open-panel", !Surface::materialHiddenAtRest(SurfaceState::reply, false, false, 0) &&
@@ -106,8 +104,8 @@ void pathChecks(Frame& frame, const Junction& j) {
     const Point p1{n.minX() - 0.12 * j.radii.left, 0.12 * j.radii.left};
     const Point p2{n.maxX() + 0.12 * j.radii.right, 0.12 * j.radii.right};
     frame.check("ruling.2026-09-14.the-panel-meets-the-cutout-with-inverted-corners",
-                j.radii.left > 0 && j.radii.right > 0 && j.plain.contains(p1) && j.plain.contains(p2) &&
-                    !j.cut.contains(p1) && !j.cut.contains(p2));
+                j.radii.left > 0 && j.radii.right > 0 && j.plain.contains(p1) && j.plain.contains(p2) && !j.cut.contains(p1) &&
+                    !j.cut.contains(p2));
     frame.check("junction.the-inner-round-is-the-outer-flare-inverted", cornersAreInvertedFlare(j));
 
     std::vector<std::string> grown;
@@ -146,8 +144,8 @@ void radiiChecks(Frame& frame, const Junction& j) {
     const NotchRadii sliverShape = notchShapeRadii(sliver.bar, sliver.flareR, sliver.bottomR);
     const JunctionRadii sliverRadii = notchJunctionRadii(sliver.bar, sliverShape.flare, sliver.notch);
     frame.check("junction.a-flush-edge-has-no-corner-to-round", sliverRadii.left == 0 && sliverRadii.right > 0 &&
-                                                                     near(sliverRadii.right, sliverShape.flare) &&
-                                                                     near(sliverShape.flare, 4.8));
+                                                                    near(sliverRadii.right, sliverShape.flare) &&
+                                                                    near(sliverShape.flare, 4.8));
 
     bool zeroExactly = true;
     for (double flare : {-3.0, 0.0, 0.25, 3.0, 7.0}) {
@@ -193,9 +191,13 @@ void continuityCheck(Frame& frame, const Junction& j) {
         const char* label;
         std::function<Rect(double)> bar;
     };
-    const Sweep sweeps[] = {
-        {"left-edge-crosses", [&](double o) { return Rect{n.minX() + o, 0, n.width + 60 - o, 60}; }},
-        {"right-edge-crosses", [&](double o) { return Rect{n.minX() - 60, 0, n.width + 60 + o, 60}; }}};
+    const Sweep sweeps[] = {{"left-edge-crosses",
+                             [&](double o) {
+                                 return Rect{n.minX() + o, 0, n.width + 60 - o, 60};
+                             }},
+                            {"right-edge-crosses", [&](double o) {
+                                 return Rect{n.minX() - 60, 0, n.width + 60 + o, 60};
+                             }}};
     bool ok = true;
     for (const auto& sweep : sweeps) {
         double worst = 0;
@@ -245,14 +247,14 @@ void liveSurfaceChecks(Frame& frame) {
         const char* material;
         bool corners;
     };
-    const Register registers[] = {
-        {"pearl", true}, {"paper", true}, {"solid", false}, {"darkGlass", false}, {"clear", false}};
+    const Register registers[] = {{"pearl", true}, {"paper", true}, {"solid", false}, {"darkGlass", false}, {"clear", false}};
     std::vector<std::string> offenders;
     for (const auto& reg : registers) {
         const auto surface = shapeSurface(live, false, reg.material);
         const std::size_t outline = elements(surface->view().shapePath);
         const std::size_t bare = elements(barePath(*surface));
-        if (outline != bare + (reg.corners ? 6 : 0)) offenders.push_back(std::string(reg.material) + ":" + std::to_string(outline));
+        if (outline != bare + (reg.corners ? 6 : 0))
+            offenders.push_back(std::string(reg.material) + ":" + std::to_string(outline));
         if (surface->tokens().isLightSurface() != reg.corners) offenders.push_back(std::string(reg.material) + ":register");
     }
     frame.check("ruling.2026-09-14.the-inverted-junction-is-the-light-registers", offenders.empty());

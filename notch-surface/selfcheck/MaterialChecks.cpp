@@ -87,9 +87,9 @@ void materialTintRest(Frame& frame) {
     frame.check("material.glass-materials-are-translucent", translucent);
     frame.check("material.pearl-is-the-light-one",
                 lum(tintColour(M::pearl)) > 0.9 && lum(tintColour(M::darkGlass)) < 0.1 && lum(tintColour(M::automatic)) < 0.1);
-    frame.check("material.clear-is-the-most-transparent",
-                tint(M::darkGlass) && tint(M::clear) && tint(M::darkGlass)->alpha > tint(M::clear)->alpha &&
-                    tint(M::pearl) && tint(M::pearl)->alpha > tint(M::clear)->alpha);
+    frame.check("material.clear-is-the-most-transparent", tint(M::darkGlass) && tint(M::clear) &&
+                                                              tint(M::darkGlass)->alpha > tint(M::clear)->alpha &&
+                                                              tint(M::pearl) && tint(M::pearl)->alpha > tint(M::clear)->alpha);
     frame.check("material.paper-is-an-opaque-light-panel", !tint(M::paper) && isLight(M::paper));
     frame.check("material.the-two-opaque-materials-are-one-per-register",
                 !isLight(M::solid) && isLight(M::paper) && !tint(M::solid) && !tint(M::paper));
@@ -111,7 +111,8 @@ void materialReducedTransparency(Frame& frame) {
 
 void materialWireChecks(Frame& frame) {
     frame.check("material.default-is-auto", Tokens().material == M::automatic);
-    frame.check("material.auto-resolves-dark-to-darkGlass", tokensWith(M::automatic, false, false).effectiveMaterial() == M::darkGlass);
+    frame.check("material.auto-resolves-dark-to-darkGlass",
+                tokensWith(M::automatic, false, false).effectiveMaterial() == M::darkGlass);
     frame.check("material.auto-resolves-light-to-paper", tokensWith(M::automatic, true, false).effectiveMaterial() == M::paper);
     Tokens flip = tokensWith(M::automatic, false, false);
     const M before = flip.effectiveMaterial();

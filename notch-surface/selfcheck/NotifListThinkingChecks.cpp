@@ -30,8 +30,7 @@ bool everyControlIsNotch(const Layout& layout) {
 }
 
 void listChecks(Frame& frame) {
-    const Layout l0 = listLayout(frame, 0), l3 = listLayout(frame, 3), l12 = listLayout(frame, 12),
-                 l40 = listLayout(frame, 40);
+    const Layout l0 = listLayout(frame, 0), l3 = listLayout(frame, 3), l12 = listLayout(frame, 12), l40 = listLayout(frame, 40);
     frame.check("notif.list.every-item-gets-a-row",
                 l3.notifRows.size() == 3 && l12.notifRows.size() == 12 && l40.notifRows.size() == 40);
     frame.check("notif.list.rows-are-two-lines-tall",
@@ -64,9 +63,9 @@ void listChecks(Frame& frame) {
                 l3.bar.height < l40.bar.height && l40.bar.height <= 600);
     frame.check("notif.list.empty-still-collapses-to-dormant",
                 !l0.has("notifScroll") && l0.notifRows.empty() && everyControlIsNotch(l0));
-    frame.check("notif.list.rows-stay-out-of-controls",
-                std::none_of(l40.controls.begin(), l40.controls.end(),
-                             [](const auto& c) { return c.first.rfind("notifItem.", 0) == 0; }));
+    frame.check("notif.list.rows-stay-out-of-controls", std::none_of(l40.controls.begin(), l40.controls.end(), [](const auto& c) {
+                    return c.first.rfind("notifItem.", 0) == 0;
+                }));
 }
 
 void emptyNotifChecks(Frame& frame) {

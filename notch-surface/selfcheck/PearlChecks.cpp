@@ -81,7 +81,12 @@ void pearlInkWalk(Frame& frame) {
     PearlWalk& walk = live.pearlWalk;
     inkFeed(s, live.pearlSeq, "pearl", false, pearlPayload(true));
     const auto inks = inksOf(s);
-    s.handle({{"t", "view"}, {"epoch", 1}, {"turnId", "ink-pearl"}, {"seq", ++live.pearlSeq}, {"state", "reply"}, {"payload", pearlPayload(false)}});
+    s.handle({{"t", "view"},
+              {"epoch", 1},
+              {"turnId", "ink-pearl"},
+              {"seq", ++live.pearlSeq},
+              {"state", "reply"},
+              {"payload", pearlPayload(false)}});
     if (auto* chip = s.reader().copyChip.get(); chip && chip->layer()) walk.chipFill = chip->layer()->backgroundColor();
     const auto offenders = lightLabels(inks);
     walk.pearlInks = static_cast<int>(inks.size());

@@ -78,8 +78,8 @@ void pearlPixelChecks(Frame& frame) {
     for (const auto& row : rows) {
         SurfaceLabAccess::window(s).setAppearance(row.darkAppearance ? platform::Appearance::darkAqua
                                                                      : platform::Appearance::aqua);
-        s.handle({{"t", "config"},
-                  {"tokens", {{"material", row.material}, {"reducedMotion", true}, {"reducedTransparency", false}}}});
+        s.handle(
+            {{"t", "config"}, {"tokens", {{"material", row.material}, {"reducedMotion", true}, {"reducedTransparency", false}}}});
         for (const auto& probe : probes) {
             const std::string turn = std::string("px-") + probe.control + probe.state;
             sendView(s, live.pearlSeq, turn, probe.state, probe.payload);
@@ -108,14 +108,15 @@ void pearlAccessorChecks(Frame& frame) {
     frame.check("pearl.paint-sites-route-through-the-flipped-accessors",
                 lum(pearl.serifInkColor()) < 0.3 && lum(pearl.inkColor()) < 0.3 && lum(pearl.mutedColor()) < 0.6 &&
                     lum(pearl.chrome(0.1)) < 0.5);
-    frame.check("pearl.the-waveform-is-dark-at-both-ends",
-                lum(pearl.mutedColor().blended(0, pearl.inkColor())) < 0.6 &&
-                    lum(pearl.mutedColor().blended(1, pearl.inkColor())) < 0.3);
+    frame.check("pearl.the-waveform-is-dark-at-both-ends", lum(pearl.mutedColor().blended(0, pearl.inkColor())) < 0.6 &&
+                                                               lum(pearl.mutedColor().blended(1, pearl.inkColor())) < 0.3);
     const Tokens defaults;
-    frame.check("pearl.the-drop-scrim-washes-toward-the-surface", lum(pearl.scrim(0.55)) > 0.9 && lum(defaults.scrim(0.55)) < 0.1);
+    frame.check("pearl.the-drop-scrim-washes-toward-the-surface",
+                lum(pearl.scrim(0.55)) > 0.9 && lum(defaults.scrim(0.55)) < 0.1);
     frame.check("pearl.the-copy-chip-is-a-light-pill-on-pearl-and-unchanged-on-black",
                 lum(pearl.opaqueChip(0.08)) > 0.85 &&
-                    std::fabs(lum(defaults.opaqueChip(0.08)) - lum(platform::Color::black().blended(0.08, platform::Color::white()))) < 1e-9);
+                    std::fabs(lum(defaults.opaqueChip(0.08)) -
+                              lum(platform::Color::black().blended(0.08, platform::Color::white()))) < 1e-9);
     const auto code = markdownAttributed("run `make deck` now", pearl, pearl.serifFont(15), pearl.serifInkColor(), true, true);
     std::optional<platform::Color> background;
     bool found = false;

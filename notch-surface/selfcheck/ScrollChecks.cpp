@@ -5,6 +5,7 @@
 // the "clip" check of the settled surface's mask.
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
+#include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ShapeProbes.h"
 #include "notch-surface/selfcheck/WithLabKeysDisabled.h"
@@ -28,13 +29,12 @@ using platform::Json;
 using platform::Rect;
 using S = SurfaceState;
 
-bool near(double a, double b, double within = 0.01) { return std::fabs(a - b) <= within; }
-
 Json scrollFixture() {
-    return {{"replyText", "Maya is free at 3:30pm"},
-            {"transcript", "is maya free?"},
-            {"typeRow", true},
-            {"history", Json::array({{{"who", "user"}, {"text", "what did I miss"}}, {{"who", "vesk"}, {"text", "two things"}}})}};
+    return {
+        {"replyText", "Maya is free at 3:30pm"},
+        {"transcript", "is maya free?"},
+        {"typeRow", true},
+        {"history", Json::array({{{"who", "user"}, {"text", "what did I miss"}}, {{"who", "vesk"}, {"text", "two things"}}})}};
 }
 
 Layout withoutLabKeys(const Frame& frame, const Json& payload) {
@@ -94,8 +94,10 @@ void hysteresisChecks(Frame& frame) {
                 Surface::scrollAccumulate(10, 5) == 15 && Surface::scrollAccumulate(-10, -5) == -15);
     frame.check("scroll.a-reversal-restarts-the-run",
                 Surface::scrollAccumulate(20, -3) == -3 && Surface::scrollAccumulate(-20, 4) == 4);
-    frame.check("scroll.a-zero-delta-changes-nothing", Surface::scrollAccumulate(17, 0) == 17 && Surface::scrollAccumulate(0, 0) == 0);
-    frame.check("scroll.a-run-starts-from-the-first-delta", Surface::scrollAccumulate(0, 6) == 6 && Surface::scrollAccumulate(0, -6) == -6);
+    frame.check("scroll.a-zero-delta-changes-nothing",
+                Surface::scrollAccumulate(17, 0) == 17 && Surface::scrollAccumulate(0, 0) == 0);
+    frame.check("scroll.a-run-starts-from-the-first-delta",
+                Surface::scrollAccumulate(0, 6) == 6 && Surface::scrollAccumulate(0, -6) == -6);
 
     const double noise[] = {6, -4, 5, -3, 7, -5, 4, -6, 3, -7};
     bool back = false, flipped = false;
@@ -131,16 +133,16 @@ void flippedLayoutChecks(Frame& frame) {
     const Flips f = flips(frame);
     const Layout &l0 = f.rest, &l1 = f.flipped;
     const bool noChrome = !l0.has("scrollTrack") && !l0.has("scrollThumb") && !l1.has("scrollTrack") && !l1.has("scrollThumb");
-    frame.check("scroll.the-flip-opens-the-thread-window", !l0.has("threadScroll") && l0.threadRows.empty() &&
-                                                               l1.has("threadScroll") && !l1.threadRows.empty() && noChrome);
+    frame.check("scroll.the-flip-opens-the-thread-window",
+                !l0.has("threadScroll") && l0.threadRows.empty() && l1.has("threadScroll") && !l1.threadRows.empty() && noChrome);
 
     const auto window = l1.control("threadScroll");
     const auto liveVesk = l1.threadRow("live.vesk");
     const auto reply = l0.control("replyBody");
     frame.check("scroll.the-window-bleeds-into-the-gutter-and-covers-the-conversation",
-                window && liveVesk && reply && near(window->width - liveVesk->width, 12, 0.6) &&
-                    window->minX() < reply->minX() && window->maxX() > reply->maxX() && window->minX() >= l1.bar.minX() &&
-                    window->maxX() <= l1.bar.maxX() && window->height > 240);
+                window && liveVesk && reply && near(window->width - liveVesk->width, 12, 0.6) && window->minX() < reply->minX() &&
+                    window->maxX() > reply->maxX() && window->minX() >= l1.bar.minX() && window->maxX() <= l1.bar.maxX() &&
+                    window->height > 240);
 
     const double growth = l1.bar.height - l0.bar.height;
     bool moved = near(growth, 240) && l1.threadRow("live.user") && l1.threadRow("live.vesk");
@@ -203,16 +205,21 @@ Json morphPayload() {
 }
 
 Json fixtureConfig() {
-    return {{"t", "config"},
-            {"tokens",
-             {{"colors",
-               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-              {"reducedMotion", false},
-              {"reducedTransparency", false}}},
-            {"strings",
-             {{"send", "Send"}, {"sending", "Sending…"}, {"clearAll", "Clear all"}, {"retry", "Try again"},
-              {"openSettings", "Open Settings"}, {"join", "Join"}}}};
+    return {
+        {"t", "config"},
+        {"tokens",
+         {{"colors",
+           {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+          {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+          {"reducedMotion", false},
+          {"reducedTransparency", false}}},
+        {"strings",
+         {{"send", "Send"},
+          {"sending", "Sending…"},
+          {"clearAll", "Clear all"},
+          {"retry", "Try again"},
+          {"openSettings", "Open Settings"},
+          {"join", "Join"}}}};
 }
 
 double contentHeight(Surface& s) { return SurfaceLabAccess::content(s).frame().height; }
@@ -234,7 +241,12 @@ void scrollMorphChecks(Frame& frame) {
     int seq = 0;
     s.handle(shapeGeometryMessage(false));
     s.handle(fixtureConfig());
-    s.handle({{"t", "view"}, {"epoch", 1}, {"turnId", "thread-morph"}, {"seq", ++seq}, {"state", "reply"}, {"payload", morphPayload()}});
+    s.handle({{"t", "view"},
+              {"epoch", 1},
+              {"turnId", "thread-morph"},
+              {"seq", ++seq},
+              {"state", "reply"},
+              {"payload", morphPayload()}});
     s.jumpToTarget();
     s.pushShape();
     const double h0 = s.snapshot().layout.bar.height;
@@ -275,7 +287,6 @@ void scrollMorphChecks(Frame& frame) {
     frame.check("scroll.the-springs-own-settle-hands-the-full-panel-back",
                 !clipped(s) && near(contentHeight(s), std::clamp(settled, 0.0, viewHeight(s))) &&
                     near(settled, s.spring().target[2]));
-
 }
 
 void restingClipCheck(Frame& frame) {

@@ -112,12 +112,9 @@ bool thinkingContained(const Frame& frame, const Geometry& geometry, const platf
 }
 
 platform::Json shapeGeometryMessage(bool isVirtual) {
-    platform::Json message = {{"t", "geometry"},
-                              {"displayId", 0},
-                              {"notchX", 663},
-                              {"notchWidth", 185},
-                              {"notchHeight", 32},
-                              {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
+    platform::Json message = {{"t", "geometry"},   {"displayId", 0},
+                              {"notchX", 663},     {"notchWidth", 185},
+                              {"notchHeight", 32}, {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
     if (isVirtual) message["virtual"] = true;
     return message;
 }
@@ -125,14 +122,10 @@ platform::Json shapeGeometryMessage(bool isVirtual) {
 std::unique_ptr<Surface> shapeSurface(LiveFixtures& live, bool isVirtual, const std::string& material) {
     auto surface = live.machine.makeSurface();
     surface->handle(shapeGeometryMessage(isVirtual));
-    surface->handle({{"t", "config"},
-                     {"tokens", {{"reducedMotion", true}, {"reducedTransparency", false}, {"material", material}}}});
-    surface->handle({{"t", "view"},
-                     {"epoch", 1},
-                     {"turnId", "j1"},
-                     {"seq", 1},
-                     {"state", "reply"},
-                     {"payload", junctionReplyPayload(true)}});
+    surface->handle(
+        {{"t", "config"}, {"tokens", {{"reducedMotion", true}, {"reducedTransparency", false}, {"material", material}}}});
+    surface->handle(
+        {{"t", "view"}, {"epoch", 1}, {"turnId", "j1"}, {"seq", 1}, {"state", "reply"}, {"payload", junctionReplyPayload(true)}});
     surface->jumpToTarget();
     surface->pushShape();
     return surface;

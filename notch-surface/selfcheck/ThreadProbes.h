@@ -10,7 +10,7 @@
 namespace platform {
 class TextView;
 class View;
-}
+} // namespace platform
 
 namespace notch {
 class Surface;

@@ -35,15 +35,14 @@ bool apart(double a, double b) { return std::fabs(a - b) > 0.5; }
 } // namespace
 
 void lightPanelChecks(Frame& frame) {
-    const Tokens paper = variant(M::paper), solid = variant(M::solid), pearl = variant(M::pearl, true),
-                 clear = variant(M::clear);
+    const Tokens paper = variant(M::paper), solid = variant(M::solid), pearl = variant(M::pearl, true), clear = variant(M::clear);
     frame.check("light.the-opaque-light-panel-is-the-registers-own-surface",
                 lum(paper.surfaceFill()) > 0.98 && paper.surfaceFill().alpha == 1 && lum(solid.surfaceFill()) < 0.02);
     bool opaque = true;
     for (double s : {0.06, 0.1, 0.14, 0.22}) opaque = opaque && paper.chrome(s).alpha == 1;
     frame.check("light.every-neutral-fill-on-the-opaque-light-panel-is-opaque",
-                opaque && saturation(paper.chrome(0.14)) < 0.01 && solid.chrome(0.14).alpha < 1 &&
-                    pearl.chrome(0.14).alpha < 1 && clear.chrome(0.14).alpha < 1);
+                opaque && saturation(paper.chrome(0.14)) < 0.01 && solid.chrome(0.14).alpha < 1 && pearl.chrome(0.14).alpha < 1 &&
+                    clear.chrome(0.14).alpha < 1);
     bool washes = true;
     for (double s : {0.08, 0.1, 0.14, 0.16})
         washes = washes && paper.chromeWash(s).alpha < 1 && pearl.chromeWash(s).alpha < 1 && solid.chromeWash(s).alpha < 1;
@@ -72,12 +71,10 @@ void errorRailCheck(Frame& frame) {
 
 void inkArrivalChecks(Frame& frame) {
     const Tokens t = Tokens::from(
-        {{"tokens",
-          {{"colors", {{"ink", "#f4f1ea"}, {"serifInk", "#f4f1ea"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}}}}},
+        {{"tokens", {{"colors", {{"ink", "#f4f1ea"}, {"serifInk", "#f4f1ea"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}}}}},
         Tokens());
-    frame.check("ink.a-pushed-warm-ink-is-neutralised-on-arrival",
-                saturation(t.ui) < 0.01 && saturation(t.serifText) < 0.01 &&
-                    std::fabs(lum(t.ui) - lum(hexColor("#f4f1ea"))) < 0.03);
+    frame.check("ink.a-pushed-warm-ink-is-neutralised-on-arrival", saturation(t.ui) < 0.01 && saturation(t.serifText) < 0.01 &&
+                                                                       std::fabs(lum(t.ui) - lum(hexColor("#f4f1ea"))) < 0.03);
     frame.check("ink.the-accent-and-the-muted-tone-are-not-neutralised", saturation(t.teal) > 0.5 && saturation(t.muted) > 0.05);
 }
 
@@ -87,7 +84,8 @@ void tokenStringAndGeometryChecks(Frame& frame) {
     empty.strings["send"] = "";
     empty.strings["clearAll"] = "";
     frame.check("tokens.an-empty-pushed-string-falls-back-to-the-built-in",
-                EscHint::key(empty) == "esc" && empty.str("send", "↑") == "↑" && empty.str("clearAll", "Clear all") == "Clear all");
+                EscHint::key(empty) == "esc" && empty.str("send", "↑") == "↑" &&
+                    empty.str("clearAll", "Clear all") == "Clear all");
     Tokens real = *frame.tokens;
     real.strings["escKey"] = "échap";
     frame.check("tokens.a-real-pushed-string-still-wins", EscHint::key(real) == "échap");

@@ -149,8 +149,8 @@ void Surface::positionFace() {
     face.setAlphaValue(std::clamp(1 - fold, 0.0, 1.0));
     // A physical notch hides the resting body unless the drawn shape keeps it out.
     const bool hidesAtRest = view_->restHidden || (!view_->virtualIsland && !staysVisibleAtRest(*view_));
-    const bool restingUnseen = view_->surfaceAlpha < 0.05 && restsAsDormant() && hidesAtRest &&
-                               *layout.companion != CompanionDrawn::hidden;
+    const bool restingUnseen =
+        view_->surfaceAlpha < 0.05 && restsAsDormant() && hidesAtRest && *layout.companion != CompanionDrawn::hidden;
     face.setHidden(fold >= 0.999 || restingUnseen);
 }
 

@@ -120,7 +120,8 @@ TEST(LivePanelProbes, LabKeysAreOffOnlyInsideTheSelfChecksProbe) {
         bool before;
         bool inside;
         bool after;
-    } cases[] = {{RunMode::selftest, true, false, true}, {RunMode::selftest, false, false, true}, {RunMode::snapshot, true, true, true}};
+    } cases[] = {
+        {RunMode::selftest, true, false, true}, {RunMode::selftest, false, false, true}, {RunMode::snapshot, true, true, true}};
     for (const auto& c : cases) {
         runMode = c.mode;
         labEnabled = c.before;
@@ -153,8 +154,7 @@ TEST(LivePanelProbes, APushedThreadBuildsTheLiveReplyIntoTheDocument) {
     LiveFixtures& live = liveFixtures(frame);
     Surface& surface = pearlSurface(live);
     platform::Json history = platform::Json::array();
-    for (int i = 0; i < 6; ++i)
-        history.push_back({{"who", i % 2 ? "vesk" : "user"}, {"text", "message " + std::to_string(i)}});
+    for (int i = 0; i < 6; ++i) history.push_back({{"who", i % 2 ? "vesk" : "user"}, {"text", "message " + std::to_string(i)}});
     pushThread(surface, live.pearlSeq, "t1", std::string("Sent"), history);
     EXPECT_EQ(live.pearlSeq, 1);
     EXPECT_EQ(surface.effectivePayload().value("actionReceipt", ""), "Sent");
