@@ -34,19 +34,6 @@ constexpr RawNames<CompanionView::StatusKind, 6> statusNames{{
     {CompanionView::StatusKind::moved, "moved"},
 }};
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> cardIcons{{
-    {"check", "checkmark"},
-    {"x", "xmark"},
-    {"cal", "calendar"},
-    {"link", "link"},
-    {"doc", "doc.text"},
-    {"pen", "pencil"},
-    {"bell", "bell"},
-    {"phone", "phone"},
-    {"search", "magnifyingglass"},
-    {"cart", "cart"},
-}};
-
 constexpr std::array<std::string_view, 10> faceStates{"idle",     "listening", "connecting", "live",  "speaking",
                                                       "thinking", "working",   "done",       "muted", "error"};
 constexpr std::array<std::string_view, 5> livePhases{"connecting", "listening", "speaking", "working", "reconnecting"};
@@ -162,8 +149,24 @@ void readStatus(CompanionView& view, const Json& status) {
 
 } // namespace
 
+const std::array<std::pair<std::string_view, std::string_view>, 10>& CompanionView::cardIcons() {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> icons{{
+        {"check", "checkmark"},
+        {"x", "xmark"},
+        {"cal", "calendar"},
+        {"link", "link"},
+        {"doc", "doc.text"},
+        {"pen", "pencil"},
+        {"bell", "bell"},
+        {"phone", "phone"},
+        {"search", "magnifyingglass"},
+        {"cart", "cart"},
+    }};
+    return icons;
+}
+
 std::optional<std::string> CompanionView::cardSymbol(const std::string& icon) {
-    for (const auto& [key, symbol] : cardIcons)
+    for (const auto& [key, symbol] : cardIcons())
         if (key == icon) return std::string(symbol);
     return std::nullopt;
 }

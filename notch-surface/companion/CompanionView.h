@@ -2,8 +2,11 @@
 
 #include "platform/core/Json.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace notch {
@@ -67,6 +70,8 @@ struct CompanionView {
     std::optional<std::string> faceOverlay() const;
     // Reads "share" into the share text and stop label (both or neither).
     void takeShare(const platform::Json& value);
+    // Card icon keys and the system symbols they draw.
+    static const std::array<std::pair<std::string_view, std::string_view>, 10>& cardIcons();
     // The system symbol of a card icon key, or nothing.
     static std::optional<std::string> cardSymbol(const std::string& icon);
 

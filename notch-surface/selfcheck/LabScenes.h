@@ -2,6 +2,7 @@
 
 #include "notch-surface/layout/Layout.h"
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
+#include "notch-surface/selfcheck/WithLabKeysDisabled.h"
 #include "notch-surface/wire/RunMode.h"
 #include "notch-surface/wire/Typography.h"
 #include "platform/core/Json.h"
@@ -11,22 +12,10 @@
 #include <string>
 #include <utility>
 
-// The payload scenes the "lab" and "prod" checks share, the scoped switch that
-// turns lab keys off, and the probes that look at a scene the way the normal
-// run would. Scenes are built fresh on every call: a check changes its copy.
+// The payload scenes the "lab" and "prod" checks share, and the probes that look
+// at a scene the way the normal run would. Scenes are built fresh on every
+// call: a check changes its copy.
 namespace notch::selfcheck {
-
-// Runs `body` with lab keys off, then switches them on again (not back to what
-// they were). Outside the self-check mode it only runs the body.
-template <class Body>
-auto withLabKeysDisabled(Body&& body) {
-    if (runMode != RunMode::selftest) return std::forward<Body>(body)();
-    labEnabled = false;
-    struct Restore {
-        ~Restore() { labEnabled = true; }
-    } restore;
-    return std::forward<Body>(body)();
-}
 
 namespace scene {
 

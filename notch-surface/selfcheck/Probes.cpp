@@ -43,7 +43,8 @@ Layout computed(const Geometry& geo, SurfaceState state, const platform::Json& p
     return LayoutEngine::compute(geo, state, payload, replyTextOf(payload), editing, tokens, std::nullopt, false);
 }
 
-// The unqualified name of a view's dynamic type.
+} // namespace
+
 std::string className(const platform::View& view) {
     const char* mangled = typeid(view).name();
     int status = 0;
@@ -52,8 +53,6 @@ std::string className(const platform::View& view) {
     auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
-
-} // namespace
 
 bool rectContained(const platform::Rect& outer, const platform::Rect& inner) {
     const platform::Rect in = inset(inner, slack);

@@ -39,6 +39,8 @@ Layout shortLayout(const Frame& frame, const platform::Json& payload, bool editi
 // Equal for two layouts exactly when bars, radii, scroll flag and every control
 // frame agree to a tenth of a point.
 std::string layoutFingerprint(const Layout& layout);
+// The unqualified name of a view's dynamic type.
+std::string className(const platform::View& view);
 // A view's subtree: frames, layer transforms and children in text order.
 std::string treePrint(const platform::View& view);
 // A surface's bar, main controls, content frame, spring target size and content tree.

@@ -10,6 +10,8 @@
 
 namespace notch::selfcheck {
 
+struct LiveFixtures;
+
 // The values the whole self-check run shares: the geometry every layout probe
 // uses, the run's tokens (a replayed "config" changes them for every later
 // check), the neo copy of them and the two counters every check line counts in.
@@ -19,6 +21,8 @@ struct Frame {
     Tokens neoTokens;
     std::shared_ptr<int> passed = std::make_shared<int>(0);
     std::shared_ptr<int> failed = std::make_shared<int>(0);
+    // The live surfaces later sections reuse, made on first use.
+    std::shared_ptr<LiveFixtures> live;
 
     // Display 0, a 200-point notch at x 656, 32 high, on a 1512 by 982 screen.
     static Geometry fixture();

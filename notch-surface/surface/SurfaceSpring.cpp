@@ -137,8 +137,21 @@ void Surface::applyContentClip() {
 }
 
 void Surface::positionFace() {
-    // The face view comes with the face asset; until it is mounted there is
-    // nothing to place, and the fold alone is kept.
+    auto& face = *view_->faceView;
+    const Layout& layout = snapshot_.layout;
+    const auto rect = layout.control("cmp.face");
+    if (!layout.companion || !rect) {
+        face.setHidden(true);
+        return;
+    }
+    const double fold = companion_.faceFold;
+    face.setFrame(companionFaceFrame(*rect, layout.notch, fold));
+    face.setAlphaValue(std::clamp(1 - fold, 0.0, 1.0));
+    // A physical notch hides the resting body unless the drawn shape keeps it out.
+    const bool hidesAtRest = view_->restHidden || (!view_->virtualIsland && !staysVisibleAtRest(*view_));
+    const bool restingUnseen =
+        view_->surfaceAlpha < 0.05 && restsAsDormant() && hidesAtRest && *layout.companion != CompanionDrawn::hidden;
+    face.setHidden(fold >= 0.999 || restingUnseen);
 }
 
 void Surface::finishAtRest() {

@@ -81,6 +81,40 @@ TEST_F(CompanionClock, TheFaceTakesItsMarksFromTheModel) {
     EXPECT_FALSE(face.muted); // muted shows only in a call
 }
 
+TEST_F(CompanionClock, TheFaceIsPlacedFadedAndHiddenByItsFold) {
+    const Rect faceRect{630, 4, 24, 24};
+    SurfaceLabAccess::snapshot(surface).layout.notch = {663, 0, 185, 32};
+    const auto& face = *surface.view().faceView;
+    struct Case {
+        const char* name;
+        std::optional<CompanionDrawn> drawn;
+        bool withFace;
+        double fold;
+        bool hidden;
+        double alpha;
+    } cases[] = {
+        {"no companion", std::nullopt, true, 0, true, 1},
+        {"no face control", CompanionDrawn::rest, false, 0, true, 1},
+        {"at rest", CompanionDrawn::rest, true, 0, false, 1},
+        {"half folded", CompanionDrawn::panel, true, 0.5, false, 0.5},
+        {"folded away", CompanionDrawn::hidden, true, 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, Rect> controls;
+        if (c.withFace) controls["cmp.face"] = faceRect;
+        draw(c.drawn, controls);
+        notch().surfaceAlpha = 1;
+        SurfaceLabAccess::snapshot(surface).layout.notch = {663, 0, 185, 32};
+        SurfaceLabAccess::companion(surface).faceFold = c.fold;
+        surface.positionFace();
+        EXPECT_EQ(face.isHidden(), c.hidden) << c.name;
+        if (c.drawn && c.withFace) {
+            EXPECT_EQ(face.frame(), Surface::companionFaceFrame(faceRect, {663, 0, 185, 32}, c.fold)) << c.name;
+            EXPECT_DOUBLE_EQ(face.alphaValue(), c.alpha) << c.name;
+        }
+    }
+}
+
 TEST_F(CompanionClock, TheEarCrossFadesOnlyWhenThereAreWordsToFade) {
     struct Case {
         const char* name;
