@@ -3,6 +3,8 @@
 #include "notch-surface/surface/Surface.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Rect.h"
+#include "platform/ui/Button.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +36,70 @@ public:
     // One queued line of a burst: text, id, taken into the turn.
     using BurstItem = std::tuple<std::string, std::string, bool>;
 
+    // The reply reader's place in one frame: its offset, whether it stands at
+    // the end, how far it can scroll, and the turn it was built for.
+    struct Reader {
+        double y = 0;
+        bool atBottom = false;
+        double travel = 0;
+        std::string turn;
+    };
+    // One frame as a viewer sees it: its record, and typed copies of what the
+    // jump measures, the summary and the sheet compare from frame to frame.
+    struct Facts {
+        platform::Json json = platform::Json::object();
+        double crop = 0;
+        std::optional<platform::Rect> box;
+        std::optional<platform::Rect> disc;
+        double alpha = 1;
+        double contentAlpha = 1;
+        double inlineAlpha = 1;
+        double viewAlpha = 1;
+        bool missing = false;
+        std::optional<std::int64_t> rowId;
+        bool focused = false;
+        std::optional<Surface::RideChannel> rowRide;
+        std::optional<platform::Rect> status;
+        std::optional<Surface::RideChannel> statusRide;
+        double statusInk = 1;
+        std::optional<double> answerTop;
+        std::optional<Surface::RideChannel> answerRide;
+        std::vector<platform::Rect> question;
+        std::vector<platform::Rect> waiting;
+        std::string turn;
+        std::optional<Reader> reader;
+    };
+    // One recorded frame: its facts, whether the shape spring or a working-line
+    // swap still ran, the bar as drawn and the spring's target.
+    struct Frame {
+        std::int64_t k = 0;
+        Facts fx;
+        bool live = false;
+        platform::Rect bar;
+        double targetMinX = 0;
+        double targetMaxX = 0;
+        double targetH = 0;
+    };
+    // One pictured frame: its index, its PNG and its facts record.
+    struct Cell {
+        std::int64_t k = 0;
+        std::string png;
+        platform::Json facts;
+    };
+    // The jumps a film found, unrounded and in frame order, and the frames at
+    // which the status row stood out of order while the shape stood still.
+    struct Jumps {
+        std::vector<double> bar;
+        std::vector<double> row;
+        std::vector<double> disc;
+        std::vector<double> text;
+        std::vector<double> reader;
+        std::vector<double> line;
+        std::vector<double> status;
+        std::vector<double> mic;
+        std::vector<std::int64_t> statusOutOfOrderFrames;
+    };
+
     // The request of "--film", "--film-design" and "--film-label" (the program
     // path left out of `args`); none without "--film". A name or a script file
     // that cannot be had ends the program through `fail`.
@@ -53,6 +119,23 @@ public:
     // The value as a pretty JSON file with sorted keys at `path`, replacing the
     // file there whole; a failure ends the program through `fail`.
     static void write(const platform::Json& value, const std::string& path);
+
+    // Measures frame `k` of the film on the surface; `events` are the captions
+    // of the events applied at it. Adds newly met compose views to `rowsSeen`.
+    Facts facts(std::int64_t k, const std::vector<std::string>& events);
+    // The compose send disc under `view` (the view itself not tested), found
+    // depth first, a view before its subviews; none without one.
+    static platform::Button* sendDisc(const platform::View& view);
+    // How much of a row's height change one frame step of its ride explains:
+    // the whole change when the step covers it (one point of slack), else 0;
+    // 0 when a rectangle or a ride is missing. `edge` does not enter it.
+    static double rowResolve(const std::optional<platform::Rect>& before, const std::optional<platform::Rect>& after,
+                             double edge, const std::optional<Surface::RideChannel>& rideBefore,
+                             const std::optional<Surface::RideChannel>& rideAfter,
+                             CompanionMotion::Curve curve = {366, 24.7});
+    // The film's contact sheet at `path`: the cells cropped to `crop`.
+    static void writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
+                           const std::string& title, const platform::Json& summary, const std::string& path);
 
     // Performs one script event on the surface; its caption.
     std::string apply(const platform::Json& event);
