@@ -104,20 +104,132 @@ TEST(FilmProgram, RequestsWithoutAFilmWriteAnEmptyIndexAndSaySo) {
     }
 }
 
-TEST(FilmProgram, EveryTableNameIsAccepted) {
+std::vector<Json> filmLines(const Finished& done) {
+    std::vector<Json> lines;
+    for (const auto& line : done.lines) {
+        if (line.value("t", "") == "film") lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::vector<std::string> filmLineKeys = {
+    "t", "film", "frames", "cells", "minAlpha", "maxCrop", "maxBarStepPt", "barJumps", "rowJumps", "discJumps",
+    "textJumps", "readerJumps", "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps", "rowMissingFrames",
+    "rowRebuilds", "panelRebuilds", "law"};
+
+// A film's line, its summary in the index and its record agree, and its laws
+// agree with its counts.
+void expectFilmAgrees(const Json& line, const Json& summary, const std::string& filmDir) {
+    const std::string stem = line["film"].get<std::string>();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, filmLineKeys) << stem;
+    EXPECT_EQ(summary["film"], stem);
+    for (const auto& key : filmLineKeys) {
+        if (key != "t") {
+            EXPECT_EQ(nlohmann::json::parse(line[key].dump()), nlohmann::json::parse(summary[key].dump())) << stem << " " << key;
+        }
+    }
+    const bool companion = stem.ends_with("-companion");
+    const std::size_t faceKeys = summary.contains("maxThumbStepPt") ? 5 : 3;
+    EXPECT_EQ(summary.size(), companion ? 54 + faceKeys : 54u) << stem;
+    const Json& law = summary["law"];
+    EXPECT_EQ(law["geometryOnTheSpring"], summary["barJumps"] == 0 && summary["rowJumps"] == 0 &&
+                                              summary["discJumps"] == 0 && summary["textJumps"] == 0)
+        << stem;
+    EXPECT_EQ(law["cropStays0"], summary["cropFrames"] == 0) << stem;
+    EXPECT_EQ(law["alphaStays1"].get<bool>(), summary["blankFrames"] == 0) << stem;
+    EXPECT_EQ(law["readerStaysPut"], summary["readerJumps"] == 0) << stem;
+    EXPECT_EQ(law["linesCrossOver"], summary["lineJumps"] == 0) << stem;
+    EXPECT_EQ(law["statusRowGlides"], summary["statusJumps"] == 0) << stem;
+    EXPECT_EQ(law["statusRowUnderTheQuestion"], summary["statusOutOfOrderFrames"] == 0) << stem;
+    EXPECT_EQ(law["micInkGlides"], summary["micJumps"] == 0) << stem;
+    EXPECT_EQ(law.contains("faceStays1"), companion) << stem;
+
+    const Json record = Json::parse(readFile(filmDir + "/" + stem + ".json"));
+    const Json& frames = record["frames"];
+    ASSERT_EQ(frames.size(), line["frames"].get<std::size_t>() + 1) << stem;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i]["k"], static_cast<std::int64_t>(i) - 1) << stem;
+        EXPECT_GE(frames[i].size(), 24u) << stem << " " << i;
+    }
+    EXPECT_EQ(frames[0]["events"], Json::array({"settled start"})) << stem;
+    std::vector<std::string> scriptKeys;
+    for (const auto& [key, value] : record["script"].items()) scriptKeys.push_back(key);
+    EXPECT_EQ(scriptKeys, (std::vector<std::string>{"at", "setup"})) << stem;
+}
+
+TEST(FilmProgram, EveryTableNameIsRecordedInTheDesignAsked) {
     std::string names;
+    std::vector<std::string> stems;
     for (const auto* table : {&notch::FilmLab::builtins(), &notch::FilmLab::companionFilms()}) {
-        for (const auto& script : *table) names += script["_film"].get<std::string>() + ",";
+        for (const auto& script : *table) {
+            const std::string name = script["_film"].get<std::string>();
+            names += name + ",";
+            stems.push_back(name + "-" + script.value("design", "classic"));
+        }
     }
     TempDir dir;
     const std::string out = dir / "shots";
     Finished done = runFilms(out, {"--film", names, "--film-label", "nightly 12", "--film-design", "classic"});
-    // The names are all known; until films are recorded the run ends with none.
-    EXPECT_EQ(done.errors, "film: no film was rendered\n");
+    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(done.status, 0);
+    std::vector<std::string> recorded;
+    for (const auto& line : filmLines(done)) recorded.push_back(line["film"].get<std::string>());
+    EXPECT_EQ(recorded, stems);
+    EXPECT_EQ(done.lines.back(), (Json{{"t", "snapshot"}, {"done", true}, {"dir", out}, {"films", stems.size()}}));
+    const Json index = Json::parse(readFile(out + "/film/_index.json"));
+    EXPECT_EQ(index["label"], "nightly 12");
+    ASSERT_EQ(index["films"].size(), stems.size());
+    EXPECT_EQ(index["films"][0]["label"], "nightly 12");
+}
+
+TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
+    struct Case {
+        std::string request;
+        std::size_t films;
+        std::size_t companion;
+    };
+    for (const Case& c : {Case{"all", 67, 9}, Case{"companion", 9, 9}}) {
+        TempDir dir;
+        const std::string out = dir / "shots";
+        Finished done = runFilms(out, {"--film", c.request});
+        EXPECT_EQ(done.status, 0) << c.request;
+        EXPECT_EQ(done.errors, "") << c.request;
+        const auto lines = filmLines(done);
+        ASSERT_EQ(lines.size(), c.films) << c.request;
+        const Json index = Json::parse(readFile(out + "/film/_index.json"));
+        ASSERT_EQ(index["films"].size(), c.films) << c.request;
+        std::size_t companion = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            companion += lines[i]["film"].get<std::string>().ends_with("-companion") ? 1 : 0;
+            expectFilmAgrees(lines[i], index["films"][i], out + "/film");
+        }
+        EXPECT_EQ(companion, c.companion) << c.request;
+    }
+}
+
+TEST(FilmProgram, AScriptFileIsRecordedAndARecordThatCannotBeWrittenEndsTheRun) {
+    TempDir dir;
+    writeFile(dir / "two.json", R"([{"_film":"first","ms":50,"at":[{"t":"view","turnId":"a","ms":10}]},
+                                    {"_film":"second","ms":50}])");
+    const std::string out = dir / "shots";
+    // The second film's record cannot replace what stands at its name.
+    std::filesystem::create_directories(out + "/film/second-neo.json/kept");
+    Finished done = runFilms(out, {"--film", dir / "two.json", "--film-design", "neo"});
     EXPECT_EQ(done.status, 1);
-    ASSERT_EQ(done.lines.size(), 1u);
-    EXPECT_EQ(done.lines[0]["films"], 0);
-    EXPECT_EQ(Json::parse(readFile(out + "/film/_index.json")), Json::parse(R"({"films":[],"label":"nightly 12"})"));
+    EXPECT_EQ(done.errors, "film: cannot write " + out + "/film/second-neo.json: Is a directory\n");
+    const auto lines = filmLines(done);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["film"], "first-neo");
+    EXPECT_EQ(lines[0]["frames"], 7);
+    const Json record = Json::parse(readFile(out + "/film/first-neo.json"));
+    EXPECT_EQ(record["frames"][2]["events"], Json::array({"view reply a"}));
+    EXPECT_FALSE(std::filesystem::exists(out + "/film/_index.json"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/film/second-neo.json/kept"));
+    for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
 }
 
 } // namespace
