@@ -145,6 +145,7 @@ public:
     Surface& surface() const { return surface_; }
     const std::string& outDir() const { return outDir_; }
     const std::string& label() const { return label_; }
+    const Composite& composite() const { return composite_; }
 
     // The film being recorded: "film-" and its stem, the full turn id of the
     // last view, the compose views met, the focus given back by a lab verb, the

@@ -1,7 +1,7 @@
 // Recording one film: the surface brought to a known rest, the script's setup
 // applied, then stepped by hand at 120 frames a second, every frame measured
 // and the moving ones pictured, the record written and the film's line told.
-#include "notch-surface/lab/FilmLab.h"
+#include "notch-surface/lab/FilmRecording.h"
 
 #include "notch-surface/lab/FilmSummary.h"
 #include "notch-surface/lab/FrameJumps.h"
@@ -24,11 +24,6 @@ constexpr std::int64_t restTail = 13;
 constexpr double cropMarginX = 24;
 constexpr double cropMarginY = 30;
 
-struct TimedEvent {
-    std::int64_t frame = 0;
-    const platform::Json* event = nullptr;
-};
-
 const platform::Json& listAt(const platform::Json& script, const char* key) {
     static const platform::Json none = platform::Json::array();
     auto found = script.find(key);
@@ -49,23 +44,9 @@ bool wantsRow(const platform::Json& setup, const platform::Json& at) {
     return false;
 }
 
-std::vector<TimedEvent> timeline(const platform::Json& at) {
-    std::vector<TimedEvent> events;
-    for (const auto& event : at) events.push_back({static_cast<std::int64_t>(FilmLab::frameOf(event)), &event});
-    std::stable_sort(events.begin(), events.end(), [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
-    return events;
-}
-
 std::string tOf(const platform::Json& event) {
     auto t = event.is_object() ? event.find("t") : event.end();
     return t != event.end() && t->is_string() ? t->get<std::string>() : std::string();
-}
-
-bool driven(const Surface& surface) { return surface.springLive() || surface.workingSwapLive(); }
-
-std::array<double, 3> leadingChannels(const Surface& surface) {
-    const auto& cur = surface.spring().cur;
-    return {cur[0], cur[1], cur[2]};
 }
 
 // The part of the window every frame's bar and target fit in, with a margin.
@@ -91,139 +72,165 @@ platform::Rect sheetCrop(const std::vector<FilmLab::Frame>& frames, double winW,
 } // namespace
 
 std::optional<platform::Json> FilmLab::film(const platform::Json& script, const std::string& design, const std::string& dir) {
-    auto nameAt = script.is_object() ? script.find("_film") : script.end();
-    if (!labEnabled || !script.is_object() || script.empty() || nameAt == script.end() || !nameAt->is_string() ||
-        nameAt->get_ref<const std::string&>().empty()) {
+    auto name = script.is_object() ? script.find("_film") : script.end();
+    if (!labEnabled || !script.is_object() || script.empty() || name == script.end() || !name->is_string() ||
+        name->get_ref<const std::string&>().empty()) {
         labErrorLine("film: a script without a _film name was skipped");
         return std::nullopt;
     }
     // The run checks every script first; a film recorded on its own is held to the same bounds.
     if (auto why = refusal(script)) fail(*why);
-    const std::string name = nameAt->get<std::string>();
-    const std::string stem = name + "-" + design;
-    Surface& surface = surface_;
-
-    // The known rest.
-    turnPrefix = "film-" + stem;
-    rowsSeen.clear();
-    refocusClicks = 0;
-    const bool snapshotMode = runMode == RunMode::snapshot;
-    if (snapshotMode) surface.rollFilm(true);
-    bool& hidden = SurfaceLabAccess::presence(surface).hidden;
-    const bool wasHidden = hidden;
-    hidden = true;
-    surface.resetRowDictationForLab();
-    surface.setMicClockOverride(0.0);
-    surface.handle({{"t", "config"}, {"tokens", {{"design", design}, {"reducedMotion", false}}}});
-    surface.endKeyIfNeeded();
-    surface.clearCompose();
-    const platform::Json& setup = listAt(script, "setup");
-    const platform::Json& at = listAt(script, "at");
-    apply({{"t", "view"}, {"turnId", "rest"}, {"state", "dormant"}, {"payload", platform::Json::object()}});
-    for (const auto& event : setup) apply(event);
-    surface.jumpToTarget();
-    surface.settleCompanionForLab();
-    rebuildBase = surface.rides().rebuildCount;
-
-    // The timeline.
-    const std::vector<TimedEvent> events = timeline(at);
-    const std::int64_t lastEventFrame = events.empty() ? 0 : events.back().frame;
-    const std::int64_t lastFrame = std::max(static_cast<std::int64_t>(lengthFrame(script)), lastEventFrame + 1);
-    const double canvasH = std::max(surface.snapshot().layout.windowSize.height, 1.0);
-
-    std::vector<Frame> frames;
-    std::vector<platform::Json> records;
-    std::vector<Cell> cells;
-    Jumps jumps;
-    auto record = [&](std::int64_t k, const std::vector<std::string>& captions, bool capture, double barJump) {
-        Facts fx = facts(k, captions);
-        NotchView& view = SurfaceLabAccess::view(surface);
-        const JumpSight sight{view.currentBar.height, surface.spring().springCurve, surface.springLive()};
-        measureJumps(k, fx, frames.empty() ? nullptr : &frames.back(), captions, barJump, sight, jumps);
-        records.push_back(fx.json);
-        const auto& target = surface.spring().target;
-        frames.push_back({k, fx, driven(surface), view.currentBar, target[0], target[0] + target[1], target[2]});
-        if (!capture) return;
-        view.setNeedsDisplay(true);
-        SurfaceLabAccess::content(surface).setNeedsDisplay(true);
-        auto picture = composite_(canvasH, stem + " frame " + std::to_string(k));
-        if (!picture) return;
-        if (auto png = picture->pngData()) cells.push_back({k, std::move(*png), records.back()});
-    };
-
-    record(-1, {"settled start"}, true, 0);
-    std::size_t next = 0;
-    std::optional<std::int64_t> quietSince;
-    for (std::int64_t k = 0; k <= lastFrame; ++k) {
-        if (k > 0) {
-            if (surface.springLive()) surface.stepSpring(dt);
-            if (surface.workingSwapLive()) surface.stepWorkingLineSwap(dt);
-            if (auto clock = surface.editors().micClockOverride) {
-                surface.setMicClockOverride(*clock + dt);
-                surface.dirtyMic();
-            }
-            surface.stepCompanionClock(dt, 0);
-        }
-        const auto noted = leadingChannels(surface);
-        surface.drainFilmTurn();
-        std::vector<std::string> captions;
-        for (; next < events.size() && events[next].frame == k; ++next) captions.push_back(apply(*events[next].event));
-        const auto now = leadingChannels(surface);
-        double barJump = 0;
-        for (std::size_t i = 0; i < now.size(); ++i) barJump = std::max(barJump, std::fabs(now[i] - noted[i]));
-
-        const bool moving = driven(surface);
-        if (moving) {
-            quietSince.reset();
-        } else if (!quietSince) {
-            quietSince = k;
-        }
-        const bool inMotion = moving || k <= lastEventFrame || (quietSince && k - *quietSince < restTail);
-        const bool pictured = !captions.empty() || k == lastFrame || (k % sampleEvery == 0 && inMotion);
-        record(k, captions, pictured, barJump);
+    FilmRecording recording(*this, script, design);
+    recording.recordStart();
+    while (recording.nextFrame()) {
     }
+    return recording.finish(dir);
+}
 
-    // The film's end.
+FilmRecording::FilmRecording(FilmLab& lab, const platform::Json& script, const std::string& design, bool pictures)
+    : lab_(lab), surface_(lab.surface()), script_(script), name_(script["_film"].get<std::string>()), design_(design),
+      stem_(name_ + "-" + design), pictures_(pictures), snapshotMode_(runMode == RunMode::snapshot) {
+    restOnTheSetup();
+    for (const auto& event : listAt(script_, "at")) {
+        events_.push_back({static_cast<std::int64_t>(FilmLab::frameOf(event)), &event});
+    }
+    std::stable_sort(events_.begin(), events_.end(), [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+    lastEventFrame_ = events_.empty() ? 0 : events_.back().frame;
+    lastFrame_ = std::max(static_cast<std::int64_t>(FilmLab::lengthFrame(script_)), lastEventFrame_ + 1);
+    canvasH_ = std::max(surface_.snapshot().layout.windowSize.height, 1.0);
+}
+
+FilmRecording::~FilmRecording() {
+    if (snapshotMode_) surface_.rollFilm(false);
+    SurfaceLabAccess::presence(surface_).hidden = wasHidden_;
+    surface_.setMicClockOverride(std::nullopt);
+}
+
+void FilmRecording::restOnTheSetup() {
+    lab_.turnPrefix = "film-" + stem_;
+    lab_.rowsSeen.clear();
+    lab_.refocusClicks = 0;
+    if (snapshotMode_) surface_.rollFilm(true);
+    bool& hidden = SurfaceLabAccess::presence(surface_).hidden;
+    wasHidden_ = hidden;
+    hidden = true;
+    surface_.resetRowDictationForLab();
+    surface_.setMicClockOverride(0.0);
+    surface_.handle({{"t", "config"}, {"tokens", {{"design", design_}, {"reducedMotion", false}}}});
+    surface_.endKeyIfNeeded();
+    surface_.clearCompose();
+    lab_.apply({{"t", "view"}, {"turnId", "rest"}, {"state", "dormant"}, {"payload", platform::Json::object()}});
+    for (const auto& event : listAt(script_, "setup")) lab_.apply(event);
+    surface_.jumpToTarget();
+    surface_.settleCompanionForLab();
+    lab_.rebuildBase = surface_.rides().rebuildCount;
+}
+
+void FilmRecording::recordStart() { record(-1, {"settled start"}, pictures_, 0); }
+
+// Nothing else moves the surface: no run-loop turn happens during a film.
+void FilmRecording::advance() {
+    if (surface_.springLive()) surface_.stepSpring(FilmLab::dt);
+    if (surface_.workingSwapLive()) surface_.stepWorkingLineSwap(FilmLab::dt);
+    if (auto clock = surface_.editors().micClockOverride) {
+        surface_.setMicClockOverride(*clock + FilmLab::dt);
+        surface_.dirtyMic();
+    }
+    surface_.stepCompanionClock(FilmLab::dt, 0);
+}
+
+bool FilmRecording::nextFrame() {
+    if (next_ > lastFrame_) return false;
+    const std::int64_t k = next_++;
+    if (k > 0) advance();
+    const auto noted = leadingChannels();
+    surface_.drainFilmTurn();
+    std::vector<std::string> captions;
+    for (; nextEvent_ < events_.size() && events_[nextEvent_].frame == k; ++nextEvent_) {
+        captions.push_back(lab_.apply(*events_[nextEvent_].event));
+    }
+    // How far the shape moved at once with this frame's drained work and events.
+    const auto now = leadingChannels();
+    double barJump = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) barJump = std::max(barJump, std::fabs(now[i] - noted[i]));
+
+    const bool moving = driven();
+    if (moving) {
+        quietSince_.reset();
+    } else if (!quietSince_) {
+        quietSince_ = k;
+    }
+    const bool inMotion = moving || k <= lastEventFrame_ || (quietSince_ && k - *quietSince_ < restTail);
+    const bool pictured = !captions.empty() || k == lastFrame_ || (k % FilmLab::sampleEvery == 0 && inMotion);
+    record(k, captions, pictures_ && pictured, barJump);
+    return next_ <= lastFrame_;
+}
+
+std::array<double, 3> FilmRecording::leadingChannels() const {
+    const auto& cur = surface_.spring().cur;
+    return {cur[0], cur[1], cur[2]};
+}
+
+bool FilmRecording::driven() const { return surface_.springLive() || surface_.workingSwapLive(); }
+
+void FilmRecording::record(std::int64_t k, const std::vector<std::string>& captions, bool capture, double barJump) {
+    FilmLab::Facts fx = lab_.facts(k, captions);
+    NotchView& view = SurfaceLabAccess::view(surface_);
+    const JumpSight sight{view.currentBar.height, surface_.spring().springCurve, surface_.springLive()};
+    measureJumps(k, fx, frames_.empty() ? nullptr : &frames_.back(), captions, barJump, sight, jumps_);
+    records_.push_back(fx.json);
+    const auto& target = surface_.spring().target;
+    frames_.push_back({k, std::move(fx), driven(), view.currentBar, target[0], target[0] + target[1], target[2]});
+    if (!capture) return;
+    view.setNeedsDisplay(true);
+    SurfaceLabAccess::content(surface_).setNeedsDisplay(true);
+    // A picture that cannot be had or encoded leaves the frame without a cell.
+    auto picture = lab_.composite()(canvasH_, stem_ + " frame " + std::to_string(k));
+    if (!picture) return;
+    if (auto png = picture->pngData()) cells_.push_back({k, std::move(*png), records_.back()});
+}
+
+platform::Json FilmRecording::summary() const {
     FilmAbout about;
-    about.stem = stem;
-    about.name = name;
-    about.design = design;
-    about.label = label_;
-    about.cells = cells.size();
-    for (const auto& event : events) about.events.push_back({event.frame, tOf(*event.event)});
-    about.lastEventFrame = lastEventFrame;
-    about.wantsRow = wantsRow(setup, at);
-    about.rowsSeen = rowsSeen.size();
-    about.refocusClicks = refocusClicks;
-    about.panelRebuilds = surface.rides().rebuildCount - rebuildBase;
+    about.stem = stem_;
+    about.name = name_;
+    about.design = design_;
+    about.label = lab_.label();
+    about.cells = cells_.size();
+    for (const auto& event : events_) about.events.push_back({event.frame, tOf(*event.event)});
+    about.lastEventFrame = lastEventFrame_;
+    about.wantsRow = wantsRow(listAt(script_, "setup"), listAt(script_, "at"));
+    about.rowsSeen = lab_.rowsSeen.size();
+    about.refocusClicks = lab_.refocusClicks;
+    about.panelRebuilds = surface_.rides().rebuildCount - lab_.rebuildBase;
     about.backingScale = surfaceBackingScale;
-    platform::Json summary = filmSummary(about, frames, records, jumps);
+    return filmSummary(about, frames_, records_, jumps_);
+}
 
+platform::Json FilmRecording::finish(const std::string& dir) {
+    platform::Json summary = this->summary();
     platform::Json film = platform::Json::object();
     film["summary"] = summary;
-    film["frames"] = records;
-    film["script"] = {{"setup", script.contains("setup") ? script["setup"] : platform::Json::array()},
-                      {"at", script.contains("at") ? script["at"] : platform::Json::array()}};
-    write(film, platform::joinPath(dir, stem + ".json"));
+    film["frames"] = records_;
+    film["script"] = {{"setup", script_.contains("setup") ? script_["setup"] : platform::Json::array()},
+                      {"at", script_.contains("at") ? script_["at"] : platform::Json::array()}};
+    FilmLab::write(film, platform::joinPath(dir, stem_ + ".json"));
 
-    const double winW = std::max(surface.snapshot().layout.windowSize.width, 1.0);
-    writeSheet(cells, sheetCrop(frames, winW, canvasH), winW, canvasH, stem, summary, platform::joinPath(dir, stem + ".png"));
+    const double winW = std::max(surface_.snapshot().layout.windowSize.width, 1.0);
+    FilmLab::writeSheet(cells_, sheetCrop(frames_, winW, canvasH_), winW, canvasH_, stem_, summary,
+                        platform::joinPath(dir, stem_ + ".png"));
 
     platform::Json line = platform::Json::object();
     line["t"] = "film";
-    line["film"] = stem;
-    line["frames"] = lastFrame + 1;
-    line["cells"] = cells.size();
+    line["film"] = stem_;
+    line["frames"] = lastFrame_ + 1;
+    line["cells"] = cells_.size();
     for (const char* key : {"minAlpha", "maxCrop", "maxBarStepPt", "barJumps", "rowJumps", "discJumps", "textJumps",
                             "readerJumps", "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps",
                             "rowMissingFrames", "rowRebuilds", "panelRebuilds", "law"}) {
         line[key] = summary[key];
     }
     emit(line);
-
-    if (snapshotMode) surface.rollFilm(false);
-    hidden = wasHidden;
-    surface.setMicClockOverride(std::nullopt);
     return summary;
 }
 
