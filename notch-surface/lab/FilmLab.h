@@ -133,7 +133,9 @@ public:
                              double edge, const std::optional<Surface::RideChannel>& rideBefore,
                              const std::optional<Surface::RideChannel>& rideAfter,
                              CompanionMotion::Curve curve = {366, 24.7});
-    // The film's contact sheet at `path`: the cells cropped to `crop`.
+    // The film's contact sheet at `path`: a header of the summary's measures and
+    // laws over a grid of the cells, each showing the top band `crop` of its
+    // capture; a sheet that cannot be made or written ends the program.
     static void writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
                            const std::string& title, const platform::Json& summary, const std::string& path);
 

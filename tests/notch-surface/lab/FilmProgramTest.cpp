@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +119,41 @@ const std::vector<std::string> filmLineKeys = {
     "textJumps", "readerJumps", "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps", "rowMissingFrames",
     "rowRebuilds", "panelRebuilds", "law"};
 
+// The pixel size a PNG's header gives.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& path) {
+    const std::string bytes = readFile(path).substr(0, 24);
+    if (bytes.size() < 24) return {0, 0};
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+// The sheet holds its cells in up to four columns, each as wide and high as the
+// band every frame's bar and target fit in, with its margins. The record's
+// values are rounded to a tenth of a point, so each column or row may be a
+// tenth of a pixel off.
+void expectSheetSized(const std::string& path, const Json& frames, int cells, const std::string& stem) {
+    double left = 1e9, right = -1e9, height = 0;
+    for (const auto& frame : frames) {
+        const Json& bar = frame["bar"];
+        const Json& target = frame["target"];
+        left = std::min({left, bar["x"].get<double>(), target["x"].get<double>()});
+        right = std::max({right, bar["x"].get<double>() + bar["w"].get<double>(),
+                          target["x"].get<double>() + target["w"].get<double>()});
+        height = std::max({height, bar["h"].get<double>(), target["h"].get<double>()});
+    }
+    const double cellW = right + 24 - std::max(left - 24, 0.0);
+    const double cellH = height + 30;
+    const int cols = std::min(cells, 4);
+    const int rows = (cells + cols - 1) / cols;
+    const auto [w, h] = pngSize(path);
+    EXPECT_NEAR(w, 2 * (32 + cols * cellW + (cols - 1) * 10), 1 + 0.1 * cols) << stem;
+    EXPECT_NEAR(h, 2 * (118 + rows * (cellH + 30) + (rows - 1) * 10), 1 + 0.1 * rows) << stem;
+}
+
 // A film's line, its summary in the index and its record agree, and its laws
 // agree with its counts.
 void expectFilmAgrees(const Json& line, const Json& summary, const std::string& filmDir) {
@@ -157,6 +194,7 @@ void expectFilmAgrees(const Json& line, const Json& summary, const std::string& 
     std::vector<std::string> scriptKeys;
     for (const auto& [key, value] : record["script"].items()) scriptKeys.push_back(key);
     EXPECT_EQ(scriptKeys, (std::vector<std::string>{"at", "setup"})) << stem;
+    expectSheetSized(filmDir + "/" + stem + ".png", frames, line["cells"].get<int>(), stem);
 }
 
 TEST(FilmProgram, EveryTableNameIsRecordedInTheDesignAsked) {
@@ -182,6 +220,8 @@ TEST(FilmProgram, EveryTableNameIsRecordedInTheDesignAsked) {
     EXPECT_EQ(index["label"], "nightly 12");
     ASSERT_EQ(index["films"].size(), stems.size());
     EXPECT_EQ(index["films"][0]["label"], "nightly 12");
+    const auto lines = filmLines(done);
+    for (std::size_t i = 0; i < lines.size(); ++i) expectFilmAgrees(lines[i], index["films"][i], out + "/film");
 }
 
 TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
@@ -195,6 +235,9 @@ TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
         const std::string out = dir / "shots";
         Finished done = runFilms(out, {"--film", c.request});
         EXPECT_EQ(done.status, 0) << c.request;
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 2 * c.films + 1) << c.request;
         EXPECT_EQ(done.errors, "") << c.request;
         const auto lines = filmLines(done);
         ASSERT_EQ(lines.size(), c.films) << c.request;
@@ -209,26 +252,40 @@ TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
     }
 }
 
-TEST(FilmProgram, AScriptFileIsRecordedAndARecordThatCannotBeWrittenEndsTheRun) {
+TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {
     TempDir dir;
     writeFile(dir / "two.json", R"([{"_film":"first","ms":50,"at":[{"t":"view","turnId":"a","ms":10}]},
                                     {"_film":"second","ms":50}])");
-    const std::string out = dir / "shots";
-    // The second film's record cannot replace what stands at its name.
-    std::filesystem::create_directories(out + "/film/second-neo.json/kept");
-    Finished done = runFilms(out, {"--film", dir / "two.json", "--film-design", "neo"});
-    EXPECT_EQ(done.status, 1);
-    EXPECT_EQ(done.errors, "film: cannot write " + out + "/film/second-neo.json: Is a directory\n");
-    const auto lines = filmLines(done);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["film"], "first-neo");
-    EXPECT_EQ(lines[0]["frames"], 7);
-    const Json record = Json::parse(readFile(out + "/film/first-neo.json"));
-    EXPECT_EQ(record["frames"][2]["events"], Json::array({"view reply a"}));
-    EXPECT_FALSE(std::filesystem::exists(out + "/film/_index.json"));
-    EXPECT_TRUE(std::filesystem::exists(out + "/film/second-neo.json/kept"));
-    for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    struct Case {
+        std::string blocked;
+        std::vector<std::string> filmsTold;
+        std::vector<std::string> written;
+    };
+    for (const Case& c : {
+             // The second film's record cannot replace what stands at its name.
+             Case{"second-neo.json", {"first-neo"}, {"first-neo.json", "first-neo.png"}},
+             // The first film's record is written, then its sheet cannot be.
+             Case{"first-neo.png", {}, {"first-neo.json"}},
+         }) {
+        const std::string out = dir / "shots";
+        std::filesystem::create_directories(out + "/film/" + c.blocked + "/kept");
+        Finished done = runFilms(out, {"--film", dir / "two.json", "--film-design", "neo"});
+        EXPECT_EQ(done.status, 1) << c.blocked;
+        EXPECT_EQ(done.errors, "film: cannot write " + out + "/film/" + c.blocked + ": Is a directory\n");
+        std::vector<std::string> told;
+        for (const auto& line : filmLines(done)) told.push_back(line["film"].get<std::string>());
+        EXPECT_EQ(told, c.filmsTold) << c.blocked;
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) {
+            if (entry.is_regular_file()) written.push_back(entry.path().filename());
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written) << c.blocked;
+        const Json record = Json::parse(readFile(out + "/film/first-neo.json"));
+        EXPECT_EQ(record["frames"].size(), 8u);
+        EXPECT_EQ(record["frames"][2]["events"], Json::array({"view reply a"}));
+        EXPECT_TRUE(std::filesystem::exists(out + "/film/" + c.blocked + "/kept"));
+        std::filesystem::remove_all(out);
     }
 }
 

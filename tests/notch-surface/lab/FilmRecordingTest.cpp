@@ -127,12 +127,22 @@ TEST_F(FilmRecording, WorkQueuedAtAFrameRunsAtTheNextInsideItsBarJump) {
     EXPECT_EQ(film.summary["law"]["geometryOnTheSpring"], false);
 }
 
-TEST_F(FilmRecording, FramesWithoutAPictureAreStillMeasured) {
-    FilmLab blind{machine.surface, dir.path(), "rig", [this] { return run.nextSeq(); },
+TEST_F(FilmRecording, AFilmWithoutOnePictureIsRecordedThenEndsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again from its start: it records into the parent's folder.
+    constexpr const char* parentVariable = "VESK_FILM_RECORDING_TEST_PARENT";
+    ::setenv(parentVariable, dir.path().c_str(), 0);
+    const std::string parent = ::getenv(parentVariable);
+    FilmLab blind{machine.surface, parent, "rig", [this] { return run.nextSeq(); },
                   [](double, const std::string&) { return std::optional<platform::Bitmap>(); }};
-    Recorded film = recordFilm(blind, dir.path(), {{"_film", "blind"}, {"ms", 50}});
-    EXPECT_EQ(film.record["frames"].size(), 8u);
-    EXPECT_EQ(film.summary["cells"], 0);
+    EXPECT_EXIT(blind.film({{"_film", "blind"}, {"ms", 50}}, "classic", parent), ::testing::ExitedWithCode(1),
+                "^film: blind-classic: not one frame could be captured\n$");
+    ::unsetenv(parentVariable);
+    // Every frame was measured and recorded before the sheet found no picture.
+    const Json record = Json::parse(vesk::test::readFile(parent + "/blind-classic.json"));
+    EXPECT_EQ(record["frames"].size(), 8u);
+    EXPECT_EQ(record["summary"]["cells"], 0);
+    EXPECT_FALSE(std::filesystem::exists(parent + "/blind-classic.png"));
 }
 
 TEST_F(FilmRecording, TheFilmLineRepeatsTheSummaryAndTheSurfaceIsPutBack) {

@@ -247,7 +247,8 @@ TEST_F(FilmRequest, AnEmptyRequestStillWritesItsIndexIntoAFolderWithItsParents) 
     EXPECT_EQ(index["films"][1]["film"], name + "-neo");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(outDir + "/film")) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"_index.json", "keep.txt", name + "-classic.json", name + "-neo.json"}));
+    EXPECT_EQ(names, (std::set<std::string>{"_index.json", "keep.txt", name + "-classic.json", name + "-classic.png", name + "-neo.json",
+                                             name + "-neo.png"}));
 }
 
 // Each failure ends the program: every death test sets up its own failure
