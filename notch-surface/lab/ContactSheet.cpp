@@ -150,7 +150,8 @@ void drawCell(platform::GraphicsContext& context, const FilmLab::Cell& cell, con
         text(context, events.text, platform::Font::monospacedSystem(9.5), events.snapped ? alarm : yellow, {x, y + 15});
     }
 
-    if (auto image = platform::Image::decodePng(cell.png)) {
+    // Only the band from the window's top is shown, so only its rows are decoded.
+    if (auto image = platform::Image::decodePngTop(cell.png, static_cast<int>(std::ceil(scale * crop.height)))) {
         // The capture keeps its own size, whatever the window measured at the film's end.
         image->setSize({image->pixelWidth() / scale, image->pixelHeight() / scale});
         context.drawImage(*image, {x, y + 30, crop.width, crop.height}, {crop.x, 0, crop.width, crop.height});

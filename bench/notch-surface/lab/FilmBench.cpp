@@ -3,7 +3,9 @@
 // 20-character "type", a 20-count "backspace" and a resting view on a focused
 // row each under 2 ms; both tables built with every event resolved under 1 ms;
 // one stepped, measured frame without its picture under 0.3 ms; send-1line in
-// the classic design recorded with its pictures under 1 s on one core.
+// the classic design recorded with its pictures under 1 s on one core; a sheet
+// of 24 window captures cropped to 420 × 120 pt decoded, drawn and encoded
+// under 300 ms.
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/lab/FilmRecording.h"
 #include "notch-surface/lab/LabMachine.h"
@@ -159,8 +161,28 @@ void BM_WholeFilmSend1LineClassic(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(FilmLab::lengthFrame(script) + 1);
 }
 
+// 24 captures of the resting reply's window, as a film's cells hold them.
+void BM_Sheet24Cells(benchmark::State& state) {
+    BenchFilm bench;
+    const double canvasH = bench.machine.surface.snapshot().layout.windowSize.height;
+    auto picture = bench.lab.composite()(canvasH, "bench");
+    if (!picture) {
+        state.SkipWithError("no capture");
+        return;
+    }
+    const std::string png = *picture->pngData();
+    std::vector<FilmLab::Cell> cells;
+    for (std::int64_t k = -1; k < 23; ++k) cells.push_back({k, png, bench.lab.facts(k, {"type +3ch"}).json});
+    const platform::Rect crop{120, 0, 420, 120};
+    const Json summary = bench.lab.film({{"_film", "sheet"}, {"ms", 20}}, "classic", bench.dir.path()).value();
+    const std::string path = bench.dir / "sheet.png";
+    for (auto _ : state) FilmLab::writeSheet(cells, crop, 653, canvasH, "sheet-classic", summary, path);
+    state.counters["capturePx"] = picture->width() * picture->height();
+}
+
 } // namespace
 
+BENCHMARK(BM_Sheet24Cells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasuredFrameSend1Line)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasuredFrameReader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasuredFrameCmpLiveCards)->Unit(benchmark::kMicrosecond);
