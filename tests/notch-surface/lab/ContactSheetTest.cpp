@@ -35,11 +35,12 @@ bool near(const Color& a, const Color& b) {
 
 // A capture of the whole window, `w` by `h` points at two pixels a point: one
 // colour with a stripe 10 points wide at x 100.
-std::string windowPng(double w = 600, double h = 300) {
+std::string windowPng(double w = 600, double h = 300, std::optional<Color> top = std::nullopt) {
     platform::Bitmap bitmap(static_cast<int>(w * 2), static_cast<int>(h * 2));
     platform::GraphicsContext context(bitmap, 2);
     context.fillRect({0, 0, w, h}, capture);
     context.fillRect({100, 0, 10, h}, stripe);
+    if (top) context.fillRect({0, 0, w, 20}, *top);
     return *bitmap.pngData();
 }
 
@@ -176,6 +177,12 @@ TEST(ContactSheet, MarksOverTheRowAndTheMaskLine) {
 }
 
 TEST(ContactSheet, EachPictureKeepsItsOwnSizeAndABrokenOneLeavesGround) {
+    // The band shown is the window's top, upright.
+    Sheet upright = drawn({cell(0, Json::object(), windowPng(600, 300, yellow))});
+    EXPECT_TRUE(near(upright.at(16 + 20, 102 + 30 + 10), yellow));
+    EXPECT_TRUE(near(upright.at(16 + 20, 102 + 30 + 30), capture));
+    EXPECT_TRUE(near(upright.at(16 + 20, 102 + 30 + crop.height - 2), capture));
+
     // A capture narrower than the window the film ended with is not stretched to it.
     Sheet narrow = drawn({cell(0, Json::object(), windowPng(400, 300))});
     EXPECT_TRUE(near(narrow.at(16 + 55, 102 + 30 + 60), stripe));
