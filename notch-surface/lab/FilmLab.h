@@ -21,7 +21,9 @@ namespace notch {
 // folder of a snapshot run's output folder. The request and the run live in
 // FilmRequest and FilmRun, the timing keys and the checks of a script in
 // FilmScript, the script vocabulary in FilmEvents, the fixtures
-// and the two film tables in FilmFixtures, BuiltinFilms and CompanionFilms.
+// and the two film tables in FilmFixtures, BuiltinFilms and CompanionFilms;
+// a film is recorded by FilmRecording, measured by FrameFacts and FrameJumps,
+// summed up by FilmSummary and shown by ContactSheet.
 class FilmLab {
 public:
     // The films asked for on the command line, in the designs asked for.
