@@ -71,6 +71,29 @@ TEST_F(FilmRecording, AScriptWithOnlyANameRecordsItsSettledStartAndSeventyThreeF
     EXPECT_EQ(unordered(film.record["summary"]), unordered(film.summary));
 }
 
+TEST_F(FilmRecording, AMovingSurfaceIsPicturedEveryFourthFrameUntilAHundredMsAfterItRests) {
+    std::vector<std::int64_t> pictured;
+    FilmLab counting{machine.surface, dir.path(), "rig", [this] { return run.nextSeq(); },
+                     [&](double h, const std::string& label) {
+                         pictured.push_back(std::stoll(label.substr(label.rfind(' ') + 1)));
+                         return run.composite(h, label);
+                     }};
+    Recorded film = recordFilm(counting, dir.path(),
+                               {{"_film", "grow"}, {"ms", 1000}, {"at", Json::array({Film::at(0, Film::view("a", Film::restingAsk()))})}});
+    const Json& frames = film.record["frames"];
+    std::optional<std::int64_t> rest;
+    for (const auto& frame : frames) {
+        const auto k = frame["k"].get<std::int64_t>();
+        if (k >= 0 && !rest && !frame["springLive"].get<bool>()) rest = k;
+    }
+    ASSERT_TRUE(rest);
+    ASSERT_GT(*rest, 8) << "the view grows the shape over several frames";
+    std::vector<std::int64_t> expected = {-1};
+    for (std::int64_t k = 0; k < *rest + 13; k += 4) expected.push_back(k);
+    expected.push_back(120);
+    EXPECT_EQ(pictured, expected);
+}
+
 TEST_F(FilmRecording, EventsFallOnTheirFramesInScriptOrder) {
     const Json at = Json::array({
         viewOf("late", {{"frame", 30}}),
