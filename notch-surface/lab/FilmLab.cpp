@@ -24,9 +24,4 @@ void FilmLab::write(const platform::Json& value, const std::string& path) {
     if (!error.empty()) fail("cannot write " + path + ": " + error);
 }
 
-// The recording loop comes later: until then no script is recorded.
-std::optional<platform::Json> FilmLab::film(const platform::Json&, const std::string&, const std::string&) {
-    return std::nullopt;
-}
-
 } // namespace notch

@@ -22,7 +22,9 @@ namespace notch {
 // folder of a snapshot run's output folder. The request and the run live in
 // FilmRequest and FilmRun, the timing keys and the checks of a script in
 // FilmScript, the script vocabulary in FilmEvents, the fixtures
-// and the two film tables in FilmFixtures, BuiltinFilms and CompanionFilms.
+// and the two film tables in FilmFixtures, BuiltinFilms and CompanionFilms;
+// a film is recorded by FilmRecording, measured by FrameFacts and FrameJumps,
+// summed up by FilmSummary and shown by ContactSheet.
 class FilmLab {
 public:
     // The films asked for on the command line, in the designs asked for.
@@ -36,6 +38,70 @@ public:
     using NextSeq = std::function<std::int64_t()>;
     // One queued line of a burst: text, id, taken into the turn.
     using BurstItem = std::tuple<std::string, std::string, bool>;
+
+    // The reply reader's place in one frame: its offset, whether it stands at
+    // the end, how far it can scroll, and the turn it was built for.
+    struct Reader {
+        double y = 0;
+        bool atBottom = false;
+        double travel = 0;
+        std::string turn;
+    };
+    // One frame as a viewer sees it: its record, and typed copies of what the
+    // jump measures, the summary and the sheet compare from frame to frame.
+    struct Facts {
+        platform::Json json = platform::Json::object();
+        double crop = 0;
+        std::optional<platform::Rect> box;
+        std::optional<platform::Rect> disc;
+        double alpha = 1;
+        double contentAlpha = 1;
+        double inlineAlpha = 1;
+        double viewAlpha = 1;
+        bool missing = false;
+        std::optional<std::int64_t> rowId;
+        bool focused = false;
+        std::optional<Surface::RideChannel> rowRide;
+        std::optional<platform::Rect> status;
+        std::optional<Surface::RideChannel> statusRide;
+        double statusInk = 1;
+        std::optional<double> answerTop;
+        std::optional<Surface::RideChannel> answerRide;
+        std::vector<platform::Rect> question;
+        std::vector<platform::Rect> waiting;
+        std::string turn;
+        std::optional<Reader> reader;
+    };
+    // One recorded frame: its facts, whether the shape spring or a working-line
+    // swap still ran, the bar as drawn and the spring's target.
+    struct Frame {
+        std::int64_t k = 0;
+        Facts fx;
+        bool live = false;
+        platform::Rect bar;
+        double targetMinX = 0;
+        double targetMaxX = 0;
+        double targetH = 0;
+    };
+    // One pictured frame: its index, its PNG and its facts record.
+    struct Cell {
+        std::int64_t k = 0;
+        std::string png;
+        platform::Json facts;
+    };
+    // The jumps a film found, unrounded and in frame order, and the frames at
+    // which the status row stood out of order while the shape stood still.
+    struct Jumps {
+        std::vector<double> bar;
+        std::vector<double> row;
+        std::vector<double> disc;
+        std::vector<double> text;
+        std::vector<double> reader;
+        std::vector<double> line;
+        std::vector<double> status;
+        std::vector<double> mic;
+        std::vector<std::int64_t> statusOutOfOrderFrames;
+    };
 
     // The request of "--film", "--film-design" and "--film-label" (the program
     // path left out of `args`); none without "--film". A name or a script file
@@ -57,6 +123,25 @@ public:
     // file there whole; a failure ends the program through `fail`.
     static void write(const platform::Json& value, const std::string& path);
 
+    // Measures frame `k` of the film on the surface; `events` are the captions
+    // of the events applied at it. Adds newly met compose views to `rowsSeen`.
+    Facts facts(std::int64_t k, const std::vector<std::string>& events);
+    // The compose send disc under `view` (the view itself not tested), found
+    // depth first, a view before its subviews; none without one.
+    static platform::Button* sendDisc(const platform::View& view);
+    // How much of a row's height change one frame step of its ride explains:
+    // the whole change when the step covers it (one point of slack), else 0;
+    // 0 when a rectangle or a ride is missing. `edge` does not enter it.
+    static double rowResolve(const std::optional<platform::Rect>& before, const std::optional<platform::Rect>& after,
+                             double edge, const std::optional<Surface::RideChannel>& rideBefore,
+                             const std::optional<Surface::RideChannel>& rideAfter,
+                             CompanionMotion::Curve curve = {366, 24.7});
+    // The film's contact sheet at `path`: a header of the summary's measures and
+    // laws over a grid of the cells, each showing the top band `crop` of its
+    // capture; a sheet that cannot be made or written ends the program.
+    static void writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
+                           const std::string& title, const platform::Json& summary, const std::string& path);
+
     // Performs one script event on the surface; its caption.
     std::string apply(const platform::Json& event);
     // The value with "$enter" and "$mic" replaced, at any depth.
@@ -65,6 +150,7 @@ public:
     Surface& surface() const { return surface_; }
     const std::string& outDir() const { return outDir_; }
     const std::string& label() const { return label_; }
+    const Composite& composite() const { return composite_; }
 
     // The film being recorded: "film-" and its stem, the full turn id of the
     // last view, the compose views met, the focus given back by a lab verb, the
@@ -94,19 +180,6 @@ public:
     // Why a script may not be recorded (a name or design that would leave the
     // film folder, a film longer than a minute); none when it may.
     static std::optional<std::string> refusal(const platform::Json& script);
-
-    // The compose row's send disc under `view`: the first button, depth first in
-    // subview order, whose action submits the compose field; the view itself is
-    // not tested.
-    static platform::Button* sendDisc(platform::View& view);
-    // How much of a row's height change between two frames one frame step of its
-    // ride accounts for: the whole change when it is within the ride's travel in
-    // that step plus a point, else 0; 0 when a frame or a ride is absent. `edge`
-    // does not enter the result.
-    static double rowResolve(const std::optional<platform::Rect>& before, const std::optional<platform::Rect>& after,
-                             double edge, const std::optional<Surface::RideChannel>& rideBefore,
-                             const std::optional<Surface::RideChannel>& rideAfter,
-                             CompanionMotion::Curve curve = {366, 24.7});
 
     // Fixed events and payloads, built once.
     static const platform::Json& focus();

@@ -8,6 +8,8 @@ namespace notch {
 
 // Rounds to one decimal place, halves away from zero.
 double round1(double value);
+// Rounds to three decimal places, halves away from zero.
+double round3(double value);
 
 // A rectangle as JSON: {"x","y","w","h"}, each rounded to one decimal, measured on
 // the standardised rectangle (a negative size turned positive, the origin moved).

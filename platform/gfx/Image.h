@@ -33,6 +33,10 @@ public:
 
     static std::optional<Image> read(const std::string& path, std::string* reason = nullptr);
     static std::optional<Image> decodePng(const std::string& bytes, std::string* reason = nullptr);
+    // The first `rows` pixel rows of a PNG, the rest left undecoded: for a
+    // caller that shows only a picture's top band. The whole picture when it has
+    // no more rows or is interlaced (its rows arrive only with the last pass).
+    static std::optional<Image> decodePngTop(const std::string& bytes, int rows, std::string* reason = nullptr);
     static std::optional<Image> decodeSvg(const std::string& bytes, std::string* reason = nullptr);
 
     Size size() const { return size_; }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,20 +106,187 @@ TEST(FilmProgram, RequestsWithoutAFilmWriteAnEmptyIndexAndSaySo) {
     }
 }
 
-TEST(FilmProgram, EveryTableNameIsAccepted) {
+std::vector<Json> filmLines(const Finished& done) {
+    std::vector<Json> lines;
+    for (const auto& line : done.lines) {
+        if (line.value("t", "") == "film") lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::vector<std::string> filmLineKeys = {
+    "t", "film", "frames", "cells", "minAlpha", "maxCrop", "maxBarStepPt", "barJumps", "rowJumps", "discJumps",
+    "textJumps", "readerJumps", "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps", "rowMissingFrames",
+    "rowRebuilds", "panelRebuilds", "law"};
+
+// The pixel size a PNG's header gives.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& path) {
+    const std::string bytes = readFile(path).substr(0, 24);
+    if (bytes.size() < 24) return {0, 0};
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+// The sheet holds its cells in up to four columns, each as wide and high as the
+// band every frame's bar and target fit in, with its margins. The record's
+// values are rounded to a tenth of a point, so each column or row may be a
+// tenth of a pixel off.
+void expectSheetSized(const std::string& path, const Json& frames, int cells, const std::string& stem) {
+    double left = 1e9, right = -1e9, height = 0;
+    for (const auto& frame : frames) {
+        const Json& bar = frame["bar"];
+        const Json& target = frame["target"];
+        left = std::min({left, bar["x"].get<double>(), target["x"].get<double>()});
+        right = std::max({right, bar["x"].get<double>() + bar["w"].get<double>(),
+                          target["x"].get<double>() + target["w"].get<double>()});
+        height = std::max({height, bar["h"].get<double>(), target["h"].get<double>()});
+    }
+    const double cellW = right + 24 - std::max(left - 24, 0.0);
+    const double cellH = height + 30;
+    const int cols = std::min(cells, 4);
+    const int rows = (cells + cols - 1) / cols;
+    const auto [w, h] = pngSize(path);
+    EXPECT_NEAR(w, 2 * (32 + cols * cellW + (cols - 1) * 10), 1 + 0.1 * cols) << stem;
+    EXPECT_NEAR(h, 2 * (118 + rows * (cellH + 30) + (rows - 1) * 10), 1 + 0.1 * rows) << stem;
+}
+
+// A film's line, its summary in the index and its record agree, and its laws
+// agree with its counts.
+void expectFilmAgrees(const Json& line, const Json& summary, const std::string& filmDir) {
+    const std::string stem = line["film"].get<std::string>();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, filmLineKeys) << stem;
+    EXPECT_EQ(summary["film"], stem);
+    for (const auto& key : filmLineKeys) {
+        if (key != "t") {
+            EXPECT_EQ(nlohmann::json::parse(line[key].dump()), nlohmann::json::parse(summary[key].dump())) << stem << " " << key;
+        }
+    }
+    const bool companion = stem.ends_with("-companion");
+    const std::size_t faceKeys = summary.contains("maxThumbStepPt") ? 5 : 3;
+    EXPECT_EQ(summary.size(), companion ? 54 + faceKeys : 54u) << stem;
+    const Json& law = summary["law"];
+    EXPECT_EQ(law["geometryOnTheSpring"], summary["barJumps"] == 0 && summary["rowJumps"] == 0 &&
+                                              summary["discJumps"] == 0 && summary["textJumps"] == 0)
+        << stem;
+    EXPECT_EQ(law["cropStays0"], summary["cropFrames"] == 0) << stem;
+    EXPECT_EQ(law["alphaStays1"].get<bool>(), summary["blankFrames"] == 0) << stem;
+    EXPECT_EQ(law["readerStaysPut"], summary["readerJumps"] == 0) << stem;
+    EXPECT_EQ(law["linesCrossOver"], summary["lineJumps"] == 0) << stem;
+    EXPECT_EQ(law["statusRowGlides"], summary["statusJumps"] == 0) << stem;
+    EXPECT_EQ(law["statusRowUnderTheQuestion"], summary["statusOutOfOrderFrames"] == 0) << stem;
+    EXPECT_EQ(law["micInkGlides"], summary["micJumps"] == 0) << stem;
+    EXPECT_EQ(law.contains("faceStays1"), companion) << stem;
+
+    const Json record = Json::parse(readFile(filmDir + "/" + stem + ".json"));
+    const Json& frames = record["frames"];
+    ASSERT_EQ(frames.size(), line["frames"].get<std::size_t>() + 1) << stem;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i]["k"], static_cast<std::int64_t>(i) - 1) << stem;
+        EXPECT_GE(frames[i].size(), 24u) << stem << " " << i;
+    }
+    EXPECT_EQ(frames[0]["events"], Json::array({"settled start"})) << stem;
+    std::vector<std::string> scriptKeys;
+    for (const auto& [key, value] : record["script"].items()) scriptKeys.push_back(key);
+    EXPECT_EQ(scriptKeys, (std::vector<std::string>{"at", "setup"})) << stem;
+    expectSheetSized(filmDir + "/" + stem + ".png", frames, line["cells"].get<int>(), stem);
+}
+
+TEST(FilmProgram, EveryTableNameIsRecordedInTheDesignAsked) {
     std::string names;
+    std::vector<std::string> stems;
     for (const auto* table : {&notch::FilmLab::builtins(), &notch::FilmLab::companionFilms()}) {
-        for (const auto& script : *table) names += script["_film"].get<std::string>() + ",";
+        for (const auto& script : *table) {
+            const std::string name = script["_film"].get<std::string>();
+            names += name + ",";
+            stems.push_back(name + "-" + script.value("design", "classic"));
+        }
     }
     TempDir dir;
     const std::string out = dir / "shots";
     Finished done = runFilms(out, {"--film", names, "--film-label", "nightly 12", "--film-design", "classic"});
-    // The names are all known; until films are recorded the run ends with none.
-    EXPECT_EQ(done.errors, "film: no film was rendered\n");
-    EXPECT_EQ(done.status, 1);
-    ASSERT_EQ(done.lines.size(), 1u);
-    EXPECT_EQ(done.lines[0]["films"], 0);
-    EXPECT_EQ(Json::parse(readFile(out + "/film/_index.json")), Json::parse(R"({"films":[],"label":"nightly 12"})"));
+    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(done.status, 0);
+    std::vector<std::string> recorded;
+    for (const auto& line : filmLines(done)) recorded.push_back(line["film"].get<std::string>());
+    EXPECT_EQ(recorded, stems);
+    EXPECT_EQ(done.lines.back(), (Json{{"t", "snapshot"}, {"done", true}, {"dir", out}, {"films", stems.size()}}));
+    const Json index = Json::parse(readFile(out + "/film/_index.json"));
+    EXPECT_EQ(index["label"], "nightly 12");
+    ASSERT_EQ(index["films"].size(), stems.size());
+    EXPECT_EQ(index["films"][0]["label"], "nightly 12");
+    const auto lines = filmLines(done);
+    for (std::size_t i = 0; i < lines.size(); ++i) expectFilmAgrees(lines[i], index["films"][i], out + "/film");
+}
+
+TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
+    struct Case {
+        std::string request;
+        std::size_t films;
+        std::size_t companion;
+    };
+    for (const Case& c : {Case{"all", 67, 9}, Case{"companion", 9, 9}}) {
+        TempDir dir;
+        const std::string out = dir / "shots";
+        Finished done = runFilms(out, {"--film", c.request});
+        EXPECT_EQ(done.status, 0) << c.request;
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 2 * c.films + 1) << c.request;
+        EXPECT_EQ(done.errors, "") << c.request;
+        const auto lines = filmLines(done);
+        ASSERT_EQ(lines.size(), c.films) << c.request;
+        const Json index = Json::parse(readFile(out + "/film/_index.json"));
+        ASSERT_EQ(index["films"].size(), c.films) << c.request;
+        std::size_t companion = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            companion += lines[i]["film"].get<std::string>().ends_with("-companion") ? 1 : 0;
+            expectFilmAgrees(lines[i], index["films"][i], out + "/film");
+        }
+        EXPECT_EQ(companion, c.companion) << c.request;
+    }
+}
+
+TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {
+    TempDir dir;
+    writeFile(dir / "two.json", R"([{"_film":"first","ms":50,"at":[{"t":"view","turnId":"a","ms":10}]},
+                                    {"_film":"second","ms":50}])");
+    struct Case {
+        std::string blocked;
+        std::vector<std::string> filmsTold;
+        std::vector<std::string> written;
+    };
+    for (const Case& c : {
+             // The second film's record cannot replace what stands at its name.
+             Case{"second-neo.json", {"first-neo"}, {"first-neo.json", "first-neo.png"}},
+             // The first film's record is written, then its sheet cannot be.
+             Case{"first-neo.png", {}, {"first-neo.json"}},
+         }) {
+        const std::string out = dir / "shots";
+        std::filesystem::create_directories(out + "/film/" + c.blocked + "/kept");
+        Finished done = runFilms(out, {"--film", dir / "two.json", "--film-design", "neo"});
+        EXPECT_EQ(done.status, 1) << c.blocked;
+        EXPECT_EQ(done.errors, "film: cannot write " + out + "/film/" + c.blocked + ": Is a directory\n");
+        std::vector<std::string> told;
+        for (const auto& line : filmLines(done)) told.push_back(line["film"].get<std::string>());
+        EXPECT_EQ(told, c.filmsTold) << c.blocked;
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) {
+            if (entry.is_regular_file()) written.push_back(entry.path().filename());
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written) << c.blocked;
+        const Json record = Json::parse(readFile(out + "/film/first-neo.json"));
+        EXPECT_EQ(record["frames"].size(), 8u);
+        EXPECT_EQ(record["frames"][2]["events"], Json::array({"view reply a"}));
+        EXPECT_TRUE(std::filesystem::exists(out + "/film/" + c.blocked + "/kept"));
+        std::filesystem::remove_all(out);
+    }
 }
 
 } // namespace

@@ -235,12 +235,20 @@ TEST_F(FilmRequest, AnEmptyRequestStillWritesItsIndexIntoAFolderWithItsParents) 
     FilmLab::Request request;
     request.scripts = {FilmLab::builtins()[0]};
     request.designs = {"classic", "neo"};
-    EXPECT_TRUE(nested.run(request).empty()); // the recording loop records nothing yet
+    const auto films = nested.run(request);
+    ASSERT_EQ(films.size(), 2u);
+    const std::string name = FilmLab::builtins()[0]["_film"].get<std::string>();
+    EXPECT_EQ(films[0]["film"], name + "-classic");
+    EXPECT_EQ(films[1]["film"], name + "-neo");
     EXPECT_EQ(readFile(outDir + "/film/keep.txt"), "kept");
-    EXPECT_EQ(readFile(outDir + "/film/_index.json"), "{\n  \"films\": [],\n  \"label\": \"label ✓\"\n}\n");
+    const Json index = Json::parse(readFile(outDir + "/film/_index.json"));
+    EXPECT_EQ(index["label"], "label ✓");
+    ASSERT_EQ(index["films"].size(), 2u);
+    EXPECT_EQ(index["films"][1]["film"], name + "-neo");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(outDir + "/film")) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"_index.json", "keep.txt"}));
+    EXPECT_EQ(names, (std::set<std::string>{"_index.json", "keep.txt", name + "-classic.json", name + "-classic.png", name + "-neo.json",
+                                             name + "-neo.png"}));
 }
 
 // Each failure ends the program: every death test sets up its own failure

@@ -101,6 +101,16 @@ TEST(Writer, Round1RoundsHalvesAwayFromZero) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(round1(c.in), c.out) << c.in;
 }
 
+TEST(Writer, Round3RoundsHalvesAwayFromZero) {
+    struct Case {
+        double in, out;
+    } cases[] = {
+        {0.99895, 0.999}, {25 * (1000.0 / 120), 208.333}, {7 * (1000.0 / 120), 58.333}, {-1000.0 / 120, -8.333},
+        {2.0005, 2.001},  {-2.0005, -2.001},              {1.0004, 1.0},                 {12.34567, 12.346},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(round3(c.in), c.out) << c.in;
+}
+
 struct TestRect {
     double x, y, width, height;
 };

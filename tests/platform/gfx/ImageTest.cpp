@@ -28,6 +28,44 @@ std::string quadrantsPng(const TempDir& dir, int side) {
     return path;
 }
 
+// The top rows of a PNG, by both encoders: the same pixels as the whole
+// decode, and the whole picture where no band can be cut.
+TEST(Image, ThePngTopHoldsTheFirstRowsAsTheWholeDecodeHasThem) {
+    TempDir dir;
+    Bitmap bitmap(10, 8);
+    {
+        GraphicsContext context(bitmap);
+        for (int y = 0; y < 8; ++y) context.fillRect({0, double(y), 10, 1}, Color::rgb(y / 8.0, 1 - y / 8.0, 0.5, 0.5 + y / 16.0));
+    }
+    std::string path = dir / "rows.png";
+    ASSERT_TRUE(bitmap.writePng(path));
+    struct Case {
+        int rows;
+        int height;
+    };
+    for (const std::string& png : {readFile(path), *bitmap.pngData()}) {
+        auto whole = Image::decodePng(png);
+        ASSERT_TRUE(whole);
+        for (const Case& c : {Case{3, 3}, Case{1, 1}, Case{0, 1}, Case{7, 7}, Case{8, 8}, Case{50, 8}}) {
+            auto top = Image::decodePngTop(png, c.rows);
+            ASSERT_TRUE(top) << c.rows;
+            EXPECT_EQ(top->pixelWidth(), 10) << c.rows;
+            ASSERT_EQ(top->pixelHeight(), c.height) << c.rows;
+            EXPECT_EQ(top->size(), (Size{10, double(c.height)})) << c.rows;
+            Bitmap a(10, c.height), b(10, c.height);
+            GraphicsContext(a).drawImage(*top, {0, 0, 10, double(c.height)});
+            GraphicsContext(b).drawImage(*whole, {0, 0, 10, double(c.height)}, {0, 0, 10, double(c.height)});
+            for (int y = 0; y < c.height; ++y) EXPECT_EQ(a.pixel(4, y), b.pixel(4, y)) << c.rows << " " << y;
+        }
+    }
+    std::string reason;
+    EXPECT_FALSE(Image::decodePngTop("not a png at all, not at all", 3, &reason));
+    EXPECT_EQ(reason, "is not PNG data");
+    const std::string cut = readFile(path).substr(0, 40);
+    EXPECT_FALSE(Image::decodePngTop(cut, 3, &reason));
+    EXPECT_EQ(reason, "does not decode as PNG");
+}
+
 TEST(Image, PngKeepsItsPixelSizeUntilGivenAnother) {
     TempDir dir;
     auto image = Image::read(quadrantsPng(dir, 64));

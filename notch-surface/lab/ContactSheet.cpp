@@ -1,0 +1,266 @@
+// The film's contact sheet: a header of its measures and laws over a grid of
+// its pictured frames, each with its caption, its events and snaps, the top
+// band of the surface's own capture and marks over the compose row.
+#include "notch-surface/lab/ContactSheet.h"
+
+#include "notch-surface/lab/FilmLab.h"
+#include "notch-surface/lab/LabFile.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Path.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace notch {
+
+namespace {
+
+constexpr double scale = 2;
+constexpr double margin = 16;
+constexpr double gap = 10;
+constexpr int maxColumns = 4;
+
+const platform::Color ground{0.09, 0.09, 0.10, 1};
+const platform::Color grey{0.86, 0.86, 0.88, 1};
+const platform::Color alarm{1.0, 0.36, 0.32, 1};
+const platform::Color yellow{1.0, 0.82, 0.29, 1};
+const platform::Color cyan{0.13, 0.83, 0.93, 0.8};
+const platform::Color amber{0.96, 0.65, 0.14, 0.8};
+
+constexpr const char* overlaysLine =
+    "overlays: cyan = compose text box, amber = send disc, red line = the content mask's edge (drawn only on a frame "
+    "where it crops the row). The pixels are the helper's own composite; only these marks are added.";
+
+// A value's plain text: integers as digits, doubles in their shortest form.
+std::string plain(const platform::Json& value) {
+    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+    if (value.is_number_float()) {
+        char text[64];
+        auto [end, error] = std::to_chars(text, text + sizeof text, value.get<double>());
+        return error == std::errc() ? std::string(text, end) : std::string();
+    }
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return {};
+    return value.dump();
+}
+
+std::string v(const platform::Json& summary, const char* key) {
+    auto found = summary.find(key);
+    return found == summary.end() ? std::string() : plain(*found);
+}
+
+std::string printf1(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::optional<double> numberAt(const platform::Json& record, const char* key) {
+    auto found = record.find(key);
+    if (found == record.end() || !found->is_number()) return std::nullopt;
+    return found->get<double>();
+}
+
+std::optional<platform::Rect> rectAt(const platform::Json& facts, const char* key) {
+    auto found = facts.find(key);
+    if (found == facts.end() || !found->is_object()) return std::nullopt;
+    auto x = numberAt(*found, "x"), y = numberAt(*found, "y"), w = numberAt(*found, "w"), h = numberAt(*found, "h");
+    if (!x || !y || !w || !h) return std::nullopt;
+    return platform::Rect{*x, *y, *w, *h};
+}
+
+void text(platform::GraphicsContext& context, const std::string& line, const platform::Font& font,
+          const platform::Color& color, platform::Point at) {
+    platform::TextAttributes attributes;
+    attributes.font = font;
+    attributes.foreground = color;
+    platform::TextLayout(platform::AttributedString(line, attributes), 0).draw(context, at);
+}
+
+std::string caption(const FilmLab::Cell& cell, double alpha, double crop) {
+    const platform::Json& facts = cell.facts;
+    std::string line = cell.k < 0 ? "before" : printf1("t %6.1fms", numberAt(facts, "tMs").value_or(0));
+    line += "  α " + printf1("%.2f", alpha);
+    line += "  crop " + printf1("%.1f", crop);
+    double barH = 0;
+    if (auto bar = facts.find("bar"); bar != facts.end() && bar->is_object()) barH = numberAt(*bar, "h").value_or(0);
+    line += "  h " + printf1("%.1f", barH);
+    auto rows = facts.find("composeRows");
+    line += "  rows " + (rows == facts.end() ? std::string("1") : plain(*rows));
+    if (auto y = numberAt(facts, "replyScrollY")) {
+        char reader[96];
+        std::snprintf(reader, sizeof reader, "  y %.0f/%.0f", *y, numberAt(facts, "replyTravel").value_or(0));
+        line += reader;
+    }
+    return line;
+}
+
+struct EventLine {
+    std::string text;
+    bool snapped = false;
+};
+
+EventLine eventLine(const platform::Json& facts) {
+    std::vector<std::string> parts;
+    auto events = facts.find("events");
+    if (events != facts.end() && events->is_array() && !events->empty()) {
+        std::string joined;
+        for (const auto& event : *events) {
+            if (!event.is_string()) continue;
+            joined += (joined.empty() ? "" : " · ") + event.get<std::string>();
+        }
+        parts.push_back("▸ " + joined);
+    }
+    std::string snaps;
+    for (const auto& [word, key] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"bar", "barJumpPt"}, {"row", "rowJumpPt"}, {"disc", "discJumpPt"}, {"text", "textJumpPt"}, {"reader", "readerJumpPt"}}) {
+        auto value = numberAt(facts, key);
+        if (!value || !(*value > 0.01)) continue;
+        snaps += (snaps.empty() ? "" : ", ") + std::string(word) + " " + printf1("%.1f", *value) + "pt";
+    }
+    if (!snaps.empty()) parts.push_back("SNAP " + snaps);
+    EventLine line{{}, !snaps.empty()};
+    for (const auto& part : parts) line.text += (line.text.empty() ? "" : "  ·  ") + part;
+    return line;
+}
+
+void strokeMark(platform::GraphicsContext& context, const platform::Rect& mark, double x, double y, double cropX,
+                const platform::Color& color) {
+    platform::Path path;
+    path.addRect({x + mark.x - cropX + 0.5, y + 30 + mark.y + 0.5, mark.width - 1, mark.height - 1});
+    context.stroke(path, color, 1);
+}
+
+void drawCell(platform::GraphicsContext& context, const FilmLab::Cell& cell, const platform::Rect& crop, platform::Point at) {
+    const platform::Json& facts = cell.facts;
+    const double x = at.x, y = at.y;
+    const double alpha = numberAt(facts, "alpha").value_or(1);
+    const double depth = numberAt(facts, "crop").value_or(0);
+    const bool faded = alpha < 0.999 || depth > 0.01 || facts.contains("rowMissing");
+    text(context, caption(cell, alpha, depth), platform::Font::monospacedSystem(10), faded ? alarm : grey, {x, y + 2});
+
+    const EventLine events = eventLine(facts);
+    if (!events.text.empty()) {
+        text(context, events.text, platform::Font::monospacedSystem(9.5), events.snapped ? alarm : yellow, {x, y + 15});
+    }
+
+    // Only the band from the window's top is shown, so only its rows are decoded.
+    if (auto image = platform::Image::decodePngTop(cell.png, static_cast<int>(std::ceil(scale * crop.height)))) {
+        // The capture keeps its own size, whatever the window measured at the film's end.
+        image->setSize({image->pixelWidth() / scale, image->pixelHeight() / scale});
+        context.drawImage(*image, {x, y + 30, crop.width, crop.height}, {crop.x, 0, crop.width, crop.height});
+    }
+
+    if (auto box = rectAt(facts, "composeBox")) strokeMark(context, *box, x, y, crop.x, cyan);
+    if (auto disc = rectAt(facts, "sendDisc")) strokeMark(context, *disc, x, y, crop.x, amber);
+    auto clipH = numberAt(facts, "clipH");
+    if (depth > 0.01 && clipH) {
+        platform::Path edge;
+        edge.moveTo({x, y + 30 + *clipH});
+        edge.lineTo({x + crop.width, y + 30 + *clipH});
+        context.stroke(edge, alarm, 1);
+    }
+}
+
+} // namespace
+
+bool sheetLawsHold(const platform::Json& summary) {
+    auto law = summary.find("law");
+    if (law == summary.end() || !law->is_object() || law->empty()) return false;
+    for (const auto& [name, verdict] : law->items()) {
+        if (!verdict.is_boolean() || !verdict.get<bool>()) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> sheetBrokenLaws(const platform::Json& summary) {
+    std::vector<std::string> broken;
+    auto law = summary.find("law");
+    if (law == summary.end() || !law->is_object()) return broken;
+    for (const auto& [name, verdict] : law->items()) {
+        if (verdict.is_boolean() && !verdict.get<bool>()) broken.push_back(name);
+    }
+    std::sort(broken.begin(), broken.end());
+    return broken;
+}
+
+std::string sheetMeasuresLine(const platform::Json& s) {
+    return "dt 1/120s  ·  cells: settled start, every event frame, every 33.3ms of motion, last frame  ·  min α " +
+           v(s, "minAlpha") + " (content " + v(s, "minContentAlpha") + ", inline " + v(s, "minInlineAlpha") + ", view " +
+           v(s, "minViewAlpha") + ")  ·  blank " + v(s, "blankMs") + "ms  ·  max crop " + v(s, "maxCrop") + "pt for " +
+           v(s, "cropMs") + "ms (" + v(s, "maxVisibleCrop") + "pt for " + v(s, "visibleCropMs") +
+           "ms while visible)  ·  max bar step " + v(s, "maxBarStepPt") + "pt/frame";
+}
+
+std::string sheetSnapsLine(const platform::Json& s) {
+    auto lost = s.find("focusLostMs");
+    const std::string focus =
+        lost != s.end() && lost->is_null() ? "focus kept" : "focus lost at " + v(s, "focusLostMs") + "ms";
+    std::string verdict = "HOLDS";
+    if (!sheetLawsHold(s)) {
+        verdict = "BROKEN (";
+        const auto broken = sheetBrokenLaws(s);
+        for (std::size_t i = 0; i < broken.size(); ++i) verdict += (i ? ", " : "") + broken[i];
+        verdict += ")";
+    }
+    return "snaps: bar " + v(s, "barJumps") + " (max " + v(s, "maxBarJumpPt") + "pt), row " + v(s, "rowJumps") +
+           " (max " + v(s, "maxRowJumpPt") + "pt), disc " + v(s, "discJumps") + " (max " + v(s, "maxDiscJumpPt") +
+           "pt), text " + v(s, "textJumps") + " (max " + v(s, "maxTextJumpPt") + "pt), reader " + v(s, "readerJumps") +
+           " (max " + v(s, "maxReaderJumpPt") + "pt)  ·  row missing on " + v(s, "rowMissingFrames") +
+           " frames  ·  editor: rebuilt " + v(s, "rowRebuilds") + "×, " + focus + ", clicked back in " +
+           v(s, "refocusClicks") + "×  ·  law " + verdict;
+}
+
+void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double, double,
+                         const std::string& title, const platform::Json& summary, const std::string& path) {
+    if (cells.empty()) fail(title + ": not one frame could be captured");
+    const int n = static_cast<int>(cells.size());
+    const int cols = std::min(n, maxColumns);
+    const int rows = (n + cols - 1) / cols;
+    const double cellW = crop.width, cellH = crop.height;
+    const double sheetW = 2 * margin + cols * cellW + (cols - 1) * gap;
+    const double sheetH = 118 + rows * (cellH + 30) + (rows - 1) * gap;
+    const double pxW = std::round(scale * sheetW), pxH = std::round(scale * sheetH);
+    // A side no pixel count can hold is as unallocatable as one the bitmap refuses.
+    if (!(pxW >= 1 && pxH >= 1 && pxW < 1e9 && pxH < 1e9)) {
+        fail(title + ": the contact sheet's bitmap could not be allocated");
+    }
+    platform::Bitmap sheet(static_cast<int>(pxW), static_cast<int>(pxH));
+    if (!sheet.isUsable()) fail(title + ": the contact sheet's bitmap could not be allocated");
+    std::optional<std::string> png;
+    {
+        platform::GraphicsContext context(sheet, scale);
+        if (!context.isUsable()) fail(title + ": the contact sheet's context could not be made");
+        context.save();
+        context.fillRect({0, 0, sheetW, sheetH}, ground);
+
+        std::string head = title;
+        auto label = summary.find("label");
+        if (label != summary.end() && label->is_string() && !label->get<std::string>().empty()) {
+            head += "  ·  " + label->get<std::string>();
+        }
+        const platform::Color verdict = sheetLawsHold(summary) ? grey : alarm;
+        text(context, head, platform::Font::monospacedSystem(15, platform::FontWeight::semibold), grey, {margin, 16});
+        text(context, sheetMeasuresLine(summary), platform::Font::monospacedSystem(10.5), verdict, {margin, 38});
+        text(context, sheetSnapsLine(summary), platform::Font::monospacedSystem(10.5), verdict, {margin, 53});
+        text(context, overlaysLine, platform::Font::monospacedSystem(10), grey.withAlpha(0.6), {margin, 71});
+
+        for (int i = 0; i < n; ++i) {
+            const int col = i % cols, row = i / cols;
+            drawCell(context, cells[static_cast<std::size_t>(i)], crop,
+                     {margin + col * (cellW + gap), 102 + row * (cellH + 40)});
+        }
+        context.restore();
+    }
+    png = sheet.pngData();
+    if (!png) fail(title + ": the contact sheet could not be encoded");
+    if (auto error = writeLabFile(path, *png); !error.empty()) fail("cannot write " + path + ": " + error);
+}
+
+} // namespace notch
