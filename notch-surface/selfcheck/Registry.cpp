@@ -2,6 +2,7 @@
 
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/Sections.h"
+#include "notch-surface/selfcheck/ThreadReplySections.h"
 
 namespace notch::selfcheck {
 
@@ -9,7 +10,7 @@ const std::vector<Section>& scriptSections() {
     // A family that comes back several times has one place per run; each
     // section's checks stand exactly where the run expects them.
     static const std::vector<Section> sections = {
-        {"editCancel, directEdit", nullptr},
+        {"editCancel, directEdit", draftOpeningChecks},
         {"notif, rest, ruling, junction", nullptr},
         {"notif, thinking, workingGlyph", nullptr},
         {"v4", v4MarkIsDefault},
@@ -56,10 +57,10 @@ const std::vector<Section>& scriptSections() {
         {"drop", nullptr},
         {"click-through", nullptr},
         {"pending, working", nullptr},
-        {"draftBusy", nullptr},
+        {"draftBusy", draftBusyChecks},
         {"via", nullptr},
         {"emit", emitGateChecks},
-        {"draftEdit", nullptr},
+        {"draftEdit", draftDirtyChecks},
         {"emit", emitTypingChecks},
         {"scroll", nullptr},
         {"delta", nullptr},
@@ -91,7 +92,7 @@ const std::vector<Section>& scriptSections() {
         {"select", nullptr},
         {"paste", nullptr},
         {"compose", composeKeyAndCapChecks},
-        {"draftEdit", nullptr},
+        {"draftEdit", draftCapChecks},
         {"compose", composeRecoveryAndRowChecks},
         {"click-through", nullptr},
         {"compose", nullptr},

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "notch-surface/selfcheck/SelfcheckFrame.h"
+
+// The sections that read the reply and the conversation thread as text on live
+// surfaces, and the draft card's static rules around them.
+namespace notch::selfcheck {
+
+// When the draft card opens as a writable box, and the key and prefill of its editor.
+void draftOpeningChecks(Frame& frame);
+// Which busy marks a draft card understands.
+void draftBusyChecks(Frame& frame);
+// When the draft box holds unsaved work.
+void draftDirtyChecks(Frame& frame);
+// How many characters the draft box admits.
+void draftCapChecks(Frame& frame);
+
+} // namespace notch::selfcheck
