@@ -14,5 +14,10 @@ void draftBusyChecks(Frame& frame);
 void draftDirtyChecks(Frame& frame);
 // How many characters the draft box admits.
 void draftCapChecks(Frame& frame);
+// The pending glyph, the working line in the island and the reply slot, and the
+// indicator in an open thread, on pure layouts.
+void pendingAndWorkingChecks(Frame& frame);
+// The tag of a spoken turn that came in through another channel.
+void viaChecks(Frame& frame);
 
 } // namespace notch::selfcheck
