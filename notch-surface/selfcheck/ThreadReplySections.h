@@ -17,6 +17,12 @@ void draftCapChecks(Frame& frame);
 // The pending glyph, the working line in the island and the reply slot, and the
 // indicator in an open thread, on pure layouts.
 void pendingAndWorkingChecks(Frame& frame);
+// The receipt stamp's readers: the host's instant, its fallbacks, the fixture clock.
+void receiptReaderChecks(Frame& frame);
+// The reply's copy affordances: control set, chip, label padding, copied text, keys.
+void copyChecks(Frame& frame);
+// The thread selection's pure rules: ranges, copy text and cap, presses, splices, autoscroll.
+void selectionRuleChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 
