@@ -63,7 +63,7 @@ const std::vector<Section>& scriptSections() {
         {"draftEdit", draftDirtyChecks},
         {"emit", emitTypingChecks},
         {"scroll", nullptr},
-        {"delta", nullptr},
+        {"delta", deltaChecks},
         {"copy", copyChecks},
         {"select", selectionRuleChecks},
         {"overflow", overflowChecks},
