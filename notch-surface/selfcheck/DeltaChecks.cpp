@@ -28,7 +28,13 @@ using platform::AttributedString;
 using platform::Json;
 using platform::TextRange;
 
+// A single delta takes a fraction of a millisecond, so the two lengths are
+// sampled in alternating rounds: both see the machine in the same moments, and
+// each keeps its least time.
 constexpr int singleDeltaSamples = 5;
+constexpr int singleDeltaRounds = 5;
+// The scrollback runs alternate bare, closed and open for the same reason.
+constexpr int scrollbackRounds = 7;
 
 double ratio(double over, double under) { return under == 0 ? 0 : over / under; }
 
@@ -99,7 +105,11 @@ void streamTimingChecks(Frame& frame) {
     ladder["perDeltaMs160"] = rounded(s160 / 160 * 1000, 2);
     frame.note("delta.stream-ladder-20k", ladder);
 
-    const double ms10k = deltaRun::fastestDeltaRun(frame, 10000, 1, singleDeltaSamples), ms20k = deltaRun::fastestDeltaRun(frame, 20000, 1, singleDeltaSamples);
+    double ms10k = std::numeric_limits<double>::infinity(), ms20k = ms10k;
+    for (int round = 0; round < singleDeltaRounds; ++round) {
+        ms10k = std::min(ms10k, deltaRun::fastestDeltaRun(frame, 10000, 1, singleDeltaSamples));
+        ms20k = std::min(ms20k, deltaRun::fastestDeltaRun(frame, 20000, 1, singleDeltaSamples));
+    }
     const double lengthRatio = ratio(ms20k, ms10k);
     frame.note("delta.single-delta-vs-reply-length",
                {{"ms10k", rounded(ms10k * 1000, 2)}, {"ms20k", rounded(ms20k * 1000, 2)}, {"ratio", rounded(lengthRatio, 2)}});
@@ -168,7 +178,7 @@ void threadCostChecks(Frame& frame) {
     double best[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
                       std::numeric_limits<double>::infinity()};
     const Json* kinds[3] = {&bare, &closed, &open};
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < scrollbackRounds; ++round)
         for (int k = 0; k < 3; ++k) best[k] = std::min(best[k], deltaRun::deltaRunWith(frame, *kinds[k], 40));
     const double closedOver = ratio(best[1], best[0]), openOver = ratio(best[2], best[0]);
     frame.note("delta.scrollback-share-of-a-stream", {{"msPerDeltaBare", rounded(best[0] / 40 * 1000, 2)},

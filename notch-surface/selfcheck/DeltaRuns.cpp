@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/DeltaRuns.h"
 
+#include "notch-surface/layout/HistoryStamp.h"
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/selfcheck/ReplyRender.h"
 #include "notch-surface/view/ReplyTail.h"
@@ -23,6 +24,13 @@ double streamSecs(const Frame& frame, const std::string& text, int deltas, const
     const std::vector<std::size_t> ends = platform::graphemeEnds(text);
     const int chars = static_cast<int>(ends.size());
     const int step = pieceLength(chars, deltas);
+    // The surface stamps the history once, when it reads the payload from the host,
+    // and lays every delta out with that stamp.
+    const auto history = payload.find("history");
+    const LayoutEngine::HistoryStamp stamp =
+        history != payload.end() ? LayoutEngine::stampHistory(*history, Json(), LayoutEngine::HistoryStamp{})
+                                 : LayoutEngine::HistoryStamp{};
+    const LayoutEngine::HistoryStamp* stamped = history != payload.end() ? &stamp : nullptr;
     platform::AttributedString storage;
     std::string streamed;
     const auto start = std::chrono::steady_clock::now();
@@ -33,7 +41,7 @@ double streamSecs(const Frame& frame, const std::string& text, int deltas, const
         streamed.append(text, from, to - from);
         from = to;
         (void)LayoutEngine::compute(frame.fixtureGeometry, SurfaceState::reply, payload, streamed, false, tokens, std::nullopt,
-                                    false);
+                                    false, stamped);
         applyReplyTail(storage, *fullOf(typo, tokens, streamed), typo.markdown);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -48,10 +56,12 @@ const std::string paragraph = "Dana moved the quarterly review to 3pm Thursday a
 Json questionPayload() { return {{"transcript", "When is Dana free this week"}, {"typeRow", true}}; }
 
 std::string streamText(int totalChars) {
-    std::string text;
-    const auto have = [&] { return static_cast<int>(platform::graphemeEnds(text).size()); };
-    while (have() < totalChars) text += paragraph;
     if (totalChars <= 0) return {};
+    static const std::size_t perParagraph = platform::graphemeEnds(paragraph).size();
+    const std::size_t times = (static_cast<std::size_t>(totalChars) + perParagraph - 1) / perParagraph;
+    std::string text;
+    text.reserve(times * paragraph.size());
+    for (std::size_t i = 0; i < times; ++i) text += paragraph;
     const std::vector<std::size_t> ends = platform::graphemeEnds(text);
     return text.substr(0, ends[static_cast<std::size_t>(totalChars) - 1]);
 }

@@ -125,7 +125,7 @@ const std::vector<Section>& scriptSections() {
         {"v4", sendDotAndQueueChecks},
         {"v4", v4WaveChecks},
         {"v4", queueInReplyChecks},
-        {"notifContext", nullptr},
+        {"notifContext", notifContextLayoutChecks},
         {"field", nullptr},
         {"notifContext", nullptr},
         {"v4", queuedInkChecks},

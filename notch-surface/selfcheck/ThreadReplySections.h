@@ -25,6 +25,8 @@ void deltaChecks(Frame& frame);
 void copyChecks(Frame& frame);
 // The thread selection's pure rules: ranges, copy text and cap, presses, splices, autoscroll.
 void selectionRuleChecks(Frame& frame);
+// The notification context list on layouts: panel, compose, queue, editor, floor and cap.
+void notifContextLayoutChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 
