@@ -127,7 +127,7 @@ const std::vector<Section>& scriptSections() {
         {"v4", queueInReplyChecks},
         {"notifContext", notifContextLayoutChecks},
         {"field", nullptr},
-        {"notifContext", nullptr},
+        {"notifContext", notifContextLiveChecks},
         {"v4", queuedInkChecks},
         {"press", nullptr},
         {"press", nullptr},

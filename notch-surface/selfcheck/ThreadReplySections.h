@@ -27,6 +27,8 @@ void copyChecks(Frame& frame);
 void selectionRuleChecks(Frame& frame);
 // The notification context list on layouts: panel, compose, queue, editor, floor and cap.
 void notifContextLayoutChecks(Frame& frame);
+// The notification context list on live surfaces: editor, scroll offset, deltas, edge rules.
+void notifContextLiveChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "notch-surface/lab/LabMachine.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Json.h"
+
+#include <memory>
+
+namespace notch::selfcheck {
+
+// A new surface on a machine of its own and a hand-moved clock, fed nothing but
+// the host messages a check hands it.
+class HostSurface {
+public:
+    HostSurface();
+
+    Surface& surface() { return machine_->surface; }
+    void send(const platform::Json& message) { machine_->surface.handle(message); }
+
+private:
+    platform::ManualClock clock_;
+    std::unique_ptr<LabMachine> machine_;
+};
+
+} // namespace notch::selfcheck
