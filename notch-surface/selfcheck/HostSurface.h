@@ -8,6 +8,10 @@
 
 namespace notch::selfcheck {
 
+// The "geometry" message of display 0 with a 185-point notch at x 663, 32 high,
+// on a 1512-point-wide screen `screenHeight` points high.
+platform::Json surfaceGeometryMessage(double screenHeight);
+
 // A new surface on a machine of its own and a hand-moved clock, fed nothing but
 // the host messages a check hands it.
 class HostSurface {

@@ -17,15 +17,6 @@ Geometry geometry(double height) {
     return geo;
 }
 
-Json geometryMessage(double height) {
-    return {{"t", "geometry"},
-            {"displayId", 0},
-            {"notchX", 663.0},
-            {"notchWidth", 185.0},
-            {"notchHeight", 32.0},
-            {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", static_cast<int>(height)}}}};
-}
-
 std::string firstItem() { return repeated("Notification context carries the clicked message in full. ", 4).substr(0, 200); }
 
 Json items() {

@@ -12,8 +12,6 @@ namespace notch::selfcheck::notifContext {
 
 // The notch of the surface fixture on a screen `height` points high.
 Geometry geometry(double height);
-// The "geometry" message of that geometry.
-platform::Json geometryMessage(double height);
 // The first context item: 200 characters.
 std::string firstItem();
 // The four opened notifications.

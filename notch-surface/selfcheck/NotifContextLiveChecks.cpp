@@ -6,6 +6,7 @@
 #include "notch-surface/selfcheck/HostSurface.h"
 #include "notch-surface/selfcheck/NotifContextFixtures.h"
 #include "notch-surface/selfcheck/Probes.h"
+#include "notch-surface/selfcheck/ReaderSurfaces.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 #include "notch-surface/surface/DraftEditTextView.h"
 #include "notch-surface/surface/Surface.h"
@@ -87,7 +88,7 @@ void editorAndScrollChecks(Frame& frame) {
     HostSurface host;
     Surface& s = host.surface();
     Json nc = notifContext::contextPayload();
-    host.send(notifContext::geometryMessage(420));
+    host.send(surfaceGeometryMessage(420));
     host.send(view("ctx-hit", 1, nc));
     SurfaceLabAccess::snapshot(s).editingDraft = true;
     s.relayout(false, false, std::nullopt, false, false);
@@ -139,7 +140,7 @@ void editorAndScrollChecks(Frame& frame) {
 void streamingChecks(Frame& frame) {
     HostSurface host;
     Surface& s = host.surface();
-    host.send(notifContext::geometryMessage(982));
+    host.send(surfaceGeometryMessage(982));
     host.send(view("ctx-stream", 1,
                    {{"transcript", "What changed today?"},
                     {"replyText", ""},
@@ -178,25 +179,10 @@ void streamingChecks(Frame& frame) {
     }
 }
 
-struct RulePair {
-    EdgeRuleView* top = nullptr;
-    EdgeRuleView* bottom = nullptr;
-};
-
-RulePair rulesOf(Surface& s, const platform::ScrollView* k) {
-    RulePair pair;
-    for (EdgeRuleView* rule : s.edgeRules()) {
-        if (rule->scroll() != k) continue;
-        if (rule->edge == EdgeRuleView::Edge::top && !pair.top) pair.top = rule;
-        if (rule->edge == EdgeRuleView::Edge::bottom && !pair.bottom) pair.bottom = rule;
-    }
-    return pair;
-}
-
 void edgeRuleChecks(Frame& frame) {
     HostSurface host;
     Surface& s = host.surface();
-    host.send(notifContext::geometryMessage(982));
+    host.send(surfaceGeometryMessage(982));
     host.send(view("ctx-edge", 1,
                    {{"transcript", "Question A"},
                     {"replyText", ""},
@@ -210,7 +196,7 @@ void edgeRuleChecks(Frame& frame) {
         frame.check("notifContext.delta-edge.overflow-cue-arrives-without-context-replacement", false);
         return;
     }
-    const RulePair rules = rulesOf(s, k);
+    const EdgeRulePair rules = rulesWatching(s, k);
     const double m = travel(*k);
     frame.check("notifContext.delta-edge.overflow-cue-arrives-without-context-replacement",
                 s.reader().notifContextScroll.get() == k && m > 1 && rules.top && rules.top->isHidden() && rules.bottom &&
