@@ -7,9 +7,11 @@
 #include "notch-surface/layout/TextMeasure.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
+#include "notch-surface/surface/Surface.h"
 #include "notch-surface/view/NotchView.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -175,6 +177,22 @@ void pendingAndWorkingChecks(Frame& frame) {
     islandChecks(frame);
     typedLineChecks(frame, a, p2);
     openThreadChecks(frame, p2);
+}
+
+void workingMorphChecks(Frame& frame) {
+    const Layout s = thinkingFromRest(frame, {{"workingLine", "Checking your calendar"}});
+    const Layout t = thinkingFromRest(frame, {{"workingLine", "Reading the Q3 planning thread and what changed since June"}});
+    const double distance = std::max(std::abs(t.bar.minX() - s.bar.minX()), std::abs(t.bar.width - s.bar.width));
+    frame.check("working.replacing-the-line-really-is-a-blanking-sized-morph", distance > 8);
+    const SurfaceState states[] = {SurfaceState::dormant,  SurfaceState::hint,  SurfaceState::listening,
+                                   SurfaceState::thinking, SurfaceState::reply, SurfaceState::error,
+                                   SurfaceState::notice,   SurfaceState::notif};
+    bool keeps = Surface::morphKeepsContent(SurfaceState::thinking, SurfaceState::thinking);
+    bool fades = true;
+    for (SurfaceState from : states)
+        if (from != SurfaceState::thinking) fades = fades && !Surface::morphKeepsContent(from, SurfaceState::thinking);
+    frame.check("working.\u2026so-the-island-keeps-its-content-through-it", keeps);
+    frame.check("working.a-real-state-change-still-fades-its-content-in", fades);
 }
 
 void viaChecks(Frame& frame) {

@@ -87,7 +87,7 @@ const std::vector<Section>& scriptSections() {
         {"receipt", nullptr},
         {"tokens, geometry", nullptr},
         {"thread", nullptr},
-        {"pending, working", nullptr},
+        {"pending, working", workingMorphChecks},
         {"thread, label, residency, depth", nullptr},
         {"select", nullptr},
         {"paste", nullptr},

@@ -29,6 +29,8 @@ void selectionRuleChecks(Frame& frame);
 void notifContextLayoutChecks(Frame& frame);
 // The notification context list on live surfaces: editor, scroll offset, deltas, edge rules.
 void notifContextLiveChecks(Frame& frame);
+// The working line's replacement is a blanking-sized morph that keeps the island's content.
+void workingMorphChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 
