@@ -137,8 +137,10 @@ void survivalChecks(Frame& frame) {
     frame.check("copy.selection-drops-when-the-control-is-gone", !survives(S::reply, true, false, true));
     frame.check("copy.selection-drops-with-nothing-selected", !survives(S::reply, false, true, true));
     frame.check("copy.selection-drops-on-collapse-to-dormant", !survives(S::dormant, true, true, true));
-    // A caret is an empty selection: the surface hands the rule no selection for it.
-    frame.check("copy.caret-is-not-a-selection", !survives(S::reply, false, true, true) && !survives(S::thinking, false, true, true));
+    // The surface counts a selection by its range's length, as it does when it takes its memo.
+    const platform::TextRange caret{5, 0};
+    frame.check("copy.caret-is-not-a-selection",
+                !survives(S::reply, caret.length > 0, true, true) && !survives(S::thinking, caret.length > 0, true, true));
 }
 
 void editingKeyChecks(Frame& frame) {
