@@ -3,6 +3,7 @@
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/Sections.h"
+#include "notch-surface/selfcheck/ThreadReplySections.h"
 
 namespace notch::selfcheck {
 
@@ -10,7 +11,7 @@ const std::vector<Section>& scriptSections() {
     // A family that comes back several times has one place per run; each
     // section's checks stand exactly where the run expects them.
     static const std::vector<Section> sections = {
-        {"editCancel, directEdit", nullptr},
+        {"editCancel, directEdit", draftOpeningChecks},
         {"notif, rest, ruling, junction", shapeRestAndJunctionChecks},
         {"notif, thinking, workingGlyph", notifListAndThinkingChecks},
         {"v4", v4MarkIsDefault},
@@ -56,20 +57,20 @@ const std::vector<Section>& scriptSections() {
         {"material", materialClickTarget},
         {"drop", nullptr},
         {"click-through", nullptr},
-        {"pending, working", nullptr},
-        {"draftBusy", nullptr},
-        {"via", nullptr},
+        {"pending, working", pendingAndWorkingChecks},
+        {"draftBusy", draftBusyChecks},
+        {"via", viaChecks},
         {"emit", emitGateChecks},
-        {"draftEdit", nullptr},
+        {"draftEdit", draftDirtyChecks},
         {"emit", emitTypingChecks},
         {"scroll", scrollFlipChecks},
-        {"delta", nullptr},
-        {"copy", nullptr},
-        {"select", nullptr},
+        {"delta", deltaChecks},
+        {"copy", copyChecks},
+        {"select", selectionRuleChecks},
         {"overflow", overflowChecks},
         {"scroll", scrollPayloadChecks},
         {"material", materialOperatingSystem},
-        {"receipt", nullptr},
+        {"receipt", receiptReaderChecks},
         {"pearl", pearlInkWalk},
         {"directEdit", nullptr},
         {"pearl", pearlInkFence},
@@ -87,12 +88,12 @@ const std::vector<Section>& scriptSections() {
         {"receipt", nullptr},
         {"tokens, geometry", tokenStringAndGeometryChecks},
         {"thread", nullptr},
-        {"pending, working", nullptr},
+        {"pending, working", workingMorphChecks},
         {"thread, label, residency, depth", nullptr},
         {"select", nullptr},
         {"paste", nullptr},
         {"compose", composeKeyAndCapChecks},
-        {"draftEdit", nullptr},
+        {"draftEdit", draftCapChecks},
         {"compose", composeRecoveryAndRowChecks},
         {"click-through", nullptr},
         {"compose", nullptr},
@@ -125,9 +126,9 @@ const std::vector<Section>& scriptSections() {
         {"v4", sendDotAndQueueChecks},
         {"v4", v4WaveChecks},
         {"v4", queueInReplyChecks},
-        {"notifContext", nullptr},
+        {"notifContext", notifContextLayoutChecks},
         {"field", nullptr},
-        {"notifContext", nullptr},
+        {"notifContext", notifContextLiveChecks},
         {"v4", queuedInkChecks},
         {"press", nullptr},
         {"press", nullptr},

@@ -113,7 +113,8 @@ std::vector<platform::Json> settledLines(const Output& run) {
     std::vector<platform::Json> lines;
     for (const auto& line : run.lines) {
         const std::string note = line.value("note", "");
-        if (note.find("scaling") == std::string::npos) lines.push_back(line);
+        const bool timed = note.find("scaling") != std::string::npos || note.starts_with("delta.");
+        if (!timed) lines.push_back(line);
     }
     return lines;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "notch-surface/selfcheck/SelfcheckFrame.h"
+
+// The sections that read the reply and the conversation thread as text on live
+// surfaces, and the draft card's static rules around them.
+namespace notch::selfcheck {
+
+// When the draft card opens as a writable box, and the key and prefill of its editor.
+void draftOpeningChecks(Frame& frame);
+// Which busy marks a draft card understands.
+void draftBusyChecks(Frame& frame);
+// When the draft box holds unsaved work.
+void draftDirtyChecks(Frame& frame);
+// How many characters the draft box admits.
+void draftCapChecks(Frame& frame);
+// The pending glyph, the working line in the island and the reply slot, and the
+// indicator in an open thread, on pure layouts.
+void pendingAndWorkingChecks(Frame& frame);
+// The receipt stamp's readers: the host's instant, its fallbacks, the fixture clock.
+void receiptReaderChecks(Frame& frame);
+// The streamed reply's tail update, its cost per delta and the thread's measuring.
+void deltaChecks(Frame& frame);
+// The reply's copy affordances: control set, chip, label padding, copied text, keys.
+void copyChecks(Frame& frame);
+// The thread selection's pure rules: ranges, copy text and cap, presses, splices, autoscroll.
+void selectionRuleChecks(Frame& frame);
+// The notification context list on layouts: panel, compose, queue, editor, floor and cap.
+void notifContextLayoutChecks(Frame& frame);
+// The notification context list on live surfaces: editor, scroll offset, deltas, edge rules.
+void notifContextLiveChecks(Frame& frame);
+// The working line's replacement is a blanking-sized morph that keeps the island's content.
+void workingMorphChecks(Frame& frame);
+// The tag of a spoken turn that came in through another channel.
+void viaChecks(Frame& frame);
+
+} // namespace notch::selfcheck

@@ -1,0 +1,75 @@
+// What the self-check writes about the reply text and the streamed deltas, read
+// from the real program's output: the notes carry what was measured, and the
+// reply and receipt checks come out the same under another locale and zone.
+#include "platform/core/Json.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
+
+constexpr double runSeconds = 300;
+
+struct Output {
+    std::map<std::string, platform::Json> notes;
+    std::map<std::string, bool> checks;
+};
+
+Output runWith(const std::vector<std::string>& env = {}) {
+    ChildProcess::Options options;
+    options.env = env;
+    ChildProcess child(programPath("notch-surface"), {"--selftest"}, options);
+    child.closeStdin();
+    Output run;
+    for (const auto& text : child.readAllLines(runSeconds)) {
+        auto line = platform::parseJsonLine(text);
+        if (!line || !line->is_object()) continue;
+        if (line->contains("note")) run.notes[(*line)["note"].get<std::string>()] = *line;
+        if (line->contains("check")) run.checks[(*line)["check"].get<std::string>()] = (*line)["pass"].get<bool>();
+    }
+    EXPECT_EQ(child.wait(runSeconds).value_or(-1), 0);
+    return run;
+}
+
+TEST(SelftestReplyNotes, TheDeltaNotesCarryTheirMeasuredFields) {
+    const Output run = runWith();
+    const std::map<std::string, std::vector<const char*>> fields = {
+        {"delta.stream-ladder-20k", {"secs40", "secs80", "secs160", "perDeltaMs40", "perDeltaMs160", "ratio80over40", "ratio160over80"}},
+        {"delta.single-delta-vs-reply-length", {"ms10k", "ms20k", "ratio"}},
+        {"delta.stream-ladder-growing-125-char-chunks", {"secs40", "secs80", "secs160", "ratio80over40", "ratio160over80"}},
+        {"delta.the-snaps-share-of-a-stream", {"withSnap", "withoutSnap", "share"}},
+        {"delta.scrollback-share-of-a-stream",
+         {"msPerDeltaBare", "msPerDeltaClosedThread", "msPerDeltaOpenThread", "closedOverBare", "openOverBare"}}};
+    for (const auto& [label, keys] : fields) {
+        ASSERT_TRUE(run.notes.count(label)) << label;
+        const auto& note = run.notes.at(label);
+        for (const char* key : keys) {
+            ASSERT_TRUE(note.contains(key)) << label << " " << key;
+            EXPECT_TRUE(note[key].is_number()) << label << " " << key;
+            EXPECT_GT(note[key].get<double>(), 0) << label << " " << key;
+        }
+    }
+    const auto& floor = run.notes.at("notifContext.floor");
+    EXPECT_GE(floor["viewport"].get<double>() + 0.5, floor["floor"].get<double>());
+    EXPECT_TRUE(floor["bar"].is_object());
+    EXPECT_TRUE(run.notes.at("copy.reply-fingerprint")["fp"].get<std::string>().starts_with("bar="));
+}
+
+TEST(SelftestReplyNotes, ReceiptStampsAndCopyRulesHoldUnderAnotherLocaleAndZone) {
+    const Output there = runWith({"LC_ALL=de_DE.UTF-8", "LC_TIME=de_DE.UTF-8", "TZ=Australia/Lord_Howe"});
+    for (const char* name : {"receipt.a-pushed-instant-is-read", "receipt.a-pushed-instant-is-not-the-local-clock",
+                             "receipt.the-fixture-clock-is-unchanged", "copy.rendered-text-keeps-the-words",
+                             "notifContext.grown-list-reveals-newest-context", "working.a-long-line-is-truncated-in-the-middle"}) {
+        ASSERT_TRUE(there.checks.count(name)) << name;
+        EXPECT_TRUE(there.checks.at(name)) << name;
+    }
+}
+
+} // namespace
