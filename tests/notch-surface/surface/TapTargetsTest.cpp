@@ -153,10 +153,12 @@ TEST_F(TapTargets, WithoutAGateEpochOrTurnTheClickCarriesOnlyItsOwnKeys) {
 }
 
 TEST_F(TapTargets, ARestorableSnapshotTapSavesWhatWasShownBeforeIt) {
-    for (auto press : {&Surface::retryTapped, &Surface::dropRecordTapped}) {
+    const std::function<void(Surface&)> presses[] = {[](Surface& s) { s.retryTapped(); },
+                                                     [](Surface& s) { s.dropRecordTapped(); }};
+    for (const auto& press : presses) {
         view("error", R"({"message":"It broke","retryable":true})");
         const Json shown = surface.snapshot().payload;
-        (surface.*press)();
+        press(surface);
         ASSERT_TRUE(surface.press().pressRestore.has_value());
         EXPECT_EQ(surface.press().pressRestore->state, SurfaceState::error);
         EXPECT_EQ(surface.press().pressRestore->payload, shown);
