@@ -119,11 +119,33 @@ private:
     Memo star_, underscore_;
 };
 
+// Where the run of stars through a position ends. Bold nested over one long
+// run of stars asks at every level; the answer holds for any position in the
+// run, so the run is read once, not once a level.
+class StarRun {
+public:
+    explicit StarRun(const MDChars& c) : c_(c) {}
+
+    // The first position at or after `k` that holds no star, or the end of the text.
+    long endFrom(long k) {
+        if (k < start_ || k >= end_) {
+            start_ = end_ = k;
+            while (end_ < static_cast<long>(c_.size()) && c_[static_cast<std::size_t>(end_)] == '*') ++end_;
+        }
+        return end_;
+    }
+
+private:
+    const MDChars& c_;
+    long start_ = 0;
+    long end_ = 0;
+};
+
 // Appends the rendering of c[from..<to] to `out`. Nested spans go straight
 // into the same string: appending their pieces there joins runs as appending
 // a string of their own would.
 void inlineInto(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
-                bool italic, int depth) {
+                bool italic, int depth, StarRun& stars) {
     from = std::max(from, 0L);
     to = std::min(to, static_cast<long>(c.size()));
     if (from >= to) return;
@@ -230,8 +252,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
         if (ch == '*' && i + 1 < to && at(i + 1) == '*') {
             if (depth >= 6) {
                 // Too deep to open anything: the whole run of stars is literal.
-                long end = i + 2;
-                while (end < to && at(end) == '*') ++end;
+                long end = std::min(stars.endFrom(i), to);
                 take(i, end);
                 i = end;
                 continue;
@@ -249,10 +270,10 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             }
             // A closing run of three or more stars closes the bold with its
             // last two, so "***x***" is bold and italic together.
-            while (j >= 0 && j + 2 < to && at(j + 2) == '*') ++j;
+            if (j >= 0) j = std::min(stars.endFrom(j), to) - 2;
             if (j > i + 2) {
                 flush();
-                inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1);
+                inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1, stars);
                 i = j + 2;
             } else {
                 take(i, i + 2);
@@ -267,7 +288,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                 long j = emphasis.find(ch, i + 1);
                 if (j > i + 1) {
                     flush();
-                    inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1);
+                    inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1, stars);
                     i = j + 1;
                     continue;
                 }
@@ -283,7 +304,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                 if (p >= 0) {
                     flush();
                     std::size_t labelStart = out.length();
-                    inlineInto(out, c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
+                    inlineInto(out, c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5), stars);
                     auto url = mdSafeURL(mdUtf8(c, r + 2, p));
                     if (url && out.length() > labelStart) {
                         platform::TextAttributes linked;
@@ -315,13 +336,14 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
 platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold, bool italic,
                                     int depth) {
     platform::AttributedString out;
-    inlineInto(out, c, from, to, st, size, bold, italic, depth);
+    mdInlineAppend(out, c, from, to, st, size, bold, italic, depth);
     return out;
 }
 
 void mdInlineAppend(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size,
                     bool bold, bool italic, int depth) {
-    inlineInto(out, c, from, to, st, size, bold, italic, depth);
+    StarRun stars(c);
+    inlineInto(out, c, from, to, st, size, bold, italic, depth, stars);
 }
 
 } // namespace notch
