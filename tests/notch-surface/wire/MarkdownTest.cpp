@@ -424,4 +424,16 @@ TEST(Markdown, GeneratedRepliesRenderAsTheyAlwaysHave) {
         digest = fnv1a(digest, described(render(text, n % 2 == 0, n % 5 == 0)));
     }
     EXPECT_EQ(digest, 274497550807627705u);
+
+    // Dense brackets, escapes, stars and code ticks: labels inside labels,
+    // escaped closers, links with and without addresses, runs of stars.
+    const char dense[] = "[[]]()\\`**_a ";
+    std::uint64_t denseDigest = 14695981039346656037u;
+    for (int n = 0; n < 6'000; ++n) {
+        std::string text;
+        for (std::size_t k = next() % 40; k > 0; --k) text += dense[next() % (sizeof dense - 1)];
+        if (n % 3 == 0) text += "](x.com)";
+        denseDigest = fnv1a(denseDigest, described(render(text, n % 2 == 0)));
+    }
+    EXPECT_EQ(denseDigest, 741855510920199156u);
 }
