@@ -129,8 +129,9 @@ std::vector<std::size_t> iteratorEnds(const std::string& text) {
 
 TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
     // Pieces that join their neighbours (marks, joiners, modifiers, prepended
-    // signs, "\r\n", flags) beside ASCII, broken bytes, and ASCII runs longer
-    // than the stretches the walk cuts the text into.
+    // signs, spacing marks, "\r\n", flags) beside ASCII, characters that join
+    // nothing (dashes, ideographs, emoji), controls, broken bytes, and ASCII
+    // runs longer than the stretches the walk cuts the text into.
     const std::string pieces[] = {"a",
                                   " ",
                                   "\r",
@@ -148,6 +149,11 @@ TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
                                   "\xE1\x85\xA1",
                                   "\xE2",
                                   "\xFF",
+                                  "\xE2\x80\x94",
+                                  "\xE4\xB8\xAD",
+                                  "\xC2\xAD",
+                                  "\xE0\xB8\xB3",
+                                  "\xEF\xBF\xBD",
                                   std::string(31, 'x'),
                                   std::string(33, 'y'),
                                   std::string(40, 'z') + "\r\n"};
@@ -157,7 +163,7 @@ TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (int round = 0; round < 5'000; ++round) {
+    for (int round = 0; round < 20'000; ++round) {
         std::string text;
         for (std::size_t n = next() % 16; n > 0; --n) text += pieces[next() % count];
         auto expected = iteratorEnds(text);
