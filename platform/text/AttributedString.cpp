@@ -73,6 +73,18 @@ void AttributedString::clear() {
     length16_ = 0;
 }
 
+void AttributedString::truncate(std::size_t length) {
+    if (length >= length16_) return;
+    std::size_t byte = byteOffset(length);
+    text_.resize(byte);
+    while (!runs_.empty() && runs_.back().range.location >= length) runs_.pop_back();
+    if (!runs_.empty()) {
+        runs_.back().range.length = length - runs_.back().range.location;
+        runs_.back().byteEnd = byte;
+    }
+    length16_ = length;
+}
+
 // Adds a run for text already in `text_`, or lengthens the last run when the
 // attributes are the same.
 void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes) {

@@ -44,6 +44,9 @@ public:
     void append(AttributedString&& other);
     // Empties the string and keeps its room.
     void clear();
+    // Cuts the text to its first `length` UTF-16 units (at a character's end),
+    // keeping the attributes of what stays.
+    void truncate(std::size_t length);
     // Room for this many more bytes and runs, so a string built from many
     // pieces grows once.
     void reserveMore(std::size_t bytes, std::size_t runs);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -91,4 +92,39 @@ TEST(AttributedString, AppendingByMoveGivesWhatAppendingACopyGives) {
         EXPECT_EQ(tail.length(), 0u);
         EXPECT_TRUE(tail.runs().empty());
     }
+}
+
+TEST(AttributedString, TruncatingGivesWhatBuildingThePrefixGives) {
+    // Cuts at every piece's end and inside runs, across runs of one, two and
+    // four bytes; what is appended after a cut joins as it would have.
+    const std::string pieces[] = {"a", "bc", "\xC3\xA9", emoji};
+    const Color colours[] = {Color::white(), Color::black()};
+    std::uint32_t seed = 11;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2'000; ++round) {
+        std::vector<std::pair<std::string, Color>> parts;
+        for (std::size_t n = next() % 7; n > 0; --n) parts.emplace_back(pieces[next() % 4], colours[next() % 2]);
+        std::size_t keep = parts.empty() ? 0 : next() % (parts.size() + 1);
+        AttributedString whole, prefix;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            whole.append(parts[k].first, colored(parts[k].second));
+            if (k < keep) prefix.append(parts[k].first, colored(parts[k].second));
+        }
+        AttributedString cut = whole;
+        cut.truncate(prefix.length());
+        EXPECT_EQ(cut, prefix);
+        cut.append("x", colored(Color::white()));
+        prefix.append("x", colored(Color::white()));
+        EXPECT_EQ(cut, prefix);
+    }
+    AttributedString s("abc", colored(Color::white()));
+    s.truncate(1);
+    EXPECT_EQ(s, AttributedString("a", colored(Color::white())));
+    s.truncate(5);
+    EXPECT_EQ(s.string(), "a");
+    s.truncate(0);
+    EXPECT_TRUE(s.empty() && s.runs().empty() && s.length() == 0);
 }
