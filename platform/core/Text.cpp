@@ -116,12 +116,18 @@ void forEachBoundary(std::string_view text, Visit visit) {
     }
 }
 
+// In ASCII the only space separator is the space itself: the character
+// database is asked only about the others.
 bool whiteOrNewline(UChar32 c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR || u_charType(c) == U_LINE_SEPARATOR ||
+    if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == ' ';
+    return c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR || u_charType(c) == U_LINE_SEPARATOR ||
            u_charType(c) == U_PARAGRAPH_SEPARATOR;
 }
 
-bool isBlank(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
+bool isBlank(UChar32 c) {
+    if (c < 0x80) return c == 0x09 || c == ' ';
+    return u_charType(c) == U_SPACE_SEPARATOR;
+}
 
 template <class Pred>
 std::string_view trim(std::string_view text, Pred pred) {
@@ -182,6 +188,13 @@ std::string_view trimWhitespaceAndNewlines(std::string_view text) { return trim(
 std::string_view trimBlanks(std::string_view text) { return trim(text, isBlank); }
 
 std::string lowercased(std::string_view text) {
+    // ASCII lowers letter by letter, as the root locale's rules lower it.
+    if (std::all_of(text.begin(), text.end(), isAscii)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <cstdint>
@@ -68,6 +70,24 @@ TEST(Text, TrimsTheTwoKindsOfSpace) {
     EXPECT_EQ(trimBlanks(" \t" + nbsp + "hi\n"), "hi\n");
     EXPECT_EQ(trimBlanks("\n hi \n"), "\n hi \n");
     EXPECT_EQ(trimWhitespaceAndNewlines(" \n "), "");
+}
+
+TEST(Text, AsciiSpacesAndCasesAsTheCharacterDatabaseHasThem) {
+    for (UChar32 c = 0; c < 0x80; ++c) {
+        auto type = u_charType(c);
+        bool white = (c >= 0x09 && c <= 0x0D) || type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
+                     type == U_PARAGRAPH_SEPARATOR;
+        bool blank = c == 0x09 || type == U_SPACE_SEPARATOR;
+        std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(isWhitespaceOrNewline(static_cast<char32_t>(c)), white) << c;
+        EXPECT_EQ(trimWhitespaceAndNewlines("x" + one).size(), white ? 1u : 2u) << c;
+        EXPECT_EQ(trimBlanks(one + "x").size(), blank ? 1u : 2u) << c;
+        icu::UnicodeString lower(c);
+        lower.toLower(icu::Locale::getRoot());
+        std::string expected;
+        lower.toUTF8String(expected);
+        EXPECT_EQ(lowercased("A" + one + "z"), "a" + expected + "z") << c;
+    }
 }
 
 TEST(Text, LowercasesAndRepairsUtf8) {
