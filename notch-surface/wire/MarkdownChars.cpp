@@ -27,25 +27,31 @@ char32_t firstScalarAt(std::string_view s, std::size_t& i) {
 
 } // namespace
 
-MDChars mdChars(std::string_view s) {
-    MDChars chars;
-    chars.text_.assign(s);
+void MDChars::assign(std::string_view s) {
+    text_.assign(s);
+    codes_.clear();
+    starts_.clear();
     bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Only "\r\n" joins ASCII characters into one, and lines never hold it.
-    if (ascii && s.find("\r\n") == std::string_view::npos) {
-        chars.codes_.assign(s.begin(), s.end());
-        chars.ascii_ = true;
-        return chars;
+    ascii_ = ascii && s.find("\r\n") == std::string_view::npos;
+    if (ascii_) {
+        codes_.assign(s.begin(), s.end());
+        return;
     }
     std::size_t start = 0;
     for (std::size_t end : platform::graphemeEnds(s)) {
         std::size_t next = start;
         char32_t first = firstScalarAt(s.substr(0, end), next);
-        chars.codes_.push_back(next >= end ? first : first | MDChars::clusterBit);
-        chars.starts_.push_back(static_cast<std::uint32_t>(start));
+        codes_.push_back(next >= end ? first : first | clusterBit);
+        starts_.push_back(static_cast<std::uint32_t>(start));
         start = end;
     }
-    chars.starts_.push_back(static_cast<std::uint32_t>(s.size()));
+    starts_.push_back(static_cast<std::uint32_t>(s.size()));
+}
+
+MDChars mdChars(std::string_view s) {
+    MDChars chars;
+    chars.assign(s);
     return chars;
 }
 
@@ -108,9 +114,14 @@ MDChars mdTrimmed(const MDChars& chars) {
 }
 
 MDChars mdTrimmed(MDChars&& chars) {
+    mdTrim(chars);
+    return std::move(chars);
+}
+
+void mdTrim(MDChars& chars) {
     // Most lines have no blanks at their ends: those need no copy.
-    if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return std::move(chars);
-    return mdTrimmed(static_cast<const MDChars&>(chars));
+    if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return;
+    chars = mdTrimmed(static_cast<const MDChars&>(chars));
 }
 
 } // namespace notch

@@ -20,6 +20,10 @@ public:
 
     MDChars() = default;
 
+    // Reads `utf8` in place of what the list held, keeping its room: one list
+    // read line after line grows once.
+    void assign(std::string_view utf8);
+
     std::size_t size() const { return codes_.size(); }
     bool empty() const { return codes_.empty(); }
     char32_t operator[](std::size_t i) const { return codes_[i]; }
@@ -41,8 +45,6 @@ public:
     void appendTo(std::string& out, std::size_t from, std::size_t to) const;
 
 private:
-    friend MDChars mdChars(std::string_view utf8);
-
     // Where character `i` starts in `text_`; `size()` gives the end.
     std::size_t start(std::size_t i) const { return ascii_ ? i : starts_[i]; }
 
@@ -66,5 +68,7 @@ bool mdIsLetterOrNumber(char32_t c);
 // `chars` with blanks removed from both ends.
 MDChars mdTrimmed(const MDChars& chars);
 MDChars mdTrimmed(MDChars&& chars);
+// Removes the blanks from both ends of `chars`.
+void mdTrim(MDChars& chars);
 
 } // namespace notch

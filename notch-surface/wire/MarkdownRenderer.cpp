@@ -119,6 +119,8 @@ private:
     std::size_t start_ = 0;
     std::size_t lastStart_ = 0;
     ParagraphStyle lastStyle_;
+    // The characters of the line or cell being rendered; they keep their room.
+    MDChars chars_;
     AttributedString out_;
 };
 
@@ -170,17 +172,17 @@ void Renderer::table(const MDTable& t) {
         double detailGap = 0.72;
         bool named = firstFilled == 0;
         if (named) {
-            MDChars name = mdChars(row[0]);
+            chars_.assign(row[0]);
             begin();
-            mdInlineAppend(out_, name, 0, static_cast<long>(name.size()), st_, e_, true, false, 0);
+            mdInlineAppend(out_, chars_, 0, static_cast<long>(chars_.size()), st_, e_, true, false, 0);
             if (end(0, (r == 0 && blocks_ == 0) ? 0 : 0.72 * e_)) detailGap = 0.16;
         }
         for (std::size_t k = named ? 1 : 0; k < row.size(); ++k) {
             if (row[k].empty()) continue;
             std::string detail = k < n && !t.headers[k].empty() ? t.headers[k] + " \u2014 " + row[k] : row[k];
-            MDChars chars = mdChars(detail);
+            chars_.assign(detail);
             begin();
-            mdInlineAppend(out_, chars, 0, static_cast<long>(chars.size()), quiet_, e_, false, false, 0);
+            mdInlineAppend(out_, chars_, 0, static_cast<long>(chars_.size()), quiet_, e_, false, false, 0);
             if (bars && k == barColumn && values[r]) {
                 out_.append("  ", bodyAttrs_);
                 out_.append(mdBarAttachment(std::fabs(*values[r]) / largest, std::ceil(4.2 * e_), std::ceil(0.8 * e_), color_));
@@ -192,7 +194,9 @@ void Renderer::table(const MDTable& t) {
 }
 
 void Renderer::line(std::string_view raw) {
-    MDChars c = mdTrimmed(mdChars(raw));
+    chars_.assign(raw);
+    mdTrim(chars_);
+    const MDChars& c = chars_;
     const long count = static_cast<long>(c.size());
     double listGap = (afterBlank_ ? 0.72 : 0.16) * e_;
     double paragraphGap = (afterBlank_ ? 0.8 : 0.14) * e_;
