@@ -17,7 +17,7 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
         runs_.back().range.length += units;
         runs_.back().byteEnd = text_.size();
     } else {
-        runs_.push_back(Run{TextRange{length16_, units}, byteStart, text_.size(), attributes});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, text_.size(), attributes);
     }
     length16_ += units;
 }
@@ -92,7 +92,7 @@ void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::
         runs_.back().range.length += units;
         runs_.back().byteEnd = byteEnd;
     } else {
-        runs_.push_back(Run{TextRange{length16_, units}, byteStart, byteEnd, std::move(attributes)});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, byteEnd, std::move(attributes));
     }
     length16_ += units;
 }
