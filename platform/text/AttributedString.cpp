@@ -104,6 +104,11 @@ void AttributedString::reserveMore(std::size_t bytes, std::size_t runs) {
 }
 
 static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location) {
+    // A string being built is edited near its end: its last few runs are
+    // looked at before the search over all of them.
+    constexpr std::size_t nearEnd = 4;
+    for (std::size_t k = runs.size(); k > 0 && k + nearEnd > runs.size(); --k)
+        if (runs[k - 1].range.location <= location) return k - 1;
     auto it = std::upper_bound(runs.begin(), runs.end(), location,
                                [](std::size_t loc, const AttributedString::Run& run) { return loc < run.range.location; });
     return it == runs.begin() ? 0 : static_cast<std::size_t>(it - runs.begin() - 1);

@@ -128,3 +128,40 @@ TEST(AttributedString, TruncatingGivesWhatBuildingThePrefixGives) {
     s.truncate(0);
     EXPECT_TRUE(s.empty() && s.runs().empty() && s.length() == 0);
 }
+
+TEST(AttributedString, LooksUpEveryOffsetAsAWalkOverTheRunsFindsIt) {
+    // Strings of a few runs to many, so look-ups land near the end and far from it.
+    const std::string pieces[] = {"a", "bc", "\xC3\xA9", emoji};
+    const Color colours[] = {Color::white(), Color::black(), Color::clear()};
+    std::uint32_t seed = 5;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        AttributedString s;
+        for (std::size_t n = next() % 40; n > 0; --n) s.append(pieces[next() % 4], colored(colours[next() % 3]));
+        for (std::size_t location = 0; location < s.length(); ++location) {
+            const AttributedString::Run* holder = nullptr;
+            for (const auto& run : s.runs())
+                if (run.range.location <= location && location < run.range.end()) holder = &run;
+            ASSERT_NE(holder, nullptr);
+            EXPECT_EQ(s.attributesAt(location), holder->attributes);
+            std::size_t units = location - holder->range.location;
+            std::string_view inRun = std::string_view(s.string()).substr(holder->byteStart, holder->byteEnd - holder->byteStart);
+            std::size_t bytes = 0;
+            while (units > 0) {
+                auto lead = static_cast<unsigned char>(inRun[bytes]);
+                std::size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                std::size_t taken = width == 4 ? 2 : 1;
+                if (taken > units) break;
+                bytes += width;
+                units -= taken;
+            }
+            // Offsets between the halves of a surrogate pair are no character's start.
+            if (units == 0) {
+                EXPECT_EQ(s.byteOffset(location), holder->byteStart + bytes);
+            }
+        }
+    }
+}
