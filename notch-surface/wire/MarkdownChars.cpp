@@ -68,6 +68,18 @@ MDChars MDChars::sub(std::size_t from, std::size_t to) const {
     return part;
 }
 
+void MDChars::keep(std::size_t from, std::size_t to) {
+    std::size_t a = start(from), b = start(to);
+    text_.erase(b);
+    text_.erase(0, a);
+    codes_.erase(to);
+    codes_.erase(0, from);
+    if (ascii_) return;
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(to) + 1, starts_.end());
+    starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(from));
+    for (auto& offset : starts_) offset -= static_cast<std::uint32_t>(a);
+}
+
 std::string MDChars::utf8(long from, long to) const {
     if (from < 0) from = 0;
     if (to > static_cast<long>(size())) to = static_cast<long>(size());
@@ -106,22 +118,16 @@ bool mdIsLetter(char32_t c) {
 
 bool mdIsLetterOrNumber(char32_t c) { return mdIsLetter(c) || mdIsNumber(c); }
 
-MDChars mdTrimmed(const MDChars& chars) {
+void mdTrim(MDChars& chars) {
     std::size_t a = 0, b = chars.size();
     while (a < b && mdIsBlank(chars[a])) ++a;
     while (b > a && mdIsBlank(chars[b - 1])) --b;
-    return chars.sub(a, b);
+    if (a > 0 || b < chars.size()) chars.keep(a, b);
 }
 
-MDChars mdTrimmed(MDChars&& chars) {
+MDChars mdTrimmed(MDChars chars) {
     mdTrim(chars);
-    return std::move(chars);
-}
-
-void mdTrim(MDChars& chars) {
-    // Most lines have no blanks at their ends: those need no copy.
-    if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return;
-    chars = mdTrimmed(static_cast<const MDChars&>(chars));
+    return chars;
 }
 
 } // namespace notch

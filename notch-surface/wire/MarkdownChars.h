@@ -33,6 +33,8 @@ public:
 
     // Characters [from, to), clamped to the list.
     MDChars sub(std::size_t from, std::size_t to) const;
+    // Keeps only characters [from, to), in place; both within the list.
+    void keep(std::size_t from, std::size_t to);
     // The text of characters [from, to), clamped to the list.
     std::string utf8(long from, long to) const;
     // Appends the text of character `i`.
@@ -65,10 +67,9 @@ bool mdIsBlank(char32_t c);
 bool mdIsNumber(char32_t c);
 bool mdIsLetter(char32_t c);
 bool mdIsLetterOrNumber(char32_t c);
-// `chars` with blanks removed from both ends.
-MDChars mdTrimmed(const MDChars& chars);
-MDChars mdTrimmed(MDChars&& chars);
-// Removes the blanks from both ends of `chars`.
+// Removes the blanks from both ends of `chars`, in place.
 void mdTrim(MDChars& chars);
+// `chars` with blanks removed from both ends.
+MDChars mdTrimmed(MDChars chars);
 
 } // namespace notch
