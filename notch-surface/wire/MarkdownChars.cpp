@@ -27,25 +27,31 @@ char32_t firstScalarAt(std::string_view s, std::size_t& i) {
 
 } // namespace
 
-MDChars mdChars(std::string_view s) {
-    MDChars chars;
-    chars.text_.assign(s);
+void MDChars::assign(std::string_view s) {
+    text_.assign(s);
+    codes_.clear();
+    starts_.clear();
     bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Only "\r\n" joins ASCII characters into one, and lines never hold it.
-    if (ascii && s.find("\r\n") == std::string_view::npos) {
-        chars.codes_.assign(s.begin(), s.end());
-        chars.ascii_ = true;
-        return chars;
+    ascii_ = ascii && s.find("\r\n") == std::string_view::npos;
+    if (ascii_) {
+        codes_.assign(s.begin(), s.end());
+        return;
     }
     std::size_t start = 0;
     for (std::size_t end : platform::graphemeEnds(s)) {
         std::size_t next = start;
         char32_t first = firstScalarAt(s.substr(0, end), next);
-        chars.codes_.push_back(next >= end ? first : first | MDChars::clusterBit);
-        chars.starts_.push_back(static_cast<std::uint32_t>(start));
+        codes_.push_back(next >= end ? first : first | clusterBit);
+        starts_.push_back(static_cast<std::uint32_t>(start));
         start = end;
     }
-    chars.starts_.push_back(static_cast<std::uint32_t>(s.size()));
+    starts_.push_back(static_cast<std::uint32_t>(s.size()));
+}
+
+MDChars mdChars(std::string_view s) {
+    MDChars chars;
+    chars.assign(s);
     return chars;
 }
 
@@ -60,6 +66,18 @@ MDChars MDChars::sub(std::size_t from, std::size_t to) const {
     part.starts_.reserve(to - from + 1);
     for (std::size_t i = from; i <= to; ++i) part.starts_.push_back(starts_[i] - starts_[from]);
     return part;
+}
+
+void MDChars::keep(std::size_t from, std::size_t to) {
+    std::size_t a = start(from), b = start(to);
+    text_.erase(b);
+    text_.erase(0, a);
+    codes_.erase(to);
+    codes_.erase(0, from);
+    if (ascii_) return;
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(to) + 1, starts_.end());
+    starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(from));
+    for (auto& offset : starts_) offset -= static_cast<std::uint32_t>(a);
 }
 
 std::string MDChars::utf8(long from, long to) const {
@@ -100,17 +118,16 @@ bool mdIsLetter(char32_t c) {
 
 bool mdIsLetterOrNumber(char32_t c) { return mdIsLetter(c) || mdIsNumber(c); }
 
-MDChars mdTrimmed(const MDChars& chars) {
+void mdTrim(MDChars& chars) {
     std::size_t a = 0, b = chars.size();
     while (a < b && mdIsBlank(chars[a])) ++a;
     while (b > a && mdIsBlank(chars[b - 1])) --b;
-    return chars.sub(a, b);
+    if (a > 0 || b < chars.size()) chars.keep(a, b);
 }
 
-MDChars mdTrimmed(MDChars&& chars) {
-    // Most lines have no blanks at their ends: those need no copy.
-    if (chars.empty() || (!mdIsBlank(chars[0]) && !mdIsBlank(chars[chars.size() - 1]))) return std::move(chars);
-    return mdTrimmed(static_cast<const MDChars&>(chars));
+MDChars mdTrimmed(MDChars chars) {
+    mdTrim(chars);
+    return chars;
 }
 
 } // namespace notch

@@ -20,6 +20,10 @@ public:
 
     MDChars() = default;
 
+    // Reads `utf8` in place of what the list held, keeping its room: one list
+    // read line after line grows once.
+    void assign(std::string_view utf8);
+
     std::size_t size() const { return codes_.size(); }
     bool empty() const { return codes_.empty(); }
     char32_t operator[](std::size_t i) const { return codes_[i]; }
@@ -29,6 +33,8 @@ public:
 
     // Characters [from, to), clamped to the list.
     MDChars sub(std::size_t from, std::size_t to) const;
+    // Keeps only characters [from, to), in place; both within the list.
+    void keep(std::size_t from, std::size_t to);
     // The text of characters [from, to), clamped to the list.
     std::string utf8(long from, long to) const;
     // Appends the text of character `i`.
@@ -41,8 +47,6 @@ public:
     void appendTo(std::string& out, std::size_t from, std::size_t to) const;
 
 private:
-    friend MDChars mdChars(std::string_view utf8);
-
     // Where character `i` starts in `text_`; `size()` gives the end.
     std::size_t start(std::size_t i) const { return ascii_ ? i : starts_[i]; }
 
@@ -63,8 +67,9 @@ bool mdIsBlank(char32_t c);
 bool mdIsNumber(char32_t c);
 bool mdIsLetter(char32_t c);
 bool mdIsLetterOrNumber(char32_t c);
+// Removes the blanks from both ends of `chars`, in place.
+void mdTrim(MDChars& chars);
 // `chars` with blanks removed from both ends.
-MDChars mdTrimmed(const MDChars& chars);
-MDChars mdTrimmed(MDChars&& chars);
+MDChars mdTrimmed(MDChars chars);
 
 } // namespace notch

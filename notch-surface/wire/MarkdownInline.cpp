@@ -22,24 +22,81 @@ bool startsMarkup(char32_t c) {
     return c < 128 && ((high >> (c - 64)) & 1) != 0;
 }
 
-// Remembers the last search for one closer: it started at `start` and its
-// answer was `found` (or none up to `limit`). A later search that starts inside
-// that span has the same answer, so runs of unmatched openers scan once.
-class CloserSearch {
+// Where the links of c[..<to] can be. A "[" at `i` opens a link when the
+// first unescaped "]" after it has "(" right behind it and a ")" comes later.
+// A scan for that "]" reads every later position as a scan started there
+// would: it starts just after a "[", which escapes nothing. So one scan, up to
+// the first "]" with "(" behind it, answers every "[" it passes: a "[" before
+// the last other "]" it met ends its label there and is literal. Runs of
+// brackets that never form links are read once, not once a bracket.
+class LinkSpans {
 public:
-    template <typename Scan>
-    long find(long from, long limit, Scan scan) {
-        if (start_ >= 0 && from >= start_ && from <= (found_ >= 0 ? found_ : limit_)) return found_;
-        start_ = from;
-        limit_ = limit;
-        found_ = scan(from);
-        return found_;
+    LinkSpans(const MDChars& c, long to) : c_(c), to_(to) {}
+
+    // The closing "]" and ")" of the link the "[" at `i` opens, or -1 for both.
+    std::pair<long, long> at(long i) {
+        long from = i + 1;
+        if (!covers(from)) scan(from);
+        long r = from <= lastOther_ ? -1 : candidate_;
+        if (r <= from) return {-1, -1};
+        long p = parenFrom(r + 2);
+        // No ")" after this "]": none after any later label's either.
+        if (p < 0) noneAfter_ = i;
+        return {p < 0 ? -1 : r, p};
+    }
+
+    // Whether the "[" at `k` is known to open no link, with no scan.
+    bool literal(long k) const {
+        if (noneAfter_ >= 0 && k > noneAfter_) return true;
+        return covers(k + 1) && (k + 1 <= lastOther_ || candidate_ < 0);
     }
 
 private:
+    char32_t at32(long k) const { return c_[static_cast<std::size_t>(k)]; }
+    bool covers(long from) const { return start_ >= 0 && from >= start_ && from <= (candidate_ >= 0 ? candidate_ : to_); }
+    // The next of two characters at or after `k`, or the end.
+    long nextOf(long k, char32_t a, char32_t b) const {
+        auto first = c_.begin();
+        return static_cast<long>(std::find_if(first + k, first + to_, [a, b](char32_t x) { return x == a || x == b; }) - first);
+    }
+
+    void scan(long from) {
+        start_ = from;
+        candidate_ = lastOther_ = -1;
+        for (long k = nextOf(from, '\\', ']'); k < to_; k = nextOf(k + 1, '\\', ']')) {
+            if (at32(k) == '\\') {
+                ++k;
+                if (k >= to_) break;
+                continue;
+            }
+            if (k + 1 < to_ && at32(k + 1) == '(') {
+                candidate_ = k;
+                return;
+            }
+            lastOther_ = k;
+        }
+    }
+
+    // The first ")" at or after `from`; the last answer holds for any start up to it.
+    long parenFrom(long from) {
+        if (parenStart_ >= 0 && from >= parenStart_ && from <= (paren_ >= 0 ? paren_ : to_)) return paren_;
+        parenStart_ = from;
+        long k = nextOf(from, ')', ')');
+        paren_ = k < to_ ? k : -1;
+        return paren_;
+    }
+
+    const MDChars& c_;
+    long to_;
+    // The last scan: where it started, the "]" with "(" behind it where it
+    // stopped (or -1 at the end), and the last other "]" before that.
     long start_ = -1;
-    long limit_ = -1;
-    long found_ = -1;
+    long candidate_ = -1;
+    long lastOther_ = -1;
+    long parenStart_ = -1;
+    long paren_ = -1;
+    // A "[" after which no link can open.
+    long noneAfter_ = -1;
 };
 
 // The closers of single-character emphasis ("*" and "_") ahead of an opener.
@@ -119,11 +176,33 @@ private:
     Memo star_, underscore_;
 };
 
+// Where the run of stars through a position ends. Bold nested over one long
+// run of stars asks at every level; the answer holds for any position in the
+// run, so the run is read once, not once a level.
+class StarRun {
+public:
+    explicit StarRun(const MDChars& c) : c_(c) {}
+
+    // The first position at or after `k` that holds no star, or the end of the text.
+    long endFrom(long k) {
+        if (k < start_ || k >= end_) {
+            start_ = end_ = k;
+            while (end_ < static_cast<long>(c_.size()) && c_[static_cast<std::size_t>(end_)] == '*') ++end_;
+        }
+        return end_;
+    }
+
+private:
+    const MDChars& c_;
+    long start_ = 0;
+    long end_ = 0;
+};
+
 // Appends the rendering of c[from..<to] to `out`. Nested spans go straight
 // into the same string: appending their pieces there joins runs as appending
 // a string of their own would.
 void inlineInto(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold,
-                bool italic, int depth) {
+                bool italic, int depth, StarRun& stars) {
     from = std::max(from, 0L);
     to = std::min(to, static_cast<long>(c.size()));
     if (from >= to) return;
@@ -158,35 +237,16 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
     };
     auto at = [&](long i) { return c[static_cast<std::size_t>(i)]; };
 
-    CloserSearch bracket, paren;
+    LinkSpans links(c, to);
     EmphasisClosers emphasis(c, to);
-    // The next of two characters at or after `k`, or `to`: the searches
-    // below skip what neither closes nor escapes in one tight pass.
-    auto nextOf = [&](long k, char32_t a, char32_t b) {
-        auto first = c.begin();
-        return static_cast<long>(std::find_if(first + k, first + to, [a, b](char32_t x) { return x == a || x == b; }) - first);
-    };
-    auto scanBracket = [&](long from) {
-        for (long k = nextOf(from, '\\', ']'); k < to; k = nextOf(k + 1, '\\', ']')) {
-            if (at(k) == '\\') {
-                ++k;
-                if (k >= to) break;
-                continue;
-            }
-            return k;
-        }
-        return -1L;
-    };
-    auto scanParen = [&](long from) {
-        long k = nextOf(from, ')', ')');
-        return k < to ? k : -1L;
-    };
     // Whether the character at `k` is plain text: it starts nothing, or it is a
-    // single "*" or a "_" whose closers are known to be nowhere ahead.
+    // single "*" or a "_" whose closers are known to be nowhere ahead, or a
+    // "[" known to open no link.
     auto plainAt = [&](long k) {
         char32_t x = at(k);
         if (!startsMarkup(x)) return true;
         if (x == '*') return emphasis.exhausted('*') && !(k + 1 < to && at(k + 1) == '*');
+        if (x == '[') return links.literal(k);
         return x == '_' && emphasis.exhausted('_');
     };
 
@@ -230,8 +290,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
         if (ch == '*' && i + 1 < to && at(i + 1) == '*') {
             if (depth >= 6) {
                 // Too deep to open anything: the whole run of stars is literal.
-                long end = i + 2;
-                while (end < to && at(end) == '*') ++end;
+                long end = std::min(stars.endFrom(i), to);
                 take(i, end);
                 i = end;
                 continue;
@@ -249,10 +308,10 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             }
             // A closing run of three or more stars closes the bold with its
             // last two, so "***x***" is bold and italic together.
-            while (j >= 0 && j + 2 < to && at(j + 2) == '*') ++j;
+            if (j >= 0) j = std::min(stars.endFrom(j), to) - 2;
             if (j > i + 2) {
                 flush();
-                inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1);
+                inlineInto(out, c, i + 2, j, st, size, true, italic, depth + 1, stars);
                 i = j + 2;
             } else {
                 take(i, i + 2);
@@ -267,7 +326,7 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
                 long j = emphasis.find(ch, i + 1);
                 if (j > i + 1) {
                     flush();
-                    inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1);
+                    inlineInto(out, c, i + 1, j, st, size, bold, true, depth + 1, stars);
                     i = j + 1;
                     continue;
                 }
@@ -277,25 +336,22 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
             continue;
         }
         if (ch == '[') {
-            long r = bracket.find(i + 1, to, scanBracket);
-            if (r > i + 1 && r + 1 < to && at(r + 1) == '(') {
-                long p = paren.find(r + 2, to, scanParen);
-                if (p >= 0) {
-                    flush();
-                    std::size_t labelStart = out.length();
-                    inlineInto(out, c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5));
-                    auto url = mdSafeURL(mdUtf8(c, r + 2, p));
-                    if (url && out.length() > labelStart) {
-                        platform::TextAttributes linked;
-                        // The plain body font: the style's regular, upright font.
-                        linked.font = st.attrs(size, false, false).font;
-                        linked.foreground = st.ink;
-                        linked.link = *url;
-                        out.setAttributes({labelStart, out.length() - labelStart}, linked);
-                    }
-                    i = p + 1;
-                    continue;
+            auto [r, p] = links.at(i);
+            if (p >= 0) {
+                flush();
+                std::size_t labelStart = out.length();
+                inlineInto(out, c, i + 1, r, st, size, bold, italic, std::min(depth + 1, 5), stars);
+                auto url = mdSafeURL(mdUtf8(c, r + 2, p));
+                if (url && out.length() > labelStart) {
+                    platform::TextAttributes linked;
+                    // The plain body font: the style's regular, upright font.
+                    linked.font = st.attrs(size, false, false).font;
+                    linked.foreground = st.ink;
+                    linked.link = *url;
+                    out.setAttributes({labelStart, out.length() - labelStart}, linked);
                 }
+                i = p + 1;
+                continue;
             }
             take(i, i + 1);
             ++i;
@@ -315,13 +371,14 @@ void inlineInto(platform::AttributedString& out, const MDChars& c, long from, lo
 platform::AttributedString mdInline(const MDChars& c, long from, long to, const MDStyle& st, double size, bool bold, bool italic,
                                     int depth) {
     platform::AttributedString out;
-    inlineInto(out, c, from, to, st, size, bold, italic, depth);
+    mdInlineAppend(out, c, from, to, st, size, bold, italic, depth);
     return out;
 }
 
 void mdInlineAppend(platform::AttributedString& out, const MDChars& c, long from, long to, const MDStyle& st, double size,
                     bool bold, bool italic, int depth) {
-    inlineInto(out, c, from, to, st, size, bold, italic, depth);
+    StarRun stars(c);
+    inlineInto(out, c, from, to, st, size, bold, italic, depth, stars);
 }
 
 } // namespace notch

@@ -48,19 +48,20 @@ std::optional<std::string> mdSafeURL(const std::string& raw) {
     return url;
 }
 
-void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double size) {
-    if (text.empty()) return;
+void mdLinkifyBare(platform::AttributedString& text, std::size_t from, const MDStyle& st, double size) {
+    if (from >= text.length()) return;
     // Looked up at the first link: most blocks have none.
     std::optional<platform::Font> body;
-    for (const auto& match : platform::detectLinks(text.string())) {
+    for (const auto& match : platform::detectLinks(std::string_view(text.string()).substr(text.byteOffset(from)))) {
         if (!detectedLinkAllowed(match.scheme)) continue;
+        platform::TextRange range{from + match.range.location, match.range.length};
         bool guarded = false;
-        text.forEachRun(match.range, [&](const platform::AttributedString::Run& run) {
+        text.forEachRun(range, [&](const platform::AttributedString::Run& run) {
             if (run.attributes.has(mdCodeKey) || run.attributes.link) guarded = true;
         });
         if (guarded) continue;
         if (!body) body = st.attrs(size, false, false).font;
-        text.modifyAttributes(match.range, [&](platform::TextAttributes& a) {
+        text.modifyAttributes(range, [&](platform::TextAttributes& a) {
             a.font = *body;
             a.strokeWidth.reset();
             a.strokeColor.reset();

@@ -14,7 +14,8 @@ namespace notch {
 // mailto:…) is refused, and so is a host:port form without a dot.
 std::optional<std::string> mdSafeURL(const std::string& text);
 
-// Links the bare web addresses of rendered text, leaving code and existing links alone.
-void mdLinkifyBare(platform::AttributedString& text, const MDStyle& st, double size);
+// Links the bare web addresses of rendered text from UTF-16 offset `from` on
+// (where a block of a longer text begins), leaving code and existing links alone.
+void mdLinkifyBare(platform::AttributedString& text, std::size_t from, const MDStyle& st, double size);
 
 } // namespace notch

@@ -63,29 +63,40 @@ private:
         return p;
     }
 
-    // Takes the text of a block, leaving `text` empty with room to build the
-    // next one in. Blocks join the rendering one behind: a block learns that
-    // it is not the last, and so gets its newline, when the next one comes.
-    // The first block of the whole rendering never has space before it.
-    void emit(AttributedString& text, double indent, double before, bool indentFirstLine = false, bool clip = false) {
+    // Blocks are built at the end of the rendering. Every block but the last
+    // ends in a newline in the body font, and the block's paragraph style
+    // covers it all, its newline included; so the block before is settled
+    // (given its newline, style and bare links) when the next one begins, and
+    // a block that comes out empty takes that newline back. Settling again
+    // gives what settling once gave. The first block of the whole rendering
+    // never has space before it.
+    void begin() {
+        if (blocks_ > 0) settle(true);
+        start_ = out_.length();
+    }
+
+    // Ends the block begun last; false when it holds nothing.
+    bool end(double indent, double before, bool indentFirstLine = false, bool clip = false) {
+        if (out_.length() == start_) {
+            if (blocks_ > 0) out_.truncate(start_ - 1);
+            return false;
+        }
         ParagraphStyle p = para(indent, blocks_ == 0 ? 0 : before);
         if (indentFirstLine) p.firstLineHeadIndent = indent;
         if (clip) p.lineBreakMode = platform::LineBreakMode::clipping;
-        if (blocks_ > 0) settle(true);
-        std::swap(last_, text);
+        lastStart_ = start_;
         lastStyle_ = std::move(p);
         ++blocks_;
+        return true;
     }
 
-    // Every block but the last ends in a newline in the body font; the
-    // block's paragraph style covers it all, its newline included. Bare
-    // links never cross a line, so each block is linked on its own, which
-    // keeps the many small edits off the long rendering.
+    // Bare links never cross a line, so each block is linked on its own,
+    // which keeps the search to the block's text.
     void settle(bool newline) {
-        if (newline) last_.append("\n", bodyAttrs_);
-        last_.modifyAttributes({0, last_.length()}, [&](TextAttributes& a) { a.paragraphStyle = lastStyle_; });
-        if (linkify_) mdLinkifyBare(last_, st_, e_);
-        out_.append(std::move(last_));
+        if (newline) out_.append("\n", bodyAttrs_);
+        out_.modifyAttributes({lastStart_, out_.length() - lastStart_},
+                              [&](TextAttributes& a) { a.paragraphStyle = lastStyle_; });
+        if (linkify_) mdLinkifyBare(out_, lastStart_, st_, e_);
     }
 
     std::size_t codeFence(const std::vector<std::string_view>& lines, std::size_t i);
@@ -103,11 +114,13 @@ private:
     bool linkify_ = false;
     bool afterBlank_ = false;
     std::size_t blocks_ = 0;
-    // The block not yet in `out_`, and its paragraph style.
-    AttributedString last_;
+    // Where the block being built begins, and where the last one ended
+    // began, with its paragraph style.
+    std::size_t start_ = 0;
+    std::size_t lastStart_ = 0;
     ParagraphStyle lastStyle_;
-    // Where a line is built; it keeps its room from line to line.
-    AttributedString lineText_;
+    // The characters of the line or cell being rendered; they keep their room.
+    MDChars chars_;
     AttributedString out_;
 };
 
@@ -132,8 +145,9 @@ std::size_t Renderer::codeFence(const std::vector<std::string_view>& lines, std:
         }
         TextAttributes code = st_.codeAttrs(e_);
         code.mark(mdCodeBlockKey);
-        AttributedString block(joined, code);
-        emit(block, bulletIndent(), 0.8 * e_, true, true);
+        begin();
+        out_.append(joined, code);
+        end(bulletIndent(), 0.8 * e_, true, true);
     }
     afterBlank_ = false;
     return j;
@@ -158,31 +172,31 @@ void Renderer::table(const MDTable& t) {
         double detailGap = 0.72;
         bool named = firstFilled == 0;
         if (named) {
-            MDChars name = mdChars(row[0]);
-            auto text = mdInline(name, 0, static_cast<long>(name.size()), st_, e_, true, false, 0);
-            if (!text.empty()) {
-                emit(text, 0, (r == 0 && blocks_ == 0) ? 0 : 0.72 * e_);
-                detailGap = 0.16;
-            }
+            chars_.assign(row[0]);
+            begin();
+            mdInlineAppend(out_, chars_, 0, static_cast<long>(chars_.size()), st_, e_, true, false, 0);
+            if (end(0, (r == 0 && blocks_ == 0) ? 0 : 0.72 * e_)) detailGap = 0.16;
         }
         for (std::size_t k = named ? 1 : 0; k < row.size(); ++k) {
             if (row[k].empty()) continue;
             std::string detail = k < n && !t.headers[k].empty() ? t.headers[k] + " \u2014 " + row[k] : row[k];
-            MDChars chars = mdChars(detail);
-            auto text = mdInline(chars, 0, static_cast<long>(chars.size()), quiet_, e_, false, false, 0);
+            chars_.assign(detail);
+            begin();
+            mdInlineAppend(out_, chars_, 0, static_cast<long>(chars_.size()), quiet_, e_, false, false, 0);
             if (bars && k == barColumn && values[r]) {
-                text.append("  ", bodyAttrs_);
-                text.append(mdBarAttachment(std::fabs(*values[r]) / largest, std::ceil(4.2 * e_), std::ceil(0.8 * e_), color_));
+                out_.append("  ", bodyAttrs_);
+                out_.append(mdBarAttachment(std::fabs(*values[r]) / largest, std::ceil(4.2 * e_), std::ceil(0.8 * e_), color_));
             }
-            if (text.empty()) continue;
-            emit(text, bulletIndent(), detailGap * e_, true);
+            if (!end(bulletIndent(), detailGap * e_, true)) continue;
             detailGap = 0.16;
         }
     }
 }
 
 void Renderer::line(std::string_view raw) {
-    MDChars c = mdTrimmed(mdChars(raw));
+    chars_.assign(raw);
+    mdTrim(chars_);
+    const MDChars& c = chars_;
     const long count = static_cast<long>(c.size());
     double listGap = (afterBlank_ ? 0.72 : 0.16) * e_;
     double paragraphGap = (afterBlank_ ? 0.8 : 0.14) * e_;
@@ -238,12 +252,10 @@ void Renderer::line(std::string_view raw) {
         start = j;
     }
 
-    AttributedString& text = lineText_;
-    text.clear();
-    if (!marker.empty()) text.append(marker, bodyAttrs_);
-    mdInlineAppend(text, c, start, count, quote ? quiet_ : st_, e_, heading, false, 0);
-    if (text.empty()) return;
-    emit(text, indent, before, quote);
+    begin();
+    if (!marker.empty()) out_.append(marker, bodyAttrs_);
+    mdInlineAppend(out_, c, start, count, quote ? quiet_ : st_, e_, heading, false, 0);
+    if (!end(indent, before, quote)) return;
     afterBlank_ = false;
 }
 

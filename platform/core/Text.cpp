@@ -9,6 +9,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -59,11 +60,24 @@ bool asciiBoundaryBefore(std::string_view text, std::size_t i) {
     return isAscii(text[i - 1]) && isAscii(text[i]) && !(text[i - 1] == '\r' && text[i] == '\n');
 }
 
+// The byte length of the character at `i` when it is one that no rule joins
+// to a neighbour: ASCII, or a well-formed scalar of the break class Other
+// (most letters, punctuation and symbols); 0 for any other.
+std::size_t unjoinedScalarAt(std::string_view text, std::size_t i) {
+    if (isAscii(text[i])) return 1;
+    auto index = static_cast<int32_t>(i);
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
+    if (c < 0 || u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) return 0;
+    return static_cast<std::size_t>(index) - i;
+}
+
 // Walks grapheme boundaries of UTF-8 text; calls `visit(byteOffset)` for each
-// boundary after the start until it returns false. ASCII text is walked a byte
-// at a time; only the stretches around other characters (and "\r\n") go to
-// the break iterator, cut at a boundary between two ASCII characters, which
-// gives the boundaries the iterator gives over the whole text.
+// boundary after the start until it returns false. Text of characters no rule
+// joins is walked a character at a time; only the stretches around other
+// characters (and "\r\n") go to the break iterator, cut at a boundary between
+// two ASCII characters, which gives the boundaries the iterator gives over the
+// whole text.
 template <class Visit>
 void forEachBoundary(std::string_view text, Visit visit) {
     // A stretch goes on over short ASCII gaps: one iterator pass is cheaper
@@ -72,10 +86,15 @@ void forEachBoundary(std::string_view text, Visit visit) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        if (i + 1 == n ? isAscii(text[i]) : asciiBoundaryBefore(text, i + 1)) {
-            ++i;
-            if (!visit(i)) return;
-            continue;
+        // Between two such characters there is always a boundary (but for
+        // "\r\n"), and no rule looks back across one.
+        if (std::size_t a = unjoinedScalarAt(text, i)) {
+            std::size_t j = i + a;
+            if (j == n || (unjoinedScalarAt(text, j) && !(text[i] == '\r' && text[j] == '\n'))) {
+                i = j;
+                if (!visit(i)) return;
+                continue;
+            }
         }
         std::size_t end = n;
         std::size_t asciiRun = 0; // ASCII bytes just before j
@@ -97,12 +116,18 @@ void forEachBoundary(std::string_view text, Visit visit) {
     }
 }
 
+// In ASCII the only space separator is the space itself: the character
+// database is asked only about the others.
 bool whiteOrNewline(UChar32 c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR || u_charType(c) == U_LINE_SEPARATOR ||
+    if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == ' ';
+    return c == 0x85 || u_charType(c) == U_SPACE_SEPARATOR || u_charType(c) == U_LINE_SEPARATOR ||
            u_charType(c) == U_PARAGRAPH_SEPARATOR;
 }
 
-bool isBlank(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
+bool isBlank(UChar32 c) {
+    if (c < 0x80) return c == 0x09 || c == ' ';
+    return u_charType(c) == U_SPACE_SEPARATOR;
+}
 
 template <class Pred>
 std::string_view trim(std::string_view text, Pred pred) {
@@ -163,6 +188,13 @@ std::string_view trimWhitespaceAndNewlines(std::string_view text) { return trim(
 std::string_view trimBlanks(std::string_view text) { return trim(text, isBlank); }
 
 std::string lowercased(std::string_view text) {
+    // ASCII lowers letter by letter, as the root locale's rules lower it.
+    if (std::all_of(text.begin(), text.end(), isAscii)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string out;

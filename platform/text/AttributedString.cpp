@@ -17,7 +17,7 @@ void AttributedString::append(std::string_view text, const TextAttributes& attri
         runs_.back().range.length += units;
         runs_.back().byteEnd = text_.size();
     } else {
-        runs_.push_back(Run{TextRange{length16_, units}, byteStart, text_.size(), attributes});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, text_.size(), attributes);
     }
     length16_ += units;
 }
@@ -73,6 +73,18 @@ void AttributedString::clear() {
     length16_ = 0;
 }
 
+void AttributedString::truncate(std::size_t length) {
+    if (length >= length16_) return;
+    std::size_t byte = byteOffset(length);
+    text_.resize(byte);
+    while (!runs_.empty() && runs_.back().range.location >= length) runs_.pop_back();
+    if (!runs_.empty()) {
+        runs_.back().range.length = length - runs_.back().range.location;
+        runs_.back().byteEnd = byte;
+    }
+    length16_ = length;
+}
+
 // Adds a run for text already in `text_`, or lengthens the last run when the
 // attributes are the same.
 void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes) {
@@ -80,7 +92,7 @@ void AttributedString::pushRun(std::size_t byteStart, std::size_t byteEnd, std::
         runs_.back().range.length += units;
         runs_.back().byteEnd = byteEnd;
     } else {
-        runs_.push_back(Run{TextRange{length16_, units}, byteStart, byteEnd, std::move(attributes)});
+        runs_.emplace_back(TextRange{length16_, units}, byteStart, byteEnd, std::move(attributes));
     }
     length16_ += units;
 }
@@ -92,6 +104,11 @@ void AttributedString::reserveMore(std::size_t bytes, std::size_t runs) {
 }
 
 static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std::size_t location) {
+    // A string being built is edited near its end: its last few runs are
+    // looked at before the search over all of them.
+    constexpr std::size_t nearEnd = 4;
+    for (std::size_t k = runs.size(); k > 0 && k + nearEnd > runs.size(); --k)
+        if (runs[k - 1].range.location <= location) return k - 1;
     auto it = std::upper_bound(runs.begin(), runs.end(), location,
                                [](std::size_t loc, const AttributedString::Run& run) { return loc < run.range.location; });
     return it == runs.begin() ? 0 : static_cast<std::size_t>(it - runs.begin() - 1);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,13 @@ struct TextRange {
 class AttributedString {
 public:
     struct Run {
+        Run() = default;
+        // Made in place in the list of runs: attributes are large to move.
+        Run(TextRange range, std::size_t byteStart, std::size_t byteEnd, const TextAttributes& attributes)
+            : range(range), byteStart(byteStart), byteEnd(byteEnd), attributes(attributes) {}
+        Run(TextRange range, std::size_t byteStart, std::size_t byteEnd, TextAttributes&& attributes)
+            : range(range), byteStart(byteStart), byteEnd(byteEnd), attributes(std::move(attributes)) {}
+
         TextRange range;
         std::size_t byteStart = 0;
         std::size_t byteEnd = 0;
@@ -44,6 +52,9 @@ public:
     void append(AttributedString&& other);
     // Empties the string and keeps its room.
     void clear();
+    // Cuts the text to its first `length` UTF-16 units (at a character's end),
+    // keeping the attributes of what stays.
+    void truncate(std::size_t length);
     // Room for this many more bytes and runs, so a string built from many
     // pieces grows once.
     void reserveMore(std::size_t bytes, std::size_t runs);

@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace platform {
@@ -12,7 +13,20 @@ bool isAsciiAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) !
 bool isAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
 // Characters that end a candidate: white space, angle brackets and quotes.
-bool isBreak(unsigned char c) { return c <= 0x20 || c == '<' || c == '>' || c == '"' || c == '`' || c == 0x7f; }
+constexpr bool isBreak(unsigned char c) { return c <= 0x20 || c == '<' || c == '>' || c == '"' || c == '`' || c == 0x7f; }
+
+// What each byte is to the scan for candidates, looked up in one step:
+// a break, a dot or colon (which every address has), or neither.
+constexpr unsigned char breakByte = 1, dotOrColonByte = 2;
+constexpr std::array<unsigned char, 256> byteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        auto b = static_cast<unsigned char>(c);
+        kinds[b] = isBreak(b) ? breakByte : (b == '.' || b == ':') ? dotOrColonByte : 0;
+    }
+    return kinds;
+}();
+unsigned char kindOf(char c) { return byteKinds[static_cast<unsigned char>(c)]; }
 
 bool isTrailingPunctuation(char c) {
     return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '*' || c == '_';
@@ -118,17 +132,16 @@ std::vector<LinkMatch> detectLinks(std::string_view text) {
     std::size_t counted = 0; // bytes already counted into utf16
     std::size_t i = 0;
     while (i < text.size()) {
-        if (isBreak(static_cast<unsigned char>(text[i]))) {
+        if (kindOf(text[i]) == breakByte) {
             ++i;
             continue;
         }
         std::size_t start = i;
-        bool dotOrColon = false;
-        for (; i < text.size() && !isBreak(static_cast<unsigned char>(text[i])); ++i)
-            dotOrColon = dotOrColon || text[i] == '.' || text[i] == ':';
+        unsigned char seen = 0;
+        for (unsigned char kind; i < text.size() && (kind = kindOf(text[i])) != breakByte; ++i) seen |= kind;
         // Every address has a "://" or a host name with a dot: most words
         // have neither and are passed over at once.
-        if (!dotOrColon) continue;
+        if (seen == 0) continue;
         std::string_view token = text.substr(start, i - start);
         // Opening brackets and quotes before an address are not part of it.
         std::size_t lead = 0;

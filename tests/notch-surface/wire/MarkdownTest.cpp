@@ -355,3 +355,85 @@ TEST(Markdown, SerifFamilyUsesTheSerifFontsAndARealBold) {
     EXPECT_TRUE(attrsOf(s, "soft").font->isItalic());
     EXPECT_FALSE(attrsOf(s, "soft").obliqueness);
 }
+
+namespace {
+
+// Everything a rendering holds, as text: its bytes, and each run's ranges and attributes.
+std::string described(const AttributedString& s) {
+    std::string out = s.string();
+    auto number = [&](double v) { out += std::to_string(v) + ","; };
+    auto colour = [&](const std::optional<Color>& c) {
+        if (!c) return void(out += "-,");
+        number(c->red), number(c->green), number(c->blue), number(c->alpha);
+    };
+    for (const auto& run : s.runs()) {
+        const auto& a = run.attributes;
+        out += '|';
+        for (std::size_t v : {run.range.location, run.range.length, run.byteStart, run.byteEnd}) number(static_cast<double>(v));
+        // The font by what the renderer chooses, not by the faces this machine has.
+        if (a.font) {
+            number(a.font->pointSize()), number(a.font->weight()), number(a.font->isItalic());
+            for (const auto& f : a.font->features()) out += f;
+        }
+        colour(a.foreground), colour(a.background), colour(a.strokeColor), colour(a.underlineColor);
+        for (const auto& v : {a.kern, a.obliqueness, a.strokeWidth}) v ? number(*v) : void(out += "-,");
+        if (a.underline) number(static_cast<int>(*a.underline));
+        out += '<';
+        if (a.link) out += *a.link;
+        out += '>';
+        for (const auto& m : a.markers) out.append("#").append(m);
+        if (a.attachment) number(a.attachment->bounds.width), number(a.attachment->bounds.height), number(a.attachment->bounds.y);
+        if (const auto& p = a.paragraphStyle) {
+            out += 'p';
+            number(static_cast<int>(p->lineBreakMode)), number(static_cast<int>(p->alignment));
+            for (double v : {p->lineSpacing, p->paragraphSpacingBefore, p->paragraphSpacing, p->minimumLineHeight,
+                             p->maximumLineHeight, p->firstLineHeadIndent, p->headIndent, p->defaultTabInterval})
+                number(v);
+            for (double v : p->tabStops) number(v);
+        }
+    }
+    return out;
+}
+
+std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211u;
+    return hash;
+}
+
+} // namespace
+
+TEST(Markdown, GeneratedRepliesRenderAsTheyAlwaysHave) {
+    // Replies built from every marker, block start, escape, address and
+    // multi-byte character the renderer treats apart, in every order. The
+    // digest of their renderings was taken before the renderer was tuned for
+    // speed: any change of output shows here and has to be meant.
+    const char* pieces[] = {"*", "**", "***", "_", "__", "`", "``", "[", "]", "(", ")", "](", "\\", "\\*", " ", " ", "a",
+                            "word", "1,5", "x.com/p", "https://e.com/a(b)", ".", "\n", "\n\n", "# ", "## ", "- ", "* ",
+                            "2. ", "> ", "> > ", "```\n", "| a | b |\n| --- | --- |\n| x | 1 |\n| y | 2 |\n", "\u00e9",
+                            "\U0001F44D", "*\u20e3", "\r\n", "\t", "\u2014"};
+    const std::size_t kinds = sizeof pieces / sizeof pieces[0];
+    std::uint32_t seed = 2024;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::uint64_t digest = 14695981039346656037u;
+    for (int n = 0; n < 3'000; ++n) {
+        std::string text;
+        for (std::size_t k = next() % 48; k > 0; --k) text += pieces[next() % kinds];
+        digest = fnv1a(digest, described(render(text, n % 2 == 0, n % 5 == 0)));
+    }
+    EXPECT_EQ(digest, 274497550807627705u);
+
+    // Dense brackets, escapes, stars and code ticks: labels inside labels,
+    // escaped closers, links with and without addresses, runs of stars.
+    const char dense[] = "[[]]()\\`**_a ";
+    std::uint64_t denseDigest = 14695981039346656037u;
+    for (int n = 0; n < 6'000; ++n) {
+        std::string text;
+        for (std::size_t k = next() % 40; k > 0; --k) text += dense[next() % (sizeof dense - 1)];
+        if (n % 3 == 0) text += "](x.com)";
+        denseDigest = fnv1a(denseDigest, described(render(text, n % 2 == 0)));
+    }
+    EXPECT_EQ(denseDigest, 741855510920199156u);
+}

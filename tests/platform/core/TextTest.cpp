@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <cstdint>
@@ -70,6 +72,24 @@ TEST(Text, TrimsTheTwoKindsOfSpace) {
     EXPECT_EQ(trimWhitespaceAndNewlines(" \n "), "");
 }
 
+TEST(Text, AsciiSpacesAndCasesAsTheCharacterDatabaseHasThem) {
+    for (UChar32 c = 0; c < 0x80; ++c) {
+        auto type = u_charType(c);
+        bool white = (c >= 0x09 && c <= 0x0D) || type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
+                     type == U_PARAGRAPH_SEPARATOR;
+        bool blank = c == 0x09 || type == U_SPACE_SEPARATOR;
+        std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(isWhitespaceOrNewline(static_cast<char32_t>(c)), white) << c;
+        EXPECT_EQ(trimWhitespaceAndNewlines("x" + one).size(), white ? 1u : 2u) << c;
+        EXPECT_EQ(trimBlanks(one + "x").size(), blank ? 1u : 2u) << c;
+        icu::UnicodeString lower(c);
+        lower.toLower(icu::Locale::getRoot());
+        std::string expected;
+        lower.toUTF8String(expected);
+        EXPECT_EQ(lowercased("A" + one + "z"), "a" + expected + "z") << c;
+    }
+}
+
 TEST(Text, LowercasesAndRepairsUtf8) {
     EXPECT_EQ(lowercased("ÉCOLE Straße"), "école straße");
     EXPECT_EQ(repairUtf8("a\xff"
@@ -129,8 +149,9 @@ std::vector<std::size_t> iteratorEnds(const std::string& text) {
 
 TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
     // Pieces that join their neighbours (marks, joiners, modifiers, prepended
-    // signs, "\r\n", flags) beside ASCII, broken bytes, and ASCII runs longer
-    // than the stretches the walk cuts the text into.
+    // signs, spacing marks, "\r\n", flags) beside ASCII, characters that join
+    // nothing (dashes, ideographs, emoji), controls, broken bytes, and ASCII
+    // runs longer than the stretches the walk cuts the text into.
     const std::string pieces[] = {"a",
                                   " ",
                                   "\r",
@@ -148,6 +169,11 @@ TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
                                   "\xE1\x85\xA1",
                                   "\xE2",
                                   "\xFF",
+                                  "\xE2\x80\x94",
+                                  "\xE4\xB8\xAD",
+                                  "\xC2\xAD",
+                                  "\xE0\xB8\xB3",
+                                  "\xEF\xBF\xBD",
                                   std::string(31, 'x'),
                                   std::string(33, 'y'),
                                   std::string(40, 'z') + "\r\n"};
@@ -157,7 +183,7 @@ TEST(Text, GraphemeBoundariesAgreeWithOnePassOfTheIteratorOnGeneratedText) {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (int round = 0; round < 5'000; ++round) {
+    for (int round = 0; round < 20'000; ++round) {
         std::string text;
         for (std::size_t n = next() % 16; n > 0; --n) text += pieces[next() % count];
         auto expected = iteratorEnds(text);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -90,5 +91,77 @@ TEST(AttributedString, AppendingByMoveGivesWhatAppendingACopyGives) {
         EXPECT_TRUE(tail.empty());
         EXPECT_EQ(tail.length(), 0u);
         EXPECT_TRUE(tail.runs().empty());
+    }
+}
+
+TEST(AttributedString, TruncatingGivesWhatBuildingThePrefixGives) {
+    // Cuts at every piece's end and inside runs, across runs of one, two and
+    // four bytes; what is appended after a cut joins as it would have.
+    const std::string pieces[] = {"a", "bc", "\xC3\xA9", emoji};
+    const Color colours[] = {Color::white(), Color::black()};
+    std::uint32_t seed = 11;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2'000; ++round) {
+        std::vector<std::pair<std::string, Color>> parts;
+        for (std::size_t n = next() % 7; n > 0; --n) parts.emplace_back(pieces[next() % 4], colours[next() % 2]);
+        std::size_t keep = parts.empty() ? 0 : next() % (parts.size() + 1);
+        AttributedString whole, prefix;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            whole.append(parts[k].first, colored(parts[k].second));
+            if (k < keep) prefix.append(parts[k].first, colored(parts[k].second));
+        }
+        AttributedString cut = whole;
+        cut.truncate(prefix.length());
+        EXPECT_EQ(cut, prefix);
+        cut.append("x", colored(Color::white()));
+        prefix.append("x", colored(Color::white()));
+        EXPECT_EQ(cut, prefix);
+    }
+    AttributedString s("abc", colored(Color::white()));
+    s.truncate(1);
+    EXPECT_EQ(s, AttributedString("a", colored(Color::white())));
+    s.truncate(5);
+    EXPECT_EQ(s.string(), "a");
+    s.truncate(0);
+    EXPECT_TRUE(s.empty() && s.runs().empty() && s.length() == 0);
+}
+
+TEST(AttributedString, LooksUpEveryOffsetAsAWalkOverTheRunsFindsIt) {
+    // Strings of a few runs to many, so look-ups land near the end and far from it.
+    const std::string pieces[] = {"a", "bc", "\xC3\xA9", emoji};
+    const Color colours[] = {Color::white(), Color::black(), Color::clear()};
+    std::uint32_t seed = 5;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        AttributedString s;
+        for (std::size_t n = next() % 40; n > 0; --n) s.append(pieces[next() % 4], colored(colours[next() % 3]));
+        for (std::size_t location = 0; location < s.length(); ++location) {
+            const AttributedString::Run* holder = nullptr;
+            for (const auto& run : s.runs())
+                if (run.range.location <= location && location < run.range.end()) holder = &run;
+            ASSERT_NE(holder, nullptr);
+            EXPECT_EQ(s.attributesAt(location), holder->attributes);
+            std::size_t units = location - holder->range.location;
+            std::string_view inRun = std::string_view(s.string()).substr(holder->byteStart, holder->byteEnd - holder->byteStart);
+            std::size_t bytes = 0;
+            while (units > 0) {
+                auto lead = static_cast<unsigned char>(inRun[bytes]);
+                std::size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                std::size_t taken = width == 4 ? 2 : 1;
+                if (taken > units) break;
+                bytes += width;
+                units -= taken;
+            }
+            // Offsets between the halves of a surrogate pair are no character's start.
+            if (units == 0) {
+                EXPECT_EQ(s.byteOffset(location), holder->byteStart + bytes);
+            }
+        }
     }
 }
