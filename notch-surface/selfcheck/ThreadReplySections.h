@@ -31,6 +31,10 @@ void notifContextLayoutChecks(Frame& frame);
 void notifContextLiveChecks(Frame& frame);
 // The working line's replacement is a blanking-sized morph that keeps the island's content.
 void workingMorphChecks(Frame& frame);
+// The open thread as a reading window: where it parks the reader and how the stream moves him.
+void threadReaderChecks(Frame& frame);
+// The thread's wrapped rows and labels, the rows built as views and older pages spliced in.
+void threadRowResidencyChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 
