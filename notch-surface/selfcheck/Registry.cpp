@@ -90,7 +90,7 @@ const std::vector<Section>& scriptSections() {
         {"thread", threadReaderChecks},
         {"pending, working", workingMorphChecks},
         {"thread, label, residency, depth", threadRowResidencyChecks},
-        {"select", nullptr},
+        {"select", threadSelectionLiveChecks},
         {"paste", nullptr},
         {"compose", composeKeyAndCapChecks},
         {"draftEdit", draftCapChecks},

@@ -35,6 +35,8 @@ void workingMorphChecks(Frame& frame);
 void threadReaderChecks(Frame& frame);
 // The thread's wrapped rows and labels, the rows built as views and older pages spliced in.
 void threadRowResidencyChecks(Frame& frame);
+// The thread selection on a live thread surface: highlight, eviction, copy, whole thread, streaming.
+void threadSelectionLiveChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 
