@@ -85,7 +85,7 @@ const std::vector<Section>& scriptSections() {
         {"md", markdownSecondRun},
         {"scroll", scrollMorphChecks},
         {"clip, pearl", clipAndPixelChecks},
-        {"receipt", nullptr},
+        {"receipt", receiptControllerChecks},
         {"tokens, geometry", tokenStringAndGeometryChecks},
         {"thread", threadReaderChecks},
         {"pending, working", workingMorphChecks},

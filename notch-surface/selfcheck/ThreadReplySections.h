@@ -19,6 +19,8 @@ void draftCapChecks(Frame& frame);
 void pendingAndWorkingChecks(Frame& frame);
 // The receipt stamp's readers: the host's instant, its fallbacks, the fixture clock.
 void receiptReaderChecks(Frame& frame);
+// The receipt stamp a live surface shows as receipts are pushed, replayed and dropped.
+void receiptControllerChecks(Frame& frame);
 // The streamed reply's tail update, its cost per delta and the thread's measuring.
 void deltaChecks(Frame& frame);
 // The reply's copy affordances: control set, chip, label padding, copied text, keys.
