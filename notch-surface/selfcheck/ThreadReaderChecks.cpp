@@ -8,6 +8,8 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/FirstMouseTextView.h"
+#include "notch-surface/view/NotchView.h"
+#include "notch-surface/view/PendingRowView.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
@@ -219,7 +221,43 @@ void residencyAndDepthChecks(Frame& frame, Surface& s, int& seq) {
     frame.check("depth.a-reset-page-retracts-the-accumulation", s.history().olderRows.empty() && !s.history().olderSeam);
 }
 
+void pendingIndicatorChecks(Frame& frame, Surface& s, int& seq) {
+    s.handle({{"t", "view"},
+              {"epoch", 9},
+              {"turnId", "h8"},
+              {"seq", ++seq},
+              {"state", "reply"},
+              {"payload",
+               {{"transcript", "can you pull the Q3 numbers together?"},
+                {"replyText", ""},
+                {"pending", true},
+                {"workingLine", "Reading the Q3 planning thread"},
+                {"typeRow", true},
+                {"scrolled", true},
+                {"history", forty()}}}});
+    const platform::WeakHandle<PendingRowView> held = s.reader().pendingRowView;
+    const PendingRowView* row = held.get();
+    if (!row) {
+        frame.check("pending.the-thread-indicator-is-built-into-the-document", false);
+        frame.check("pending.the-thread-indicator-carries-the-line-it-was-given", false);
+    } else {
+        frame.check("pending.the-thread-indicator-is-built-into-the-document", isDescendant(row, threadScroll(s)));
+        frame.check("pending.the-thread-indicator-carries-the-line-it-was-given", row->line == "Reading the Q3 planning thread");
+    }
+    frame.check("pending.the-thread-indicator-paints-through-the-surface",
+                row && row->glyphSource.get() == &s.view());
+    replyDelta(s, seq, "h8", "Revenue landed at $2.1M");
+    // A torn-down row may be gone altogether; one still alive must hang nowhere.
+    frame.check("pending.the-first-words-take-the-thread-indicator-down",
+                row && !s.reader().pendingRowView && (!held || !held.get()->superview()));
+}
+
 } // namespace
+
+void pendingThreadIndicatorChecks(Frame& frame) {
+    auto& live = liveFixtures(frame);
+    pendingIndicatorChecks(frame, pearlSurface(live), live.pearlSeq);
+}
 
 void threadReaderChecks(Frame& frame) {
     auto& live = liveFixtures(frame);

@@ -31,7 +31,10 @@ void selectionRuleChecks(Frame& frame);
 void notifContextLayoutChecks(Frame& frame);
 // The notification context list on live surfaces: editor, scroll offset, deltas, edge rules.
 void notifContextLiveChecks(Frame& frame);
-// The working line's replacement is a blanking-sized morph that keeps the island's content.
+// The pending row an open thread builds on a live surface, and what takes it down.
+void pendingThreadIndicatorChecks(Frame& frame);
+// The open thread's pending row on a live surface, then the working line's
+// replacement as a blanking-sized morph that keeps the island's content.
 void workingMorphChecks(Frame& frame);
 // The open thread as a reading window: where it parks the reader and how the stream moves him.
 void threadReaderChecks(Frame& frame);
