@@ -72,7 +72,7 @@ const std::vector<Section>& scriptSections() {
         {"material", materialOperatingSystem},
         {"receipt", receiptReaderChecks},
         {"pearl", pearlInkWalk},
-        {"directEdit", nullptr},
+        {"directEdit", liveDraftEditorChecks},
         {"pearl", pearlInkFence},
         {"paper", paperInkChecks},
         {"radius", radiusTreeCheck},

@@ -8,6 +8,8 @@ namespace notch::selfcheck {
 
 // When the draft card opens as a writable box, and the key and prefill of its editor.
 void draftOpeningChecks(Frame& frame);
+// The open draft editor of a live surface across rebuilds, a discard and a new revision.
+void liveDraftEditorChecks(Frame& frame);
 // Which busy marks a draft card understands.
 void draftBusyChecks(Frame& frame);
 // When the draft box holds unsaved work.
