@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,10 +223,10 @@ void focusRuleChecks(Frame& frame, Surface& s, const Rows& r) {
                 spans && s.thread().threadSelection.empty() && !s.thread().selectionAnchor && shown(s, r.b) &&
                     shown(s, r.b)->length == 0);
     // The drag loop waits on the keyboard as well as the mouse, so Escape reaches it.
-    constexpr auto mask = Surface::dragTrackingEventMask;
     namespace em = platform::EventMask;
+    const std::uint64_t heard = em::keyDown | em::leftMouseUp | em::leftMouseDragged | em::periodic;
     frame.check("select.the-drag-loop-listens-for-the-keyboard-so-escape-is-not-deaf",
-                (mask & em::keyDown) && (mask & em::leftMouseUp) && (mask & em::leftMouseDragged) && (mask & em::periodic));
+                (Surface::dragTrackingEventMask & heard) == heard);
 }
 
 void frozenLiveChecks(Frame& frame, Surface& s, int& seq, const Rows& r) {
