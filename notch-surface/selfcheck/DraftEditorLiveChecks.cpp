@@ -46,7 +46,8 @@ void liveDraftEditorChecks(Frame& frame) {
     s.rebuildControls();
     editor = editorOf(s);
     if (!editor) return failFrom(frame, 0);
-    frame.check(editorNames[0], editor->string() == rewrite && editor->selectedRange().location == platform::utf16Length(rewrite));
+    frame.check(editorNames[0],
+                editor->string() == rewrite && editor->selectedRange().location == platform::utf16Length(rewrite));
 
     const auto* box = editor->enclosingScrollView();
     editor->setSelectedRange({0, std::min<std::size_t>(2, platform::utf16Length(editor->string()))});
@@ -63,13 +64,17 @@ void liveDraftEditorChecks(Frame& frame) {
     s.rebuildControls();
     editor = editorOf(s);
     if (!editor) return failFrom(frame, 4);
-    frame.check(editorNames[4],
-                editor->string() == Surface::draftPrefill(s.snapshot().payload, s.snapshot().replyText));
+    frame.check(editorNames[4], editor->string() == Surface::draftPrefill(s.snapshot().payload, s.snapshot().replyText));
 
     Json payload = s.snapshot().payload;
     payload["draft"]["revision"] = 2;
     payload["draft"]["body"] = "Hi Maya, moving the walkthrough to 4pm ok";
-    s.handle({{"t", "view"}, {"epoch", 1}, {"turnId", "ink-pearl"}, {"seq", ++live.pearlSeq}, {"state", "reply"}, {"payload", payload}});
+    s.handle({{"t", "view"},
+              {"epoch", 1},
+              {"turnId", "ink-pearl"},
+              {"seq", ++live.pearlSeq},
+              {"state", "reply"},
+              {"payload", payload}});
     frame.check(editorNames[5], editorOf(s) != editor);
 }
 

@@ -110,8 +110,9 @@ bool builderMatchesPredicate(const Surface& s) {
 void dragAndCopyChecks(Frame& frame, Surface& s, const Rows& r) {
     const std::size_t lenA = units(r.textA), lenB = units(r.textB);
     s.applyThreadSelection({r.a, 4}, {r.c, 6});
-    frame.check("select.a-drag-across-rows-highlights-every-row-it-crossed",
-                shown(s, r.a) == TextRange{4, lenA - 4} && shown(s, r.b) == TextRange{0, lenB} && shown(s, r.c) == TextRange{0, 6});
+    frame.check("select.a-drag-across-rows-highlights-every-row-it-crossed", shown(s, r.a) == TextRange{4, lenA - 4} &&
+                                                                                 shown(s, r.b) == TextRange{0, lenB} &&
+                                                                                 shown(s, r.c) == TextRange{0, 6});
     const std::string crossed = Surface::multiRowCopyText({slice(r.textA, 4), r.textB, slice(r.textC, 0, 6)});
     bool copied = focus(s, r.a) && s.copyThreadSelection();
     frame.check("select.copy-puts-the-crossed-rows-on-the-pasteboard-in-order", copied && pasted() == crossed);
@@ -154,7 +155,8 @@ void dragWalkChecks(Frame& frame, Surface& s, const Rows& r) {
                 inB >= 1 && static_cast<std::size_t>(inB) < s.threadRowLength(r.b));
     s.applyThreadSelection({r.a, 4}, {r.a, 9});
     frame.check("select.dragging-back-releases-the-rows-it-left", shown(s, r.b) && shown(s, r.b)->length == 0 && shown(s, r.c) &&
-                                                                  shown(s, r.c)->length == 0 && shown(s, r.a) == TextRange{4, 5});
+                                                                      shown(s, r.c)->length == 0 &&
+                                                                      shown(s, r.a) == TextRange{4, 5});
 }
 
 std::optional<int> liveRow(const Surface& s) {
@@ -177,8 +179,7 @@ void wholeThreadChecks(Frame& frame, Surface& s, const Rows& r) {
     const auto entries = s.thread().threadSelection.rows();
     bool shape = selected && entries.size() == r.selectable;
     for (const auto& entry : entries) shape = shape && (entry.key == "live.vesk" ? !entry.whole : entry.whole);
-    frame.check("select.cmd-a-covers-every-selectable-row-of-the-thread",
-                shape && shown(s, r.b) == TextRange{0, units(r.textB)});
+    frame.check("select.cmd-a-covers-every-selectable-row-of-the-thread", shape && shown(s, r.b) == TextRange{0, units(r.textB)});
     const auto live = liveRow(s);
     const auto* liveView = live ? s.threadRowView(*live) : nullptr;
     frame.check("select.the-live-answer-joins-a-whole-thread-selection",
@@ -194,7 +195,8 @@ void wholeThreadChecks(Frame& frame, Surface& s, const Rows& r) {
     const auto& selection = s.thread().threadSelection;
     int nonResident = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (Surface::threadRowIsSelectable(rows[i].key) && !s.threadRowView(static_cast<int>(i)) && selection.find(rows[i].key, i))
+        if (Surface::threadRowIsSelectable(rows[i].key) && !s.threadRowView(static_cast<int>(i)) &&
+            selection.find(rows[i].key, i))
             ++nonResident;
     const int specsBefore = TypoSpec::buildCount;
     copied = s.copyThreadSelection();

@@ -135,7 +135,11 @@ void streamingChecks(Frame& frame, Surface& s, int& seq) {
               {"seq", ++seq},
               {"state", "reply"},
               {"payload",
-               {{"transcript", "what did I miss"}, {"replyText", healed}, {"typeRow", true}, {"scrolled", true}, {"history", forty()}}}});
+               {{"transcript", "what did I miss"},
+                {"replyText", healed},
+                {"typeRow", true},
+                {"scrolled", true},
+                {"history", forty()}}}});
     const double d1 = s.threadDistanceFromBottom().value_or(-1);
     frame.check("thread.a-healing-snapshot-grows-the-answer-without-moving-the-reader",
                 std::abs(clipY(s) - y0) < 1.5 && (d0 ? d1 > *d0 + 40 : d1 > 39));
@@ -199,12 +203,12 @@ void residencyAndDepthChecks(Frame& frame, Surface& s, int& seq) {
     const auto& rows = s.snapshot().layout.threadRows;
     const auto moved = s.threadDistanceFromBottom();
     frame.check("depth.a-history-page-grows-the-document-above-the-reader",
-                documentHeight(s) > height + 1000 && !rows.empty() && rows[0].text == rowText("older message ", 0) &&
-                    distance && moved && std::abs(*moved - *distance) < 2 && clipY(s) > 500);
+                documentHeight(s) > height + 1000 && !rows.empty() && rows[0].text == rowText("older message ", 0) && distance &&
+                    moved && std::abs(*moved - *distance) < 2 && clipY(s) > 500);
     keys = builtKeys(s);
-    frame.check("depth.residency-follows-the-reader-into-the-splice", !keys.contains("hist.0.user") &&
-                                                                          !keys.contains("hist.20.user") &&
-                                                                          keys.contains("hist.60.user") && keys.contains("replyBody"));
+    frame.check("depth.residency-follows-the-reader-into-the-splice",
+                !keys.contains("hist.0.user") && !keys.contains("hist.20.user") && keys.contains("hist.60.user") &&
+                    keys.contains("replyBody"));
     scrollToBottom(s);
     s.updateThreadResidency();
     const bool farEndAtBottom = builtKeys(s).contains("hist.99.vesk");
@@ -244,8 +248,7 @@ void pendingIndicatorChecks(Frame& frame, Surface& s, int& seq) {
         frame.check("pending.the-thread-indicator-is-built-into-the-document", isDescendant(row, threadScroll(s)));
         frame.check("pending.the-thread-indicator-carries-the-line-it-was-given", row->line == "Reading the Q3 planning thread");
     }
-    frame.check("pending.the-thread-indicator-paints-through-the-surface",
-                row && row->glyphSource.get() == &s.view());
+    frame.check("pending.the-thread-indicator-paints-through-the-surface", row && row->glyphSource.get() == &s.view());
     replyDelta(s, seq, "h8", "Revenue landed at $2.1M");
     // A torn-down row may be gone altogether; one still alive must hang nowhere.
     frame.check("pending.the-first-words-take-the-thread-indicator-down",
