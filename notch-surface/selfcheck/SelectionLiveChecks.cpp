@@ -2,6 +2,7 @@
 // crossed, survives their eviction, copies in order, selects the whole thread
 // and freezes the streaming answer at the length it had when chosen.
 #include "notch-surface/selfcheck/LiveFixtures.h"
+#include "notch-surface/selfcheck/ThreadProbes.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
@@ -11,10 +12,8 @@
 #include "notch-surface/wire/Typography.h"
 #include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
-#include "platform/ui/ClipView.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Pasteboard.h"
-#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,13 +38,7 @@ Json selectionHistory() {
 }
 
 void scrollThreadTo(Surface& s, bool bottom) {
-    auto* scroll = SurfaceLabAccess::reader(s).threadScroll.get();
-    if (!scroll) return;
-    double y = 0;
-    if (bottom && scroll->documentView())
-        y = std::max(0.0, scroll->documentView()->frame().height - scroll->contentView().bounds().height);
-    scroll->contentView().scrollToPoint({0, y});
-    scroll->reflectScrolledClipView(scroll->contentView());
+    scrollThreadClip(s, bottom ? threadBottomY(s) : 0);
     s.updateThreadResidency();
 }
 

@@ -6,7 +6,6 @@
 #include "notch-surface/selfcheck/ThreadProbes.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 #include "notch-surface/surface/Surface.h"
-#include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/FirstMouseTextView.h"
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/view/PendingRowView.h"
@@ -62,17 +61,9 @@ bool parkedAtBottom(const Surface& s) {
     return !d || *d < 1;
 }
 
-// Moves the clip to `y` and lets the scroll view reflect it, as a reader's scroll does.
-void scrollClipTo(Surface& s, double y) {
-    auto* scroll = SurfaceLabAccess::reader(s).threadScroll.get();
-    if (!scroll) return;
-    scroll->contentView().scrollToPoint({0, y});
-    scroll->reflectScrolledClipView(scroll->contentView());
-}
+void scrollToTop(Surface& s) { scrollThreadClip(s, 0); }
 
-void scrollToTop(Surface& s) { scrollClipTo(s, 0); }
-
-void scrollToBottom(Surface& s) { scrollClipTo(s, std::max(0.0, documentHeight(s) - clipHeight(s))); }
+void scrollToBottom(Surface& s) { scrollThreadClip(s, threadBottomY(s)); }
 
 void replyDelta(Surface& s, int& seq, const std::string& turn, const std::string& text) {
     s.handle({{"t", "replyDelta"}, {"epoch", 9}, {"turnId", turn}, {"seq", ++seq}, {"text", text}});
