@@ -224,7 +224,7 @@ bool noLeakedLink(const ThreadRows& rows, const std::string& host) {
     return true;
 }
 
-void pushReceipt(Surface& surface, std::int64_t& seq, const std::string& turn, std::optional<double> atMs) {
+void pushReceipt(Surface& surface, int& seq, const std::string& turn, std::optional<double> atMs) {
     Json payload{{"replyText", "Done."}, {"actionReceipt", "Sent"}, {"typeRow", true}};
     if (atMs) payload["receiptAt"] = *atMs;
     surface.handle({{"t", "view"}, {"epoch", 9}, {"turnId", turn}, {"seq", ++seq}, {"state", "reply"}, {"payload", payload}});

@@ -87,6 +87,6 @@ const ThreadRow* firstRow(const Layout& layout, const std::string& key);
 bool noLeakedLink(const ThreadRows& rows, const std::string& host);
 
 // Sends one reply view with a "Sent" receipt to `surface`, "receiptAt" when given.
-void pushReceipt(Surface& surface, std::int64_t& seq, const std::string& turn, std::optional<double> atMs);
+void pushReceipt(Surface& surface, int& seq, const std::string& turn, std::optional<double> atMs);
 
 } // namespace notch::selfcheck

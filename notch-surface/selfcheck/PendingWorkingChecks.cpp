@@ -180,6 +180,7 @@ void pendingAndWorkingChecks(Frame& frame) {
 }
 
 void workingMorphChecks(Frame& frame) {
+    pendingThreadIndicatorChecks(frame);
     const Layout s = thinkingFromRest(frame, {{"workingLine", "Checking your calendar"}});
     const Layout t = thinkingFromRest(frame, {{"workingLine", "Reading the Q3 planning thread and what changed since June"}});
     const double distance = std::max(std::abs(t.bar.minX() - s.bar.minX()), std::abs(t.bar.width - s.bar.width));

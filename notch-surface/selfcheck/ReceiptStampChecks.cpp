@@ -1,6 +1,8 @@
 // The action receipt's clock stamp as the readers make it: the host's instant
 // is read and shown as that instant, a missing or unusable one falls back, and
 // the fixture clock keeps its stamp.
+#include "notch-surface/selfcheck/DraftBuilders.h"
+#include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 #include "notch-surface/surface/Surface.h"
 
@@ -44,6 +46,31 @@ void receiptReaderChecks(Frame& frame) {
     for (const Json& value : garbage) allIgnored = allIgnored && !Surface::receiptInstant({{"receiptAt", value}});
     frame.check("receipt.garbage-falls-back-rather-than-rendering-nonsense", allIgnored);
     frame.check("receipt.the-fixture-clock-is-unchanged", Surface::clockStamp(Surface::fixtureClock()) == "2:47pm");
+}
+
+void receiptControllerChecks(Frame& frame) {
+    auto& live = liveFixtures(frame);
+    Surface& s = pearlSurface(live);
+    int& seq = live.pearlSeq;
+    auto shownStamp = [&] { return s.receipts().receiptStamp; };
+    pushReceipt(s, seq, "rc1", firstInstantMs);
+    const std::string first = shownStamp();
+    frame.check("receipt.the-controller-renders-the-pushed-instant", first == Surface::clockStamp(firstInstant));
+    pushReceipt(s, seq, "rc1", firstInstantMs);
+    frame.check("receipt.a-controller-replay-is-byte-identical", shownStamp() == first);
+    // Three hours later: another stamp under any zone and clock style.
+    pushReceipt(s, seq, "rc1", 1785010800000.0);
+    frame.check("receipt.the-controller-follows-a-new-pushed-instant",
+                shownStamp() == Surface::clockStamp(1785010800) && shownStamp() != first);
+    pushReceipt(s, seq, "rc2", std::nullopt);
+    frame.check("receipt.an-old-main-still-gets-a-local-stamp", !shownStamp().empty());
+    s.handle({{"t", "view"},
+              {"epoch", 9},
+              {"turnId", "rc3"},
+              {"seq", ++seq},
+              {"state", "reply"},
+              {"payload", {{"replyText", "Nothing sent."}, {"typeRow", true}}}});
+    frame.check("receipt.a-reply-without-one-clears-the-stamp", shownStamp().empty());
 }
 
 } // namespace notch::selfcheck

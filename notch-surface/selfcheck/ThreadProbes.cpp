@@ -1,11 +1,14 @@
 #include "notch-surface/selfcheck/ThreadProbes.h"
 
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/FirstMouseTextView.h"
+#include "platform/ui/ClipView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace notch::selfcheck {
@@ -35,6 +38,19 @@ std::set<std::string> builtKeys(const Surface& surface) {
         if (const auto* row = dynamic_cast<const FirstMouseTextView*>(child.get()); row && !row->controlKey.empty())
             keys.insert(row->controlKey);
     return keys;
+}
+
+void scrollThreadClip(Surface& surface, double y) {
+    auto* scroll = SurfaceLabAccess::reader(surface).threadScroll.get();
+    if (!scroll) return;
+    scroll->contentView().scrollToPoint({0, y});
+    scroll->reflectScrolledClipView(scroll->contentView());
+}
+
+double threadBottomY(const Surface& surface) {
+    const auto* scroll = surface.reader().threadScroll.get();
+    if (!scroll || !scroll->documentView()) return 0;
+    return std::max(0.0, scroll->documentView()->frame().height - scroll->contentView().bounds().height);
 }
 
 void restView(Surface& surface, int seq, const platform::Json& payload) {

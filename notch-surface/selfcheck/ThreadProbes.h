@@ -28,6 +28,11 @@ void pushThread(Surface& surface, int& seq, const std::string& turn, const std::
 double fittedHeight(const platform::TextView& view);
 // The control keys of the thread document's built row views.
 std::set<std::string> builtKeys(const Surface& surface);
+// Moves the thread's clip view to `y` and lets the scroll view reflect it, as a
+// reader's scroll does; nothing without a thread scroll view.
+void scrollThreadClip(Surface& surface, double y);
+// The clip origin that stands the thread against its newest row.
+double threadBottomY(const Surface& surface);
 // Sends a dormant view of this sequence number and lays the surface out at once.
 void restView(Surface& surface, int seq, const platform::Json& payload);
 // The hairline rules under `view` (half a point high, over 100 wide), depth first.

@@ -8,6 +8,8 @@ namespace notch::selfcheck {
 
 // When the draft card opens as a writable box, and the key and prefill of its editor.
 void draftOpeningChecks(Frame& frame);
+// The open draft editor of a live surface across rebuilds, a discard and a new revision.
+void liveDraftEditorChecks(Frame& frame);
 // Which busy marks a draft card understands.
 void draftBusyChecks(Frame& frame);
 // When the draft box holds unsaved work.
@@ -19,6 +21,8 @@ void draftCapChecks(Frame& frame);
 void pendingAndWorkingChecks(Frame& frame);
 // The receipt stamp's readers: the host's instant, its fallbacks, the fixture clock.
 void receiptReaderChecks(Frame& frame);
+// The receipt stamp a live surface shows as receipts are pushed, replayed and dropped.
+void receiptControllerChecks(Frame& frame);
 // The streamed reply's tail update, its cost per delta and the thread's measuring.
 void deltaChecks(Frame& frame);
 // The reply's copy affordances: control set, chip, label padding, copied text, keys.
@@ -29,8 +33,17 @@ void selectionRuleChecks(Frame& frame);
 void notifContextLayoutChecks(Frame& frame);
 // The notification context list on live surfaces: editor, scroll offset, deltas, edge rules.
 void notifContextLiveChecks(Frame& frame);
-// The working line's replacement is a blanking-sized morph that keeps the island's content.
+// The pending row an open thread builds on a live surface, and what takes it down.
+void pendingThreadIndicatorChecks(Frame& frame);
+// The open thread's pending row on a live surface, then the working line's
+// replacement as a blanking-sized morph that keeps the island's content.
 void workingMorphChecks(Frame& frame);
+// The open thread as a reading window: where it parks the reader and how the stream moves him.
+void threadReaderChecks(Frame& frame);
+// The thread's wrapped rows and labels, the rows built as views and older pages spliced in.
+void threadRowResidencyChecks(Frame& frame);
+// The thread selection on a live thread surface: highlight, eviction, copy, whole thread, streaming.
+void threadSelectionLiveChecks(Frame& frame);
 // The tag of a spoken turn that came in through another channel.
 void viaChecks(Frame& frame);
 

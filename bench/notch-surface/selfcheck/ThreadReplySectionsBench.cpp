@@ -35,6 +35,20 @@ void BM_AllThreadReplySections(benchmark::State& state) {
 }
 BENCHMARK(BM_AllThreadReplySections)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The sections that drive the pearl surface: the thread as a reading window,
+// its residency and splices, the live selection and the receipt stamp.
+void BM_LiveThreadSections(benchmark::State& state) {
+    Frame frame = benchFrame();
+    using namespace notch::selfcheck;
+    for (auto _ : state) {
+        for (auto section : {receiptControllerChecks, threadReaderChecks, workingMorphChecks, threadRowResidencyChecks,
+                             threadSelectionLiveChecks})
+            section(frame);
+    }
+    state.counters["failed"] = *frame.failed;
+}
+BENCHMARK(BM_LiveThreadSections)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void BM_DeltaSection(benchmark::State& state) {
     Frame frame = benchFrame();
     for (auto _ : state) notch::selfcheck::deltaChecks(frame);

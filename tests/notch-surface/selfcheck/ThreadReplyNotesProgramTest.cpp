@@ -60,13 +60,28 @@ TEST(SelftestReplyNotes, TheDeltaNotesCarryTheirMeasuredFields) {
     EXPECT_GE(floor["viewport"].get<double>() + 0.5, floor["floor"].get<double>());
     EXPECT_TRUE(floor["bar"].is_object());
     EXPECT_TRUE(run.notes.at("copy.reply-fingerprint")["fp"].get<std::string>().starts_with("bar="));
+
+    // A whole-thread copy reaches rows that were never built, on one type spec.
+    const auto& cost = run.notes.at("select.copy-cost");
+    EXPECT_GT(cost["nonResident"].get<int>(), 0);
+    EXPECT_LT(cost["nonResident"].get<int>(), cost["selected"].get<int>());
+    EXPECT_EQ(cost["specsBuilt"].get<int>(), 1);
+    EXPECT_EQ(cost["rowCap"].get<int>(), 4000);
+    // The answer grew under the selection; the copied share stayed as it was chosen.
+    const auto& share = run.notes.at("select.frozen-live-share");
+    EXPECT_GT(share["after"].get<int>(), share["before"].get<int>());
+    EXPECT_EQ(share["frozen"].get<int>(), share["before"].get<int>());
 }
 
 TEST(SelftestReplyNotes, ReceiptStampsAndCopyRulesHoldUnderAnotherLocaleAndZone) {
     const Output there = runWith({"LC_ALL=de_DE.UTF-8", "LC_TIME=de_DE.UTF-8", "TZ=Australia/Lord_Howe"});
     for (const char* name : {"receipt.a-pushed-instant-is-read", "receipt.a-pushed-instant-is-not-the-local-clock",
                              "receipt.the-fixture-clock-is-unchanged", "copy.rendered-text-keeps-the-words",
-                             "notifContext.grown-list-reveals-newest-context", "working.a-long-line-is-truncated-in-the-middle"}) {
+                             "notifContext.grown-list-reveals-newest-context", "working.a-long-line-is-truncated-in-the-middle",
+                             "receipt.the-controller-renders-the-pushed-instant",
+                             "receipt.the-controller-follows-a-new-pushed-instant",
+                             "receipt.a-reply-without-one-clears-the-stamp",
+                             "select.a-selection-across-the-streaming-answer-copies-only-what-was-highlighted"}) {
         ASSERT_TRUE(there.checks.count(name)) << name;
         EXPECT_TRUE(there.checks.at(name)) << name;
     }
