@@ -2,6 +2,7 @@
 
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
+#include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
@@ -134,7 +135,7 @@ const std::vector<Section>& scriptSections() {
         {"press", nullptr},
         {"press", nullptr},
         {"hover", nullptr},
-        {"card", nullptr},
+        {"card", cardCloseChecks},
         {"press", nullptr},
         {"rest, peel", nullptr},
         {"dict", nullptr},

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "notch-surface/selfcheck/SelfcheckFrame.h"
+
+// The sections that press live surfaces or step them frame by frame.
+namespace notch::selfcheck {
+
+// A card's close and dismiss controls: sizes, placement and the card each click names.
+void cardCloseChecks(Frame& frame);
+
+} // namespace notch::selfcheck
