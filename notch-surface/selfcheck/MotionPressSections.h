@@ -5,6 +5,9 @@
 // The sections that press live surfaces or step them frame by frame.
 namespace notch::selfcheck {
 
+// Press answers folded over payloads, and the shape nudge of a press.
+void pressFoldChecks(Frame& frame);
+
 // A card's close and dismiss controls: sizes, placement and the card each click names.
 void cardCloseChecks(Frame& frame);
 

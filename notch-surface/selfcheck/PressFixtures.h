@@ -22,6 +22,14 @@ class Surface;
 // on what it built. None records a check.
 namespace notch::selfcheck {
 
+// The payloads the press checks share: a reply with a draft, rows, chips and
+// drop actions; a reply with a read-only draft; three timed notification rows;
+// and a drop card of two staged files.
+platform::Json fullPressPayload();
+platform::Json readOnlyDraftPayload();
+platform::Json notifListPayload();
+platform::Json dropCardPayload();
+
 // A fresh surface on the run's machine showing one state and payload, built as
 // the host would build it: geometry, config (reduced motion when `motion` is
 // off), then the view of epoch 1, turn "p1", sequence 1.

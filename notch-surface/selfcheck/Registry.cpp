@@ -131,7 +131,7 @@ const std::vector<Section>& scriptSections() {
         {"field", nullptr},
         {"notifContext", notifContextLiveChecks},
         {"v4", queuedInkChecks},
-        {"press", nullptr},
+        {"press", pressFoldChecks},
         {"press", nullptr},
         {"press", nullptr},
         {"hover", nullptr},
