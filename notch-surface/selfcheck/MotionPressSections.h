@@ -8,6 +8,9 @@ namespace notch::selfcheck {
 // Press answers folded over payloads, and the shape nudge of a press.
 void pressFoldChecks(Frame& frame);
 
+// Live presses and what a surface paints before any host answer.
+void pressLiveChecks(Frame& frame);
+
 // A card's close and dismiss controls: sizes, placement and the card each click names.
 void cardCloseChecks(Frame& frame);
 

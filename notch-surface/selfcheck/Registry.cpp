@@ -132,7 +132,7 @@ const std::vector<Section>& scriptSections() {
         {"notifContext", notifContextLiveChecks},
         {"v4", queuedInkChecks},
         {"press", pressFoldChecks},
-        {"press", nullptr},
+        {"press", pressLiveChecks},
         {"press", nullptr},
         {"hover", nullptr},
         {"card", cardCloseChecks},
