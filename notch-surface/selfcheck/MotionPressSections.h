@@ -11,6 +11,9 @@ void pressFoldChecks(Frame& frame);
 // Live presses and what a surface paints before any host answer.
 void pressLiveChecks(Frame& frame);
 
+// Rows, clear all, the meeting card, the join pill, the button sweep and typed sends.
+void pressRowChecks(Frame& frame);
+
 // A card's close and dismiss controls: sizes, placement and the card each click names.
 void cardCloseChecks(Frame& frame);
 

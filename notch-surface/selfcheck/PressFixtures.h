@@ -30,6 +30,19 @@ platform::Json readOnlyDraftPayload();
 platform::Json notifListPayload();
 platform::Json dropCardPayload();
 
+// One scene of the press and hover sweeps.
+struct PressScene {
+    std::string label;
+    std::string state;
+    platform::Json payload;
+};
+
+// The seven sweep scenes, from the reply to the sliver.
+std::vector<PressScene> pressScenes();
+
+// A swept button's name: the scene, its place in the scene's buttons and its label.
+std::string buttonName(const std::string& scene, std::size_t place, const FirstMouseButton& button);
+
 // A fresh surface on the run's machine showing one state and payload, built as
 // the host would build it: geometry, config (reduced motion when `motion` is
 // off), then the view of epoch 1, turn "p1", sequence 1.

@@ -133,7 +133,7 @@ const std::vector<Section>& scriptSections() {
         {"v4", queuedInkChecks},
         {"press", pressFoldChecks},
         {"press", pressLiveChecks},
-        {"press", nullptr},
+        {"press", pressRowChecks},
         {"hover", nullptr},
         {"card", cardCloseChecks},
         {"press", nullptr},
