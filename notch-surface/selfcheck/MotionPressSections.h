@@ -14,6 +14,9 @@ void pressLiveChecks(Frame& frame);
 // Rows, clear all, the meeting card, the join pill, the button sweep and typed sends.
 void pressRowChecks(Frame& frame);
 
+// The hover wash of every press button, and a held press under the pointer.
+void hoverChecks(Frame& frame);
+
 // A card's close and dismiss controls: sizes, placement and the card each click names.
 void cardCloseChecks(Frame& frame);
 

@@ -134,7 +134,7 @@ const std::vector<Section>& scriptSections() {
         {"press", pressFoldChecks},
         {"press", pressLiveChecks},
         {"press", pressRowChecks},
-        {"hover", nullptr},
+        {"hover", hoverChecks},
         {"card", cardCloseChecks},
         {"press", nullptr},
         {"rest, peel", nullptr},
