@@ -17,6 +17,10 @@ void pressRowChecks(Frame& frame);
 // The hover wash of every press button, and a held press under the pointer.
 void hoverChecks(Frame& frame);
 
+// The press sweep's verdicts and a layout that holds still under presses,
+// appearance flips, the caret, the thread and scrolling.
+void pressStabilityChecks(Frame& frame);
+
 // A card's close and dismiss controls: sizes, placement and the card each click names.
 void cardCloseChecks(Frame& frame);
 

@@ -136,7 +136,7 @@ const std::vector<Section>& scriptSections() {
         {"press", pressRowChecks},
         {"hover", hoverChecks},
         {"card", cardCloseChecks},
-        {"press", nullptr},
+        {"press", pressStabilityChecks},
         {"rest, peel", nullptr},
         {"dict", nullptr},
         {"dict", nullptr},
