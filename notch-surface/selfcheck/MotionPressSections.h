@@ -24,4 +24,7 @@ void pressStabilityChecks(Frame& frame);
 // A card's close and dismiss controls: sizes, placement and the card each click names.
 void cardCloseChecks(Frame& frame);
 
+// The resting whisper's close, the peel off the notch and the hidden island.
+void restPeelChecks(Frame& frame);
+
 } // namespace notch::selfcheck

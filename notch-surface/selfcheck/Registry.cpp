@@ -137,7 +137,7 @@ const std::vector<Section>& scriptSections() {
         {"hover", hoverChecks},
         {"card", cardCloseChecks},
         {"press", pressStabilityChecks},
-        {"rest, peel", nullptr},
+        {"rest, peel", restPeelChecks},
         {"dict", nullptr},
         {"dict", nullptr},
         {"companion", companionPictureChecks},
