@@ -27,4 +27,7 @@ void cardCloseChecks(Frame& frame);
 // The resting whisper's close, the peel off the notch and the hidden island.
 void restPeelChecks(Frame& frame);
 
+// A running spring's clock across a retarget and a fresh start.
+void springClockChecks(Frame& frame);
+
 } // namespace notch::selfcheck

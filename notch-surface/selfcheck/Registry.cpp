@@ -120,7 +120,7 @@ const std::vector<Section>& scriptSections() {
         {"ride, morph", nullptr},
         {"stream", nullptr},
         {"compose, field", nullptr},
-        {"spring", nullptr},
+        {"spring", springClockChecks},
         {"drop", nullptr},
         {"type", nullptr},
         {"v4", v4SpringChecks},
