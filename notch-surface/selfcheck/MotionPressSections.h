@@ -27,6 +27,9 @@ void cardCloseChecks(Frame& frame);
 // The resting whisper's close, the peel off the notch and the hidden island.
 void restPeelChecks(Frame& frame);
 
+// A new turn's blank, rides on the certified curve and a fade that keeps going.
+void morphRideChecks(Frame& frame);
+
 // A running spring's clock across a retarget and a fresh start.
 void springClockChecks(Frame& frame);
 

@@ -113,7 +113,7 @@ const std::vector<Section>& scriptSections() {
         {"queue", nullptr},
         {"queue", nullptr},
         {"question", nullptr},
-        {"morph, ride", nullptr},
+        {"morph, ride", morphRideChecks},
         {"stream", nullptr},
         {"ride", nullptr},
         {"stream", nullptr},

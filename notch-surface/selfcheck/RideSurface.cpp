@@ -1,7 +1,14 @@
 #include "notch-surface/selfcheck/RideSurface.h"
 
 #include "notch-surface/selfcheck/LiveFixtures.h"
+#include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
+#include "notch-surface/view/NotchView.h"
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace notch::selfcheck {
 
@@ -32,9 +39,55 @@ void push(Surface& surface, int& seq, const std::string& turn, const Json& paylo
     surface.handle({{"t", "view"}, {"epoch", 1}, {"turnId", turn}, {"seq", ++seq}, {"state", state}, {"payload", payload}});
 }
 
+namespace {
+
+void measure(Surface& surface, const platform::Rect& rest, const platform::ScrollView& row, RideRun& result) {
+    const auto& rides = surface.rides().rides;
+    const auto ride = rides.find("typeField");
+    const double offset = ride == rides.end() ? 0 : ride->second.x;
+    if (std::fabs(offset) > 0.01) result.rode = true;
+    const double liveH = surface.spring().cur[2];
+    result.edgeErrPt = std::max(result.edgeErrPt, std::fabs(offset + rest.maxY() - (liveH - 18)));
+    for (const auto& pinned : surface.rides().pinnedRest)
+        if (pinned.view.get() == &row) {
+            result.viewErrPt = std::max(result.viewErrPt,
+                                        std::fabs(row.frame().minY() - (pinned.restY + surface.rideOffset("typeField"))));
+            break;
+        }
+    const auto& content = surface.content();
+    const double h = content.frame().height;
+    const auto* disc = FilmLab::sendDisc(content);
+    const auto field = SurfaceLabAccess::compose(surface).composeFieldView.lock();
+    result.cropPt = std::max({result.cropPt, row.frame().maxY() - h, disc ? disc->frame().maxY() - h : 0.0 - h,
+                              field ? field->frame().maxY() - h : 0.0 - h});
+    result.minAlpha = std::min({result.minAlpha, content.alphaValue(), surface.view().inlineAlpha});
+}
+
+} // namespace
+
+RideRun run(Surface& surface, const std::optional<platform::Rect>& rowRest, int frames,
+            const std::function<void(Surface&)>& each) {
+    RideRun result;
+    int steps = 0;
+    for (;;) {
+        const auto rest = rowRest ? rowRest : surface.snapshot().layout.control("typeField");
+        auto* composeView = surface.composeView();
+        auto* row = composeView ? composeView->enclosingScrollView() : nullptr;
+        if (rest && row) {
+            measure(surface, *rest, *row, result);
+            if (each) each(surface);
+        }
+        if (!surface.springLive() || steps >= frames) break;
+        surface.stepSpring(1.0 / 120);
+        ++steps;
+    }
+    result.frames = steps;
+    return result;
+}
+
 Json streamingPayload() {
     return {{"transcript", "pay the Acme invoice now"},
-            {"replyText", "Paying Acme from your Visa ending 4242 now. It should clear by Thursday."},
+            {"replyText", "One moment. Paying Acme from your Visa ending 4242, it clears Thursday!"},
             {"streaming", true},
             {"typeRow", true}};
 }

@@ -1,0 +1,138 @@
+// The "morph", "ride" and "v4" checks of the first transition block: a new turn
+// blanks, the compose row rides the live edge while the bar follows the
+// certified spring curve, the row's own growth does not ride, and a target that
+// did not change neither restarts nor rescales a running fade.
+#include "notch-surface/selfcheck/MotionPressSections.h"
+#include "notch-surface/selfcheck/Near.h"
+#include "notch-surface/selfcheck/RideSurface.h"
+#include "notch-surface/surface/Surface.h"
+#include "notch-surface/surface/SurfaceLabAccess.h"
+#include "notch-surface/view/NotchView.h"
+#include "platform/ui/TextView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace notch::selfcheck {
+
+namespace {
+
+using platform::Json;
+
+Json queuedPayload() {
+    Json payload = streamingPayload();
+    payload["queued"] = Json::array({{{"id", "q1"}, {"text", "did the Hollis shop order ship out yet?"}}});
+    return payload;
+}
+
+// The closed-form step response of the certified shape spring.
+double certified(double t) {
+    return 1 - std::exp(-12.35 * t) * (std::cos(14.610869241766556 * t) + 0.8452611405689918 * std::sin(14.610869241766556 * t));
+}
+
+bool blanked(const Surface& surface) {
+    return surface.content().alphaValue() < 0.001 && surface.view().inlineAlpha < 0.001 && surface.rides().rides.empty();
+}
+
+void growthRound(Frame& frame, int& seq, double g) {
+    const std::string pt = std::to_string(static_cast<int>(g)) + "pt";
+    auto surface = rideSurface(frame);
+    push(*surface, seq, "syn" + pt, streamingPayload());
+    surface->jumpToTarget();
+    const Surface::Controls from = surface->snapshot().layout.controls;
+    const auto top = Surface::pinnedTop(from);
+    bool ridden = false;
+    int counted = 0;
+    double deviation = 0;
+    if (top) {
+        Surface::Controls to = from;
+        for (auto& [key, rect] : to)
+            if (rect.minY() >= *top - 0.5) rect.y += g;
+        surface->kickRides(from, to, false, false);
+        SurfaceLabAccess::spring(*surface).target[2] += g;
+        surface->startSpring();
+        const double target = surface->spring().target[2];
+        auto rest = from.find("typeField") != from.end() ? std::optional(from.at("typeField")) : std::nullopt;
+        if (rest) rest->y += g;
+        const RideRun result = run(*surface, rest, 600, [&](Surface& s) {
+            if (!s.springLive()) return;
+            // The run measures its first frame before any step, at time 0.
+            ++counted;
+            const double expected = target - g * (1 - certified((counted - 1) / 120.0));
+            deviation = std::max(deviation, std::fabs(s.spring().cur[2] - expected));
+        });
+        ridden = result.rode && result.frames >= 21 && result.edgeErrPt < 0.01 && result.cropPt <= 0;
+    }
+    frame.check("ride.row-bottom-stays-bottomPad-above-live-edge." + pt, ridden);
+    frame.check("v4.the-surface-steps-the-certified-curve." + pt, counted >= 21 && deviation < 0.000001);
+    surface->jumpToTarget();
+}
+
+bool ownGrowthRidesZero(Frame& frame, int& seq) {
+    auto surface = rideSurface(frame);
+    push(*surface, seq, "own", streamingPayload());
+    surface->jumpToTarget();
+    const Surface::Controls from = surface->snapshot().layout.controls;
+    Surface::Controls to = from;
+    if (!to.count("typeField") || !to.count("typeSubmit")) return false;
+    to["typeField"].height += 21;
+    to["typeSubmit"].y += 21;
+    surface->kickRides(from, to, false, false);
+    const auto& rides = surface->rides().rides;
+    const auto submit = rides.find("typeSubmit");
+    const bool held = !rides.count("typeField") && submit != rides.end() && near(submit->second.x, -21, 0.001);
+    surface->clearRides();
+    return held;
+}
+
+void unchangedTarget(Frame& frame, int& seq) {
+    auto surface = rideSurface(frame);
+    const Json working = {{"workingLine", "Checking your calendar"}};
+    push(*surface, seq, "j2", working, "thinking");
+    surface->jumpToTarget();
+    push(*surface, seq, "j2", streamingPayload());
+    const double a0 = surface->content().alphaValue();
+    for (int i = 0; i < 26; ++i) surface->stepSpring(1.0 / 120);
+    const double midAlpha = surface->content().alphaValue();
+    const double startDist = surface->spring().springStartDist;
+    Json confirm = streamingPayload();
+    std::string reply = confirm.at("replyText").get<std::string>();
+    reply.replace(reply.find("One moment"), 10, "One second");
+    confirm["replyText"] = reply;
+    push(*surface, seq, "j2-confirm", confirm);
+    const double after = surface->content().alphaValue();
+    const auto* replyTV = SurfaceLabAccess::reader(*surface).replyTV.get();
+    frame.note("morph.unchanged-target", {{"midAlpha", midAlpha}, {"after", after}, {"startDist", surface->spring().springStartDist}});
+    frame.check("morph.unchanged-target-does-not-restart-the-fade",
+                a0 < 0.001 && midAlpha > 0.01 && midAlpha < 0.999 && after == midAlpha &&
+                    surface->view().inlineAlpha == midAlpha && surface->spring().springStartDist == startDist &&
+                    surface->springLive() && replyTV && replyTV->string().find("One second") != std::string::npos);
+
+    push(*surface, seq, "j2b", working, "thinking");
+    surface->jumpToTarget();
+    push(*surface, seq, "j2b", streamingPayload());
+    for (int i = 0; i < 3; ++i) surface->stepSpring(1.0 / 120);
+    const double kept = surface->spring().springStartDist;
+    push(*surface, seq, "j2b-confirm", streamingPayload());
+    frame.check("morph.unchanged-target-keeps-the-fades-starting-distance",
+                surface->spring().springStartDist == kept && surface->content().alphaValue() < 0.001);
+    surface->jumpToTarget();
+}
+
+} // namespace
+
+void morphRideChecks(Frame& frame) {
+    int seq = 900000;
+    auto turn = rideSurface(frame);
+    push(*turn, seq, "nt1", streamingPayload());
+    turn->jumpToTarget();
+    push(*turn, seq, "nt2", queuedPayload());
+    frame.check("morph.a-new-turn-still-blanks-and-fades", blanked(*turn));
+    growthRound(frame, seq, 21);
+    growthRound(frame, seq, 60);
+    frame.check("ride.the-rows-own-growth-rides-zero", ownGrowthRidesZero(frame, seq));
+    unchangedTarget(frame, seq);
+}
+
+} // namespace notch::selfcheck
