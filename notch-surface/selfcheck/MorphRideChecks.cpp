@@ -20,19 +20,9 @@ namespace {
 
 using platform::Json;
 
-Json queuedPayload() {
-    Json payload = streamingPayload();
-    payload["queued"] = Json::array({{{"id", "q1"}, {"text", "did the Hollis shop order ship out yet?"}}});
-    return payload;
-}
-
 // The closed-form step response of the certified shape spring.
 double certified(double t) {
     return 1 - std::exp(-12.35 * t) * (std::cos(14.610869241766556 * t) + 0.8452611405689918 * std::sin(14.610869241766556 * t));
-}
-
-bool blanked(const Surface& surface) {
-    return surface.content().alphaValue() < 0.001 && surface.view().inlineAlpha < 0.001 && surface.rides().rides.empty();
 }
 
 void growthRound(Frame& frame, int& seq, double g) {
@@ -127,7 +117,7 @@ void morphRideChecks(Frame& frame) {
     auto turn = rideSurface(frame);
     push(*turn, seq, "nt1", streamingPayload());
     turn->jumpToTarget();
-    push(*turn, seq, "nt2", queuedPayload());
+    push(*turn, seq, "nt2", queuedStreamingPayload());
     frame.check("morph.a-new-turn-still-blanks-and-fades", blanked(*turn));
     growthRound(frame, seq, 21);
     growthRound(frame, seq, 60);

@@ -30,6 +30,9 @@ void restPeelChecks(Frame& frame);
 // A new turn's blank, rides on the certified curve and a fade that keeps going.
 void morphRideChecks(Frame& frame);
 
+// Reduced motion, a held arrival, and the blanks of a thread and a list.
+void morphRideLateChecks(Frame& frame);
+
 // A running spring's clock across a retarget and a fresh start.
 void springClockChecks(Frame& frame);
 

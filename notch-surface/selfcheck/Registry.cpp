@@ -117,7 +117,7 @@ const std::vector<Section>& scriptSections() {
         {"stream", nullptr},
         {"ride", nullptr},
         {"stream", nullptr},
-        {"ride, morph", nullptr},
+        {"ride, morph", morphRideLateChecks},
         {"stream", nullptr},
         {"compose, field", nullptr},
         {"spring", springClockChecks},

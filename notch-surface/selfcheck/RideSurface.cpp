@@ -85,11 +85,28 @@ RideRun run(Surface& surface, const std::optional<platform::Rect>& rowRest, int 
     return result;
 }
 
+Json notifRows(int count) {
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back({{"message", "Row " + std::to_string(i) + ": Maya replied about the Q3 deck too"}, {"at", "2m"}});
+    return {{"items", items}};
+}
+
 Json streamingPayload() {
     return {{"transcript", "pay the Acme invoice now"},
             {"replyText", "One moment. Paying Acme from your Visa ending 4242, it clears Thursday!"},
             {"streaming", true},
             {"typeRow", true}};
+}
+
+Json queuedStreamingPayload() {
+    Json payload = streamingPayload();
+    payload["queued"] = Json::array({{{"id", "q1"}, {"text", "did the Hollis shop order ship out yet?"}}});
+    return payload;
+}
+
+bool blanked(const Surface& surface) {
+    return surface.content().alphaValue() < 0.001 && surface.view().inlineAlpha < 0.001 && surface.rides().rides.empty();
 }
 
 } // namespace notch::selfcheck

@@ -45,7 +45,16 @@ struct RideRun {
 RideRun run(Surface& surface, const std::optional<platform::Rect>& rowRest, int frames,
             const std::function<void(Surface&)>& each = nullptr);
 
+// A notification list of `count` rows, each two minutes old.
+platform::Json notifRows(int count);
+
 // A streaming reply to an invoice request, with the compose row.
 platform::Json streamingPayload();
+
+// The streaming reply with one queued follow-up.
+platform::Json queuedStreamingPayload();
+
+// The content and the inline alpha are both blank and nothing rides.
+bool blanked(const Surface& surface);
 
 } // namespace notch::selfcheck
