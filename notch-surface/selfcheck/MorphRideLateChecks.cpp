@@ -4,11 +4,14 @@
 #include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/surface/DraftEditTextView.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
+#include "platform/ui/ScrollView.h"
 #include "notch-surface/view/NotchView.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace notch::selfcheck {
 
@@ -40,6 +43,94 @@ bool heldArrivalLands(Frame& frame, int& seq) {
     const bool landed = !surface->springLive() && surface->rides().arrivals.empty();
     surface->jumpToTarget();
     return covered && landed;
+}
+
+struct EditorCase {
+    std::string label;
+    std::string key;
+    bool draft;
+    Json start;
+    Json target;
+};
+
+std::vector<EditorCase> editorCases() {
+    Json noRow = streamingPayload();
+    noRow["typeRow"] = false;
+    const Json ask = {{"transcript", "reply to dana about thursday"},
+                      {"replyText", "Here is a reply you can send as it is, or change first."}};
+    Json drafted = ask;
+    drafted["draft"] = {{"editable", true},
+                        {"revision", 1},
+                        {"to", "Dana Whitfield"},
+                        {"subject", "Thursday"},
+                        {"body", "Thursday at 3pm works for me."}};
+    return {{"compose-row", "typeField", false, noRow, streamingPayload()}, {"draft-editor", "editField", true, ask, drafted}};
+}
+
+// The editor's scroll view: the compose row's, or the draft editor's.
+platform::View* editorView(Surface& surface, bool draft) {
+    platform::View* editor = draft ? SurfaceLabAccess::editors(surface).editField.get() : surface.composeView();
+    return editor ? editor->enclosingScrollView() : nullptr;
+}
+
+double alphaOf(const platform::View* view) { return view ? view->alphaValue() : -1; }
+
+bool inContent(const Surface& surface, const platform::View* view) {
+    for (const platform::View* up = view; up; up = up->superview())
+        if (up == &surface.content()) return true;
+    return false;
+}
+
+void rebuildMidArrival(Frame& frame, int& seq) {
+    for (const auto& c : editorCases()) {
+        auto fresh = rideSurface(frame);
+        push(*fresh, seq, "fresh", c.target);
+        fresh->jumpToTarget();
+        const double own = alphaOf(editorView(*fresh, c.draft));
+        const bool ownMeasured = editorView(*fresh, c.draft) != nullptr;
+        for (const std::string mode : {"while-it-waits", "mid-fade"})
+            for (const std::string ending : {"settled", "jumped"}) {
+                auto surface = rideSurface(frame);
+                push(*surface, seq, "ar", c.start);
+                surface->jumpToTarget();
+                push(*surface, seq, "ar", c.target);
+                platform::View* editor = editorView(*surface, c.draft);
+                const bool a = editor && surface->rides().arrivals.count(c.key) && editor->alphaValue() < 0.001;
+                int frames = 0;
+                if (mode == "while-it-waits") {
+                    for (; !c.draft && frames < 3; ++frames) surface->stepSpring(1.0 / 120);
+                } else {
+                    while (frames < 240) {
+                        const double alpha = alphaOf(editorView(*surface, c.draft));
+                        if (alpha >= 0.001 && alpha <= 0.999) break;
+                        surface->stepSpring(1.0 / 120);
+                        ++frames;
+                    }
+                }
+                const double alphaAtRepush = alphaOf(editorView(*surface, c.draft));
+                const bool arriving = surface->rides().arrivals.count(c.key) > 0;
+                const bool b = arriving && (mode == "while-it-waits" ? alphaAtRepush < 0.001
+                                                                       : alphaAtRepush > 0.001 && alphaAtRepush < 0.999);
+                push(*surface, seq, "ar", c.target);
+                const bool cc = editor && editorView(*surface, c.draft) == editor && inContent(*surface, editor);
+                if (ending == "settled") surface->settleSpring(600);
+                else surface->jumpToTarget();
+                const double landed = alphaOf(editorView(*surface, c.draft));
+                push(*surface, seq, "ar", c.target);
+                surface->settleSpring(600);
+                const double later = alphaOf(editorView(*surface, c.draft));
+                const std::string label = c.label + "." + mode + "." + ending;
+                frame.note("ride.rebuild-mid-arrival", {{"case", label},
+                                                        {"frames", frames},
+                                                        {"alphaAtRepush", alphaAtRepush},
+                                                        {"landed", landed},
+                                                        {"later", later},
+                                                        {"own", own}});
+                frame.check("ride.a-rebuild-mid-arrival-gives-the-editor-its-own-alpha." + label,
+                            a && b && cc && ownMeasured && editorView(*surface, c.draft) && !surface->springLive() &&
+                                std::fabs(landed - own) <= 0.001 && std::fabs(later - own) <= 0.001);
+            }
+    }
 }
 
 void heightChangeBlanks(Frame& frame, int& seq) {
@@ -85,6 +176,7 @@ void morphRideLateChecks(Frame& frame) {
     int seq = 910000;
     frame.check("ride.reduced-motion-jumps-with-no-ride", reducedMotionJumps(frame, seq));
     frame.check("ride.an-arrival-that-is-never-uncovered-still-lands", heldArrivalLands(frame, seq));
+    rebuildMidArrival(frame, seq);
     heightChangeBlanks(frame, seq);
 }
 
