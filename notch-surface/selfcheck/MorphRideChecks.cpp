@@ -2,6 +2,7 @@
 // blanks, the compose row rides the live edge while the bar follows the
 // certified spring curve, the row's own growth does not ride, and a target that
 // did not change neither restarts nor rescales a running fade.
+#include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/RideSurface.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace notch::selfcheck {
 
@@ -57,6 +60,49 @@ void growthRound(Frame& frame, int& seq, double g) {
     frame.check("ride.row-bottom-stays-bottomPad-above-live-edge." + pt, ridden);
     frame.check("v4.the-surface-steps-the-certified-curve." + pt, counted >= 21 && deviation < 0.000001);
     surface->jumpToTarget();
+}
+
+bool pinnedAlphasRestored(const Surface& surface) {
+    for (const auto& pinned : surface.rides().pinnedRest)
+        if (pinned.view->alphaValue() != pinned.alpha) return false;
+    return true;
+}
+
+bool sendFadesItsQuestionIn(Frame& frame, int& seq) {
+    auto surface = rideSurface(frame);
+    push(*surface, seq, "ss", FilmLab::restingAsk());
+    surface->jumpToTarget();
+    const double h0 = surface->spring().target[2];
+    push(*surface, seq, "ss", FilmLab::sentTurn("book 9:30 Thursday with her"));
+    const double shrankPt = h0 - surface->spring().target[2];
+    std::vector<std::string> arrived;
+    for (const auto& [key, value] : surface->rides().arrivals) arrived.push_back(key);
+    std::vector<std::pair<const platform::View*, double>> bubbles;
+    bool blankAtPush = true;
+    for (const auto& pinned : surface->rides().pinnedRest)
+        if (pinned.key == "transcript" && !pinned.rides && inContent(*surface, pinned.view.get())) {
+            bubbles.emplace_back(pinned.view.get(), pinned.alpha);
+            blankAtPush = blankAtPush && pinned.view->alphaValue() < 0.001;
+        }
+    int counted = 0;
+    int fullAt = -1;
+    const RideRun result = run(*surface, std::nullopt, 600, [&](Surface&) {
+        ++counted;
+        if (fullAt >= 0 || bubbles.empty()) return;
+        bool full = true;
+        for (const auto& [view, alpha] : bubbles) full = full && view->alphaValue() >= alpha - 0.001;
+        if (full) fullAt = counted;
+    });
+    frame.note("ride.send-shrinks", {{"shrankPt", rounded(shrankPt, 1)},
+                                     {"frames", result.frames},
+                                     {"arrived", arrived},
+                                     {"bubbleFullAtFrame", fullAt},
+                                     {"cropPt", rounded(result.cropPt, 1)},
+                                     {"minAlpha", result.minAlpha}});
+    const auto has = [&](const std::string& key) { return std::find(arrived.begin(), arrived.end(), key) != arrived.end(); };
+    return shrankPt > 8 && has("transcript") && has("pendingOrb") && has("workingLine") && !has("replyBody") &&
+           !bubbles.empty() && blankAtPush && fullAt >= 13 && fullAt <= 16 && result.rode && result.minAlpha >= 0.999 &&
+           result.cropPt <= 0 && !surface->springLive() && surface->rides().arrivals.empty() && pinnedAlphasRestored(*surface);
 }
 
 bool ownGrowthRidesZero(Frame& frame, int& seq) {
@@ -121,6 +167,7 @@ void morphRideChecks(Frame& frame) {
     frame.check("morph.a-new-turn-still-blanks-and-fades", blanked(*turn));
     growthRound(frame, seq, 21);
     growthRound(frame, seq, 60);
+    frame.check("ride.a-send-fades-its-new-question-and-glyph-in-over-120ms", sendFadesItsQuestionIn(frame, seq));
     frame.check("ride.the-rows-own-growth-rides-zero", ownGrowthRidesZero(frame, seq));
     unchangedTarget(frame, seq);
 }

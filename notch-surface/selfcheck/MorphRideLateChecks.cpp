@@ -75,12 +75,6 @@ platform::View* editorView(Surface& surface, bool draft) {
 
 double alphaOf(const platform::View* view) { return view ? view->alphaValue() : -1; }
 
-bool inContent(const Surface& surface, const platform::View* view) {
-    for (const platform::View* up = view; up; up = up->superview())
-        if (up == &surface.content()) return true;
-    return false;
-}
-
 void rebuildMidArrival(Frame& frame, int& seq) {
     for (const auto& c : editorCases()) {
         auto fresh = rideSurface(frame);

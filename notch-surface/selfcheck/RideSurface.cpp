@@ -109,4 +109,10 @@ bool blanked(const Surface& surface) {
     return surface.content().alphaValue() < 0.001 && surface.view().inlineAlpha < 0.001 && surface.rides().rides.empty();
 }
 
+bool inContent(const Surface& surface, const platform::View* view) {
+    for (const platform::View* up = view; up; up = up->superview())
+        if (up == &surface.content()) return true;
+    return false;
+}
+
 } // namespace notch::selfcheck

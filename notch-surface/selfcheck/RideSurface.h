@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class View;
+}
 namespace notch {
 class Surface;
 }
@@ -56,5 +59,8 @@ platform::Json queuedStreamingPayload();
 
 // The content and the inline alpha are both blank and nothing rides.
 bool blanked(const Surface& surface);
+
+// The view sits in the surface's content view's subtree.
+bool inContent(const Surface& surface, const platform::View* view);
 
 } // namespace notch::selfcheck
