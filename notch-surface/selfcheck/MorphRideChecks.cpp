@@ -68,6 +68,82 @@ bool pinnedAlphasRestored(const Surface& surface) {
     return true;
 }
 
+// The smallest drawn top of what stands at or below the row's top and is not arriving.
+double drawnRowTop(const Surface& surface, const Surface::Controls& controls, double rowTop) {
+    const auto& rides = surface.rides();
+    double drawn = rowTop;
+    bool any = false;
+    for (const auto& [key, rect] : controls) {
+        if (rect.minY() < rowTop - 0.5 || rides.arrivals.count(key)) continue;
+        double offset = 0;
+        if (const auto ride = rides.rides.find(key); ride != rides.rides.end()) {
+            offset = ride->second.x;
+            if (key == "replyBody") offset = std::round(std::min(offset, ride->second.reach) * 2) / 2;
+        }
+        drawn = any ? std::min(drawn, rect.minY() + offset) : rect.minY() + offset;
+        any = true;
+    }
+    return drawn;
+}
+
+bool arrivingUnseen(const Surface& surface, const std::string& key) {
+    const auto arrival = surface.rides().arrivals.find(key);
+    return arrival != surface.rides().arrivals.end() && arrival->second <= 0.001;
+}
+
+bool tallerSendNotDrawnUnder(Frame& frame, int& seq) {
+    auto surface = rideSurface(frame);
+    const Json first = {{"transcript", "ok?"}, {"replyText", "Done."}, {"typeRow", true}};
+    push(*surface, seq, "sg", first);
+    surface->jumpToTarget();
+    const double h0 = surface->spring().target[2];
+    push(*surface, seq, "sg",
+         {{"transcript", "Book a meeting with Dana Whitfield for tomorrow afternoon, tell her the board prep ran long today, and "
+                         "send her the agenda we used last week, please"},
+          {"replyText", ""},
+          {"pending", true},
+          {"typeRow", true},
+          {"history", Json::array({{{"who", "user"}, {"text", "ok?"}}, {{"who", "vesk"}, {"text", "Done."}}})}});
+    const double grewPt = surface->spring().target[2] - h0;
+    std::vector<std::string> arrivedAbove;
+    const auto& controls0 = surface->snapshot().layout.controls;
+    if (controls0.count("replyBody") && !controls0.count("threadScroll"))
+        for (const auto& [key, value] : surface->rides().arrivals) {
+            const auto control = controls0.find(key);
+            const double top = control == controls0.end() ? 0 : control->second.minY();
+            if (top < controls0.at("replyBody").maxY() - 0.5) arrivedAbove.push_back(key);
+        }
+    bool drawnUnder = false;
+    const RideRun result = run(*surface, std::nullopt, 600, [&](Surface& s) {
+        const auto& controls = s.snapshot().layout.controls;
+        const auto rowTop = Surface::pinnedTop(controls);
+        if (!rowTop) return;
+        const double limit = drawnRowTop(s, controls, *rowTop) + 0.5;
+        for (const auto& pinned : s.rides().pinnedRest) {
+            const platform::View& view = *pinned.view;
+            if (pinned.rides || !inContent(s, &view) || view.isHiddenOrHasHiddenAncestor() || view.alphaValue() <= 0.001 ||
+                view.frame().height <= 1)
+                continue;
+            if (view.frame().maxY() > limit) drawnUnder = true;
+        }
+        for (const char* key : {"pendingOrb", "workingLine"}) {
+            const auto control = controls.find(key);
+            if (control != controls.end() && !arrivingUnseen(s, key) && control->second.maxY() > limit) drawnUnder = true;
+        }
+    });
+    const bool restored = pinnedAlphasRestored(*surface);
+    frame.note("ride.send-grows", {{"grewPt", rounded(grewPt, 1)},
+                                   {"frames", result.frames},
+                                   {"arrivedAbove", arrivedAbove},
+                                   {"drawnUnder", drawnUnder},
+                                   {"rode", result.rode},
+                                   {"restored", restored},
+                                   {"cropPt", rounded(result.cropPt, 1)},
+                                   {"minAlpha", result.minAlpha}});
+    return grewPt > 8 && !arrivedAbove.empty() && result.rode && !drawnUnder && result.minAlpha >= 0.999 &&
+           result.cropPt <= 0 && !surface->springLive() && surface->rides().arrivals.empty() && restored;
+}
+
 bool sendFadesItsQuestionIn(Frame& frame, int& seq) {
     auto surface = rideSurface(frame);
     push(*surface, seq, "ss", FilmLab::restingAsk());
@@ -167,6 +243,7 @@ void morphRideChecks(Frame& frame) {
     frame.check("morph.a-new-turn-still-blanks-and-fades", blanked(*turn));
     growthRound(frame, seq, 21);
     growthRound(frame, seq, 60);
+    frame.check("ride.a-taller-send-is-not-drawn-under-the-riding-row", tallerSendNotDrawnUnder(frame, seq));
     frame.check("ride.a-send-fades-its-new-question-and-glyph-in-over-120ms", sendFadesItsQuestionIn(frame, seq));
     frame.check("ride.the-rows-own-growth-rides-zero", ownGrowthRidesZero(frame, seq));
     unchangedTarget(frame, seq);
