@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace notch::selfcheck {
 
@@ -26,6 +28,10 @@ struct LiveFixtures {
     PearlWalk pearlWalk;
     // The scroll section's surface, settled after its thread morph.
     std::unique_ptr<Surface> threadMorph;
+    // The press sweep's findings, written out after the hover and card checks:
+    // buttons whose held press changed nothing, and those a release left changed.
+    std::vector<std::string> pressLess;
+    std::vector<std::string> unrestored;
 };
 
 // The run's fixtures, made on first use.

@@ -2,6 +2,7 @@
 
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
+#include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
@@ -112,14 +113,14 @@ const std::vector<Section>& scriptSections() {
         {"queue", nullptr},
         {"queue", nullptr},
         {"question", nullptr},
-        {"morph, ride", nullptr},
+        {"morph, ride", morphRideChecks},
         {"stream", nullptr},
         {"ride", nullptr},
         {"stream", nullptr},
-        {"ride, morph", nullptr},
+        {"ride, morph", morphRideLateChecks},
         {"stream", nullptr},
         {"compose, field", nullptr},
-        {"spring", nullptr},
+        {"spring", springClockChecks},
         {"drop", nullptr},
         {"type", nullptr},
         {"v4", v4SpringChecks},
@@ -130,13 +131,13 @@ const std::vector<Section>& scriptSections() {
         {"field", nullptr},
         {"notifContext", notifContextLiveChecks},
         {"v4", queuedInkChecks},
-        {"press", nullptr},
-        {"press", nullptr},
-        {"press", nullptr},
-        {"hover", nullptr},
-        {"card", nullptr},
-        {"press", nullptr},
-        {"rest, peel", nullptr},
+        {"press", pressFoldChecks},
+        {"press", pressLiveChecks},
+        {"press", pressRowChecks},
+        {"hover", hoverChecks},
+        {"card", cardCloseChecks},
+        {"press", pressStabilityChecks},
+        {"rest, peel", restPeelChecks},
         {"dict", nullptr},
         {"dict", nullptr},
         {"companion", companionPictureChecks},
