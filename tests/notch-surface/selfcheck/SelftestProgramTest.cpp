@@ -114,7 +114,11 @@ std::vector<platform::Json> settledLines(const Output& run) {
     for (const auto& line : run.lines) {
         const std::string note = line.value("note", "");
         const bool timed = note.find("scaling") != std::string::npos || note.starts_with("delta.");
-        if (!timed) lines.push_back(line);
+        if (timed) continue;
+        // A submitted line's client id is fresh on every run.
+        platform::Json settled = line;
+        if (settled.contains("clientId")) settled["clientId"] = "nq-";
+        lines.push_back(settled);
     }
     return lines;
 }
