@@ -12,4 +12,21 @@ Surface& pearlSurface(LiveFixtures& live) {
     return *live.pearl;
 }
 
+platform::Json fixtureConfig(bool motion) {
+    return {{"t", "config"},
+            {"tokens",
+             {{"colors",
+               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+              {"reducedMotion", !motion},
+              {"reducedTransparency", false}}},
+            {"strings",
+             {{"send", "Send"},
+              {"sending", "Sending…"},
+              {"clearAll", "Clear all"},
+              {"retry", "Try again"},
+              {"openSettings", "Open Settings"},
+              {"join", "Join"}}}};
+}
+
 } // namespace notch::selfcheck

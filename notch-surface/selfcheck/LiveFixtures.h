@@ -3,6 +3,7 @@
 #include "notch-surface/selfcheck/FixtureMachine.h"
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
 
+#include "platform/core/Json.h"
 #include "platform/gfx/Color.h"
 
 #include <memory>
@@ -38,5 +39,9 @@ struct LiveFixtures {
 LiveFixtures& liveFixtures(Frame& frame);
 // The pearl section's surface, made on first use; its counter is `pearlSeq`.
 Surface& pearlSurface(LiveFixtures& live);
+
+// The config the live fixtures start from: black surface, light inks, the
+// shipped faces, and the six strings whose titles the press finders look for.
+platform::Json fixtureConfig(bool motion);
 
 } // namespace notch::selfcheck

@@ -1,19 +1,15 @@
 #include "notch-surface/selfcheck/NotifContextFixtures.h"
 
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
+#include "notch-surface/selfcheck/ShapeProbes.h"
 
 namespace notch::selfcheck::notifContext {
 
 using platform::Json;
 
 Geometry geometry(double height) {
-    Geometry geo;
-    geo.displayId = 0;
-    geo.notchX = 663;
-    geo.notchWidth = 185;
-    geo.notchHeight = 32;
-    geo.screen = {0, 0, 1512, height};
-    geo.isVirtual = false;
+    Geometry geo = shapeGeometry();
+    geo.screen.height = height;
     return geo;
 }
 

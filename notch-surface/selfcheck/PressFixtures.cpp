@@ -21,23 +21,6 @@ Json pressGeometry() {
             {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
 }
 
-// The six strings are the titles the finders look for.
-Json pressConfig(bool motion) {
-    return {{"t", "config"},
-            {"tokens",
-             {{"colors",
-               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-              {"reducedMotion", !motion},
-              {"reducedTransparency", false}}},
-            {"strings",
-             {{"send", "Send"},
-              {"sending", "Sending…"},
-              {"clearAll", "Clear all"},
-              {"retry", "Try again"},
-              {"openSettings", "Open Settings"},
-              {"join", "Join"}}}};
-}
 
 bool clear(const std::optional<platform::Color>& colour) { return !colour || colour->alpha < 0.001; }
 
@@ -46,7 +29,7 @@ bool clear(const std::optional<platform::Color>& colour) { return !colour || col
 std::unique_ptr<Surface> pressSurface(Frame& frame, const std::string& state, const Json& payload, bool motion) {
     auto surface = liveFixtures(frame).machine.makeSurface();
     surface->handle(pressGeometry());
-    surface->handle(pressConfig(motion));
+    surface->handle(fixtureConfig(motion));
     surface->handle({{"t", "view"}, {"epoch", 1}, {"turnId", "p1"}, {"seq", 1}, {"state", state}, {"payload", payload}});
     return surface;
 }

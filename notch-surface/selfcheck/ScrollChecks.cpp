@@ -204,24 +204,6 @@ Json morphPayload() {
                                      {{"who", "vesk"}, {"text", "Marketing has it. Back Thursday, final read is yours."}}})}};
 }
 
-Json fixtureConfig() {
-    return {
-        {"t", "config"},
-        {"tokens",
-         {{"colors",
-           {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-          {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-          {"reducedMotion", false},
-          {"reducedTransparency", false}}},
-        {"strings",
-         {{"send", "Send"},
-          {"sending", "Sending…"},
-          {"clearAll", "Clear all"},
-          {"retry", "Try again"},
-          {"openSettings", "Open Settings"},
-          {"join", "Join"}}}};
-}
-
 double contentHeight(Surface& s) { return SurfaceLabAccess::content(s).frame().height; }
 double viewHeight(Surface& s) { return s.view().bounds().height; }
 bool clipped(Surface& s) { return s.pointer().contentClip; }
@@ -240,7 +222,7 @@ void scrollMorphChecks(Frame& frame) {
     Surface& s = *live.threadMorph;
     int seq = 0;
     s.handle(shapeGeometryMessage(false));
-    s.handle(fixtureConfig());
+    s.handle(fixtureConfig(true));
     s.handle({{"t", "view"},
               {"epoch", 1},
               {"turnId", "thread-morph"},

@@ -2,25 +2,14 @@
 // run's own frame. Goal: all of them together under 3 s of CPU on one core
 // (release build), the overflow sweep of 800 layouts included. Their check
 // lines go to standard output beside the report.
+#include "bench/notch-surface/selfcheck/BenchFrame.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
-#include "notch-surface/selfcheck/SelfcheckFrame.h"
-#include "notch-surface/wire/RunMode.h"
-#include "notch-surface/wire/Tokens.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using notch::selfcheck::Frame;
-
-Frame benchFrame() {
-    notch::runMode = notch::RunMode::selftest;
-    notch::labEnabled = true;
-    notch::Tokens::osReducedTransparency = [] { return false; };
-    Frame frame;
-    frame.deriveNeoTokens();
-    return frame;
-}
 
 void BM_AllLayoutSceneSections(benchmark::State& state) {
     Frame frame = benchFrame();

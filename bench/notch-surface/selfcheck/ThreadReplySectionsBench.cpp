@@ -2,25 +2,14 @@
 // own frame. Goal: all of them together under 6 s of CPU on one core (release
 // build), the delta timing runs included. Their check lines go to standard
 // output beside the report.
-#include "notch-surface/selfcheck/SelfcheckFrame.h"
+#include "bench/notch-surface/selfcheck/BenchFrame.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
-#include "notch-surface/wire/RunMode.h"
-#include "notch-surface/wire/Tokens.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using notch::selfcheck::Frame;
-
-Frame benchFrame() {
-    notch::runMode = notch::RunMode::selftest;
-    notch::labEnabled = true;
-    notch::Tokens::osReducedTransparency = [] { return false; };
-    Frame frame;
-    frame.deriveNeoTokens();
-    return frame;
-}
 
 void BM_AllThreadReplySections(benchmark::State& state) {
     Frame frame = benchFrame();

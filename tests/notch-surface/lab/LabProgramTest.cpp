@@ -26,9 +26,9 @@
 namespace {
 
 using vesk::test::ChildProcess;
+using vesk::test::namesIn;
 using vesk::test::pixelsOf;
 using vesk::test::programPath;
-using vesk::test::namesIn;
 using vesk::test::readFile;
 using vesk::test::TempDir;
 using vesk::test::writeFile;

@@ -20,9 +20,9 @@ namespace {
 
 using platform::Json;
 using vesk::test::ChildProcess;
+using vesk::test::namesIn;
 using vesk::test::pixelsOf;
 using vesk::test::programPath;
-using vesk::test::namesIn;
 using vesk::test::readFile;
 using vesk::test::TempDir;
 
