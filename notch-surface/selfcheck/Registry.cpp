@@ -93,7 +93,7 @@ const std::vector<Section>& scriptSections() {
         {"pending, working", workingMorphChecks},
         {"thread, label, residency, depth", threadRowResidencyChecks},
         {"select", threadSelectionLiveChecks},
-        {"paste", nullptr},
+        {"paste", pasteChecks},
         {"compose", composeKeyAndCapChecks},
         {"draftEdit", draftCapChecks},
         {"compose", composeRecoveryAndRowChecks},

@@ -16,4 +16,10 @@ inline constexpr std::int64_t recodeMaxPixels = std::int64_t{8192} * 8192;
 // that decodes, claim more than recodeMaxPixels, or cannot be encoded.
 std::optional<std::string> tiffAsPng(std::string_view tiff);
 
+// A picture in any format the system's image loaders read (PNG, JPEG, GIF,
+// BMP, WebP…) as an uncompressed RGBA TIFF, as a desktop pasteboard offers it
+// beside the original. None when the bytes do not decode or claim more than
+// recodeMaxPixels.
+std::optional<std::string> imageAsTiff(std::string_view picture);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/Pasteboard.h"
 
+#include "platform/gfx/ImageRecode.h"
 #include "platform/ui/FileUrl.h"
 
 #include <algorithm>
@@ -45,6 +46,17 @@ std::optional<std::string> Pasteboard::data(std::string_view type) const {
     for (const auto& item : items_) {
         for (const auto& [t, d] : item) {
             if (t == type) return d;
+        }
+    }
+    if (type == UniformType::tiff) return convertedTiff();
+    return std::nullopt;
+}
+
+std::optional<std::string> Pasteboard::convertedTiff() const {
+    for (const auto& item : items_) {
+        for (const auto& [t, d] : item) {
+            if (t == UniformType::tiff || !UniformType::isImage(t) || d.empty()) continue;
+            if (auto tiff = imageAsTiff(d)) return tiff;
         }
     }
     return std::nullopt;

@@ -38,7 +38,9 @@ public:
     // Data of one type on the first item (made when there is none).
     void setData(std::string data, std::string_view type);
     void setString(std::string text, std::string_view type = UniformType::plainText) { setData(std::move(text), type); }
-    // The data of a type on the first item that holds it.
+    // The data of a type on the first item that holds it. TIFF is also offered
+    // for an item that holds only another picture format, converted when asked,
+    // as a desktop pasteboard does; it is never stored.
     std::optional<std::string> data(std::string_view type) const;
     std::optional<std::string> string(std::string_view type = UniformType::plainText) const { return data(type); }
     // Every type on the pasteboard, in the order first written.
@@ -56,6 +58,9 @@ public:
 
 private:
     using Item = std::vector<std::pair<std::string, std::string>>;
+
+    // The first picture of the pasteboard that converts, as TIFF.
+    std::optional<std::string> convertedTiff() const;
 
     std::string name_;
     std::vector<Item> items_;
