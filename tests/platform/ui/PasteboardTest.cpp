@@ -1,5 +1,8 @@
 #include "platform/ui/Pasteboard.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageRecode.h"
+
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,27 @@ TEST(Pasteboard, HoldsDataByTypeAndCountsChanges) {
     board.clearContents();
     EXPECT_TRUE(board.types().empty());
     EXPECT_FALSE(board.string());
+}
+
+TEST(Pasteboard, APictureIsOfferedAsTiffTooWithoutBeingStored) {
+    Pasteboard board{"pasteboard-test-tiff"};
+    const std::string png = Bitmap(4, 3).pngData().value_or("");
+    ASSERT_FALSE(png.empty());
+    board.setString("words");
+    board.setData(png, UniformType::png);
+    const auto tiff = board.data(UniformType::tiff);
+    ASSERT_TRUE(tiff);
+    EXPECT_TRUE(tiffAsPng(*tiff)) << "the offered TIFF decodes";
+    EXPECT_EQ(board.types(), (std::vector<std::string>{"public.utf8-plain-text", "public.png"}));
+
+    board.setData("stored tiff", UniformType::tiff);
+    EXPECT_EQ(board.data(UniformType::tiff), "stored tiff") << "a TIFF of the owner's own wins";
+
+    board.clearContents();
+    board.setData("", UniformType::png);
+    board.setData("%PDF-1.4\n", UniformType::pdf);
+    board.setData("%!PS", "com.adobe.encapsulated-postscript");
+    EXPECT_FALSE(board.data(UniformType::tiff)) << "nothing here decodes as a picture";
 }
 
 TEST(Pasteboard, NamedPasteboardsAreDistinctAndLastForTheProcess) {
