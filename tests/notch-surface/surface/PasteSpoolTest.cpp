@@ -4,6 +4,7 @@
 #include "tests/notch-surface/surface/ComposeTestSupport.h"
 
 #include "platform/fs/FaultInjection.h"
+#include "platform/gfx/JpegWriter.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
 #include "tests/support/TempDir.h"
@@ -127,6 +128,10 @@ TEST_F(PasteSpool, TheFirstUsableFlavourIsWrittenAsItIs) {
     const std::string big(40 * mib, 'p');
     const std::string cap(Surface::maxPastedImageBytes, 'c');
     const std::string corrupt("II*\0 not a picture", 18);
+    // A picture the pasteboard can offer as TIFF too: the original still wins.
+    const std::vector<std::uint32_t> teal(16 * 16, 0xff20a0b0);
+    const std::string jpeg = platform::encodeJpeg(teal.data(), 16, 16, 0.9).value_or("");
+    ASSERT_FALSE(jpeg.empty());
     struct Case {
         const char* name;
         std::vector<std::pair<std::string_view, std::string>> flavours;
@@ -136,6 +141,7 @@ TEST_F(PasteSpool, TheFirstUsableFlavourIsWrittenAsItIs) {
     const std::vector<Case> cases{
         {"PNG before TIFF", {{UniformType::tiff, "II*\0junk"}, {UniformType::png, "png-bytes"}}, ".png", "png-bytes"},
         {"JPEG unchanged", {{UniformType::jpeg, "\xff\xd8\xff jpeg"}}, ".jpg", "\xff\xd8\xff jpeg"},
+        {"a decodable JPEG, not the TIFF offered beside it", {{UniformType::jpeg, jpeg}}, ".jpg", jpeg},
         {"an empty PNG gives way to GIF", {{UniformType::png, ""}, {UniformType::gif, "GIF89a"}}, ".gif", "GIF89a"},
         {"HEIC", {{UniformType::heic, "heic"}}, ".heic", "heic"},
         {"HEIF", {{UniformType::heif, "heif"}}, ".heif", "heif"},
