@@ -34,10 +34,6 @@ constexpr double sideMargin = 24;
 constexpr double bottomMargin = 18;
 constexpr double oneRowHeight = 54;
 
-bool onRail(const std::optional<Rect>& field, const std::optional<Rect>& body) {
-    return field && body && near(field->minX(), body->minX() + railInset) && near(field->maxX(), body->maxX() - railInset);
-}
-
 // What the live block reads of the pearl surface after its compose view.
 struct LiveField {
     std::optional<Rect> row;
@@ -123,7 +119,7 @@ void composeTypeSizeChecks(Frame& frame) {
 void composeRailCheck(Frame& frame) {
     const Layout rail = railLayout(frame);
     frame.check("compose.the-rows-frame-and-the-answers-column-share-a-rail",
-                onRail(rail.control("typeField"), rail.control("replyBody")));
+                sharesAnswersRail(rail.control("typeField"), rail.control("replyBody")));
 }
 
 void composeFieldBlockChecks(Frame& frame) {

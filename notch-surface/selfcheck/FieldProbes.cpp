@@ -11,6 +11,7 @@
 namespace notch::selfcheck {
 namespace {
 
+constexpr double railInset = 6;
 constexpr double restFillAlpha = 0.07;
 constexpr double liftedFillAlpha = 0.11;
 
@@ -29,6 +30,10 @@ std::optional<platform::Rect> composeFieldFrame(const Surface& surface) {
 bool fieldFollowsRail(const std::optional<platform::Rect>& field, const Layout& layout) {
     const auto rail = layout.control("typeField");
     return field && rail && near(field->minX(), rail->minX()) && near(field->width, rail->width);
+}
+
+bool sharesAnswersRail(const std::optional<platform::Rect>& row, const std::optional<platform::Rect>& body) {
+    return row && body && near(row->minX(), body->minX() + railInset) && near(row->maxX(), body->maxX() - railInset);
 }
 
 platform::Json rectOrNull(const std::optional<platform::Rect>& rect) {

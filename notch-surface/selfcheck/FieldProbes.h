@@ -21,6 +21,9 @@ bool encloses(const platform::Rect& outer, const platform::Rect& inner);
 std::optional<platform::Rect> composeFieldFrame(const Surface& surface);
 // The field view stands on the layout's "typeField" rail: same minimum x and width within 0.01.
 bool fieldFollowsRail(const std::optional<platform::Rect>& field, const Layout& layout);
+// The row stands 6 points inside the answer's column on both sides; false
+// when either is missing.
+bool sharesAnswersRail(const std::optional<platform::Rect>& row, const std::optional<platform::Rect>& body);
 // A rectangle for a note, or null when it is absent.
 platform::Json rectOrNull(const std::optional<platform::Rect>& rect);
 // The field's rest and lifted fills are grey and distinct on dark glass and on paper.

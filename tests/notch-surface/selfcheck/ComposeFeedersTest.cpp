@@ -103,6 +103,39 @@ TEST(ComposeFeeders, SmallPredicates) {
     EXPECT_EQ(sameTurnView(seq, platform::Json::object())["seq"], 6);
 }
 
+TEST(ComposeFeeders, FieldPredicatesFailWhenTheirPiecesAreMissing) {
+    const platform::Rect body{70, 40, 544, 80};
+    EXPECT_TRUE(sharesAnswersRail(platform::Rect{76, 140, 532, 54}, body));
+    EXPECT_FALSE(sharesAnswersRail(platform::Rect{76, 140, 540, 54}, body)) << "the trailing edge is off the rail";
+    EXPECT_FALSE(sharesAnswersRail(platform::Rect{76, 140, 532, 54}, std::nullopt)) << "no answer column";
+    EXPECT_FALSE(sharesAnswersRail(std::nullopt, body));
+
+    Layout layout;
+    layout.bar = {52, 0, 580, 260};
+    EXPECT_FALSE(fieldFollowsRail(platform::Rect{76, 0, 532, 54}, layout)) << "no typeField";
+    layout.controls["typeField"] = {76, 210, 532, 38};
+    EXPECT_FALSE(fieldFollowsRail(std::nullopt, layout));
+    EXPECT_TRUE(fieldFollowsRail(platform::Rect{76.005, 0, 532, 54}, layout));
+    EXPECT_FALSE(shortDisplayKeepsRow(layout)) << "no submit slot";
+    layout.controls["typeSubmit"] = {566, 214, 30, 30};
+    EXPECT_TRUE(shortDisplayKeepsRow(layout));
+    struct Case {
+        const char* name;
+        platform::Rect field;
+        bool keeps;
+    } cases[] = {
+        {"the floor itself", {76, 214, 532, 34}, true},
+        {"below the floor", {76, 215, 532, 33}, false},
+        {"the full height is no longer short", {76, 194, 532, 54}, false},
+        {"18 under it, air not given back", {76, 204, 532, 38}, false},
+    };
+    for (const auto& c : cases) {
+        layout.controls["typeField"] = c.field;
+        layout.controls["typeSubmit"] = {c.field.maxX() - 42, c.field.minY() + 2, 30, 30};
+        EXPECT_EQ(shortDisplayKeepsRow(layout), c.keeps) << c.name;
+    }
+}
+
 TEST(ComposeFeeders, SurfaceFeedersAndTyping) {
     runMode = RunMode::selftest;
     Frame frame;
