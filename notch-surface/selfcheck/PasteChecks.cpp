@@ -138,7 +138,6 @@ void originalChecks(Frame& frame, Surface& s, const PasteSamples& x) {
     const std::string jpegType(UniformType::jpeg);
     platform::Pasteboard& board = flavors({{jpegType, x.jpeg}}, flavorsBoard());
     const std::size_t tiffSize = board.data(UniformType::tiff).value_or("").size();
-    frame.note("paste.synthesized-tiff", {{"jpeg", x.jpeg.size()}, {"tiff", tiffSize}});
     frame.check("paste.macos-really-does-synthesize-a-much-larger-tiff-beside-the-original",
                 !x.jpeg.empty() && tiffSize > 10 * x.jpeg.size());
     const auto written = s.writePastedImage(board);
