@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/Registry.h"
 
+#include "notch-surface/selfcheck/DropDraftSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -56,7 +57,7 @@ const std::vector<Section>& scriptSections() {
         {"material", materialWireChecks},
         {"stage", stageChecks},
         {"material", materialClickTarget},
-        {"drop", nullptr},
+        {"drop", dropDragChecks},
         {"click-through", nullptr},
         {"pending, working", pendingAndWorkingChecks},
         {"draftBusy", draftBusyChecks},
@@ -81,7 +82,7 @@ const std::vector<Section>& scriptSections() {
         {"light", affirmativeChecks},
         {"pearl", pearlNeutralInkCheck},
         {"edge", nullptr},
-        {"drop", nullptr},
+        {"drop", dropDismissCheck},
         {"notice", noticeAlignmentCheck},
         {"md", markdownSecondRun},
         {"scroll", scrollMorphChecks},
@@ -121,7 +122,7 @@ const std::vector<Section>& scriptSections() {
         {"stream", nullptr},
         {"compose, field", nullptr},
         {"spring", springClockChecks},
-        {"drop", nullptr},
+        {"drop", dropCardChecks},
         {"type", nullptr},
         {"v4", v4SpringChecks},
         {"v4", sendDotAndQueueChecks},
