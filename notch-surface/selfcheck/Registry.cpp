@@ -103,7 +103,7 @@ const std::vector<Section>& scriptSections() {
         {"compose, paste", nullptr},
         {"compose, paste", nullptr},
         {"compose", nullptr},
-        {"compose", nullptr},
+        {"compose", composeDurableDraftChecks},
         {"stream, reader", nullptr},
         {"edge, reader", nullptr},
         {"status", nullptr},
