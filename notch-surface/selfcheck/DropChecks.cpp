@@ -50,7 +50,7 @@ private:
     RunMode saved_;
 };
 
-// A dormant surface on the surface fixture geometry and two drags for it:
+// A drop card on the surface fixture geometry, already shown, and two drags for it:
 // one carrying a file of this machine, one naming only another host's file.
 struct DragFixture {
     std::unique_ptr<Surface> surface;
@@ -61,12 +61,13 @@ struct DragFixture {
 
     explicit DragFixture(LiveFixtures& live) : surface(live.machine.makeSurface()) {
         surface->handle(surfaceGeometryMessage(982));
-        surface->handle({{"t", "view"},
-                         {"epoch", 1},
-                         {"turnId", "drop-drag"},
-                         {"seq", 1},
-                         {"state", "dormant"},
-                         {"payload", Json::object()}});
+        surface->handle(
+            {{"t", "view"},
+             {"epoch", 1},
+             {"turnId", "drop-drag"},
+             {"seq", 1},
+             {"state", "notice"},
+             {"payload", {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}}}});
         files.writeFileUrls({"/tmp/vesk-selftest-drop/Q3 deck.pdf"});
         remote.setData("file://elsewhere/Q3 deck.pdf", platform::UniformType::fileURL);
         const NotchView& view = surface->view();
@@ -172,14 +173,22 @@ void dragRuleChecks(Frame& frame) {
 } // namespace
 
 void dropDragChecks(Frame& frame) {
+    DragFixture fixture(liveFixtures(frame));
+    for (const auto& message : dragMessages) {
+        bool handled = false;
+        {
+            NormalRun normal;
+            handled = message.handled(fixture);
+        }
+        frame.check(std::string("drop.") + message.selector + "-is-objc-visible", handled);
+    }
+    bool forwards = false;
     {
         NormalRun normal;
-        DragFixture fixture(liveFixtures(frame));
-        for (const auto& message : dragMessages)
-            frame.check(std::string("drop.") + message.selector + "-is-objc-visible", message.handled(fixture));
-        frame.check("drop.window-forwards-to-its-delegate", windowForwards(fixture));
-        fixture.setHover(false);
+        forwards = windowForwards(fixture);
     }
+    frame.check("drop.window-forwards-to-its-delegate", forwards);
+    fixture.setHover(false);
     dragRuleChecks(frame);
 }
 
