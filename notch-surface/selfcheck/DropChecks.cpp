@@ -50,8 +50,11 @@ private:
     RunMode saved_;
 };
 
+// A file of another host: a drag of it alone names no file this machine can take.
+constexpr const char* otherHostFile = "file://elsewhere/Q3 deck.pdf";
+
 // A drop card on the surface fixture geometry, already shown, and two drags for it:
-// one carrying a file of this machine, one naming only another host's file.
+// one carrying a file of this machine (never opened), one naming only another host's file.
 struct DragFixture {
     std::unique_ptr<Surface> surface;
     Pasteboard files{"com.vesk.selftest.drop"};
@@ -68,8 +71,8 @@ struct DragFixture {
              {"seq", 1},
              {"state", "notice"},
              {"payload", {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}}}});
-        files.writeFileUrls({"/tmp/vesk-selftest-drop/Q3 deck.pdf"});
-        remote.setData("file://elsewhere/Q3 deck.pdf", platform::UniformType::fileURL);
+        files.writeFileUrls({"/tmp/Q3 deck.pdf"});
+        remote.setData(otherHostFile, platform::UniformType::fileURL);
         const NotchView& view = surface->view();
         onNotch = view.convertTo(surface->snapshot().layout.notch.center(), nullptr);
         // The window's bottom corner, far from the notch and the painted bar.
@@ -150,7 +153,7 @@ bool windowForwards(DragFixture& f) {
         drag.moveTo(f.onNotch) == DragOperation::copy && drag.hasDestination() && !drag.destination() && f.hover();
     // The drop names no local file, so the host hears of none.
     board.clearContents();
-    board.setData("file://elsewhere/Q3 deck.pdf", platform::UniformType::fileURL);
+    board.setData(otherHostFile, platform::UniformType::fileURL);
     const bool dropped = !drag.drop() && !f.hover();
     return entered && dropped;
 }
