@@ -1,6 +1,7 @@
 #include "notch-surface/selfcheck/Registry.h"
 
 #include "notch-surface/selfcheck/ComposeFieldSections.h"
+#include "notch-surface/selfcheck/DropDraftSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -57,7 +58,7 @@ const std::vector<Section>& scriptSections() {
         {"material", materialWireChecks},
         {"stage", stageChecks},
         {"material", materialClickTarget},
-        {"drop", nullptr},
+        {"drop", dropDragChecks},
         {"click-through", nullptr},
         {"pending, working", pendingAndWorkingChecks},
         {"draftBusy", draftBusyChecks},
@@ -82,7 +83,7 @@ const std::vector<Section>& scriptSections() {
         {"light", affirmativeChecks},
         {"pearl", pearlNeutralInkCheck},
         {"edge", nullptr},
-        {"drop", nullptr},
+        {"drop", dropDismissCheck},
         {"notice", noticeAlignmentCheck},
         {"md", markdownSecondRun},
         {"scroll", scrollMorphChecks},
@@ -103,7 +104,7 @@ const std::vector<Section>& scriptSections() {
         {"compose, paste", nullptr},
         {"compose, paste", nullptr},
         {"compose", nullptr},
-        {"compose", nullptr},
+        {"compose", composeDurableDraftChecks},
         {"stream, reader", nullptr},
         {"edge, reader", nullptr},
         {"status", nullptr},
@@ -122,7 +123,7 @@ const std::vector<Section>& scriptSections() {
         {"stream", nullptr},
         {"compose, field", nullptr},
         {"spring", springClockChecks},
-        {"drop", nullptr},
+        {"drop", dropCardChecks},
         {"type", nullptr},
         {"v4", v4SpringChecks},
         {"v4", sendDotAndQueueChecks},

@@ -11,8 +11,7 @@
 
 namespace notch {
 
-platform::Json Surface::composeDraftChangedPayload(const std::string& sessionId, const std::string& text,
-                                                   std::int64_t epoch) {
+platform::Json Surface::composeDraftChangedPayload(const std::string& sessionId, const std::string& text, std::int64_t epoch) {
     return {{"sessionId", sessionId}, {"text", text}, {"epoch", epoch}};
 }
 
@@ -44,13 +43,6 @@ void Surface::updateComposeDraftFromUser(const std::string& text, bool explicitC
     publishComposeDraftIfChanged(false);
 }
 
-namespace {
-
-// The longest head of a host's text the field can hold, whole characters only.
-std::string fieldText(const std::string& text) { return Surface::capCut(text, Surface::composeCharCap); }
-
-} // namespace
-
 bool Surface::restorePersistedComposeDraft(const std::string& sessionId, const std::string& text, std::int64_t epoch) {
     auto& c = compose_;
     if (gate_.epoch && *gate_.epoch > epoch) return false;
@@ -76,7 +68,8 @@ bool Surface::restorePersistedComposeDraft(const std::string& sessionId, const s
         publishComposeDraftIfChanged(false);
         return false;
     }
-    c.composeDraft = fieldText(text);
+    // Text the user already owned comes back whole: the field's cap is for typing.
+    c.composeDraft = text;
     c.lastPublishedComposeDraft = c.composeDraft;
     showComposeDraftInField();
     return true;
@@ -91,9 +84,8 @@ bool Surface::applyComposePrefill(const std::string& text, const std::optional<s
     // A prefill never overwrites a draft.
     if (!composePrefillAccepted(c.composeDraft, text)) return false;
     c.composeDraftRestoredSubmissionId = restoredSubmissionId;
-    const std::string draft = fieldText(text);
-    if (draft != c.composeDraft) {
-        c.composeDraft = draft;
+    if (text != c.composeDraft) {
+        c.composeDraft = text;
         c.composeDraftLocallyChanged = true;
         publishComposeDraftIfChanged(false);
     }

@@ -69,7 +69,7 @@ TEST_F(ComposeDraft, StaleRestoresAreRefusedAndChangeNothing) {
     };
     // The gate holds epoch 5; a restore at 7 raises the bar to 7.
     const std::vector<Case> cases{
-        {"older than the gate", 4, false}, {"the gate's epoch", 5, true}, {"newer", 7, true},
+        {"older than the gate", 4, false},         {"the gate's epoch", 5, true},         {"newer", 7, true},
         {"older than the last restore", 6, false}, {"the last restore's epoch", 7, true},
     };
     for (const auto& c : cases) {
@@ -83,10 +83,11 @@ TEST_F(ComposeDraft, StaleRestoresAreRefusedAndChangeNothing) {
 
 TEST_F(ComposeDraft, AnAppliedRestoreFillsTheFieldAndTheNextEditIsPublishedUnderTheLargerEpoch) {
     restore("s1", "héllo 😀", 9);
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           R"({"t":"composeState","epoch":5,"turnId":"t","focused":false,"hasText":true,"holds":true})",
-                           R"({"t":"composeDraftRestored","epoch":5,"turnId":"t","sessionId":"s1","requestId":"r","applied":true})",
-                       }))
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  R"({"t":"composeState","epoch":5,"turnId":"t","focused":false,"hasText":true,"holds":true})",
+                  R"({"t":"composeDraftRestored","epoch":5,"turnId":"t","sessionId":"s1","requestId":"r","applied":true})",
+              }))
         << "the restored text is the host's own: it is not sent back";
     EXPECT_EQ(field->string(), "héllo 😀");
     EXPECT_EQ(field->selectedRange(), (platform::TextRange{8, 0})) << "the caret at the end, in UTF-16 units";
@@ -154,7 +155,8 @@ TEST_F(ComposeDraft, APrefillNeverOverwritesADraftAndCarriesItsSubmissionId) {
     send(R"({"t":"composePrefill","sessionId":"s1","clientId":"nq-a","text":"back","note":"Sent back to you"})");
     EXPECT_EQ(field->string(), "back");
     EXPECT_TRUE(surface.localQueue().localQueued.empty());
-    EXPECT_EQ(drafts(), (std::vector<Json>{{{"epoch", 6}, {"sessionId", "s1"}, {"text", "back"}, {"restoredSubmissionId", "nq-a"}}}));
+    EXPECT_EQ(drafts(),
+              (std::vector<Json>{{{"epoch", 6}, {"sessionId", "s1"}, {"text", "back"}, {"restoredSubmissionId", "nq-a"}}}));
     EXPECT_EQ(surface.whisperText(Surface::WhisperKind::compose), "Sent back to you");
 
     struct Case {
@@ -195,14 +197,19 @@ TEST_F(ComposeDraft, ClearingAFourLineFieldPublishesEmptyTextAndShrinksOnTheNext
     EXPECT_EQ(surface.rides().laidOutComposeRows, 1);
 }
 
-TEST_F(ComposeDraft, HostTextIsCutToTheCapAtACharacterBoundary) {
+TEST_F(ComposeDraft, HostTextLandsWholeBeyondTheTypingCap) {
+    // The cap holds what is typed; a draft the user already owned comes back whole.
     const std::string head(3'999, 'a');
-    restore("s1", head + "😀" + "tail", 6);
-    EXPECT_EQ(field->string(), head) << "the emoji would split at the cap, so it stays out whole";
+    const std::string saved = head + "😀" + "tail";
+    restore("s1", saved, 6);
+    EXPECT_EQ(surface.compose().composeDraft, saved);
+    EXPECT_EQ(field->string(), saved);
     surface.clearCompose();
-    EXPECT_TRUE(surface.applyComposePrefill(head + "é" + "😀", std::nullopt));
-    EXPECT_EQ(surface.compose().composeDraft, head + "é");
-    EXPECT_EQ(platform::utf16Length(field->string()), Surface::composeCharCap);
+    const std::string refused = std::string(9'000, 'z') + "é😀";
+    EXPECT_TRUE(surface.applyComposePrefill(refused, std::nullopt));
+    EXPECT_EQ(surface.compose().composeDraft, refused);
+    EXPECT_EQ(field->string(), refused);
+    EXPECT_EQ(drafts().back()["text"], refused) << "the host hears the whole text it handed back";
 }
 
 TEST_F(ComposeDraft, MistypedHostMessagesAreSilentNoOps) {
@@ -247,8 +254,8 @@ TEST_F(ComposeDraft, ARebuiltRowGetsTheDraftAClampedSelectionAndFocusOnTheNextTu
         const char* name;
         platform::TextRange kept, shown;
     };
-    for (const Case& c : {Case{"as captured", {6, 5}, {6, 5}}, Case{"past the end", {50, 50}, {11, 0}},
-                          Case{"too long", {4, 50}, {4, 7}}}) {
+    for (const Case& c :
+         {Case{"as captured", {6, 5}, {6, 5}}, Case{"past the end", {50, 50}, {11, 0}}, Case{"too long", {4, 50}, {4, 7}}}) {
         SurfaceLabAccess::composeEditing(surface).composeSel = c.kept;
         stand(SurfaceState::reply, Json::object(), row);
         ComposeTextView* again = surface.composeField();
@@ -329,10 +336,10 @@ TEST(ComposePasteArm, OnlyAnOpenVisibleUnfocusedFieldArms) {
         bool visible, hasCompose, focused, editingDraft, arms;
     };
     const std::vector<Case> cases{
-        {SurfaceState::reply, true, true, false, false, true},     {SurfaceState::error, true, true, false, false, true},
-        {SurfaceState::thinking, true, true, false, false, true},  {SurfaceState::dormant, true, true, false, false, false},
-        {SurfaceState::hint, true, true, false, false, false},     {SurfaceState::reply, false, true, false, false, false},
-        {SurfaceState::reply, true, false, false, false, false},   {SurfaceState::reply, true, true, true, false, false},
+        {SurfaceState::reply, true, true, false, false, true},    {SurfaceState::error, true, true, false, false, true},
+        {SurfaceState::thinking, true, true, false, false, true}, {SurfaceState::dormant, true, true, false, false, false},
+        {SurfaceState::hint, true, true, false, false, false},    {SurfaceState::reply, false, true, false, false, false},
+        {SurfaceState::reply, true, false, false, false, false},  {SurfaceState::reply, true, true, true, false, false},
         {SurfaceState::reply, true, true, false, true, false},
     };
     for (const auto& c : cases) {
