@@ -29,6 +29,9 @@ struct LiveFixtures {
     PearlWalk pearlWalk;
     // The scroll section's surface, settled after its thread morph.
     std::unique_ptr<Surface> threadMorph;
+    // The compose row's surface: made fresh by the click-through timer checks and
+    // driven on by the live compose sections.
+    std::unique_ptr<Surface> composeRow;
     // The press sweep's findings, written out after the hover and card checks:
     // buttons whose held press changed nothing, and those a release left changed.
     std::vector<std::string> pressLess;

@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/Registry.h"
 
+#include "notch-surface/selfcheck/ComposeRowSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -57,7 +58,7 @@ const std::vector<Section>& scriptSections() {
         {"stage", stageChecks},
         {"material", materialClickTarget},
         {"drop", nullptr},
-        {"click-through", nullptr},
+        {"click-through", clickThroughRuleChecks},
         {"pending, working", pendingAndWorkingChecks},
         {"draftBusy", draftBusyChecks},
         {"via", viaChecks},
@@ -96,7 +97,7 @@ const std::vector<Section>& scriptSections() {
         {"compose", composeKeyAndCapChecks},
         {"draftEdit", draftCapChecks},
         {"compose", composeRecoveryAndRowChecks},
-        {"click-through", nullptr},
+        {"click-through", clickThroughTimerChecks},
         {"compose", nullptr},
         {"film", filmGateChecks},
         {"compose, paste", nullptr},

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "notch-surface/selfcheck/SelfcheckFrame.h"
+
+// The sections that hold the click-through decision and drive a live compose
+// row the way a user does: pastes, rebuilds, keys, focus, recovery and the hold.
+namespace notch::selfcheck {
+
+// When a click passes through, when the pointer is read fast, and how far the fast poll looks.
+void clickThroughRuleChecks(Frame& frame);
+
+// The fast poll's timer on a fresh surface, and which presses may hold the stage.
+void clickThroughTimerChecks(Frame& frame);
+
+} // namespace notch::selfcheck
