@@ -12,4 +12,11 @@ void clickThroughRuleChecks(Frame& frame);
 // The fast poll's timer on a fresh surface, and which presses may hold the stage.
 void clickThroughTimerChecks(Frame& frame);
 
+// The compose surface takes the host's geometry and config and its first reply builds a row.
+void liveComposeRowOpening(Frame& frame);
+
+// Pastes, rebuilds, same-turn snapshots, the drawn send disc, the ceiling, real
+// key equivalents and the queued-message and Escape recovery on that row.
+void liveComposeRowChecks(Frame& frame);
+
 } // namespace notch::selfcheck
