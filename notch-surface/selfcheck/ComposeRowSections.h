@@ -19,4 +19,8 @@ void liveComposeRowOpening(Frame& frame);
 // key equivalents and the queued-message and Escape recovery on that row.
 void liveComposeRowChecks(Frame& frame);
 
+// A key surface's hold on the keyboard: Return, turn boundaries, errors, rows
+// that go away, an input method's Return and a pasted file.
+void composeKeyFocusChecks(Frame& frame);
+
 } // namespace notch::selfcheck

@@ -102,7 +102,7 @@ const std::vector<Section>& scriptSections() {
         {"compose", liveComposeRowOpening},
         {"film", filmGateChecks},
         {"compose, paste", liveComposeRowChecks},
-        {"compose, paste", nullptr},
+        {"compose, paste", composeKeyFocusChecks},
         {"compose", nullptr},
         {"compose", nullptr},
         {"stream, reader", nullptr},
