@@ -8,7 +8,6 @@
 #include "notch-surface/selfcheck/ComposeFeeders.h"
 #include "notch-surface/selfcheck/ComposeRowProbes.h"
 #include "notch-surface/selfcheck/ComposeRowSections.h"
-#include "notch-surface/selfcheck/HostSurface.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/PasteProbes.h"
 #include "notch-surface/surface/ComposeTextView.h"
@@ -75,16 +74,7 @@ struct Keys {
     bool letGo() const { return !view() && !focused() && !window().allowKey; }
 };
 
-Keys keySurface(Frame& frame) {
-    LiveFixtures& live = liveFixtures(frame);
-    if (!live.keyRow) {
-        live.keyRow = live.machine.makeSurface();
-        live.keySeq = keySeqStart;
-        live.keyRow->handle(surfaceGeometryMessage(982));
-        live.keyRow->handle({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
-    }
-    return {*live.keyRow, live.keySeq};
-}
+Keys keys(Frame& frame) { return {keySurface(frame), liveFixtures(frame).keySeq}; }
 
 void returnChecks(Frame& frame, Keys& k) {
     k.feed("k1", {{"transcript", request}, {"replyText", "Thursday from 9 to 11."}, {"typeRow", true}});
@@ -234,7 +224,7 @@ void pastedFileCheck(Frame& frame, Keys& k) {
 } // namespace
 
 void composeKeyFocusChecks(Frame& frame) {
-    Keys k = keySurface(frame);
+    Keys k = keys(frame);
     returnChecks(frame, k);
     outsideSendChecks(frame, k);
     errorChecks(frame, k);

@@ -1,5 +1,8 @@
 #include "notch-surface/selfcheck/ComposeRowProbes.h"
 
+#include "notch-surface/selfcheck/ComposeFeeders.h"
+#include "notch-surface/selfcheck/HostSurface.h"
+#include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/PasteProbes.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/Surface.h"
@@ -10,14 +13,15 @@
 
 namespace notch::selfcheck {
 
-platform::Json composeSurfaceConfig() {
-    return {{"t", "config"},
-            {"tokens",
-             {{"colors",
-               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-              {"reducedMotion", true}}},
-            {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}};
+Surface& keySurface(Frame& frame) {
+    LiveFixtures& live = liveFixtures(frame);
+    if (!live.keyRow) {
+        live.keyRow = live.machine.makeSurface();
+        live.keySeq = keySeqStart;
+        live.keyRow->handle(surfaceGeometryMessage(982));
+        live.keyRow->handle({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
+    }
+    return *live.keyRow;
 }
 
 bool commandKey(Surface& surface, int keyCode, const std::string& characters, const std::string& unmodified, bool shift) {

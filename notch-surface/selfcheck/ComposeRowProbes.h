@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/Json.h"
-
 #include <string>
 
 namespace notch {
@@ -9,14 +7,18 @@ class ComposeTextView;
 class Surface;
 } // namespace notch
 
+namespace notch::selfcheck {
+struct Frame;
+}
+
 // What the live compose row sections do to a surface's row and read off it:
 // real key equivalents through its window, the compose pasteboard, and the
 // row's hold on the keyboard. None records a check.
 namespace notch::selfcheck {
 
-// The "config" of the compose surface: the live inks, the shipped faces, reduced
-// motion, and the placeholder and escape strings.
-platform::Json composeSurfaceConfig();
+// The key section's surface, made on first use with the fixture geometry and
+// reduced motion; the recovery and hold checks take it on. Its cell is `keySeq`.
+Surface& keySurface(Frame& frame);
 
 // Hands the surface's window a Command key-down (plus Shift when `shift`) with
 // timestamp 0, as the keyboard would; whether the window took it.

@@ -23,4 +23,8 @@ void liveComposeRowChecks(Frame& frame);
 // that go away, an input method's Return and a pasted file.
 void composeKeyFocusChecks(Frame& frame);
 
+// Escape's one-shot stash, the host's prefill of a refused submit, and the
+// hold an unsent row keeps on the surface until its release.
+void composeRecoveryHoldChecks(Frame& frame);
+
 } // namespace notch::selfcheck

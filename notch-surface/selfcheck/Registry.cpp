@@ -103,7 +103,7 @@ const std::vector<Section>& scriptSections() {
         {"film", filmGateChecks},
         {"compose, paste", liveComposeRowChecks},
         {"compose, paste", composeKeyFocusChecks},
-        {"compose", nullptr},
+        {"compose", composeRecoveryHoldChecks},
         {"compose", nullptr},
         {"stream, reader", nullptr},
         {"edge, reader", nullptr},

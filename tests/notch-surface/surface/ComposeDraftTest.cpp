@@ -199,10 +199,16 @@ TEST_F(ComposeDraft, HostTextIsCutToTheCapAtACharacterBoundary) {
     const std::string head(3'999, 'a');
     restore("s1", head + "😀" + "tail", 6);
     EXPECT_EQ(field->string(), head) << "the emoji would split at the cap, so it stays out whole";
-    surface.clearCompose();
-    EXPECT_TRUE(surface.applyComposePrefill(head + "é" + "😀", std::nullopt));
-    EXPECT_EQ(surface.compose().composeDraft, head + "é");
-    EXPECT_EQ(platform::utf16Length(field->string()), Surface::composeCharCap);
+}
+
+TEST_F(ComposeDraft, AHandedBackSubmitLandsWholePastTheTypingCap) {
+    const std::string owned = std::string(8'999, 'z') + "😀";
+    EXPECT_TRUE(surface.applyComposePrefill(owned, std::nullopt));
+    EXPECT_EQ(surface.compose().composeDraft, owned);
+    EXPECT_EQ(field->string(), owned);
+    field->setSelectedRange({field->length(), 0});
+    field->insertText("y", field->selectedRange());
+    EXPECT_EQ(surface.compose().composeDraft, owned) << "typing stays under the cap";
 }
 
 TEST_F(ComposeDraft, MistypedHostMessagesAreSilentNoOps) {
