@@ -53,7 +53,7 @@ bool reachesShape(Point point, const Rect& shape) { return Surface::fastPollReac
 
 const Rect probeShape{100, 300, 400, 300};
 
-// What the geometry library calls the null rectangle: no origin and no size.
+// The null rectangle: no origin at all and no size.
 constexpr double nowhere = std::numeric_limits<double>::infinity();
 const Rect nullRect{nowhere, nowhere, 0, 0};
 
