@@ -41,12 +41,16 @@ Json pendingOn(const std::string& transcript) {
 
 Json bookedPayload() { return {{"transcript", request}, {"replyText", "Booked for 9:30 on Thursday."}, {"typeRow", true}}; }
 
+using Held = std::shared_ptr<platform::TextView>;
+
 // The key surface and its cell.
 struct Keys {
     Surface& s;
     int& seq;
 
     ComposeTextView* view() const { return s.composeField(); }
+    // The row's view, held so that a rebuilt row can never pass for it.
+    Held held() const { return s.reader().composeView; }
     const NotchWindow& window() const { return s.window(); }
     const std::string& draft() const { return s.compose().composeDraft; }
     bool focused() const { return s.compose().composeFocused; }
@@ -67,8 +71,8 @@ struct Keys {
         if (auto* row = view()) row->insertNewline();
     }
     // The row `before` still has the keyboard: the same view, first responder, focused, the window key-able.
-    bool kept(const ComposeTextView* before) const {
-        return before && view() == before && rowHasKeys(s) && focused() && window().allowKey;
+    bool kept(const Held& before) const {
+        return before && held() == before && rowHasKeys(s) && focused() && window().allowKey;
     }
     // No row is left and the keyboard went with it.
     bool letGo() const { return !view() && !focused() && !window().allowKey; }
@@ -78,7 +82,7 @@ Keys keys(Frame& frame) { return {keySurface(frame), liveFixtures(frame).keySeq}
 
 void returnChecks(Frame& frame, Keys& k) {
     k.feed("k1", {{"transcript", request}, {"replyText", "Thursday from 9 to 11."}, {"typeRow", true}});
-    const ComposeTextView* row = k.view();
+    Held row = k.held();
     k.beginKey();
     k.type(request);
     k.pressReturn();
@@ -97,7 +101,7 @@ void returnChecks(Frame& frame, Keys& k) {
     streaming.erase("pending");
     streaming["streaming"] = true;
     k.feed("k2", streaming);
-    row = k.view();
+    row = k.held();
     k.type(" tell Ana too");
     k.pressReturn();
     frame.check("compose.a-queued-enter-keeps-first-responder",
@@ -116,7 +120,7 @@ void outsideSendChecks(Frame& frame, Keys& k) {
                     !k.untouched());
 
     k.feed("k4", bookedPayload());
-    const ComposeTextView* row = k.view();
+    Held row = k.held();
     k.beginKey();
     k.type("and move the 3pm");
     k.pressReturn();
@@ -131,7 +135,7 @@ void errorChecks(Frame& frame, Keys& k) {
     k.type(emailAsk);
     k.pressReturn();
     k.feed("k4f", pendingOn(emailAsk));
-    const ComposeTextView* row = k.view();
+    Held row = k.held();
     k.type(ccLine);
     const bool typing = k.kept(row) && !k.untouched() && k.draft() == ccLine;
 
@@ -145,7 +149,7 @@ void errorChecks(Frame& frame, Keys& k) {
 
     const std::string line = ccLine + " too";
     k.type(" too");
-    frame.check("compose.keys-typed-under-the-error-land-in-the-row", row && k.view() == row && rowHolds(k.s, line));
+    frame.check("compose.keys-typed-under-the-error-land-in-the-row", row && k.held() == row && rowHolds(k.s, line));
 
     k.feed("k4r", Json::object(), "thinking");
     frame.check("compose.words-typed-under-the-error-hold-on-the-release-clock-through-a-retry",
@@ -187,10 +191,10 @@ void rowGoesChecks(Frame& frame, Keys& k) {
 
 void inputMethodChecks(Frame& frame, Keys& k) {
     k.feed("k6", {{"transcript", "and friday?"}, {"replyText", "After 2, until she flies at 6."}, {"typeRow", true}});
-    ComposeTextView* v = k.view();
+    const Held v = k.held();
     k.beginKey();
     k.feed("k7", {{"transcript", "and saturday?"}, {"replyText", "She is away."}, {"typeRow", true}});
-    const bool survived = v && k.view() == v && rowHasKeys(k.s) && k.focused();
+    const bool survived = v && k.held() == v && rowHasKeys(k.s) && k.focused();
     frame.check("compose.an-empty-focused-row-survives-any-turn-boundary", survived);
 
     bool committed = false;
@@ -200,12 +204,12 @@ void inputMethodChecks(Frame& frame, Keys& k) {
         const bool marking = v->hasMarkedText();
         k.pressReturn();
         committed = marking && !v->hasMarkedText() && v->string() == "東京えき" && k.transcript() == "and saturday?" &&
-                    k.s.press().pressAnswers.empty() && k.view() == v && k.focused();
+                    k.s.press().pressAnswers.empty() && k.held() == v && k.focused();
     }
     frame.check("compose.ime-enter-commits-instead-of-sending", committed);
     k.pressReturn();
     frame.check("compose.the-return-after-a-commit-sends-the-committed-words",
-                survived && k.transcript() == "東京えき" && k.draft().empty() && k.view() == v && rowHasKeys(k.s) &&
+                survived && k.transcript() == "東京えき" && k.draft().empty() && k.held() == v && rowHasKeys(k.s) &&
                     k.focused());
 }
 
