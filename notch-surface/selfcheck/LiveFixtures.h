@@ -29,6 +29,13 @@ struct LiveFixtures {
     PearlWalk pearlWalk;
     // The scroll section's surface, settled after its thread morph.
     std::unique_ptr<Surface> threadMorph;
+    // The compose row's surface: made fresh by the click-through timer checks and
+    // driven on by the live compose sections.
+    std::unique_ptr<Surface> composeRow;
+    int composeSeq = 0;
+    // The key section's surface, which the recovery and hold checks take on.
+    std::unique_ptr<Surface> keyRow;
+    int keySeq = 0;
     // The press sweep's findings, written out after the hover and card checks:
     // buttons whose held press changed nothing, and those a release left changed.
     std::vector<std::string> pressLess;

@@ -1,6 +1,7 @@
 #include "notch-surface/selfcheck/Registry.h"
 
 #include "notch-surface/selfcheck/ComposeFieldSections.h"
+#include "notch-surface/selfcheck/ComposeRowSections.h"
 #include "notch-surface/selfcheck/DropDraftSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
@@ -59,7 +60,7 @@ const std::vector<Section>& scriptSections() {
         {"stage", stageChecks},
         {"material", materialClickTarget},
         {"drop", dropDragChecks},
-        {"click-through", nullptr},
+        {"click-through", clickThroughRuleChecks},
         {"pending, working", pendingAndWorkingChecks},
         {"draftBusy", draftBusyChecks},
         {"via", viaChecks},
@@ -98,12 +99,12 @@ const std::vector<Section>& scriptSections() {
         {"compose", composeKeyAndCapChecks},
         {"draftEdit", draftCapChecks},
         {"compose", composeRecoveryAndRowChecks},
-        {"click-through", nullptr},
-        {"compose", nullptr},
+        {"click-through", clickThroughTimerChecks},
+        {"compose", liveComposeRowOpening},
         {"film", filmGateChecks},
-        {"compose, paste", nullptr},
-        {"compose, paste", nullptr},
-        {"compose", nullptr},
+        {"compose, paste", liveComposeRowChecks},
+        {"compose, paste", composeKeyFocusChecks},
+        {"compose", composeRecoveryHoldChecks},
         {"compose", composeDurableDraftChecks},
         {"stream, reader", nullptr},
         {"edge, reader", nullptr},

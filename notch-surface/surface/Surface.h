@@ -1178,6 +1178,8 @@ public:
     bool companionContextMenu(platform::Point point) override;
     void handleScroll(const platform::Event& event) override;
     void beginWindowPress(platform::Point point);
+    // Whether the press under way began on the painted shape, so it may hold the stage.
+    bool pressInWindow() const { return pressInWindow_; }
 
     // The tracked notch press and its drag (SurfaceNotchPress).
     static constexpr double notchDragThreshold = 6;

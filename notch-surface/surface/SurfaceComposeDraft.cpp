@@ -84,6 +84,8 @@ bool Surface::applyComposePrefill(const std::string& text, const std::optional<s
     // A prefill never overwrites a draft.
     if (!composePrefillAccepted(c.composeDraft, text)) return false;
     c.composeDraftRestoredSubmissionId = restoredSubmissionId;
+    // The words were the user's before the host handed them back: the cap on
+    // typing does not cut them.
     if (text != c.composeDraft) {
         c.composeDraft = text;
         c.composeDraftLocallyChanged = true;

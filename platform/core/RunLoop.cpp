@@ -106,6 +106,13 @@ bool RunLoop::isScheduled(TimerId id) const {
     return timers_.count(id) != 0;
 }
 
+std::optional<double> RunLoop::timerInterval(TimerId id) const {
+    std::lock_guard lock(mutex_);
+    auto found = timers_.find(id);
+    if (found == timers_.end()) return std::nullopt;
+    return found->second.interval;
+}
+
 RunLoop::WatchId RunLoop::watchReadable(int fd, Task onReadable) {
     WatchId id;
     {

@@ -56,6 +56,8 @@ public:
     TimerId addTimer(double interval, Task task, std::string mode = commonModes, double leeway = 0);
     void cancel(TimerId id);
     bool isScheduled(TimerId id) const;
+    // A scheduled timer's repeat interval (0 for one that fires once); none once it is gone.
+    std::optional<double> timerInterval(TimerId id) const;
 
     // Runs `work` on the loop's thread and returns its result. From the loop's
     // own thread it runs at once; from another thread it waits for the loop.

@@ -212,6 +212,16 @@ TEST_F(ComposeDraft, HostTextLandsWholeBeyondTheTypingCap) {
     EXPECT_EQ(drafts().back()["text"], refused) << "the host hears the whole text it handed back";
 }
 
+TEST_F(ComposeDraft, AHandedBackSubmitLandsWholePastTheTypingCap) {
+    const std::string owned = std::string(8'999, 'z') + "😀";
+    EXPECT_TRUE(surface.applyComposePrefill(owned, std::nullopt));
+    EXPECT_EQ(surface.compose().composeDraft, owned);
+    EXPECT_EQ(field->string(), owned);
+    field->setSelectedRange({field->length(), 0});
+    field->insertText("y", field->selectedRange());
+    EXPECT_EQ(surface.compose().composeDraft, owned) << "typing stays under the cap";
+}
+
 TEST_F(ComposeDraft, MistypedHostMessagesAreSilentNoOps) {
     const std::vector<std::string> messages{
         R"({"t":"composeDraftRestore","sessionId":"s","text":"x","requestId":"a"})",

@@ -202,6 +202,9 @@ TEST(NotchPointerRules, ScrollFlipsAndAccumulation) {
     EXPECT_EQ(Surface::scrollFlip(SurfaceState::notif, 1, true, false, 40), std::nullopt);
     EXPECT_FALSE(Surface::fastPollReaches({0, 0}, Rect{}));
     EXPECT_TRUE(Surface::fastPollReaches({-119, 50}, Rect{0, 0, 10, 10}));
+    EXPECT_TRUE(Surface::fastPollReaches({-120, 5}, Rect{0, 0, 10, 10})) << "exactly the reach away still counts";
+    EXPECT_TRUE(Surface::fastPollReaches({5, -120}, Rect{0, 0, 10, 10}));
+    EXPECT_FALSE(Surface::fastPollReaches({5, 5}, Rect{5, 5, 0, 0})) << "an empty shape reaches not even its origin";
     EXPECT_FALSE(Surface::fastPollReaches({-121, 5}, Rect{0, 0, 10, 10}));
     EXPECT_EQ(Surface::panelHoverEmission(true, true, SurfaceState::reply, true, true), std::nullopt);
     EXPECT_EQ(Surface::panelHoverEmission(true, true, SurfaceState::hint, true, true), (std::pair{false, false}));

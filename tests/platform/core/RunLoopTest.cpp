@@ -143,6 +143,20 @@ TEST(RunLoop, CancelledTimerNeverFires) {
     EXPECT_EQ(fired, 0);
 }
 
+TEST(RunLoop, TimerIntervalIsKnownOnlyWhileScheduled) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    auto repeating = loop.addTimer(0.25, [] {});
+    auto once = loop.postAfter(1, [] {});
+    EXPECT_EQ(loop.timerInterval(repeating), 0.25);
+    EXPECT_EQ(loop.timerInterval(once), 0.0);
+    loop.advance(1);
+    EXPECT_EQ(loop.timerInterval(once), std::nullopt);
+    EXPECT_EQ(loop.timerInterval(repeating), 0.25);
+    loop.cancel(repeating);
+    EXPECT_EQ(loop.timerInterval(repeating), std::nullopt);
+}
+
 TEST(RunLoop, SyncFromWorkerReturnsTheLoopsValue) {
     RealClock clock;
     RunLoop loop(clock);
