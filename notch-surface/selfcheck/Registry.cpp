@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/Registry.h"
 
+#include "notch-surface/selfcheck/DictationSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -138,8 +139,8 @@ const std::vector<Section>& scriptSections() {
         {"card", cardCloseChecks},
         {"press", pressStabilityChecks},
         {"rest, peel", restPeelChecks},
-        {"dict", nullptr},
-        {"dict", nullptr},
+        {"dict", dictationRowChecks},
+        {"dict", dictationLandingChecks},
         {"companion", companionPictureChecks},
         {"companion", companionClickChecks},
     };
