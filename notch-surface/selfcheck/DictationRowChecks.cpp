@@ -13,6 +13,7 @@
 #include "notch-surface/view/FirstMouseButton.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,6 +154,13 @@ bool clusterIncludesMic(const Frame& frame) {
                                                layoutFor(frame, SurfaceState::reply, withRows(micPayload(), 2)));
 }
 
+// Some pixel of the RGBA bytes carries ink: an empty picture proves nothing.
+bool inked(const std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 0) return true;
+    return false;
+}
+
 bool listeningStripUnchanged() {
     std::vector<double> levels;
     for (int i = 0; i < 40; ++i) levels.push_back((0.5 + 0.5 * std::sin(i / 2.7)) * 0.45 + 0.3);
@@ -160,7 +168,7 @@ bool listeningStripUnchanged() {
     for (const BarsInput& input : {BarsInput{levels, false, quiet, loud}, BarsInput{{}, true, quiet, loud}}) {
         const auto painted = barsBitmap(input);
         const auto ruled = barsBitmapByRule(input);
-        if (!painted || !ruled || painted->empty() || *painted != *ruled) return false;
+        if (!painted || !ruled || !inked(*painted) || *painted != *ruled) return false;
     }
     return true;
 }
