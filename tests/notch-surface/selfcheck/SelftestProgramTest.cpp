@@ -115,9 +115,10 @@ std::vector<platform::Json> settledLines(const Output& run) {
         const std::string note = line.value("note", "");
         const bool timed = note.find("scaling") != std::string::npos || note.starts_with("delta.");
         if (timed) continue;
-        // A submitted line's client id is fresh on every run.
+        // A submitted line's client id and a mic capture's id are fresh on every run.
         platform::Json settled = line;
         if (settled.contains("clientId")) settled["clientId"] = "nq-";
+        if (settled.contains("captureId")) settled["captureId"] = "mic-";
         lines.push_back(settled);
     }
     return lines;
