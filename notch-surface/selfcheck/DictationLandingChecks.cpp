@@ -184,6 +184,7 @@ void restoreFor(Row& row, const std::string& session, std::int64_t epoch) {
 // A fresh row of account "acct-A" listening, whose landing for that account
 // waits behind an input method's composition.
 Row parkedRow(DictationFixture& fixture, bool& parked) {
+    parked = false;
     Row row{fixture.dictSurface(micPayload()), nullptr};
     row.field = row.surface->composeField();
     if (!row.field) return row;
@@ -339,12 +340,11 @@ void dictationLandingChecks(Frame& frame) {
         }
     }
 
-    for (const char* name : {"dict.parked-words-never-cross-accounts", "dict.parked-land-rechecks-account"}) {
-        bool parked = false;
-        Row row = parkedRow(fixture, parked);
-        const bool first = std::string(name) == "dict.parked-words-never-cross-accounts";
-        frame.check(name, row.field && (first ? parkedWordsNeverCrossAccounts(row, parked) : parkedLandRechecksAccount(row, parked)));
-    }
+    bool parked = false;
+    Row crossing = parkedRow(fixture, parked);
+    frame.check("dict.parked-words-never-cross-accounts", crossing.field && parkedWordsNeverCrossAccounts(crossing, parked));
+    Row rechecked = parkedRow(fixture, parked);
+    frame.check("dict.parked-land-rechecks-account", rechecked.field && parkedLandRechecksAccount(rechecked, parked));
 
     {
         Row row = keyedRow(fixture);
