@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +106,34 @@ TEST(SelftestProgram, TheSelfCheckWinsOverTheOtherOfflineModes) {
         ASSERT_FALSE(run.lines.empty()) << args[0];
         EXPECT_TRUE(run.lines.back().value("done", false)) << args[0];
     }
+}
+
+// The dictation checks press real mics and send typed lines: those events are
+// written to the output between the family's own check lines, stamped as the
+// surface stamps them.
+TEST(SelftestProgram, TheDictationSurfacesEventsReachTheOutput) {
+    Output run = selftest({});
+    ASSERT_EQ(run.status, 0);
+    std::size_t first = run.lines.size(), last = 0;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        if (!isCheck(run.lines[i]) || !run.lines[i]["check"].get<std::string>().starts_with("dict.")) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    ASSERT_LT(first, last);
+    int toggles = 0;
+    std::vector<std::string> sent;
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& line = run.lines[i];
+        if (line.value("t", "") == "composeMic" && line.value("op", "") == "toggle") {
+            ++toggles;
+            EXPECT_TRUE(line.value("captureId", "").starts_with("mic-")) << line.dump();
+            EXPECT_EQ(line.value("epoch", 0), 1) << line.dump();
+        }
+        if (line.value("t", "") == "typeSubmit") sent.push_back(line.value("text", ""));
+    }
+    EXPECT_GT(toggles, 0);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "please book the car"), sent.end());
 }
 
 // The lines that must not depend on where the run happens: everything but the
