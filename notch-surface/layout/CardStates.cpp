@@ -196,7 +196,7 @@ void layoutError(Layout& layout, const LayoutContext& c) {
         layout.controls["typeField"] = field;
         layout.controls["typeSubmit"] = submit;
         if (ComposeField::offersMic(c.payload, row.typeStyle))
-            layout.controls["typeMic"] = {field.minX() - 8 - 30, field.minY(), 30, field.height};
+            layout.controls["typeMic"] = ComposeField::micSlot(submit);
         fieldH = row.height;
         bottom = y + row.height + (row.typeStyle == 21 ? 18 : 12);
         extra = c.drawn == CompanionDrawn::panel ? cmpSwitchReserve : 0;

@@ -2,6 +2,7 @@
 
 #include "notch-surface/selfcheck/ComposeFieldSections.h"
 #include "notch-surface/selfcheck/ComposeRowSections.h"
+#include "notch-surface/selfcheck/DictationSections.h"
 #include "notch-surface/selfcheck/DropDraftSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
@@ -141,8 +142,8 @@ const std::vector<Section>& scriptSections() {
         {"card", cardCloseChecks},
         {"press", pressStabilityChecks},
         {"rest, peel", restPeelChecks},
-        {"dict", nullptr},
-        {"dict", nullptr},
+        {"dict", dictationRowChecks},
+        {"dict", dictationLandingChecks},
         {"companion", companionPictureChecks},
         {"companion", companionClickChecks},
     };

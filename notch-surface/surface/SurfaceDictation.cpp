@@ -144,6 +144,8 @@ std::optional<std::pair<std::string, std::string>> Surface::dictationWhisper(con
         {"off", {"micOff", "Voice typing is off right now"}},
         {"signIn", {"micSignIn", "Sign in again to use the mic"}},
         {"capped", {"micCapped", "Stopped at 5 minutes"}},
+        {"quota", {"micQuota", "Your usage allowance is used up."}},
+        {"quotaUnverified", {"micQuotaUnverified", "Couldn't check your usage allowance."}},
     };
     auto found = table.find(reason);
     if (found == table.end()) return std::nullopt;

@@ -35,6 +35,22 @@ std::optional<std::string> Bitmap::pngData() const {
                      static_cast<std::size_t>(cairo_image_surface_get_stride(surface_.get())), width_, height_);
 }
 
+std::vector<std::uint8_t> Bitmap::rgbaBytes() const {
+    if (!isUsable()) return {};
+    cairo_surface_flush(surface_.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    const int stride = cairo_image_surface_get_stride(surface_.get());
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            std::uint32_t value = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+            for (int shift : {16, 8, 0, 24}) bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xff));
+        }
+    }
+    return bytes;
+}
+
 bool Bitmap::writePng(const std::string& path) const {
     cairo_surface_flush(surface_.get());
     return cairo_surface_write_to_png(surface_.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;

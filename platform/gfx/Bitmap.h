@@ -3,8 +3,10 @@
 #include "platform/gfx/Color.h"
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -27,6 +29,9 @@ public:
     bool writePng(const std::string& path) const;
     // The PNG encoding of the pixels; none when they cannot be encoded.
     std::optional<std::string> pngData() const;
+    // The pixels as 8-bit RGBA samples (alpha premultiplied, as held), rows
+    // from the top with no padding; empty when the bitmap is not usable.
+    std::vector<std::uint8_t> rgbaBytes() const;
 
     cairo_surface_t* surface() const { return surface_.get(); }
 

@@ -1,5 +1,6 @@
 #include "LayoutTestSupport.h"
 
+#include "notch-surface/wire/ComposeField.h"
 #include "notch-surface/wire/TextBuild.h"
 
 namespace notch::test {
@@ -63,7 +64,10 @@ TEST(ErrorLayout, TypeRowTakesThePanelAndPlacesTheComposeRow) {
     Rect submit = layout.controls.at("typeSubmit");
     EXPECT_DOUBLE_EQ(submit.maxX(), field.maxX() - 12);
     EXPECT_DOUBLE_EQ(submit.midY(), field.midY());
-    EXPECT_TRUE(layout.has("typeMic"));
+    // The mic stands beside the disc inside the field, as in a reply.
+    ASSERT_TRUE(layout.has("typeMic"));
+    EXPECT_EQ(layout.controls.at("typeMic"), ComposeField::micSlot(submit));
+    EXPECT_GE(layout.controls.at("typeMic").minX(), field.minX());
 }
 
 TEST(ErrorLayout, EscapeKeycapSitsBesideTheNotchInTheClassicDesign) {

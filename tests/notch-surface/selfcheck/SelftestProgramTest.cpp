@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,34 @@ TEST(SelftestProgram, TheSelfCheckWinsOverTheOtherOfflineModes) {
     }
 }
 
+// The dictation checks press real mics and send typed lines: those events are
+// written to the output between the family's own check lines, stamped as the
+// surface stamps them.
+TEST(SelftestProgram, TheDictationSurfacesEventsReachTheOutput) {
+    Output run = selftest({});
+    ASSERT_EQ(run.status, 0);
+    std::size_t first = run.lines.size(), last = 0;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        if (!isCheck(run.lines[i]) || !run.lines[i]["check"].get<std::string>().starts_with("dict.")) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    ASSERT_LT(first, last);
+    int toggles = 0;
+    std::vector<std::string> sent;
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& line = run.lines[i];
+        if (line.value("t", "") == "composeMic" && line.value("op", "") == "toggle") {
+            ++toggles;
+            EXPECT_TRUE(line.value("captureId", "").starts_with("mic-")) << line.dump();
+            EXPECT_EQ(line.value("epoch", 0), 1) << line.dump();
+        }
+        if (line.value("t", "") == "typeSubmit") sent.push_back(line.value("text", ""));
+    }
+    EXPECT_GT(toggles, 0);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "please book the car"), sent.end());
+}
+
 // The lines that must not depend on where the run happens: everything but the
 // timing notes.
 std::vector<platform::Json> settledLines(const Output& run) {
@@ -115,9 +144,10 @@ std::vector<platform::Json> settledLines(const Output& run) {
         const std::string note = line.value("note", "");
         const bool timed = note.find("scaling") != std::string::npos || note.starts_with("delta.");
         if (timed) continue;
-        // A submitted line's client id is fresh on every run.
+        // A submitted line's client id and a mic capture's id are fresh on every run.
         platform::Json settled = line;
         if (settled.contains("clientId")) settled["clientId"] = "nq-";
+        if (settled.contains("captureId")) settled["captureId"] = "mic-";
         lines.push_back(settled);
     }
     return lines;

@@ -359,6 +359,8 @@ TEST_F(Dictation, EveryReasonHasItsWhisperAndThePushedWordsWin) {
         {"off", "micOff", "Voice typing is off right now"},
         {"signIn", "micSignIn", "Sign in again to use the mic"},
         {"capped", "micCapped", "Stopped at 5 minutes"},
+        {"quota", "micQuota", "Your usage allowance is used up."},
+        {"quotaUnverified", "micQuotaUnverified", "Couldn't check your usage allowance."},
     };
     for (const auto& [reason, key, text] : table) {
         auto found = Surface::dictationWhisper(reason);

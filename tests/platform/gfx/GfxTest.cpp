@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -97,6 +98,28 @@ TEST(Bitmap, PaintsReadsBackAndWritesAPng) {
     EXPECT_EQ(cairo_image_surface_get_height(read), 20);
     cairo_surface_destroy(read);
     EXPECT_FALSE(bitmap.writePng(dir / "missing-folder/out.png"));
+}
+
+// Red opaque, half-clear black, and untouched pixels, read back as RGBA bytes in
+// row order with alpha premultiplied; an unusable bitmap gives nothing.
+TEST(Bitmap, GivesItsPixelsAsRgbaBytesRowByRow) {
+    Bitmap bitmap(3, 2);
+    {
+        GraphicsContext context(bitmap);
+        context.fillRect({0, 0, 1, 1}, Color::rgb(1, 0, 0));
+        context.fillRect({2, 1, 1, 1}, Color::rgb(0, 0, 1, 0.5));
+    }
+    const std::vector<std::uint8_t> bytes = bitmap.rgbaBytes();
+    ASSERT_EQ(bytes.size(), 3u * 2u * 4u);
+    const std::vector<std::uint8_t> red(bytes.begin(), bytes.begin() + 4);
+    EXPECT_EQ(red, (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    const std::vector<std::uint8_t> clear(bytes.begin() + 4, bytes.begin() + 8);
+    EXPECT_EQ(clear, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    const std::vector<std::uint8_t> blue(bytes.end() - 4, bytes.end());
+    EXPECT_EQ(blue[0], 0);
+    EXPECT_NEAR(blue[2], 128, 1);
+    EXPECT_EQ(blue[2], blue[3]);
+    EXPECT_TRUE(Bitmap(0, 4).rgbaBytes().empty());
 }
 
 // Opaque pixels set straight into the bitmap so that the read-back is exact:
