@@ -3,6 +3,7 @@
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
+#include "notch-surface/selfcheck/PolishSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
@@ -106,7 +107,7 @@ const std::vector<Section>& scriptSections() {
         {"stream, reader", nullptr},
         {"edge, reader", nullptr},
         {"status", nullptr},
-        {"polish", nullptr},
+        {"polish", polishRowChecks},
         {"polish", nullptr},
         {"morph, ride, queue", nullptr},
         {"film", filmRowResolveChecks},
