@@ -108,7 +108,7 @@ const std::vector<Section>& scriptSections() {
         {"edge, reader", nullptr},
         {"status", nullptr},
         {"polish", polishRowChecks},
-        {"polish", nullptr},
+        {"polish", polishErrorRowChecks},
         {"morph, ride, queue", nullptr},
         {"film", filmRowResolveChecks},
         {"queue", nullptr},
