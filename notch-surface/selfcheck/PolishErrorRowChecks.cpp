@@ -316,7 +316,7 @@ void carriedRowChecks(Frame& frame) {
                     k.firstResponderIs(cv));
 
     const std::string enter = "polish.enter-from-the-error-cards-row-keeps-it-up-and-rides-it";
-    const CarriedRide sent = run(frame, k, enter, [cv] { cv->insertNewline(); });
+    const CarriedRide sent = run(frame, k, enter, [&k] { k.pressReturn(); });
     frame.check(enter, rodeClean(k, sent, cv));
     frame.check("polish.the-carried-row-lands-on-the-answer",
                 k.state() == SurfaceState::reply && k.pending() && k.firstResponderIs(cv));

@@ -3,7 +3,6 @@
 // only while it takes the pointer, the cap whisper stands above the words at the
 // row's shoulder, a selection is the surface ink's wash, and a chip arrives by
 // opacity alone, once.
-#include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/selfcheck/ColourProbes.h"
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/PolishFixtures.h"
@@ -163,13 +162,58 @@ struct Polished {
     void push(const std::string& turn, const Json& payload) { sender.push(s(), turn, payload, "reply"); }
     ComposeTextView* cv() { return s().composeField(); }
     std::optional<Rect> control(const std::string& key) { return s().snapshot().layout.control(key); }
-    const platform::View* firstResponder() { return s().window().firstResponder(); }
 };
 
 bool returnScheduled(Polished& p) { return p.s().composeEditing().placeholderReturnAt.has_value(); }
 
 bool invitationShown(const KeyGrabField* invitation) {
     return invitation && !invitation->isHidden() && invitation->alphaValue() == 1;
+}
+
+// The pointer area of the row's clip view, the I-beam over it and click-through.
+void pointerChecks(Frame& frame, Polished& p) {
+    auto* row = dynamic_cast<platform::ScrollView*>(rowOf(p.cv()));
+    auto* clip = row ? dynamic_cast<ComposeClipView*>(&row->contentView()) : nullptr;
+    if (!clip) {
+        recordMissing(frame, {"polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
+                              "polish.the-pointer-says-text-over-the-row-and-arrow-off-it",
+                              "polish.a-click-through-window-sets-no-text-cursor",
+                              "polish.the-text-cursor-leaves-click-through-alone"});
+        return;
+    }
+    const platform::TrackingArea* area = nullptr;
+    for (const auto& candidate : clip->trackingAreas())
+        if (candidate.has(platform::TrackingOptions::activeAlways)) {
+            area = &candidate;
+            break;
+        }
+    frame.check("polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
+                area && (area->options & 0x283u) == 0x283u && !area->has(platform::TrackingOptions::cursorUpdate));
+
+    platform::Window& window = SurfaceLabAccess::window(p.s());
+    platform::Application& app = *window.application();
+    const bool remembered = window.ignoresMouseEvents();
+    window.setIgnoresMouseEvents(false);
+    app.setCursor(platform::Cursor::arrow);
+    const auto enter = [&] {
+        clip->mouseEntered(pointer(p.s(), platform::EventType::mouseEntered));
+        clip->showTextCursor();
+    };
+    enter();
+    const bool over = app.currentCursor() == platform::Cursor::iBeam && clip->setTextCursor;
+    clip->mouseExited(pointer(p.s(), platform::EventType::mouseExited));
+    frame.check("polish.the-pointer-says-text-over-the-row-and-arrow-off-it",
+                over && app.currentCursor() == platform::Cursor::arrow && !clip->setTextCursor);
+
+    window.setIgnoresMouseEvents(true);
+    enter();
+    frame.check("polish.a-click-through-window-sets-no-text-cursor",
+                !clip->setTextCursor && app.currentCursor() == platform::Cursor::arrow);
+
+    window.setIgnoresMouseEvents(remembered);
+    enter();
+    frame.check("polish.the-text-cursor-leaves-click-through-alone", window.ignoresMouseEvents() == remembered);
+    clip->mouseExited(pointer(p.s(), platform::EventType::mouseExited));
 }
 
 // The invitation's leave, return, rebuild hand-over and composition; then the pointer.
@@ -219,69 +263,31 @@ void invitationAndPointerChecks(Frame& frame) {
                     rebuilt && held.get() != rebuilt && p.cv() == cv && first && second &&
                         !rebuilt->isHidden() && std::abs(t2 - t1) < 0.01);
         invitation = rebuilt;
-
-        cv->setMarkedText("\xE3\x81\x88", {1, 0}, cv->selectedRange());
-        bool composing = invitation && invitation->isHidden() && !returnScheduled(p);
-        if (invitation && !invitation->isHidden()) {
-            // The field's own commit would not show what went wrong; the plain one does.
-            cv->platform::TextView::unmarkText();
-            cv->syncPlaceholderVisibility();
-            composing = false;
-        } else {
-            cv->unmarkText();
-            composing = composing && invitation && invitation->isHidden() && cv->string() == "\xE3\x81\x88";
+        // The composition goes into whatever row the rebuild left.
+        cv = p.cv();
+        bool composing = false;
+        if (cv) {
+            cv->setMarkedText("\xE3\x81\x88", {1, 0}, cv->selectedRange());
+            composing = invitation && invitation->isHidden() && !returnScheduled(p);
+            if (invitation && !invitation->isHidden()) {
+                // The field's own commit would not show what went wrong; the plain one does.
+                cv->platform::TextView::unmarkText();
+                cv->syncPlaceholderVisibility();
+                composing = false;
+            } else {
+                cv->unmarkText();
+                composing = composing && invitation && invitation->isHidden() && cv->string() == "\xE3\x81\x88";
+            }
         }
         frame.check("polish.a-composition-hides-the-invitation-at-once", composing);
 
         p.s().clearCompose();
-        invitation = cv->placeholderView.get();
+        invitation = cv ? cv->placeholderView.get() : nullptr;
         frame.check("polish.a-send-empties-the-row-and-the-invitation-comes-back-softly",
                     invitation && !invitation->isHidden() && returnScheduled(p) && returnAnim(invitation));
         p.s().endKeyIfNeeded();
     }
-
-    auto* clip = cv && rowOf(cv) ? dynamic_cast<ComposeClipView*>(&static_cast<platform::ScrollView*>(rowOf(cv))->contentView())
-                                 : nullptr;
-    if (!clip) {
-        recordMissing(frame, {"polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
-                              "polish.the-pointer-says-text-over-the-row-and-arrow-off-it",
-                              "polish.a-click-through-window-sets-no-text-cursor",
-                              "polish.the-text-cursor-leaves-click-through-alone"});
-        return;
-    }
-    const platform::TrackingArea* area = nullptr;
-    for (const auto& candidate : clip->trackingAreas())
-        if (candidate.has(platform::TrackingOptions::activeAlways)) {
-            area = &candidate;
-            break;
-        }
-    frame.check("polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
-                area && (area->options & 0x283u) == 0x283u && !area->has(platform::TrackingOptions::cursorUpdate));
-
-    platform::Window& window = SurfaceLabAccess::window(p.s());
-    platform::Application& app = *window.application();
-    const bool remembered = window.ignoresMouseEvents();
-    window.setIgnoresMouseEvents(false);
-    app.setCursor(platform::Cursor::arrow);
-    const auto enter = [&] {
-        clip->mouseEntered(pointer(p.s(), platform::EventType::mouseEntered));
-        clip->showTextCursor();
-    };
-    enter();
-    const bool over = app.currentCursor() == platform::Cursor::iBeam && clip->setTextCursor;
-    clip->mouseExited(pointer(p.s(), platform::EventType::mouseExited));
-    frame.check("polish.the-pointer-says-text-over-the-row-and-arrow-off-it",
-                over && app.currentCursor() == platform::Cursor::arrow && !clip->setTextCursor);
-
-    window.setIgnoresMouseEvents(true);
-    enter();
-    frame.check("polish.a-click-through-window-sets-no-text-cursor",
-                !clip->setTextCursor && app.currentCursor() == platform::Cursor::arrow);
-
-    window.setIgnoresMouseEvents(remembered);
-    enter();
-    frame.check("polish.the-text-cursor-leaves-click-through-alone", window.ignoresMouseEvents() == remembered);
-    clip->mouseExited(pointer(p.s(), platform::EventType::mouseExited));
+    pointerChecks(frame, p);
 }
 
 // The longest head of the words after `start` that still measures one row.
