@@ -20,9 +20,11 @@ using platform::Rect;
 
 namespace {
 
-// The strip at the program's backing scale, drawn from the view's top left.
-std::optional<GlassRep> drawStrip(Surface& surface) {
-    const platform::Size size = glassSize(surface);
+double brightness(const platform::Color& colour) { return std::max({colour.red, colour.green, colour.blue}); }
+
+} // namespace
+
+std::optional<GlassRep> drawStrip(Surface& surface, platform::Size size) {
     const double scale = std::max(surfaceBackingScale, 1.0);
     GlassRep rep{platform::Bitmap(static_cast<int>(std::ceil(size.width * scale - 1e-9)),
                                   static_cast<int>(std::ceil(size.height * scale - 1e-9))),
@@ -32,10 +34,6 @@ std::optional<GlassRep> drawStrip(Surface& surface) {
     platform::drawViewTree(SurfaceLabAccess::view(surface), context);
     return rep;
 }
-
-double brightness(const platform::Color& colour) { return std::max({colour.red, colour.green, colour.blue}); }
-
-} // namespace
 
 GlassBytes GlassRep::bytes() const {
     const unsigned char* data = bitmap.data();
@@ -55,7 +53,7 @@ std::optional<GlassRep> glassRep(Surface& surface) {
     auto saved = std::move(view.dirtyProbe);
     view.dirtyProbe.emplace();
     view.setNeedsDisplay(true);
-    auto rep = drawStrip(surface);
+    auto rep = drawStrip(surface, glassSize(surface));
     view.dirtyProbe = std::move(saved);
     return rep;
 }
@@ -70,7 +68,7 @@ std::optional<GlassBytes> pixels(Surface& surface) {
     surface.jumpToTarget();
     SurfaceLabAccess::view(surface).setAlphaValue(1);
     SurfaceLabAccess::content(surface).setAlphaValue(1);
-    const auto rep = drawStrip(surface);
+    const auto rep = drawStrip(surface, glassSize(surface));
     if (!rep || !rep->bitmap.data()) return std::nullopt;
     return rep->bytes();
 }

@@ -45,6 +45,9 @@ struct GlassRep {
 // 8 points (no taller than the window), each at least 1 point.
 platform::Size glassSize(const Surface& surface);
 
+// The notch view drawn from its top left over `size` points at the program's
+// backing scale; none when the view makes no picture.
+std::optional<GlassRep> drawStrip(Surface& surface, platform::Size size);
 // The strip drawn without disturbing the record of repainted rectangles; none
 // when the view makes no picture.
 std::optional<GlassRep> glassRep(Surface& surface);

@@ -5,6 +5,7 @@
 // state change carries the row up and rides it without a crop or a fade.
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/layout/LayoutEngine.h"
+#include "notch-surface/selfcheck/GlassProbes.h"
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/PolishFixtures.h"
 #include "notch-surface/selfcheck/PolishSections.h"
@@ -32,19 +33,6 @@ using platform::Rect;
 
 constexpr double frameSec = 1.0 / 120;
 constexpr int framesMax = 600;
-
-// PROVISIONAL, until the shared glass probes land.
-double r3(double x) { return rounded(x, 3); }
-void look(Surface& surface, double& worst, double& leastAlpha) {
-    ComposeTextView* cv = surface.composeField();
-    platform::View* row = cv ? cv->enclosingScrollView() : nullptr;
-    if (!row) return;
-    const double h = surface.content().frame().height;
-    const platform::Button* disc = FilmLab::sendDisc(surface.content());
-    worst = std::max({worst, row->frame().maxY() - h, disc ? disc->frame().maxY() - h : -h});
-    leastAlpha = std::min({leastAlpha, surface.content().alphaValue(), surface.view().inlineAlpha,
-                           surface.view().alphaValue(), row->alphaValue()});
-}
 
 Json cardError() { return {{"message", "That didn\u2019t go through \u2014 check your connection and try again."}, {"retryable", true}}; }
 
@@ -249,8 +237,7 @@ struct CarriedRide {
     bool kicked = false;
     bool stayed = false;
     int frames = 0;
-    double worst = 0;
-    double leastAlpha = 1;
+    RowRideLook seen;
 };
 
 // Performs `action`, then steps the spring until it rests, measuring the row every frame.
@@ -261,7 +248,7 @@ CarriedRide run(Frame& frame, CardRow& k, const std::string& name, const std::fu
     ride.kicked = k.s().rides().rides.count("typeField") != 0;
     const auto row1 = k.row();
     for (;;) {
-        look(k.s(), ride.worst, ride.leastAlpha);
+        ride.seen.look(k.s());
         if (!k.s().springLive() || ride.frames >= framesMax) break;
         k.s().stepSpring(frameSec);
         ++ride.frames;
@@ -270,13 +257,13 @@ CarriedRide run(Frame& frame, CardRow& k, const std::string& name, const std::fu
     frame.note(name, {{"kicked", ride.kicked},
                       {"stayed", ride.stayed},
                       {"frames", ride.frames},
-                      {"cropPt", r3(std::max(ride.worst, 0.0))},
-                      {"minAlpha", r3(ride.leastAlpha)}});
+                      {"cropPt", r3(std::max(ride.seen.worst, 0.0))},
+                      {"minAlpha", r3(ride.seen.leastAlpha)}});
     return ride;
 }
 
 bool rodeClean(CardRow& k, const CarriedRide& ride, const ComposeTextView* cv) {
-    return ride.kicked && ride.leastAlpha >= 1 && ride.worst <= 0.5 && ride.stayed && ride.frames >= 11 &&
+    return ride.kicked && ride.seen.leastAlpha >= 1 && ride.seen.worst <= 0.5 && ride.stayed && ride.frames >= 11 &&
            !k.s().springLive() && k.cv() == cv;
 }
 

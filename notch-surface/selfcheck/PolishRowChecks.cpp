@@ -4,6 +4,7 @@
 // row's shoulder, a selection is the surface ink's wash, and a chip arrives by
 // opacity alone, once.
 #include "notch-surface/selfcheck/ColourProbes.h"
+#include "notch-surface/selfcheck/GlassProbes.h"
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/PolishFixtures.h"
 #include "notch-surface/selfcheck/PolishSections.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewRendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,31 +37,6 @@ using platform::Json;
 using platform::Rect;
 
 const std::string capText = "4,000 character limit";
-
-// PROVISIONAL glass probes, until the shared ones land.
-double r3(double x) { return rounded(x, 3); }
-const platform::Animation* returnAnim(const platform::View* view) {
-    return view && view->layer() ? view->layer()->animation(Surface::placeholderReturnKey) : nullptr;
-}
-platform::Event pointer(Surface& surface, platform::EventType type) {
-    return platform::Event::mouse(type, {0, 0}, &SurfaceLabAccess::window(surface), 0);
-}
-std::optional<platform::Bitmap> notchPicture(Surface& surface, platform::Size size) {
-    (void)size;
-    NotchView& view = SurfaceLabAccess::view(surface);
-    view.setNeedsDisplay(true);
-    return platform::renderToBitmap(view, 2);
-}
-double peak(const platform::Bitmap& bitmap, platform::Size size, const Rect& rect) {
-    (void)size;
-    double best = 0;
-    for (int y = int(rect.minY() * 2); y < int(rect.maxY() * 2); ++y)
-        for (int x = int(rect.minX() * 2); x < int(rect.maxX() * 2); ++x) {
-            const Color c = bitmap.pixel(x, y);
-            best = std::max(best, std::max({c.red, c.green, c.blue}));
-        }
-    return best;
-}
 
 // `inner` lies wholly within `outer`.
 bool holds(const Rect& outer, const Rect& inner) {
@@ -99,7 +74,7 @@ bool stackedUnder(const Surface& surface, const platform::View* below, const pla
     return b && a && *b < *a;
 }
 
-bool basicOpacityFade(const platform::Animation* a, double duration) {
+bool basicOpacityFade(const std::optional<platform::Animation>& a, double duration) {
     return a && a->keyPath == "opacity" && a->values.empty() && a->animations.empty() &&
            a->from == std::optional<platform::LayerValue>(0.0) && a->to == std::optional<platform::LayerValue>(1.0) &&
            a->duration == duration;
@@ -139,8 +114,7 @@ void ruleChecks(Frame& frame) {
                        marked.underlineColor == ink.withAlpha(TextInk::markedUnderline) && !marked.background;
     frame.check("polish.a-selection-is-the-surface-ink-never-the-system-accent", inked);
 
-    const platform::Animation arrival = Surface::chipArrival();
-    frame.check("polish.a-chip-arrives-by-opacity-alone-in-120ms", basicOpacityFade(&arrival, 0.12));
+    frame.check("polish.a-chip-arrives-by-opacity-alone-in-120ms", basicOpacityFade(Surface::chipArrival(), 0.12));
 
     // The I-beam is the platform's own cursor, and only a window that takes the pointer shows it.
     frame.check("polish.the-row-says-text-under-the-pointer-only-while-it-takes-the-pointer",
@@ -238,7 +212,7 @@ void invitationAndPointerChecks(Frame& frame) {
                     ok0 && invitation->isHidden() && !returnScheduled(p));
 
         cv->deleteBackward();
-        const platform::Animation* back = returnAnim(invitation);
+        const auto back = returnAnim(invitation);
         const double now = p.s().window().application()->animator().now();
         const double begins = back && back->beginTime ? *back->beginTime : now;
         frame.note("polish.invitation-return", {{"beginsInMs", back ? r3((begins - now) * 1000) : 0.0},
@@ -253,11 +227,11 @@ void invitationAndPointerChecks(Frame& frame) {
                     invitation->isHidden() && !returnScheduled(p) && !returnAnim(invitation));
 
         cv->deleteBackward();
-        const platform::Animation* first = returnAnim(invitation);
+        const auto first = returnAnim(invitation);
         const double t1 = first ? first->beginTime.value_or(NAN) : NAN;
         p.push("p1", with(polishReply(), "actionReceipt", Json("Booked for Thursday")));
         KeyGrabField* rebuilt = p.cv() ? p.cv()->placeholderView.get() : nullptr;
-        const platform::Animation* second = returnAnim(rebuilt);
+        const auto second = returnAnim(rebuilt);
         const double t2 = second ? second->beginTime.value_or(NAN) : NAN;
         frame.check("polish.a-rebuild-mid-return-carries-the-return-on",
                     rebuilt && held.get() != rebuilt && p.cv() == cv && first && second &&
@@ -356,12 +330,15 @@ void whisperChecks(Frame& frame) {
         double chipPeak = -1;
         double rowPeak = -1;
         if (chip) {
+            // Unlike the glass strip, the picture runs the bar's full height and 8 points more.
             const Layout& layout = p.s().snapshot().layout;
             const platform::Size size{std::max(layout.windowSize.width, 1.0), std::max(layout.bar.height + 8, 1.0)};
             const Rect inView = p.s().view().convertFrom(c, &p.s().content());
-            if (auto bitmap = notchPicture(p.s(), size)) {
-                chipPeak = peak(*bitmap, size, inView.insetBy(1, 1));
-                rowPeak = peak(*bitmap, size, Rect{inView.minX() - 120, inView.y, 110, inView.height});
+            if (const auto picture = drawStrip(p.s(), size)) {
+                const double scaleX = picture->bitmap.width() / size.width;
+                const double scaleY = picture->bitmap.height() / size.height;
+                chipPeak = peak(picture->bitmap, scaleX, scaleY, inView.insetBy(1, 1));
+                rowPeak = peak(picture->bitmap, scaleX, scaleY, Rect{inView.minX() - 120, inView.y, 110, inView.height});
             }
         }
         frame.note("polish.whisper-pixels", {{"chipPeak", r3(chipPeak)}, {"rowPeak", r3(rowPeak)}, {"inkUnder", inkUnder}});
