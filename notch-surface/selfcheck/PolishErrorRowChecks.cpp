@@ -50,51 +50,13 @@ Json invoiceHistory() {
                         {{"who", "vesk"}, {"text", "Not yet. It\u2019s due Friday."}}});
 }
 
-// A solid polish surface and its section counter.
-struct CardRow {
-    std::unique_ptr<HostSurface> host;
-    SectionSender sender{polishSectionSeq};
-
-    explicit CardRow(bool motion) : host(polishSurface(motion, "solid")) {}
-    Surface& s() { return host->surface(); }
-    void push(const std::string& turn, const Json& payload, const std::string& state = "reply") {
-        sender.push(s(), turn, payload, state);
-    }
-    ComposeTextView* cv() { return s().composeField(); }
-    std::optional<Rect> control(const std::string& key) { return s().snapshot().layout.control(key); }
-    bool firstResponderIs(const ComposeTextView* view) { return view && s().window().firstResponder() == view; }
-    SurfaceState state() { return s().snapshot().state; }
-    const Json& payload() { return s().snapshot().payload; }
-    bool pending() { return payload().value("pending", false); }
-    std::string transcript() { return payload().value("transcript", ""); }
-    // The row's frame, none without a row.
-    std::optional<Rect> row() {
-        ComposeTextView* view = cv();
-        const platform::View* scroll = view ? view->enclosingScrollView() : nullptr;
-        return scroll ? std::optional<Rect>(scroll->frame()) : std::nullopt;
-    }
-    // Focus and a typed line in whatever row is there now.
-    void type(const std::string& text) {
-        if (ComposeTextView* view = cv()) {
-            s().beginKey(*view);
-            view->insertText(text);
-        }
-    }
-    void insert(const std::string& text) {
-        if (ComposeTextView* view = cv()) view->insertText(text);
-    }
-    void pressReturn() {
-        if (ComposeTextView* view = cv()) view->insertNewline();
-    }
-};
-
 double bottomOf(const std::optional<Rect>& rect) {
     return rect ? rect->maxY() : std::numeric_limits<double>::infinity();
 }
 
 // The card over a row that nobody is in, then over a row the person types in.
 void cardOverRowChecks(Frame& frame) {
-    CardRow c(false);
+    PolishSurface c(false, "solid");
     c.push("e1", polishReply());
     c.push("e1", cardError(), "error");
     const Layout plain = LayoutEngine::compute(c.s().geo(), SurfaceState::error, cardError(), "", false, c.s().tokens(),
@@ -149,7 +111,7 @@ void cardOverRowChecks(Frame& frame) {
 
 // A send from the card: the scrollback, the words that never arrived, a finished answer folded down.
 void sendFromCardChecks(Frame& frame) {
-    CardRow t(false);
+    PolishSurface t(false, "solid");
     t.push("t1", {{"transcript", "first"}, {"replyText", ""}, {"pending", true}, {"typeRow", true}, {"history", invoiceHistory()}});
     if (ComposeTextView* cv = t.cv()) t.s().beginKey(*cv);
     t.push("t1", cardErrorWithLead(), "error");
@@ -161,7 +123,7 @@ void sendFromCardChecks(Frame& frame) {
     frame.check("polish.words-that-never-arrived-lead-the-bubble-they-will-be-sent-in", t.transcript() == "first\nsecond");
     t.s().endKeyIfNeeded();
 
-    CardRow f(false);
+    PolishSurface f(false, "solid");
     const Json answered = with(polishReply(), "history", invoiceHistory());
     f.push("f1", answered);
     if (!f.cv()) {
@@ -187,7 +149,7 @@ const char* const wrapRequest =
     "Can you move my 3pm with Priya to Thursday morning and tell her the board prep ran long today?";
 
 void wrapUnderCardCheck(Frame& frame) {
-    CardRow g(true);
+    PolishSurface g(true, "solid");
     g.push("g1", polishReply());
     g.s().jumpToTarget();
     if (!g.cv()) {
@@ -241,7 +203,7 @@ struct CarriedRide {
 };
 
 // Performs `action`, then steps the spring until it rests, measuring the row every frame.
-CarriedRide run(Frame& frame, CardRow& k, const std::string& name, const std::function<void()>& action) {
+CarriedRide run(Frame& frame, PolishSurface& k, const std::string& name, const std::function<void()>& action) {
     CarriedRide ride;
     const auto row0 = k.row();
     action();
@@ -262,7 +224,7 @@ CarriedRide run(Frame& frame, CardRow& k, const std::string& name, const std::fu
     return ride;
 }
 
-bool rodeClean(CardRow& k, const CarriedRide& ride, const ComposeTextView* cv) {
+bool rodeClean(PolishSurface& k, const CarriedRide& ride, const ComposeTextView* cv) {
     return ride.kicked && ride.seen.leastAlpha >= 1 && ride.seen.worst <= 0.5 && ride.stayed && ride.frames >= 11 &&
            !k.s().springLive() && k.cv() == cv;
 }
@@ -281,7 +243,7 @@ bool carryRule() {
 
 // The row carried across a failure landing and across Enter back to the answer.
 void carriedRowChecks(Frame& frame) {
-    CardRow k(true);
+    PolishSurface k(true, "solid");
     k.push("k1", polishReply());
     k.s().jumpToTarget();
     ComposeTextView* cv = k.cv();

@@ -57,8 +57,6 @@ void recordMissing(Frame& frame, std::initializer_list<const char*> names) {
     for (const char* name : names) frame.check(name, false);
 }
 
-platform::View* rowOf(ComposeTextView* cv) { return cv ? cv->enclosingScrollView() : nullptr; }
-
 // Where `view` stands among the content view's subviews; none when it is not one.
 std::optional<std::size_t> contentIndex(const Surface& surface, const platform::View* view) {
     const auto& subs = surface.content().subviews();
@@ -82,13 +80,15 @@ bool basicOpacityFade(const std::optional<platform::Animation>& a, double durati
 
 bool sameColour(const std::optional<Color>& a, const std::optional<Color>& b) { return (!a && !b) || sameInk(a, b); }
 
-// The pure rules and constants.
-void ruleChecks(Frame& frame) {
-    const bool paced = Surface::placeholderHoldSec == 0.12 && Surface::placeholderFadeSec == 0.12 &&
-                       Surface::placeholderReturnAlpha(0.12) == 0 && near(Surface::placeholderReturnAlpha(0.18), 0.5) &&
-                       Surface::placeholderReturnAlpha(0.24) == 1;
-    frame.check("polish.the-invitation-waits-out-the-send-then-fades-in-over-120ms", paced);
+// The invitation waits out the hold, then fades in over the fade.
+bool invitationPaced() {
+    return Surface::placeholderHoldSec == 0.12 && Surface::placeholderFadeSec == 0.12 &&
+           Surface::placeholderReturnAlpha(0.12) == 0 && near(Surface::placeholderReturnAlpha(0.18), 0.5) &&
+           Surface::placeholderReturnAlpha(0.24) == 1;
+}
 
+// The whisper's frame in a one-row and a grown row, beside the disc or without one, and cut to the row.
+bool whisperFramesHold() {
     const Rect r34{100, 200, 400, 34};
     const Rect r97{100, 200, 400, 97};
     const platform::Size size{118, 19};
@@ -103,50 +103,44 @@ void ruleChecks(Frame& frame) {
     const bool okB = near(b.maxX(), r97.maxX()) && near(b.midY(), slot97.midY(), 0.5) && holds(r97, b);
     const bool okC = near(c.maxX(), r97.maxX()) && near(c.maxY(), r97.maxY() - 3, 0.5);
     const bool okD = near(d.width, r34.width - 16) && near(d.maxX(), r34.maxX());
-    frame.check("polish.the-whisper-stands-at-the-rows-right-shoulder-on-the-discs-line", okA && okB && okC && okD);
+    return okA && okB && okC && okD;
+}
 
+// A selection is the ink's wash and nothing else; marked text is underlined in the ink.
+bool inkAttributesHold() {
     const Color ink = Color::rgb(0.957, 0.945, 0.918, 1);
     platform::TextAttributes wash;
     wash.background = ink.withAlpha(TextInk::selectionWash);
     const platform::TextAttributes marked = TextInk::marked(ink);
-    const bool inked = TextInk::selectionWash == 0.22 && TextInk::markedUnderline == 0.45 &&
-                       TextInk::selected(ink) == wash && marked.underline == platform::UnderlineStyle::single &&
-                       marked.underlineColor == ink.withAlpha(TextInk::markedUnderline) && !marked.background;
-    frame.check("polish.a-selection-is-the-surface-ink-never-the-system-accent", inked);
+    return TextInk::selectionWash == 0.22 && TextInk::markedUnderline == 0.45 && TextInk::selected(ink) == wash &&
+           marked.underline == platform::UnderlineStyle::single &&
+           marked.underlineColor == ink.withAlpha(TextInk::markedUnderline) && !marked.background;
+}
 
+// The pure rules and constants.
+void ruleChecks(Frame& frame) {
+    frame.check("polish.the-invitation-waits-out-the-send-then-fades-in-over-120ms", invitationPaced());
+    frame.check("polish.the-whisper-stands-at-the-rows-right-shoulder-on-the-discs-line", whisperFramesHold());
+    frame.check("polish.a-selection-is-the-surface-ink-never-the-system-accent", inkAttributesHold());
     frame.check("polish.a-chip-arrives-by-opacity-alone-in-120ms", basicOpacityFade(Surface::chipArrival(), 0.12));
-
     // The I-beam is the platform's own cursor, and only a window that takes the pointer shows it.
     frame.check("polish.the-row-says-text-under-the-pointer-only-while-it-takes-the-pointer",
                 ComposeClipView::rowCursor(true, true) == platform::Cursor::iBeam &&
                     !ComposeClipView::rowCursor(false, true) && !ComposeClipView::rowCursor(true, false));
-
     frame.check("polish.an-error-card-carries-the-row-while-the-person-is-in-it",
                 Surface::errorCardKeepsRow(true, false, false) && Surface::errorCardKeepsRow(false, true, false) &&
                     Surface::errorCardKeepsRow(false, false, true) && !Surface::errorCardKeepsRow(false, false, false));
 }
 
-// The polish surface and its section counter.
-struct Polished {
-    std::unique_ptr<HostSurface> host;
-    SectionSender sender{polishSectionSeq};
-
-    Polished(bool motion, const std::string& material) : host(polishSurface(motion, material)) {}
-    Surface& s() { return host->surface(); }
-    void push(const std::string& turn, const Json& payload) { sender.push(s(), turn, payload, "reply"); }
-    ComposeTextView* cv() { return s().composeField(); }
-    std::optional<Rect> control(const std::string& key) { return s().snapshot().layout.control(key); }
-};
-
-bool returnScheduled(Polished& p) { return p.s().composeEditing().placeholderReturnAt.has_value(); }
+bool returnScheduled(PolishSurface& p) { return p.s().composeEditing().placeholderReturnAt.has_value(); }
 
 bool invitationShown(const KeyGrabField* invitation) {
     return invitation && !invitation->isHidden() && invitation->alphaValue() == 1;
 }
 
 // The pointer area of the row's clip view, the I-beam over it and click-through.
-void pointerChecks(Frame& frame, Polished& p) {
-    auto* row = dynamic_cast<platform::ScrollView*>(rowOf(p.cv()));
+void pointerChecks(Frame& frame, PolishSurface& p) {
+    auto* row = dynamic_cast<platform::ScrollView*>(p.rowView());
     auto* clip = row ? dynamic_cast<ComposeClipView*>(&row->contentView()) : nullptr;
     if (!clip) {
         recordMissing(frame, {"polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
@@ -192,7 +186,7 @@ void pointerChecks(Frame& frame, Polished& p) {
 
 // The invitation's leave, return, rebuild hand-over and composition; then the pointer.
 void invitationAndPointerChecks(Frame& frame) {
-    Polished p(true, "solid");
+    PolishSurface p(true, "solid");
     p.push("p1", polishReply());
     p.s().jumpToTarget();
     ComposeTextView* cv = p.cv();
@@ -286,7 +280,7 @@ std::optional<Rect> usedInContent(const Surface& surface, const ComposeTextView&
 }
 
 void whisperChecks(Frame& frame) {
-    Polished p(false, "solid");
+    PolishSurface p(false, "solid");
     p.push("w1", polishReply());
     p.s().jumpToTarget();
     ComposeTextView* cv = p.cv();
@@ -307,7 +301,7 @@ void whisperChecks(Frame& frame) {
         const std::shared_ptr<WhisperChipView> chip = p.s().whispers().composeChip;
         const auto tf = p.control("typeField");
         const auto sub = p.control("typeSubmit");
-        const platform::View* row = rowOf(cv);
+        const platform::View* row = p.rowView();
         const auto& pinned = p.s().reader().pinnedBelowReply;
         const bool unpinned = chip && std::none_of(pinned.begin(), pinned.end(),
                                                    [&chip](const auto& view) { return view.get() == chip.get(); });
@@ -349,7 +343,7 @@ void whisperChecks(Frame& frame) {
         const auto tf2 = p.control("typeField");
         const auto sub2 = p.control("typeSubmit");
         bool survived = chip && p.s().whispers().composeChip == chip && chip->superview() == &p.s().content() &&
-                        p.cv() == cv && stackedUnder(p.s(), rowOf(cv), chip.get()) && tf2 && chip->text() == capText;
+                        p.cv() == cv && stackedUnder(p.s(), p.rowView(), chip.get()) && tf2 && chip->text() == capText;
         if (survived) {
             const Rect column{tf2->minX() + 16, tf2->minY(), std::max(tf2->width - 104, 20.0), tf2->height};
             const Rect want = Surface::whisperChipFrame(sub2, column, chip->frame().size());
@@ -393,7 +387,7 @@ bool inkedLikeTheRegister(const platform::TextView* view, const Color& ink) {
 
 void selectionInkChecks(Frame& frame) {
     for (const std::string material : {"darkGlass", "paper"}) {
-        Polished p(false, material);
+        PolishSurface p(false, material);
         p.push("sel-" + material, polishReply());
         const Tokens& tokens = p.s().tokens();
         const bool light = tokens.isLightSurface();
@@ -414,7 +408,7 @@ void selectionInkChecks(Frame& frame) {
 
     const std::pair<std::string, std::string> looks[] = {{"neo", "darkGlass"}, {"neo", "paper"}, {"classic", "darkGlass"}};
     for (const auto& [design, material] : looks) {
-        Polished p(false, material);
+        PolishSurface p(false, material);
         p.s().handle({{"t", "config"}, {"tokens", {{"design", design}}}});
         p.push("bub-" + design + "-" + material, polishReply());
         const FirstMouseTextView* own = firstTextViewSaying(*p.s().window().contentView(), std::string(readerQuestion));
@@ -453,7 +447,7 @@ bool anyTransformAnimation(const Surface& surface) {
 }
 
 void chipChecks(Frame& frame) {
-    Polished p(true, "solid");
+    PolishSurface p(true, "solid");
     const Json chips = with(polishReply(), "chips", Json::array({"board-deck.pdf"}));
     p.push("c1", chips);
     frame.check("polish.a-dropped-file-arrives-without-a-bounce",
