@@ -34,12 +34,13 @@ using platform::Rect;
 constexpr double frameSec = 1.0 / 120;
 constexpr int framesMax = 600;
 
-Json cardError() { return {{"message", "That didn\u2019t go through \u2014 check your connection and try again."}, {"retryable", true}}; }
+Json cardError() {
+    return {{"message", "That didn't go through \u2014 check your connection and try again."}, {"retryable", true}};
+}
 
 Json cardErrorWithLead() {
-    return {{"message", "That didn\u2019t go through. Check your connection and try again."},
-            {"retryable", true},
-            {"sendLead", "first"}};
+    return {
+        {"message", "That didn't go through. Check your connection and try again."}, {"retryable", true}, {"sendLead", "first"}};
 }
 
 Json recordingError() { return {{"message", "Recording failed. Please try again."}, {"retryable", true}}; }
@@ -47,20 +48,18 @@ Json recordingError() { return {{"message", "Recording failed. Please try again.
 // A question about a named vendor's invoice, and the answer it got.
 Json invoiceHistory() {
     return Json::array({{{"who", "user"}, {"text", "Did the Northwind invoice get paid yet?"}},
-                        {{"who", "vesk"}, {"text", "Not yet. It\u2019s due Friday."}}});
+                        {{"who", "vesk"}, {"text", "Not yet. It's due Friday."}}});
 }
 
-double bottomOf(const std::optional<Rect>& rect) {
-    return rect ? rect->maxY() : std::numeric_limits<double>::infinity();
-}
+double bottomOf(const std::optional<Rect>& rect) { return rect ? rect->maxY() : std::numeric_limits<double>::infinity(); }
 
 // The card over a row that nobody is in, then over a row the person types in.
 void cardOverRowChecks(Frame& frame) {
     PolishSurface c(false, "solid");
     c.push("e1", polishReply());
     c.push("e1", cardError(), "error");
-    const Layout plain = LayoutEngine::compute(c.s().geo(), SurfaceState::error, cardError(), "", false, c.s().tokens(),
-                                               std::nullopt, false);
+    const Layout plain =
+        LayoutEngine::compute(c.s().geo(), SurfaceState::error, cardError(), "", false, c.s().tokens(), std::nullopt, false);
     const Layout& shown = c.s().snapshot().layout;
     frame.check("polish.an-error-over-an-empty-row-nobody-is-in-is-the-card-it-always-was",
                 !c.s().rides().errorRowKept && !c.cv() && !plain.has("typeField") && shown.bar == plain.bar &&
@@ -92,9 +91,9 @@ void cardOverRowChecks(Frame& frame) {
                       near(card.bar.maxY(), tf->maxY() + 18);
     frame.check("polish.the-error-cards-row-is-the-answer-panels-row", lane);
 
-    frame.check("polish.an-ime-composition-survives-the-error",
-                cv && c.cv() == cv && cv->hasMarkedText() && cv->markedRange() == mr0 && c.firstResponderIs(cv) &&
-                    c.s().compose().composeFocused);
+    frame.check("polish.an-ime-composition-survives-the-error", cv && c.cv() == cv && cv->hasMarkedText() &&
+                                                                    cv->markedRange() == mr0 && c.firstResponderIs(cv) &&
+                                                                    c.s().compose().composeFocused);
 
     bool sent = false;
     if (cv && c.cv() == cv) {
@@ -112,7 +111,8 @@ void cardOverRowChecks(Frame& frame) {
 // A send from the card: the scrollback, the words that never arrived, a finished answer folded down.
 void sendFromCardChecks(Frame& frame) {
     PolishSurface t(false, "solid");
-    t.push("t1", {{"transcript", "first"}, {"replyText", ""}, {"pending", true}, {"typeRow", true}, {"history", invoiceHistory()}});
+    t.push("t1",
+           {{"transcript", "first"}, {"replyText", ""}, {"pending", true}, {"typeRow", true}, {"history", invoiceHistory()}});
     if (ComposeTextView* cv = t.cv()) t.s().beginKey(*cv);
     t.push("t1", cardErrorWithLead(), "error");
     t.insert("second");
@@ -145,8 +145,7 @@ void sendFromCardChecks(Frame& frame) {
 }
 
 // 93 characters: a meeting moved to Thursday morning and the reason for it; two rows.
-const char* const wrapRequest =
-    "Can you move my 3pm with Priya to Thursday morning and tell her the board prep ran long today?";
+const char* const wrapRequest = "Can you move my 3pm with Priya to Thursday morning and tell her the board prep ran long today?";
 
 void wrapUnderCardCheck(Frame& frame) {
     PolishSurface g(true, "solid");
@@ -188,9 +187,8 @@ void wrapUnderCardCheck(Frame& frame) {
                                          {"minAlpha", r3(leastAlpha)}});
     const auto tf = g.control("typeField");
     frame.check("polish.a-wrap-under-the-error-card-glides-on-the-spring",
-                wrapped && g.state() == SurfaceState::error && g.s().compose().composeRows == 2 && rideExisted &&
-                    frames >= 11 && cut <= 0.5 && leastAlpha >= 1 && g.cv() == cv0 && !g.s().springLive() && tf &&
-                    tf->height > 50);
+                wrapped && g.state() == SurfaceState::error && g.s().compose().composeRows == 2 && rideExisted && frames >= 11 &&
+                    cut <= 0.5 && leastAlpha >= 1 && g.cv() == cv0 && !g.s().springLive() && tf && tf->height > 50);
     g.s().endKeyIfNeeded();
 }
 
@@ -248,11 +246,10 @@ void carriedRowChecks(Frame& frame) {
     k.s().jumpToTarget();
     ComposeTextView* cv = k.cv();
     if (!cv) {
-        for (const char* name : {"polish.a-failure-landing-under-the-row-keeps-it-up-and-rides-it",
-                                 "polish.the-carried-row-lands-on-the-error-card",
-                                 "polish.enter-from-the-error-cards-row-keeps-it-up-and-rides-it",
-                                 "polish.the-carried-row-lands-on-the-answer",
-                                 "polish.a-state-change-carries-the-row-only-where-it-can-ride"})
+        for (const char* name :
+             {"polish.a-failure-landing-under-the-row-keeps-it-up-and-rides-it", "polish.the-carried-row-lands-on-the-error-card",
+              "polish.enter-from-the-error-cards-row-keeps-it-up-and-rides-it", "polish.the-carried-row-lands-on-the-answer",
+              "polish.a-state-change-carries-the-row-only-where-it-can-ride"})
             frame.check(name, false);
         return;
     }
@@ -260,9 +257,9 @@ void carriedRowChecks(Frame& frame) {
     const std::string landing = "polish.a-failure-landing-under-the-row-keeps-it-up-and-rides-it";
     const CarriedRide failed = run(frame, k, landing, [&k] { k.push("k1", cardError(), "error"); });
     frame.check(landing, rodeClean(k, failed, cv));
-    frame.check("polish.the-carried-row-lands-on-the-error-card",
-                k.state() == SurfaceState::error && k.s().rides().errorRowKept && k.control("typeField") &&
-                    k.firstResponderIs(cv));
+    frame.check("polish.the-carried-row-lands-on-the-error-card", k.state() == SurfaceState::error &&
+                                                                      k.s().rides().errorRowKept && k.control("typeField") &&
+                                                                      k.firstResponderIs(cv));
 
     const std::string enter = "polish.enter-from-the-error-cards-row-keeps-it-up-and-rides-it";
     const CarriedRide sent = run(frame, k, enter, [&k] { k.pressReturn(); });

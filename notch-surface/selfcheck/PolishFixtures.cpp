@@ -41,9 +41,7 @@ std::optional<Rect> PolishSurface::row() {
 
 std::optional<Rect> PolishSurface::control(const std::string& key) { return s().snapshot().layout.control(key); }
 
-bool PolishSurface::firstResponderIs(const ComposeTextView* view) {
-    return view && s().window().firstResponder() == view;
-}
+bool PolishSurface::firstResponderIs(const ComposeTextView* view) { return view && s().window().firstResponder() == view; }
 
 SurfaceState PolishSurface::state() { return s().snapshot().state; }
 

@@ -98,8 +98,8 @@ bool whisperFramesHold() {
     const Rect b = Surface::whisperChipFrame(slot97, r97, size);
     const Rect c = Surface::whisperChipFrame(std::nullopt, r97, size);
     const Rect d = Surface::whisperChipFrame(slot34, r34, {900, 19});
-    const bool okA = near(a.maxX(), r34.maxX()) && near(a.midY(), slot34.midY(), 0.5) && holds(r34, a) &&
-                     a.maxX() <= slot34.minX() - 8;
+    const bool okA =
+        near(a.maxX(), r34.maxX()) && near(a.midY(), slot34.midY(), 0.5) && holds(r34, a) && a.maxX() <= slot34.minX() - 8;
     const bool okB = near(b.maxX(), r97.maxX()) && near(b.midY(), slot97.midY(), 0.5) && holds(r97, b);
     const bool okC = near(c.maxX(), r97.maxX()) && near(c.maxY(), r97.maxY() - 3, 0.5);
     const bool okD = near(d.width, r34.width - 16) && near(d.maxX(), r34.maxX());
@@ -125,8 +125,8 @@ void ruleChecks(Frame& frame) {
     frame.check("polish.a-chip-arrives-by-opacity-alone-in-120ms", basicOpacityFade(Surface::chipArrival(), 0.12));
     // The I-beam is the platform's own cursor, and only a window that takes the pointer shows it.
     frame.check("polish.the-row-says-text-under-the-pointer-only-while-it-takes-the-pointer",
-                ComposeClipView::rowCursor(true, true) == platform::Cursor::iBeam &&
-                    !ComposeClipView::rowCursor(false, true) && !ComposeClipView::rowCursor(true, false));
+                ComposeClipView::rowCursor(true, true) == platform::Cursor::iBeam && !ComposeClipView::rowCursor(false, true) &&
+                    !ComposeClipView::rowCursor(true, false));
     frame.check("polish.an-error-card-carries-the-row-while-the-person-is-in-it",
                 Surface::errorCardKeepsRow(true, false, false) && Surface::errorCardKeepsRow(false, true, false) &&
                     Surface::errorCardKeepsRow(false, false, true) && !Surface::errorCardKeepsRow(false, false, false));
@@ -143,10 +143,10 @@ void pointerChecks(Frame& frame, PolishSurface& p) {
     auto* row = dynamic_cast<platform::ScrollView*>(p.rowView());
     auto* clip = row ? dynamic_cast<ComposeClipView*>(&row->contentView()) : nullptr;
     if (!clip) {
-        recordMissing(frame, {"polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
-                              "polish.the-pointer-says-text-over-the-row-and-arrow-off-it",
-                              "polish.a-click-through-window-sets-no-text-cursor",
-                              "polish.the-text-cursor-leaves-click-through-alone"});
+        recordMissing(frame,
+                      {"polish.the-row-carries-a-pointer-area-on-a-setup-appkit-supports",
+                       "polish.the-pointer-says-text-over-the-row-and-arrow-off-it",
+                       "polish.a-click-through-window-sets-no-text-cursor", "polish.the-text-cursor-leaves-click-through-alone"});
         return;
     }
     const platform::TrackingArea* area = nullptr;
@@ -192,11 +192,11 @@ void invitationAndPointerChecks(Frame& frame) {
     ComposeTextView* cv = p.cv();
     KeyGrabField* invitation = cv ? cv->placeholderView.get() : nullptr;
     if (!cv || !invitation) {
-        recordMissing(frame, {"polish.the-invitation-leaves-on-the-first-glyph-at-once",
-                              "polish.the-invitation-returns-after-the-hold-on-a-120ms-fade",
-                              "polish.typing-again-cancels-the-return", "polish.a-rebuild-mid-return-carries-the-return-on",
-                              "polish.a-composition-hides-the-invitation-at-once",
-                              "polish.a-send-empties-the-row-and-the-invitation-comes-back-softly"});
+        recordMissing(frame,
+                      {"polish.the-invitation-leaves-on-the-first-glyph-at-once",
+                       "polish.the-invitation-returns-after-the-hold-on-a-120ms-fade", "polish.typing-again-cancels-the-return",
+                       "polish.a-rebuild-mid-return-carries-the-return-on", "polish.a-composition-hides-the-invitation-at-once",
+                       "polish.a-send-empties-the-row-and-the-invitation-comes-back-softly"});
     } else {
         const platform::WeakHandle<KeyGrabField> held(invitation);
         const bool ok0 = invitationShown(invitation) && !returnAnim(invitation) && !returnScheduled(p);
@@ -209,8 +209,8 @@ void invitationAndPointerChecks(Frame& frame) {
         const auto back = returnAnim(invitation);
         const double now = p.s().window().application()->animator().now();
         const double begins = back && back->beginTime ? *back->beginTime : now;
-        frame.note("polish.invitation-return", {{"beginsInMs", back ? r3((begins - now) * 1000) : 0.0},
-                                                {"durMs", back ? r3(back->duration * 1000) : 0.0}});
+        frame.note("polish.invitation-return",
+                   {{"beginsInMs", back ? r3((begins - now) * 1000) : 0.0}, {"durMs", back ? r3(back->duration * 1000) : 0.0}});
         frame.check("polish.the-invitation-returns-after-the-hold-on-a-120ms-fade",
                     invitationShown(invitation) && returnScheduled(p) && basicOpacityFade(back, 0.12) &&
                         back->fillMode == platform::FillMode::backwards && back->beginTime &&
@@ -227,9 +227,9 @@ void invitationAndPointerChecks(Frame& frame) {
         KeyGrabField* rebuilt = p.cv() ? p.cv()->placeholderView.get() : nullptr;
         const auto second = returnAnim(rebuilt);
         const double t2 = second ? second->beginTime.value_or(NAN) : NAN;
-        frame.check("polish.a-rebuild-mid-return-carries-the-return-on",
-                    rebuilt && held.get() != rebuilt && p.cv() == cv && first && second &&
-                        !rebuilt->isHidden() && std::abs(t2 - t1) < 0.01);
+        frame.check("polish.a-rebuild-mid-return-carries-the-return-on", rebuilt && held.get() != rebuilt && p.cv() == cv &&
+                                                                             first && second && !rebuilt->isHidden() &&
+                                                                             std::abs(t2 - t1) < 0.01);
         invitation = rebuilt;
         // The composition goes into whatever row the rebuild left.
         cv = p.cv();
@@ -260,8 +260,7 @@ void invitationAndPointerChecks(Frame& frame) {
 
 // The longest head of the words after `start` that still measures one row.
 std::string oneRowText(ComposeTextView& cv, const std::string& start) {
-    static const char* const words[] = {"morning", "and", "tell", "her", "the", "board", "prep", "ran", "long", "again",
-                                        "today"};
+    static const char* const words[] = {"morning", "and", "tell", "her", "the", "board", "prep", "ran", "long", "again", "today"};
     std::string text = start;
     for (const char* word : words) {
         const std::string longer = text + " " + word;
@@ -285,11 +284,10 @@ void whisperChecks(Frame& frame) {
     p.s().jumpToTarget();
     ComposeTextView* cv = p.cv();
     if (!cv) {
-        recordMissing(frame, {"polish.the-whisper-is-a-view-above-the-words",
-                              "polish.the-whisper-stands-at-the-shoulder-beside-the-disc",
-                              "polish.no-glyph-of-the-row-is-drawn-over-the-whisper",
-                              "polish.the-whisper-survives-a-rebuild-above-the-row",
-                              "polish.the-whisper-leaves-when-it-has-said-it"});
+        recordMissing(
+            frame, {"polish.the-whisper-is-a-view-above-the-words", "polish.the-whisper-stands-at-the-shoulder-beside-the-disc",
+                    "polish.no-glyph-of-the-row-is-drawn-over-the-whisper", "polish.the-whisper-survives-a-rebuild-above-the-row",
+                    "polish.the-whisper-leaves-when-it-has-said-it"});
     } else {
         p.s().beginKey(*cv);
         // 42 characters: a meeting with a named person moved to Thursday.
@@ -303,8 +301,8 @@ void whisperChecks(Frame& frame) {
         const auto sub = p.control("typeSubmit");
         const platform::View* row = p.rowView();
         const auto& pinned = p.s().reader().pinnedBelowReply;
-        const bool unpinned = chip && std::none_of(pinned.begin(), pinned.end(),
-                                                   [&chip](const auto& view) { return view.get() == chip.get(); });
+        const bool unpinned =
+            chip && std::none_of(pinned.begin(), pinned.end(), [&chip](const auto& view) { return view.get() == chip.get(); });
         frame.check("polish.the-whisper-is-a-view-above-the-words",
                     chip && chip->superview() == &p.s().content() && !chip->isHidden() && chip->alphaValue() == 1 &&
                         chip->text() == capText && p.s().whispers().composeText == capText &&
@@ -342,8 +340,8 @@ void whisperChecks(Frame& frame) {
         p.push("w1", with(polishReply(), "actionReceipt", Json("Booked for Thursday")));
         const auto tf2 = p.control("typeField");
         const auto sub2 = p.control("typeSubmit");
-        bool survived = chip && p.s().whispers().composeChip == chip && chip->superview() == &p.s().content() &&
-                        p.cv() == cv && stackedUnder(p.s(), p.rowView(), chip.get()) && tf2 && chip->text() == capText;
+        bool survived = chip && p.s().whispers().composeChip == chip && chip->superview() == &p.s().content() && p.cv() == cv &&
+                        stackedUnder(p.s(), p.rowView(), chip.get()) && tf2 && chip->text() == capText;
         if (survived) {
             const Rect column{tf2->minX() + 16, tf2->minY(), std::max(tf2->width - 104, 20.0), tf2->height};
             const Rect want = Surface::whisperChipFrame(sub2, column, chip->frame().size());
@@ -396,10 +394,9 @@ void selectionInkChecks(Frame& frame) {
         const bool inked = cv && inkedLikeTheRegister(cv, ink) && inkedLikeTheRegister(p.s().reader().replyTV.get(), ink);
         const double wash = cv ? lum(cv->selectedTextAttributes.background) : -1;
         const bool contrast = light ? (wash >= 0 && wash < 0.35) : wash > 0.8;
-        p.push("sel-draft-" + material,
-               {{"transcript", "email Priya the agenda"},
-                {"replyText", "Here it is."},
-                {"draft", {{"editable", true}, {"revision", 0}, {"body", "Hi Priya,"}}}});
+        p.push("sel-draft-" + material, {{"transcript", "email Priya the agenda"},
+                                         {"replyText", "Here it is."},
+                                         {"draft", {{"editable", true}, {"revision", 0}, {"body", "Hi Priya,"}}}});
         const auto& editor = p.s().editors().editField;
         const bool draftWash =
             editor && sameColour(editor->selectedTextAttributes.background, registerInk(p.s().tokens()).withAlpha(0.22));
@@ -413,15 +410,15 @@ void selectionInkChecks(Frame& frame) {
         p.push("bub-" + design + "-" + material, polishReply());
         const FirstMouseTextView* own = firstTextViewSaying(*p.s().window().contentView(), std::string(readerQuestion));
         const Tokens& tokens = p.s().tokens();
-        const Color base = design == "neo" ? V4::bubbleFill()
-                                           : (tokens.isLightSurface() ? Tokens::lightSurface() : tokens.surface);
+        const Color base =
+            design == "neo" ? V4::bubbleFill() : (tokens.isLightSurface() ? Tokens::lightSurface() : tokens.surface);
         bool shows = false;
         if (own && own->selectedTextAttributes.background) {
             const Color sel = *own->selectedTextAttributes.background;
             const double a = sel.alpha;
             const auto luma = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
-            const double over = luma(sel.red * a + base.red * (1 - a), sel.green * a + base.green * (1 - a),
-                                     sel.blue * a + base.blue * (1 - a));
+            const double over =
+                luma(sel.red * a + base.red * (1 - a), sel.green * a + base.green * (1 - a), sel.blue * a + base.blue * (1 - a));
             shows = std::abs(over - luma(base.red, base.green, base.blue)) > 10.0 / 255;
         }
         frame.check("polish.a-selection-shows-in-your-own-bubble-on-" + design + "-" + material, shows);
@@ -450,8 +447,7 @@ void chipChecks(Frame& frame) {
     PolishSurface p(true, "solid");
     const Json chips = with(polishReply(), "chips", Json::array({"board-deck.pdf"}));
     p.push("c1", chips);
-    frame.check("polish.a-dropped-file-arrives-without-a-bounce",
-                arrivingSubviews(p.s()) == 2 && !anyTransformAnimation(p.s()));
+    frame.check("polish.a-dropped-file-arrives-without-a-bounce", arrivingSubviews(p.s()) == 2 && !anyTransformAnimation(p.s()));
     p.push("c1", with(chips, "actionReceipt", Json("Sent")));
     frame.check("polish.a-chip-arrives-once", arrivingSubviews(p.s()) == 0);
 }
