@@ -4,6 +4,7 @@
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/Sections.h"
+#include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
 namespace notch::selfcheck {
@@ -103,7 +104,7 @@ const std::vector<Section>& scriptSections() {
         {"compose, paste", nullptr},
         {"compose", nullptr},
         {"compose", nullptr},
-        {"stream, reader", nullptr},
+        {"stream, reader", streamAndReaderChecks},
         {"edge, reader", nullptr},
         {"status", nullptr},
         {"polish", nullptr},
