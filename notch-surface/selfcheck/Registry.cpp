@@ -5,6 +5,7 @@
 #include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/PolishSections.h"
 #include "notch-surface/selfcheck/Sections.h"
+#include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
 namespace notch::selfcheck {
@@ -104,7 +105,7 @@ const std::vector<Section>& scriptSections() {
         {"compose, paste", nullptr},
         {"compose", nullptr},
         {"compose", nullptr},
-        {"stream, reader", nullptr},
+        {"stream, reader", streamAndReaderChecks},
         {"edge, reader", nullptr},
         {"status", nullptr},
         {"polish", polishRowChecks},
@@ -115,11 +116,11 @@ const std::vector<Section>& scriptSections() {
         {"queue", nullptr},
         {"question", nullptr},
         {"morph, ride", morphRideChecks},
-        {"stream", nullptr},
-        {"ride", nullptr},
-        {"stream", nullptr},
+        {"stream", streamedLineChecks},
+        {"ride", streamedLineRideCheck},
+        {"stream", streamedLineLandingCheck},
         {"ride, morph", morphRideLateChecks},
-        {"stream", nullptr},
+        {"stream", queuedBubbleRideCheck},
         {"compose, field", nullptr},
         {"spring", springClockChecks},
         {"drop", nullptr},
