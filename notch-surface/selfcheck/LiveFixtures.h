@@ -13,6 +13,8 @@
 
 namespace notch::selfcheck {
 
+struct StreamFixtures;
+
 // The live surfaces that sections build once and later sections feed again,
 // each with its own rising sequence number, and the machine they run on.
 // What the pearl surface's ink walk hands on to its solid fence.
@@ -36,6 +38,8 @@ struct LiveFixtures {
     // The key section's surface, which the recovery and hold checks take on.
     std::unique_ptr<Surface> keyRow;
     int keySeq = 0;
+    // The stream and reader sections' surfaces, which later places of the run go on with.
+    std::shared_ptr<StreamFixtures> stream;
     // The press sweep's findings, written out after the hover and card checks:
     // buttons whose held press changed nothing, and those a release left changed.
     std::vector<std::string> pressLess;

@@ -16,9 +16,6 @@ using platform::Json;
 
 namespace {
 
-// 29 characters, lower case: when a named person is free this week.
-const std::string readerQuestion = "when is nadia free this week?";
-
 std::unique_ptr<HostSurface> built(const Json& config) {
     auto host = std::make_unique<HostSurface>();
     host->send(surfaceGeometryMessage(982));
@@ -87,7 +84,7 @@ Json with(Json payload, const std::string& key, const std::optional<Json>& value
 
 Json streaming(const std::string& text, const std::vector<std::string>& queued, const std::optional<std::string>& receipt,
                bool done) {
-    Json p = {{"transcript", readerQuestion}, {"replyText", text}, {"typeRow", true}};
+    Json p = {{"transcript", std::string(readerQuestion)}, {"replyText", text}, {"typeRow", true}};
     if (!done) p["streaming"] = true;
     if (!queued.empty()) p["queued"] = idLines("rq", queued);
     if (receipt) p["actionReceipt"] = *receipt;

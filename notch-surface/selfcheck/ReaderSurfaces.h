@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -39,6 +40,10 @@ std::unique_ptr<HostSurface> polishSurface(bool motion, const std::string& mater
 inline constexpr std::int64_t readerSectionSeq = 950000;
 inline constexpr std::int64_t statusSectionSeq = 990000;
 inline constexpr std::int64_t polishSectionSeq = 995000;
+
+// The reader section's question, which the polish section asks too: 29
+// characters, lower case, when a named person is free this week.
+inline constexpr std::string_view readerQuestion = "when is nadia free this week?";
 
 // One section's counter: raised by one before every message it sends; epoch is always 1.
 class SectionSender {

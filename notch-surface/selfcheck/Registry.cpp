@@ -7,7 +7,9 @@
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
+#include "notch-surface/selfcheck/PolishSections.h"
 #include "notch-surface/selfcheck/Sections.h"
+#include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
 namespace notch::selfcheck {
@@ -107,22 +109,22 @@ const std::vector<Section>& scriptSections() {
         {"compose, paste", composeKeyFocusChecks},
         {"compose", composeRecoveryHoldChecks},
         {"compose", composeDurableDraftChecks},
-        {"stream, reader", nullptr},
+        {"stream, reader", streamAndReaderChecks},
         {"edge, reader", nullptr},
         {"status", nullptr},
-        {"polish", nullptr},
-        {"polish", nullptr},
+        {"polish", polishRowChecks},
+        {"polish", polishErrorRowChecks},
         {"morph, ride, queue", nullptr},
         {"film", filmRowResolveChecks},
         {"queue", nullptr},
         {"queue", nullptr},
         {"question", nullptr},
         {"morph, ride", morphRideChecks},
-        {"stream", nullptr},
-        {"ride", nullptr},
-        {"stream", nullptr},
+        {"stream", streamedLineChecks},
+        {"ride", streamedLineRideCheck},
+        {"stream", streamedLineLandingCheck},
         {"ride, morph", morphRideLateChecks},
-        {"stream", nullptr},
+        {"stream", queuedBubbleRideCheck},
         {"compose, field", nullptr},
         {"spring", springClockChecks},
         {"drop", dropCardChecks},

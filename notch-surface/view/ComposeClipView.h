@@ -48,12 +48,11 @@ public:
     void mouseEntered(const platform::Event& event) override;
     void mouseMoved(const platform::Event& event) override;
     void mouseExited(const platform::Event& event) override;
+    // The I-beam, unless the window lets the pointer through or the editor cannot be edited.
+    void showTextCursor();
 
 protected:
     void viewDidMoveToWindow() override;
-
-private:
-    void showTextCursor();
 };
 
 } // namespace notch

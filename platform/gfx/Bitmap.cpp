@@ -24,6 +24,14 @@ Color Bitmap::pixel(int x, int y) const {
     return {std::min(channel(16), 1.0), std::min(channel(8), 1.0), std::min(channel(0), 1.0), a};
 }
 
+const unsigned char* Bitmap::data() const {
+    if (!isUsable()) return nullptr;
+    cairo_surface_flush(surface_.get());
+    return cairo_image_surface_get_data(surface_.get());
+}
+
+int Bitmap::bytesPerRow() const { return isUsable() ? cairo_image_surface_get_stride(surface_.get()) : 0; }
+
 bool Bitmap::isUsable() const {
     return width_ > 0 && height_ > 0 && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
 }

@@ -25,6 +25,10 @@ public:
     bool isUsable() const;
     // The pixel's colour with straight alpha; clear outside the bitmap.
     Color pixel(int x, int y) const;
+    // The raw pixels, row after row from the top: `bytesPerRow` bytes a row,
+    // four a pixel (premultiplied, native-endian ARGB); null when unusable.
+    const unsigned char* data() const;
+    int bytesPerRow() const;
     // Writes a PNG file; false when the file cannot be written.
     bool writePng(const std::string& path) const;
     // The PNG encoding of the pixels; none when they cannot be encoded.

@@ -122,6 +122,25 @@ TEST(Bitmap, GivesItsPixelsAsRgbaBytesRowByRow) {
     EXPECT_TRUE(Bitmap(0, 4).rgbaBytes().empty());
 }
 
+TEST(Bitmap, RawBytesShowWhatWasPaintedRowByRow) {
+    Bitmap bitmap(3, 2);
+    ASSERT_GE(bitmap.bytesPerRow(), 12);
+    {
+        GraphicsContext context(bitmap);
+        context.fillRect({1, 1, 1, 1}, Color::rgb(1, 0, 0));
+    }
+    const unsigned char* data = bitmap.data();
+    ASSERT_NE(data, nullptr);
+    const auto pixel = [&](int x, int y) { return *reinterpret_cast<const std::uint32_t*>(data + y * bitmap.bytesPerRow() + x * 4); };
+    EXPECT_EQ(pixel(1, 1), 0xffff0000u);
+    EXPECT_EQ(pixel(1, 0), 0u);
+    EXPECT_EQ(pixel(0, 1), 0u);
+
+    const Bitmap empty(0, 4);
+    EXPECT_EQ(empty.data(), nullptr);
+    EXPECT_EQ(empty.bytesPerRow(), 0);
+}
+
 // Opaque pixels set straight into the bitmap so that the read-back is exact:
 // runs of every length up to past the longest repeat, single changed bytes amid
 // zeros, a flat row and one-pixel rows.
