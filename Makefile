@@ -11,10 +11,11 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers go first so that the closing lines are the release suite's count.
-# The whole suite under ASan and UBSan is `make sanitize`, a target of its own.
+# The fuzzers and the suite under ASan and UBSan go first, so that the closing
+# lines are the release suite's count.
 test: build
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory sanitize
 	ctest --preset release
 
 fuzz:

@@ -50,9 +50,9 @@ std::optional<std::string> mdSafeURL(const std::string& raw) {
 
 void mdLinkifyBare(platform::AttributedString& text, std::size_t from, const MDStyle& st, double size) {
     if (from >= text.length()) return;
-    // Looked up at the first link: most blocks have none.
-    std::optional<platform::Font> body;
-    for (const auto& match : platform::detectLinks(std::string_view(text.string()).substr(text.byteOffset(from)))) {
+    std::vector<platform::TextRange> ranges;
+    std::vector<std::string> urls;
+    for (auto& match : platform::detectLinks(std::string_view(text.string()).substr(text.byteOffset(from)))) {
         if (!detectedLinkAllowed(match.scheme)) continue;
         platform::TextRange range{from + match.range.location, match.range.length};
         bool guarded = false;
@@ -60,15 +60,20 @@ void mdLinkifyBare(platform::AttributedString& text, std::size_t from, const MDS
             if (run.attributes.has(mdCodeKey) || run.attributes.link) guarded = true;
         });
         if (guarded) continue;
-        if (!body) body = st.attrs(size, false, false).font;
-        text.modifyAttributes(range, [&](platform::TextAttributes& a) {
-            a.font = *body;
-            a.strokeWidth.reset();
-            a.strokeColor.reset();
-            a.obliqueness.reset();
-            a.link = match.url;
-        });
+        ranges.push_back(range);
+        urls.push_back(std::move(match.url));
     }
+    // Looked up only when there is a link: most blocks have none.
+    if (ranges.empty()) return;
+    const std::optional<platform::Font> body = st.attrs(size, false, false).font;
+    // All links of the block in one pass: a long block has many.
+    text.modifyAttributes(ranges, [&](platform::TextAttributes& a, std::size_t k) {
+        a.font = body;
+        a.strokeWidth.reset();
+        a.strokeColor.reset();
+        a.obliqueness.reset();
+        a.link = urls[k];
+    });
 }
 
 } // namespace notch

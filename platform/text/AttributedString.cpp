@@ -173,6 +173,76 @@ void AttributedString::modifyAttributes(TextRange range, const std::function<voi
     }
 }
 
+void AttributedString::modifyAttributes(const std::vector<TextRange>& ranges,
+                                       const std::function<void(TextAttributes&, std::size_t range)>& change) {
+    // Only the runs from the one before the first range to the one after the
+    // last are rebuilt: a string built block by block is changed near its end.
+    std::size_t first = 0;
+    while (first < ranges.size() && std::min(ranges[first].end(), length16_) <= ranges[first].location) ++first;
+    if (first == ranges.size()) return;
+    const std::size_t lastEnd = std::min(ranges.back().end(), length16_);
+    const std::size_t from = std::max<std::size_t>(runIndex(runs_, ranges[first].location), 1) - 1;
+    const std::size_t to = std::min(runs_.size(), runIndex(runs_, lastEnd == 0 ? 0 : lastEnd - 1) + 2);
+    std::vector<Run> out;
+    out.reserve(to - from + 2 * ranges.size());
+    // Equal neighbours are joined only where a changed piece meets another run,
+    // as the single-range form joins them, and where a run was cut for nothing.
+    bool lastChanged = false;
+    const Run* lastRun = nullptr;
+    auto push = [&](const Run& from, TextRange range, std::size_t byteStart, std::size_t byteEnd,
+                    TextAttributes&& attributes, bool changed) {
+        if (range.length == 0) return;
+        const bool joinable = changed || lastChanged || lastRun == &from;
+        lastRun = &from;
+        if (!out.empty() && joinable && out.back().attributes == attributes) {
+            out.back().range.length += range.length;
+            out.back().byteEnd = byteEnd;
+        } else {
+            out.emplace_back(range, byteStart, byteEnd, std::move(attributes));
+        }
+        lastChanged = changed;
+    };
+    auto byteIn = [&](const Run& run, std::size_t location) {
+        if (location <= run.range.location) return run.byteStart;
+        if (location >= run.range.end()) return run.byteEnd;
+        if (run.byteEnd - run.byteStart == run.range.length) return run.byteStart + (location - run.range.location);
+        std::string_view piece = std::string_view(text_).substr(run.byteStart, run.byteEnd - run.byteStart);
+        return run.byteStart + utf8OffsetFromUtf16(piece, location - run.range.location);
+    };
+    std::size_t next = first; // the first range not yet behind us
+    for (std::size_t r = from; r < to; ++r) {
+        Run& run = runs_[r];
+        std::size_t at = run.range.location;
+        const std::size_t end = run.range.end();
+        while (at < end) {
+            while (next < ranges.size() && std::min(ranges[next].end(), length16_) <= at) ++next;
+            const bool inside = next < ranges.size() && ranges[next].location <= at;
+            std::size_t stop = end;
+            if (next < ranges.size()) stop = std::min(stop, inside ? ranges[next].end() : ranges[next].location);
+            // A run kept whole gives its attributes up; a split one copies them.
+            TextAttributes attributes;
+            if (stop == end && at == run.range.location) attributes = std::move(run.attributes);
+            else attributes = run.attributes;
+            if (inside) change(attributes, next);
+            push(run, {at, stop - at}, byteIn(run, at), byteIn(run, stop), std::move(attributes), inside);
+            at = stop;
+        }
+    }
+    if (to == runs_.size()) {
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(from), runs_.end());
+        runs_.insert(runs_.end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+    } else {
+        std::vector<Run> whole;
+        whole.reserve(from + out.size() + (runs_.size() - to));
+        whole.insert(whole.end(), std::make_move_iterator(runs_.begin()),
+                     std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(from)));
+        whole.insert(whole.end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+        whole.insert(whole.end(), std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(to)),
+                     std::make_move_iterator(runs_.end()));
+        runs_ = std::move(whole);
+    }
+}
+
 void AttributedString::setAttributes(TextRange range, const TextAttributes& attributes) {
     modifyAttributes(range, [&](TextAttributes& a) { a = attributes; });
 }

@@ -68,6 +68,11 @@ public:
     void setAttributes(TextRange range, const TextAttributes& attributes);
     // Changes the attributes of every run over the range (runs are split at its ends).
     void modifyAttributes(TextRange range, const std::function<void(TextAttributes&)>& change);
+    // The same for many ranges at once, in order and not overlapping; `change`
+    // is told which range it is in. One pass over the runs, so the cost does not
+    // grow with ranges times runs as one call a range would.
+    void modifyAttributes(const std::vector<TextRange>& ranges,
+                          const std::function<void(TextAttributes&, std::size_t range)>& change);
     // Calls `visit` for each run that overlaps the range, clipped to it.
     void forEachRun(TextRange range, const std::function<void(const Run&)>& visit) const;
 

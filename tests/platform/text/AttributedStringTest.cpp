@@ -165,3 +165,46 @@ TEST(AttributedString, LooksUpEveryOffsetAsAWalkOverTheRunsFindsIt) {
         }
     }
 }
+
+// Changing many ranges in one pass gives exactly what one call a range gives,
+// joins, splits and empty ranges included, over text with multi-byte characters.
+TEST(AttributedString, ManyRangesAtOnceMatchOneCallEach) {
+    std::uint32_t seed = 7;
+    auto next = [&](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    // Multi-byte characters of one UTF-16 unit: a link never starts inside a surrogate pair.
+    const std::vector<std::string> pieces = {"ab", "c", "\xE2\x82\xAC", "\xC3\xA9", "de f", " "};
+    const std::vector<Color> inks = {Color::white(), Color::black(), Color::clear()};
+    for (int trial = 0; trial < 300; ++trial) {
+        AttributedString base;
+        for (std::uint32_t k = 0, n = 1 + next(30); k < n; ++k)
+            base.append(pieces[next(static_cast<std::uint32_t>(pieces.size()))], colored(inks[next(3)]));
+        std::vector<TextRange> ranges;
+        std::size_t at = next(3);
+        while (at < base.length() + 2 && ranges.size() < 8) {
+            TextRange range{at, next(6)};
+            ranges.push_back(range);
+            at = range.end() + next(4);
+        }
+        // A change that sometimes makes a piece equal to its neighbours.
+        auto change = [&](TextAttributes& a, std::size_t k) {
+            if (k % 2 == 0) a.link = "https://example.com/" + std::to_string(k);
+            else a.foreground = Color::white();
+        };
+        AttributedString oneByOne = base;
+        for (std::size_t k = 0; k < ranges.size(); ++k)
+            oneByOne.modifyAttributes(ranges[k], [&](TextAttributes& a) { change(a, k); });
+        AttributedString together = base;
+        together.modifyAttributes(ranges, change);
+        auto dump = [](const AttributedString& s) {
+            std::string d;
+            for (const auto& r : s.runs())
+                d += "[" + std::to_string(r.range.location) + "+" + std::to_string(r.range.length) + " b" +
+                     std::to_string(r.byteStart) + "-" + std::to_string(r.byteEnd) + (r.attributes.link ? " L" : "") + "]";
+            return d;
+        };
+        ASSERT_EQ(together, oneByOne) << "trial " << trial << "\n" << dump(base) << "\n" << dump(together) << "\n" << dump(oneByOne);
+    }
+}

@@ -1,0 +1,40 @@
+// Runs the self-check headless and holds what it writes to the checked-in
+// catalogue of names: the surface's acceptance test.
+#include "tests/notch-surface/selfcheck/Catalogue.h"
+#include "tests/support/ChildProcess.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    const std::string cataloguePath =
+        argc > 1 ? argv[1] : std::string(VESK_SOURCE_DIR) + "/tests/notch-surface/selfcheck/catalogue.txt";
+    std::ifstream file(cataloguePath);
+    if (!file) {
+        std::cerr << "cannot read " << cataloguePath << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<std::string> problems;
+    const vesk::test::Catalogue catalogue = vesk::test::parseCatalogue(text.str(), problems);
+
+    // A run is slow on a loaded machine or under the sanitizers: waited for, never timed.
+    constexpr double runSeconds = 600;
+    vesk::test::ChildProcess child(vesk::test::programPath("notch-surface"), {"--selftest"});
+    child.closeStdin();
+    std::vector<platform::Json> lines;
+    for (const auto& line : child.readAllLines(runSeconds)) {
+        auto parsed = platform::parseJsonLine(line);
+        if (parsed) lines.push_back(std::move(*parsed));
+        else problems.push_back("not a JSON line: " + line);
+    }
+    const int status = child.wait(runSeconds).value_or(-1);
+    auto verdict = vesk::test::holdRunToCatalogue(catalogue, lines, status);
+    problems.insert(problems.end(), verdict.problems.begin(), verdict.problems.end());
+
+    for (const auto& problem : problems) std::cout << problem << "\n";
+    std::cout << verdict.passed << " passed, " << verdict.failed << " failed\n";
+    return problems.empty() ? 0 : 1;
+}
