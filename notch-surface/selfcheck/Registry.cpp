@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/Registry.h"
 
+#include "notch-surface/selfcheck/ComposeFieldSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -46,10 +47,10 @@ const std::vector<Section>& scriptSections() {
         {"light", lightPanelChecks},
         {"material", materialReducedTransparency},
         {"radius, card, ruling, rule", radiusCardAndRuleChecks},
-        {"type", nullptr},
+        {"type", composeTypeSizeChecks},
         {"notif", notifRowChecks},
         {"error", errorRailCheck},
-        {"compose", nullptr},
+        {"compose", composeRailCheck},
         {"ink", inkArrivalChecks},
         {"lab, prod", keycapAlignCapAndGapChecks},
         {"lab, prod", signOffChecks},
@@ -77,7 +78,7 @@ const std::vector<Section>& scriptSections() {
         {"pearl", pearlInkFence},
         {"paper", paperInkChecks},
         {"radius", radiusTreeCheck},
-        {"compose, field", nullptr},
+        {"compose, field", composeFieldBlockChecks},
         {"light", affirmativeChecks},
         {"pearl", pearlNeutralInkCheck},
         {"edge", nullptr},
@@ -128,7 +129,7 @@ const std::vector<Section>& scriptSections() {
         {"v4", v4WaveChecks},
         {"v4", queueInReplyChecks},
         {"notifContext", notifContextLayoutChecks},
-        {"field", nullptr},
+        {"field", fieldShortDisplayCheck},
         {"notifContext", notifContextLiveChecks},
         {"v4", queuedInkChecks},
         {"press", pressFoldChecks},

@@ -1,0 +1,58 @@
+#include "notch-surface/selfcheck/TextMeasurers.h"
+
+#include "notch-surface/wire/Leading.h"
+#include "notch-surface/wire/MarkdownRenderer.h"
+#include "notch-surface/wire/Tokens.h"
+#include "platform/text/TextLayout.h"
+
+namespace notch::selfcheck {
+namespace {
+
+constexpr std::uint32_t opsz = platform::fontTag("opsz");
+// An optical size this small is the trimmed cut, with room for rounding.
+constexpr double trimmedCutMax = 6.01;
+
+std::optional<double> opticalSizeOf(const platform::Font& font) {
+    for (const auto& [tag, value] : font.variations())
+        if (tag == opsz) return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+platform::AttributedString brandMD(const Tokens& typeTokens, const std::string& markdown) {
+    return markdownAttributed(markdown, typeTokens, typeTokens.serifFont(brandSerifSize), typeTokens.serifText, true, false);
+}
+
+std::optional<platform::Font> brandBoldRun(const platform::AttributedString& text) {
+    for (const auto& run : text.runs()) {
+        if (!run.attributes.font) continue;
+        if (auto size = opticalSizeOf(*run.attributes.font); size && *size <= trimmedCutMax) return run.attributes.font;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> opticalSize(const std::optional<platform::Font>& font) {
+    return font ? opticalSizeOf(*font) : std::nullopt;
+}
+
+bool trimmedBoldIsShorter(const std::optional<platform::Font>& bold, const platform::Font& body) {
+    return bold && Leading::naturalBox(*bold) < Leading::naturalBox(body);
+}
+
+double firstFragmentHeight(const platform::AttributedString& text, double width) {
+    if (text.empty()) return 0;
+    const platform::TextLayout layout(text, width);
+    const auto& lines = layout.lineFragments();
+    return lines.empty() ? 0 : lines.front().rect.height;
+}
+
+double measuredLineAdvance(const platform::AttributedString& text, double width) {
+    if (text.empty()) return 0;
+    const platform::TextLayout layout(text, width);
+    const auto& lines = layout.lineFragments();
+    if (lines.size() < 2) return 0;
+    return (lines.back().rect.minY() - lines.front().rect.minY()) / static_cast<double>(lines.size() - 1);
+}
+
+} // namespace notch::selfcheck
