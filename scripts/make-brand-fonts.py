@@ -5,27 +5,32 @@ packages of Newsreader and Geist:
     scripts/make-brand-fonts.py NEWSREADER_PACKAGE GEIST_PACKAGE OUTPUT_FOLDER
 
 Newsreader comes as web fonts (WOFF2), which the text stack here does not shape,
-so its Latin cut is written out as TrueType, upright and italic, keeping both
-variation axes (weight and optical size). The web build names its family only
-after the default optical size ("Newsreader 16pt"); it gets its typographic
-family "Newsreader" back, so that both names resolve. Geist's static
+so its Latin cut is written out as TrueType, upright and italic. The surface
+sets serif bold as the heavier strokes of the small optical size, never as a
+heavier weight, so the weight axis is fixed at the regular 400 and only the
+optical-size axis stays. The web build names its family only after the default
+optical size ("Newsreader 16pt"); it gets its typographic family "Newsreader"
+back, so that both names resolve. Geist's static
 TrueType cuts are copied as they are. The output folder is replaced whole, and
-only when the packages differ from those it was made from. Run with
+only when the packages or this script differ from those it was made from. Run with
 /usr/bin/python3, which sees Debian's python3-fonttools.
 """
 
+import hashlib
 import os
 import shutil
 import sys
 import tempfile
 
 from fontTools.ttLib import TTFont
+from fontTools.varLib import instancer
 
 NEWSREADER_CUTS = {
     "newsreader-latin-opsz-normal.woff2": "Newsreader-Variable.ttf",
     "newsreader-latin-opsz-italic.woff2": "Newsreader-Italic-Variable.ttf",
 }
 FAMILY = "Newsreader"
+REGULAR = 400
 TYPOGRAPHIC_FAMILY, TYPOGRAPHIC_SUBFAMILY = 16, 17
 STAMP = ".complete"
 
@@ -35,6 +40,7 @@ def write_newsreader(package, out):
         # An unchanged timestamp: the same packages give the same bytes.
         font = TTFont(os.path.join(package, "files", source), recalcTimestamp=False)
         font.flavor = None
+        font = instancer.instantiateVariableFont(font, {"wght": REGULAR})
         names = font["name"]
         if not names.getName(TYPOGRAPHIC_FAMILY, 3, 1, 0x409):
             names.setName(FAMILY, TYPOGRAPHIC_FAMILY, 3, 1, 0x409)
@@ -57,7 +63,9 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     newsreader, geist, out = (os.path.abspath(a) for a in sys.argv[1:])
-    stamp = f"{os.path.basename(newsreader)}\n{os.path.basename(geist)}\n"
+    with open(__file__, "rb") as f:
+        maker = hashlib.sha256(f.read()).hexdigest()
+    stamp = f"{os.path.basename(newsreader)}\n{os.path.basename(geist)}\n{maker}\n"
     try:
         with open(os.path.join(out, STAMP)) as f:
             if f.read() == stamp:

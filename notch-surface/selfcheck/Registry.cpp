@@ -1,6 +1,7 @@
 #include "notch-surface/selfcheck/Registry.h"
 
 #include "notch-surface/selfcheck/ComposeFieldSections.h"
+#include "notch-surface/selfcheck/GlideTypeSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -120,10 +121,10 @@ const std::vector<Section>& scriptSections() {
         {"stream", nullptr},
         {"ride, morph", morphRideLateChecks},
         {"stream", nullptr},
-        {"compose, field", nullptr},
+        {"compose, field", composeWrapAndGlideChecks},
         {"spring", springClockChecks},
         {"drop", nullptr},
-        {"type", nullptr},
+        {"type", shippedTypeChecks},
         {"v4", v4SpringChecks},
         {"v4", sendDotAndQueueChecks},
         {"v4", v4WaveChecks},
