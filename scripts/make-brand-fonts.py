@@ -10,10 +10,10 @@ sets serif bold as the heavier strokes of the small optical size, never as a
 heavier weight, so the weight axis is fixed at the regular 400 and only the
 optical-size axis stays. The web build names its family only after the default
 optical size ("Newsreader 16pt"); it gets its typographic family "Newsreader"
-back, so that both names resolve. Geist's static
-TrueType cuts are copied as they are. The output folder is replaced whole, and
-only when the packages or this script differ from those it was made from. Run with
-/usr/bin/python3, which sees Debian's python3-fonttools.
+back, so that both names resolve. Geist's static TrueType cuts are copied as
+they are. The output folder is replaced whole, and only when the packages or
+this script differ from those it was made from. Run with /usr/bin/python3,
+which sees Debian's python3-fonttools.
 """
 
 import hashlib
