@@ -4,6 +4,7 @@
 #include "notch-surface/selfcheck/ComposeRowSections.h"
 #include "notch-surface/selfcheck/DictationSections.h"
 #include "notch-surface/selfcheck/DropDraftSections.h"
+#include "notch-surface/selfcheck/GlideTypeSections.h"
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
@@ -125,10 +126,10 @@ const std::vector<Section>& scriptSections() {
         {"stream", streamedLineLandingCheck},
         {"ride, morph", morphRideLateChecks},
         {"stream", queuedBubbleRideCheck},
-        {"compose, field", nullptr},
+        {"compose, field", composeWrapAndGlideChecks},
         {"spring", springClockChecks},
         {"drop", dropCardChecks},
-        {"type", nullptr},
+        {"type", shippedTypeChecks},
         {"v4", v4SpringChecks},
         {"v4", sendDotAndQueueChecks},
         {"v4", v4WaveChecks},

@@ -1,8 +1,10 @@
 #include "notch-surface/selfcheck/SelftestMode.h"
 
+#include "notch-surface/companion/SnapshotAssetPath.h"
 #include "notch-surface/selfcheck/Registry.h"
 #include "notch-surface/selfcheck/Replay.h"
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
+#include "notch-surface/wire/BrandFonts.h"
 #include "notch-surface/wire/Emit.h"
 #include "platform/core/TimeZone.h"
 
@@ -23,10 +25,21 @@ void pinLocaleAndZone() {
     platform::TimeZone::resetCurrent();
 }
 
+// The shipped faces go in before anything measures text, so every section
+// measures the same faces. Without them the run still goes on, in fallback
+// faces, and says so once.
+void registerShippedFaces() {
+    registerBrandFonts(snapshotAssetPath("native/fonts"));
+    if (!brandFontsRegistered)
+        std::cerr << "selftest: no shipped fonts in native/fonts (scripts/fetch-brand-fonts writes them); "
+                     "text is measured in fallback faces\n";
+}
+
 } // namespace
 
 void runSelftest() {
     pinLocaleAndZone();
+    registerShippedFaces();
     // No system setting may reach a token the run builds.
     Tokens::osReducedTransparency = [] { return false; };
     selfcheck::Frame frame;
