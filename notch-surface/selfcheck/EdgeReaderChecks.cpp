@@ -81,11 +81,12 @@ void fadeChecks(Frame& frame, SectionSender& sender) {
 
     scrollReply(s, 40);
     settle(s);
-    const EdgeRuleView* oldTop = rules(s).top;
+    // A handle, not an address: a rule the rebuild let go of must not pass for its successor.
+    const platform::WeakHandle<EdgeRuleView> oldTop(rules(s).top);
     sender.push(s, "rm1", streaming(repeated(sentenceA, 16), {"and the deck"}, std::nullopt, false));
     pair = rules(s);
     frame.check("edge.a-rebuild-mid-answer-keeps-both-rules-drawn-without-a-fade",
-                s.replyRestMetrics() && near(readerOffset(s), 40, 1) && pair.top && pair.top != oldTop && drawn(pair.top) &&
+                s.replyRestMetrics() && near(readerOffset(s), 40, 1) && pair.top && pair.top != oldTop.get() && drawn(pair.top) &&
                     drawn(pair.bottom));
 }
 
@@ -107,6 +108,7 @@ void midRideChecks(Frame& frame, SectionSender& sender) {
     const EdgeRulePair fresh = rules(s);
     const bool flagNew = fresh.top && fresh.top->speaks && !fresh.top->isHidden() && fresh.top->level < 0.01 && fresh.bottom &&
                          !fresh.bottom->speaks && fresh.bottom->isHidden();
+    const platform::WeakHandle<EdgeRuleView> freshTop(fresh.top);
 
     s.stepSpring(frameDt);
     s.stepSpring(frameDt);
@@ -127,7 +129,7 @@ void midRideChecks(Frame& frame, SectionSender& sender) {
     frame.check("reader.a-delta-mid-ride-still-follows", near(readerOffset(s), readerTravel(s), 0.6) && readerTravel(s) > 1);
     const EdgeRulePair now = rules(s);
     frame.check("edge.a-rule-the-stream-builds-is-new-and-fades-in",
-                flagNew && now.top == fresh.top && now.top && now.top->level == 1 && now.bottom && now.bottom->isHidden());
+                flagNew && now.top && now.top == freshTop.get() && now.top->level == 1 && now.bottom && now.bottom->isHidden());
     frame.note("reader.mid-ride", {{"liveH", rounded(drawnH, 1)},
                                    {"restH", rounded(restH, 1)},
                                    {"travelAfter", rounded(readerTravel(s), 1)},
@@ -229,14 +231,14 @@ void threadRuleChecks(Frame& frame, SectionSender& sender) {
     const Json h40 = history40();
     sender.push(s, "th1", threadView(h40, std::nullopt, {}, std::nullopt));
     settle(s);
-    const EdgeRuleView* top0 = threadRules(s).top;
+    const platform::WeakHandle<EdgeRuleView> top0(threadRules(s).top);
     frame.check("edge.the-thread-fixture-is-open-scrollable-and-parked-at-the-newest-message",
                 s.reader().threadScroll && s.threadAtBottom() && !s.threadAtTop() && threadRulesStill(s, true, false));
 
     bool still = true;
     sameTurnRebuild(s, sender, threadView(h40, "Sent", {}, std::nullopt), "th1", true, false, still);
     const EdgeRuleView* top1 = threadRules(s).top;
-    const bool rebuilt = top1 && still && top1 != top0;
+    const bool rebuilt = top1 && still && top1 != top0.get();
     sameTurnRebuild(s, sender, threadView(h40, "Sent", {"and the deck"}, std::nullopt), "th1", true, false, still);
     sameTurnRebuild(s, sender, threadView(h40, "Sent", {"and the deck", "then book the room"}, std::nullopt), "th1", true, false,
                     still);

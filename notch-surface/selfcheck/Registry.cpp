@@ -106,7 +106,7 @@ const std::vector<Section>& scriptSections() {
         {"compose", nullptr},
         {"stream, reader", streamAndReaderChecks},
         {"edge, reader", edgeAndReaderChecks},
-        {"status", nullptr},
+        {"status", statusChecks},
         {"polish", nullptr},
         {"polish", nullptr},
         {"morph, ride, queue", nullptr},

@@ -184,10 +184,10 @@ void readerFixtureChecks(Frame& frame) {
                 text && text->selectedRange() == platform::TextRange{10, 24} && near(offset(), 40, 0.6));
     if (text) text->setSelectedRange({0, 0});
 
-    const platform::ScrollView* before = s.reader().replyScroll.get();
+    const platform::WeakHandle<platform::ScrollView> before(s.reader().replyScroll.get());
     sender.push(s, "rd1", streaming(running, {queuedShopLine}, std::nullopt, false));
     frame.check("reader.the-queued-bubble-really-rebuilt-the-answer",
-                s.reader().replyScroll && s.reader().replyScroll.get() != before && needsScroll());
+                s.reader().replyScroll && s.reader().replyScroll.get() != before.get() && needsScroll());
     frame.check("reader.a-queued-bubble-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && near(offset(), 40, 1));
     sender.push(s, "rd1", streaming(running, {queuedShopLine}, "Sent", false));
     frame.check("reader.a-receipt-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && near(offset(), 40, 1));
