@@ -49,9 +49,9 @@ void fadeChecks(Frame& frame, SectionSender& sender) {
     settle(s);
     EdgeRulePair pair = rules(s);
     if (pair.top)
-        frame.check("edge.a-built-rule-answers-at-once-and-never-fades-in",
-                    pair.top->isHidden() && pair.top->level == 0 && pair.bottom && !pair.bottom->isHidden() &&
-                        pair.bottom->level == 1 && !s.springLive());
+        frame.check("edge.a-built-rule-answers-at-once-and-never-fades-in", pair.top->isHidden() && pair.top->level == 0 &&
+                                                                                pair.bottom && !pair.bottom->isHidden() &&
+                                                                                pair.bottom->level == 1 && !s.springLive());
     else
         frame.check("edge.a-built-rule-answers-at-once-and-never-fades-in", false);
 
@@ -144,7 +144,8 @@ void capWrapChecks(Frame& frame, SectionSender& sender) {
         if (i > 1) lines += ' ';
         lines += "Line " + std::to_string(i) + " of an answer long enough to hold the panel at its cap.";
     }
-    sender.push(s, "cw1", {{"transcript", "summarise the board deck"}, {"replyText", lines}, {"streaming", true}, {"typeRow", true}});
+    sender.push(s, "cw1",
+                {{"transcript", "summarise the board deck"}, {"replyText", lines}, {"streaming", true}, {"typeRow", true}});
     settle(s);
     setComposeText(s, "Can you move my 3pm");
     s.performComposeRowSync();
@@ -319,9 +320,8 @@ void edgeRuleChecks(Frame& frame) {
                     return std::fabs(rule->frame().height - 0.5) <= 0.001;
                 }));
     frame.check("edge.the-top-rule-is-silent-until-the-reader-leaves-the-top",
-                std::all_of(found.begin(), found.end(), [](const EdgeRuleView* rule) {
-                    return rule->edge != EdgeRuleView::Edge::top || rule->isHidden();
-                }));
+                std::all_of(found.begin(), found.end(),
+                            [](const EdgeRuleView* rule) { return rule->edge != EdgeRuleView::Edge::top || rule->isHidden(); }));
 }
 
 void edgeAndReaderChecks(Frame& frame) {

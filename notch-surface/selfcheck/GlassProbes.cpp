@@ -45,8 +45,7 @@ GlassBytes GlassRep::bytes() const {
 
 platform::Size glassSize(const Surface& surface) {
     const Layout& layout = surface.snapshot().layout;
-    return {std::max(layout.windowSize.width, 1.0),
-            std::max(std::min(layout.bar.height + 8, layout.windowSize.height), 1.0)};
+    return {std::max(layout.windowSize.width, 1.0), std::max(std::min(layout.bar.height + 8, layout.windowSize.height), 1.0)};
 }
 
 std::optional<GlassRep> glassRep(Surface& surface) {
@@ -161,8 +160,9 @@ void InkWatch::inkMoved() {
     for (const std::map<std::string, double>* inks : {&last, &ink})
         for (const auto& [line, value] : *inks)
             worstInkStep_ = std::max(worstInkStep_, std::fabs(inkOf(ink, line) - inkOf(lastInk_, line)));
-    mostLines_ = std::max(mostLines_, static_cast<int>(std::count_if(ink.begin(), ink.end(),
-                                                                      [](const auto& entry) { return entry.second > 0.001; })));
+    mostLines_ =
+        std::max(mostLines_,
+                 static_cast<int>(std::count_if(ink.begin(), ink.end(), [](const auto& entry) { return entry.second > 0.001; })));
     if (inkOf(ink, skipped_) > 0.001) mentioned_ = true;
     lastInk_ = ink;
 }
@@ -189,8 +189,8 @@ void RowRideLook::look(Surface& surface) {
     const double h = content.frame().height;
     const auto* disc = FilmLab::sendDisc(content);
     worst = std::max({worst, row->frame().maxY() - h, disc ? disc->frame().maxY() - h : -h});
-    leastAlpha = std::min({leastAlpha, content.alphaValue(), surface.view().inlineAlpha, surface.view().alphaValue(),
-                           row->alphaValue()});
+    leastAlpha =
+        std::min({leastAlpha, content.alphaValue(), surface.view().inlineAlpha, surface.view().alphaValue(), row->alphaValue()});
 }
 
 void StreamInspect::inspect(Surface& surface) {

@@ -111,14 +111,15 @@ void pureRuleChecks(Frame& frame) {
 }
 
 const char* const composeViewChecks[] = {
-    "status.a-working-line-patch-keeps-every-view-on-the-panel", "status.voiceover-hears-the-new-line-on-the-same-element",
-    "status.the-line-crosses-over-in-120ms",                     "status.a-line-landing-mid-swap-steps-nothing-on-the-glass",
-    "status.more-than-the-line-takes-the-full-path",             "status.a-press-still-answered-here-takes-the-full-path",
+    "status.a-working-line-patch-keeps-every-view-on-the-panel",
+    "status.voiceover-hears-the-new-line-on-the-same-element",
+    "status.the-line-crosses-over-in-120ms",
+    "status.a-line-landing-mid-swap-steps-nothing-on-the-glass",
+    "status.more-than-the-line-takes-the-full-path",
+    "status.a-press-still-answered-here-takes-the-full-path",
 };
 
-bool firstResponderIs(Surface& s, const platform::View* view) {
-    return SurfaceLabAccess::window(s).firstResponder() == view;
-}
+bool firstResponderIs(Surface& s, const platform::View* view) { return SurfaceLabAccess::window(s).firstResponder() == view; }
 
 // The patch on a live surface whose compose row holds focus, a selection and a composition.
 void livePatchChecks(Frame& frame, SectionSender& sender) {
@@ -160,8 +161,7 @@ void livePatchChecks(Frame& frame, SectionSender& sender) {
                            s.snapshot().payload.value("workingLine", "") == thursdayLine;
     frame.check("status.a-working-line-patch-keeps-every-view-on-the-panel", keptViews);
     const platform::View* voice = s.reader().pendingA11yView.get();
-    frame.check("status.voiceover-hears-the-new-line-on-the-same-element",
-                voice && voice->accessibilityLabel() == thursdayLine);
+    frame.check("status.voiceover-hears-the-new-line-on-the-same-element", voice && voice->accessibilityLabel() == thursdayLine);
 
     if (cv) {
         cv->unmarkText();
@@ -201,8 +201,7 @@ void livePatchChecks(Frame& frame, SectionSender& sender) {
                                    {"mostLines", ink.mostLines()}});
     frame.check("status.a-line-landing-mid-swap-steps-nothing-on-the-glass",
                 pastHalf > 0.5 && beforeHalf < 0.5 && ink.worstInkStep() <= 0.06954444444444445 && ink.mostLines() < 3 &&
-                    !ink.mentioned() && settled &&
-                    s.workingLineInk() == std::map<std::string, double>{{"Booking 9:30", 1.0}} &&
+                    !ink.mentioned() && settled && s.workingLineInk() == std::map<std::string, double>{{"Booking 9:30", 1.0}} &&
                     view.workingLineSwap == 1 && !s.workingSwapLive() && line(s) == "Booking 9:30" && rebuilds(s) == rebuilt);
 
     const Json pq = with(withLine(p, "Reading her calendar"), "queued", Json::array({q1(), q2()}));
@@ -212,8 +211,8 @@ void livePatchChecks(Frame& frame, SectionSender& sender) {
                                s.composeView() && s.composeView() == field.get();
     before = rebuilds(s);
     sender.push(s, "s2", withLine(pq, "Starting on the deck"));
-    frame.check("status.more-than-the-line-takes-the-full-path", queuedRebuilt && rebuilds(s) == before + 1 &&
-                                                                     view.workingLineSwap == 1 && !s.workingSwapLive());
+    frame.check("status.more-than-the-line-takes-the-full-path",
+                queuedRebuilt && rebuilds(s) == before + 1 && view.workingLineSwap == 1 && !s.workingSwapLive());
 
     bool pressed = false;
     if (ComposeTextView* row = s.composeField()) {
@@ -235,8 +234,8 @@ void threadRowCheck(Frame& frame, SectionSender& sender) {
     auto host = statusSurface(true, std::nullopt);
     Surface& s = host->surface();
     Json ph = basePending();
-    ph["history"] = Json::array({{{"who", "user"}, {"text", "book 9:30 Thursday with her"}},
-                                 {{"who", "vesk"}, {"text", "Thursday from 9 to 11."}}});
+    ph["history"] = Json::array(
+        {{{"who", "user"}, {"text", "book 9:30 Thursday with her"}}, {{"who", "vesk"}, {"text", "Thursday from 9 to 11."}}});
     ph["scrolled"] = true;
     sender.push(s, "t1", ph);
     s.jumpToTarget();
@@ -271,9 +270,8 @@ void islandCheck(Frame& frame, SectionSender& sender) {
     sender.push(s, "i1", island("Done reading"), "thinking");
     frame.note("status.island", {{"w0", r3(w0)}, {"w1", r3(wEnd)}, {"lowestAlpha", r3(lowestAlpha)}});
     frame.check("status.the-island-retargets-its-width-spring-without-a-rebuild",
-                lowestAlpha >= 0.999 && retargeted && !s.springLive() && rebuilds(s) == rebuilt &&
-                    s.spring().target[1] == wEnd && relayouts(s) == relaidOut && line(s) == "Done reading" &&
-                    s.view().controls == s.snapshot().layout.controls);
+                lowestAlpha >= 0.999 && retargeted && !s.springLive() && rebuilds(s) == rebuilt && s.spring().target[1] == wEnd &&
+                    relayouts(s) == relaidOut && line(s) == "Done reading" && s.view().controls == s.snapshot().layout.controls);
 }
 
 void islandLines(Surface& s, SectionSender& sender, const std::string& turn) {
@@ -302,8 +300,8 @@ void markCheck(Frame& frame, SectionSender& sender) {
     sender.push(direct, "m1", island("Done reading"), "thinking");
     direct.jumpToTarget();
     const auto g4 = glassNow(direct);
-    frame.check("status.the-mark-goes-with-its-words", moved && g1 && g2 && g3 && g4 && *g2 == *g1 && *g3 == *g4 &&
-                                                           !s.workingSwapLive() && rebuilds(s) == rebuilt);
+    frame.check("status.the-mark-goes-with-its-words",
+                moved && g1 && g2 && g3 && g4 && *g2 == *g1 && *g3 == *g4 && !s.workingSwapLive() && rebuilds(s) == rebuilt);
 }
 
 void repaintCheck(Frame& frame, SectionSender& sender) {
@@ -328,8 +326,8 @@ void repaintCheck(Frame& frame, SectionSender& sender) {
     Json note = {{"frames", watch.frames()}, {"staleFrames", watch.staleFrames()}};
     if (watch.firstStale()) note["firstStale"] = *watch.firstStale();
     frame.note("status.repainted", note);
-    frame.check("status.every-line-the-glass-drew-is-repainted", watch.frames() == 50 && watch.staleFrames() == 0 &&
-                                                                     !s.workingSwapLive() && line(s) == "Checking mail");
+    frame.check("status.every-line-the-glass-drew-is-repainted",
+                watch.frames() == 50 && watch.staleFrames() == 0 && !s.workingSwapLive() && line(s) == "Checking mail");
 }
 
 void heldFocusCheck(Frame& frame, SectionSender& sender) {
@@ -364,8 +362,8 @@ void reducedMotionCheck(Frame& frame, SectionSender& sender) {
     sender.push(s, "r1", basePending());
     const std::int64_t before = rebuilds(s);
     sender.push(s, "r1", withLine(basePending(), thursdayLine));
-    frame.check("status.reduced-motion-takes-the-new-line-in-one-step", rebuilds(s) == before && s.view().workingLineSwap == 1 &&
-                                                                            !s.workingSwapLive() && line(s) == thursdayLine);
+    frame.check("status.reduced-motion-takes-the-new-line-in-one-step",
+                rebuilds(s) == before && s.view().workingLineSwap == 1 && !s.workingSwapLive() && line(s) == thursdayLine);
 }
 
 struct Drawn {

@@ -48,13 +48,14 @@ void streamFixtureChecks(Frame& frame) {
     HostSurface host;
     Surface& s = host.surface();
     host.send(surfaceGeometryMessage(982));
-    host.send({{"t", "config"},
-               {"tokens",
-                {{"colors",
-                  {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-                 {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-                 {"reducedMotion", true}}},
-               {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}});
+    host.send(
+        {{"t", "config"},
+         {"tokens",
+          {{"colors",
+            {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+           {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+           {"reducedMotion", true}}},
+         {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}});
     host.send({{"t", "view"},
                {"epoch", 1},
                {"turnId", "s1"},
