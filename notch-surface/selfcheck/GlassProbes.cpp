@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace notch::selfcheck {
 
@@ -119,13 +120,17 @@ void GlassWatch::frameOnTheGlass(const std::string& label, const std::optional<G
     std::size_t differing = 0;
     std::size_t fromColumn = 0;
     std::size_t toColumn = 0;
-    for (std::size_t j = 0; j < glass_.size(); ++j) {
-        if (glass_[j] == data[j]) continue;
-        const std::size_t column = (j % row) / perPixel;
-        if (differing == 0) fromColumn = toColumn = column;
-        fromColumn = std::min(fromColumn, column);
-        toColumn = std::max(toColumn, column);
-        ++differing;
+    // Whole rows compare at memory speed; only a row that differs is walked byte by byte.
+    for (std::size_t start = 0; start < glass_.size(); start += row) {
+        if (std::memcmp(glass_.data() + start, data + start, row) == 0) continue;
+        for (std::size_t j = start; j < start + row; ++j) {
+            if (glass_[j] == data[j]) continue;
+            const std::size_t column = (j - start) / perPixel;
+            if (differing == 0) fromColumn = toColumn = column;
+            fromColumn = std::min(fromColumn, column);
+            toColumn = std::max(toColumn, column);
+            ++differing;
+        }
     }
     if (differing == 0) return;
     ++staleFrames_;
