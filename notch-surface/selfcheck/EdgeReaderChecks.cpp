@@ -5,6 +5,7 @@
 #include "notch-surface/layout/SharedFrames.h"
 #include "notch-surface/selfcheck/InkProbes.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
+#include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/ReaderSurfaces.h"
 #include "notch-surface/selfcheck/StreamFixtures.h"
 #include "notch-surface/selfcheck/StreamSections.h"
@@ -34,7 +35,6 @@ const std::string sentenceA = "Thursday from 9 to 11 works, and Friday after 2 i
 
 bool drawn(const EdgeRuleView* rule) { return rule && !rule->isHidden() && rule->level == 1; }
 double levelOf(const EdgeRuleView* rule) { return rule ? rule->level : -1; }
-bool near(double a, double b, double within) { return std::fabs(a - b) < within; }
 void settle(Surface& surface) { surface.settleSpring(600); }
 
 void setComposeText(Surface& surface, const std::string& text) {
@@ -86,8 +86,8 @@ void fadeChecks(Frame& frame, SectionSender& sender) {
     sender.push(s, "rm1", streaming(repeated(sentenceA, 16), {"and the deck"}, std::nullopt, false));
     pair = rules(s);
     frame.check("edge.a-rebuild-mid-answer-keeps-both-rules-drawn-without-a-fade",
-                s.replyRestMetrics() && near(readerOffset(s), 40, 1) && pair.top && pair.top != oldTop.get() && drawn(pair.top) &&
-                    drawn(pair.bottom));
+                s.replyRestMetrics() && closerThan(readerOffset(s), 40, 1) && pair.top && pair.top != oldTop.get() &&
+                    drawn(pair.top) && drawn(pair.bottom));
 }
 
 void reducedMotionRuleCheck(Frame& frame, Surface& s) {
@@ -126,7 +126,8 @@ void midRideChecks(Frame& frame, SectionSender& sender) {
 
     sender.delta(s, "rr1", " And a line that lands while the row is still riding down.");
     settle(s);
-    frame.check("reader.a-delta-mid-ride-still-follows", near(readerOffset(s), readerTravel(s), 0.6) && readerTravel(s) > 1);
+    frame.check("reader.a-delta-mid-ride-still-follows",
+                closerThan(readerOffset(s), readerTravel(s), 0.6) && readerTravel(s) > 1);
     const EdgeRulePair now = rules(s);
     frame.check("edge.a-rule-the-stream-builds-is-new-and-fades-in",
                 flagNew && now.top && now.top == freshTop.get() && now.top->level == 1 && now.bottom && now.bottom->isHidden());
@@ -210,7 +211,7 @@ void capWrapChecks(Frame& frame, SectionSender& sender) {
     s.performComposeRowSync();
     settle(s);
     frame.check("reader.a-wrap-at-the-cap-leaves-a-reader-who-scrolled-up-at-his-line",
-                s.replyRestMetrics() && near(readerOffset(s), 60, 1));
+                s.replyRestMetrics() && closerThan(readerOffset(s), 60, 1));
     frame.note("reader.cap-wrap", {{"frames", frames},
                                    {"settledY", rounded(settledY, 1)},
                                    {"settledTravel", rounded(travelB, 1)},
