@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace notch::selfcheck {
 
@@ -43,8 +44,7 @@ GlassBytes GlassRep::bytes() const {
 
 platform::Size glassSize(const Surface& surface) {
     const Layout& layout = surface.snapshot().layout;
-    return {std::max(layout.windowSize.width, 1.0),
-            std::max(std::min(layout.bar.height + 8, layout.windowSize.height), 1.0)};
+    return {std::max(layout.windowSize.width, 1.0), std::max(std::min(layout.bar.height + 8, layout.windowSize.height), 1.0)};
 }
 
 std::optional<GlassRep> glassRep(Surface& surface) {
@@ -118,13 +118,17 @@ void GlassWatch::frameOnTheGlass(const std::string& label, const std::optional<G
     std::size_t differing = 0;
     std::size_t fromColumn = 0;
     std::size_t toColumn = 0;
-    for (std::size_t j = 0; j < glass_.size(); ++j) {
-        if (glass_[j] == data[j]) continue;
-        const std::size_t column = (j % row) / perPixel;
-        if (differing == 0) fromColumn = toColumn = column;
-        fromColumn = std::min(fromColumn, column);
-        toColumn = std::max(toColumn, column);
-        ++differing;
+    // Whole rows compare at memory speed; only a row that differs is walked byte by byte.
+    for (std::size_t start = 0; start < glass_.size(); start += row) {
+        if (std::memcmp(glass_.data() + start, data + start, row) == 0) continue;
+        for (std::size_t j = start; j < start + row; ++j) {
+            if (glass_[j] == data[j]) continue;
+            const std::size_t column = (j - start) / perPixel;
+            if (differing == 0) fromColumn = toColumn = column;
+            fromColumn = std::min(fromColumn, column);
+            toColumn = std::max(toColumn, column);
+            ++differing;
+        }
     }
     if (differing == 0) return;
     ++staleFrames_;
@@ -159,8 +163,9 @@ void InkWatch::inkMoved() {
     for (const std::map<std::string, double>* inks : {&last, &ink})
         for (const auto& [line, value] : *inks)
             worstInkStep_ = std::max(worstInkStep_, std::fabs(inkOf(ink, line) - inkOf(lastInk_, line)));
-    mostLines_ = std::max(mostLines_, static_cast<int>(std::count_if(ink.begin(), ink.end(),
-                                                                      [](const auto& entry) { return entry.second > 0.001; })));
+    mostLines_ =
+        std::max(mostLines_,
+                 static_cast<int>(std::count_if(ink.begin(), ink.end(), [](const auto& entry) { return entry.second > 0.001; })));
     if (inkOf(ink, skipped_) > 0.001) mentioned_ = true;
     lastInk_ = ink;
 }
@@ -187,8 +192,8 @@ void RowRideLook::look(Surface& surface) {
     const double h = content.frame().height;
     const auto* disc = FilmLab::sendDisc(content);
     worst = std::max({worst, row->frame().maxY() - h, disc ? disc->frame().maxY() - h : -h});
-    leastAlpha = std::min({leastAlpha, content.alphaValue(), surface.view().inlineAlpha, surface.view().alphaValue(),
-                           row->alphaValue()});
+    leastAlpha =
+        std::min({leastAlpha, content.alphaValue(), surface.view().inlineAlpha, surface.view().alphaValue(), row->alphaValue()});
 }
 
 void StreamInspect::inspect(Surface& surface) {

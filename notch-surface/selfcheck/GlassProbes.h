@@ -70,7 +70,8 @@ public:
     // the last one and counts a stale frame when any pixel still differs.
     void frameOnTheGlass(const std::string& label);
     // The same over a picture the caller drew and the rectangles it marked.
-    void frameOnTheGlass(const std::string& label, const std::optional<GlassRep>& drawn, const std::vector<platform::Rect>& marked);
+    void frameOnTheGlass(const std::string& label, const std::optional<GlassRep>& drawn,
+                         const std::vector<platform::Rect>& marked);
 
     int frames() const { return frames_; }
     int staleFrames() const { return staleFrames_; }

@@ -116,6 +116,26 @@ platform::Bitmap drawnPicture(Surface& surface) {
     return platform::renderToBitmap(view, backingScale);
 }
 
+platform::Json pearlPayload(bool scrolled) {
+    platform::Json p = {
+        {"history", platform::Json::array({{{"who", "user"}, {"text", "did the deck go out?"}, {"via", "Chatline"}},
+                                           {{"who", "vesk"}, {"text", "Not yet, it is waiting on you."}}})},
+        {"transcript", "when is the sync?"},
+        {"replyText", "Maya moved it to 3pm; run `make deck` then join meet.example.com/q3-sync now!"},
+        {"actionReceipt", "Sent"},
+        {"draft",
+         {{"editable", true},
+          {"revision", 1},
+          {"channel", "email"},
+          {"to", "Maya Lindqvist"},
+          {"subject", "Re: Q3 deck"},
+          {"body", "Hi Maya, moving the walkthrough to 3pm ok"}}},
+        {"chips", platform::Json::array({"Q3 deck.pdf"})},
+        {"typeRow", true}};
+    if (scrolled) p["scrolled"] = true;
+    return p;
+}
+
 void inkFeed(Surface& surface, int& seq, const std::string& material, bool darkAppearance, const platform::Json& payload) {
     SurfaceLabAccess::window(surface).setAppearance(darkAppearance ? platform::Appearance::darkAqua : platform::Appearance::aqua);
     surface.handle(shapeGeometryMessage(false));

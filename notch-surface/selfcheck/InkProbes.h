@@ -48,6 +48,9 @@ std::optional<platform::Color> pixelAt(const platform::Bitmap& bitmap, const pla
 // The surface's notch view drawn at backing scale 2, its layout done first.
 platform::Bitmap drawnPicture(Surface& surface);
 
+// The pearl section's reply: history, a receipt, an open draft, a chip and the compose row.
+platform::Json pearlPayload(bool scrolled);
+
 // Drives the surface to a reply view of `payload` on `material` under the named
 // system appearance, with the fixture colours, fonts and strings.
 void inkFeed(Surface& surface, int& seq, const std::string& material, bool darkAppearance, const platform::Json& payload);

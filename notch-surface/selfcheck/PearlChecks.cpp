@@ -31,25 +31,6 @@ namespace {
 
 using platform::Json;
 
-Json pearlPayload(bool scrolled) {
-    Json p = {{"history", Json::array({{{"who", "user"}, {"text", "did the deck go out?"}, {"via", "Chatline"}},
-                                       {{"who", "vesk"}, {"text", "Not yet, it is waiting on you."}}})},
-              {"transcript", "when is the sync?"},
-              {"replyText", "Maya moved it to 3pm; run `make deck` then join meet.example.com/q3-sync now!"},
-              {"actionReceipt", "Sent"},
-              {"draft",
-               {{"editable", true},
-                {"revision", 1},
-                {"channel", "email"},
-                {"to", "Maya Lindqvist"},
-                {"subject", "Re: Q3 deck"},
-                {"body", "Hi Maya, moving the walkthrough to 3pm ok"}}},
-              {"chips", Json::array({"Q3 deck.pdf"})},
-              {"typeRow", true}};
-    if (scrolled) p["scrolled"] = true;
-    return p;
-}
-
 std::vector<std::string> lightLabels(const std::vector<InkEntry>& inks) {
     std::set<std::string> labels;
     for (const auto& ink : inks)

@@ -5,7 +5,10 @@
 #include "notch-surface/selfcheck/ReaderSurfaces.h"
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
 
+#include "platform/gfx/Rect.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace notch {
@@ -24,6 +27,9 @@ struct StreamFixtures {
     StreamInspect streamedLook;
     int rideSeq = 920000;
 };
+
+// The frame of the compose row (the compose view's scroll view); none without one.
+std::optional<platform::Rect> composeRowFrame(const Surface& surface);
 
 // The run's stream fixtures, made on first use.
 StreamFixtures& streamFixtures(Frame& frame);

@@ -3,6 +3,7 @@
 // following reader and one who scrolled up, through deltas, a held selection,
 // queued bubbles, receipts, the final snapshot and new turns.
 #include "notch-surface/selfcheck/HostSurface.h"
+#include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/ReaderSurfaces.h"
 #include "notch-surface/selfcheck/StreamFixtures.h"
 #include "notch-surface/selfcheck/StreamSections.h"
@@ -26,12 +27,6 @@ using platform::Rect;
 
 std::optional<Rect> replyBody(const Surface& surface) { return surface.snapshot().layout.control("replyBody"); }
 
-std::optional<Rect> composeRow(const Surface& surface) {
-    const platform::View* composeView = surface.composeView();
-    const platform::ScrollView* row = composeView ? composeView->enclosingScrollView() : nullptr;
-    return row ? std::optional(row->frame()) : std::nullopt;
-}
-
 // Anything but the reader and the copy chip, hidden or not, over the answer.
 bool pinnedUnder(const Surface& surface, const Rect& body) {
     const Rect inner = body.insetBy(1, 1);
@@ -48,13 +43,14 @@ void streamFixtureChecks(Frame& frame) {
     HostSurface host;
     Surface& s = host.surface();
     host.send(surfaceGeometryMessage(982));
-    host.send({{"t", "config"},
-               {"tokens",
-                {{"colors",
-                  {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-                 {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-                 {"reducedMotion", true}}},
-               {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}});
+    host.send(
+        {{"t", "config"},
+         {"tokens",
+          {{"colors",
+            {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+           {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+           {"reducedMotion", true}}},
+         {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}});
     host.send({{"t", "view"},
                {"epoch", 1},
                {"turnId", "s1"},
@@ -67,7 +63,7 @@ void streamFixtureChecks(Frame& frame) {
                  {"typeRow", true},
                  {"chips", Json::array({"Screenshot 2026-08-12 at 5.30.57 pm.png"})}}}});
     const auto b0 = replyBody(s);
-    const auto r0 = composeRow(s);
+    const auto r0 = composeRowFrame(s);
     frame.check("stream.the-fixture-really-built-a-pinned-stack",
                 b0 && b0->height > 0 && r0 && r0->height > 0 && !s.reader().pinnedBelowReply.empty());
 
@@ -76,7 +72,7 @@ void streamFixtureChecks(Frame& frame) {
     };
     delta(2, "yep \u2014 cleaner:\n\nAlso \u2014 we officially launched publicly and it is spreading fast.");
     const auto b1 = replyBody(s);
-    const auto r1 = composeRow(s);
+    const auto r1 = composeRowFrame(s);
     const double growth = b0 && b1 ? b1->maxY() - b0->maxY() : 0;
     frame.check("stream.the-streamed-answer-really-grew-the-column", b0 && b1 && growth > 20);
     frame.check("stream.the-pending-voiceover-element-retired-with-the-words", !s.reader().pendingA11yView);
@@ -86,7 +82,7 @@ void streamFixtureChecks(Frame& frame) {
 
     delta(3, "\n\nOne more paragraph, so the second delta moves the column a second time.");
     const auto b2 = replyBody(s);
-    const auto r2 = composeRow(s);
+    const auto r2 = composeRowFrame(s);
     frame.check("stream.a-second-delta-slides-from-the-slid-position",
                 b1 && b2 && r1 && r2 && b2->maxY() > b1->maxY() + 5 &&
                     std::fabs(r2->minY() - (r1->minY() + (b2->maxY() - b1->maxY()))) < 0.5);
@@ -134,8 +130,6 @@ void readerRuleChecks(Frame& frame) {
     frame.check("reader.a-reader-who-scrolled-up-keeps-his-origin-clamped-to-the-travel", clamped);
 }
 
-bool near(double a, double b, double within) { return std::fabs(a - b) < within; }
-
 void readerFixtureChecks(Frame& frame) {
     StreamFixtures& fixtures = streamFixtures(frame);
     fixtures.reader = readerSurface(false);
@@ -162,7 +156,7 @@ void readerFixtureChecks(Frame& frame) {
     bool following = true;
     for (int i = 0; i < 3; ++i) {
         delta(" And one more line of the answer, number " + std::to_string(i) + ", arriving while he watches it arrive.");
-        following = following && near(offset(), travel(), 0.6);
+        following = following && closerThan(offset(), travel(), 0.6);
     }
     following = following && travel() > travel0 + 10;
     frame.check("reader.a-reader-at-the-bottom-follows-the-stream", following);
@@ -172,37 +166,39 @@ void readerFixtureChecks(Frame& frame) {
     for (int i = 0; i < 3 && kept; ++i) {
         delta(" Still more of the answer, line " + std::to_string(i) + ", landing below a reader who is not looking there.");
         // The first delta's place and the second's must both hold before the third goes.
-        if (i < 2) kept = near(offset(), 40, 0.6);
+        if (i < 2) kept = closerThan(offset(), 40, 0.6);
     }
-    frame.check("reader.a-reader-who-scrolled-up-is-not-yanked-by-the-stream", kept && metrics() && near(offset(), 40, 0.6));
+    frame.check("reader.a-reader-who-scrolled-up-is-not-yanked-by-the-stream",
+                kept && metrics() && closerThan(offset(), 40, 0.6));
 
     platform::TextView* text = s.reader().replyTV.get();
     if (text) text->setSelectedRange({10, 24});
     delta(" A delta while he holds a selection.");
     text = s.reader().replyTV.get();
     frame.check("reader.a-selection-and-the-place-both-survive-a-delta",
-                text && text->selectedRange() == platform::TextRange{10, 24} && near(offset(), 40, 0.6));
+                text && text->selectedRange() == platform::TextRange{10, 24} && closerThan(offset(), 40, 0.6));
     if (text) text->setSelectedRange({0, 0});
 
-    const platform::ScrollView* before = s.reader().replyScroll.get();
+    const platform::WeakHandle<platform::ScrollView> before(s.reader().replyScroll.get());
     sender.push(s, "rd1", streaming(running, {queuedShopLine}, std::nullopt, false));
     frame.check("reader.the-queued-bubble-really-rebuilt-the-answer",
-                s.reader().replyScroll && s.reader().replyScroll.get() != before && needsScroll());
-    frame.check("reader.a-queued-bubble-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && near(offset(), 40, 1));
+                s.reader().replyScroll && s.reader().replyScroll.get() != before.get() && needsScroll());
+    frame.check("reader.a-queued-bubble-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && closerThan(offset(), 40, 1));
     sender.push(s, "rd1", streaming(running, {queuedShopLine}, "Sent", false));
-    frame.check("reader.a-receipt-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && near(offset(), 40, 1));
+    frame.check("reader.a-receipt-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && closerThan(offset(), 40, 1));
 
     scrollReply(s, travel());
     sender.push(s, "rd1", streaming(running, {queuedShopLine, "and the deck"}, std::nullopt, false));
-    frame.check("reader.a-queued-bubble-keeps-a-following-reader-at-the-bottom", travel() > 1 && near(offset(), travel(), 0.6));
+    frame.check("reader.a-queued-bubble-keeps-a-following-reader-at-the-bottom",
+                travel() > 1 && closerThan(offset(), travel(), 0.6));
     delta(" The next line after the rebuild.");
-    frame.check("reader.a-following-reader-still-follows-after-a-rebuild", near(offset(), travel(), 0.6));
+    frame.check("reader.a-following-reader-still-follows-after-a-rebuild", closerThan(offset(), travel(), 0.6));
     sender.push(s, "rd1", streaming(running, {queuedShopLine, "and the deck"}, std::nullopt, true));
     frame.check("reader.the-final-snapshot-keeps-a-following-reader-at-the-bottom",
-                travel() > 1 && near(offset(), travel(), 0.6));
+                travel() > 1 && closerThan(offset(), travel(), 0.6));
     scrollReply(s, 60);
     sender.push(s, "rd1", streaming(running, {queuedShopLine, "and the deck"}, "Booked", true));
-    frame.check("reader.the-final-snapshot-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && near(offset(), 60, 1));
+    frame.check("reader.the-final-snapshot-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && closerThan(offset(), 60, 1));
 
     sender.push(s, "rd2", streaming(answer, {}, std::nullopt, false));
     frame.check("reader.a-new-turn-starts-at-the-first-line-again", readerAtTop(s));

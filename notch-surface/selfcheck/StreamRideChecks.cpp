@@ -57,12 +57,6 @@ void streamPieces(Surface& surface, int& seq, const std::string& turn, const std
     }
 }
 
-std::optional<Rect> rowFrame(const Surface& surface) {
-    const platform::View* composeView = surface.composeView();
-    const platform::ScrollView* row = composeView ? composeView->enclosingScrollView() : nullptr;
-    return row ? std::optional(row->frame()) : std::nullopt;
-}
-
 std::optional<Rect> discFrame(const Surface& surface) {
     const auto* disc = FilmLab::sendDisc(surface.content());
     return disc ? std::optional(disc->frame()) : std::nullopt;
@@ -103,10 +97,10 @@ void streamedLineLandingCheck(Frame& frame) {
     bool landed = false;
     if (fixtures.streamed) {
         Surface& s = *fixtures.streamed;
-        const auto row = rowFrame(s);
+        const auto row = composeRowFrame(s);
         const auto disc = discFrame(s);
         s.rebuildControls();
-        landed = !s.springLive() && s.rides().rides.empty() && row && disc && rowFrame(s) == row && discFrame(s) == disc;
+        landed = !s.springLive() && s.rides().rides.empty() && row && disc && composeRowFrame(s) == row && discFrame(s) == disc;
     }
     frame.check("stream.the-ride-lands-on-the-fresh-layout", landed);
     fixtures.streamed.reset();

@@ -131,7 +131,9 @@ TEST(Bitmap, RawBytesShowWhatWasPaintedRowByRow) {
     }
     const unsigned char* data = bitmap.data();
     ASSERT_NE(data, nullptr);
-    const auto pixel = [&](int x, int y) { return *reinterpret_cast<const std::uint32_t*>(data + y * bitmap.bytesPerRow() + x * 4); };
+    const auto pixel = [&](int x, int y) {
+        return *reinterpret_cast<const std::uint32_t*>(data + y * bitmap.bytesPerRow() + x * 4);
+    };
     EXPECT_EQ(pixel(1, 1), 0xffff0000u);
     EXPECT_EQ(pixel(1, 0), 0u);
     EXPECT_EQ(pixel(0, 1), 0u);
