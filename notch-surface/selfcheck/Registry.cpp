@@ -3,6 +3,7 @@
 #include "notch-surface/selfcheck/LayoutSceneSections.h"
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
+#include "notch-surface/selfcheck/QueueSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
 
@@ -108,9 +109,9 @@ const std::vector<Section>& scriptSections() {
         {"status", nullptr},
         {"polish", nullptr},
         {"polish", nullptr},
-        {"morph, ride, queue", nullptr},
+        {"morph, ride, queue", queuedLandingChecks},
         {"film", filmRowResolveChecks},
-        {"queue", nullptr},
+        {"queue", localPaintChecks},
         {"queue", nullptr},
         {"question", nullptr},
         {"morph, ride", morphRideChecks},
