@@ -112,7 +112,7 @@ const std::vector<Section>& scriptSections() {
         {"morph, ride, queue", queuedLandingChecks},
         {"film", filmRowResolveChecks},
         {"queue", localPaintChecks},
-        {"queue", nullptr},
+        {"queue", queueStackChecks},
         {"question", nullptr},
         {"morph, ride", morphRideChecks},
         {"stream", nullptr},
