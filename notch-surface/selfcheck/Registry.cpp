@@ -113,7 +113,7 @@ const std::vector<Section>& scriptSections() {
         {"film", filmRowResolveChecks},
         {"queue", localPaintChecks},
         {"queue", queueStackChecks},
-        {"question", nullptr},
+        {"question", questionStackChecks},
         {"morph, ride", morphRideChecks},
         {"stream", nullptr},
         {"ride", nullptr},
