@@ -52,12 +52,6 @@ Json answered(const std::string& reply) {
     return payload;
 }
 
-std::vector<std::string> idsOf(const std::vector<QueuedLine>& lines) {
-    std::vector<std::string> ids;
-    for (const auto& line : lines) ids.push_back(line.id);
-    return ids;
-}
-
 std::vector<std::string> idsOf(const std::vector<Json>& items) {
     std::vector<std::string> ids;
     for (const auto& item : items) ids.push_back(item.value("id", ""));
@@ -84,12 +78,6 @@ bool arriving(const Surface& surface, const std::string& key) { return surface.r
 
 int distinct(const std::vector<double>& samples) { return static_cast<int>(std::set<double>(samples.begin(), samples.end()).size()); }
 
-bool neverFalls(const std::vector<double>& samples) {
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i] < samples[i - 1] - 0.0001) return false;
-    return true;
-}
-
 // How far the shape spring moves a ride channel in one frame; 0 without one.
 double allowedMove(const Surface& surface, const std::string& key) {
     const auto& rides = surface.rides().rides;
@@ -114,8 +102,6 @@ double questionInk(const Surface& surface) {
     return surface.arrivalAlpha("transcript") + left;
 }
 
-Json rectOrEmpty(const std::optional<Rect>& rect) { return rect ? rectJSON(*rect) : Json::object(); }
-
 bool stackRule() {
     const Json payload = {{"queued", Json::array({{{"id", "w0"}, {"text", "late"}},
                                                   {{"id", "t1"}, {"text", "a"}, {"inTurn", true}},
@@ -129,9 +115,9 @@ bool stackRule() {
     bool rides = true;
     for (const char* key : {"pendingOrb", "workingLine", "queued3"}) rides = rides && Surface::ridesInTheQuestion(key);
     for (const char* key : {"transcript", "replyBody"}) rides = rides && !Surface::ridesInTheQuestion(key);
-    return idsOf(QueuedLine::stack(payload)) == order && idsOf(taken) == std::vector<std::string>{"t1", "t3"} &&
+    return lineIds(QueuedLine::stack(payload)) == order && idsOf(taken) == std::vector<std::string>{"t1", "t3"} &&
            idsOf(waiting) == std::vector<std::string>{"w0", "w2"} &&
-           idsOf(QueuedLine::stack(untaken)) == std::vector<std::string>{"a", "b"} &&
+           lineIds(QueuedLine::stack(untaken)) == std::vector<std::string>{"a", "b"} &&
            Surface::drawnQueuedIds(payload, slots) == order && rides;
 }
 
@@ -158,7 +144,7 @@ bool statusRowUnderTheLastTaken(Frame& frame, int& seq) {
                         std::fabs(reply->minY() - taken1->maxY() - 22) < 0.5;
     const bool inks = std::fabs(ink(s, "q1") - 1) <= 0.001 && std::fabs(ink(s, "q2") - 1) <= 0.001 &&
                       std::fabs(ink(s, "q3") - 0.45) <= 0.001;
-    return order && placed && idsOf(s.view().queuedLines) == std::vector<std::string>{"q1", "q2", "q3"} && inks;
+    return order && placed && lineIds(s.view().queuedLines) == std::vector<std::string>{"q1", "q2", "q3"} && inks;
 }
 
 bool answerUnderTheTakenLines(Frame& frame, int& seq) {

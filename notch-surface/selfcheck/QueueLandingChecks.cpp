@@ -102,12 +102,6 @@ Landing landQueuedBubble(Frame& frame, int& seq) {
     return landing;
 }
 
-std::vector<std::string> ids(const std::vector<QueuedLine>& lines) {
-    std::vector<std::string> result;
-    for (const auto& line : lines) result.push_back(line.id);
-    return result;
-}
-
 void localPaintRules(Frame& frame) {
     const Json q1 = {{"queued", Json::array({{{"id", "m1"}, {"text", "first"}}})}};
     const Json q2 = {{"queued", Json::array({{{"id", "m1"}, {"text", "first"}}, {{"id", "nq-1"}, {"text", "second"}}})}};
@@ -116,8 +110,8 @@ void localPaintRules(Frame& frame) {
     const std::vector<std::pair<std::string, std::string>> local = {{"nq-1", "second"}};
     const std::vector<std::string> painted = {"m1", "nq-1"};
     frame.check("queue.a-local-paint-lands-last-and-never-twice",
-                ids(QueuedLine::from(Surface::withLocalQueued(q1, local))) == painted &&
-                    ids(QueuedLine::from(Surface::withLocalQueued(q2, local))) == painted);
+                lineIds(QueuedLine::from(Surface::withLocalQueued(q1, local))) == painted &&
+                    lineIds(QueuedLine::from(Surface::withLocalQueued(q2, local))) == painted);
     const auto acknowledged = [](const std::set<std::string>& pushed) { return !Surface::localQueuedSurvives("a", false, pushed); };
     frame.check("queue.local-paint-reconciles-by-id.rule", acknowledged({"a"}) && !acknowledged({"b"}) && !acknowledged({}));
 }
@@ -144,13 +138,7 @@ double arrivalOf(const Surface& surface, const std::string& key) {
     return found == arrivals.end() ? -9 : found->second;
 }
 
-std::vector<std::string> shownIds(const Surface& surface) { return ids(surface.view().queuedLines); }
-
-bool blinkless(const std::vector<double>& samples) {
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i] < samples[i - 1] - 0.0001) return false;
-    return true;
-}
+std::vector<std::string> shownIds(const Surface& surface) { return lineIds(surface.view().queuedLines); }
 
 } // namespace
 
@@ -223,7 +211,7 @@ void localPaintChecks(Frame& frame) {
     frame.check(names[0], landed);
     frame.check(names[1], standing);
     frame.check(names[2], reconciled);
-    frame.check(names[3], blinkless(drawn) && !drawn.empty() && std::fabs(drawn.back() - 0.45) <= 0.001 &&
+    frame.check(names[3], neverFalls(drawn) && !drawn.empty() && std::fabs(drawn.back() - 0.45) <= 0.001 &&
                               rest.minAlpha >= 0.999 && rest.cropPt <= 0 && !surface->springLive());
 
     const std::string second = send(*surface, "and book it");

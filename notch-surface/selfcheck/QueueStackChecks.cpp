@@ -13,7 +13,6 @@
 #include "notch-surface/view/NotchView.h"
 #include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/Leading.h"
-#include "notch-surface/wire/RectJson.h"
 #include "notch-surface/wire/Typography.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/text/TextBox.h"
@@ -40,12 +39,6 @@ Json stacked(const std::vector<FixtureLine>& lines) { return stack(lines, stream
 Json waitingPair() { return stacked({{"t1", queuedFollowUp, false}, {"t2", secondFollowUp, false}}); }
 Json takenPair() { return stacked({{"t1", queuedFollowUp, true}, {"t2", secondFollowUp, false}}); }
 
-bool neverFalls(const std::vector<double>& samples) {
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i] < samples[i - 1] - 0.0001) return false;
-    return true;
-}
-
 int firstFull(const std::vector<double>& samples) {
     for (std::size_t i = 0; i < samples.size(); ++i)
         if (samples[i] >= 0.9999) return static_cast<int>(i);
@@ -57,8 +50,6 @@ Json roundedAll(const std::vector<double>& samples) {
     for (double sample : samples) out.push_back(rounded(sample, 3));
     return out;
 }
-
-Json rectOrEmpty(const std::optional<Rect>& rect) { return rect ? rectJSON(*rect) : Json::object(); }
 
 // How many lines a bubble of this height holds at the bubble leading.
 int measuredLines(double bubbleH, const platform::Font& font, int presence) {

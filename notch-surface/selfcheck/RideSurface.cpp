@@ -5,6 +5,8 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/NotchView.h"
+#include "notch-surface/wire/QueuedLine.h"
+#include "notch-surface/wire/RectJson.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRendering.h"
 
@@ -192,6 +194,20 @@ double distance(const std::optional<platform::Color>& a, const std::optional<pla
 bool below(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
     return a && b && a->minY() >= b->maxY() - 0.01;
 }
+
+std::vector<std::string> lineIds(const std::vector<QueuedLine>& lines) {
+    std::vector<std::string> ids;
+    for (const auto& line : lines) ids.push_back(line.id);
+    return ids;
+}
+
+bool neverFalls(const std::vector<double>& samples) {
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i] < samples[i - 1] - 0.0001) return false;
+    return true;
+}
+
+Json rectOrEmpty(const std::optional<platform::Rect>& rect) { return rect ? rectJSON(*rect) : Json::object(); }
 
 platform::ScrollView* composeRow(const Surface& surface) {
     auto* view = surface.composeView();

@@ -19,6 +19,7 @@ class View;
 }
 namespace notch {
 class Surface;
+struct QueuedLine;
 }
 
 // The surface the transition checks step frame by frame, the numbered views
@@ -109,6 +110,13 @@ std::optional<platform::Color> paper(Surface& surface, const std::string& key);
 double distance(const std::optional<platform::Color>& a, const std::optional<platform::Color>& b);
 // The first rectangle starts at or under the second's bottom; false when either is missing.
 bool below(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b);
+
+// The ids of queued lines, in order.
+std::vector<std::string> lineIds(const std::vector<QueuedLine>& lines);
+// Each sample at least the one before, less 0.0001.
+bool neverFalls(const std::vector<double>& samples);
+// A rectangle as a note writes it; an empty object when missing.
+platform::Json rectOrEmpty(const std::optional<platform::Rect>& rect);
 
 // The compose row's scroll view; none while the row is not built.
 platform::ScrollView* composeRow(const Surface& surface);
