@@ -76,7 +76,9 @@ double layoutTop(const Surface& surface, const std::string& key, double absent) 
 
 bool arriving(const Surface& surface, const std::string& key) { return surface.rides().arrivals.count(key) != 0; }
 
-int distinct(const std::vector<double>& samples) { return static_cast<int>(std::set<double>(samples.begin(), samples.end()).size()); }
+int distinct(const std::vector<double>& samples) {
+    return static_cast<int>(std::set<double>(samples.begin(), samples.end()).size());
+}
 
 // How far the shape spring moves a ride channel in one frame; 0 without one.
 double allowedMove(const Surface& surface, const std::string& key) {
@@ -86,8 +88,8 @@ double allowedMove(const Surface& surface, const std::string& key) {
     const double x = found->second.x;
     const double v = found->second.v;
     const double omega = std::sqrt(366 - 12.35 * 12.35);
-    const double next = std::exp(-12.35 * frameDt) *
-                        (x * std::cos(omega * frameDt) + (v + 12.35 * x) / omega * std::sin(omega * frameDt));
+    const double next =
+        std::exp(-12.35 * frameDt) * (x * std::cos(omega * frameDt) + (v + 12.35 * x) / omega * std::sin(omega * frameDt));
     return std::fabs(next - x);
 }
 
@@ -142,14 +144,15 @@ bool statusRowUnderTheLastTaken(Frame& frame, int& seq) {
     const bool placed = transcript && taken0 && taken1 && reply && std::fabs(taken0->maxX() - transcript->maxX()) < 0.5 &&
                         std::fabs(taken0->minY() - transcript->maxY() - 6) < 0.5 &&
                         std::fabs(reply->minY() - taken1->maxY() - 22) < 0.5;
-    const bool inks = std::fabs(ink(s, "q1") - 1) <= 0.001 && std::fabs(ink(s, "q2") - 1) <= 0.001 &&
-                      std::fabs(ink(s, "q3") - 0.45) <= 0.001;
+    const bool inks =
+        std::fabs(ink(s, "q1") - 1) <= 0.001 && std::fabs(ink(s, "q2") - 1) <= 0.001 && std::fabs(ink(s, "q3") - 0.45) <= 0.001;
     return order && placed && lineIds(s.view().queuedLines) == std::vector<std::string>{"q1", "q2", "q3"} && inks;
 }
 
 bool answerUnderTheTakenLines(Frame& frame, int& seq) {
     auto surface = rideSurface(frame);
-    push(*surface, seq, "qs2", stack({{"s1", "and the car for Friday", true}, {"s2", queuedFollowUp, false}}, streamingPayload()));
+    push(*surface, seq, "qs2",
+         stack({{"s1", "and the car for Friday", true}, {"s2", queuedFollowUp, false}}, streamingPayload()));
     surface->jumpToTarget();
     const Surface& s = *surface;
     return under(s, "queued0", "transcript") && under(s, "replyBody", "queued0") && under(s, "queued1", "replyBody") &&
@@ -230,9 +233,9 @@ void takeAndFold(Frame& frame, int& seq) {
                         s.rides().rides.empty() && replyRest && reader.replyScroll &&
                         std::fabs(reader.replyScroll->frame().minY() - replyRest->minY()) < 0.51;
     frame.check("question.taking-a-line-moves-the-status-row-on-the-spring",
-                preconditions && statusY.size() >= 9 && distinct(statusY) >= 7 && atRest && together &&
-                    worstUnsprungStep <= 1 && statusInkMin >= 0.999 && result.minAlpha >= 0.999 && result.cropPt <= 0 &&
-                    !s.springLive() && under(s, "pendingOrb", "queued0") && std::fabs(ink(s, "q1") - 1) <= 0.001 &&
+                preconditions && statusY.size() >= 9 && distinct(statusY) >= 7 && atRest && together && worstUnsprungStep <= 1 &&
+                    statusInkMin >= 0.999 && result.minAlpha >= 0.999 && result.cropPt <= 0 && !s.springLive() &&
+                    under(s, "pendingOrb", "queued0") && std::fabs(ink(s, "q1") - 1) <= 0.001 &&
                     s.rides().rebuildCount == rebuilds + 1);
 
     frame.check("question.a-waiting-line-stays-dim-below-the-status-row",
@@ -270,8 +273,9 @@ bool reducedMotionCrossfades(Frame& frame, int& seq) {
                                     {"workingLine", {20, 10, 90, 18}},
                                     {"transcript", {}},
                                     {"typeField", {0, 90, 9, 9}}};
-    const Surface::Controls to = {{"pendingOrb", {0, 50, 18, 18}}, {"queued0", {0, 20, 9, 9}}, {"workingLine", {20, 10, 90, 18}},
-                                  {"transcript", {}},              {"typeField", {0, 99, 9, 9}}, {"queued1", {}}};
+    const Surface::Controls to = {{"pendingOrb", {0, 50, 18, 18}},   {"queued0", {0, 20, 9, 9}},
+                                  {"workingLine", {20, 10, 90, 18}}, {"transcript", {}},
+                                  {"typeField", {0, 99, 9, 9}},      {"queued1", {}}};
     const auto rule = Surface::crossfadesUnderReducedMotion(from, to, false);
     const bool ruleHolds = rule == std::vector<std::string>{"pendingOrb", "queued0"};
 
@@ -394,9 +398,8 @@ bool threadTakeRides(Frame& frame, int& seq) {
     const Layout& layout = s.snapshot().layout;
     const auto pendingRow = layout.threadRow("live.pending");
     const auto* thread = s.reader().threadScroll.get();
-    const double pendingRest = thread && pendingRow
-                                   ? pendingRow->minY() + thread->frame().minY() - thread->contentView().bounds().minY()
-                                   : -2;
+    const double pendingRest =
+        thread && pendingRow ? pendingRow->minY() + thread->frame().minY() - thread->contentView().bounds().minY() : -2;
     const bool preconditions =
         std::fabs(onGlass(s, "live.pending", -1) - pendingWas) < 0.51 && std::fabs(pendingRest - pendingWas) > 20 &&
         s.rides().rebuildCount == rebuilds + 1 && layout.threadRow("live.taken.0.user") &&
@@ -465,8 +468,8 @@ bool everyTakenLineIsARow(Frame& frame, int& seq) {
     for (const auto& row : a.threadRows) lastRow = row.rect;
     const bool withinDoc = lastRow && lastRow->maxY() <= a.threadDocH + 0.01;
     return rows == 24 && ordered && below(a.threadRow("live.pending"), previous) &&
-           below(a.threadRow("live.taken.0.user"), a.threadRow("live.user")) && a.takenOverflow == 0 &&
-           !a.has("takenOverflow") && closedOverflow >= 1 && withinDoc;
+           below(a.threadRow("live.taken.0.user"), a.threadRow("live.user")) && a.takenOverflow == 0 && !a.has("takenOverflow") &&
+           closedOverflow >= 1 && withinDoc;
 }
 
 bool islandLockupUnderTheTaken(Frame& frame, int& seq) {
@@ -480,8 +483,8 @@ bool islandLockupUnderTheTaken(Frame& frame, int& seq) {
     const double logoShift = drawnTop(s, "logo", 0) - layoutTop(s, "logo", 0);
     // The island's working label is the control "thinkingText"; it rides with the glyph.
     const double thinkingShift = drawnTop(s, "thinkingText", 0) - layoutTop(s, "thinkingText", 0);
-    const bool startsInPlace = std::fabs(drawnTop(s, "logo", 0) - logoWas.minY()) < 0.51 &&
-                               std::fabs(thinkingShift - logoShift) < 0.51;
+    const bool startsInPlace =
+        std::fabs(drawnTop(s, "logo", 0) - logoWas.minY()) < 0.51 && std::fabs(thinkingShift - logoShift) < 0.51;
     std::vector<double> samples = {drawnTop(s, "logo", 0)};
     double lowest = std::min(s.content().alphaValue(), s.view().inlineAlpha);
     for (int i = 1; i < 600 && s.springLive(); ++i) {

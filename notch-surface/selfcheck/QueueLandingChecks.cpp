@@ -96,9 +96,9 @@ Landing landQueuedBubble(Frame& frame, int& seq) {
         pinnedAtRest = pinnedAtRest && pinned.view->frame().minY() == pinned.restY;
     const auto& reader = surface->reader();
     const bool replyAtRest = reader.replyRestFrame && reader.replyScroll && *reader.replyRestFrame == reader.replyScroll->frame();
-    frame.check("ride.lands-exactly-on-the-rest-frames",
-                !surface->springLive() && surface->rides().rides.empty() && surface->rides().arrivals.empty() &&
-                    pinnedAtRest && replyAtRest && surface->view().rideOffsets.empty() && !surface->view().liveRowTop);
+    frame.check("ride.lands-exactly-on-the-rest-frames", !surface->springLive() && surface->rides().rides.empty() &&
+                                                             surface->rides().arrivals.empty() && pinnedAtRest && replyAtRest &&
+                                                             surface->view().rideOffsets.empty() && !surface->view().liveRowTop);
     return landing;
 }
 
@@ -112,7 +112,9 @@ void localPaintRules(Frame& frame) {
     frame.check("queue.a-local-paint-lands-last-and-never-twice",
                 lineIds(QueuedLine::from(Surface::withLocalQueued(q1, local))) == painted &&
                     lineIds(QueuedLine::from(Surface::withLocalQueued(q2, local))) == painted);
-    const auto acknowledged = [](const std::set<std::string>& pushed) { return !Surface::localQueuedSurvives("a", false, pushed); };
+    const auto acknowledged = [](const std::set<std::string>& pushed) {
+        return !Surface::localQueuedSurvives("a", false, pushed);
+    };
     frame.check("queue.local-paint-reconciles-by-id.rule", acknowledged({"a"}) && !acknowledged({"b"}) && !acknowledged({}));
 }
 
@@ -225,16 +227,16 @@ void localPaintChecks(Frame& frame) {
     const std::string third = send(*surface, "and the invoice");
     const bool withThird = shownIds(*surface) == std::vector{first, third};
     surface->handle({{"t", "composePrefill"}, {"text", "and the invoice"}, {"clientId", third}});
-    frame.check(names[5], withThird && surface->localQueue().localQueued.empty() &&
-                              shownIds(*surface) == std::vector{first} && surface->compose().composeDraft == "and the invoice");
+    frame.check(names[5], withThird && surface->localQueue().localQueued.empty() && shownIds(*surface) == std::vector{first} &&
+                              surface->compose().composeDraft == "and the invoice");
 
     surface->settleSpring(600);
     surface->clearCompose();
     const std::string fourth = send(*surface, "and the receipt");
     const bool withFourth = shownIds(*surface) == std::vector{first, fourth};
     surface->expireQueuedSubmitRecovery(fourth);
-    frame.check(names[6], withFourth && surface->localQueue().localQueued.empty() &&
-                              shownIds(*surface) == std::vector{first} && surface->keyFocus().composeRecovery == typed("and the receipt"));
+    frame.check(names[6], withFourth && surface->localQueue().localQueued.empty() && shownIds(*surface) == std::vector{first} &&
+                              surface->keyFocus().composeRecovery == typed("and the receipt"));
     surface->settleSpring(600);
 }
 

@@ -110,8 +110,8 @@ void everyMeasuredLineIsDrawn(Frame& frame, const std::optional<Rect>& queued) {
     const int presence = BubblePresence::shipped(frame.tokens->design);
     const Rect bubble{0, 0, queued->width, queued->height};
     const int drawn = drawnBandsOf(bubble, [&](platform::GraphicsContext& g) {
-        const platform::AttributedString text(longFollowUp,
-                                              NotchView::queuedTextAttributes(font, Leading::bubble(font), platform::Color::black()));
+        const platform::AttributedString text(
+            longFollowUp, NotchView::queuedTextAttributes(font, Leading::bubble(font), platform::Color::black()));
         platform::drawTextInRect(g, text, NotchView::queuedTextFrame(bubble, font, presence));
     });
     const int oldDraw = drawnBandsOf(bubble, [&](platform::GraphicsContext& g) {
@@ -142,12 +142,11 @@ bool brightenIsOneBeat(Frame& frame, Surface& surface, int& seq) {
     const Layout& after = surface.snapshot().layout;
     const auto q0Was = before.control("queued0");
     const auto q0 = after.control("queued0");
-    const bool preconditions =
-        surface.spring().target == targetWas && surface.rides().arrivals.empty() &&
-        surface.rides().relayoutCount == relayouts + 1 && below(after.control("replyBody"), q0) &&
-        below(q0Was, before.control("replyBody")) && q0 && q0Was &&
-        std::fabs(surface.rideOffset("queued0") + q0->minY() - q0Was->minY()) < 0.51 &&
-        before.control("queued1") == after.control("queued1");
+    const bool preconditions = surface.spring().target == targetWas && surface.rides().arrivals.empty() &&
+                               surface.rides().relayoutCount == relayouts + 1 && below(after.control("replyBody"), q0) &&
+                               below(q0Was, before.control("replyBody")) && q0 && q0Was &&
+                               std::fabs(surface.rideOffset("queued0") + q0->minY() - q0Was->minY()) < 0.51 &&
+                               before.control("queued1") == after.control("queued1");
     std::vector<double> t1;
     std::vector<double> t2;
     const RideRun result = run(surface, std::nullopt, 600, [&](Surface& s) {
@@ -257,10 +256,10 @@ void landingLineNotDrawnThrough(Frame& frame, int& seq, const std::string& label
     const bool carried = arrivals.count("queued0") && arrivals.at("queued0") > 0;
     const Overlap seen = watchSlotOne(*surface);
     frame.note("queue.a-landing-line-is-not-drawn-through." + label, {{"setUpAtTick", steps},
-                                                                       {"setUp", setUp},
-                                                                       {"carried", carried},
-                                                                       {"newVisibleAtFrame", seen.newVisibleAt},
-                                                                       {"drawnThrough", seen.drawnThrough}});
+                                                                      {"setUp", setUp},
+                                                                      {"carried", carried},
+                                                                      {"newVisibleAtFrame", seen.newVisibleAt},
+                                                                      {"drawnThrough", seen.drawnThrough}});
     frame.check("queue.a-line-that-just-landed-is-never-drawn-through." + label,
                 setUp && carried && seen.newVisibleAt >= 0 && !seen.drawnThrough && quietAtRest(*surface, seen.run) &&
                     surface->rides().arrivals.empty());
@@ -280,8 +279,8 @@ bool inTurnDrawsFullInk(Frame& frame, Surface& surface, int& seq) {
     if (waiting) fields["waiting"] = brightness(waiting);
     frame.note("queue.paper", fields);
     const auto& lines = surface.view().queuedLines;
-    return !lines.empty() && near(surface.view().queuedInkAlpha(lines.front()), 1, 0.0001) &&
-           distance(question, inTurn) < 0.02 && distance(question, waiting) > 0.05;
+    return !lines.empty() && near(surface.view().queuedInkAlpha(lines.front()), 1, 0.0001) && distance(question, inTurn) < 0.02 &&
+           distance(question, waiting) > 0.05;
 }
 
 bool everyLineOnTheGlass(Frame& frame, Surface& surface, int& seq) {
@@ -349,9 +348,8 @@ bool inkPlanRule() {
     };
     const QueuedInkFade* up = fade(seenWaiting);
     const QueuedInkFade* down = fade(dimmed);
-    return brightened.fades.empty() && brightened.seen == seen && up && up->from == 0.45 && up->to == 1.0 && up->p == 0 &&
-           down && near(down->from, 0.725, 0.0001) && down->to == 0.45 && down->p == 0 && still.fades.empty() &&
-           still.seen == seen;
+    return brightened.fades.empty() && brightened.seen == seen && up && up->from == 0.45 && up->to == 1.0 && up->p == 0 && down &&
+           near(down->from, 0.725, 0.0001) && down->to == 0.45 && down->p == 0 && still.fades.empty() && still.seen == seen;
 }
 
 } // namespace
