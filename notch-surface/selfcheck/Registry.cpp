@@ -9,6 +9,7 @@
 #include "notch-surface/selfcheck/LivePanelSections.h"
 #include "notch-surface/selfcheck/MotionPressSections.h"
 #include "notch-surface/selfcheck/PolishSections.h"
+#include "notch-surface/selfcheck/QueueSections.h"
 #include "notch-surface/selfcheck/Sections.h"
 #include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/selfcheck/ThreadReplySections.h"
@@ -115,11 +116,11 @@ const std::vector<Section>& scriptSections() {
         {"status", statusChecks},
         {"polish", polishRowChecks},
         {"polish", polishErrorRowChecks},
-        {"morph, ride, queue", nullptr},
+        {"morph, ride, queue", queuedLandingChecks},
         {"film", filmRowResolveChecks},
-        {"queue", nullptr},
-        {"queue", nullptr},
-        {"question", nullptr},
+        {"queue", localPaintChecks},
+        {"queue", queueStackChecks},
+        {"question", questionStackChecks},
         {"morph, ride", morphRideChecks},
         {"stream", streamedLineChecks},
         {"ride", streamedLineRideCheck},

@@ -5,7 +5,10 @@
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/view/NotchView.h"
+#include "notch-surface/wire/QueuedLine.h"
+#include "notch-surface/wire/RectJson.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewRendering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +74,7 @@ RideRun run(Surface& surface, const std::optional<platform::Rect>& rowRest, int 
     int steps = 0;
     for (;;) {
         const auto rest = rowRest ? rowRest : surface.snapshot().layout.control("typeField");
-        auto* composeView = surface.composeView();
-        auto* row = composeView ? composeView->enclosingScrollView() : nullptr;
+        auto* row = composeRow(surface);
         if (rest && row) {
             measure(surface, *rest, *row, result);
             if (each) each(surface);
@@ -101,7 +103,7 @@ Json streamingPayload() {
 
 Json queuedStreamingPayload() {
     Json payload = streamingPayload();
-    payload["queued"] = Json::array({{{"id", "q1"}, {"text", "did the Hollis shop order ship out yet?"}}});
+    payload["queued"] = Json::array({{{"id", "q1"}, {"text", queuedFollowUp}}});
     return payload;
 }
 
@@ -113,6 +115,103 @@ bool inContent(const Surface& surface, const platform::View* view) {
     for (const platform::View* up = view; up; up = up->superview())
         if (up == &surface.content()) return true;
     return false;
+}
+
+Json stack(const std::vector<FixtureLine>& lines, Json payload) {
+    Json queued = Json::array();
+    for (const auto& line : lines) {
+        Json item = {{"id", line.id}, {"text", line.text}};
+        if (line.inTurn) item["inTurn"] = true;
+        queued.push_back(std::move(item));
+    }
+    payload["queued"] = std::move(queued);
+    return payload;
+}
+
+Json islandPl(const std::vector<FixtureLine>& lines) { return stack(lines, {{"workingLine", questionWorkingLine}}); }
+
+Json pending(const std::vector<FixtureLine>& lines, const std::string& transcript) {
+    return stack(lines, {{"transcript", transcript},
+                         {"replyText", ""},
+                         {"pending", true},
+                         {"typeRow", true},
+                         {"workingLine", questionWorkingLine}});
+}
+
+void look(const Surface& surface, std::vector<double>& samples) {
+    const NotchView& view = surface.view();
+    if (view.queuedLines.empty() || !surface.snapshot().layout.has("queued0")) {
+        samples.push_back(0);
+        return;
+    }
+    samples.push_back(view.queuedInkAlpha(view.queuedLines.front()) * surface.arrivalAlpha("queued0") * view.inlineAlpha);
+}
+
+double ink(const Surface& surface, const std::string& id) {
+    for (const auto& line : surface.view().queuedLines)
+        if (line.id == id) return surface.view().queuedInkAlpha(line);
+    return -1.0;
+}
+
+bool landing(const Surface& surface, bool full) {
+    const auto& arrivals = surface.rides().arrivals;
+    const auto found = arrivals.find("queued1");
+    if (found == arrivals.end()) return false;
+    return full ? found->second >= 1 : found->second > 0 && found->second < 0.6;
+}
+
+std::optional<Rendering> render(Surface& surface) {
+    const Layout& layout = surface.snapshot().layout;
+    const double w = std::max(layout.windowSize.width, 1.0);
+    const double h = std::max(layout.bar.height + 8, 1.0);
+    NotchView& view = SurfaceLabAccess::view(surface);
+    view.setNeedsDisplay(true);
+    platform::Bitmap bitmap = platform::renderToBitmap(view, 2);
+    const platform::Rect bounds = view.bounds();
+    if (!bitmap.isUsable() || bounds.width < w || bounds.height < h) return std::nullopt;
+    // The picture covers the view's bounds; its pixels per point hold for the (0, 0, w, h) corner too.
+    const double scaleX = bitmap.width() / bounds.width;
+    const double scaleY = bitmap.height() / bounds.height;
+    return Rendering{std::move(bitmap), scaleX, scaleY};
+}
+
+std::optional<platform::Color> paper(Surface& surface, const std::string& key) {
+    const auto rect = surface.snapshot().layout.control(key);
+    if (!rect) return std::nullopt;
+    const auto drawn = render(surface);
+    if (!drawn) return std::nullopt;
+    const int x = static_cast<int>((rect->minX() + rect->width / 3) * drawn->scaleX);
+    const int y = static_cast<int>((rect->minY() + 2) * drawn->scaleY);
+    if (x < 0 || y < 0 || x >= drawn->bitmap.width() || y >= drawn->bitmap.height()) return std::nullopt;
+    return drawn->bitmap.pixel(x, y);
+}
+
+double distance(const std::optional<platform::Color>& a, const std::optional<platform::Color>& b) {
+    if (!a || !b) return 9;
+    return std::max({std::fabs(a->red - b->red), std::fabs(a->green - b->green), std::fabs(a->blue - b->blue)});
+}
+
+bool below(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
+    return a && b && a->minY() >= b->maxY() - 0.01;
+}
+
+std::vector<std::string> lineIds(const std::vector<QueuedLine>& lines) {
+    std::vector<std::string> ids;
+    for (const auto& line : lines) ids.push_back(line.id);
+    return ids;
+}
+
+bool neverFalls(const std::vector<double>& samples) {
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i] < samples[i - 1] - 0.0001) return false;
+    return true;
+}
+
+Json rectOrEmpty(const std::optional<platform::Rect>& rect) { return rect ? rectJSON(*rect) : Json::object(); }
+
+platform::ScrollView* composeRow(const Surface& surface) {
+    auto* view = surface.composeView();
+    return view ? view->enclosingScrollView() : nullptr;
 }
 
 } // namespace notch::selfcheck
