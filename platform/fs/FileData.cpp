@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,8 +21,8 @@ constexpr int fallBack = -1;
 // start of its own for each would cost a request to the device each.
 constexpr std::int64_t earlyWritebackBytes = 64 << 10;
 
-// Answers of copy_file_range that mean "not between these two files", never a
-// failed copy.
+// Answers of copy_file_range (and of sendfile) that mean "not between these two
+// files", never a failed copy.
 bool cannotCopyRange(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == ETXTBSY;
 }
@@ -34,6 +35,7 @@ int DataCopier::copy(int from, int to, std::int64_t knownSize) {
     if (knownSize < 0 || knownSize > static_cast<std::int64_t>(bufferSize)) ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
     copied_ = 0;
     int answer = rangesWork_ ? copyRanges(from, to) : fallBack;
+    if (answer == fallBack && sendingWorks_) answer = send(from, to);
     if (answer == fallBack) answer = readAndWrite(from, to);
     // Only a start: the disk writes the file while the next ones are copied, and the
     // caller's flush waits for less. A write error still shows at that flush.
@@ -61,6 +63,31 @@ int DataCopier::copyRanges(int from, int to) {
         if (errno == EINTR) continue;
         if (copiedAny || !cannotCopyRange(errno)) return errno;
         if (errno == EXDEV || errno == ENOSYS) rangesWork_ = false; // the same for every file of this copy
+        return fallBack;
+    }
+}
+
+// Across volumes the kernel moves the pages from one file into the other itself:
+// one copy of each byte where reading and writing make two.
+int DataCopier::send(int from, int to) {
+    bool sentAny = false;
+    for (;;) {
+        ssize_t sent;
+        if (int planned = plannedFsFault(FsCall::write)) {
+            sent = -1;
+            errno = planned;
+        } else {
+            sent = ::sendfile(to, from, nullptr, rangeChunk);
+        }
+        if (sent > 0) {
+            sentAny = true;
+            copied_ += sent;
+            continue;
+        }
+        if (sent == 0) return sentAny ? 0 : fallBack;
+        if (errno == EINTR) continue;
+        if (sentAny || !cannotCopyRange(errno)) return errno;
+        if (errno == ENOSYS) sendingWorks_ = false;
         return fallBack;
     }
 }

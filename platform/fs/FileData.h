@@ -7,9 +7,9 @@ namespace platform {
 
 // Copies file data from one open file into another, from both current offsets:
 // by copy_file_range where the kernel can (one file system, or one that copies
-// across), by read and write otherwise. One copier serves the files of one copy:
-// it keeps its buffer, and once the kernel has said it cannot copy ranges between
-// the two volumes it stops asking. The copies are made to be flushed: a larger
+// across), else by sendfile, by read and write where neither works. One copier
+// serves the files of one copy: it keeps its buffer, and once the kernel has said
+// it cannot copy ranges between the two volumes it stops asking. The copies are made to be flushed: a larger
 // file's writeback starts once its data is in.
 class DataCopier {
 public:
@@ -18,10 +18,12 @@ public:
 
 private:
     int copyRanges(int from, int to);
+    int send(int from, int to);
     int readAndWrite(int from, int to);
 
     std::unique_ptr<char[]> buffer_;
     bool rangesWork_ = true;
+    bool sendingWorks_ = true;
     std::int64_t copied_ = 0; // bytes of the file being copied
 };
 

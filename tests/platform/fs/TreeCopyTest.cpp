@@ -2,6 +2,7 @@
 // its answers do, that it never replaces anything, and what it keeps of each item.
 #include "platform/fs/AccessControl.h"
 #include "platform/fs/ExtendedAttributes.h"
+#include "platform/fs/FaultInjection.h"
 #include "platform/fs/FileOperations.h"
 #include "platform/fs/FileStatus.h"
 #include "platform/fs/TreeCopy.h"
@@ -198,17 +199,41 @@ TEST_F(TreeCopyTest, KeepsTheOwnerWhereTheSystemAllowsIt) {
     EXPECT_EQ(statusOf(dir / "copy/inner/a")->gid, vesk::test::unprivilegedGroup);
 }
 
+// Data moves between volumes by the kernel where it can, by reading and writing
+// where it cannot: either way whole, both ways, whatever the size.
 TEST_F(TreeCopyTest, CopiesDataAcrossVolumes) {
     if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm to copy across to";
     TempDir across(vesk::test::sharedMemoryFolder);
     if (statusOf(across.path())->device == statusOf(dir.path())->device)
         GTEST_SKIP() << "/dev/shm and " << dir.path() << " are one file system";
-    std::string big(3 * 1024 * 1024 + 17, '\0');
-    for (std::size_t index = 0; index < big.size(); ++index) big[index] = static_cast<char>(index * 31 % 251);
-    writeFile(dir / "src/big", big);
-    ASSERT_EQ(recorder.copy(dir / "src", across / "copy"), 0);
-    EXPECT_EQ(readFile(across / "copy/big"), big);
-    EXPECT_EQ(readFile(across / "copy/inner/a"), "alpha");
+    const std::size_t sizes[] = {0, 1, 256 * 1024, 256 * 1024 + 1, 3 * 1024 * 1024 + 17};
+    auto bytesOf = [](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t index = 0; index < size; ++index) bytes[index] = static_cast<char>((index * 31 + size) % 251);
+        return bytes;
+    };
+    for (const auto& [from, to] : {std::pair{dir.path(), across.path()}, std::pair{across.path(), dir.path()}}) {
+        SCOPED_TRACE(from + " to " + to);
+        mkdir((from + "/data").c_str(), 0755);
+        for (std::size_t size : sizes) writeFile(from + "/data/" + std::to_string(size), bytesOf(size));
+        ASSERT_EQ(recorder.copy(from + "/data", to + "/copy"), 0);
+        for (std::size_t size : sizes) EXPECT_EQ(readFile(to + "/copy/" + std::to_string(size)), bytesOf(size)) << size;
+    }
+}
+
+TEST_F(TreeCopyTest, AWriteThatFailsAcrossVolumesFailsTheCopyOfThatFile) {
+    if (!vesk::test::haveSharedMemory()) GTEST_SKIP() << "no writable tmpfs at /dev/shm to copy across to";
+    TempDir across(vesk::test::sharedMemoryFolder);
+    if (statusOf(across.path())->device == statusOf(dir.path())->device)
+        GTEST_SKIP() << "/dev/shm and " << dir.path() << " are one file system";
+    failFsCall(FsCall::write, 1, ENOSPC);
+    int answer = copyTree(dir / "src", across / "copy", [](const CopyEvent& event) {
+        return event.stage == CopyStage::error ? CopyAnswer::quit : CopyAnswer::proceed;
+    });
+    bool planMet = !fsFaultPending();
+    clearFsFaults();
+    EXPECT_TRUE(planMet);
+    EXPECT_EQ(answer, ENOSPC);
 }
 
 TEST_F(TreeCopyTest, ReportsTheAttributeADestinationRefuses) {
