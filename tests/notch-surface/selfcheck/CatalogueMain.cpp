@@ -1,7 +1,7 @@
 // Runs the self-check headless and holds what it writes to the checked-in
 // catalogue of names: the surface's acceptance test.
 #include "tests/notch-surface/selfcheck/Catalogue.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
 
 #include <fstream>
 #include <iostream>
@@ -20,18 +20,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     const vesk::test::Catalogue catalogue = vesk::test::parseCatalogue(text.str(), problems);
 
-    // A run is slow on a loaded machine or under the sanitizers: waited for, never timed.
-    constexpr double runSeconds = 600;
-    vesk::test::ChildProcess child(vesk::test::programPath("notch-surface"), {"--selftest"});
-    child.closeStdin();
-    std::vector<platform::Json> lines;
-    for (const auto& line : child.readAllLines(runSeconds)) {
-        auto parsed = platform::parseJsonLine(line);
-        if (parsed) lines.push_back(std::move(*parsed));
-        else problems.push_back("not a JSON line: " + line);
-    }
-    const int status = child.wait(runSeconds).value_or(-1);
-    auto verdict = vesk::test::holdRunToCatalogue(catalogue, lines, status);
+    const vesk::test::SelftestOutput run = vesk::test::runSelftest();
+    for (const auto& line : run.unparsed) problems.push_back("not a JSON line: " + line);
+    auto verdict = vesk::test::holdRunToCatalogue(catalogue, run.lines, run.status);
     problems.insert(problems.end(), verdict.problems.begin(), verdict.problems.end());
 
     for (const auto& problem : problems) std::cout << problem << "\n";

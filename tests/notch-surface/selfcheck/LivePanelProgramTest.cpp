@@ -1,7 +1,7 @@
 // The live-panel sections of the self-check over the program's pipes: the walks
 // report what they saw and the companion's clicks reach the output.
 #include "platform/core/Json.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,12 @@
 
 namespace {
 
-using vesk::test::ChildProcess;
-using vesk::test::programPath;
-
-// A run is slow on a loaded machine; it is waited for, never timed.
-constexpr double runSeconds = 300;
-
 class LivePanelProgram : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ChildProcess child(programPath("notch-surface"), {"--selftest"});
-        child.closeStdin();
-        for (const auto& text : child.readAllLines(runSeconds))
-            if (auto line = platform::parseJsonLine(text)) lines().push_back(*line);
-        status() = child.wait(runSeconds).value_or(-1);
+        vesk::test::SelftestOutput run = vesk::test::runSelftest();
+        lines() = std::move(run.lines);
+        status() = run.status;
     }
 
     static std::vector<platform::Json>& lines() {

@@ -1,7 +1,7 @@
 // The measured tables the self-check writes about its layout scenes, read from
 // the real program's output.
 #include "platform/core/Json.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +12,13 @@
 namespace {
 
 using vesk::test::ChildProcess;
-using vesk::test::programPath;
-
-constexpr double runSeconds = 300;
 
 std::map<std::string, platform::Json> notesOf(const std::vector<std::string>& env = {}) {
     ChildProcess::Options options;
     options.env = env;
-    ChildProcess child(programPath("notch-surface"), {"--selftest"}, options);
-    child.closeStdin();
-    std::map<std::string, platform::Json> notes;
-    for (const auto& text : child.readAllLines(runSeconds)) {
-        auto line = platform::parseJsonLine(text);
-        if (line && line->is_object() && line->contains("note")) notes[(*line)["note"].get<std::string>()] = *line;
-    }
-    EXPECT_EQ(child.wait(runSeconds).value_or(-1), 0);
-    return notes;
+    const vesk::test::SelftestOutput run = vesk::test::runSelftest({}, {"--selftest"}, options);
+    EXPECT_EQ(run.status, 0);
+    return run.notes();
 }
 
 TEST(SelftestSceneNotes, TheMeasuredTablesAreWritten) {

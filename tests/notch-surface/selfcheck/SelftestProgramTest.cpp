@@ -1,7 +1,7 @@
 // The self-check run over the program's pipes: its replay lines, its check
 // lines, its summary, its done line and its exit status.
 #include "platform/core/Json.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,6 @@
 namespace {
 
 using vesk::test::ChildProcess;
-using vesk::test::programPath;
-
-// A run is slow on a loaded machine; it is waited for, never timed.
-constexpr double runSeconds = 300;
 
 struct Output {
     std::vector<platform::Json> lines;
@@ -25,17 +21,10 @@ struct Output {
 
 Output selftest(const std::vector<std::string>& input, const std::vector<std::string>& args = {"--selftest"},
                ChildProcess::Options options = {}) {
-    ChildProcess child(programPath("notch-surface"), args, options);
-    for (const auto& line : input) child.writeLine(line);
-    child.closeStdin();
-    Output run;
-    for (const auto& text : child.readAllLines(runSeconds)) {
-        auto line = platform::parseJsonLine(text);
-        EXPECT_TRUE(line && line->is_object()) << text;
-        if (line) run.lines.push_back(*line);
-    }
-    run.status = child.wait(runSeconds).value_or(-1);
-    return run;
+    const vesk::test::SelftestOutput output = vesk::test::runSelftest(input, args, options);
+    for (const auto& text : output.unparsed) ADD_FAILURE() << text;
+    for (const auto& line : output.lines) EXPECT_TRUE(line.is_object()) << line.dump();
+    return {output.lines, output.status};
 }
 
 bool isCheck(const platform::Json& line) { return line.value("t", "") == "selftest" && line.contains("check"); }

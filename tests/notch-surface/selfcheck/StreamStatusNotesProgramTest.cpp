@@ -2,7 +2,7 @@
 // and the working line, read from the real program's output: each check once
 // and in the run's order, and the frame-counted notes agreeing with the checks.
 #include "platform/core/Json.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,6 @@
 
 namespace {
 
-using vesk::test::ChildProcess;
-using vesk::test::programPath;
-
-constexpr double runSeconds = 300;
-
 struct Output {
     std::map<std::string, platform::Json> notes;
     std::vector<std::string> checks;
@@ -26,20 +21,16 @@ struct Output {
 
 const Output& run() {
     static const Output output = [] {
-        ChildProcess child(programPath("notch-surface"), {"--selftest"});
-        child.closeStdin();
+        const vesk::test::SelftestOutput run = vesk::test::runSelftest();
         Output out;
-        for (const auto& text : child.readAllLines(runSeconds)) {
-            auto line = platform::parseJsonLine(text);
-            if (!line || !line->is_object()) continue;
-            if (line->contains("note")) out.notes[(*line)["note"].get<std::string>()] = *line;
-            if (line->contains("check")) {
-                const auto name = (*line)["check"].get<std::string>();
-                out.checks.push_back(name);
-                out.verdicts[name] = (*line)["pass"].get<bool>();
-            }
+        out.notes = run.notes();
+        for (const auto& line : run.lines) {
+            if (!line.is_object() || !line.contains("check")) continue;
+            const auto name = line["check"].get<std::string>();
+            out.checks.push_back(name);
+            out.verdicts[name] = line["pass"].get<bool>();
         }
-        EXPECT_EQ(child.wait(runSeconds).value_or(-1), 0);
+        EXPECT_EQ(run.status, 0);
         return out;
     }();
     return output;

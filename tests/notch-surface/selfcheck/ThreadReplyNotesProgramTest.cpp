@@ -2,7 +2,7 @@
 // from the real program's output: the notes carry what was measured, and the
 // reply and receipt checks come out the same under another locale and zone.
 #include "platform/core/Json.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,6 @@
 namespace {
 
 using vesk::test::ChildProcess;
-using vesk::test::programPath;
-
-constexpr double runSeconds = 300;
 
 struct Output {
     std::map<std::string, platform::Json> notes;
@@ -25,16 +22,12 @@ struct Output {
 Output runWith(const std::vector<std::string>& env = {}) {
     ChildProcess::Options options;
     options.env = env;
-    ChildProcess child(programPath("notch-surface"), {"--selftest"}, options);
-    child.closeStdin();
+    const vesk::test::SelftestOutput output = vesk::test::runSelftest({}, {"--selftest"}, options);
     Output run;
-    for (const auto& text : child.readAllLines(runSeconds)) {
-        auto line = platform::parseJsonLine(text);
-        if (!line || !line->is_object()) continue;
-        if (line->contains("note")) run.notes[(*line)["note"].get<std::string>()] = *line;
-        if (line->contains("check")) run.checks[(*line)["check"].get<std::string>()] = (*line)["pass"].get<bool>();
-    }
-    EXPECT_EQ(child.wait(runSeconds).value_or(-1), 0);
+    run.notes = output.notes();
+    for (const auto& line : output.lines)
+        if (line.is_object() && line.contains("check")) run.checks[line["check"].get<std::string>()] = line["pass"].get<bool>();
+    EXPECT_EQ(output.status, 0);
     return run;
 }
 
