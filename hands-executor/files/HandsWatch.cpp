@@ -8,6 +8,12 @@ std::unique_ptr<HandsWatch> HandsWatch::create(const std::string& path) {
     return std::unique_ptr<HandsWatch>(new HandsWatch(std::move(*watch)));
 }
 
+std::unique_ptr<HandsWatch> HandsWatch::create(const std::string& path, const platform::WatchGroup& group) {
+    auto watch = platform::ItemWatch::create(path, group);
+    if (!watch) return nullptr;
+    return std::unique_ptr<HandsWatch>(new HandsWatch(std::move(*watch)));
+}
+
 bool HandsWatch::fired() { return watch_.changed(); }
 
 bool HandsWatch::end() { return watch_.end(); }

@@ -12,6 +12,7 @@ class HandsWatch {
 public:
     // None when the item cannot be watched (gone, or no watch to be had).
     static std::unique_ptr<HandsWatch> create(const std::string& path);
+    static std::unique_ptr<HandsWatch> create(const std::string& path, const platform::WatchGroup& group);
 
     // A change arrived since the last question (a change counts once), or the
     // watch cannot tell; never waits.

@@ -1,6 +1,7 @@
 #include "hands-executor/files/RemoveCopied.h"
 
 #include "hands-executor/files/AttributeSnapshot.h"
+#include "hands-executor/files/CheckAhead.h"
 #include "hands-executor/files/ClockTick.h"
 #include "hands-executor/files/DeferredClose.h"
 #include "hands-executor/files/EntryTests.h"
@@ -49,9 +50,11 @@ public:
     HandsRemoval run() {
         try {
             waitForRecordedStamps();
-            for (std::size_t index : deepestFirst()) {
+            std::vector<std::size_t> order = deepestFirst();
+            checkAhead(order);
+            for (std::size_t index : order) {
                 checkGeneration();
-                removeItem(record_.items[index]);
+                removeItem(index);
             }
             if (kept_->any() && !kept_->holdsMore()) secondLook();
         } catch (const Stopped&) {
@@ -158,7 +161,29 @@ private:
 
     std::string landedPath(const HandsCopyItem& item) const { return to_ + item.copy.substr(staged_.size()); }
 
-    void removeItem(const HandsCopyItem& item) {
+    // Every regular file that may have its own copy is checked ahead, in the order
+    // the run reaches them.
+    void checkAhead(const std::vector<std::size_t>& order) {
+        std::vector<HandsCheckAhead::File> files;
+        aheadIndex_.assign(record_.items.size(), std::nullopt);
+        for (std::size_t index : order) {
+            const HandsCopyItem& item = record_.items[index];
+            // Removing one name of a file changes its other names' status, and a watch
+            // made ahead would take that for a change: such files are checked in turn.
+            if (!item.before.isRegular() || item.before.links > 1 || !item.copy.starts_with(staged_)) continue;
+            aheadIndex_[index] = files.size();
+            files.push_back({item.source, item.before, landedPath(item), handsHiddenLoss(record_, item.copy),
+                             handsHadInvisible(item.finderInfo)});
+        }
+        std::size_t threads = HandsCheckAhead::threadsToUse(files.size());
+        ahead_ = std::make_unique<HandsCheckAhead>(std::move(files), generation_, threads);
+    }
+
+    void removeItem(std::size_t index) {
+        const HandsCopyItem& item = record_.items[index];
+        // Taken first, in order, even when the item is not removed below.
+        std::optional<HandsCheckAhead::Answer> checked;
+        if (aheadIndex_[index]) checked = ahead_->take(*aheadIndex_[index]);
         auto now = platform::statusOf(item.source);
         if (!now.ok()) return; // already gone: neither removed nor kept
         if (!sameIdentity(now.value(), item.before)) return keep("changed", handsReplacedWords(item.source), item.source);
@@ -167,7 +192,7 @@ private:
         if (item.before.isDirectory())
             removeFolder(item, now.value(), *landed);
         else
-            removeOther(item);
+            removeOther(item, std::move(checked));
     }
 
     // The item's own copy at its final place: its status, or none.
@@ -232,14 +257,24 @@ private:
         });
     }
 
-    void removeOther(const HandsCopyItem& item) {
+    // A regular file may come with its check made ahead; the rest are checked here.
+    void removeOther(const HandsCopyItem& item, std::optional<HandsCheckAhead::Answer> ahead) {
         const std::string& source = item.source;
-        auto watch = item.before.isRegular() ? HandsWatch::create(source) : nullptr;
         std::string landed = landedPath(item);
         HandsHiddenLoss loss = handsHiddenLoss(record_, item.copy);
         bool hadInvisible = handsHadInvisible(item.finderInfo);
-        HandsSourceReading reading;
-        HandsCheck verdict = handsCheckOriginal(source, item.before, landed, loss, hadInvisible, generation_, &reading);
+        HandsCheckAhead::Answer checked;
+        // A check made ahead stands only under its watch; without one it is made
+        // again now, as close to the removal as it can be.
+        if (ahead && ahead->watch)
+            checked = std::move(*ahead);
+        else if (item.before.isRegular())
+            checked = HandsCheckAhead::check({source, item.before, landed, loss, hadInvisible}, generation_);
+        else
+            checked.verdict = handsCheckOriginal(source, item.before, landed, loss, hadInvisible, generation_, &checked.reading);
+        auto watch = std::move(checked.watch);
+        HandsSourceReading reading = std::move(checked.reading);
+        HandsCheck verdict = checked.verdict;
         if (verdict.kind == HandsCheck::Kind::stopped) throw Stopped{};
         if (verdict.kind == HandsCheck::Kind::same || verdict.kind == HandsCheck::Kind::unhidden) {
             // Under a watch, a change after the check's own reading still shows when the
@@ -468,6 +503,8 @@ private:
     std::vector<StayingFolder> stayingFolders_;
     std::vector<Stay> stays_;
     int openWatches_ = 0;
+    std::vector<std::optional<std::size_t>> aheadIndex_; // by item: its place among the files checked ahead
+    std::unique_ptr<HandsCheckAhead> ahead_;
     // Last, so that it goes first: every close handed over ends before the run's answer.
     HandsDeferredClose closer_;
 };

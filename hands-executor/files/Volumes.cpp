@@ -7,16 +7,22 @@
 #include "platform/fs/VolumeCapabilities.h"
 
 #include <map>
+#include <mutex>
 
 namespace hands {
 
 namespace {
 
-// Answers worked out so far, by volume, set and bit. Used only from the work
-// queue, like the rest of the file engine.
-std::map<std::string, HandsAnswer>& handsVolumeCapabilities() {
-    static std::map<std::string, HandsAnswer> answers;
-    return answers;
+// Answers worked out so far, by volume, set and bit. Asked from the work queue
+// and from the threads that check a move's files ahead of its removal run.
+struct KnownCapabilities {
+    std::mutex lock;
+    std::map<std::string, HandsAnswer> answers;
+};
+
+KnownCapabilities& handsVolumeCapabilities() {
+    static KnownCapabilities known;
+    return known;
 }
 
 std::string cacheKey(const platform::VolumeInfo& volume, std::uint32_t bit, bool format) {
@@ -66,10 +72,14 @@ HandsAnswer handsVolumeCapability(const std::string& path, std::uint32_t bit, bo
     auto volume = platform::volumeOf(path);
     if (!volume.ok()) return HandsAnswer::unknown;
     auto key = cacheKey(volume.value(), bit, format);
-    auto& answers = handsVolumeCapabilities();
-    if (auto kept = answers.find(key); kept != answers.end()) return kept->second;
+    auto& known = handsVolumeCapabilities();
+    {
+        std::lock_guard guard(known.lock);
+        if (auto kept = known.answers.find(key); kept != known.answers.end()) return kept->second;
+    }
     HandsAnswer answer = askVolume(volume->mountPoint, bit, format);
-    answers.emplace(key, answer);
+    std::lock_guard guard(known.lock);
+    known.answers.emplace(key, answer);
     return answer;
 }
 
@@ -81,6 +91,10 @@ bool handsKeepsHidden(const std::string& path) {
     return handsVolumeCapability(path, platform::volumeCapability::hiddenFiles, true) == HandsAnswer::yes;
 }
 
-void handsForgetVolumeCapabilities() { handsVolumeCapabilities().clear(); }
+void handsForgetVolumeCapabilities() {
+    auto& known = handsVolumeCapabilities();
+    std::lock_guard guard(known.lock);
+    known.answers.clear();
+}
 
 } // namespace hands

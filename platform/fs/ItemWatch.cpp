@@ -26,25 +26,48 @@ bool aboutAnEntrysInside(const inotify_event& event) {
     return event.len > 0 && !(event.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO));
 }
 
-// The one inotify instance of the process. The kernel gives one watch descriptor
-// per item, so the watches of one item share it and it is removed with the last.
-class SharedInotify {
+} // namespace
+
+// One inotify instance. The kernel gives one watch descriptor per item, so the
+// watches of one item share it and it is removed with the last.
+class ItemWatch::Instance {
 public:
-    static SharedInotify& instance() {
-        static SharedInotify shared;
-        return shared;
+    // An instance that goes with its watches may leave the kernel's watch of an
+    // item that nobody watches any more: the kernel drops it when the item goes or
+    // the instance closes, and its events find no one. That spares the removal,
+    // which costs as much as a small file's check.
+    explicit Instance(bool goesWithItsWatches)
+        : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), removesEachWatch_(!goesWithItsWatches) {}
+    ~Instance() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    bool usable() const { return descriptor_ >= 0; }
+
+    // The process's own, for watches without a group.
+    static const std::shared_ptr<Instance>& shared() {
+        static const std::shared_ptr<Instance> process = std::make_shared<Instance>(false);
+        return process;
     }
 
     std::shared_ptr<ItemWatch::Subscriber> subscribe(const std::string& path) {
-        std::lock_guard guard(lock_);
         if (descriptor_ < 0) return nullptr;
-        drainLocked(); // events of an earlier watch of the same item are not this one's
-        int watch = ::inotify_add_watch(descriptor_, path.c_str(), changeEvents | IN_DONT_FOLLOW);
+        if (removesEachWatch_) {
+            std::lock_guard guard(lock_);
+            drainLocked(); // events of an earlier watch of the same item are not this one's
+            int watch = addWatch(path);
+            return watch < 0 ? nullptr : subscribeLocked(watch);
+        }
+        // Only the kernel removes this instance's watches, so adding one races no
+        // removal and needs no lock. What the queue holds for the item until the
+        // watch is listed is not this watch's: a change it reports is one made after.
+        int watch = addWatch(path);
         if (watch < 0) return nullptr;
-        auto subscriber = std::make_shared<ItemWatch::Subscriber>();
-        subscriber->watchDescriptor = watch;
-        subscribers_[watch].insert(subscriber.get());
-        return subscriber;
+        std::lock_guard guard(lock_);
+        drainLocked();
+        return subscribeLocked(watch);
     }
 
     bool take(ItemWatch::Subscriber& subscriber) {
@@ -61,13 +84,22 @@ public:
         if (found == subscribers_.end()) return;
         found->second.erase(&subscriber);
         if (found->second.empty()) {
-            ::inotify_rm_watch(descriptor_, subscriber.watchDescriptor);
+            if (removesEachWatch_) ::inotify_rm_watch(descriptor_, subscriber.watchDescriptor);
             subscribers_.erase(found);
         }
     }
 
 private:
-    SharedInotify() : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    int addWatch(const std::string& path) const {
+        return ::inotify_add_watch(descriptor_, path.c_str(), changeEvents | IN_DONT_FOLLOW);
+    }
+
+    std::shared_ptr<ItemWatch::Subscriber> subscribeLocked(int watch) {
+        auto subscriber = std::make_shared<ItemWatch::Subscriber>();
+        subscriber->watchDescriptor = watch;
+        subscribers_[watch].insert(subscriber.get());
+        return subscriber;
+    }
 
     void markAll() {
         for (auto& [watch, subscribers] : subscribers_)
@@ -104,22 +136,34 @@ private:
 
     std::mutex lock_;
     int descriptor_;
+    bool removesEachWatch_;
     std::map<int, std::set<ItemWatch::Subscriber*>> subscribers_;
 };
 
-} // namespace
-
-std::optional<ItemWatch> ItemWatch::create(const std::string& path) {
-    auto subscriber = SharedInotify::instance().subscribe(path);
-    if (!subscriber) return std::nullopt;
-    return ItemWatch(std::move(subscriber));
+WatchGroup::WatchGroup() : instance_(std::make_shared<ItemWatch::Instance>(true)) {
+    // Out of instances, the group's watches share the process's.
+    if (!instance_->usable()) instance_ = ItemWatch::Instance::shared();
 }
 
-ItemWatch::ItemWatch(ItemWatch&& other) noexcept : subscriber_(std::move(other.subscriber_)) {}
+std::optional<ItemWatch> ItemWatch::create(const std::string& path) {
+    auto subscriber = Instance::shared()->subscribe(path);
+    if (!subscriber) return std::nullopt;
+    return ItemWatch(Instance::shared(), std::move(subscriber));
+}
+
+std::optional<ItemWatch> ItemWatch::create(const std::string& path, const WatchGroup& group) {
+    auto subscriber = group.instance_->subscribe(path);
+    if (!subscriber) return std::nullopt;
+    return ItemWatch(group.instance_, std::move(subscriber));
+}
+
+ItemWatch::ItemWatch(ItemWatch&& other) noexcept
+    : instance_(std::move(other.instance_)), subscriber_(std::move(other.subscriber_)) {}
 
 ItemWatch& ItemWatch::operator=(ItemWatch&& other) noexcept {
     if (this != &other) {
         end();
+        instance_ = std::move(other.instance_);
         subscriber_ = std::move(other.subscriber_);
     }
     return *this;
@@ -131,14 +175,15 @@ ItemWatch::~ItemWatch() {
 
 bool ItemWatch::changed() {
     if (!subscriber_) return true;
-    return SharedInotify::instance().take(*subscriber_);
+    return instance_->take(*subscriber_);
 }
 
 bool ItemWatch::end() {
     if (!subscriber_) return true;
-    bool answer = SharedInotify::instance().take(*subscriber_);
-    SharedInotify::instance().unsubscribe(*subscriber_);
+    bool answer = instance_->take(*subscriber_);
+    instance_->unsubscribe(*subscriber_);
     subscriber_.reset();
+    instance_.reset();
     return answer;
 }
 

@@ -12,9 +12,12 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hands;
 using hands::test::failureOf;
@@ -92,6 +95,93 @@ TEST_F(MoveTest, NoDescriptorOutlivesTheMove) {
     EXPECT_FALSE(platform::statusOf(dir / "top").ok());
     EXPECT_EQ(sortedEntries(to + "/top").size(), 300u);
     EXPECT_EQ(readFile(to + "/top/f299"), std::string(399, 'x'));
+}
+
+// Trees of many files have their checks made ahead of the removal, on threads:
+// what happens to a source after its check, while earlier ones are removed, still
+// keeps it, small or large, and what cannot change does not.
+class ManyFilesMoveTest : public MoveTest {
+protected:
+    // `count` small files in top/many, and the two files top/late (small) and
+    // top/late-large (2 MiB), which the run reaches last.
+    void makeTree(int count) {
+        mkdir((dir / "top").c_str(), 0755);
+        mkdir((dir / "top/many").c_str(), 0755);
+        for (int i = 0; i < count; ++i) writeFile(dir / ("top/many/f" + std::to_string(i)), "small " + std::to_string(i));
+        writeFile(dir / "top/late", "late");
+        writeFile(dir / "top/late-large", std::string(2 << 20, 'L'));
+    }
+    // Runs `action` at the `nth` removal.
+    void atRemoval(int nth, std::function<void()> action) {
+        handsMoveSeam() = [nth, action, seen = 0](HandsMoveStep step, const std::string&) mutable {
+            if (step == HandsMoveStep::removed && ++seen == nth) action();
+        };
+    }
+};
+
+TEST_F(ManyFilesMoveTest, FilesChangedWhileEarlierOnesAreRemovedStay) {
+    // The changes come near the end of the small files: the run's next files are
+    // then within reach of the threads, the large one long since checked.
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& top)> change;
+    } cases[] = {
+        {"appended", [](const std::string& top) {
+             std::ofstream(top + "/late", std::ios::app) << " and more";
+             std::ofstream(top + "/late-large", std::ios::app) << " and more";
+         }},
+        {"replaced", [](const std::string& top) {
+             writeFile(top + "/late.new", "other");
+             std::rename((top + "/late.new").c_str(), (top + "/late").c_str());
+             writeFile(top + "/late-large.new", "other");
+             std::rename((top + "/late-large.new").c_str(), (top + "/late-large").c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "top");
+        std::filesystem::remove_all(to + "/top");
+        makeTree(200);
+        atRemoval(190, [&] { c.change(dir / "top"); });
+        Failure failure = failureOf([&] { handsMoveAcrossVolumes(dir / "top", to + "/top", generation(), false); });
+        EXPECT_EQ(failure.code, "original_kept");
+        ASSERT_TRUE(failure.detail);
+        EXPECT_EQ((*failure.detail)["kept"], "changed");
+        EXPECT_EQ(sortedEntries(dir / "top"), (std::vector<std::string>{"late", "late-large"}));
+        EXPECT_NE(readFile(dir / "top/late"), "late");
+        EXPECT_EQ(readFile(to + "/top/late"), "late");
+        EXPECT_EQ(readFile(to + "/top/late-large"), std::string(2 << 20, 'L'));
+        EXPECT_EQ(sortedEntries(to + "/top/many").size(), 200u);
+    }
+}
+
+TEST_F(ManyFilesMoveTest, TheOtherNamesOfAFileAreRemovedToo) {
+    // Removing one name changes the status of the others, which a watch made ahead
+    // of that removal would hear.
+    makeTree(48);
+    for (int i : {10, 20, 30}) ASSERT_EQ(::link((dir / "top/many/f0").c_str(), (dir / ("top/many/link" + std::to_string(i))).c_str()), 0);
+    EXPECT_TRUE(handsMoveAcrossVolumes(dir / "top", to + "/top", generation(), false).empty());
+    EXPECT_FALSE(platform::statusOf(dir / "top").ok());
+    EXPECT_EQ(readFile(to + "/top/many/link20"), "small 0");
+    EXPECT_EQ(sortedEntries(to + "/top/many").size(), 51u);
+}
+
+TEST_F(ManyFilesMoveTest, ACancelPartWayLeavesEveryFileNotYetRemoved) {
+    makeTree(300);
+    std::vector<std::string> removed;
+    handsMoveSeam() = [&](HandsMoveStep step, const std::string& path) {
+        if (step != HandsMoveStep::removed) return;
+        removed.push_back(path);
+        if (removed.size() == 20) cancellation.cancel();
+    };
+    Failure failure = failureOf([&] { handsMoveAcrossVolumes(dir / "top", to + "/top", generation(), false); });
+    ASSERT_TRUE(failure.detail);
+    EXPECT_EQ((*failure.detail)["kept"], "stopped");
+    EXPECT_EQ(removed.size(), 20u);
+    EXPECT_EQ(sortedEntries(dir / "top/many").size(), 280u);
+    EXPECT_EQ(readFile(dir / "top/late-large"), std::string(2 << 20, 'L'));
+    EXPECT_EQ(sortedEntries(to + "/top/many").size(), 300u);
+    EXPECT_TRUE(workingFiles(to).empty());
 }
 
 TEST_F(MoveTest, ASourceFileChangedAfterItsCopyStays) {
