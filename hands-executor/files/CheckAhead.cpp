@@ -1,6 +1,7 @@
 #include "hands-executor/files/CheckAhead.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace hands {
 
@@ -45,8 +46,16 @@ HandsCheckAhead::HandsCheckAhead(std::vector<File> files, HandsGeneration genera
         (large ? large_ : small_).push_back(index);
     }
     smallBlocks_ = (small_.size() + blockSize - 1) / blockSize;
-    // The first thread looks to the large files first, the others to the small.
-    for (std::size_t thread = 0; thread < threads; ++thread) threads_.emplace_back([this, thread] { run(thread == 0); });
+    // The first thread looks to the large files first, the others to the small;
+    // each takes the other kind when its own has nothing ready. Without a thread
+    // at all the run makes every check itself.
+    for (std::size_t thread = 0; thread < threads; ++thread) {
+        try {
+            threads_.emplace_back([this, thread] { run(thread == 0); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 HandsCheckAhead::~HandsCheckAhead() {

@@ -18,9 +18,10 @@ namespace hands {
 // their own ahead of it, so that reading the bytes of the next files overlaps
 // removing the ones before. Each check starts with a watch on its source, so that
 // whatever happens to the source after its check still shows when the run asks
-// the watch. The run takes the answers in the order of the list, one each; an
-// answer it does not want it drops. Going away stops the threads and closes what
-// no one took.
+// the watch. Small files are checked a short way ahead; a large one, whose
+// reading takes as long as the run needs for many small ones, much further. The
+// run takes the answers in the order of the list, one each; an answer it does not
+// want it drops. Going away stops the threads and closes what no one took.
 class HandsCheckAhead {
 public:
     struct File {
