@@ -20,6 +20,18 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+ChildTempFolders::ChildTempFolders() {
+    if (const char* set = std::getenv("TMPDIR")) before_ = set;
+    ::setenv("TMPDIR", folder_.path().c_str(), 1);
+}
+
+ChildTempFolders::~ChildTempFolders() {
+    if (before_)
+        ::setenv("TMPDIR", before_->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
 void writeFile(const std::string& path, std::string_view bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

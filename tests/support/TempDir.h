@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +20,22 @@ public:
 
 private:
     std::string path_;
+};
+
+// While one lives, fresh folders are made inside it, and go with it. A death
+// test's child runs its test again from the start and ends without running the
+// destructors of what it made there: in a death test the child's folders would
+// otherwise stay behind. The child inherits the place with the environment.
+class ChildTempFolders {
+public:
+    ChildTempFolders();
+    ~ChildTempFolders();
+    ChildTempFolders(const ChildTempFolders&) = delete;
+    ChildTempFolders& operator=(const ChildTempFolders&) = delete;
+
+private:
+    TempDir folder_;
+    std::optional<std::string> before_;
 };
 
 // Writes `bytes` to `path`, replacing what was there.

@@ -226,6 +226,7 @@ TEST(ContactSheet, TheHeaderLinesReadTheSummary) {
 
 TEST(ContactSheet, ASheetThatCannotBeMadeOrWrittenEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     // The child runs the test again from its start, in a folder of its own.
     vesk::test::TempDir dir;
     std::filesystem::create_directory(dir / "taken.png");

@@ -152,6 +152,7 @@ TEST_F(FilmRecording, WorkQueuedAtAFrameRunsAtTheNextInsideItsBarJump) {
 
 TEST_F(FilmRecording, AFilmWithoutOnePictureIsRecordedThenEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     // The child runs the test again from its start: it records into the parent's folder.
     constexpr const char* parentVariable = "VESK_FILM_RECORDING_TEST_PARENT";
     ::setenv(parentVariable, dir.path().c_str(), 0);

@@ -256,6 +256,7 @@ TEST_F(FilmRequest, AnEmptyRequestStillWritesItsIndexIntoAFolderWithItsParents) 
 // what it left.
 TEST_F(FilmRequest, UnsafeOrOverlongScriptsEndTheRunBeforeItsFolderIsMade) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     const std::string parent = parentFolder();
     FilmLab::Request unsafe;
     unsafe.scripts = {FilmLab::builtins()[0], Json{{"_film", "../escape"}}};
@@ -271,6 +272,7 @@ TEST_F(FilmRequest, UnsafeOrOverlongScriptsEndTheRunBeforeItsFolderIsMade) {
 
 TEST_F(FilmRequest, AFilmFolderThatCannotBeMadeEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     const std::string parent = parentFolder();
     EXPECT_EXIT(
         {
@@ -283,6 +285,7 @@ TEST_F(FilmRequest, AFilmFolderThatCannotBeMadeEndsTheRun) {
 
 TEST_F(FilmRequest, AnIndexThatCannotBeWrittenEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     const std::string parent = parentFolder();
     EXPECT_EXIT(
         {
@@ -306,6 +309,7 @@ TEST_F(FilmRequest, WriteReplacesTheFileWholeAndNeverFollowsALink) {
 
 TEST_F(FilmRequest, AFailedWriteEndsTheRunKeepingTheEarlierFileAndNoTemporary) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     const std::string parent = parentFolder();
     const std::string target = parent + "/record.json";
     writeFile(target, "{\"earlier\": true}\n");
@@ -327,6 +331,7 @@ TEST_F(FilmRequest, AFailedWriteEndsTheRunKeepingTheEarlierFileAndNoTemporary) {
 
 TEST_F(FilmRequest, FailWritesTheLinesAlreadyEmittedFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vesk::test::ChildTempFolders children;
     const std::string out = parentFolder() + "/stdout.txt";
     EXPECT_EXIT(
         {
