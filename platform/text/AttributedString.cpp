@@ -116,7 +116,12 @@ static std::size_t runIndex(const std::vector<AttributedString::Run>& runs, std:
 
 std::size_t AttributedString::byteOffset(std::size_t location) const {
     if (location >= length16_) return text_.size();
-    const Run& run = runs_[runIndex(runs_, location)];
+    return byteInRun(runs_[runIndex(runs_, location)], location);
+}
+
+std::size_t AttributedString::byteInRun(const Run& run, std::size_t location) const {
+    if (location <= run.range.location) return run.byteStart;
+    if (location >= run.range.end()) return run.byteEnd;
     // A run with as many bytes as UTF-16 units is ASCII: a unit a byte.
     if (run.byteEnd - run.byteStart == run.range.length) return run.byteStart + (location - run.range.location);
     std::string_view piece = std::string_view(text_).substr(run.byteStart, run.byteEnd - run.byteStart);
@@ -202,13 +207,6 @@ void AttributedString::modifyAttributes(const std::vector<TextRange>& ranges,
         }
         lastChanged = changed;
     };
-    auto byteIn = [&](const Run& run, std::size_t location) {
-        if (location <= run.range.location) return run.byteStart;
-        if (location >= run.range.end()) return run.byteEnd;
-        if (run.byteEnd - run.byteStart == run.range.length) return run.byteStart + (location - run.range.location);
-        std::string_view piece = std::string_view(text_).substr(run.byteStart, run.byteEnd - run.byteStart);
-        return run.byteStart + utf8OffsetFromUtf16(piece, location - run.range.location);
-    };
     std::size_t next = first; // the first range not yet behind us
     for (std::size_t r = from; r < to; ++r) {
         Run& run = runs_[r];
@@ -224,7 +222,7 @@ void AttributedString::modifyAttributes(const std::vector<TextRange>& ranges,
             if (stop == end && at == run.range.location) attributes = std::move(run.attributes);
             else attributes = run.attributes;
             if (inside) change(attributes, next);
-            push(run, {at, stop - at}, byteIn(run, at), byteIn(run, stop), std::move(attributes), inside);
+            push(run, {at, stop - at}, byteInRun(run, at), byteInRun(run, stop), std::move(attributes), inside);
             at = stop;
         }
     }

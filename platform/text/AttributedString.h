@@ -85,6 +85,8 @@ private:
     void pushRun(std::size_t byteStart, std::size_t byteEnd, std::size_t units, TextAttributes&& attributes);
     // Index of the run holding `location`, after splitting so that a run starts there.
     std::size_t splitAt(std::size_t location);
+    // The byte offset of `location` in `run`'s text, clamped to the run.
+    std::size_t byteInRun(const Run& run, std::size_t location) const;
 
     std::string text_;
     std::size_t length16_ = 0;
