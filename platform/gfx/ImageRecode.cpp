@@ -1,56 +1,18 @@
 #include "platform/gfx/ImageRecode.h"
 
+#include "platform/gfx/TiffInMemory.h"
 #include "platform/gfx/TiffWriter.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// The TIFF bytes as a file libtiff reads from memory.
-struct Source {
-    std::string_view bytes;
-    toff_t at = 0;
-};
-
-tmsize_t readSource(thandle_t handle, void* into, tmsize_t size) {
-    auto* source = static_cast<Source*>(handle);
-    if (size < 0 || source->at >= source->bytes.size()) return 0;
-    auto count = std::min<toff_t>(static_cast<toff_t>(size), source->bytes.size() - source->at);
-    std::memcpy(into, source->bytes.data() + source->at, count);
-    source->at += count;
-    return static_cast<tmsize_t>(count);
-}
-
-tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t seekSource(thandle_t handle, toff_t offset, int whence) {
-    auto* source = static_cast<Source*>(handle);
-    toff_t base = whence == SEEK_CUR ? source->at : whence == SEEK_END ? source->bytes.size() : 0;
-    source->at = base + offset;
-    return source->at;
-}
-
-int closeSource(thandle_t) { return 0; }
-toff_t sourceSize(thandle_t handle) { return static_cast<Source*>(handle)->bytes.size(); }
-int mapNothing(thandle_t, void**, toff_t*) { return 0; }
-void unmapNothing(thandle_t, void*, toff_t) {}
-
-// The library's complaints about a bad picture are answered by the failure, not printed.
-int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffClose {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
 struct PixbufUnref {
     void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
 };
@@ -101,13 +63,8 @@ bool decodeArgb(std::string_view bytes, int& width, int& height, std::vector<std
 
 // The first page as straight (not premultiplied) RGBA rows, top row first.
 bool readRgba(std::string_view bytes, std::uint32_t& width, std::uint32_t& height, std::vector<std::uint32_t>& raster) {
-    Source source{bytes};
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-    if (!options) return false;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quiet, nullptr);
-    std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("pasted", "rm", &source, readSource, refuseWrite, seekSource,
-                                                            closeSource, sourceSize, mapNothing, unmapNothing, options.get()));
+    auto file = TiffInMemory::reading(bytes);
+    auto tiff = file.open();
     if (!tiff) return false;
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff.get(), message)) return false;

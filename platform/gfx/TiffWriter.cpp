@@ -1,50 +1,14 @@
 #include "platform/gfx/TiffWriter.h"
 
+#include "platform/gfx/TiffInMemory.h"
+
 #include <tiffio.h>
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace platform {
 namespace {
-
-// A growing file in memory that libtiff writes to and seeks in.
-struct Sink {
-    std::string bytes;
-    toff_t at = 0;
-};
-
-tmsize_t refuseRead(thandle_t, void*, tmsize_t) { return -1; }
-
-tmsize_t writeSink(thandle_t handle, void* from, tmsize_t size) {
-    auto* sink = static_cast<Sink*>(handle);
-    if (size < 0) return -1;
-    const auto count = static_cast<std::size_t>(size);
-    if (sink->at + count > sink->bytes.size()) sink->bytes.resize(sink->at + count);
-    std::memcpy(sink->bytes.data() + sink->at, from, count);
-    sink->at += count;
-    return size;
-}
-
-toff_t seekSink(thandle_t handle, toff_t offset, int whence) {
-    auto* sink = static_cast<Sink*>(handle);
-    toff_t base = whence == SEEK_CUR ? sink->at : whence == SEEK_END ? sink->bytes.size() : 0;
-    sink->at = base + offset;
-    return sink->at;
-}
-
-int closeSink(thandle_t) { return 0; }
-toff_t sinkSize(thandle_t handle) { return static_cast<Sink*>(handle)->bytes.size(); }
-int mapNothing(thandle_t, void**, toff_t*) { return 0; }
-void unmapNothing(thandle_t, void*, toff_t) {}
-int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
 
 bool writeImage(TIFF* tiff, const std::uint32_t* pixels, int width, int height) {
     const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
@@ -78,18 +42,12 @@ bool writeImage(TIFF* tiff, const std::uint32_t* pixels, int width, int height) 
 std::optional<std::string> encodeTiff(const std::uint32_t* pixels, int width, int height) {
     if (!pixels || width <= 0 || height <= 0) return std::nullopt;
     if (static_cast<std::int64_t>(width) * height > std::numeric_limits<std::int32_t>::max() / 4) return std::nullopt;
-    Sink sink;
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-    if (!options) return std::nullopt;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quiet, nullptr);
-    TIFF* tiff = TIFFClientOpenExt("encoded", "w", &sink, refuseRead, writeSink, seekSink, closeSink, sinkSize, mapNothing,
-                                   unmapNothing, options.get());
-    if (!tiff) return std::nullopt;
-    const bool written = writeImage(tiff, pixels, width, height) && TIFFWriteDirectory(tiff);
-    TIFFClose(tiff);
-    if (!written || sink.bytes.empty()) return std::nullopt;
-    return std::move(sink.bytes);
+    auto file = TiffInMemory::writing();
+    bool written = false;
+    if (auto tiff = file.open()) written = writeImage(tiff.get(), pixels, width, height) && TIFFWriteDirectory(tiff.get());
+    std::string bytes = file.take();
+    if (!written || bytes.empty()) return std::nullopt;
+    return bytes;
 }
 
 } // namespace platform
