@@ -29,14 +29,21 @@ void BM_StreamSections(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamSections)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// One frame of the repaint comparison: the strip drawn, patched and compared byte by byte.
-void BM_GlassFrame(benchmark::State& state) {
+// The status surface at rest on a working line, as both glass benchmarks compare it.
+auto workingLineSurface() {
     benchFrame();
     auto host = statusSurface(true, "orb");
-    notch::Surface& surface = host->surface();
     SectionSender sender(statusSectionSeq);
-    sender.push(surface, "b1", {{"workingLine", "Reading the Q3 planning thread and what changed since June"}}, "thinking");
-    surface.jumpToTarget();
+    sender.push(host->surface(), "b1", {{"workingLine", "Reading the Q3 planning thread and what changed since June"}},
+                "thinking");
+    host->surface().jumpToTarget();
+    return host;
+}
+
+// One frame of the repaint comparison: the strip drawn, patched and compared byte by byte.
+void BM_GlassFrame(benchmark::State& state) {
+    auto host = workingLineSurface();
+    notch::Surface& surface = host->surface();
     GlassWatch watch(surface);
     auto& view = notch::SurfaceLabAccess::view(surface);
     for (auto _ : state) {
@@ -50,12 +57,8 @@ BENCHMARK(BM_GlassFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()
 
 // The comparison alone, over a strip drawn once and wholly repainted each frame.
 void BM_GlassCompare(benchmark::State& state) {
-    benchFrame();
-    auto host = statusSurface(true, "orb");
+    auto host = workingLineSurface();
     notch::Surface& surface = host->surface();
-    SectionSender sender(statusSectionSeq);
-    sender.push(surface, "b1", {{"workingLine", "Reading the Q3 planning thread and what changed since June"}}, "thinking");
-    surface.jumpToTarget();
     const auto drawn = glassRep(surface);
     GlassWatch watch(surface, drawn ? drawn->bytes() : GlassBytes{});
     const std::vector<platform::Rect> marked = {surface.view().bounds()};
