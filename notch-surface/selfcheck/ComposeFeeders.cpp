@@ -64,8 +64,7 @@ void typeInto(Surface& surface, const std::string& text) {
 }
 
 void look(const Surface& surface, ScrollTrack& track) {
-    const platform::View* field = surface.composeView();
-    const platform::ScrollView* scroll = field ? field->enclosingScrollView() : nullptr;
+    const platform::ScrollView* scroll = composeRow(surface);
     if (!scroll) return;
     const double scrolled = scroll->contentView().bounds().y;
     track.largestScroll = std::max(track.largestScroll, std::fabs(scrolled));

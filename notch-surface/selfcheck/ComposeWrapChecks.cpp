@@ -42,17 +42,6 @@ const Json shortTurn = {{"transcript", "what is on today?"}, {"replyText", "Two 
 
 ComposeTextView& field(Surface& s) { return *s.composeField(); }
 
-platform::ScrollView* rowScroll(const Surface& s) {
-    const platform::View* view = s.composeView();
-    return view ? view->enclosingScrollView() : nullptr;
-}
-
-std::optional<Rect> rowFrame(const Surface& s) {
-    const auto* row = rowScroll(s);
-    if (!row) return std::nullopt;
-    return row->frame();
-}
-
 // The row's height ride, when it has one.
 std::optional<double> heightRide(const Surface& s) {
     const auto& rides = s.rides().rides;
@@ -80,12 +69,6 @@ std::unique_ptr<Surface> shownSurface(Frame& frame, int& seq, const std::string&
 
 bool focus(Surface& s) {
     return s.composeView() && SurfaceLabAccess::window(s).makeFirstResponder(s.composeView());
-}
-
-std::optional<Rect> discFrame(const Surface& s) {
-    const auto* disc = FilmLab::sendDisc(s.content());
-    if (!disc) return std::nullopt;
-    return disc->frame();
 }
 
 bool rests(const Surface& s) { return !s.springLive(); }
@@ -168,10 +151,10 @@ void wrapMidStream(Frame& frame, int& seq) {
     frame.check("compose.the-send-disc-glides-down-with-the-edge", wrap.discSnapPt <= 1.01);
 
     const auto discBefore = discFrame(*s);
-    const auto rowBefore = rowFrame(*s);
+    const auto rowBefore = composeRowFrame(*s);
     s->rebuildControls();
     frame.check("compose.the-wrap-lands-on-the-fresh-layout", !s->springLive() && s->rides().rides.empty() &&
-                                                                  s->composeView() && rowBefore && rowFrame(*s) == rowBefore &&
+                                                                  s->composeView() && rowBefore && composeRowFrame(*s) == rowBefore &&
                                                                   discBefore && discFrame(*s) == discBefore);
 
     const bool shrank = retype(*s, w1);
@@ -230,7 +213,7 @@ void wrapAtTheCap(Frame& frame, int& seq) {
     for (int i = 0; s->springLive() && i < glideFrames; ++i) {
         s->stepSpring(frameDt);
         const auto& answer = s->reader().replyScroll;
-        const auto* row = rowScroll(*s);
+        const auto* row = composeRow(*s);
         if (answer && row) overlap = std::max(overlap, answer->frame().maxY() - row->frame().minY());
     }
     const double gave = bottomBefore - bottomAfter;
@@ -306,7 +289,7 @@ void keyMidGlideAtTheCap(Frame& frame, int& seq) {
     steps(*s, 4);
     const auto ride = heightRide(*s);
     typeInto(*s, " ok");
-    const platform::ScrollView* scroll = rowScroll(*s);
+    const platform::ScrollView* scroll = composeRow(*s);
     const platform::View* document = scroll ? scroll->documentView() : nullptr;
     const auto& rest = s->rides().composeRestSize;
     const double documentH = document ? document->frame().height : 0;
@@ -343,7 +326,7 @@ struct WrapMark {
 };
 
 WrapMark markWrap(const Surface& s) {
-    const auto* row = rowScroll(s);
+    const auto* row = composeRow(s);
     const auto disc = discFrame(s);
     const auto slot = s.snapshot().layout.control("typeSubmit");
     return {row ? row->frame().height : 0, disc ? disc->minY() : 0, slot ? slot->minY() : 0};
@@ -386,7 +369,7 @@ void reducedMotionWrap(Frame& frame, int& seq) {
     auto s = rideSurface(frame, true);
     push(*s, seq, "rw", streamingPayload());
     const bool changed = retype(*s, w2);
-    const auto* row = rowScroll(*s);
+    const auto* row = composeRow(*s);
     const auto& rest = s->rides().composeRestSize;
     frame.check("compose.reduced-motion-wrap-jumps-with-no-ride",
                 changed && s->compose().composeRows == 2 && !s->springLive() && s->rides().rides.empty() && row && rest &&

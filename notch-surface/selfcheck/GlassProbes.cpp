@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/GlassProbes.h"
 
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/selfcheck/SelfcheckFrame.h"
 
 #include "notch-surface/lab/FilmLab.h"
@@ -185,8 +186,7 @@ platform::Event pointer(Surface& surface, platform::EventType type) {
 double r3(double x) { return rounded(x, 3); }
 
 void RowRideLook::look(Surface& surface) {
-    const platform::View* composeView = surface.composeView();
-    const platform::ScrollView* row = composeView ? composeView->enclosingScrollView() : nullptr;
+    const platform::ScrollView* row = composeRow(surface);
     if (!row) return;
     const auto& content = surface.content();
     const double h = content.frame().height;
@@ -207,8 +207,7 @@ void StreamInspect::inspect(Surface& surface) {
         if (!sub->frame().intersection(inner).isEmpty()) overlap = true;
     }
     const double h = content.frame().height;
-    const platform::View* composeView = surface.composeView();
-    if (const platform::ScrollView* row = composeView ? composeView->enclosingScrollView() : nullptr)
+    if (const platform::ScrollView* row = composeRow(surface))
         cut = std::max(cut, row->frame().maxY() - h);
     const auto* disc = FilmLab::sendDisc(content);
     cut = std::max(cut, disc ? disc->frame().maxY() - h : -h);

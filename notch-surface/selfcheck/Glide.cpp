@@ -30,7 +30,7 @@ struct GlideTrail {
 
 void measure(const Surface& surface, GlideRun& result, GlideTrail& trail) {
     const auto row = surface.snapshot().layout.control("typeField");
-    const platform::ScrollView* scroll = surface.composeView()->enclosingScrollView();
+    const platform::ScrollView* scroll = composeRow(surface);
     const double x = channelOffset(surface, "typeField");
     const double hr = channelOffset(surface, "typeField.height");
     if (std::fabs(hr) > 0.01) result.rode = true;

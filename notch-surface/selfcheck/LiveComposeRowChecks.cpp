@@ -34,17 +34,6 @@ const std::string answer = "Ana is at 10am.";
 const std::string paragraph = "first line\nsecond line\n\nfourth after a blank";
 constexpr std::size_t ceiling = 4'000;
 
-// The live inks, the shipped faces, reduced motion, and the placeholder and escape strings.
-Json composeSurfaceConfig() {
-    return {{"t", "config"},
-            {"tokens",
-             {{"colors",
-               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-              {"reducedMotion", true}}},
-            {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}};
-}
-
 Json askedPayload() { return {{"transcript", question}, {"replyText", answer}, {"typeRow", true}}; }
 
 Json queuedTurn(const std::string& transcript) {

@@ -12,6 +12,16 @@ Surface& pearlSurface(LiveFixtures& live) {
     return *live.pearl;
 }
 
+platform::Json composeSurfaceConfig() {
+    return {{"t", "config"},
+            {"tokens",
+             {{"colors",
+               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+              {"reducedMotion", true}}},
+            {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}};
+}
+
 platform::Json fixtureConfig(bool motion) {
     return {{"t", "config"},
             {"tokens",

@@ -54,5 +54,8 @@ Surface& pearlSurface(LiveFixtures& live);
 // The config the live fixtures start from: black surface, light inks, the
 // shipped faces, and the six strings whose titles the press finders look for.
 platform::Json fixtureConfig(bool motion);
+// The live inks, the shipped faces, reduced motion, and the compose row's
+// placeholder and escape strings.
+platform::Json composeSurfaceConfig();
 
 } // namespace notch::selfcheck

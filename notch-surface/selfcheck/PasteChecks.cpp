@@ -35,11 +35,6 @@ using State = SurfaceState;
 constexpr std::string_view postScriptType = "com.adobe.encapsulated-postscript";
 constexpr double sweptAgeSec = 4200;
 
-std::string lastComponent(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool exists(const std::optional<std::string>& path) {
     return path && platform::statusOf(*path, platform::FollowLinks::no).ok();
 }
@@ -105,7 +100,7 @@ void spoolingChecks(Frame& frame, Surface& s, const PasteSamples& x) {
         if (exists(path)) written.push_back(path);
     frame.check("paste.a-spooled-file-is-named-so-the-sweep-can-find-it",
                 !written.empty() && std::all_of(written.begin(), written.end(), [](const std::string& path) {
-                    return lastComponent(path).starts_with(Surface::spoolPrefix);
+                    return platform::lastComponent(path).starts_with(Surface::spoolPrefix);
                 }));
     for (const auto& path : {png, tiff, pdf, eps, oversize}) removeSpooled(path);
 }

@@ -214,4 +214,14 @@ platform::ScrollView* composeRow(const Surface& surface) {
     return view ? view->enclosingScrollView() : nullptr;
 }
 
+std::optional<platform::Rect> discFrame(const Surface& surface) {
+    const auto* disc = FilmLab::sendDisc(surface.content());
+    return disc ? std::optional(disc->frame()) : std::nullopt;
+}
+
+std::optional<platform::Rect> composeRowFrame(const Surface& surface) {
+    const platform::ScrollView* row = composeRow(surface);
+    return row ? std::optional(row->frame()) : std::nullopt;
+}
+
 } // namespace notch::selfcheck

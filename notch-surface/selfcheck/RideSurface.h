@@ -120,5 +120,9 @@ platform::Json rectOrEmpty(const std::optional<platform::Rect>& rect);
 
 // The compose row's scroll view; none while the row is not built.
 platform::ScrollView* composeRow(const Surface& surface);
+// Its frame; none while the row is not built.
+std::optional<platform::Rect> composeRowFrame(const Surface& surface);
+// The send disc's frame; none without one.
+std::optional<platform::Rect> discFrame(const Surface& surface);
 
 } // namespace notch::selfcheck

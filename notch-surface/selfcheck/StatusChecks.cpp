@@ -8,6 +8,7 @@
 #include "notch-surface/selfcheck/GlassProbes.h"
 #include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/ReaderSurfaces.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/Surface.h"
@@ -37,7 +38,7 @@ const std::string islandW2 = "Reading the Q3 planning thread and what changed si
 // Lands mid-swap and is overtaken three frames later: it must never get ink.
 const std::string skippedLine = "Writing a note to Dana now";
 
-Json q1() { return {{"id", "q1"}, {"text", queuedShopLine}}; }
+Json q1() { return {{"id", "q1"}, {"text", queuedFollowUp}}; }
 Json q2() { return {{"id", "q2"}, {"text", "and the deck"}}; }
 
 Json basePending() {
@@ -74,7 +75,7 @@ void pureRuleChecks(Frame& frame) {
         {p, p},
         {p, with(p1, "queued", Json::array({q1(), q2()}))},
         {p, with(p1, "queued", Json::array({inTurn}))},
-        {p, with(p1, "queued", Json::array({{{"id", "q9"}, {"text", queuedShopLine}}}))},
+        {p, with(p1, "queued", Json::array({{{"id", "q9"}, {"text", queuedFollowUp}}}))},
         {p, with(p1, "actionReceipt", Json("Sent"))},
         {p, with(p1, "pending", Json(1))},
     };

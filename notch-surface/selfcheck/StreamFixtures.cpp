@@ -6,10 +6,12 @@
 
 namespace notch::selfcheck {
 
-std::optional<platform::Rect> composeRowFrame(const Surface& surface) {
-    const platform::View* composeView = surface.composeView();
-    const platform::ScrollView* row = composeView ? composeView->enclosingScrollView() : nullptr;
-    return row ? std::optional(row->frame()) : std::nullopt;
+platform::Json pendingWithChip() {
+    return {{"transcript", "make this more coherent and concise"},
+            {"replyText", ""},
+            {"pending", true},
+            {"typeRow", true},
+            {"chips", platform::Json::array({"Screenshot 2026-08-12 at 5.30.57 pm.png"})}};
 }
 
 StreamFixtures& streamFixtures(Frame& frame) {

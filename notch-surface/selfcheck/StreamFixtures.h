@@ -28,8 +28,8 @@ struct StreamFixtures {
     int rideSeq = 920000;
 };
 
-// The frame of the compose row (the compose view's scroll view); none without one.
-std::optional<platform::Rect> composeRowFrame(const Surface& surface);
+// A question waiting on its answer with a screenshot chip on its row.
+platform::Json pendingWithChip();
 
 // The run's stream fixtures, made on first use.
 StreamFixtures& streamFixtures(Frame& frame);

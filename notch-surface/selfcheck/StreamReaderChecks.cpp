@@ -3,8 +3,10 @@
 // following reader and one who scrolled up, through deltas, a held selection,
 // queued bubbles, receipts, the final snapshot and new turns.
 #include "notch-surface/selfcheck/HostSurface.h"
+#include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/ReaderSurfaces.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/selfcheck/StreamFixtures.h"
 #include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/surface/Surface.h"
@@ -43,25 +45,13 @@ void streamFixtureChecks(Frame& frame) {
     HostSurface host;
     Surface& s = host.surface();
     host.send(surfaceGeometryMessage(982));
-    host.send(
-        {{"t", "config"},
-         {"tokens",
-          {{"colors",
-            {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-           {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-           {"reducedMotion", true}}},
-         {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}});
+    host.send(composeSurfaceConfig());
     host.send({{"t", "view"},
                {"epoch", 1},
                {"turnId", "s1"},
                {"seq", 1},
                {"state", "reply"},
-               {"payload",
-                {{"transcript", "make this more coherent and concise"},
-                 {"replyText", ""},
-                 {"pending", true},
-                 {"typeRow", true},
-                 {"chips", Json::array({"Screenshot 2026-08-12 at 5.30.57 pm.png"})}}}});
+               {"payload", pendingWithChip()}});
     const auto b0 = replyBody(s);
     const auto r0 = composeRowFrame(s);
     frame.check("stream.the-fixture-really-built-a-pinned-stack",
@@ -180,24 +170,24 @@ void readerFixtureChecks(Frame& frame) {
     if (text) text->setSelectedRange({0, 0});
 
     const platform::WeakHandle<platform::ScrollView> before(s.reader().replyScroll.get());
-    sender.push(s, "rd1", streaming(running, {queuedShopLine}, std::nullopt, false));
+    sender.push(s, "rd1", streaming(running, {queuedFollowUp}, std::nullopt, false));
     frame.check("reader.the-queued-bubble-really-rebuilt-the-answer",
                 s.reader().replyScroll && s.reader().replyScroll.get() != before.get() && needsScroll());
     frame.check("reader.a-queued-bubble-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && closerThan(offset(), 40, 1));
-    sender.push(s, "rd1", streaming(running, {queuedShopLine}, "Sent", false));
+    sender.push(s, "rd1", streaming(running, {queuedFollowUp}, "Sent", false));
     frame.check("reader.a-receipt-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && closerThan(offset(), 40, 1));
 
     scrollReply(s, travel());
-    sender.push(s, "rd1", streaming(running, {queuedShopLine, "and the deck"}, std::nullopt, false));
+    sender.push(s, "rd1", streaming(running, {queuedFollowUp, "and the deck"}, std::nullopt, false));
     frame.check("reader.a-queued-bubble-keeps-a-following-reader-at-the-bottom",
                 travel() > 1 && closerThan(offset(), travel(), 0.6));
     delta(" The next line after the rebuild.");
     frame.check("reader.a-following-reader-still-follows-after-a-rebuild", closerThan(offset(), travel(), 0.6));
-    sender.push(s, "rd1", streaming(running, {queuedShopLine, "and the deck"}, std::nullopt, true));
+    sender.push(s, "rd1", streaming(running, {queuedFollowUp, "and the deck"}, std::nullopt, true));
     frame.check("reader.the-final-snapshot-keeps-a-following-reader-at-the-bottom",
                 travel() > 1 && closerThan(offset(), travel(), 0.6));
     scrollReply(s, 60);
-    sender.push(s, "rd1", streaming(running, {queuedShopLine, "and the deck"}, "Booked", true));
+    sender.push(s, "rd1", streaming(running, {queuedFollowUp, "and the deck"}, "Booked", true));
     frame.check("reader.the-final-snapshot-keeps-a-reader-who-scrolled-up-at-his-line", metrics() && closerThan(offset(), 60, 1));
 
     sender.push(s, "rd2", streaming(answer, {}, std::nullopt, false));

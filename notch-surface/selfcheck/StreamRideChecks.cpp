@@ -31,14 +31,6 @@ const std::vector<std::string> streamedPieces = {
     " The money comes from the card that holds the Acme vendor profile, so it matches.",
 };
 
-Json pendingWithChip() {
-    return {{"transcript", "make this more coherent and concise"},
-            {"replyText", ""},
-            {"pending", true},
-            {"typeRow", true},
-            {"chips", Json::array({"Screenshot 2026-08-12 at 5.30.57 pm.png"})}};
-}
-
 void typeUnsent(Surface& surface, const std::string& text) {
     if (auto* field = surface.composeField()) field->setString(text);
 }
@@ -55,11 +47,6 @@ void streamPieces(Surface& surface, int& seq, const std::string& turn, const std
             measure();
         }
     }
-}
-
-std::optional<Rect> discFrame(const Surface& surface) {
-    const auto* disc = FilmLab::sendDisc(surface.content());
-    return disc ? std::optional(disc->frame()) : std::nullopt;
 }
 
 } // namespace

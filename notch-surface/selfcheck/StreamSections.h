@@ -6,9 +6,6 @@
 // its edge rules and the working line's in-place patch.
 namespace notch::selfcheck {
 
-// The queued line a named shop's order hangs on (39 characters), shared by the reader and status checks.
-inline constexpr const char* queuedShopLine = "did the Hollis shop order ship out yet?";
-
 // A streamed answer slides the pinned stack; the reader's rules and its place through deltas and rebuilds.
 void streamAndReaderChecks(Frame& frame);
 
