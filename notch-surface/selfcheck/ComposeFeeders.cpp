@@ -15,14 +15,6 @@ namespace notch::selfcheck {
 
 using platform::Json;
 
-void csFeed(Surface& surface, int& seq, const std::string& turnId, const Json& payload) {
-    push(surface, seq, turnId, payload, "reply");
-}
-
-void ksFeed(Surface& surface, int& seq, const std::string& turnId, const Json& payload, const std::string& state) {
-    push(surface, seq, turnId, payload, state);
-}
-
 void dsRestore(Surface& surface, const std::string& sessionId, const std::string& text, std::int64_t epoch) {
     surface.handle({{"t", "composeDraftRestore"}, {"sessionId", sessionId}, {"text", text}, {"epoch", epoch}});
 }

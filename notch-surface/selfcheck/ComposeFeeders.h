@@ -26,11 +26,6 @@ namespace notch::selfcheck {
 inline constexpr int composeSeqStart = 100;
 inline constexpr int keySeqStart = 0;
 
-// A view of epoch 1 in the reply state, "seq" the raised cell.
-void csFeed(Surface& surface, int& seq, const std::string& turnId, const platform::Json& payload);
-// The same view in the given state.
-void ksFeed(Surface& surface, int& seq, const std::string& turnId, const platform::Json& payload,
-            const std::string& state);
 // {"t":"composeDraftRestore"} of a session's text under an epoch.
 void dsRestore(Surface& surface, const std::string& sessionId, const std::string& text, std::int64_t epoch);
 // A reply with the compose row on turn "durable-<epoch>", numbered by the caller.

@@ -9,6 +9,7 @@
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/NotifContextFixtures.h"
 #include "notch-surface/selfcheck/Probes.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/FirstMouseButton.h"
@@ -125,12 +126,7 @@ void composeRailCheck(Frame& frame) {
 void composeFieldBlockChecks(Frame& frame) {
     LiveFixtures& live = liveFixtures(frame);
     Surface& s = pearlSurface(live);
-    s.handle({{"t", "view"},
-              {"epoch", 1},
-              {"turnId", "compose-rail"},
-              {"seq", ++live.pearlSeq},
-              {"state", "reply"},
-              {"payload", {{"transcript", "when is the sync?"}, {"replyText", "Maya at 3pm ok."}, {"typeRow", true}}}});
+    push(s, live.pearlSeq, "compose-rail", {{"transcript", "when is the sync?"}, {"replyText", "Maya at 3pm ok."}, {"typeRow", true}});
     const LiveField f = readLiveField(s);
     if (f.editor && f.row && f.words && f.body)
         frame.note("compose.rail", {{"row", rounded(f.row->minX(), 1)},

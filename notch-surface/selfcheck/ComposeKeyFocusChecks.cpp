@@ -10,6 +10,7 @@
 #include "notch-surface/selfcheck/ComposeRowSections.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/PasteProbes.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/DraftEditTextView.h"
 #include "notch-surface/surface/Surface.h"
@@ -61,7 +62,7 @@ struct Keys {
         return found != payload.end() && found->is_string() ? found->get<std::string>() : std::string();
     }
     void feed(const std::string& turn, const Json& payload, const std::string& state = "reply") {
-        ksFeed(s, seq, turn, payload, state);
+        push(s, seq, turn, payload, state);
     }
     void beginKey() {
         if (auto* row = view()) s.beginKey(*row);

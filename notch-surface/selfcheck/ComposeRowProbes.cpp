@@ -16,10 +16,8 @@ namespace notch::selfcheck {
 Surface& keySurface(Frame& frame) {
     LiveFixtures& live = liveFixtures(frame);
     if (!live.keyRow) {
-        live.keyRow = live.machine.makeSurface();
+        live.keyRow = freshSurface(live);
         live.keySeq = keySeqStart;
-        live.keyRow->handle(surfaceGeometryMessage(982));
-        live.keyRow->handle({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
     }
     return *live.keyRow;
 }

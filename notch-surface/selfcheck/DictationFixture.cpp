@@ -2,6 +2,7 @@
 
 #include "notch-surface/selfcheck/HostSurface.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/wire/Emit.h"
 
@@ -46,15 +47,13 @@ DictationFixture::DictationFixture(Frame& frame) : frame_(frame) {
 DictationFixture::~DictationFixture() { emitTap = nullptr; }
 
 std::unique_ptr<Surface> DictationFixture::dictSurface(const Json& payload) {
-    auto surface = liveFixtures(frame_).machine.makeSurface();
-    surface->handle(surfaceGeometryMessage(982));
-    surface->handle({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
+    auto surface = freshSurface(liveFixtures(frame_));
     feed(*surface, payload, "d1");
     return surface;
 }
 
 void DictationFixture::feed(Surface& surface, const Json& payload, const std::string& turn) {
-    surface.handle({{"t", "view"}, {"epoch", 1}, {"turnId", turn}, {"seq", ++seq_}, {"state", "reply"}, {"payload", payload}});
+    push(surface, seq_, turn, payload);
 }
 
 void DictationFixture::say(Surface& surface, Json message) {

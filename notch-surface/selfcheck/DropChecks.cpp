@@ -7,6 +7,7 @@
 #include "notch-surface/selfcheck/HostSurface.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/Probes.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/selfcheck/SelectionProbes.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
@@ -198,12 +199,8 @@ void dropDragChecks(Frame& frame) {
 void dropDismissCheck(Frame& frame) {
     LiveFixtures& live = liveFixtures(frame);
     Surface& s = pearlSurface(live);
-    s.handle({{"t", "view"},
-              {"epoch", 1},
-              {"turnId", "drop-card"},
-              {"seq", ++live.pearlSeq},
-              {"state", "notice"},
-              {"payload", {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}}}});
+    push(s, live.pearlSeq, "drop-card",
+         {{"message", "1 file attached"}, {"chips", Json::array({"Q3 deck.pdf"})}, {"dropActions", true}}, "notice");
     bool found = false;
     std::optional<platform::Color> fill;
     findDismiss(s.content(), found, fill);

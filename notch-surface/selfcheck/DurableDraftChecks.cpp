@@ -51,12 +51,6 @@ void typeOver(Surface& s, const std::string& text) {
     s.composeTextChanged(*field);
 }
 
-std::unique_ptr<Surface> durableSurface(LiveFixtures& live, bool configured) {
-    auto s = live.machine.makeSurface();
-    s->handle(surfaceGeometryMessage(982));
-    if (configured) s->handle({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
-    return s;
-}
 
 // A restore into the closed surface, then the first editable row. False when the row never came.
 bool restoreChecks(Frame& frame, Surface& s) {
@@ -175,7 +169,7 @@ void wirePayloadCheck(Frame& frame) {
 
 // Typing before the host has named any session: held, then published unchanged at the first handshake.
 void earlyTypingChecks(Frame& frame) {
-    auto early = durableSurface(liveFixtures(frame), false);
+    auto early = freshSurface(liveFixtures(frame), false);
     Surface& s = *early;
     s.handle({{"t", "view"},
               {"epoch", 1},
@@ -203,7 +197,7 @@ void earlyTypingChecks(Frame& frame) {
 } // namespace
 
 void composeDurableDraftChecks(Frame& frame) {
-    auto durable = durableSurface(liveFixtures(frame), true);
+    auto durable = freshSurface(liveFixtures(frame), true);
     Surface& s = *durable;
     if (restoreChecks(frame, s)) {
         localTypingChecks(frame, s);

@@ -7,6 +7,7 @@
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/Near.h"
 #include "notch-surface/selfcheck/ReaderSurfaces.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/selfcheck/StreamFixtures.h"
 #include "notch-surface/selfcheck/StreamSections.h"
 #include "notch-surface/surface/ComposeTextView.h"
@@ -290,16 +291,10 @@ void edgeRuleChecks(Frame& frame) {
     LiveFixtures& live = liveFixtures(frame);
     Surface& s = pearlSurface(live);
     inkFeed(s, live.pearlSeq, "solid", true, pearlPayload(true));
-    s.handle({{"t", "view"},
-              {"epoch", 1},
-              {"turnId", "edge-rules"},
-              {"seq", ++live.pearlSeq},
-              {"state", "reply"},
-              {"payload",
-               {{"transcript", "What happened with the deck?"},
-                {"typeRow", true},
-                {"replyText",
-                 repeated("Maya moved the walkthrough to 3pm, and asked for the CAC numbers and one more pass. ", 24)}}}});
+    push(s, live.pearlSeq, "edge-rules",
+         {{"transcript", "What happened with the deck?"},
+          {"typeRow", true},
+          {"replyText", repeated("Maya moved the walkthrough to 3pm, and asked for the CAC numbers and one more pass. ", 24)}});
     std::vector<EdgeRuleView*> found;
     collectRules(SurfaceLabAccess::content(s), found);
     Json heights = Json::array();

@@ -10,6 +10,7 @@
 #include "notch-surface/selfcheck/HostSurface.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/selfcheck/PasteProbes.h"
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
@@ -49,7 +50,7 @@ struct Row {
     NotchWindow& window() const { return SurfaceLabAccess::window(s); }
     const std::string& draft() const { return s.compose().composeDraft; }
     bool focused() const { return s.compose().composeFocused; }
-    void feed(const std::string& turn, const Json& payload) { csFeed(s, seq, turn, payload); }
+    void feed(const std::string& turn, const Json& payload) { push(s, seq, turn, payload); }
     std::optional<Rect> control(const char* key) const { return s.snapshot().layout.control(key); }
     // The row holds `text`, selected whole, with the keyboard, and the compose board `pasted`.
     void pasteOverAll(const std::string& pasted) {

@@ -1,5 +1,8 @@
 #include "notch-surface/selfcheck/LiveFixtures.h"
 
+#include "notch-surface/selfcheck/HostSurface.h"
+#include "notch-surface/surface/Surface.h"
+
 namespace notch::selfcheck {
 
 LiveFixtures& liveFixtures(Frame& frame) {
@@ -10,6 +13,13 @@ LiveFixtures& liveFixtures(Frame& frame) {
 Surface& pearlSurface(LiveFixtures& live) {
     if (!live.pearl) live.pearl = live.machine.makeSurface();
     return *live.pearl;
+}
+
+std::unique_ptr<Surface> freshSurface(LiveFixtures& live, bool still) {
+    auto surface = live.machine.makeSurface();
+    surface->handle(surfaceGeometryMessage(982));
+    if (still) surface->handle({{"t", "config"}, {"tokens", {{"reducedMotion", true}}}});
+    return surface;
 }
 
 platform::Json composeSurfaceConfig() {

@@ -51,6 +51,10 @@ LiveFixtures& liveFixtures(Frame& frame);
 // The pearl section's surface, made on first use; its counter is `pearlSeq`.
 Surface& pearlSurface(LiveFixtures& live);
 
+// A fresh surface of the fixture machine at the fixture geometry; `still`
+// also turns motion off, so that what it shows is at rest at once.
+std::unique_ptr<Surface> freshSurface(LiveFixtures& live, bool still = true);
+
 // The config the live fixtures start from: black surface, light inks, the
 // shipped faces, and the six strings whose titles the press finders look for.
 platform::Json fixtureConfig(bool motion);

@@ -1,5 +1,6 @@
 #include "notch-surface/selfcheck/RideSurface.h"
 
+#include "notch-surface/selfcheck/InkProbes.h"
 #include "notch-surface/selfcheck/LiveFixtures.h"
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/surface/Surface.h"
@@ -164,10 +165,8 @@ std::optional<Rendering> render(Surface& surface) {
     const Layout& layout = surface.snapshot().layout;
     const double w = std::max(layout.windowSize.width, 1.0);
     const double h = std::max(layout.bar.height + 8, 1.0);
-    NotchView& view = SurfaceLabAccess::view(surface);
-    view.setNeedsDisplay(true);
-    platform::Bitmap bitmap = platform::renderToBitmap(view, 2);
-    const platform::Rect bounds = view.bounds();
+    platform::Bitmap bitmap = drawnPicture(surface);
+    const platform::Rect bounds = SurfaceLabAccess::view(surface).bounds();
     if (!bitmap.isUsable() || bounds.width < w || bounds.height < h) return std::nullopt;
     // The picture covers the view's bounds; its pixels per point hold for the (0, 0, w, h) corner too.
     const double scaleX = bitmap.width() / bounds.width;
@@ -180,10 +179,8 @@ std::optional<platform::Color> paper(Surface& surface, const std::string& key) {
     if (!rect) return std::nullopt;
     const auto drawn = render(surface);
     if (!drawn) return std::nullopt;
-    const int x = static_cast<int>((rect->minX() + rect->width / 3) * drawn->scaleX);
-    const int y = static_cast<int>((rect->minY() + 2) * drawn->scaleY);
-    if (x < 0 || y < 0 || x >= drawn->bitmap.width() || y >= drawn->bitmap.height()) return std::nullopt;
-    return drawn->bitmap.pixel(x, y);
+    return pixelAt(drawn->bitmap, SurfaceLabAccess::view(surface).bounds().size(),
+                   {rect->minX() + rect->width / 3, rect->minY() + 2});
 }
 
 double distance(const std::optional<platform::Color>& a, const std::optional<platform::Color>& b) {

@@ -145,7 +145,7 @@ TEST(ComposeFeeders, SurfaceFeedersAndTyping) {
     EXPECT_TRUE(surface->compose().composeDraft.empty());
 
     int seq = composeSeqStart;
-    csFeed(*surface, seq, "cs", {{"typeRow", true}, {"replyText", "Fixture reply."}});
+    push(*surface, seq, "cs", {{"typeRow", true}, {"replyText", "Fixture reply."}});
     EXPECT_EQ(surface->gate().lastSeq, 101);
     ASSERT_NE(surface->composeView(), nullptr);
     typeInto(*surface, "hello");
