@@ -1,5 +1,7 @@
 #include "tests/notch-surface/selfcheck/Catalogue.h"
 
+#include "tests/notch-surface/selfcheck/SelftestOutput.h"
+
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,10 +14,6 @@ std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool isCheckLine(const platform::Json& line) {
-    return line.is_object() && line.value("t", "") == "selftest" && line.contains("check");
 }
 
 } // namespace

@@ -13,6 +13,17 @@ std::map<std::string, platform::Json> SelftestOutput::notes() const {
     return byLabel;
 }
 
+bool isCheckLine(const platform::Json& line) {
+    return line.is_object() && line.value("t", "") == "selftest" && line.contains("check");
+}
+
+std::vector<std::pair<std::string, bool>> SelftestOutput::checks() const {
+    std::vector<std::pair<std::string, bool>> verdicts;
+    for (const auto& line : lines)
+        if (isCheckLine(line)) verdicts.emplace_back(line["check"].get<std::string>(), line["pass"].get<bool>());
+    return verdicts;
+}
+
 SelftestOutput runSelftest(const std::vector<std::string>& input, const std::vector<std::string>& args,
                            const ChildProcess::Options& options) {
     ChildProcess child(programPath("notch-surface"), args, options);

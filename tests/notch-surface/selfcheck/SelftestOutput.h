@@ -18,7 +18,12 @@ struct SelftestOutput {
 
     // The last note with each label.
     std::map<std::string, platform::Json> notes() const;
+    // The check lines' names and verdicts, in the order written.
+    std::vector<std::pair<std::string, bool>> checks() const;
 };
+
+// A line that gives one check's verdict.
+bool isCheckLine(const platform::Json& line);
 
 // Runs `notch-surface` as the host would, with `input` on its standard input
 // (none by default) and `args` on its command line. A run is slow on a loaded

@@ -27,13 +27,12 @@ Output selftest(const std::vector<std::string>& input, const std::vector<std::st
     return {output.lines, output.status};
 }
 
-bool isCheck(const platform::Json& line) { return line.value("t", "") == "selftest" && line.contains("check"); }
 
 // Replay lines: everything the mode writes before its first check line.
 std::vector<platform::Json> replayLines(const Output& run) {
     std::vector<platform::Json> lines;
     for (const auto& line : run.lines) {
-        if (isCheck(line) || line.contains("summary")) break;
+        if (vesk::test::isCheckLine(line) || line.contains("summary")) break;
         lines.push_back(line);
     }
     return lines;
@@ -50,7 +49,7 @@ TEST(SelftestProgram, EveryCheckPassesAndTheRunEndsWithItsSummary) {
     int checks = 0;
     std::set<std::string> names;
     for (const auto& line : run.lines) {
-        if (!isCheck(line)) continue;
+        if (!vesk::test::isCheckLine(line)) continue;
         ++checks;
         const auto name = line["check"].get<std::string>();
         EXPECT_EQ(line["pass"], true) << name;
@@ -105,7 +104,7 @@ TEST(SelftestProgram, TheDictationSurfacesEventsReachTheOutput) {
     ASSERT_EQ(run.status, 0);
     std::size_t first = run.lines.size(), last = 0;
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
-        if (!isCheck(run.lines[i]) || !run.lines[i]["check"].get<std::string>().starts_with("dict.")) continue;
+        if (!vesk::test::isCheckLine(run.lines[i]) || !run.lines[i]["check"].get<std::string>().starts_with("dict.")) continue;
         first = std::min(first, i);
         last = i;
     }

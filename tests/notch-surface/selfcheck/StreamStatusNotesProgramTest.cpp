@@ -24,11 +24,9 @@ const Output& run() {
         const vesk::test::SelftestOutput run = vesk::test::runSelftest();
         Output out;
         out.notes = run.notes();
-        for (const auto& line : run.lines) {
-            if (!line.is_object() || !line.contains("check")) continue;
-            const auto name = line["check"].get<std::string>();
+        for (const auto& [name, pass] : run.checks()) {
             out.checks.push_back(name);
-            out.verdicts[name] = line["pass"].get<bool>();
+            out.verdicts[name] = pass;
         }
         EXPECT_EQ(run.status, 0);
         return out;

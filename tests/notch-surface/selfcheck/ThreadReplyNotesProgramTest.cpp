@@ -25,8 +25,7 @@ Output runWith(const std::vector<std::string>& env = {}) {
     const vesk::test::SelftestOutput output = vesk::test::runSelftest({}, {"--selftest"}, options);
     Output run;
     run.notes = output.notes();
-    for (const auto& line : output.lines)
-        if (line.is_object() && line.contains("check")) run.checks[line["check"].get<std::string>()] = line["pass"].get<bool>();
+    for (const auto& [name, pass] : output.checks()) run.checks[name] = pass;
     EXPECT_EQ(output.status, 0);
     return run;
 }
