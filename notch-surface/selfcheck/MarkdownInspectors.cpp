@@ -14,7 +14,6 @@ namespace notch::selfcheck {
 namespace {
 
 constexpr double heavierWeight = 400.5;
-constexpr double opticalBoldSize = 6.01;
 constexpr int parseSamples = 9;
 
 template <class Test>
@@ -24,13 +23,13 @@ bool anyRun(const platform::AttributedString& text, Test test) {
     return false;
 }
 
-std::optional<double> axis(const platform::Font& font, std::uint32_t tag) {
+} // namespace
+
+std::optional<double> fontAxis(const platform::Font& font, std::uint32_t tag) {
     for (const auto& [key, value] : font.variations())
         if (key == tag) return value;
     return std::nullopt;
 }
-
-} // namespace
 
 platform::AttributedString md(const Frame& frame, const std::string& text, bool serif) {
     const Tokens& tokens = *frame.tokens;
@@ -60,8 +59,8 @@ double fastestParseSecs(const Frame& frame, const std::string& text) {
 
 bool isHeavierFont(const platform::Font& font) {
     if (font.isBold()) return true;
-    if (auto weight = axis(font, MDStyle::wghtAxisTag); weight && *weight > heavierWeight) return true;
-    auto optical = axis(font, MDStyle::opszAxisTag);
+    if (auto weight = fontAxis(font, MDStyle::wghtAxisTag); weight && *weight > heavierWeight) return true;
+    auto optical = fontAxis(font, MDStyle::opszAxisTag);
     return optical && *optical <= opticalBoldSize && font.pointSize() > opticalBoldSize;
 }
 

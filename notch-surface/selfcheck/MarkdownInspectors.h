@@ -15,6 +15,13 @@
 // start; none records a check.
 namespace notch::selfcheck {
 
+// An optical size this small (with room for rounding) is the serif's trimmed
+// bold cut.
+inline constexpr double opticalBoldSize = 6.01;
+
+// A font's setting of one variation axis; none when it leaves the axis alone.
+std::optional<double> fontAxis(const platform::Font& font, std::uint32_t tag);
+
 // The reply renderer with the run's tokens and the serif ink, linkify on: the
 // serif at 15 points when `serif`, else the interface font at 13.5.
 platform::AttributedString md(const Frame& frame, const std::string& text, bool serif = true);

@@ -1,6 +1,9 @@
 #include "notch-surface/selfcheck/TextMeasurers.h"
 
+#include "notch-surface/selfcheck/MarkdownInspectors.h"
+
 #include "notch-surface/wire/Leading.h"
+#include "notch-surface/wire/MDStyle.h"
 #include "notch-surface/wire/MarkdownRenderer.h"
 #include "notch-surface/wire/Tokens.h"
 #include "platform/text/TextLayout.h"
@@ -8,15 +11,7 @@
 namespace notch::selfcheck {
 namespace {
 
-constexpr std::uint32_t opsz = platform::fontTag("opsz");
-// An optical size this small is the trimmed cut, with room for rounding.
-constexpr double trimmedCutMax = 6.01;
-
-std::optional<double> opticalSizeOf(const platform::Font& font) {
-    for (const auto& [tag, value] : font.variations())
-        if (tag == opsz) return value;
-    return std::nullopt;
-}
+std::optional<double> opticalSizeOf(const platform::Font& font) { return fontAxis(font, MDStyle::opszAxisTag); }
 
 } // namespace
 
@@ -27,7 +22,7 @@ platform::AttributedString brandMD(const Tokens& typeTokens, const std::string& 
 std::optional<platform::Font> brandBoldRun(const platform::AttributedString& text) {
     for (const auto& run : text.runs()) {
         if (!run.attributes.font) continue;
-        if (auto size = opticalSizeOf(*run.attributes.font); size && *size <= trimmedCutMax) return run.attributes.font;
+        if (auto size = opticalSizeOf(*run.attributes.font); size && *size <= opticalBoldSize) return run.attributes.font;
     }
     return std::nullopt;
 }
