@@ -63,15 +63,8 @@ void look(const Surface& surface, ScrollTrack& track) {
     track.firstLineY.push_back(scroll->frame().minY() - scrolled);
 }
 
-std::optional<RideMark> typeFieldRide(const Surface& surface) {
-    const auto& rides = surface.rides().rides;
-    const auto ride = rides.find("typeField");
-    if (ride == rides.end()) return std::nullopt;
-    return RideMark{ride->second.x, ride->second.v};
-}
-
 bool rideUnchanged(const Surface& surface, const std::optional<RideMark>& before) {
-    return typeFieldRide(surface) == before;
+    return rideMark(surface, "typeField") == before;
 }
 
 bool queuedAnswerHeld(const Surface& surface, const std::string& text) {

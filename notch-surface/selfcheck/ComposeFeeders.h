@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/selfcheck/RideSurface.h"
 #include "platform/core/Json.h"
 
 #include <cstdint>
@@ -54,14 +55,7 @@ struct ScrollTrack {
 // One look at the compose row's scroll view; nothing when the row has none.
 void look(const Surface& surface, ScrollTrack& track);
 
-// The offset and velocity of the compose row's ride, when it has one.
-struct RideMark {
-    double offset = 0;
-    double velocity = 0;
-    bool operator==(const RideMark&) const = default;
-};
-std::optional<RideMark> typeFieldRide(const Surface& surface);
-// The row's ride stands where `before` found it (both absent counts as standing).
+// The row's ride ("typeField") stands where `before` found it (both absent counts as standing).
 bool rideUnchanged(const Surface& surface, const std::optional<RideMark>& before);
 
 // Some local answer is a queued typed submit of `text`.

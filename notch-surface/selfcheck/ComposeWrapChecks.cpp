@@ -44,10 +44,8 @@ ComposeTextView& field(Surface& s) { return *s.composeField(); }
 
 // The row's height ride, when it has one.
 std::optional<double> heightRide(const Surface& s) {
-    const auto& rides = s.rides().rides;
-    const auto ride = rides.find("typeField.height");
-    if (ride == rides.end()) return std::nullopt;
-    return ride->second.x;
+    const auto ride = rideMark(s, "typeField.height");
+    return ride ? std::optional(ride->offset) : std::nullopt;
 }
 
 void steps(Surface& s, int count) {
@@ -119,7 +117,7 @@ void wrapMidStream(Frame& frame, int& seq) {
     steps(*s, 4);
     const Surface::Shape cur = s->spring().cur;
     const Surface::Shape vel = s->spring().vel;
-    const auto ride = typeFieldRide(*s);
+    const auto ride = rideMark(*s, "typeField");
     const platform::View* editor = s->composeView();
     const platform::Button* disc = FilmLab::sendDisc(s->content());
     const std::int64_t relayouts = s->rides().relayoutCount;

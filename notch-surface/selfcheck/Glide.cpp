@@ -17,9 +17,8 @@ namespace {
 constexpr double liveEdgeInset = 18;
 
 double channelOffset(const Surface& surface, const char* key) {
-    const auto& rides = surface.rides().rides;
-    const auto ride = rides.find(key);
-    return ride == rides.end() ? 0 : ride->second.x;
+    const auto ride = rideMark(surface, key);
+    return ride ? ride->offset : 0;
 }
 
 // The frame-to-frame part: the previous disc centre and bar height.

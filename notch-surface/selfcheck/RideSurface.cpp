@@ -46,9 +46,8 @@ void push(Surface& surface, int& seq, const std::string& turn, const Json& paylo
 namespace {
 
 void measure(Surface& surface, const platform::Rect& rest, const platform::ScrollView& row, RideRun& result) {
-    const auto& rides = surface.rides().rides;
-    const auto ride = rides.find("typeField");
-    const double offset = ride == rides.end() ? 0 : ride->second.x;
+    const auto ride = rideMark(surface, "typeField");
+    const double offset = ride ? ride->offset : 0;
     if (std::fabs(offset) > 0.01) result.rode = true;
     const double liveH = surface.spring().cur[2];
     result.edgeErrPt = std::max(result.edgeErrPt, std::fabs(offset + rest.maxY() - (liveH - 18)));
@@ -205,6 +204,13 @@ bool neverFalls(const std::vector<double>& samples) {
 }
 
 Json rectOrEmpty(const std::optional<platform::Rect>& rect) { return rect ? rectJSON(*rect) : Json::object(); }
+
+std::optional<RideMark> rideMark(const Surface& surface, const std::string& key) {
+    const auto& rides = surface.rides().rides;
+    const auto ride = rides.find(key);
+    if (ride == rides.end()) return std::nullopt;
+    return RideMark{ride->second.x, ride->second.v};
+}
 
 platform::ScrollView* composeRow(const Surface& surface) {
     auto* view = surface.composeView();

@@ -118,6 +118,14 @@ bool neverFalls(const std::vector<double>& samples);
 // A rectangle as a note writes it; an empty object when missing.
 platform::Json rectOrEmpty(const std::optional<platform::Rect>& rect);
 
+// The offset and velocity of one ride channel ("typeField", "typeField.height" ...), when it rides.
+struct RideMark {
+    double offset = 0;
+    double velocity = 0;
+    bool operator==(const RideMark&) const = default;
+};
+std::optional<RideMark> rideMark(const Surface& surface, const std::string& key);
+
 // The compose row's scroll view; none while the row is not built.
 platform::ScrollView* composeRow(const Surface& surface);
 // Its frame; none while the row is not built.
