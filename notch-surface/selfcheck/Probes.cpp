@@ -22,8 +22,6 @@ namespace notch::selfcheck {
 namespace {
 
 constexpr double slack = 0.5;
-constexpr double springRate = 12.35;
-constexpr double springOmega = 14.610869241766556;
 constexpr double sampleStep = 0.0175;
 
 platform::Rect inset(const platform::Rect& r, double by) {

@@ -21,6 +21,10 @@ class Surface;
 // functions of their inputs and the frame's shared values; none records a check.
 namespace notch::selfcheck {
 
+// The shape spring's decay rate and its damped angular frequency, sqrt(366 - 12.35²).
+inline constexpr double springRate = 12.35;
+inline constexpr double springOmega = 14.610869241766556;
+
 // Half a point of slack on every side: the inner rectangle, shrunk by 0.5, lies
 // within the outer one grown by 0.5.
 bool rectContained(const platform::Rect& outer, const platform::Rect& inner);

@@ -4,6 +4,7 @@
 // reduced motion), three questions fold into one answered bubble without
 // dimming, and with the thread open the taken lines are rows of the document.
 #include "notch-surface/selfcheck/QueueSections.h"
+#include "notch-surface/selfcheck/Probes.h"
 #include "notch-surface/selfcheck/RideSurface.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/view/NotchView.h"
@@ -82,14 +83,12 @@ int distinct(const std::vector<double>& samples) {
 
 // How far the shape spring moves a ride channel in one frame; 0 without one.
 double allowedMove(const Surface& surface, const std::string& key) {
-    const auto& rides = surface.rides().rides;
-    const auto found = rides.find(key);
-    if (found == rides.end()) return 0;
-    const double x = found->second.x;
-    const double v = found->second.v;
-    const double omega = std::sqrt(366 - 12.35 * 12.35);
-    const double next =
-        std::exp(-12.35 * frameDt) * (x * std::cos(omega * frameDt) + (v + 12.35 * x) / omega * std::sin(omega * frameDt));
+    const auto ride = rideMark(surface, key);
+    if (!ride) return 0;
+    const double x = ride->offset;
+    const double v = ride->velocity;
+    const double next = std::exp(-springRate * frameDt) * (x * std::cos(springOmega * frameDt) +
+                                                          (v + springRate * x) / springOmega * std::sin(springOmega * frameDt));
     return std::fabs(next - x);
 }
 
