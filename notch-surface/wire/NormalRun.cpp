@@ -1,36 +1,38 @@
 #include "notch-surface/wire/NormalRun.h"
 
 #include "notch-surface/wire/Emit.h"
+#include "notch-surface/wire/IdleWatchdog.h"
 #include "notch-surface/wire/StdinReader.h"
 
 namespace notch {
 
 namespace {
 
-// Silence is measured on the monotonic clock, so a wall-clock change cannot end
-// the surface or keep it alive.
-constexpr double idleLimit = 30;
 constexpr double idleCheckPeriod = 5;
 
 } // namespace
 
 void runNormal(const SurfaceStarter& startSurface) {
+    // Silence is measured on the monotonic clock, so a wall-clock change cannot end
+    // the surface or keep it alive.
     platform::RealClock clock;
     platform::RunLoop mainLoop(clock);
 
     HostHandler surface = startSurface(mainLoop, clock);
 
-    double lastInput = clock.uptime();
+    IdleWatchdog watchdog(clock);
     StdinReader reader(
         mainLoop,
         [&](platform::Json object) {
-            lastInput = clock.uptime();
+            watchdog.lineArrived();
             surface(object);
+            // A message that took long to handle is no silence of the host's.
+            watchdog.lineArrived();
         },
-        [] { flushAndExit(0); });
+        [] { flushAndExit(0); }, &watchdog);
 
     mainLoop.addTimer(idleCheckPeriod, [&] {
-        if (clock.uptime() - lastInput > idleLimit) flushAndExit(0);
+        if (watchdog.silent(reader.pendingLines())) flushAndExit(0);
     });
 
     // "ready" goes out before the reader starts, so it is written even when the

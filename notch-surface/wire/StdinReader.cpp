@@ -4,8 +4,8 @@
 
 namespace notch {
 
-StdinReader::StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd)
-    : main_(main), onLine_(std::make_shared<OnLine>(std::move(onLine))), onEnd_(std::move(onEnd)),
+StdinReader::StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd, IdleWatchdog* watchdog)
+    : main_(main), onLine_(std::make_shared<OnLine>(std::move(onLine))), onEnd_(std::move(onEnd)), watchdog_(watchdog),
       readAhead_(std::make_shared<ReadAhead>(maxPendingLines, maxPendingBytes)),
       framer_(
           maxLine, [this](std::string_view line) { takeLine(line); }, [this] { postLog("dropped oversized stdin line"); }) {}
@@ -30,7 +30,7 @@ void StdinReader::finish() {
 
 void StdinReader::takeLine(std::string_view line) {
     if (line.empty()) return;
-    auto value = platform::parseJsonLine(line);
+    auto value = parsed(line);
     if (!value || !value->is_object()) {
         postLog("bad json line");
         return;
@@ -40,6 +40,15 @@ void StdinReader::takeLine(std::string_view line) {
         (*onLine)(std::move(object));
         readAhead->release(bytes);
     });
+}
+
+std::optional<platform::Json> StdinReader::parsed(std::string_view line) {
+    if (!watchdog_) return platform::parseJsonLine(line);
+    watchdog_->readingBegan();
+    auto value = platform::parseJsonLine(line);
+    if (value && value->is_object()) watchdog_->lineArrived();
+    watchdog_->readingEnded();
+    return value;
 }
 
 void StdinReader::postLog(const char* message) {

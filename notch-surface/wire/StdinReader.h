@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/wire/IdleWatchdog.h"
 #include "notch-surface/wire/ReadAhead.h"
 #include "platform/core/Json.h"
 #include "platform/core/LineFramer.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -30,7 +32,8 @@ public:
     static constexpr std::size_t maxPendingLines = 256;
     static constexpr std::size_t maxPendingBytes = 4'000'000;
 
-    StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd);
+    // `watchdog`, when given, hears of every line the reader parses.
+    StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd, IdleWatchdog* watchdog = nullptr);
     // Waits for the reading thread, which ends with its input.
     ~StdinReader();
     StdinReader(const StdinReader&) = delete;
@@ -49,12 +52,14 @@ public:
 
 private:
     void takeLine(std::string_view line);
+    std::optional<platform::Json> parsed(std::string_view line);
     void postLog(const char* message);
     void admit(std::size_t bytes);
 
     platform::RunLoop& main_;
     std::shared_ptr<OnLine> onLine_;
     OnEnd onEnd_;
+    IdleWatchdog* watchdog_;
     std::shared_ptr<ReadAhead> readAhead_;
     platform::LineFramer framer_;
     std::thread thread_;

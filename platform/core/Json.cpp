@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Text.h"
 #include "platform/core/WrittenJson.h"
 #include "platform/core/WriteAll.h"
@@ -45,10 +46,10 @@ std::optional<Json> parseJsonLine(std::string_view line) {
     // of its input and accept whatever follows it unread.
     if (line.find('\0') != std::string_view::npos) return std::nullopt;
     if (!nestingWithin(line, maxJsonDepth)) return std::nullopt;
-    Json value = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
-    if (!value.is_object() && !value.is_array()) return std::nullopt;
-    return value;
+    auto read = readJson(line);
+    auto* value = std::get_if<Json>(&read);
+    if (!value || (!value->is_object() && !value->is_array())) return std::nullopt;
+    return std::move(*value);
 }
 
 namespace {
@@ -168,8 +169,9 @@ bool appendWritten(std::string& out, const Json& value, KeyOrder order) {
         out.append(*text);
         return true;
     }
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    return !parsed.is_discarded() && append(out, parsed, order);
+    auto parsed = readJson(*text);
+    auto* reread = std::get_if<Json>(&parsed);
+    return reread && append(out, *reread, order);
 }
 
 } // namespace

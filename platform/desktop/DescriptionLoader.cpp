@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AttributeKeys.h"
 #include "platform/desktop/JsonLocations.h"
+#include "platform/core/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -894,19 +895,17 @@ std::variant<DesktopModel, DescriptionError> loadDescriptionText(const std::stri
     if (auto at = tooDeep(text, depthLimit))
         return DescriptionError{fileName, JsonLocations::lineOfOffset(text, *at),
                                 "the description nests deeper than " + std::to_string(depthLimit) + " levels"};
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        std::string what = error.what();
+    auto read = readJson(text);
+    if (auto* error = std::get_if<JsonReadError>(&read)) {
+        // A number too large for a double, for one.
+        if (error->numberOutOfRange) return DescriptionError{fileName, 1, "not valid JSON: " + error->message};
+        std::string what = error->message;
         auto cut = what.find("parse error");
         if (cut != std::string::npos) what = what.substr(cut);
-        return DescriptionError{fileName, JsonLocations::lineOfOffset(text, error.byte > 0 ? error.byte - 1 : 0),
+        return DescriptionError{fileName, JsonLocations::lineOfOffset(text, error->byte > 0 ? error->byte - 1 : 0),
                                 "not valid JSON: " + what};
-    } catch (const Json::exception& error) {
-        // A number too large for a double, for one.
-        return DescriptionError{fileName, 1, std::string("not valid JSON: ") + error.what()};
     }
+    Json root = std::move(std::get<Json>(read));
     try {
         return loadModel(root, folder);
     } catch (const Fault& fault) {

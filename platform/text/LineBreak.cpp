@@ -18,6 +18,14 @@ namespace {
 
 constexpr int unit = 1024;
 
+// Pango units, wide enough for the pen after any line the cap lets in.
+using Units = std::int64_t;
+
+Units toUnits(double points) {
+    // Beyond a billion points nothing is drawn; the bound keeps the product in range.
+    return static_cast<Units>(std::llround(std::clamp(points, -1e9, 1e9) * unit));
+}
+
 std::mutex quickMutex;
 
 WordWidthCache& wordWidthCache() {
@@ -122,16 +130,16 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     const double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
     const double d = style.firstLineHeadIndent - style.headIndent;
     const bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
-    const int firstX = wraps ? static_cast<int>(std::lround(std::max(0.0, d) * unit)) : 0;
-    const int restX = wraps ? static_cast<int>(std::lround(std::max(0.0, -d) * unit)) : 0;
-    const int full = wraps ? static_cast<int>(std::lround(std::max(1.0, width - offset) * unit)) : 0;
+    const Units firstX = wraps ? toUnits(std::max(0.0, d)) : 0;
+    const Units restX = wraps ? toUnits(std::max(0.0, -d)) : 0;
+    const Units full = wraps ? toUnits(std::max(1.0, width - offset)) : 0;
 
-    std::vector<int> stops;
-    for (double stop : style.tabStops) stops.push_back(static_cast<int>(std::lround(std::max(0.0, stop - offset) * unit)));
-    int interval = static_cast<int>(std::lround(
-        (style.defaultTabInterval > 0 ? style.defaultTabInterval : (style.tabStops.empty() ? 0 : style.tabStops.back())) * unit));
-    auto nextStop = [&](int x) {
-        for (int stop : stops)
+    std::vector<Units> stops;
+    for (double stop : style.tabStops) stops.push_back(toUnits(std::max(0.0, stop - offset)));
+    Units interval =
+        toUnits(style.defaultTabInterval > 0 ? style.defaultTabInterval : (style.tabStops.empty() ? 0 : style.tabStops.back()));
+    auto nextStop = [&](Units x) {
+        for (Units stop : stops)
             if (stop > x) return stop;
         if (interval <= 0) return x;
         return (x / interval + 1) * interval;
@@ -140,8 +148,8 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     RunMetrics base = metricsOf(font);
     std::vector<LineBreak> lines;
     LineBreak line{0, 0, firstX, 0, 0, 0};
-    int lineX = firstX; // pen position
-    int contentRight = firstX;
+    Units lineX = firstX; // pen position
+    Units contentRight = firstX;
     RunMetrics lineMetrics{0, 0};
     bool lineEmpty = true;
     // A wrapped line's width leaves out the spaces it ends with, as Pango's does.
@@ -157,12 +165,12 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     // Measures [from, to) starting at pen `x`; answers the pen after it and the
     // right edge of its last character that is not a space, or nullopt.
     struct Span {
-        int pen;
-        int right;
+        Units pen;
+        Units right;
         RunMetrics metrics;
     };
     std::size_t runIndex = 0;
-    auto measure = [&](std::size_t from, std::size_t to, int x) -> std::optional<Span> {
+    auto measure = [&](std::size_t from, std::size_t to, Units x) -> std::optional<Span> {
         Span span{x, x, {0, 0}};
         while (runIndex > 0 && runs[runIndex].from > from) --runIndex;
         while (runIndex + 1 < runs.size() && runs[runIndex].to <= from) ++runIndex;
@@ -173,9 +181,9 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
             span.metrics.ascent = std::max(span.metrics.ascent, run.metrics.ascent);
             span.metrics.descent = std::max(span.metrics.descent, run.metrics.descent);
             if (run.attributes->attachment) {
-                int w = static_cast<int>(std::lround(run.attributes->attachment->bounds.width * unit));
+                Units w = toUnits(run.attributes->attachment->bounds.width);
                 std::size_t count = (b - a) / 3;
-                span.pen += static_cast<int>(count) * w;
+                span.pen += static_cast<Units>(count) * w;
                 span.right = span.pen;
                 continue;
             }
@@ -211,6 +219,40 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     if (U_FAILURE(status)) return std::nullopt;
     std::size_t segmentStart = 0;
     bool failed = false;
+    auto lineLimit = [&] { return line.x + (lines.empty() ? full - firstX : full - restX); };
+    auto startLine = [&](std::size_t at) {
+        closeLine(at, true);
+        line = LineBreak{static_cast<int>(at), 0, restX, 0, 0, 0};
+        lineX = restX;
+        contentRight = restX;
+        lineMetrics = {0, 0};
+        lineEmpty = true;
+    };
+    auto take = [&](const Span& span) {
+        lineX = span.pen;
+        contentRight = std::max(contentRight, span.right);
+        lineMetrics.ascent = std::max(lineMetrics.ascent, span.metrics.ascent);
+        lineMetrics.descent = std::max(lineMetrics.descent, span.metrics.descent);
+        lineEmpty = false;
+    };
+    // A word wider than the line goes on lines of its own, broken between its
+    // grapheme clusters, each measured once: time linear in the word.
+    auto breakWideWord = [&](std::size_t from, std::size_t to) {
+        std::size_t clusterStart = from;
+        for (std::size_t end : graphemeEnds(s.substr(from, to - from))) {
+            std::size_t clusterEnd = from + end;
+            auto span = measure(clusterStart, clusterEnd, lineX);
+            if (!span) return false;
+            if (!lineEmpty && span->right > lineLimit()) {
+                startLine(clusterStart);
+                span = measure(clusterStart, clusterEnd, lineX);
+                if (!span) return false;
+            }
+            take(*span);
+            clusterStart = clusterEnd;
+        }
+        return true;
+    };
     for (int32_t next = ubrk_following(breaker, 0); next != UBRK_DONE && !failed; next = ubrk_next(breaker)) {
         std::size_t segmentEnd = static_cast<std::size_t>(next);
         auto span = measure(segmentStart, segmentEnd, lineX);
@@ -218,30 +260,19 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
             failed = true;
             break;
         }
-        int limit = line.x + (lines.empty() ? full - firstX : full - restX);
-        if (wraps && !lineEmpty && span->right > limit) {
-            closeLine(segmentStart, true);
-            line = LineBreak{static_cast<int>(segmentStart), 0, restX, 0, 0, 0};
-            lineX = restX;
-            contentRight = restX;
-            lineMetrics = {0, 0};
-            lineEmpty = true;
+        if (wraps && !lineEmpty && span->right > lineLimit()) {
+            startLine(segmentStart);
             span = measure(segmentStart, segmentEnd, lineX);
             if (!span) {
                 failed = true;
                 break;
             }
-            limit = line.x + full - restX;
         }
-        if (wraps && span->right > limit) {
-            failed = true; // a word wider than the line: broken between characters by the full layout
-            break;
+        if (wraps && span->right > lineLimit()) {
+            failed = !breakWideWord(segmentStart, segmentEnd);
+        } else {
+            take(*span);
         }
-        lineX = span->pen;
-        contentRight = std::max(contentRight, span->right);
-        lineMetrics.ascent = std::max(lineMetrics.ascent, span->metrics.ascent);
-        lineMetrics.descent = std::max(lineMetrics.descent, span->metrics.descent);
-        lineEmpty = false;
         segmentStart = segmentEnd;
     }
     if (failed) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,16 +14,17 @@ namespace platform {
 struct LineBreak {
     int start = 0;
     int length = 0;
-    int x = 0;
-    int width = 0;
+    std::int64_t x = 0;
+    std::int64_t width = 0; // an unwrapped line of one long word passes what an int holds
     int height = 0;
     int ascent = 0; // from the line's top to its baseline
 };
 
 // The lines of a plain paragraph found from cached word widths, without
 // shaping it whole. nullopt when the paragraph needs the full layout: other
-// scripts, glyphs its fonts lack, kerning attributes, centred text, tabs
-// without stops or a word wider than the line.
+// scripts, glyphs its fonts lack, kerning attributes, centred text or tabs
+// without stops. A word wider than the line is broken between its grapheme
+// clusters, as the full layout breaks it.
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
                                                       const ParagraphStyle& style, const Font& font, double width);
 

@@ -3,6 +3,7 @@
 #include "platform/text/Font.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ namespace platform {
 // wrapped line leaves out of its width; both come from one shaping of the
 // word. -1 when the font lacks a glyph for it.
 struct WordWidths {
-    int full = -1;
-    int core = -1;
+    // Wide: one unbroken word of a few hundred thousand letters passes what an
+    // int holds in Pango units.
+    std::int64_t full = -1;
+    std::int64_t core = -1;
 };
 
 class FontWords;

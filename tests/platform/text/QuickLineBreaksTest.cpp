@@ -70,7 +70,6 @@ TEST(QuickLineBreaks, LeaveHardCasesToTheFullLayout) {
     EXPECT_TRUE(quick("plain words"));
     EXPECT_FALSE(quick("emoji \xF0\x9F\x98\x80 here"));
     EXPECT_FALSE(quick("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D")); // right to left
-    EXPECT_FALSE(quick(std::string(200, 'x')));              // wider than the line
     ParagraphStyle centred;
     centred.alignment = TextAlignment::center;
     EXPECT_FALSE(quick("centred", centred));
@@ -150,4 +149,63 @@ TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
             EXPECT_EQ(again.core, again.full) << words[i];
     }
     EXPECT_EQ(kept.widths(pieces, "\xE2\x80\x8B\xF0\x9F\xAB\xA0").full, -1) << "a glyph the font lacks";
+}
+
+// Each line of a word wider than the line holds as many of its letters as fit,
+// and no hyphen is added: lines are drawn as their own text.
+TEST(QuickLineBreaks, AWordWiderThanTheLineFillsEachLineWithTheLettersThatFit) {
+    Font font = Font::system(14);
+    TextAttributes attrs;
+    attrs.font = font;
+    auto widthOf = [&](const std::string& s) {
+        auto one = quickLineBreaks(AttributedString(s, attrs), 0, s.size(), ParagraphStyle{}, font, 0);
+        return one ? (*one)[0].width : -1;
+    };
+    const std::int64_t w = widthOf("w");
+    for (double width : {60.0, 120.0, 200.0}) {
+        std::string s = "see " + std::string(150, 'w') + " and then a few words more";
+        auto quick = quickLineBreaks(AttributedString(s, attrs), 0, s.size(), ParagraphStyle{}, font, width);
+        ASSERT_TRUE(quick) << width;
+        const auto limit = static_cast<std::int64_t>(width * 1024);
+        EXPECT_EQ((*quick)[0].start, 0) << width; // "see" alone: the word does not fit beside it
+        EXPECT_EQ((*quick)[1].start, 4) << width;
+        std::size_t letters = 0;
+        for (std::size_t i = 1; i < quick->size() && letters < 150; ++i) {
+            const LineBreak& line = (*quick)[i];
+            std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(line.length), 150 - letters);
+            letters += count;
+            EXPECT_LE(line.width, limit) << width << " line " << i;
+            if (letters < 150) EXPECT_GT(line.width + w, limit) << width << " line " << i;
+        }
+        EXPECT_EQ(letters, 150u) << width;
+        EXPECT_EQ(quick->back().start + quick->back().length, static_cast<int>(s.size()));
+    }
+}
+
+// Hundreds of thousands of letters without a space: every line fits and the sums
+// stay exact where an int of Pango units would have overflowed.
+TEST(QuickLineBreaks, AnEndlessWordFillsLinesThatFit) {
+    Font font = Font::system(14);
+    TextAttributes attrs;
+    attrs.font = font;
+    const std::string word(300'000, 'w');
+    const double width = 280;
+    auto quick = quickLineBreaks(AttributedString(word, attrs), 0, word.size(), ParagraphStyle{}, font, width);
+    ASSERT_TRUE(quick);
+    ASSERT_GT(quick->size(), 1000u);
+    std::size_t covered = 0;
+    for (const LineBreak& line : *quick) {
+        EXPECT_EQ(static_cast<std::size_t>(line.start), covered);
+        EXPECT_LE(line.width, static_cast<std::int64_t>(width * 1024));
+        covered += static_cast<std::size_t>(line.length);
+    }
+    EXPECT_EQ(covered, word.size());
+    // Unwrapped, the one line is as wide as its letters together.
+    auto unwrapped = quickLineBreaks(AttributedString(word, attrs), 0, word.size(), ParagraphStyle{}, font, 0);
+    ASSERT_TRUE(unwrapped);
+    ASSERT_EQ(unwrapped->size(), 1u);
+    auto one = quickLineBreaks(AttributedString("w", attrs), 0, 1, ParagraphStyle{}, font, 0);
+    ASSERT_TRUE(one);
+    EXPECT_GT((*unwrapped)[0].width, std::int64_t{1} << 31);
+    EXPECT_EQ((*unwrapped)[0].width, (*one)[0].width * 300'000);
 }
