@@ -186,8 +186,7 @@ TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
                             R"({"t":"composeDraftFlush","requestId":"after"})"},
                            &status);
     EXPECT_EQ(output,
-              (std::vector<std::string>{ready, logLine("bad json line"),
-                                        R"({"t":"composeDraftFlushed","requestId":"after"})"}));
+              (std::vector<std::string>{ready, logLine("bad json line"), R"({"t":"composeDraftFlushed","requestId":"after"})"}));
     EXPECT_EQ(status, 0);
 }
 
@@ -223,6 +222,17 @@ std::string runWithDefaultSigpipe(const std::string& script) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return text;
+}
+
+// An object of a hundred thousand keys, near the line cap, is read like any other
+// line, and the line behind it is answered.
+TEST(NotchSurfaceProgram, AWideObjectIsReadAndTheNextLineAnswered) {
+    std::string ping = R"({"t":"ping")";
+    for (int i = 0; i < 100'000; ++i) ping += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    ping += "}";
+    ASSERT_LT(ping.size(), 2'000'000u);
+    auto output = exchange({ping, R"({"t":"composeDraftFlush","requestId":"after"})"});
+    EXPECT_NE(std::find(output.begin(), output.end(), R"({"t":"composeDraftFlushed","requestId":"after"})"), output.end());
 }
 
 TEST(NotchSurfaceProgram, AClosedOutputEndsTheProgramCleanly) {
