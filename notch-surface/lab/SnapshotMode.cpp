@@ -8,6 +8,7 @@
 #include "notch-surface/lab/MotionRuns.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/wire/Emit.h"
+#include "platform/fs/FileOperations.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,7 +49,8 @@ platform::Json interfaceStrings() {
 }
 
 [[noreturn]] void filmRun(SnapshotRun& run, const FilmLab::Request& request) {
-    FilmLab lab(run.surface(), run.outDir(), request.label, [&run] { return run.nextSeq(); }, run.compositor());
+    FilmLab lab(
+        run.surface(), run.outDir(), request.label, [&run] { return run.nextSeq(); }, run.compositor());
     auto films = lab.run(request);
     emit({{"t", "snapshot"}, {"done", true}, {"dir", run.outDir()}, {"films", films.size()}});
     if (films.empty()) labErrorLine("film: no film was rendered");
@@ -73,6 +75,11 @@ void runSnapshot(const std::string& outDir, const std::vector<std::string>& args
         labErrorLine("snapshot: cannot create " + outDir + ": " + error);
         std::_Exit(1);
     }
+    // A run killed mid-write leaves no temporary: this one removes its own on
+    // termination, and those of earlier runs that died are swept now.
+    removeTemporaryOnTermination();
+    sweepStaleTemporaries(outDir);
+    sweepStaleTemporaries(platform::joinPath(outDir, "film"));
     // A manual clock: nothing of the surface fires by itself, every picture is
     // taken in program order.
     keepPictureMemory();
