@@ -8,6 +8,7 @@
 #include "notch-surface/lab/MotionRuns.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/wire/Emit.h"
+#include "platform/desktop/DesktopModel.h"
 #include "platform/fs/FileOperations.h"
 
 #include <algorithm>
@@ -57,6 +58,20 @@ platform::Json interfaceStrings() {
     flushAndExit(films.empty() ? 1 : 0);
 }
 
+// The run draws on the screen its geometry names. A machine without screens
+// (as off screen) lends it that one, so the window hangs from it at the
+// layout's size as on a display, instead of keeping its first size.
+void lendTheRunsScreen(platform::desktop::Desktop& desktop) {
+    desktop.change([](platform::desktop::DesktopModel& model) {
+        if (!model.screens.empty()) return;
+        platform::desktop::Screen screen;
+        screen.id = 0;
+        screen.frame = {0, 0, 1512, 982};
+        screen.scale = 2;
+        model.screens.push_back(screen);
+    });
+}
+
 } // namespace
 
 platform::Json snapshotGeometry() { return fixtures::geometryMessage(0, 663.5, 185, 32, 1512, 982); }
@@ -85,6 +100,7 @@ void runSnapshot(const std::string& outDir, const std::vector<std::string>& args
     keepPictureMemory();
     platform::ManualClock clock;
     LabMachine machine(clock);
+    lendTheRunsScreen(machine.desktop);
     SnapshotRun run(machine.surface, outDir);
     run.send(snapshotGeometry());
     run.send(snapshotConfig());

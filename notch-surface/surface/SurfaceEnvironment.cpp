@@ -155,15 +155,10 @@ void Surface::applyGeometry(const Geometry& geometry, bool) {
                               companion_.companionMenuReach, companion_.companionMenuReachUnknown, effectiveHistoryStamp());
     view_->companionDrawn = snapshot_.layout.companion;
 
-    const auto& size = snapshot_.layout.windowSize;
     if (auto placed = resolveScreen()) {
         auto frame = application_.windowServer().frameOf(*placed);
+        const auto& size = snapshot_.layout.windowSize;
         window_->setFrame({frame.x + snapshot_.layout.windowRelX, frame.maxY() - size.height, size.width, size.height}, true);
-    } else {
-        // No screen to place it on (a desktop without screens, as off screen):
-        // the window still takes the layout's size, or a taller panel is cut at its first size.
-        const auto& frame = window_->frame();
-        window_->setFrame({frame.x, frame.maxY() - size.height, size.width, size.height}, true);
     }
 
     spring_.target = shapeOf(snapshot_.layout);
