@@ -574,6 +574,26 @@ void checkStripPixels(const DefaultRun& run) {
     EXPECT_TRUE(run.png(stripFile("vocab", 15)) != run.png(stripFile("vocab", 16)));
 }
 
+void checkCompanionClose(const DefaultRun& run) {
+    SCOPED_TRACE("the face sheet and the call row of the run's companion close");
+    ASSERT_EQ(run.sheets.size(), 1u);
+    const platform::Json& sheet = run.sheets[0];
+    EXPECT_EQ(sheet["file"], "CMP-00-face-sheet.png");
+    EXPECT_GE(sheet["faces"].get<int>(), 1);
+    EXPECT_FALSE(sheet["dir"].get<std::string>().empty());
+    // Some face is drawn on the sheet's black: not every pixel of its first column is black.
+    const platform::Bitmap face = pixelsOf(run.png("CMP-00-face-sheet.png"));
+    bool inked = false;
+    for (int y = 0; y < face.height() && !inked; y += 2)
+        for (int x = 0; x < std::min(face.width(), 224) && !inked; x += 2) inked = !near(face.pixel(x, y), 0, 0, 0);
+    EXPECT_TRUE(inked);
+    const platform::Json& controls = run.layouts["CMP-29-panel-call-row.png"]["controls"];
+    std::set<std::string> call;
+    for (const auto& [key, rect] : controls.items())
+        if (key.starts_with("thread.") && key.find("call") != std::string::npos) call.insert(key);
+    EXPECT_FALSE(call.empty()) << controls.dump();
+}
+
 TEST(SnapshotProgram, TheDefaultRunWritesItsWholeCatalogueInOrder) {
     DefaultRun run;
     runDefaultCatalogue(run);
@@ -583,6 +603,7 @@ TEST(SnapshotProgram, TheDefaultRunWritesItsWholeCatalogueInOrder) {
     checkLaterScenes(run);
     checkFieldNotes(run);
     checkStripPixels(run);
+    checkCompanionClose(run);
 }
 
 TEST(SnapshotProgram, AFolderThatCannotBeMadeEndsTheRunBeforeAnyOutput) {
