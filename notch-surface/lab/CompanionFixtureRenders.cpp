@@ -44,10 +44,12 @@ Json liveExtra(std::string_view face, Json live) {
     return extra;
 }
 
+// The thread keeps only rows that say something, so the call row carries its
+// title: with an empty one the picture named for it would show no call.
 Json callHistory() {
     return Json::array({{{"who", "user"}, {"text", "What's left on the Q4 Brazil plan?"}},
                         {{"who", "vesk"}, {"text", "Three open questions: the Lisbon offsite, paid social, the booth."}},
-                        {{"who", "call"}, {"text", ""}, {"meta", "Talked it through"}},
+                        {{"who", "call"}, {"text", "Call · 1:05"}, {"meta", "Talked it through"}},
                         {{"who", "vesk"}, {"text", "Moved the Lisbon offsite to the 14th and told the team."}}});
 }
 
@@ -85,9 +87,11 @@ private:
         show("CMP-01-rest.png", "cmp-rest", "dormant", FilmLab::cmp("rest"));
         show("CMP-02-hover.png", "cmp-rest", "dormant", FilmLab::cmp("hover"));
         show("CMP-03-hover-tip.png", "cmp-rest", "dormant", FilmLab::cmp("hover", {{"tip", true}}));
-        show("CMP-04-status-working.png", "cmp-work", "thinking", FilmLab::cmp("status", {{"status", working}, {"face", "working"}}));
+        show("CMP-04-status-working.png", "cmp-work", "thinking",
+             FilmLab::cmp("status", {{"status", working}, {"face", "working"}}));
         show("CMP-05-status-done.png", "cmp-work", "reply",
-             FilmLab::cmp("status", {{"status", status("done", "✓ Reminder set Tomorrow 9:00 AM")}, {"face", "done"}, {"happy", true}}),
+             FilmLab::cmp("status",
+                          {{"status", status("done", "✓ Reminder set Tomorrow 9:00 AM")}, {"face", "done"}, {"happy", true}}),
              {{"replyText", "Reminder set."}});
         show("CMP-06-unread.png", "cmp-rest", "dormant", FilmLab::cmp("rest", {{"unread", true}}));
         show("CMP-07-hover-while-working.png", "cmp-work", "thinking",
@@ -115,8 +119,8 @@ private:
         Json payload = FilmLab::cmpChat();
         payload["composeRows"] = std::max(4, SurfaceLabAccess::compose(surface_).composeRows);
         payload["_dict"] = {{"phase", "listening"}, {"levels", {0.35, 0.8, 0.55, 0.9, 0.4, 0.7, 0.95, 0.6}}};
-        show("CMP-11-panel-dictating-4-lines.png", "cmp-dict", "reply", FilmLab::cmp("panel", {{"dict", true}, {"face", "listening"}}),
-             std::move(payload));
+        show("CMP-11-panel-dictating-4-lines.png", "cmp-dict", "reply",
+             FilmLab::cmp("panel", {{"dict", true}, {"face", "listening"}}), std::move(payload));
         surface_.resetRowDictationForLab();
         surface_.clearCompose();
     }
@@ -194,13 +198,14 @@ private:
 
         view("cmp-cards", "listening",
              FilmLab::cmp("live", liveExtra("working", FilmLab::cmpLiveWith(FilmLab::cmpLive("working", "Live"),
-                                                                             {{"cards", FilmLab::cmpCards()}}))));
+                                                                            {{"cards", FilmLab::cmpCards()}}))));
         run_.feedWaves("cmp-cards", waveCount);
         run_.render("CMP-27-live-cards.png");
         Json captioned = {{"caption", FilmLab::cmpCaption}, {"cards", Json::array({FilmLab::cmpCards().at(1)})}};
         show("CMP-28-live-captions.png", "cmp-cards", "listening",
-             FilmLab::cmp("live", liveExtra("speaking", FilmLab::cmpLiveWith(
-                                                            FilmLab::cmpLive("speaking", "Live", false, false, false, true), captioned))));
+             FilmLab::cmp("live", liveExtra("speaking",
+                                            FilmLab::cmpLiveWith(FilmLab::cmpLive("speaking", "Live", false, false, false, true),
+                                                                 captioned))));
 
         surface_.clearCompose();
         Json thread = FilmLab::cmpChat();

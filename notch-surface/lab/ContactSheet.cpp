@@ -75,8 +75,8 @@ std::optional<platform::Rect> rectAt(const platform::Json& facts, const char* ke
     return platform::Rect{*x, *y, *w, *h};
 }
 
-void text(platform::GraphicsContext& context, const std::string& line, const platform::Font& font,
-          const platform::Color& color, platform::Point at) {
+void text(platform::GraphicsContext& context, const std::string& line, const platform::Font& font, const platform::Color& color,
+          platform::Point at) {
     platform::TextAttributes attributes;
     attributes.font = font;
     attributes.foreground = color;
@@ -118,8 +118,11 @@ EventLine eventLine(const platform::Json& facts) {
         parts.push_back("▸ " + joined);
     }
     std::string snaps;
-    for (const auto& [word, key] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"bar", "barJumpPt"}, {"row", "rowJumpPt"}, {"disc", "discJumpPt"}, {"text", "textJumpPt"}, {"reader", "readerJumpPt"}}) {
+    for (const auto& [word, key] : std::initializer_list<std::pair<const char*, const char*>>{{"bar", "barJumpPt"},
+                                                                                              {"row", "rowJumpPt"},
+                                                                                              {"disc", "discJumpPt"},
+                                                                                              {"text", "textJumpPt"},
+                                                                                              {"reader", "readerJumpPt"}}) {
         auto value = numberAt(facts, key);
         if (!value || !(*value > 0.01)) continue;
         snaps += (snaps.empty() ? "" : ", ") + std::string(word) + " " + printf1("%.1f", *value) + "pt";
@@ -200,8 +203,7 @@ std::string sheetMeasuresLine(const platform::Json& s) {
 
 std::string sheetSnapsLine(const platform::Json& s) {
     auto lost = s.find("focusLostMs");
-    const std::string focus =
-        lost != s.end() && lost->is_null() ? "focus kept" : "focus lost at " + v(s, "focusLostMs") + "ms";
+    const std::string focus = lost != s.end() && lost->is_null() ? "focus kept" : "focus lost at " + v(s, "focusLostMs") + "ms";
     std::string verdict = "HOLDS";
     if (!sheetLawsHold(s)) {
         verdict = "BROKEN (";
@@ -209,38 +211,63 @@ std::string sheetSnapsLine(const platform::Json& s) {
         for (std::size_t i = 0; i < broken.size(); ++i) verdict += (i ? ", " : "") + broken[i];
         verdict += ")";
     }
-    return "snaps: bar " + v(s, "barJumps") + " (max " + v(s, "maxBarJumpPt") + "pt), row " + v(s, "rowJumps") +
-           " (max " + v(s, "maxRowJumpPt") + "pt), disc " + v(s, "discJumps") + " (max " + v(s, "maxDiscJumpPt") +
-           "pt), text " + v(s, "textJumps") + " (max " + v(s, "maxTextJumpPt") + "pt), reader " + v(s, "readerJumps") +
-           " (max " + v(s, "maxReaderJumpPt") + "pt)  ·  row missing on " + v(s, "rowMissingFrames") +
-           " frames  ·  editor: rebuilt " + v(s, "rowRebuilds") + "×, " + focus + ", clicked back in " +
-           v(s, "refocusClicks") + "×  ·  law " + verdict;
+    return "snaps: bar " + v(s, "barJumps") + " (max " + v(s, "maxBarJumpPt") + "pt), row " + v(s, "rowJumps") + " (max " +
+           v(s, "maxRowJumpPt") + "pt), disc " + v(s, "discJumps") + " (max " + v(s, "maxDiscJumpPt") + "pt), text " +
+           v(s, "textJumps") + " (max " + v(s, "maxTextJumpPt") + "pt), reader " + v(s, "readerJumps") + " (max " +
+           v(s, "maxReaderJumpPt") + "pt)  ·  row missing on " + v(s, "rowMissingFrames") + " frames  ·  editor: rebuilt " +
+           v(s, "rowRebuilds") + "×, " + focus + ", clicked back in " + v(s, "refocusClicks") + "×  ·  law " + verdict;
 }
 
-void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double, double,
-                         const std::string& title, const platform::Json& summary, const std::string& path) {
-    if (cells.empty()) fail(title + ": not one frame could be captured");
-    const int n = static_cast<int>(cells.size());
-    const int cols = std::min(n, maxColumns);
-    const int rows = (n + cols - 1) / cols;
-    const double cellW = crop.width, cellH = crop.height;
-    const double sheetW = 2 * margin + cols * cellW + (cols - 1) * gap;
-    const double sheetH = 118 + rows * (cellH + 30) + (rows - 1) * gap;
+namespace {
+
+// The largest bitmap a sheet is drawn into: the side the pictures of this
+// system are read back at, and a pixel budget. A film with more rows than fit
+// is split into numbered sheets.
+constexpr double maxSidePx = platform::Image::maxSide;
+constexpr double maxSheetPixels = 64.0 * 1024 * 1024;
+
+double sheetHeight(int rows, double cellH) { return 118 + rows * (cellH + 30) + (rows - 1) * gap; }
+
+bool fits(double sheetW, double sheetH) {
     const double pxW = std::round(scale * sheetW), pxH = std::round(scale * sheetH);
-    // A side no pixel count can hold is as unallocatable as one the bitmap refuses.
-    if (!(pxW >= 1 && pxH >= 1 && pxW < 1e9 && pxH < 1e9)) {
-        fail(title + ": the contact sheet's bitmap could not be allocated");
-    }
-    platform::Bitmap sheet(static_cast<int>(pxW), static_cast<int>(pxH));
-    if (!sheet.isUsable()) fail(title + ": the contact sheet's bitmap could not be allocated");
-    std::optional<std::string> png;
+    return pxW >= 1 && pxH >= 1 && pxW <= maxSidePx && pxH <= maxSidePx && pxW * pxH <= maxSheetPixels;
+}
+
+// Sheet `index` (from 0) of a film's sheets: the first keeps the film's name,
+// the later ones take their number before the extension ("name.2.png").
+std::string sheetPath(const std::string& path, int index) {
+    if (index == 0) return path;
+    const std::string number = "." + std::to_string(index + 1);
+    const auto dot = path.rfind('.');
+    const auto slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + number;
+    return path.substr(0, dot) + number + path.substr(dot);
+}
+
+struct SheetPart {
+    std::string film;
+    std::string title;
+    int first = 0;
+    int count = 0;
+    int cols = 1;
+};
+
+void drawSheetPart(const std::vector<FilmLab::Cell>& cells, const SheetPart& part, const platform::Rect& crop,
+                   const platform::Json& summary, const std::string& path) {
+    const int rows = (part.count + part.cols - 1) / part.cols;
+    const double cellW = crop.width, cellH = crop.height;
+    const double sheetW = 2 * margin + part.cols * cellW + (part.cols - 1) * gap;
+    const double sheetH = sheetHeight(rows, cellH);
+    if (!fits(sheetW, sheetH)) FilmLab::fail(part.film + ": the contact sheet's bitmap could not be allocated");
+    platform::Bitmap sheet(static_cast<int>(std::round(scale * sheetW)), static_cast<int>(std::round(scale * sheetH)));
+    if (!sheet.isUsable()) FilmLab::fail(part.film + ": the contact sheet's bitmap could not be allocated");
     {
         platform::GraphicsContext context(sheet, scale);
-        if (!context.isUsable()) fail(title + ": the contact sheet's context could not be made");
+        if (!context.isUsable()) FilmLab::fail(part.film + ": the contact sheet's context could not be made");
         context.save();
         context.fillRect({0, 0, sheetW, sheetH}, ground);
 
-        std::string head = title;
+        std::string head = part.title;
         auto label = summary.find("label");
         if (label != summary.end() && label->is_string() && !label->get<std::string>().empty()) {
             head += "  ·  " + label->get<std::string>();
@@ -251,16 +278,47 @@ void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& c
         text(context, sheetSnapsLine(summary), platform::Font::monospacedSystem(10.5), verdict, {margin, 53});
         text(context, overlaysLine, platform::Font::monospacedSystem(10), grey.withAlpha(0.6), {margin, 71});
 
-        for (int i = 0; i < n; ++i) {
-            const int col = i % cols, row = i / cols;
-            drawCell(context, cells[static_cast<std::size_t>(i)], crop,
+        for (int i = 0; i < part.count; ++i) {
+            const int col = i % part.cols, row = i / part.cols;
+            drawCell(context, cells[static_cast<std::size_t>(part.first + i)], crop,
                      {margin + col * (cellW + gap), 102 + row * (cellH + 40)});
         }
         context.restore();
     }
-    png = sheet.pngData();
-    if (!png) fail(title + ": the contact sheet could not be encoded");
-    if (auto error = writeLabFile(path, *png); !error.empty()) fail("cannot write " + path + ": " + error);
+    auto png = sheet.pngData();
+    if (!png) FilmLab::fail(part.film + ": the contact sheet could not be encoded");
+    if (auto error = writeLabFile(path, *png); !error.empty()) FilmLab::fail("cannot write " + path + ": " + error);
+}
+
+} // namespace
+
+void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double, double, const std::string& title,
+                         const platform::Json& summary, const std::string& path) {
+    if (cells.empty()) fail(title + ": not one frame could be captured");
+    const int n = static_cast<int>(cells.size());
+    const int cols = std::min(n, maxColumns);
+    const int rows = (n + cols - 1) / cols;
+    const double sheetW = 2 * margin + cols * crop.width + (cols - 1) * gap;
+    // As many rows a sheet as its bitmap holds; a row that fits nowhere cannot be drawn.
+    int rowsPerSheet = rows;
+    if (!fits(sheetW, sheetHeight(rows, crop.height))) {
+        const double pxW = std::max(std::round(scale * sheetW), 1.0);
+        const double tallest = std::min(maxSidePx, maxSheetPixels / pxW) / scale;
+        const double perRow = crop.height + 30 + gap;
+        rowsPerSheet = static_cast<int>(std::clamp(std::floor((tallest - 118 + gap) / perRow), 1.0, double(rows)));
+        while (rowsPerSheet > 1 && !fits(sheetW, sheetHeight(rowsPerSheet, crop.height))) --rowsPerSheet;
+    }
+    const int perSheet = rowsPerSheet * cols;
+    const int sheets = (n + perSheet - 1) / perSheet;
+    for (int s = 0; s < sheets; ++s) {
+        SheetPart part;
+        part.film = title;
+        part.title = sheets == 1 ? title : title + "  ·  sheet " + std::to_string(s + 1) + " of " + std::to_string(sheets);
+        part.first = s * perSheet;
+        part.count = std::min(perSheet, n - part.first);
+        part.cols = cols;
+        drawSheetPart(cells, part, crop, summary, sheetPath(path, s));
+    }
 }
 
 } // namespace notch

@@ -1,8 +1,7 @@
 #include "notch-surface/lab/DefaultScenes.h"
 
-#include "notch-surface/lab/CompanionFixtureRenders.h"
-#include "notch-surface/lab/FaceSheet.h"
 #include "notch-surface/lab/LabFixtures.h"
+#include "notch-surface/lab/MotionRuns.h"
 #include "notch-surface/lab/SnapshotRun.h"
 
 #include <string>
@@ -40,8 +39,8 @@ void islandScenes(SnapshotRun& run) {
 }
 
 void optionScenes(SnapshotRun& run) {
-    for (auto [n, suffix] : {Option{0, "A-current"}, Option{1, "B-bolder-pill"}, Option{2, "C-outline"},
-                             Option{3, "D-quiet-large"}}) {
+    for (auto [n, suffix] :
+         {Option{0, "A-current"}, Option{1, "B-bolder-pill"}, Option{2, "C-outline"}, Option{3, "D-quiet-large"}}) {
         run.sendView("ob" + std::to_string(n), "reply", fixtures::meetingPair({{"_bub", n}}));
         run.render(std::string("OPT-bubble-") + suffix + ".png");
     }
@@ -96,8 +95,8 @@ void defaultScenes(SnapshotRun& run) {
 void closeDefaultRun(SnapshotRun& run) {
     run.surface().resetRowDictationForLab();
     run.surface().clearCompose();
-    renderFaceSheet(run);
-    renderCompanionFixtures(run);
+    // The face sheet draws the companion face, so the design is switched first.
+    faceRun(run);
 }
 
 } // namespace notch

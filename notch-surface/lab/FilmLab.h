@@ -132,13 +132,13 @@ public:
     // How much of a row's height change one frame step of its ride explains:
     // the whole change when the step covers it (one point of slack), else 0;
     // 0 when a rectangle or a ride is missing. `edge` does not enter it.
-    static double rowResolve(const std::optional<platform::Rect>& before, const std::optional<platform::Rect>& after,
-                             double edge, const std::optional<Surface::RideChannel>& rideBefore,
-                             const std::optional<Surface::RideChannel>& rideAfter,
-                             CompanionMotion::Curve curve = {366, 24.7});
+    static double rowResolve(const std::optional<platform::Rect>& before, const std::optional<platform::Rect>& after, double edge,
+                             const std::optional<Surface::RideChannel>& rideBefore,
+                             const std::optional<Surface::RideChannel>& rideAfter, CompanionMotion::Curve curve = {366, 24.7});
     // The film's contact sheet at `path`: a header of the summary's measures and
     // laws over a grid of the cells, each showing the top band `crop` of its
-    // capture; a sheet that cannot be made or written ends the program.
+    // capture; a sheet that cannot be made or written ends the program. A film
+    // with more rows than one sheet holds goes on in "<name>.2.png" and so on.
     static void writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
                            const std::string& title, const platform::Json& summary, const std::string& path);
 

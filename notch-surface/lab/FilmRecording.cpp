@@ -97,6 +97,8 @@ FilmRecording::FilmRecording(FilmLab& lab, const platform::Json& script, const s
     std::stable_sort(events_.begin(), events_.end(), [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
     lastEventFrame_ = events_.empty() ? 0 : events_.back().frame;
     lastFrame_ = std::max(static_cast<std::int64_t>(FilmLab::lengthFrame(script_)), lastEventFrame_ + 1);
+    // A shutdown in the setup leaves the film its first frame only.
+    if (lab_.shutdownAsked) lastFrame_ = 0;
     canvasH_ = std::max(surface_.snapshot().layout.windowSize.height, 1.0);
 }
 
@@ -110,6 +112,7 @@ void FilmRecording::restOnTheSetup() {
     lab_.turnPrefix = "film-" + stem_;
     lab_.rowsSeen.clear();
     lab_.refocusClicks = 0;
+    lab_.shutdownAsked = false;
     if (snapshotMode_) surface_.rollFilm(true);
     bool& hidden = SurfaceLabAccess::presence(surface_).hidden;
     wasHidden_ = hidden;
@@ -149,6 +152,8 @@ bool FilmRecording::nextFrame() {
     for (; nextEvent_ < events_.size() && events_[nextEvent_].frame == k; ++nextEvent_) {
         captions.push_back(lab_.apply(*events_[nextEvent_].event));
     }
+    // A shutdown ends the film with this frame; what follows it is never played.
+    if (lab_.shutdownAsked) lastFrame_ = k;
     // How far the shape moved at once with this frame's drained work and events.
     const auto now = leadingChannels();
     double barJump = 0;
@@ -225,9 +230,9 @@ platform::Json FilmRecording::finish(const std::string& dir) {
     line["film"] = stem_;
     line["frames"] = lastFrame_ + 1;
     line["cells"] = cells_.size();
-    for (const char* key : {"minAlpha", "maxCrop", "maxBarStepPt", "barJumps", "rowJumps", "discJumps", "textJumps",
-                            "readerJumps", "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps",
-                            "rowMissingFrames", "rowRebuilds", "panelRebuilds", "law"}) {
+    for (const char* key :
+         {"minAlpha", "maxCrop", "maxBarStepPt", "barJumps", "rowJumps", "discJumps", "textJumps", "readerJumps", "lineJumps",
+          "statusJumps", "statusOutOfOrderFrames", "micJumps", "rowMissingFrames", "rowRebuilds", "panelRebuilds", "law"}) {
         line[key] = summary[key];
     }
     emit(line);

@@ -11,6 +11,15 @@ namespace notch {
 // temporary file behind. Empty when written, else the error's description.
 std::string writeLabFile(const std::string& path, std::string_view bytes);
 
+// From now on a termination signal removes the temporary being written, if
+// any, before the process ends by it.
+void removeTemporaryOnTermination();
+
+// Removes the temporaries in `folder` that a process of this user left behind
+// and that no running process is writing any more (empty ones included); their
+// number. Other files, and temporaries of a running writer, stay.
+int sweepStaleTemporaries(const std::string& folder);
+
 // Makes the folder and its missing parents; one already there stays, with its
 // contents. Empty when the folder is there, else the error's description.
 std::string makeLabFolder(const std::string& path);

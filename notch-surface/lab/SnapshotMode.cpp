@@ -8,6 +8,8 @@
 #include "notch-surface/lab/MotionRuns.h"
 #include "notch-surface/lab/SnapshotRun.h"
 #include "notch-surface/wire/Emit.h"
+#include "platform/desktop/DesktopModel.h"
+#include "platform/fs/FileOperations.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,11 +50,26 @@ platform::Json interfaceStrings() {
 }
 
 [[noreturn]] void filmRun(SnapshotRun& run, const FilmLab::Request& request) {
-    FilmLab lab(run.surface(), run.outDir(), request.label, [&run] { return run.nextSeq(); }, run.compositor());
+    FilmLab lab(
+        run.surface(), run.outDir(), request.label, [&run] { return run.nextSeq(); }, run.compositor());
     auto films = lab.run(request);
     emit({{"t", "snapshot"}, {"done", true}, {"dir", run.outDir()}, {"films", films.size()}});
     if (films.empty()) labErrorLine("film: no film was rendered");
     flushAndExit(films.empty() ? 1 : 0);
+}
+
+// The run draws on the screen its geometry names. A machine without screens
+// (as off screen) lends it that one, so the window hangs from it at the
+// layout's size as on a display, instead of keeping its first size.
+void lendTheRunsScreen(platform::desktop::Desktop& desktop) {
+    desktop.change([](platform::desktop::DesktopModel& model) {
+        if (!model.screens.empty()) return;
+        platform::desktop::Screen screen;
+        screen.id = 0;
+        screen.frame = {0, 0, 1512, 982};
+        screen.scale = 2;
+        model.screens.push_back(screen);
+    });
 }
 
 } // namespace
@@ -73,11 +90,17 @@ void runSnapshot(const std::string& outDir, const std::vector<std::string>& args
         labErrorLine("snapshot: cannot create " + outDir + ": " + error);
         std::_Exit(1);
     }
+    // A run killed mid-write leaves no temporary: this one removes its own on
+    // termination, and those of earlier runs that died are swept now.
+    removeTemporaryOnTermination();
+    sweepStaleTemporaries(outDir);
+    sweepStaleTemporaries(platform::joinPath(outDir, "film"));
     // A manual clock: nothing of the surface fires by itself, every picture is
     // taken in program order.
     keepPictureMemory();
     platform::ManualClock clock;
     LabMachine machine(clock);
+    lendTheRunsScreen(machine.desktop);
     SnapshotRun run(machine.surface, outDir);
     run.send(snapshotGeometry());
     run.send(snapshotConfig());

@@ -7,6 +7,7 @@
 #include "notch-surface/selfcheck/GlideTypeSections.h"
 
 #include "notch-surface/lab/FilmLab.h"
+#include "notch-surface/layout/LayoutMetrics.h"
 #include "notch-surface/selfcheck/ComposeFeeders.h"
 #include "notch-surface/selfcheck/Glide.h"
 #include "notch-surface/selfcheck/Probes.h"
@@ -38,7 +39,8 @@ constexpr double frameDt = 1.0 / 120;
 const std::string w1 = "Can you move my 3pm";
 const std::string w2 = "Can you move my 3pm with Priya to Thursday morning, and tell her that the board prep ran long";
 
-const Json shortTurn = {{"transcript", "what is on today?"}, {"replyText", "Two meetings and a dentist at five."}, {"typeRow", true}};
+const Json shortTurn = {
+    {"transcript", "what is on today?"}, {"replyText", "Two meetings and a dentist at five."}, {"typeRow", true}};
 
 ComposeTextView& field(Surface& s) { return *s.composeField(); }
 
@@ -65,9 +67,7 @@ std::unique_ptr<Surface> shownSurface(Frame& frame, int& seq, const std::string&
     return s;
 }
 
-bool focus(Surface& s) {
-    return s.composeView() && SurfaceLabAccess::window(s).makeFirstResponder(s.composeView());
-}
+bool focus(Surface& s) { return s.composeView() && SurfaceLabAccess::window(s).makeFirstResponder(s.composeView()); }
 
 bool rests(const Surface& s) { return !s.springLive(); }
 
@@ -101,7 +101,8 @@ void layoutRules(Frame& frame) {
     const std::map<std::string, Rect> gaveUp = {{"replyBody", {20, 40, 500, 39}}, {"typeField", {20, 89, 500, 55}}};
     const std::map<std::string, Rect> movedDown = {{"replyBody", {20, 44, 500, 60}}, {"typeField", field}};
     const std::map<std::string, Rect> threadFrom = {{"threadScroll", from.at("replyBody")}, {"typeField", field}};
-    const std::map<std::string, Rect> threadTo = {{"threadScroll", gaveUp.at("replyBody")}, {"typeField", gaveUp.at("typeField")}};
+    const std::map<std::string, Rect> threadTo = {{"threadScroll", gaveUp.at("replyBody")},
+                                                  {"typeField", gaveUp.at("typeField")}};
     frame.check("compose.the-answer-giving-up-its-bottom-rides-but-anything-else-above-does-not",
                 !Surface::aboveTheStackMoved(from, gaveUp, 79) && Surface::aboveTheStackMoved(from, movedDown, 104) &&
                     Surface::aboveTheStackMoved(threadFrom, threadTo, 79));
@@ -151,9 +152,9 @@ void wrapMidStream(Frame& frame, int& seq) {
     const auto discBefore = discFrame(*s);
     const auto rowBefore = composeRowFrame(*s);
     s->rebuildControls();
-    frame.check("compose.the-wrap-lands-on-the-fresh-layout", !s->springLive() && s->rides().rides.empty() &&
-                                                                  s->composeView() && rowBefore && composeRowFrame(*s) == rowBefore &&
-                                                                  discBefore && discFrame(*s) == discBefore);
+    frame.check("compose.the-wrap-lands-on-the-fresh-layout", !s->springLive() && s->rides().rides.empty() && s->composeView() &&
+                                                                  rowBefore && composeRowFrame(*s) == rowBefore && discBefore &&
+                                                                  discFrame(*s) == discBefore);
 
     const bool shrank = retype(*s, w1);
     const bool liveAndFull = s->springLive() && s->content().alphaValue() >= 0.999;
@@ -181,9 +182,9 @@ void multiLineSend(Frame& frame, int& seq) {
                                            {"relayouts", rise},
                                            {"laidOutRows", s->rides().laidOutComposeRows},
                                            {"ownRidePt", rounded(ownRide, 1)}});
-    frame.check("compose.multi-line-send-has-one-transaction",
-                rowsBefore >= 3 && rise == 1 && s->compose().composeRows == 1 && s->rides().laidOutComposeRows == 1 &&
-                    s->springLive() && ownRide > 20);
+    frame.check("compose.multi-line-send-has-one-transaction", rowsBefore >= 3 && rise == 1 && s->compose().composeRows == 1 &&
+                                                                   s->rides().laidOutComposeRows == 1 && s->springLive() &&
+                                                                   ownRide > 20);
     const GlideRun collapse = glide(*s, glideFrames);
     frame.check("compose.a-multi-line-send-collapses-the-row-on-the-edge",
                 collapse.edgeErrPt < 0.01 && collapse.cropPt <= 0 && collapse.minAlpha >= 0.999 && rests(*s));
@@ -230,8 +231,7 @@ void wrapAtTheCap(Frame& frame, int& seq) {
 
 double largestStep(const std::vector<double>& positions) {
     double largest = 0;
-    for (std::size_t i = 1; i < positions.size(); ++i)
-        largest = std::max(largest, std::fabs(positions[i] - positions[i - 1]));
+    for (std::size_t i = 1; i < positions.size(); ++i) largest = std::max(largest, std::fabs(positions[i] - positions[i - 1]));
     return largest;
 }
 
@@ -316,18 +316,25 @@ Json threadPayload() {
     return payload;
 }
 
-// Where the row stands mid-wrap: its scroll view's height, the disc's top and the slot's top.
+// Where the row stands mid-wrap: its scroll view's height, the disc's top and
+// the slot's top; and what the layout gives the panel and the live reply.
 struct WrapMark {
     double rowH = 0;
     double discY = 0;
     double slotY = 0;
+    double barH = 0;
+    double replyH = 0;
 };
 
 WrapMark markWrap(const Surface& s) {
     const auto* row = composeRow(s);
     const auto disc = discFrame(s);
-    const auto slot = s.snapshot().layout.control("typeSubmit");
-    return {row ? row->frame().height : 0, disc ? disc->minY() : 0, slot ? slot->minY() : 0};
+    const Layout& layout = s.snapshot().layout;
+    const auto slot = layout.control("typeSubmit");
+    double replyH = 0;
+    for (const ThreadRow& r : layout.threadRows)
+        if (r.key == "live.vesk") replyH = r.rect.height;
+    return {row ? row->frame().height : 0, disc ? disc->minY() : 0, slot ? slot->minY() : 0, layout.bar.height, replyH};
 }
 
 void threadOpenWrap(Frame& frame, int& seq, const std::string& scenario) {
@@ -345,22 +352,30 @@ void threadOpenWrap(Frame& frame, int& seq, const std::string& scenario) {
     const double rowStep = after.rowH - before.rowH;
     const double stackMoved = after.slotY - before.slotY;
     const double discStep = after.discY - before.discY;
+    // The layout's rule for the stack under an open thread: it stays pinned to
+    // the panel's bottom, and the panel grows by the reply's growth until it
+    // reaches its cap. A snapshot of the same turn grows nothing.
+    const double replyGrowth = after.replyH - before.replyH;
+    const double panelGrowth = after.barH - before.barH;
+    const double cap = LayoutEngine::hardCapHFor(s->snapshot().layout.windowSize.height, s->geo().screen.height);
+    const bool atCap = after.barH >= cap - 0.51;
     const GlideRun run = glide(*s, glideFrames);
     frame.note("compose.thread-open-wrap-then-" + scenario, {{"underThread", underThread},
                                                              {"growRidePt", rounded(growRide, 1)},
                                                              {"rowHeightStepPt", rounded(rowStep, 1)},
                                                              {"stackMovedPt", rounded(stackMoved, 1)},
+                                                             {"replyGrowthPt", rounded(replyGrowth, 1)},
+                                                             {"panelGrowthPt", rounded(panelGrowth, 1)},
+                                                             {"atCap", atCap},
                                                              {"discStepPt", rounded(discStep, 1)},
                                                              {"cropPt", rounded(run.cropPt, 1)},
                                                              {"frames", run.frames}});
-    // After a streamed line the layout's own rules move the row: the thread window
-    // reaches the bottom of the fitted reply and what is pinned below it follows,
-    // so the row's stack goes down by the new line until the panel is at its cap.
-    // That case is measured in its note only.
-    if (scenario == "a-streamed-line") return;
+    const bool panelByTheRule =
+        atCap ? panelGrowth < std::max(replyGrowth, 0.0) + 0.51 : std::fabs(panelGrowth - replyGrowth) < 0.51;
+    const bool stackByTheRule = std::fabs(stackMoved - panelGrowth) < 0.51 && panelGrowth > -0.51 && panelByTheRule;
     frame.check("compose.with-the-thread-open-" + scenario + "-mid-wrap-keeps-the-ride-and-never-crops",
-                grew && underThread && growRide < -5 && std::fabs(rowStep) < 0.51 && std::fabs(stackMoved) < 0.51 &&
-                    run.cropPt <= 0 && run.minAlpha >= 0.999 && run.frames >= 6 && rests(*s) && s->rides().rides.empty());
+                grew && underThread && growRide < -5 && std::fabs(rowStep) < 0.51 && stackByTheRule && run.cropPt <= 0 &&
+                    run.minAlpha >= 0.999 && run.frames >= 6 && rests(*s) && s->rides().rides.empty());
 }
 
 void reducedMotionWrap(Frame& frame, int& seq) {
@@ -369,9 +384,9 @@ void reducedMotionWrap(Frame& frame, int& seq) {
     const bool changed = retype(*s, w2);
     const auto* row = composeRow(*s);
     const auto& rest = s->rides().composeRestSize;
-    frame.check("compose.reduced-motion-wrap-jumps-with-no-ride",
-                changed && s->compose().composeRows == 2 && !s->springLive() && s->rides().rides.empty() && row && rest &&
-                    row->frame().size() == *rest);
+    frame.check("compose.reduced-motion-wrap-jumps-with-no-ride", changed && s->compose().composeRows == 2 && !s->springLive() &&
+                                                                      s->rides().rides.empty() && row && rest &&
+                                                                      row->frame().size() == *rest);
 }
 
 } // namespace

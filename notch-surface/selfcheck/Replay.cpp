@@ -6,6 +6,8 @@
 #include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/HostMessage.h"
 #include "notch-surface/wire/RectJson.h"
+#include "notch-surface/wire/StdinReader.h"
+#include "platform/core/LineFramer.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -147,7 +149,8 @@ void Replay::printLayout(const std::string& label) const {
     platform::Json line = selftestLine();
     line["note"] = label;
     line["state"] = std::string(rawValue(state));
-    line["window"] = {{"x", round1(dx)}, {"y", 0}, {"w", round1(layout.windowSize.width)}, {"h", round1(layout.windowSize.height)}};
+    line["window"] = {
+        {"x", round1(dx)}, {"y", 0}, {"w", round1(layout.windowSize.width)}, {"h", round1(layout.windowSize.height)}};
     line["bar"] = rectJSON(movedRight(bar, dx));
     line["shape"] = rectJSON(platform::Rect{bar.x - flare + dx, 0, bar.width + 2 * flare, bar.height});
     line["notch"] = rectJSON(movedRight(layout.notch, dx));
@@ -169,8 +172,16 @@ void Replay::processLine(std::string_view line) {
 }
 
 void Replay::run(std::istream& input) {
-    std::string line;
-    while (std::getline(input, line)) processLine(line);
+    // Held to the normal run's line cap: a longer line is dropped whole with its log line.
+    platform::LineFramer framer(
+        StdinReader::maxLine, [this](std::string_view line) { processLine(line); },
+        [] { emitLog("dropped oversized stdin line"); });
+    constexpr std::size_t chunk = 64 * 1024;
+    std::string buffer(chunk, '\0');
+    while (input.read(buffer.data(), static_cast<std::streamsize>(chunk)) || input.gcount() > 0) {
+        framer.feed(std::string_view(buffer.data(), static_cast<std::size_t>(input.gcount())));
+    }
+    framer.finish();
     if (replayedAnything) return;
     for (const auto& scripted : builtInReplayScript()) processLine(scripted);
 }
@@ -200,9 +211,7 @@ const std::vector<std::string>& builtInReplayScript() {
 }
 
 std::string hex(const platform::Color& color) {
-    auto byte = [](double component) {
-        return static_cast<int>(std::clamp(std::round(component * 255), 0.0, 255.0));
-    };
+    auto byte = [](double component) { return static_cast<int>(std::clamp(std::round(component * 255), 0.0, 255.0)); };
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(color.red), byte(color.green), byte(color.blue));
     return text;

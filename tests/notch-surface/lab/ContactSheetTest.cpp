@@ -224,6 +224,39 @@ TEST(ContactSheet, TheHeaderLinesReadTheSummary) {
     EXPECT_TRUE(sheetLawsHold({{"law", {{"a", true}}}}));
 }
 
+TEST(ContactSheet, AFilmWithMoreRowsThanOneBitmapHoldsGoesOnInNumberedSheets) {
+    // 700 cells of a 120-point band: 175 rows, about 28,000 points, past what one sheet holds.
+    const std::string png = windowPng();
+    std::vector<FilmLab::Cell> cells;
+    for (int i = 0; i < 700; ++i) cells.push_back(cell(i - 1, Json::object(), png));
+    vesk::test::TempDir dir;
+    FilmLab::writeSheet(cells, crop, 600, 300, "long-classic", summaryHolding(true), dir / "long-classic.png");
+    std::vector<platform::Bitmap> sheets;
+    for (int i = 1; std::filesystem::exists(dir / (i == 1 ? "long-classic.png" : "long-classic." + std::to_string(i) + ".png"));
+         ++i) {
+        sheets.push_back(vesk::test::pixelsOf(
+            vesk::test::readFile(dir / (i == 1 ? "long-classic.png" : "long-classic." + std::to_string(i) + ".png"))));
+    }
+    ASSERT_GE(sheets.size(), 2u);
+    int rows = 0;
+    for (const auto& sheet : sheets) {
+        EXPECT_LE(sheet.height(), platform::Image::maxSide);
+        EXPECT_NEAR(sheet.width(), std::round(2 * (32 + 4 * crop.width + 30)), 1);
+        // Every row keeps its size: the sheet's height tells its rows.
+        const double h = sheet.height() / 2.0;
+        const double r = (h - 118 + 10) / (crop.height + 40);
+        EXPECT_NEAR(r, std::round(r), 0.01);
+        rows += static_cast<int>(std::round(r));
+    }
+    EXPECT_EQ(rows, 175);
+    // Each sheet's first cell shows its capture at the first cell's place.
+    for (auto& sheet : sheets) {
+        Sheet drawnSheet{std::move(sheet)};
+        EXPECT_TRUE(near(drawnSheet.at(16 + 55, 102 + 30 + 60), stripe));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), static_cast<long>(sheets.size()));
+}
+
 TEST(ContactSheet, ASheetThatCannotBeMadeOrWrittenEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     vesk::test::ChildTempFolders children;
@@ -238,7 +271,9 @@ TEST(ContactSheet, ASheetThatCannotBeMadeOrWrittenEndsTheProgram) {
     };
     for (const Case& c : {
              Case{{}, crop, dir / "none.png", "^film: film-classic: not one frame could be captured\n$"},
-             Case{{cell(0)}, Rect{0, 0, 1e7, 120}, dir / "huge.png",
+             Case{{cell(0)},
+                  Rect{0, 0, 1e7, 120},
+                  dir / "huge.png",
                   "^film: film-classic: the contact sheet's bitmap could not be allocated\n$"},
              Case{{cell(0)}, crop, dir / "taken.png", "^film: cannot write /.*/taken\\.png: Is a directory\n$"},
          }) {

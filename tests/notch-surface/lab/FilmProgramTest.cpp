@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,26 @@ std::vector<Json> filmLines(const Finished& done) {
     return lines;
 }
 
-const std::vector<std::string> filmLineKeys = {
-    "t", "film", "frames", "cells", "minAlpha", "maxCrop", "maxBarStepPt", "barJumps", "rowJumps", "discJumps",
-    "textJumps", "readerJumps", "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps", "rowMissingFrames",
-    "rowRebuilds", "panelRebuilds", "law"};
+const std::vector<std::string> filmLineKeys = {"t",
+                                               "film",
+                                               "frames",
+                                               "cells",
+                                               "minAlpha",
+                                               "maxCrop",
+                                               "maxBarStepPt",
+                                               "barJumps",
+                                               "rowJumps",
+                                               "discJumps",
+                                               "textJumps",
+                                               "readerJumps",
+                                               "lineJumps",
+                                               "statusJumps",
+                                               "statusOutOfOrderFrames",
+                                               "micJumps",
+                                               "rowMissingFrames",
+                                               "rowRebuilds",
+                                               "panelRebuilds",
+                                               "law"};
 
 // The pixel size a PNG's header gives.
 std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& path) {
@@ -141,8 +158,8 @@ void expectSheetSized(const std::string& path, const Json& frames, int cells, co
         const Json& bar = frame["bar"];
         const Json& target = frame["target"];
         left = std::min({left, bar["x"].get<double>(), target["x"].get<double>()});
-        right = std::max({right, bar["x"].get<double>() + bar["w"].get<double>(),
-                          target["x"].get<double>() + target["w"].get<double>()});
+        right = std::max(
+            {right, bar["x"].get<double>() + bar["w"].get<double>(), target["x"].get<double>() + target["w"].get<double>()});
         height = std::max({height, bar["h"].get<double>(), target["h"].get<double>()});
     }
     const double cellW = right + 24 - std::max(left - 24, 0.0);
@@ -171,8 +188,8 @@ void expectFilmAgrees(const Json& line, const Json& summary, const std::string& 
     const std::size_t faceKeys = summary.contains("maxThumbStepPt") ? 5 : 3;
     EXPECT_EQ(summary.size(), companion ? 54 + faceKeys : 54u) << stem;
     const Json& law = summary["law"];
-    EXPECT_EQ(law["geometryOnTheSpring"], summary["barJumps"] == 0 && summary["rowJumps"] == 0 &&
-                                              summary["discJumps"] == 0 && summary["textJumps"] == 0)
+    EXPECT_EQ(law["geometryOnTheSpring"],
+              summary["barJumps"] == 0 && summary["rowJumps"] == 0 && summary["discJumps"] == 0 && summary["textJumps"] == 0)
         << stem;
     EXPECT_EQ(law["cropStays0"], summary["cropFrames"] == 0) << stem;
     EXPECT_EQ(law["alphaStays1"].get<bool>(), summary["blankFrames"] == 0) << stem;
@@ -224,6 +241,18 @@ TEST(FilmProgram, EveryTableNameIsRecordedInTheDesignAsked) {
     for (std::size_t i = 0; i < lines.size(); ++i) expectFilmAgrees(lines[i], index["films"][i], out + "/film");
 }
 
+// The built-in films whose staging breaks a law by the surface's own rules, each with why.
+// A move between two companion shapes keeps its content only when neither is the
+// panel; opening the panel from the hover, or leaving it for a live call, blanks
+// the content and fades it back in once the shape is within 45 % of its move, so
+// the content is faded on those frames and, growing into the panel, the row
+// stands below the still-growing clip for the first faint frames of the fade.
+const std::set<std::pair<std::string, std::string>> expectedBreaks = {
+    {"cmp-hover-panel-companion", "alphaStays1"},
+    {"cmp-hover-panel-companion", "cropStays0"},
+    {"cmp-panel-live-companion", "alphaStays1"},
+};
+
 TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
     struct Case {
         std::string request;
@@ -249,7 +278,51 @@ TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
             expectFilmAgrees(lines[i], index["films"][i], out + "/film");
         }
         EXPECT_EQ(companion, c.companion) << c.request;
+        // Every law of every film holds, but for the breaks the films are meant to show.
+        for (const auto& summary : index["films"]) {
+            const std::string stem = summary["film"].get<std::string>();
+            for (const auto& [law, holds] : summary["law"].items()) {
+                const bool meant = expectedBreaks.count({stem, law}) != 0;
+                EXPECT_EQ(holds.get<bool>(), !meant) << stem << " " << law;
+            }
+        }
     }
+}
+
+TEST(FilmProgram, LegalFilmsOfManyFramesAndLongNamesRecordWithTheirIndex) {
+    TempDir dir;
+    const std::string longName(240, 'n');
+    // One event at frame 2,600: every fourth frame up to it is a cell, more
+    // rows than one sheet's bitmap holds.
+    writeFile(dir / "films.json", R"([{"_film":"late","at":[{"t":"view","turnId":"a","frame":2600}]},
+                                      {"_film":")" +
+                                      longName + R"(","ms":20}])");
+    const std::string out = dir / "shots";
+    Finished done = runFilms(out, {"--film", dir / "films.json", "--film-design", "classic"});
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.errors, "");
+    const Json index = Json::parse(readFile(out + "/film/_index.json"));
+    ASSERT_EQ(index["films"].size(), 2u);
+    EXPECT_EQ(index["films"][0]["film"], "late-classic");
+    EXPECT_GT(index["films"][0]["cells"].get<int>(), 600);
+    EXPECT_EQ(index["films"][1]["film"], longName + "-classic");
+    std::vector<std::string> sheets;
+    for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) {
+        const std::string name = entry.path().filename();
+        EXPECT_FALSE(name.starts_with(".")) << name;
+        if (name.starts_with("late-classic") && name.ends_with(".png")) sheets.push_back(name);
+    }
+    std::sort(sheets.begin(), sheets.end());
+    ASSERT_GE(sheets.size(), 2u);
+    EXPECT_EQ(sheets.back(), "late-classic.png");
+    EXPECT_EQ(sheets.front(), "late-classic.2.png");
+    for (const auto& sheet : sheets) {
+        const auto [w, h] = pngSize(out + "/film/" + sheet);
+        EXPECT_GT(h, 0u) << sheet;
+        EXPECT_LE(h, 16'384u) << sheet;
+    }
+    EXPECT_TRUE(std::filesystem::exists(out + "/film/" + longName + "-classic.png"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/film/" + longName + "-classic.json"));
 }
 
 TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {

@@ -78,8 +78,9 @@ TEST_F(FilmRecording, AMovingSurfaceIsPicturedEveryFourthFrameUntilAHundredMsAft
                          pictured.push_back(std::stoll(label.substr(label.rfind(' ') + 1)));
                          return run.composite(h, label);
                      }};
-    Recorded film = recordFilm(counting, dir.path(),
-                               {{"_film", "grow"}, {"ms", 1000}, {"at", Json::array({Film::at(0, Film::view("a", Film::restingAsk()))})}});
+    Recorded film =
+        recordFilm(counting, dir.path(),
+                   {{"_film", "grow"}, {"ms", 1000}, {"at", Json::array({Film::at(0, Film::view("a", Film::restingAsk()))})}});
     const Json& frames = film.record["frames"];
     std::optional<std::int64_t> rest;
     for (const auto& frame : frames) {
@@ -125,6 +126,22 @@ TEST_F(FilmRecording, EventsFallOnTheirFramesInScriptOrder) {
     EXPECT_EQ(unordered(film.record["script"]["at"]), unordered(at));
 }
 
+TEST_F(FilmRecording, AShutdownEndsTheFilmAfterItsFrameAndTheFilmIsStillWrittenWhole) {
+    const Json at =
+        Json::array({viewOf("first", {{"frame", 0}}), Json{{"t", "shutdown"}, {"frame", 2}}, viewOf("never", {{"frame", 5}})});
+    Recorded film = recordFilm(lab, dir.path(), {{"_film", "quit"}, {"ms", 100}, {"at", at}});
+    const Json& frames = film.record["frames"];
+    ASSERT_EQ(frames.size(), 4u) << "the settled start and frames 0 to 2";
+    EXPECT_EQ(frames.back()["k"], 2);
+    EXPECT_EQ(frames.back()["events"], Json::array({"shutdown"}));
+    EXPECT_EQ(film.summary["frames"], 3);
+    EXPECT_EQ(film.events.count(5), 0u);
+    EXPECT_EQ(lab.currentTurn.find("never"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "quit-classic.png"));
+    ASSERT_EQ(emittedOf("film").size(), 1u);
+    EXPECT_EQ(emittedOf("film")[0]["frames"], 3);
+}
+
 TEST_F(FilmRecording, WorkQueuedAtAFrameRunsAtTheNextInsideItsBarJump) {
     Surface& surface = machine.surface;
     std::optional<std::string> turnSeen;
@@ -138,8 +155,9 @@ TEST_F(FilmRecording, WorkQueuedAtAFrameRunsAtTheNextInsideItsBarJump) {
                         }
                         return run.composite(h, label);
                     }};
-    Recorded film = recordFilm(queuing, dir.path(),
-                               {{"_film", "queued"}, {"at", Json::array({viewOf("b", {{"frame", 8}}), viewOf("c", {{"frame", 9}})})}});
+    Recorded film =
+        recordFilm(queuing, dir.path(),
+                   {{"_film", "queued"}, {"at", Json::array({viewOf("b", {{"frame", 8}}), viewOf("c", {{"frame", 9}})})}});
     // It ran before frame 9's view, and its move counts as frame 9's jump.
     EXPECT_EQ(turnSeen, "film-queued-classic-b");
     const Json& frames = film.record["frames"];
@@ -181,10 +199,26 @@ TEST_F(FilmRecording, TheFilmLineRepeatsTheSummaryAndTheSurfaceIsPutBack) {
     const Json& line = lines[0];
     std::vector<std::string> keys;
     for (const auto& [key, value] : line.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"t", "film", "frames", "cells", "minAlpha", "maxCrop", "maxBarStepPt",
-                                              "barJumps", "rowJumps", "discJumps", "textJumps", "readerJumps",
-                                              "lineJumps", "statusJumps", "statusOutOfOrderFrames", "micJumps",
-                                              "rowMissingFrames", "rowRebuilds", "panelRebuilds", "law"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"t",
+                                              "film",
+                                              "frames",
+                                              "cells",
+                                              "minAlpha",
+                                              "maxCrop",
+                                              "maxBarStepPt",
+                                              "barJumps",
+                                              "rowJumps",
+                                              "discJumps",
+                                              "textJumps",
+                                              "readerJumps",
+                                              "lineJumps",
+                                              "statusJumps",
+                                              "statusOutOfOrderFrames",
+                                              "micJumps",
+                                              "rowMissingFrames",
+                                              "rowRebuilds",
+                                              "panelRebuilds",
+                                              "law"}));
     EXPECT_EQ(line["film"], "send-classic");
     for (const auto& key : keys) {
         if (key != "t") {
@@ -202,7 +236,8 @@ TEST_F(FilmRecording, TheFilmLineRepeatsTheSummaryAndTheSurfaceIsPutBack) {
 }
 
 TEST_F(FilmRecording, TheSameScriptInTwoDesignsStartsFromTheSameRest) {
-    const Json script = {{"_film", "twice"}, {"ms", 100}, {"at", Json::array({Film::at(0, Film::view("a", Film::restingAsk()))})}};
+    const Json script = {
+        {"_film", "twice"}, {"ms", 100}, {"at", Json::array({Film::at(0, Film::view("a", Film::restingAsk()))})}};
     Recorded classic = recordFilm(lab, dir.path(), script, "classic");
     Recorded again = recordFilm(lab, dir.path(), script, "classic");
     Recorded neo = recordFilm(lab, dir.path(), script, "neo");

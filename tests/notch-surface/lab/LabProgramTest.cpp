@@ -17,7 +17,9 @@
 #include <array>
 #include <utility>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -181,8 +183,8 @@ const std::vector<std::pair<std::string, std::string>> studyPictures = [] {
                   "S4A-footer-left.png", "S4B-corner-glyph.png"});
     add("notif", {"S5A-with-link.png", "S5B-no-link.png", "S5C-with-time-chip.png", "S6A-reminder-card.png",
                   "S6B-reminder-with-meta.png"});
-    add("reply", {"U1-geist-medium.png", "U2-geist-regular.png", "U3-system-sf.png", "U4-serif-bubble.png",
-                  "FS-525-current.png", "FS-580.png", "FS-620.png", "IN1-middot.png", "IN2-parens.png"});
+    add("reply", {"U1-geist-medium.png", "U2-geist-regular.png", "U3-system-sf.png", "U4-serif-bubble.png", "FS-525-current.png",
+                  "FS-580.png", "FS-620.png", "IN1-middot.png", "IN2-parens.png"});
     add("notif", {"MTG-final-serif-link.png"});
     add("reply", {"ESC-A-corner-keycap.png", "ESC-B-footer-left.png", "ESC-C-none.png"});
     add("notif", {"JOIN-A-raw-link.png", "JOIN-B-join-button.png", "JOIN-C-join-text-link.png"});
@@ -192,8 +194,8 @@ const std::vector<std::pair<std::string, std::string>> studyPictures = [] {
     add("notif", {"J3-A-fullwidth.png", "J3-B-right-column.png"});
     add("reply", {"M-A-solid.png", "M-B-dark-glass.png", "M-C-pearl.png", "M-D-clear-glass.png"});
     add("thinking", {"M-H-pearl-working.png", "M-I-dark-glass-working.png"});
-    add("reply", {"M-F-auto-dark.png", "M-G-auto-light.png", "M-E-pearl-reduced-transparency.png", "M-J-paper.png",
-                  "M-K-solid.png"});
+    add("reply",
+        {"M-F-auto-dark.png", "M-G-auto-light.png", "M-E-pearl-reduced-transparency.png", "M-J-paper.png", "M-K-solid.png"});
     add("notif", {"M-L-paper-notifications.png"});
     for (std::string g : {"dark", "light"}) {
         auto step = [&](const std::string& state, std::initializer_list<const char*> suffixes) {
@@ -257,7 +259,8 @@ void checkStudies(const DefaultRun& run) {
         const double cropX = wholeScreen ? 0 : 211;
         EXPECT_EQ(record["notch"]["x"], 663 - cropX) << file;
         EXPECT_EQ(record["notch"]["y"], 0) << file;
-        EXPECT_DOUBLE_EQ(record["bar"]["x"].get<double>() + record["bar"]["w"].get<double>() / 2, 663 + 185.0 / 2 - cropX) << file;
+        EXPECT_DOUBLE_EQ(record["bar"]["x"].get<double>() + record["bar"]["w"].get<double>() / 2, 663 + 185.0 / 2 - cropX)
+            << file;
     }
     // The reply widths of the whole-screen pictures.
     EXPECT_EQ(layouts["FS-525-current.png"]["bar"]["w"], 525);
@@ -270,11 +273,11 @@ void checkStudies(const DefaultRun& run) {
         const char* file;
         bool black;
     };
-    for (const Housing& h : {Housing{"M-A-solid.png", true}, Housing{"M-B-dark-glass.png", true}, Housing{"M-C-pearl.png", true},
-                             Housing{"M-D-clear-glass.png", true}, Housing{"M-F-auto-dark.png", true},
-                             Housing{"M-G-auto-light.png", false}, Housing{"M-E-pearl-reduced-transparency.png", false},
-                             Housing{"M-J-paper.png", false}, Housing{"M-K-solid.png", true},
-                             Housing{"P-dark-1-send-before.png", true}, Housing{"P-light-1-send-before.png", false}}) {
+    for (const Housing& h :
+         {Housing{"M-A-solid.png", true}, Housing{"M-B-dark-glass.png", true}, Housing{"M-C-pearl.png", true},
+          Housing{"M-D-clear-glass.png", true}, Housing{"M-F-auto-dark.png", true}, Housing{"M-G-auto-light.png", false},
+          Housing{"M-E-pearl-reduced-transparency.png", false}, Housing{"M-J-paper.png", false}, Housing{"M-K-solid.png", true},
+          Housing{"P-dark-1-send-before.png", true}, Housing{"P-light-1-send-before.png", false}}) {
         platform::Color c = pixelsOf(readFile(dir / h.file)).pixel((756 - 211) * 2, 20);
         EXPECT_EQ(near(c, 0, 0, 0), h.black) << h.file;
         if (!h.black) {
@@ -284,13 +287,12 @@ void checkStudies(const DefaultRun& run) {
 
     // Every held or hovered pose changes its picture.
     for (std::string g : {"dark", "light"}) {
-        for (auto [before, after] : {std::pair{"-1-send-before.png", "-2-send-held.png"},
-                                     std::pair{"-8-dismiss-before.png", "-9-dismiss-held.png"},
-                                     std::pair{"-10-row-before.png", "-11-row-held.png"},
-                                     std::pair{"-12-hover-before.png", "-13-hover-own-ground.png"},
-                                     std::pair{"-13-hover-own-ground.png", "-14-hover-then-held.png"},
-                                     std::pair{"-15-hover-bare-target.png", "-16-hover-left.png"},
-                                     std::pair{"-3-expand-before.png", "-4-expand-after.png"}})
+        for (auto [before, after] :
+             {std::pair{"-1-send-before.png", "-2-send-held.png"}, std::pair{"-8-dismiss-before.png", "-9-dismiss-held.png"},
+              std::pair{"-10-row-before.png", "-11-row-held.png"}, std::pair{"-12-hover-before.png", "-13-hover-own-ground.png"},
+              std::pair{"-13-hover-own-ground.png", "-14-hover-then-held.png"},
+              std::pair{"-15-hover-bare-target.png", "-16-hover-left.png"},
+              std::pair{"-3-expand-before.png", "-4-expand-after.png"}})
             EXPECT_NE(readFile(dir / ("P-" + g + before)), readFile(dir / ("P-" + g + after))) << g << after;
     }
 }
@@ -322,7 +324,8 @@ void checkBackdropHousingAndLogo(const DefaultRun& run) {
     const auto& bar = layouts["VI1-virtual-island-rest.png"]["bar"];
     int lit = 0;
     for (int y = static_cast<int>(bar["y"].get<double>() * 2); y < (bar["y"].get<double>() + bar["h"].get<double>()) * 2; ++y)
-        for (int x = static_cast<int>(bar["x"].get<double>() * 2); x < (bar["x"].get<double>() + bar["w"].get<double>()) * 2; ++x) {
+        for (int x = static_cast<int>(bar["x"].get<double>() * 2); x < (bar["x"].get<double>() + bar["w"].get<double>()) * 2;
+             ++x) {
             auto c = island.pixel(x, y);
             if (c.red + c.green + c.blue > 1.5) ++lit;
         }
@@ -335,7 +338,8 @@ void checkBackdropHousingAndLogo(const DefaultRun& run) {
     }
     ASSERT_EQ(rows.size(), 7u);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t j = i + 1; j < rows.size(); ++j) EXPECT_NE(rows[i].second, rows[j].second) << rows[i].first << " / " << rows[j].first;
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_NE(rows[i].second, rows[j].second) << rows[i].first << " / " << rows[j].first;
 }
 
 // The catalogue's second half, in order, with the state each picture shows.
@@ -388,7 +392,8 @@ const std::vector<std::pair<std::string, std::string>> laterPictures = [] {
             pictures.emplace_back("anim-" + name + "-" + number + ".png", state);
         }
     };
-    for (std::string glyph : {"", "-siriWave", "-heartbeat", "-ring", "-orbits", "-globe", "-wave", "-web", "-braid", "-rubik", "-morph"})
+    for (std::string glyph :
+         {"", "-siriWave", "-heartbeat", "-ring", "-orbits", "-globe", "-wave", "-web", "-braid", "-rubik", "-morph"})
         strip("orb" + glyph, 48, "thinking");
     strip("swallow", 80, "reply");
     strip("winddown", 16, "listening");
@@ -418,8 +423,8 @@ const std::vector<std::pair<std::string, std::string>> laterPictures = [] {
                 pictures.emplace_back("FIELD-" + design + "-" + tone + "-" + row + ".png", "reply");
     for (std::string design : {"classic", "neo"})
         for (std::string material : {"darkGlass", "paper"})
-            for (std::string shot : {"S1-empty", "S2-text", "S2-selection", "S3-opening", "S4-listening-empty", "S4-listening-text",
-                                     "S5-transcribing", "S7-failed", "S8-denied", "rows4-listening"})
+            for (std::string shot : {"S1-empty", "S2-text", "S2-selection", "S3-opening", "S4-listening-empty",
+                                     "S4-listening-text", "S5-transcribing", "S7-failed", "S8-denied", "rows4-listening"})
                 pictures.emplace_back("DICT-" + shot + "-" + design + "-" + material + ".png", "reply");
     return pictures;
 }();
@@ -521,7 +526,8 @@ int shapeBottom(const platform::Bitmap& picture, int x) {
 double barInk(const platform::Bitmap& picture, const platform::Json& bar) {
     double ink = 0;
     for (int y = 0; y < bar["h"].get<double>() * 2 && y < picture.height(); ++y)
-        for (int x = static_cast<int>(bar["x"].get<double>() * 2); x < (bar["x"].get<double>() + bar["w"].get<double>()) * 2; ++x) {
+        for (int x = static_cast<int>(bar["x"].get<double>() * 2); x < (bar["x"].get<double>() + bar["w"].get<double>()) * 2;
+             ++x) {
             auto c = picture.pixel(x, y);
             ink += c.red + c.green + c.blue;
         }
@@ -531,7 +537,8 @@ double barInk(const platform::Bitmap& picture, const platform::Json& bar) {
 void checkStripPixels(const DefaultRun& run) {
     SCOPED_TRACE("the strips' pixels");
     // Every glyph strip moves.
-    for (std::string glyph : {"", "-siriWave", "-heartbeat", "-ring", "-orbits", "-globe", "-wave", "-web", "-braid", "-rubik", "-morph"}) {
+    for (std::string glyph :
+         {"", "-siriWave", "-heartbeat", "-ring", "-orbits", "-globe", "-wave", "-web", "-braid", "-rubik", "-morph"}) {
         platform::Bitmap first = pixelsOf(run.png(stripFile("orb" + glyph, 0)));
         platform::Bitmap later = pixelsOf(run.png(stripFile("orb" + glyph, 20)));
         ASSERT_EQ(first.width(), later.width()) << glyph;
@@ -567,6 +574,26 @@ void checkStripPixels(const DefaultRun& run) {
     EXPECT_TRUE(run.png(stripFile("vocab", 15)) != run.png(stripFile("vocab", 16)));
 }
 
+void checkCompanionClose(const DefaultRun& run) {
+    SCOPED_TRACE("the face sheet and the call row of the run's companion close");
+    ASSERT_EQ(run.sheets.size(), 1u);
+    const platform::Json& sheet = run.sheets[0];
+    EXPECT_EQ(sheet["file"], "CMP-00-face-sheet.png");
+    EXPECT_GE(sheet["faces"].get<int>(), 1);
+    EXPECT_FALSE(sheet["dir"].get<std::string>().empty());
+    // Some face is drawn on the sheet's black: not every pixel of its first column is black.
+    const platform::Bitmap face = pixelsOf(run.png("CMP-00-face-sheet.png"));
+    bool inked = false;
+    for (int y = 0; y < face.height() && !inked; y += 2)
+        for (int x = 0; x < std::min(face.width(), 224) && !inked; x += 2) inked = !near(face.pixel(x, y), 0, 0, 0);
+    EXPECT_TRUE(inked);
+    const platform::Json& controls = run.layouts["CMP-29-panel-call-row.png"]["controls"];
+    std::set<std::string> call;
+    for (const auto& [key, rect] : controls.items())
+        if (key.starts_with("thread.") && key.find("call") != std::string::npos) call.insert(key);
+    EXPECT_FALSE(call.empty()) << controls.dump();
+}
+
 TEST(SnapshotProgram, TheDefaultRunWritesItsWholeCatalogueInOrder) {
     DefaultRun run;
     runDefaultCatalogue(run);
@@ -576,6 +603,7 @@ TEST(SnapshotProgram, TheDefaultRunWritesItsWholeCatalogueInOrder) {
     checkLaterScenes(run);
     checkFieldNotes(run);
     checkStripPixels(run);
+    checkCompanionClose(run);
 }
 
 TEST(SnapshotProgram, AFolderThatCannotBeMadeEndsTheRunBeforeAnyOutput) {
@@ -620,9 +648,95 @@ TEST(SnapshotProgram, FilesThatCannotBeWrittenAreReportedAndTheRunGoesOn) {
     EXPECT_NE(note, done.lines.end());
     EXPECT_EQ(done.lines.back()["done"], true);
     EXPECT_EQ(done.lines.back()["layouts"], pictured.size());
-    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), static_cast<std::ptrdiff_t>(blocked.size())) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), static_cast<std::ptrdiff_t>(blocked.size()))
+        << done.errors;
     EXPECT_EQ(readFile(dir / "notes.txt"), "kept");
     for (const auto& name : namesIn(dir.path())) EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
+}
+
+// The temporaries a folder holds: every dot-led name.
+std::set<std::string> temporariesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& name : namesIn(folder))
+        if (name.starts_with(".")) names.insert(name);
+    return names;
+}
+
+std::string inBase36(long value) {
+    std::string digits;
+    do {
+        const int digit = static_cast<int>(value % 36);
+        digits.insert(digits.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        value /= 36;
+    } while (value != 0);
+    return digits;
+}
+
+TEST(SnapshotProgram, KilledRunsLeaveNoTemporaryOnceARunHasStartedAfterThem) {
+    TempDir dir;
+    const std::string out = dir / "shots";
+    pid_t gone = 0;
+    // Killed after a varying number of pictures, so the kills land at many points of a write.
+    for (int i = 0; i < 24; ++i) {
+        const bool term = i % 4 != 3;
+        ChildProcess child(programPath("notch-surface"), {"--snapshot", out, "--snapshot-face"});
+        child.closeStdin();
+        int pictures = 0;
+        while (pictures < 1 + i % 9) {
+            auto line = child.readLine(runSeconds);
+            ASSERT_TRUE(line) << "run " << i;
+            if (line->find("\"file\"") != std::string::npos) ++pictures;
+        }
+        child.kill(term ? SIGTERM : SIGKILL);
+        EXPECT_EQ(child.wait(runSeconds), 128 + (term ? SIGTERM : SIGKILL)) << i;
+        gone = child.pid();
+        // A terminated run took its own temporary with it, and swept what an earlier kill left.
+        if (term) {
+            EXPECT_EQ(temporariesIn(out), std::set<std::string>{}) << "after run " << i;
+        }
+    }
+    // What a killed writer of either naming leaves, empty or not; a living writer's
+    // temporary and a file of the user's own stay.
+    const std::string deadNew = std::string(".").append(inBase36(gone)).append("-7~CMP-01-rest");
+    const std::string deadOld = ".CMP-02-hover.png.tmp-" + std::to_string(gone) + "-3";
+    const std::string living = std::string(".").append(inBase36(::getpid())).append("-1~CMP-03-hov");
+    writeFile(out + "/" + deadNew, "partial");
+    writeFile(out + "/" + deadOld, "");
+    writeFile(out + "/" + living, "being written");
+    writeFile(out + "/.notes", "mine");
+    std::filesystem::create_directories(out + "/film");
+    writeFile(out + "/film/." + inBase36(gone) + "-2~x-classic", "");
+
+    ChildProcess clean(programPath("notch-surface"), {"--snapshot", out, "--snapshot-face"});
+    clean.closeStdin();
+    Finished done = finish(clean);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(temporariesIn(out), (std::set<std::string>{living, ".notes"}));
+    EXPECT_EQ(temporariesIn(out + "/film"), std::set<std::string>{});
+    EXPECT_EQ(readFile(out + "/" + living), "being written");
+}
+
+TEST(SnapshotProgram, APathThatFitsIsWrittenInAFolderNearThePathLimit) {
+    TempDir dir;
+    // A folder of 4,055 characters: the longest picture's path fits under the
+    // system's limit, with no room for a temporary longer than it.
+    std::string out = dir.path();
+    while (out.size() < 4055) {
+        const std::size_t room = 4055 - out.size() - 1;
+        out.push_back('/');
+        out.append(std::min<std::size_t>(room, 200), 'd');
+    }
+    ASSERT_EQ(out.size(), 4055u);
+    ChildProcess child(programPath("notch-surface"), {"--snapshot", out, "--snapshot-face"});
+    child.closeStdin();
+    Finished done = finish(child);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.errors, "");
+    std::size_t pictures = 0;
+    for (const auto& line : done.lines) pictures += line.contains("file") ? 1 : 0;
+    EXPECT_EQ(pictures, 45u);
+    EXPECT_EQ(temporariesIn(out), std::set<std::string>{});
 }
 
 // A desktop description with the given screens and system version.
@@ -632,10 +746,9 @@ std::string desktopWith(const TempDir& dir, const std::string& screens, const st
     return path;
 }
 
-const std::string notchedScreen =
-    R"([{"id":1,"frame":{"x":0,"y":0,"width":1512,"height":982},"scale":2,"safeAreaTop":37,)"
-    R"("auxiliaryTopLeft":{"x":0,"y":0,"width":663.45,"height":37},)"
-    R"("auxiliaryTopRight":{"x":848.7,"y":0,"width":663.3,"height":37}}])";
+const std::string notchedScreen = R"([{"id":1,"frame":{"x":0,"y":0,"width":1512,"height":982},"scale":2,"safeAreaTop":37,)"
+                                  R"("auxiliaryTopLeft":{"x":0,"y":0,"width":663.45,"height":37},)"
+                                  R"("auxiliaryTopRight":{"x":848.7,"y":0,"width":663.3,"height":37}}])";
 
 platform::Json probeOn(const std::string& desktop, double* seconds = nullptr) {
     platform::RealClock clock;
@@ -672,7 +785,8 @@ TEST(ProbeProgram, ANotchedScreenGivesTheMeasuredHousingAndTheServersView) {
 
 TEST(ProbeProgram, WithoutAMeasurableHousingTheStartingNotchStays) {
     const std::string plain = R"([{"id":2,"frame":{"x":0,"y":0,"width":1920,"height":1080},"scale":1}])";
-    for (auto [screens, version] : {std::pair{notchedScreen, "11.7"}, std::pair{plain, "14.5"}, std::pair{std::string("[]"), "14.5"}}) {
+    for (auto [screens, version] :
+         {std::pair{notchedScreen, "11.7"}, std::pair{plain, "14.5"}, std::pair{std::string("[]"), "14.5"}}) {
         TempDir dir;
         platform::Json line = probeOn(desktopWith(dir, screens, version));
         EXPECT_EQ(line["geometry"], (platform::Json{{"notchX", 656}, {"notchWidth", 200}, {"notchHeight", 32}})) << screens;

@@ -77,7 +77,9 @@ TEST(SelfcheckReplay, EachMessageWritesItsOneLine) {
          {R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"reply"})",
           R"({"t":"replyDelta","epoch":1,"turnId":"a","seq":2,"text":"x"})"},
          {"note:delta seq=2"}},
-        {"wave", {R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"listening"})", R"({"t":"wave","epoch":1,"turnId":"a","seq":2})"}, {"wave:2"}},
+        {"wave",
+         {R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"listening"})", R"({"t":"wave","epoch":1,"turnId":"a","seq":2})"},
+         {"wave:2"}},
         {"wave before any view", {R"({"t":"wave","epoch":1,"turnId":"a","seq":2})"}, {"wave:dropEpoch"}},
         {"editBegin", {R"({"t":"editBegin"})"}, {"note:editBegin"}},
         {"editCancel", {R"({"t":"editCancel"})"}, {"note:editCancel"}},
@@ -104,8 +106,8 @@ TEST(SelfcheckReplay, TheLayoutLineHasItsThirteenKeys) {
     const auto& line = captured.lines[0];
     std::vector<std::string> keys;
     for (const auto& [key, value] : line.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"t", "note", "state", "window", "bar", "shape", "notch", "notchCenter",
-                                              "controls", "replyNeedsScroll", "turnChanged", "editingDraft", "replyLen"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"t", "note", "state", "window", "bar", "shape", "notch", "notchCenter", "controls",
+                                              "replyNeedsScroll", "turnChanged", "editingDraft", "replyLen"}));
     EXPECT_EQ(line["state"], "reply");
     EXPECT_EQ(line["replyLen"], 2);
     EXPECT_EQ(line["turnChanged"], true);
@@ -160,7 +162,10 @@ TEST(SelfcheckReplay, InputWithoutAnObjectRunsTheBuiltInScript) {
         {"nothing", "", 18},
         {"blank and malformed", "\n\n{nope\n[1,2]\n\"text\"\n", 18},
         {"one object", "\n{\"t\":\"ping\"}\n", 0},
-        {"one view", R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint"})" "\n", 1},
+        {"one view",
+         R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint"})"
+         "\n",
+         1},
     };
     for (const auto& c : cases) {
         Replay replay = fresh();
@@ -171,6 +176,34 @@ TEST(SelfcheckReplay, InputWithoutAnObjectRunsTheBuiltInScript) {
     }
 }
 
+TEST(SelfcheckReplay, ALineOverTheRunsCapIsDroppedWholeWithTheRunsLogLine) {
+    const std::string next = R"({"t":"view","epoch":1,"turnId":"a","seq":2,"state":"listening"})";
+    // One byte over the cap; the line at the cap is still read.
+    std::string over = R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint","payload":{"pad":")";
+    over.append(2'000'001 - over.size() - 3, 'x').append("\"}}");
+    ASSERT_EQ(over.size(), 2'000'001u);
+    std::string atCap = over;
+    atCap.erase(atCap.size() - 4, 1);
+    ASSERT_EQ(atCap.size(), 2'000'000u);
+    {
+        Replay replay = fresh();
+        std::istringstream input(over + "\n" + next + "\n");
+        Captured captured;
+        replay.run(input);
+        ASSERT_EQ(captured.lines.size(), 2u);
+        EXPECT_EQ(captured.lines[0], (platform::Json{{"t", "log"}, {"msg", "dropped oversized stdin line"}}));
+        EXPECT_EQ(captured.lines[1]["note"], "view seq=2");
+    }
+    {
+        Replay replay = fresh();
+        std::istringstream input(atCap + "\n" + next + "\n");
+        Captured captured;
+        replay.run(input);
+        ASSERT_EQ(captured.lines.size(), 2u);
+        EXPECT_EQ(captured.lines[0]["note"], "view seq=1");
+    }
+}
+
 TEST(SelfcheckReplay, TheBuiltInScriptWritesItsEighteenOutcomes) {
     Replay replay = fresh();
     std::istringstream none;
@@ -178,11 +211,11 @@ TEST(SelfcheckReplay, TheBuiltInScriptWritesItsEighteenOutcomes) {
     replay.run(none);
     std::vector<std::string> got;
     for (const auto& line : captured.lines) got.push_back(summaryOf(line));
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "note:geometry", "note:view seq=1", "note:view seq=2", "wave:3", "wave:dropStale",
-                       "note:view seq=4", "note:view seq=5", "note:delta seq=6", "replyDelta:dropStale",
-                       "replyDelta:dropEpoch", "view:dropEpoch", "note:view seq=7", "note:view seq=8",
-                       "note:view seq=9", "note:view seq=10", "note:view seq=11", "note:geometry", "note:view seq=12"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"note:geometry", "note:view seq=1", "note:view seq=2", "wave:3", "wave:dropStale",
+                                             "note:view seq=4", "note:view seq=5", "note:delta seq=6", "replyDelta:dropStale",
+                                             "replyDelta:dropEpoch", "view:dropEpoch", "note:view seq=7", "note:view seq=8",
+                                             "note:view seq=9", "note:view seq=10", "note:view seq=11", "note:geometry",
+                                             "note:view seq=12"}));
     EXPECT_EQ(captured.lines[7]["replyLen"], 30);
     EXPECT_EQ(captured.lines[6]["editingDraft"], true);
     EXPECT_EQ(captured.lines[16]["sanitized"]["notchWidth"], 200);

@@ -82,7 +82,7 @@ TEST_F(FirstMouseTextView, TheLabelFactoryBuildsAReadOnlyLabelAroundItsTextRecta
     const Rect rect{20, 30, 100, 16};
     const auto font = platform::Font::system(12);
     auto one = TextView::selectableLabel(rect, "Title", font, platform::Color::white(), 1, "title",
-                                                   platform::TextAlignment::center, true, -2);
+                                         platform::TextAlignment::center, true, -2);
     EXPECT_EQ(one->frame(), (Rect{20, 24, 100, 28}));
     EXPECT_EQ(one->rowRect(), (Rect{0, 6, 100, 16}));
     EXPECT_EQ(TextView::labelRowRect({0, 0, 50, 4}), (Rect{0, 6, 50, 0}));
@@ -97,22 +97,21 @@ TEST_F(FirstMouseTextView, TheLabelFactoryBuildsAReadOnlyLabelAroundItsTextRecta
     EXPECT_FALSE(one->truncatesLastLine) << "one line is cut by its paragraph style";
     EXPECT_EQ(one->string(), "Title");
 
-    auto many = TextView::selectableLabel(rect, "Body", font, platform::Color::white(), 3, "body",
-                                                    platform::TextAlignment::left, true, 4);
+    auto many = TextView::selectableLabel(rect, "Body", font, platform::Color::white(), 3, "body", platform::TextAlignment::left,
+                                          true, 4);
     EXPECT_EQ(many->defaultParagraphStyle().lineBreakMode, platform::LineBreakMode::wordWrapping);
     EXPECT_EQ(many->defaultParagraphStyle().lineSpacing, 4);
     EXPECT_EQ(many->maximumNumberOfLines, 3);
     EXPECT_TRUE(many->truncatesLastLine);
     auto unlimited = TextView::selectableLabel(rect, "Body", font, platform::Color::white(), -4, "body",
-                                                         platform::TextAlignment::left, true, 0);
+                                               platform::TextAlignment::left, true, 0);
     EXPECT_EQ(unlimited->maximumNumberOfLines, 0);
     EXPECT_FALSE(unlimited->truncatesLastLine);
 }
 
 TEST_F(FirstMouseTextView, ALabelAnswersHitsOnlyOverItsTextRectangle) {
-    auto label = TextView::selectableLabel({20, 30, 100, 16}, "Title", platform::Font::system(12),
-                                                     platform::Color::white(), 1, "title", platform::TextAlignment::left,
-                                                     false, 0);
+    auto label = TextView::selectableLabel({20, 30, 100, 16}, "Title", platform::Font::system(12), platform::Color::white(), 1,
+                                           "title", platform::TextAlignment::left, false, 0);
     auto host = std::make_shared<platform::View>(Rect{0, 0, 300, 300});
     host->addSubview(label);
     EXPECT_EQ(label->hitTest({50, 38}), label.get());
@@ -168,6 +167,27 @@ TEST_F(FirstMouseTextView, ScrollsGoToTheSurfaceFromRowsLabelsAndTheTopOfTheRepl
 
     TextView alone({0, 0, 100, 20});
     EXPECT_TRUE(alone.answerAtTop());
+}
+
+TEST_F(FirstMouseTextView, TheTopOfTheReplyIsReadFromTheDocumentsOwnOriginWhereverItSits) {
+    // A document placed below the clip's origin: its top is at y -40, not 0.
+    RecordingInput owner;
+    owner.history = 3;
+    auto scroll = std::make_shared<platform::ScrollView>(Rect{0, 0, 200, 100});
+    auto reply = std::make_shared<TextView>(Rect{0, -40, 200, 400});
+    scroll->setDocumentView(reply);
+    reply->setSurface(&owner);
+    struct Case {
+        double clipY;
+        bool atTop;
+    };
+    for (const Case& c :
+         {Case{-40, true}, Case{-39, true}, Case{-38.5, false}, Case{-10, false}, Case{0, false}, Case{40, false}}) {
+        scroll->contentView().scrollToPoint({0, c.clipY});
+        ASSERT_DOUBLE_EQ(scroll->contentView().bounds().minY(), c.clipY);
+        EXPECT_EQ(reply->answerAtTop(), c.atTop) << c.clipY;
+        EXPECT_EQ(reply->upScrollGoesToSurface(5, 3), c.atTop) << c.clipY;
+    }
 }
 
 TEST_F(FirstMouseTextView, APressOutsideTheThreadFocusesThenLetsTheTextSystemSelect) {
