@@ -1,6 +1,8 @@
 // notch-surface driven as the host drives it: lines in, lines out, exit status.
+#include "platform/core/LeakCheck.h"
 #include "tests/platform/text/RenamedFont.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LeakCheckOptions.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -200,8 +202,12 @@ TEST(NotchSurfaceProgram, AMixedRunLeavesNothingUnfreedAtTheEnd) {
     const std::string fonts = home / "fonts";
     ASSERT_EQ(::mkdir(fonts.c_str(), 0700), 0);
     ASSERT_TRUE(vesk::test::writeRenamedFont(fonts + "/Brand.ttf", "VeskBrand L"));
-    ChildProcess child(surfacePath(), {},
-                       {.env = {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()}});
+    std::vector<std::string> env{"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()};
+    if (platform::leakCheckBuild()) {
+        env.push_back("LSAN_OPTIONS=" + vesk::test::leakCheckOptions());
+        env.push_back(vesk::test::glibAllocator);
+    }
+    ChildProcess child(surfacePath(), {}, {.env = env});
     child.writeLine(R"({"t":"config","fontsPath":")" + fonts +
                     R"(","tokens":{"fonts":{"ui":"VeskBrand L"}},"strings":{"send":"Go"}})");
     const std::vector<std::string> states{
@@ -238,6 +244,8 @@ TEST(NotchSurfaceProgram, AMixedRunLeavesNothingUnfreedAtTheEnd) {
     EXPECT_EQ(status, 0);
     std::string errors = child.stderrText();
     EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors.substr(0, 20000);
+    // The check ran before the exit and set aside fontconfig's configuration only.
+    if (platform::leakCheckBuild()) EXPECT_NE(errors.find("Suppressions used:"), std::string::npos) << errors;
 }
 
 // Runs a shell script with SIGPIPE at its default, as a host would start us;

@@ -9,6 +9,7 @@
 #include "platform/text/TextLayout.h"
 #include "platform/text/TextLibraries.h"
 #include "platform/text/TextLine.h"
+#include "tests/support/LeakCheckOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,15 @@ using namespace platform;
 
 namespace {
 
-// The options of the sanitizer test runs, with this tree's suppression file.
-class SanitizerOptions {
+// The options of the sanitizer test runs, with this tree's suppression file, for
+// the children; the parent's own are put back afterwards.
+class ChildLeakOptions {
 public:
-    SanitizerOptions() {
-        save("LSAN_OPTIONS", std::string("suppressions=") + VESK_LSAN_SUPPRESSIONS +
-                                 ":print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=64");
+    ChildLeakOptions() {
+        save("LSAN_OPTIONS", vesk::test::leakCheckOptions());
         save("G_SLICE", "always-malloc");
     }
-    ~SanitizerOptions() {
+    ~ChildLeakOptions() {
         for (const auto& [name, value] : saved_) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -84,7 +85,7 @@ struct Case {
 TEST(LeakReport, OnlyWhatOurCodeLosesIsReported) {
     if (!leakCheckBuild()) GTEST_SKIP() << "only a sanitizer build checks for leaks";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    SanitizerOptions options;
+    ChildLeakOptions options;
     const Case cases[] = {
         {"everything freed", layOutAndDraw, nullptr},
         {"a layout never released",
