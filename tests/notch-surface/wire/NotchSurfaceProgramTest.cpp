@@ -244,8 +244,10 @@ TEST(NotchSurfaceProgram, AMixedRunLeavesNothingUnfreedAtTheEnd) {
     EXPECT_EQ(status, 0);
     std::string errors = child.stderrText();
     EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors.substr(0, 20000);
-    // The check ran before the exit and set aside fontconfig's configuration only.
-    if (platform::leakCheckBuild()) EXPECT_NE(errors.find("Suppressions used:"), std::string::npos) << errors;
+    // The check ran before the exit: it lists the suppressions it used.
+    if (platform::leakCheckBuild()) {
+        EXPECT_NE(errors.find("Suppressions used:"), std::string::npos) << errors;
+    }
 }
 
 // Runs a shell script with SIGPIPE at its default, as a host would start us;
