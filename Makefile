@@ -24,10 +24,13 @@ fuzz:
 	ctest --preset fuzz
 
 # The unit and program tests again, built with ASan and UBSan (the window shim
-# as a shared library in its host stand-in among them); the font libraries' caches
-# and the HEVC encoder's one kept block are the only leaks suppressed
-# (tests/lsan-libraries.supp). An instrumented compile takes up to a gigabyte, so
-# the jobs are as many as the free memory holds.
+# as a shared library in its host stand-in among them), leak checks included: a
+# program that ends with _exit runs the check itself first. Only fontconfig's own
+# configuration, named by the functions that load it, and the HEVC encoder's one
+# kept block are suppressed (tests/lsan-libraries.supp, which says why and how
+# the test preset's options let it match by function; the fuzz runs use
+# tests/lsan-fuzz.supp). An instrumented compile takes up to a gigabyte, so the
+# jobs are as many as the free memory holds.
 SANITIZE_JOBS := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 1200000)}' /proc/meminfo); [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( m < n ? m : n )))
 
 sanitize:

@@ -1,7 +1,9 @@
 #include "notch-surface/wire/Emit.h"
 
+#include "platform/core/LeakCheck.h"
 #include "platform/core/Text.h"
 #include "platform/core/WriteAll.h"
+#include "platform/text/TextLibraries.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +47,12 @@ void emitLog(std::string_view message) {
 
 void flushAndExit(int status) {
     stdoutQueue().sync([] {});
+    // _exit skips the sanitizer's leak check at exit, so a sanitizer build runs it
+    // here, once the font map's caches are gone.
+    if (platform::leakCheckBuild()) {
+        platform::releaseTextLibraries();
+        platform::checkLeaksNow();
+    }
     // _exit: other threads may still be blocked reading input or running the loop.
     ::_exit(status);
 }

@@ -1,34 +1,69 @@
 #include "platform/text/PangoShared.h"
 
+#include "platform/core/LeakCheck.h"
+#include "platform/text/TextLibraries.h"
+
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace platform {
 
-PangoFontMap* sharedFontMap() {
-    static PangoFontMap* map = pango_cairo_font_map_new();
-    return map;
+namespace {
+
+// Made together on first use; cleared only by `releaseTextLibraries`, after which
+// no text is laid out.
+struct Shared {
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+};
+
+Shared madeLibraries;
+std::once_flag madeOnce;
+
+PangoContext* newContext(PangoFontMap* map) {
+    PangoContext* c = pango_font_map_create_context(map);
+    // Points are user units; metrics stay unhinted so layout never depends on the device.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(c, 72);
+    pango_context_set_round_glyph_positions(c, FALSE);
+    pango_context_set_language(c, pango_language_from_string("en"));
+    return c;
 }
 
-PangoContext* sharedPangoContext() {
-    static PangoContext* context = [] {
-        PangoContext* c = pango_font_map_create_context(sharedFontMap());
-        // Points are user units; metrics stay unhinted so layout never depends on the device.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(c, 72);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        pango_context_set_language(c, pango_language_from_string("en"));
-        return c;
-    }();
-    return context;
+const Shared& libraries() {
+    std::call_once(madeOnce, [] {
+        madeLibraries.map = pango_cairo_font_map_new();
+        madeLibraries.context = newContext(madeLibraries.map);
+        // A leak check at exit then sees only what was lost, not the font map's caches.
+        if (leakCheckBuild()) std::atexit(releaseTextLibraries);
+    });
+    return madeLibraries;
+}
+
+} // namespace
+
+PangoFontMap* sharedFontMap() { return libraries().map; }
+
+PangoContext* sharedPangoContext() { return libraries().context; }
+
+void releaseTextLibraries() {
+    if (!madeLibraries.map) return;
+    g_object_unref(madeLibraries.context);
+    // Shutting the map down empties its caches even while something still holds it:
+    // a layout kept for drawing, or a font that cairo's own caches keep once drawn.
+    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(madeLibraries.map));
+    g_object_unref(madeLibraries.map);
+    madeLibraries = {};
 }
 
 void fontSetChanged() {

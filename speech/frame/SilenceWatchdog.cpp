@@ -1,5 +1,7 @@
 #include "speech/frame/SilenceWatchdog.h"
 
+#include "platform/core/LeakCheck.h"
+
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -26,8 +28,12 @@ void startSilenceWatchdog() {
         for (;;) {
             std::this_thread::sleep_for(lookEvery);
             if (g_busy.load()) continue;
-            // The host has gone away: nothing is owed to anyone, so no unwinding.
-            if (steadyMs() - g_lastPing.load() > idleLimitMs) _exit(0);
+            // The host has gone away: nothing is owed to anyone, so no unwinding
+            // (and no leak check at exit: a sanitizer build runs it first).
+            if (steadyMs() - g_lastPing.load() > idleLimitMs) {
+                platform::checkLeaksNow();
+                _exit(0);
+            }
         }
     }).detach();
 }

@@ -1,5 +1,7 @@
 #include "tools/desktop-readers/AnswerLine.h"
 
+#include "platform/core/LeakCheck.h"
+
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -14,6 +16,8 @@ void emitAndExit(const platform::Json& answer) {
     std::string line = answerLine(answer) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
+    // _exit skips the sanitizer's leak check at exit.
+    platform::checkLeaksNow();
     ::_exit(0);
 }
 

@@ -1,5 +1,8 @@
 // notch-surface driven as the host drives it: lines in, lines out, exit status.
+#include "platform/core/LeakCheck.h"
+#include "tests/platform/text/RenamedFont.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LeakCheckOptions.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +191,63 @@ TEST(NotchSurfaceProgram, DeeplyNestedPayloadIsRefusedNotFatal) {
     EXPECT_EQ(output,
               (std::vector<std::string>{ready, logLine("bad json line"), R"({"t":"composeDraftFlushed","requestId":"after"})"}));
     EXPECT_EQ(status, 0);
+}
+
+// A long mixed run (brand fonts from "fontsPath", views of every kind of state,
+// reply deltas, pings) ends with nothing of it left unfreed: in the sanitizer build
+// the leak check runs before the exit and any leak turns the status into a failure
+// with the report on standard error.
+TEST(NotchSurfaceProgram, AMixedRunLeavesNothingUnfreedAtTheEnd) {
+    vesk::test::TempDir home;
+    const std::string fonts = home / "fonts";
+    ASSERT_EQ(::mkdir(fonts.c_str(), 0700), 0);
+    ASSERT_TRUE(vesk::test::writeRenamedFont(fonts + "/Brand.ttf", "VeskBrand L"));
+    std::vector<std::string> env{"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()};
+    if (platform::leakCheckBuild()) {
+        env.push_back("LSAN_OPTIONS=" + vesk::test::leakCheckOptions());
+        env.push_back(vesk::test::glibAllocator);
+    }
+    ChildProcess child(surfacePath(), {}, {.env = env});
+    child.writeLine(R"({"t":"config","fontsPath":")" + fonts +
+                    R"(","tokens":{"fonts":{"ui":"VeskBrand L"}},"strings":{"send":"Go"}})");
+    const std::vector<std::string> states{
+        R"("state":"hint","payload":{})",
+        R"("state":"listening","payload":{"transcript":"so what about the weather"})",
+        R"("state":"thinking","payload":{"workingLine":"Looking it up"})",
+        R"("state":"reply","payload":{"transcript":"weather?","replyText":"**Sunny**, 21 °C.\n\n- wind `light`\n- שלום 你好"})",
+        R"("state":"error","payload":{"message":"Something went wrong"})",
+        R"("state":"notice","payload":{"message":"Saved to your notes"})",
+        R"("state":"notif","payload":{"message":"A new message from Ana"})",
+        R"("state":"dormant","payload":{})",
+    };
+    constexpr int messages = 2000;
+    int seq = 0;
+    for (int i = 1; i < messages; ++i) {
+        std::string stamp = R"({"epoch":1,"turnId":"t)" + std::to_string(i / 50) + R"(","seq":)" + std::to_string(++seq);
+        if (i % 10 == 0) {
+            child.writeLine(R"({"t":"ping","n":)" + std::to_string(i) + "}");
+        } else if (i % 4 == 0) {
+            child.writeLine(R"({"t":"replyDelta",)" + stamp.substr(1) + R"(,"text":" and more words )" + std::to_string(i) +
+                            R"("})");
+        } else {
+            child.writeLine(R"({"t":"view",)" + stamp.substr(1) + "," + states[std::size_t(i) % states.size()] + "}");
+        }
+    }
+    child.writeLine(R"({"t":"composeDraftFlush","requestId":"last"})");
+    child.closeStdin();
+    auto output = child.readAllLines(600);
+    auto status = child.wait(600);
+    // Every line was handled: the last one is answered.
+    EXPECT_TRUE(std::any_of(output.begin(), output.end(), [](const std::string& line) {
+        return line.starts_with(R"({"t":"composeDraftFlushed")") && line.find(R"("requestId":"last")") != std::string::npos;
+    }));
+    EXPECT_EQ(status, 0);
+    std::string errors = child.stderrText();
+    EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors.substr(0, 20000);
+    // The check ran before the exit: it lists the suppressions it used.
+    if (platform::leakCheckBuild()) {
+        EXPECT_NE(errors.find("Suppressions used:"), std::string::npos) << errors;
+    }
 }
 
 // Runs a shell script with SIGPIPE at its default, as a host would start us;

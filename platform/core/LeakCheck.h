@@ -1,0 +1,14 @@
+#pragma once
+
+namespace platform {
+
+// True in a build with the leak sanitizer (the sanitizer builds), false otherwise.
+bool leakCheckBuild();
+
+// Runs the leak sanitizer's check now; nothing in a build without it. A program
+// that ends with _exit skips the check the sanitizer makes at a normal exit, so it
+// calls this first. When the check finds a leak it reports it and ends the process
+// with the sanitizer's status.
+void checkLeaksNow();
+
+} // namespace platform
