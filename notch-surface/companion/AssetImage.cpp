@@ -10,7 +10,7 @@ std::optional<platform::Image> readAssetImage(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     std::string reason;
-    auto image = platform::Image::read(path, &reason);
+    auto image = platform::Image::read(path, &reason, maxAssetSide);
     if (!image) reportAssetRefusal(path, reason);
     return image;
 }

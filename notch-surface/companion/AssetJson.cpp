@@ -106,4 +106,10 @@ double positiveAt(const platform::Json& holder, const char* key, const std::stri
     return v;
 }
 
+double durationAt(const platform::Json& holder, const char* key, const std::string& where) {
+    double v = positiveAt(holder, key, where);
+    if (v > maxSeconds) fail("\"" + child(where, key) + "\" is more than 60 seconds");
+    return v;
+}
+
 } // namespace notch::AssetJson

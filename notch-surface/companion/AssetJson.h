@@ -49,8 +49,14 @@ std::map<std::string, std::vector<Keyframe>> tracks(const platform::Json& value,
 // Shorthands of member plus the typed read.
 double numberAt(const platform::Json& object, const char* key, const std::string& where);
 std::int64_t integerAt(const platform::Json& object, const char* key, const std::string& where);
-// A number that must be greater than 0 (durations, intervals, sizes).
+// A number that must be greater than 0 (sizes).
 double positiveAt(const platform::Json& object, const char* key, const std::string& where);
+
+// The longest duration or interval an asset may give, in seconds: every sample of
+// a run over an asset's time is counted from it. The shipped ones are 8 at most.
+inline constexpr double maxSeconds = 60;
+// A duration or interval: above 0 and at most maxSeconds.
+double durationAt(const platform::Json& object, const char* key, const std::string& where);
 
 [[noreturn]] void fail(std::string reason);
 

@@ -11,8 +11,8 @@ VeskExpressionScore VeskExpressionScore::decode(const std::string& text) {
     platform::Json root = parseObject(text);
     VeskExpressionScore score;
     score.version = integerAt(root, "version", "");
-    score.duration = numberAt(root, "duration", "");
-    score.legacyDuration = numberAt(root, "legacyDuration", "");
+    score.duration = durationAt(root, "duration", "");
+    score.legacyDuration = durationAt(root, "legacyDuration", "");
     score.channels = tracks(member(root, "channels", ""), "channels");
     return score;
 }

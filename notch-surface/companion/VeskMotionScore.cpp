@@ -88,7 +88,7 @@ VeskMotionScore::Clip clipOf(const Json& value, const std::string& where) {
     object(value, where);
     VeskMotionScore::Clip clip;
     clip.id = string(member(value, "id", where), at(where, "id"));
-    clip.duration = positiveAt(value, "duration", where);
+    clip.duration = durationAt(value, "duration", where);
     clip.pair = tracks(member(value, "pair", where), at(where, "pair"));
     clip.left = tracks(member(value, "left", where), at(where, "left"));
     clip.right = tracks(member(value, "right", where), at(where, "right"));
@@ -117,21 +117,23 @@ VeskMotionScore VeskMotionScore::decode(const std::string& text) {
     Json root = parseObject(text);
     VeskMotionScore score;
     score.version = integerAt(root, "version", "");
-    score.duration = positiveAt(root, "duration", "");
+    score.duration = durationAt(root, "duration", "");
     score.worldToView = numberAt(root, "worldToView", "");
     score.eye = eyeOf(member(root, "eye", ""));
     const Json& motions = array(member(root, "motions", ""), "motions");
     for (std::size_t i = 0; i < motions.size(); ++i)
         score.motions.push_back(clipOf(motions[i], "motions[" + std::to_string(i) + "]"));
     if (score.motions.empty()) fail("\"motions\" is empty");
+    // Each clip is a column of the face sheet.
+    if (score.motions.size() > maxClips) fail("\"motions\" holds more than " + std::to_string(maxClips) + " clips");
     const Json& rig = object(member(root, "rig", ""), "rig");
     score.rig.depth = numberAt(rig, "depth", "rig");
     for (const platform::Point& p : pointsOf(member(rig, "outline", "rig"), "rig.outline"))
         score.rig.outline.emplace_back(p.x, p.y);
     if (score.rig.outline.empty()) fail("\"rig.outline\" is empty");
     const Json& pirouette = object(member(root, "pirouette", ""), "pirouette");
-    score.pirouette.interval = positiveAt(pirouette, "interval", "pirouette");
-    score.pirouette.duration = positiveAt(pirouette, "duration", "pirouette");
+    score.pirouette.interval = durationAt(pirouette, "interval", "pirouette");
+    score.pirouette.duration = durationAt(pirouette, "duration", "pirouette");
     return score;
 }
 

@@ -71,6 +71,8 @@ struct VeskMotionScore {
     // The shapes the beta easing accepts; outside them it cannot be evaluated.
     static constexpr int betaShapeMin = 1;
     static constexpr int betaShapeMax = 256;
+    // The most clips a score may hold: each is a column of the face sheet.
+    static constexpr std::size_t maxClips = 64;
 
     std::int64_t version = 0;
     double duration = 0;

@@ -48,13 +48,16 @@ VeskPirouetteAtlas VeskPirouetteAtlas::decode(const std::string& text) {
     atlas.tileSize = countAt(root, "tileSize");
     atlas.columns = countAt(root, "columns");
     atlas.rows = countAt(root, "rows");
-    atlas.duration = positiveAt(root, "duration", "");
+    atlas.duration = durationAt(root, "duration", "");
     atlas.worldToView = numberAt(root, "worldToView", "");
     const Json& frames = array(member(root, "frames", ""), "frames");
     for (std::size_t i = 0; i < frames.size(); ++i)
         atlas.frames.push_back(frameOf(frames[i], "frames[" + std::to_string(i) + "]"));
     if (overflows(atlas.columns, atlas.rows) || overflows(atlas.columns, atlas.tileSize) || overflows(atlas.rows, atlas.tileSize))
         fail("the sheet's size overflows");
+    if (atlas.columns * atlas.tileSize > maxSheetSide || atlas.rows * atlas.tileSize > maxSheetSide)
+        fail("the sheet is larger than " + std::to_string(maxSheetSide) + " points a side");
+    if (atlas.frameCount > maxFrames) fail("\"frameCount\" is more than " + std::to_string(maxFrames));
     return atlas;
 }
 

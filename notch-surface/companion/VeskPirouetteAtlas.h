@@ -23,6 +23,11 @@ struct VeskPirouetteAtlas {
         bool operator==(const Frame&) const = default;
     };
 
+    // The most frames a turn may have (a minute at 60 a second), and the largest
+    // side of the sheet in points.
+    static constexpr std::int64_t maxFrames = 3600;
+    static constexpr std::int64_t maxSheetSide = 16384;
+
     std::int64_t version = 0;
     std::int64_t fps = 0;
     std::int64_t frameCount = 0;

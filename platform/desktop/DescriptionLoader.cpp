@@ -1,20 +1,22 @@
 #include "platform/desktop/DescriptionLoader.h"
 
+#include "platform/core/NamedFile.h"
 #include "platform/desktop/AttributeKeys.h"
 #include "platform/desktop/JsonLocations.h"
 #include "platform/core/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <unordered_set>
 
 namespace platform::desktop {
 
 namespace {
+
+// The largest coordinate or extent a rectangle or point may give, in points.
+constexpr double maxCoordinate = 1000000;
 
 struct Fault {
     std::string path;
@@ -166,17 +168,25 @@ double finite(const Obj& o, const char* key, double fallback) {
     return value;
 }
 
+// A coordinate or extent of a rectangle or point, within ±maxCoordinate: sums and
+// products of a few of them stay finite wherever they are used.
+double coordinate(const Obj& o, const char* key) {
+    double value = o.number(key, 0);
+    if (!(std::abs(value) <= maxCoordinate)) fail(join(o.path(), key), "expected a number from -1000000 to 1000000");
+    return value;
+}
+
 Rect rectOf(const Json& value, const std::string& path) {
     Obj o(value, path, {"x", "y", "width", "height"});
     for (const char* key : {"x", "y", "width", "height"})
         if (!o.has(key)) fail(join(path, key), "missing required key \"" + std::string(key) + "\"");
-    return {o.number("x", 0), o.number("y", 0), o.number("width", 0), o.number("height", 0)};
+    return {coordinate(o, "x"), coordinate(o, "y"), coordinate(o, "width"), coordinate(o, "height")};
 }
 
 Point pointOf(const Json& value, const std::string& path) {
     Obj o(value, path, {"x", "y"});
     if (!o.has("x") || !o.has("y")) fail(path, "a point needs \"x\" and \"y\"");
-    return {o.number("x", 0), o.number("y", 0)};
+    return {coordinate(o, "x"), coordinate(o, "y")};
 }
 
 std::optional<Rect> optRect(const Obj& o, const char* key) {
@@ -380,8 +390,8 @@ void loadScreens(DesktopModel& model, const Obj& top) {
         if (frame->isEmpty()) fail(join(item.path, "frame"), "a screen needs a positive width and height");
         screen.frame = *frame;
         screen.scale = finite(o, "scale", 1);
-        if (!(screen.scale > 0)) fail(join(item.path, "scale"), "a scale must be greater than 0");
-        screen.safeAreaTop = finite(o, "safeAreaTop", 0);
+        if (!(screen.scale > 0) || screen.scale > 16) fail(join(item.path, "scale"), "a scale must be above 0 and at most 16");
+        screen.safeAreaTop = coordinate(o, "safeAreaTop");
         screen.auxiliaryTopLeft = optRect(o, "auxiliaryTopLeft");
         screen.auxiliaryTopRight = optRect(o, "auxiliaryTopRight");
         model.screens.push_back(screen);
@@ -918,12 +928,11 @@ std::variant<DesktopModel, DescriptionError> loadDescriptionText(const std::stri
 }
 
 std::variant<DesktopModel, DescriptionError> loadDescriptionFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return DescriptionError{path, 0, "cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return DescriptionError{path, 0, "cannot be read"};
-    return loadDescriptionText(text.str(), path, folderOf(path));
+    NamedFileText text = readNamedFile(path);
+    if (text.fault == NamedFileFault::cannotOpen || text.fault == NamedFileFault::cannotRead)
+        return DescriptionError{path, 0, "cannot be read"};
+    if (!text.ok()) return DescriptionError{path, 0, namedFileFaultText(text.fault, text.error)};
+    return loadDescriptionText(text.bytes, path, folderOf(path));
 }
 
 } // namespace platform::desktop

@@ -1,7 +1,9 @@
 #include "platform/gfx/Image.h"
 
+#include "platform/core/NamedFile.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/SvgBounds.h"
 
 #include <librsvg/rsvg.h>
 
@@ -10,8 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -19,6 +19,10 @@ namespace {
 bool fault(std::string* reason, const char* text) {
     if (reason) *reason = text;
     return false;
+}
+
+void tooLarge(std::string* reason, int largestSide) {
+    if (reason) *reason = "is larger than " + std::to_string(largestSide) + " pixels a side";
 }
 
 struct PngSource {
@@ -43,27 +47,26 @@ constexpr unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a,
 
 } // namespace
 
-std::optional<Image> Image::read(const std::string& path, std::string* reason) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        fault(reason, "cannot be read");
-        return std::nullopt;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > maxFileBytes) {
+std::optional<Image> Image::read(const std::string& path, std::string* reason, int largestSide) {
+    NamedFileText file = readNamedFile(path, maxFileBytes);
+    if (file.fault == NamedFileFault::tooLarge) {
         fault(reason, "is too large");
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    if (file.fault == NamedFileFault::notRegular) {
+        fault(reason, "is not a regular file");
+        return std::nullopt;
+    }
+    if (!file.ok()) {
         fault(reason, "cannot be read");
         return std::nullopt;
     }
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return decodePng(bytes, reason);
-    return decodeSvg(bytes, reason);
+    const std::string& bytes = file.bytes;
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return decodePng(bytes, reason, largestSide);
+    return decodeSvg(bytes, reason, largestSide);
 }
 
-std::optional<Image> Image::decodePng(const std::string& bytes, std::string* reason) {
+std::optional<Image> Image::decodePng(const std::string& bytes, std::string* reason, int largestSide) {
     // The header gives the size before anything is allocated for the pixels.
     if (bytes.size() < 24 || std::memcmp(bytes.data(), pngSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
         fault(reason, "is not PNG data");
@@ -74,8 +77,8 @@ std::optional<Image> Image::decodePng(const std::string& bytes, std::string* rea
         fault(reason, "has no pixels");
         return std::nullopt;
     }
-    if (width > maxSide || height > maxSide) {
-        fault(reason, "is larger than 16384 pixels a side");
+    if (width > static_cast<std::uint32_t>(largestSide) || height > static_cast<std::uint32_t>(largestSide)) {
+        tooLarge(reason, largestSide);
         return std::nullopt;
     }
     PngSource source{&bytes};
@@ -92,10 +95,18 @@ std::optional<Image> Image::decodePng(const std::string& bytes, std::string* rea
     return image;
 }
 
-std::optional<Image> Image::decodeSvg(const std::string& bytes, std::string* reason) {
+std::optional<Image> Image::decodeSvg(const std::string& bytes, std::string* reason, int largestSide) {
+    SvgLimits limits;
+    limits.maxEmbeddedPixels = std::min(limits.maxEmbeddedPixels, std::int64_t{largestSide} * largestSide);
+    SvgCheck checked = checkSvg(bytes, limits);
+    if (!checked.ok()) {
+        if (reason) *reason = *checked.fault;
+        return std::nullopt;
+    }
     GError* error = nullptr;
     // From memory, with no base file: the drawing can reach no other file.
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(checked.document.data()), checked.document.size(), &error);
     if (error) g_error_free(error);
     if (!handle) {
         fault(reason, "does not decode as SVG");
@@ -114,8 +125,8 @@ std::optional<Image> Image::decodeSvg(const std::string& bytes, std::string* rea
         fault(reason, "has no size");
         return std::nullopt;
     }
-    if (width > maxSide || height > maxSide) {
-        fault(reason, "is larger than 16384 pixels a side");
+    if (width > largestSide || height > largestSide) {
+        tooLarge(reason, largestSide);
         return std::nullopt;
     }
     Image image;

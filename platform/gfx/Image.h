@@ -25,19 +25,23 @@ public:
     // The largest file read.
     static constexpr std::uintmax_t maxFileBytes = 256 * 1024 * 1024;
 
-    // Reads the picture at `path` by its content (PNG signature, else SVG). None
-    // when it cannot be read, is larger than maxSide a side or does not decode;
-    // `reason` then says why.
     // An empty image: no size, draws nothing.
     Image() = default;
 
-    static std::optional<Image> read(const std::string& path, std::string* reason = nullptr);
-    static std::optional<Image> decodePng(const std::string& bytes, std::string* reason = nullptr);
+    // Reads the picture at `path` by its content (PNG signature, else SVG). None
+    // when it is not a regular file, cannot be read, is larger than maxSide a side
+    // or does not decode; `reason` then says why.
+    // `largestSide` lowers the pixel bound for a caller that holds many pictures;
+    // an SVG's embedded pictures are bounded to its square.
+    static std::optional<Image> read(const std::string& path, std::string* reason = nullptr, int largestSide = maxSide);
+    static std::optional<Image> decodePng(const std::string& bytes, std::string* reason = nullptr, int largestSide = maxSide);
     // The first `rows` pixel rows of a PNG, the rest left undecoded: for a
     // caller that shows only a picture's top band. The whole picture when it has
     // no more rows or is interlaced (its rows arrive only with the last pass).
     static std::optional<Image> decodePngTop(const std::string& bytes, int rows, std::string* reason = nullptr);
-    static std::optional<Image> decodeSvg(const std::string& bytes, std::string* reason = nullptr);
+    // The document is bounded first (platform/gfx/SvgBounds.h): one beyond the
+    // bounds is refused with the bound it passes as the reason.
+    static std::optional<Image> decodeSvg(const std::string& bytes, std::string* reason = nullptr, int largestSide = maxSide);
 
     Size size() const { return size_; }
     void setSize(Size size) { size_ = size; }

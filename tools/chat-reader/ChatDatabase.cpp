@@ -17,6 +17,41 @@ bool refusedForPrivacy(const Database& db, int errorAtOpen) {
     return systemError == EPERM || systemError == EACCES;
 }
 
+// Why the database's expected tables are not all real tables: a view standing in
+// for one would run the file's own query, whatever it asks. Nothing when every one
+// that is there is a table (a missing one fails the query that needs it).
+// `status` is SQLite's answer to the look itself: SQLITE_OK when it could be made.
+std::optional<std::string> standInForTable(const Database& db, int& status) {
+    auto objects = Statement::prepare(db, "SELECT name, type FROM sqlite_schema WHERE lower(name) IN "
+                                          "('chat', 'message', 'chat_message_join', 'handle', 'chat_handle_join') "
+                                          "AND type <> 'table' ORDER BY name LIMIT 1");
+    if (!objects) {
+        status = sqlite3_errcode(db.get());
+        if (status == SQLITE_OK) status = SQLITE_ERROR;
+        return std::nullopt;
+    }
+    const bool found = objects->step();
+    status = found || objects->lastStep() == SQLITE_DONE ? SQLITE_OK : objects->lastStep();
+    if (!found) return std::nullopt;
+    std::string reason(1, '"');
+    reason += objects->columnText(0).value_or("");
+    reason += "\" is a " + objects->columnText(1).value_or("") + ", not a table";
+    return reason;
+}
+
+// Whether the open connection reads a database the modes can query: SQLite's
+// status, with `standIn` set when it is refused for a table that is not one.
+int probe(const Database& db, std::string& standIn) {
+    int status = SQLITE_OK;
+    if (auto found = standInForTable(db, status)) {
+        standIn = *found;
+        return SQLITE_ERROR;
+    }
+    if (status != SQLITE_OK) return status;
+    db.startStatement();
+    return sqlite3_exec(db.get(), "SELECT 1 FROM message LIMIT 1", nullptr, nullptr, nullptr);
+}
+
 bool copyAllPages(const Database& source, const Database& target) {
     sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
     if (!backup) return false;
@@ -46,15 +81,14 @@ DirectOpen openDirect(const std::string& dbPath) {
     errno = 0;
     int status = Database::open(readOnlyUri(dbPath), readOnlyFlags, result.db);
     const int errorAtOpen = errno;
-    if (status == SQLITE_OK) {
-        status = sqlite3_exec(result.db.get(), "SELECT 1 FROM message LIMIT 1", nullptr, nullptr, nullptr);
-    }
+    std::string standIn;
+    if (status == SQLITE_OK) status = probe(result.db, standIn);
     if (status == SQLITE_OK) {
         result.opened = true;
         return result;
     }
-    result.refusedForPrivacy = refusedForPrivacy(result.db, errorAtOpen);
-    result.errorMessage = result.db.errorMessage();
+    result.refusedForPrivacy = standIn.empty() && refusedForPrivacy(result.db, errorAtOpen);
+    result.errorMessage = standIn.empty() ? result.db.errorMessage() : standIn;
     result.db.close();
     return result;
 }
@@ -67,7 +101,10 @@ std::optional<Database> openSnapshot(const std::string& dbPath) {
     if (!copyPath) return std::nullopt;
     Database copy;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-    if (Database::open(*copyPath, flags, copy) != SQLITE_OK || !copyAllPages(source, copy)) {
+    int status = Database::open(*copyPath, flags, copy);
+    if (status == SQLITE_OK && !copyAllPages(source, copy)) status = SQLITE_ERROR;
+    if (status == SQLITE_OK && standInForTable(copy, status)) status = SQLITE_ERROR;
+    if (status != SQLITE_OK) {
         copy.close();
         removeSnapshot();
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "tools/chat-reader/ContactBook.h"
 
 #include "platform/core/Json.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/Text.h"
 
 #include <unicode/uchar.h>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace tools {
 
@@ -70,12 +69,10 @@ std::optional<std::vector<std::string>> stringArray(const platform::Json& object
 }
 
 std::optional<platform::Json> readJsonObject(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    if (!file && !file.eof()) return std::nullopt;
-    auto value = platform::parseJsonLine(bytes.str());
+    // A FIFO, a device or a file past the cap is as unreadable as a missing one.
+    platform::NamedFileText text = platform::readNamedFile(path);
+    if (!text.ok()) return std::nullopt;
+    auto value = platform::parseJsonLine(text.bytes);
     if (!value || !value->is_object()) return std::nullopt;
     return value;
 }

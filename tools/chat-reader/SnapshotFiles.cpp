@@ -43,6 +43,18 @@ extern "C" void removeSnapshotAtExit() { removePreparedPaths(); }
 constexpr std::string_view copyPrefix = "vesk-chatdb-";
 constexpr std::string_view copySuffix = ".sqlite";
 
+// The digits of a process id at the front of `text`, or -1 when there are none
+// (or too many for one).
+pid_t leadingPid(std::string_view text) {
+    if (text.empty() || text.size() > 9) return -1;
+    pid_t pid = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
 // The process id a copy's file name carries ("vesk-chatdb-<pid>.sqlite" or one of
 // its companions), or -1 for any other name.
 pid_t ownerOfCopy(std::string_view name) {
@@ -52,19 +64,27 @@ pid_t ownerOfCopy(std::string_view name) {
     if (suffix == 0 || suffix == std::string_view::npos || suffix > 9) return -1;
     const std::string_view rest = name.substr(suffix + copySuffix.size());
     if (std::find(companionSuffixes.begin(), companionSuffixes.end(), rest) == companionSuffixes.end()) return -1;
-    pid_t pid = 0;
-    for (char c : name.substr(0, suffix)) {
-        if (c < '0' || c > '9') return -1;
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
+    return leadingPid(name.substr(0, suffix));
 }
 
 bool processGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-// Empties and removes one copy folder when every entry in it is a copy file of
-// a process that is gone; leaves it whole otherwise.
-void removeWhenOrphaned(int parentFd, const char* folderName) {
+// The process a copy folder's name carries ("vesk-chatdb-<pid>-XXXXXX"), 0 for a
+// folder named before names carried one ("vesk-chatdb-XXXXXX"), -1 for any other name.
+pid_t ownerOfFolder(std::string_view name) {
+    constexpr std::size_t uniqueLength = 6; // mkdtemp's characters
+    if (!name.starts_with(copyPrefix)) return -1;
+    name.remove_prefix(copyPrefix.size());
+    if (name.size() == uniqueLength) return 0;
+    if (name.size() < uniqueLength + 2 || name[name.size() - uniqueLength - 1] != '-') return -1;
+    return leadingPid(name.substr(0, name.size() - uniqueLength - 1));
+}
+
+// Empties and removes one copy folder when the run that made it is gone: every
+// entry in it is a copy file of a process that is gone and, when the folder's
+// name carries its run, of that run. Such a folder goes even when it is empty
+// (a run killed between making the folder and the copy). Left whole otherwise.
+void removeWhenOrphaned(int parentFd, const char* folderName, pid_t folderOwner) {
     const int fd = ::openat(parentFd, folderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};
@@ -74,14 +94,16 @@ void removeWhenOrphaned(int parentFd, const char* folderName) {
         return;
     }
     std::vector<std::string> names;
-    bool orphaned = true;
+    bool orphaned = folderOwner == 0 || processGone(folderOwner);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        orphaned = orphaned && processGone(ownerOfCopy(name));
+        const pid_t owner = ownerOfCopy(name);
+        orphaned = orphaned && processGone(owner) && (folderOwner == 0 || owner == folderOwner);
         names.emplace_back(name);
     }
-    if (orphaned && !names.empty()) {
+    // An empty folder names no run unless its name does.
+    if (orphaned && (folderOwner > 0 || !names.empty())) {
         for (const auto& name : names) ::unlinkat(fd, name.c_str(), 0);
         ::unlinkat(parentFd, folderName, AT_REMOVEDIR);
     }
@@ -121,10 +143,8 @@ void removeOrphanedSnapshots() {
     if (!listing) return;
     const int folderFd = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        // mkdtemp's folders: the prefix and six characters.
-        if (!name.starts_with(copyPrefix) || name.size() != copyPrefix.size() + 6) continue;
-        removeWhenOrphaned(folderFd, entry->d_name);
+        const pid_t owner = ownerOfFolder(entry->d_name);
+        if (owner >= 0) removeWhenOrphaned(folderFd, entry->d_name, owner);
     }
     ::closedir(listing);
 }
@@ -142,7 +162,9 @@ std::optional<std::string> createSnapshotFile() {
     // From the folder's creation until the handlers know its paths, no signal may end the run.
     HeldSignals held;
     removeSnapshot();
-    std::string folder = temporaryFolder() + "vesk-chatdb-XXXXXX";
+    // The folder carries the run's process id, so that a later run can tell whose it
+    // is even when a kill left it empty.
+    std::string folder = temporaryFolder() + "vesk-chatdb-" + std::to_string(::getpid()) + "-XXXXXX";
     const std::string file = "/vesk-chatdb-" + std::to_string(::getpid()) + ".sqlite";
     if (!fits(folder + file)) return std::nullopt;
     if (!::mkdtemp(folder.data())) return std::nullopt; // mode 0700, a name nobody else holds

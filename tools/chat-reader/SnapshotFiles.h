@@ -12,7 +12,7 @@ namespace tools {
 // and the at-exit action that removes it.
 void installSnapshotCleanup();
 
-// Creates the private folder and, exclusively and with mode 0600, the empty copy
+// Creates the private folder "vesk-chatdb-<pid>-XXXXXX" and, exclusively and with mode 0600, the empty copy
 // file "vesk-chatdb-<pid>.sqlite" in it. Returns its path; nullopt when either fails.
 std::optional<std::string> createSnapshotFile();
 
@@ -21,8 +21,10 @@ std::optional<std::string> createSnapshotFile();
 void removeSnapshot();
 
 // Removes the private copies that runs ended by SIGKILL (or a crash) left behind:
-// this user's folders whose copy names a process that no longer exists. Folders
-// of runs still alive, of other users, or holding anything else are left alone.
+// this user's folders "vesk-chatdb-<pid>-XXXXXX" of a process that no longer
+// exists, empty ones included, and older "vesk-chatdb-XXXXXX" folders whose copy
+// names such a process. Folders of runs still alive, of other users, or holding
+// anything else are left alone.
 void removeOrphanedSnapshots();
 
 // The system temporary folder, ending with a path separator.

@@ -4,10 +4,31 @@
 
 namespace tools {
 
+namespace {
+
+// How many steps pass between two calls of the progress handler.
+constexpr int stepsPerCheck = 1000;
+
+extern "C" int stopWhenSpent(void* data) {
+    auto* budget = static_cast<Database::StepBudget*>(data);
+    budget->used += stepsPerCheck;
+    return budget->used > budget->limit ? 1 : 0;
+}
+
+void distrustSchema(sqlite3* handle) {
+    for (int option : {SQLITE_DBCONFIG_TRUSTED_SCHEMA, SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW,
+                       SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION})
+        sqlite3_db_config(handle, option, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+} // namespace
+
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         handle_ = other.handle_;
+        budget_ = std::move(other.budget_);
         other.handle_ = nullptr;
     }
     return *this;
@@ -16,6 +37,15 @@ Database& Database::operator=(Database&& other) noexcept {
 void Database::close() {
     if (handle_) sqlite3_close_v2(handle_);
     handle_ = nullptr;
+    budget_.reset();
+}
+
+void Database::limitEachStatement(std::uint64_t steps) {
+    if (budget_) budget_->limit = steps;
+}
+
+void Database::startStatement() const {
+    if (budget_) budget_->used = 0;
 }
 
 std::string Database::errorMessage() const { return handle_ ? sqlite3_errmsg(handle_) : "open failed"; }
@@ -25,6 +55,12 @@ int Database::open(const std::string& name, int flags, Database& into) {
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
     into.handle_ = handle;
+    if (handle) {
+        // Before the first statement reads the schema.
+        distrustSchema(handle);
+        into.budget_ = std::make_unique<StepBudget>();
+        sqlite3_progress_handler(handle, stepsPerCheck, stopWhenSpent, into.budget_.get());
+    }
     return result;
 }
 
@@ -32,12 +68,14 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(handle_);
         handle_ = other.handle_;
+        lastStep_ = other.lastStep_;
         other.handle_ = nullptr;
     }
     return *this;
 }
 
 std::optional<Statement> Statement::prepare(const Database& db, std::string_view sql) {
+    db.startStatement();
     sqlite3_stmt* handle = nullptr;
     const int result = sqlite3_prepare_v2(db.get(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
     if (result != SQLITE_OK || !handle) {
@@ -58,7 +96,10 @@ void Statement::reset() {
     sqlite3_clear_bindings(handle_);
 }
 
-bool Statement::step() { return sqlite3_step(handle_) == SQLITE_ROW; }
+bool Statement::step() {
+    lastStep_ = sqlite3_step(handle_);
+    return lastStep_ == SQLITE_ROW;
+}
 
 int Statement::columnType(int column) const { return sqlite3_column_type(handle_, column); }
 

@@ -3,19 +3,28 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tools {
 
-// One SQLite connection, closed when dropped.
+// The most virtual-machine steps one statement may take before it is stopped, as
+// though it had ended: the database is a file from outside, and its contents alone
+// must not hold the reader. Far above what the reader's statements need on the
+// largest real archive.
+inline constexpr std::uint64_t maxStatementSteps = 1'000'000'000;
+
+// One SQLite connection, closed when dropped. A connection opened here trusts
+// nothing in its file's schema: views, triggers and the functions a schema could
+// call are off, the file cannot be changed through it in ways that corrupt it, and
+// every statement is bounded by maxStatementSteps.
 class Database {
 public:
     Database() = default;
-    explicit Database(sqlite3* handle) : handle_(handle) {}
     ~Database() { close(); }
-    Database(Database&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    Database(Database&& other) noexcept : handle_(other.handle_), budget_(std::move(other.budget_)) { other.handle_ = nullptr; }
     Database& operator=(Database&& other) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -30,8 +39,20 @@ public:
     // so that its error code and message can be read.
     static int open(const std::string& name, int flags, Database& into);
 
+    // The step bound of each statement from now on (maxStatementSteps after open).
+    void limitEachStatement(std::uint64_t steps);
+    // A statement starts: its steps are counted from 0.
+    void startStatement() const;
+
+    // What the step bound counts.
+    struct StepBudget {
+        std::uint64_t limit = maxStatementSteps;
+        std::uint64_t used = 0;
+    };
+
 private:
     sqlite3* handle_ = nullptr;
+    std::unique_ptr<StepBudget> budget_;
 };
 
 // One compiled statement with bound parameters, finalised when dropped.
@@ -40,7 +61,7 @@ public:
     Statement() = default;
     explicit Statement(sqlite3_stmt* handle) : handle_(handle) {}
     ~Statement() { sqlite3_finalize(handle_); }
-    Statement(Statement&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    Statement(Statement&& other) noexcept : handle_(other.handle_), lastStep_(other.lastStep_) { other.handle_ = nullptr; }
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -54,6 +75,8 @@ public:
     void reset();
     // True while a row is available; an error ends the rows like their end does.
     bool step();
+    // What the last step gave: SQLITE_ROW, SQLITE_DONE or the error.
+    int lastStep() const { return lastStep_; }
 
     int columnType(int column) const;
     std::int64_t columnInt(int column) const;
@@ -66,6 +89,7 @@ public:
 
 private:
     sqlite3_stmt* handle_ = nullptr;
+    int lastStep_ = SQLITE_OK;
 };
 
 } // namespace tools

@@ -1,18 +1,23 @@
 #include "tools/screen-ocr/ImageDecoder.h"
 
+#include "platform/core/NamedFile.h"
+#include "platform/gfx/SvgBounds.h"
 #include "tools/screen-ocr/BoxDownscaler.h"
+#include "tools/screen-ocr/HeifDecoder.h"
 #include "tools/screen-ocr/JpegDecoder.h"
 #include "tools/screen-ocr/PngDecoder.h"
+#include "tools/screen-ocr/WebpDecoder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace tools {
@@ -30,16 +35,65 @@ struct ObjectUnref {
 using Pixbuf = std::unique_ptr<GdkPixbuf, ObjectUnref>;
 using Loader = std::unique_ptr<GdkPixbufLoader, ObjectUnref>;
 
-enum class Format { png, jpeg, other };
+enum class Format { png, jpeg, webp, heif, bmp, svg, other };
 
-Format formatOf(std::FILE* file) {
-    std::array<unsigned char, 8> head{};
-    std::size_t got = std::fread(head.data(), 1, head.size(), file);
-    std::rewind(file);
-    static constexpr unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got == 8 && std::memcmp(head.data(), pngSignature, 8) == 0) return Format::png;
-    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Format::jpeg;
+// The bytes a format is told by: a JPEG's, an HEIF box's, and far enough into a
+// text to find an SVG's root element after a prologue.
+constexpr std::size_t headBytes = 4096;
+
+// A text in markup, a compressed one (only SVG comes that way to the loaders), or
+// one the SVG loader would claim: it looks for its root element anywhere in the
+// head of the data.
+bool startsLikeSvg(std::string_view head) {
+    if (head.starts_with("\x1f\x8b")) return true;
+    if (head.find("<svg") != std::string_view::npos || head.find("<!DOCTYPE svg") != std::string_view::npos) return true;
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front()))) head.remove_prefix(1);
+    return head.starts_with("<");
+}
+
+Format formatOf(std::string_view head) {
+    if (head.starts_with("\x89PNG\r\n\x1a\n")) return Format::png;
+    if (head.size() >= 3 && head.starts_with("\xFF\xD8\xFF")) return Format::jpeg;
+    if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "WEBP") return Format::webp;
+    if (isHeif(head)) return Format::heif;
+    if (head.starts_with("BM")) return Format::bmp;
+    if (startsLikeSvg(head)) return Format::svg;
     return Format::other;
+}
+
+std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// Whether a BMP file of `fileSize` bytes holds all the pixel data its header
+// promises: the system loader shows a cut-off file's rows as though they were all.
+bool bmpWhole(std::string_view head, std::uint64_t fileSize) {
+    if (head.size() < 26) return false;
+    const std::uint64_t dataStart = littleEndian(head, 10, 4);
+    const std::uint32_t headerSize = littleEndian(head, 14, 4);
+    std::uint64_t width = 0, height = 0, bitsPerPixel = 0, compression = 0, stored = 0;
+    if (headerSize == 12) {
+        width = littleEndian(head, 18, 2);
+        height = littleEndian(head, 20, 2);
+        bitsPerPixel = littleEndian(head, 24, 2);
+    } else {
+        if (head.size() < 38) return false;
+        width = static_cast<std::uint64_t>(std::llabs(static_cast<std::int32_t>(littleEndian(head, 18, 4))));
+        height = static_cast<std::uint64_t>(std::llabs(static_cast<std::int32_t>(littleEndian(head, 22, 4))));
+        bitsPerPixel = littleEndian(head, 28, 2);
+        compression = littleEndian(head, 30, 4);
+        stored = littleEndian(head, 34, 4);
+    }
+    // Rows of whole 32-bit words, when the pixels are stored plainly; a run-length
+    // file says its data's size, or at least the file's.
+    const bool plain = compression == 0 || compression == 3 || compression == 6;
+    const std::uint64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    std::uint64_t needed = plain ? rowBytes * height : stored;
+    if (!plain && needed == 0) return littleEndian(head, 2, 4) <= fileSize;
+    return dataStart + needed <= fileSize;
 }
 
 // What the size-prepared handler learns and decides.
@@ -62,24 +116,61 @@ extern "C" void onSizePrepared(GdkPixbufLoader* loader, int width, int height, g
     if (bounded.width != width || bounded.height != height) gdk_pixbuf_loader_set_size(loader, bounded.width, bounded.height);
 }
 
-// The other formats, through the system's loaders, fed from the file in pieces.
-Pixbuf loadOther(std::FILE* file, int maxEdge) {
-    Loader loader(gdk_pixbuf_loader_new());
+// Whether the system loader took the data for an SVG document, which is drawn
+// only once it is bounded.
+bool loadsAsSvg(GdkPixbufLoader* loader) {
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+    if (!format) return false;
+    gchar* name = gdk_pixbuf_format_get_name(format);
+    const bool svg = name && std::string_view(name) == "svg";
+    g_free(name);
+    return svg;
+}
+
+// Feeds the system loaders piece by piece from `next`, which fills a buffer and
+// says how much it gave (0 at the end). `svgAllowed` is set only for a document
+// that was bounded; any other found to be SVG is cut off after its first piece,
+// which ends it unparsed.
+template <typename Next>
+Pixbuf load(Loader loader, int maxEdge, const OutOfTime& outOfTime, bool svgAllowed, Next next) {
     SizeCheck check{maxEdge};
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
     std::array<guchar, 64 * 1024> chunk{};
     bool fed = true;
+    bool stopped = false;
     GError* error = nullptr;
     while (fed && !check.refused) {
-        std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        std::size_t got = next(chunk.data(), chunk.size());
         if (got == 0) break;
         fed = gdk_pixbuf_loader_write(loader.get(), chunk.data(), got, &error);
+        if (fed && !svgAllowed && loadsAsSvg(loader.get())) stopped = true;
+        if (stopped || spent(outOfTime)) break;
     }
     bool closed = gdk_pixbuf_loader_close(loader.get(), error == nullptr ? &error : nullptr);
     if (error != nullptr) g_error_free(error);
-    if (!fed || !closed || check.refused || std::ferror(file)) return nullptr;
+    if (!fed || !closed || check.refused || stopped || spent(outOfTime)) return nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
     return pixbuf ? Pixbuf(GDK_PIXBUF(g_object_ref(pixbuf))) : nullptr;
+}
+
+// The other formats, through the system's loaders, fed from the file in pieces.
+Pixbuf loadFile(std::FILE* file, int maxEdge, const OutOfTime& outOfTime) {
+    Pixbuf pixbuf = load(Loader(gdk_pixbuf_loader_new()), maxEdge, outOfTime, false,
+                         [&](guchar* buffer, std::size_t size) { return std::fread(buffer, 1, size, file); });
+    return std::ferror(file) ? nullptr : std::move(pixbuf);
+}
+
+// An SVG document, whole and already bounded.
+Pixbuf loadSvg(const std::string& document, int maxEdge, const OutOfTime& outOfTime) {
+    Loader loader(gdk_pixbuf_loader_new_with_type("svg", nullptr));
+    if (!loader) return nullptr;
+    std::size_t offset = 0;
+    return load(std::move(loader), maxEdge, outOfTime, true, [&](guchar* buffer, std::size_t size) {
+        std::size_t part = std::min(size, document.size() - offset);
+        std::memcpy(buffer, document.data() + offset, part);
+        offset += part;
+        return part;
+    });
 }
 
 // The orientation tag may turn the picture a quarter, so the bound is checked again after.
@@ -105,8 +196,7 @@ DecodedImage toRgbOverWhite(GdkPixbuf* pixbuf) {
     return copy.take();
 }
 
-std::optional<DecodedImage> decodeOther(std::FILE* file, int maxEdge) {
-    Pixbuf loaded = loadOther(file, maxEdge);
+std::optional<DecodedImage> fromPixbuf(Pixbuf loaded, int maxEdge) {
     if (!loaded) return std::nullopt;
     Pixbuf oriented = orientedWithin(std::move(loaded), maxEdge);
     if (!oriented || gdk_pixbuf_get_bits_per_sample(oriented.get()) != 8) return std::nullopt;
@@ -115,26 +205,51 @@ std::optional<DecodedImage> decodeOther(std::FILE* file, int maxEdge) {
     return toRgbOverWhite(oriented.get());
 }
 
-// The file for reading, when it is a regular file: opening a FIFO would wait for
-// a writer for good, and a device has no end.
-File openPicture(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    std::FILE* file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::fdopen(fd, "rb") : nullptr;
-    if (!file) ::close(fd);
-    return File(file);
+// The rest of the file from its start, for the decoders that take a picture whole.
+std::optional<std::string> wholeFile(std::FILE* file, std::size_t size) {
+    std::string bytes(size, '\0');
+    if (std::fread(bytes.data(), 1, size, file) != size) return std::nullopt;
+    return bytes;
+}
+
+std::optional<DecodedImage> decodeSvg(std::FILE* file, std::size_t size, int maxEdge, const OutOfTime& outOfTime) {
+    auto bytes = wholeFile(file, size);
+    if (!bytes) return std::nullopt;
+    platform::SvgLimits limits;
+    limits.maxEmbeddedPixels = MAX_DECODE_PIXELS;
+    platform::SvgCheck checked = platform::checkSvg(*bytes, limits);
+    if (!checked.ok()) return std::nullopt;
+    return fromPixbuf(loadSvg(checked.document, maxEdge, outOfTime), maxEdge);
 }
 
 } // namespace
 
-std::optional<DecodedImage> decodeDownscaled(const std::string& path, int maxEdge) {
-    File file = openPicture(path);
-    if (!file) return std::nullopt;
-    switch (formatOf(file.get())) {
-    case Format::png: return decodePng(file.get(), maxEdge, MAX_DECODE_PIXELS);
-    case Format::jpeg: return decodeJpeg(file.get(), maxEdge, MAX_DECODE_PIXELS);
-    case Format::other: return decodeOther(file.get(), maxEdge);
+std::optional<DecodedImage> decodeDownscaled(const std::string& path, int maxEdge, const OutOfTime& outOfTime) {
+    // Never waits on a FIFO nor reads a device without end: a regular file only.
+    platform::OpenedNamedFile opened = platform::openNamedFile(path, MAX_IMAGE_FILE_BYTES);
+    if (opened.fault != platform::NamedFileFault::none) return std::nullopt;
+    File file(::fdopen(opened.descriptor, "rb"));
+    if (!file) {
+        ::close(opened.descriptor);
+        return std::nullopt;
+    }
+    std::string head(headBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    std::rewind(file.get());
+    switch (formatOf(head)) {
+    case Format::png: return decodePng(file.get(), maxEdge, MAX_DECODE_PIXELS, outOfTime);
+    case Format::jpeg: return decodeJpeg(file.get(), maxEdge, MAX_DECODE_PIXELS, outOfTime);
+    case Format::webp:
+        if (auto bytes = wholeFile(file.get(), opened.size)) return decodeWebp(*bytes, maxEdge, MAX_DECODE_PIXELS);
+        return std::nullopt;
+    case Format::heif:
+        if (auto bytes = wholeFile(file.get(), opened.size)) return decodeHeif(*bytes, maxEdge, MAX_DECODE_PIXELS);
+        return std::nullopt;
+    case Format::svg: return decodeSvg(file.get(), opened.size, maxEdge, outOfTime);
+    case Format::bmp:
+        if (!bmpWhole(head, opened.size)) return std::nullopt;
+        return fromPixbuf(loadFile(file.get(), maxEdge, outOfTime), maxEdge);
+    case Format::other: return fromPixbuf(loadFile(file.get(), maxEdge, outOfTime), maxEdge);
     }
     return std::nullopt;
 }

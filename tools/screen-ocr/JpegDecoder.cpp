@@ -27,7 +27,17 @@ struct JpegErrors {
 
 // Everything a decode touches lives here, outside the frames the error jump
 // leaves, so that nothing is skipped when it is taken.
+struct JpegJob;
+
+// The library's progress hook and the job it watches.
+struct JpegProgress {
+    jpeg_progress_mgr manager{};
+    JpegJob* job = nullptr;
+};
+
 struct JpegJob {
+    JpegProgress progress;
+    OutOfTime outOfTime;
     std::FILE* file = nullptr;
     int maxEdge = 0;
     std::int64_t maxPixels = 0;
@@ -41,6 +51,14 @@ struct JpegJob {
 };
 
 extern "C" void stopJpegOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
+
+// Called while scans are read and rows decoded: a file of too many scans, or a
+// budget spent, ends the decode through the error jump.
+extern "C" void watchJpegProgress(j_common_ptr info) {
+    JpegJob* job = reinterpret_cast<JpegProgress*>(info->progress)->job;
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MAX_JPEG_SCANS || spent(job->outOfTime)) std::longjmp(job->errors.jump, 1);
+}
 
 // The library fills in what a file that ends early lacks with grey, and only
 // warns; the warnings tell a cut-off picture from one that lacks no more than its
@@ -146,8 +164,9 @@ bool readGuarded(JpegJob& job) {
 
 } // namespace
 
-std::optional<DecodedImage> decodeJpeg(std::FILE* file, int maxEdge, std::int64_t maxPixels) {
+std::optional<DecodedImage> decodeJpeg(std::FILE* file, int maxEdge, std::int64_t maxPixels, const OutOfTime& outOfTime) {
     JpegJob job;
+    job.outOfTime = outOfTime;
     job.file = file;
     job.maxEdge = maxEdge;
     job.maxPixels = maxPixels;
@@ -155,6 +174,10 @@ std::optional<DecodedImage> decodeJpeg(std::FILE* file, int maxEdge, std::int64_
     job.errors.manager.error_exit = stopJpegOnError;
     job.errors.manager.emit_message = noteJpegMessage;
     jpeg_create_decompress(&job.info);
+    // After the creation, which clears every field but the error handler.
+    job.progress.manager.progress_monitor = watchJpegProgress;
+    job.progress.job = &job;
+    job.info.progress = &job.progress.manager;
     bool read = readGuarded(job);
     jpeg_destroy_decompress(&job.info);
     if (!read || job.refused || !job.scaler) return std::nullopt;

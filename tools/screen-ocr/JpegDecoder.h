@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/screen-ocr/DecodeBudget.h"
 #include "tools/screen-ocr/DecodedImage.h"
 
 #include <cstdint>
@@ -13,7 +14,12 @@ namespace tools {
 // of more than `maxPixels` pixels by its header is refused before anything is
 // decoded; the decoder works at the smallest scale that still covers the target
 // and shrinks row by row. Nothing when the file is not a whole, sound JPEG: one
-// that ends before its last row is refused, not filled in.
-std::optional<DecodedImage> decodeJpeg(std::FILE* file, int maxEdge, std::int64_t maxPixels);
+// that ends before its last row is refused, not filled in. A progressive file of
+// more than MAX_JPEG_SCANS scans is refused as its scans are read: each scan passes
+// over the whole picture again, so a small file of many could take minutes.
+std::optional<DecodedImage> decodeJpeg(std::FILE* file, int maxEdge, std::int64_t maxPixels, const OutOfTime& outOfTime = {});
+
+// The most scans a progressive JPEG may have; real encoders write about ten.
+inline constexpr int MAX_JPEG_SCANS = 256;
 
 } // namespace tools

@@ -14,6 +14,7 @@ namespace {
 // Everything a decode touches lives here, outside the frames libpng's error jump
 // leaves, so that nothing is skipped when it is taken.
 struct PngJob {
+    OutOfTime outOfTime;
     std::FILE* file = nullptr;
     int maxEdge = 0;
     std::int64_t maxPixels = 0;
@@ -57,6 +58,10 @@ void readPicture(PngJob& job) {
     if (passes == 1) {
         job.rows.resize(rowBytes);
         for (int y = 0; y < h; ++y) {
+            if (spent(job.outOfTime)) {
+                job.refused = true;
+                return;
+            }
             png_read_row(job.png, job.rows.data(), nullptr);
             job.scaler->addRow(job.rows.data(), 4);
         }
@@ -80,8 +85,9 @@ bool readGuarded(PngJob& job) {
 
 } // namespace
 
-std::optional<DecodedImage> decodePng(std::FILE* file, int maxEdge, std::int64_t maxPixels) {
+std::optional<DecodedImage> decodePng(std::FILE* file, int maxEdge, std::int64_t maxPixels, const OutOfTime& outOfTime) {
     PngJob job;
+    job.outOfTime = outOfTime;
     job.file = file;
     job.maxEdge = maxEdge;
     job.maxPixels = maxPixels;

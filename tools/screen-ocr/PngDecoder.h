@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/screen-ocr/DecodeBudget.h"
 #include "tools/screen-ocr/DecodedImage.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace tools {
 // than `maxPixels` pixels by its header is refused before anything is decoded;
 // a picture that is not interlaced is shrunk row by row as it is decoded.
 // Nothing when the file is not a whole, sound PNG.
-std::optional<DecodedImage> decodePng(std::FILE* file, int maxEdge, std::int64_t maxPixels);
+// Between rows it looks at `outOfTime`, and stops with nothing once it is spent.
+std::optional<DecodedImage> decodePng(std::FILE* file, int maxEdge, std::int64_t maxPixels, const OutOfTime& outOfTime = {});
 
 } // namespace tools

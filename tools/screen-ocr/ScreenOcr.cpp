@@ -75,8 +75,8 @@ platform::Json ScreenOcr::runFileMode(const std::string& path, std::optional<std
     // The recogniser loads its languages while the picture is decoded.
     recognizer_ = startRecognizer();
     if (::access(path.c_str(), R_OK) != 0) throw Bail{"file_unreadable"};
-    auto image = decodeDownscaled(path, MAX_LONG_EDGE);
-    if (!image) throw Bail{"decode_failed"};
+    auto image = decodeDownscaled(path, MAX_LONG_EDGE, [this] { return elapsedMs() >= FILE_BUDGET_MS; });
+    if (!image) throw Bail{elapsedMs() >= FILE_BUDGET_MS ? "timed_out" : "decode_failed"};
     auto recognition = recognizer_->recognize(std::move(*image), waitMsFrom(FILE_BUDGET_MS - elapsedMs()));
     std::int64_t cap = fileModeCap(maxChars);
     if (recognition.ranOutOfTime && recognition.observations.empty()) throw Bail{"timed_out"};

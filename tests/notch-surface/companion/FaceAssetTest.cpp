@@ -6,6 +6,7 @@
 #include "notch-surface/companion/VeskMotionAsset.h"
 #include "notch-surface/wire/Emit.h"
 #include "platform/ui/ViewRendering.h"
+#include "tests/support/HostileSvg.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,15 @@ TEST(FaceAsset, MissingFilesRefuseSilently) {
     EXPECT_TRUE(logs.lines.empty());
 }
 
+// Rewrites a picture of the folder so that its header claims `width` pixels.
+std::function<void(const Folder&)> claimingWidth(const char* file, std::uint32_t width) {
+    return [file, width](const Folder& f) {
+        std::string png = vesk::test::readFile(f.path(file));
+        for (int i = 0; i < 4; ++i) png[16 + static_cast<std::size_t>(i)] = static_cast<char>(width >> (24 - 8 * i));
+        writeFile(f.path(file), png);
+    };
+}
+
 TEST(FaceAsset, BrokenFilesRefuseTheFolderWithOneLineEach) {
     struct Case {
         const char* name;
@@ -111,13 +121,28 @@ TEST(FaceAsset, BrokenFilesRefuseTheFolderWithOneLineEach) {
              writeFile(f.path("vesk-body-3d.png"), png);
          },
          "vesk-body-3d.png", "decode"},
-        {"huge PNG", keep,
-         [](const Folder& f) {
-             std::string png = vesk::test::readFile(f.path("vesk-pirouette-pearl.png"));
-             png[16] = 0, png[17] = 0, png[18] = 0x50, png[19] = 0; // 20,480 pixels wide by its header
-             writeFile(f.path("vesk-pirouette-pearl.png"), png);
+        {"huge PNG", keep, claimingWidth("vesk-pirouette-pearl.png", 20480), "vesk-pirouette-pearl.png", "4096"},
+        // Four pictures just past the bound would take gigabytes together.
+        {"PNG past the bound", keep, claimingWidth("vesk-body-3d.png", 4097), "vesk-body-3d.png",
+         "is larger than 4096 pixels a side"},
+        // Every sample of a run over the asset's time is counted from its durations.
+        {"long motion", [](auto& f) { f.motion["duration"] = 1e4; }, none, "vesk-motion.json",
+         "\"duration\" is more than 60 seconds"},
+        {"endless clip", [](auto& f) { f.motion["motions"][0]["duration"] = 1e308; }, none, "vesk-motion.json",
+         "\"motions[0].duration\" is more than 60 seconds"},
+        {"long interval", [](auto& f) { f.motion["pirouette"]["interval"] = 61; }, none, "vesk-motion.json",
+         "\"pirouette.interval\" is more than 60 seconds"},
+        {"long turn", [](auto& f) { f.atlas["duration"] = 1e5; }, none, "vesk-pirouette.json",
+         "\"duration\" is more than 60 seconds"},
+        {"many clips",
+         [](auto& f) {
+             for (int i = 0; i < 64; ++i) f.motion["motions"].push_back(f.motion["motions"][0]);
          },
-         "vesk-pirouette-pearl.png", "16384"},
+         none, "vesk-motion.json", "\"motions\" holds more than 64 clips"},
+        {"many frames", [](auto& f) { f.atlas["frameCount"] = 3601; }, none, "vesk-pirouette.json",
+         "\"frameCount\" is more than 3600"},
+        {"wide sheet", [](auto& f) { f.atlas["columns"] = 65; }, none, "vesk-pirouette.json",
+         "the sheet is larger than 16384 points a side"},
     };
     for (const Case& c : cases) {
         LogLines logs;
@@ -418,6 +443,34 @@ TEST(FaceAsset, ThePictureStandsInTinted) {
     EXPECT_NEAR(c.red, 0xf3 / 255.0, 2 / 255.0);
     EXPECT_NEAR(c.blue, 0xef / 255.0, 2 / 255.0);
     VeskFaceView::paint(context, {0, 0, 40, 40}, nullptr);
+}
+
+TEST(FaceAsset, APictureBeyondTheSvgBoundsIsRefusedAndNothingDraws) {
+    LogLines logs;
+    TempDir dir;
+    // Drawn whole, this picture overflows the renderer's stack.
+    writeFile(dir / "corvane.svg", vesk::test::HostileSvg::nestedPatterns(1000));
+    VeskFaceAsset face;
+    EXPECT_FALSE(face.load({dir.path()}));
+    EXPECT_FALSE(face.fallback);
+    EXPECT_EQ(logs.lines,
+              std::vector<std::string>{"asset refused " + dir / "corvane.svg" + ": nests elements deeper than 64 levels"});
+    platform::Bitmap bitmap(40, 40);
+    platform::GraphicsContext context(bitmap);
+    VeskFaceView::paint(context, {0, 0, 40, 40}, &face);
+    EXPECT_EQ(bitmap.pixel(20, 20).alpha, 0);
+}
+
+TEST(FaceAsset, AnExpressionLongerThanTheBoundIsDropped) {
+    LogLines logs;
+    Folder folder;
+    folder.fixture.expression = Json::parse(R"({"version": 2, "duration": 1e4, "legacyDuration": 4, "channels": {}})");
+    folder.fixture.write(folder.dir.path());
+    auto asset = folder.load();
+    ASSERT_TRUE(asset);
+    EXPECT_FALSE(asset->expression);
+    EXPECT_EQ(logs.lines, std::vector<std::string>{"asset refused " + folder.path("vesk-expression.json") +
+                                                   ": \"duration\" is more than 60 seconds"});
 }
 
 TEST(FaceAsset, NothingDrawsFromNonFiniteInput) {

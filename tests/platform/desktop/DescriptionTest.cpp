@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,6 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "permissions.answers.automation:com.apple.Notes.answer: expected one of \"granted\", \"denied\""},
         Malformed{"DelayForNoRead", "{\"permissions\": {\"delaysMs\": {\n  \"contacts\": 5}}}", 2,
                   "permissions.delaysMs.contacts: a delay is for"},
+        // A number that overflows once added to another would vanish from every answer written.
+        Malformed{"ScreenBeyondTheBound",
+                  "{\"screens\": [{\"id\": 1,\n  \"frame\": {\"x\": 0, \"y\": 0, \"width\": 1e308, \"height\": 900}}]}", 2,
+                  "screens[0].frame.width: expected a number from -1000000 to 1000000"},
+        Malformed{
+            "WindowBeyondTheBound",
+            "{\"apps\": [{\"pid\": 5, \"windows\": [{\"number\": 1,\n \"bounds\": {\"x\": -1000001, \"y\": 0, \"width\": 9, "
+            "\"height\": 9}}]}]}",
+            2, "apps[0].windows[0].bounds.x: expected a number from -1000000 to 1000000"},
+        Malformed{"PointerBeyondTheBound", "{\"pointer\": {\"x\": 0, \"y\": -1e300}}", 1, "pointer.y: expected a number from"},
+        Malformed{
+            "ScaleBeyondTheBound",
+            "{\"screens\": [{\"id\": 1, \"frame\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n  \"scale\": 1e308}]}", 2,
+            "screens[0].scale: a scale must be above 0 and at most 16"},
         Malformed{"NegativeOpenTime", "{\"installed\": [{\"bundleId\": \"a\", \"path\": \"/A.app\",\n  \"openMs\": -1}]}", 2,
                   "installed[0].openMs: expected milliseconds"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -160,6 +175,30 @@ TEST(DesktopDescription, UnreadableFileNamesThePath) {
     auto* error = std::get_if<DescriptionError>(&loaded);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->message(), "/nonexistent/desk.json: cannot be read");
+}
+
+TEST(DesktopDescription, OnlyARegularFileIsRead) {
+    vesk::test::TempDir dir;
+    // Opened without waiting for a writer, so the answer comes at once.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "fifo.json", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir.path(), "is not a regular file"},
+    };
+    for (const auto& [path, fault] : cases) {
+        auto loaded = loadDescriptionFile(path);
+        auto* error = std::get_if<DescriptionError>(&loaded);
+        ASSERT_NE(error, nullptr) << path;
+        EXPECT_EQ(error->message(), path + ": " + fault);
+    }
+}
+
+TEST(DesktopDescription, ScreenAtTheBoundLoads) {
+    auto loaded = loadDescriptionText(
+        "{\"screens\": [{\"id\": 1, \"frame\": {\"x\": -1000000, \"y\": 0, \"width\": 1000000, \"height\": 1000000}}]}",
+        "desk.json", ".");
+    ASSERT_TRUE(std::holds_alternative<DesktopModel>(loaded)) << std::get<DescriptionError>(loaded).message();
 }
 
 class DesktopEnvironment : public ::testing::Test {

@@ -509,6 +509,35 @@ TEST_F(ChatReaderProgram, BrokenDatabasesGiveOneErrorLineAndLeaveNothingBehind) 
     EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
 }
 
+TEST_F(ChatReaderProgram, ViewsInPlaceOfTablesAreAnUnreadableDatabase) {
+    // The expected tables as views over a query that never ends: reading them would hold the reader for good.
+    const std::string views = root / "views.db";
+    {
+        ChatDbFixture db(views, {.withoutChatMessageJoin = true, .withoutMessage = true});
+        db.exec("CREATE VIEW message AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+                "SELECT x AS ROWID, '' AS guid, '' AS text, NULL AS attributedBody, x AS date, 0 AS date_edited, "
+                "0 AS date_retracted, 0 AS is_from_me, '' AS service, 0 AS associated_message_type, "
+                "0 AS cache_has_attachments, NULL AS reply_to_guid, 0 AS handle_id FROM r");
+        db.exec("CREATE VIEW chat_message_join AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+                "SELECT 1 AS chat_id, x AS message_id FROM r");
+    }
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--mode", "list-chats"},
+         R"({"message":"cannot open chat.db: \"chat_message_join\" is a view, not a table","type":"error"})"},
+        {{"--mode", "read-chat", "--chat", "x"},
+         R"({"message":"cannot open chat.db: \"chat_message_join\" is a view, not a table","type":"error"})"},
+        {{"--mode", "list-chats", "--snapshot"}, R"({"message":"cannot copy chat.db","type":"error"})"},
+    };
+    for (const auto& [args, line] : cases) {
+        std::vector<std::string> full = args;
+        full.insert(full.end(), {"--db", views, "--contacts", "off"});
+        const auto outcome = run(full);
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{line}) << args[1];
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+    }
+}
+
 TEST_F(ChatReaderProgram, LockedDatabaseGivesOneErrorLine) {
     ChatDbFixture db(chatDb());
     buildConversations(db);
@@ -627,12 +656,21 @@ TEST_F(ChatReaderProgram, OnlyCopiesOfEndedRunsAreSwept) {
     const auto empty = copyFolder("vesk-chatdb-empty1", ended, {});
     const auto otherName = copyFolder("vesk-chatdb-other", ended, {""});
     writeFile(tmpDir() + "/vesk-chatdb-Zz99Yy", "a file, not a folder");
+    // Folders that name their run: a kill between making the folder and the copy leaves one empty.
+    const std::string endedRun = "vesk-chatdb-" + std::to_string(ended) + "-";
+    const std::string liveRun = "vesk-chatdb-" + std::to_string(::getpid()) + "-";
+    copyFolder(endedRun + "Qw12Er", ended, {});
+    copyFolder(endedRun + "Ty34Ui", ended, {"", "-journal"});
+    copyFolder(liveRun + "Op56As", ::getpid(), {});
+    copyFolder(endedRun + "Df78Gh", ::getpid(), {""}); // a copy of another run than the folder's
 
     EXPECT_EQ(run({"--mode", "list-chats"}).status, 0);
     auto left = leftInTmp();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"vesk-chatdb-Zz99Yy", "vesk-chatdb-empty1", "vesk-chatdb-live01",
-                                              "vesk-chatdb-mixed1", "vesk-chatdb-other"}));
+    std::vector<std::string> expected{"vesk-chatdb-Zz99Yy", "vesk-chatdb-empty1", "vesk-chatdb-live01", "vesk-chatdb-mixed1",
+                                      "vesk-chatdb-other",  liveRun + "Op56As",   endedRun + "Df78Gh"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
     EXPECT_TRUE(fs::exists(live + "/vesk-chatdb-" + std::to_string(::getpid()) + ".sqlite"));
     EXPECT_TRUE(fs::exists(mixed + "/notes.txt"));
 }

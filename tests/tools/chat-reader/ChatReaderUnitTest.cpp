@@ -234,3 +234,41 @@ TEST(ReadChat, GivesTheRowsOfTheWholeMessageStatement) {
 }
 
 } // namespace
+
+namespace {
+
+using tools::Database;
+using tools::Statement;
+
+TEST(SqliteBounds, AStatementPastItsStepBoundEndsItsRows) {
+    Database db;
+    ASSERT_EQ(Database::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db), SQLITE_OK);
+    db.limitEachStatement(100'000);
+    // Without the bound this query never ends.
+    auto endless = Statement::prepare(db, "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+                                          "SELECT count(*) FROM r");
+    ASSERT_TRUE(endless);
+    EXPECT_FALSE(endless->step());
+    EXPECT_EQ(sqlite3_errcode(db.get()), SQLITE_INTERRUPT);
+    // Each statement has its own bound: a small one after it runs.
+    auto small = Statement::prepare(db, "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 1000) "
+                                        "SELECT count(*) FROM r");
+    ASSERT_TRUE(small);
+    ASSERT_TRUE(small->step());
+    EXPECT_EQ(small->columnInt(0), 1000);
+}
+
+TEST(SqliteBounds, TheFileSchemaIsNotTrusted) {
+    Database db;
+    ASSERT_EQ(Database::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db), SQLITE_OK);
+    for (int option : {SQLITE_DBCONFIG_TRUSTED_SCHEMA, SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW}) {
+        int on = -1;
+        sqlite3_db_config(db.get(), option, -1, &on);
+        EXPECT_EQ(on, 0) << option;
+    }
+    int defensive = -1;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    EXPECT_EQ(defensive, 1);
+}
+
+} // namespace

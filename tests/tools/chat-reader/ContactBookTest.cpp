@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace {
@@ -130,6 +132,15 @@ TEST_F(ContactBookFixtureFile, UnusableFilesGiveUnavailable) {
         EXPECT_EQ(book.status, "unavailable") << content;
     }
     EXPECT_EQ(ContactBook::load("use", dir / "missing.json", store, std::nullopt).status, "unavailable");
+}
+
+TEST_F(ContactBookFixtureFile, OnlyARegularFileIsRead) {
+    FakeStore store;
+    // Neither waits for a writer nor reads without end: each is refused before its first byte.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    for (const std::string& path : {dir / "fifo.json", std::string("/dev/zero"), dir.path()}) {
+        EXPECT_EQ(ContactBook::load("use", path, store, std::nullopt).status, "unavailable") << path;
+    }
 }
 
 TEST_F(ContactBookFixtureFile, ContactsThatAreNotAllObjectsAreIgnoredButTheFileStillCounts) {

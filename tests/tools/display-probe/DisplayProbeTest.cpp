@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace vesk::test {
 namespace {
 
@@ -97,6 +99,28 @@ TEST(DisplayProbe, MalformedDescriptionIsSaidOnceAndTheDesktopIsEmpty) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.line, R"({"schema":1,"screens":[]})");
     EXPECT_EQ(run.stderrText, "VESK_DESKTOP: " + dir / "desk.json" + ":3: screens[0].frame: missing required key \"frame\"\n");
+}
+
+TEST(DisplayProbe, ADescriptionThatIsNoRegularFileIsSaidAtOnce) {
+    TempDir dir;
+    // Neither waits for a writer nor reads without end.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    for (const std::string& path : {dir / "fifo.json", std::string("/dev/zero")}) {
+        auto run = runReader("display-probe", {}, {"VESK_DESKTOP=" + path});
+        EXPECT_EQ(run.status, 0) << path;
+        EXPECT_EQ(run.line, R"({"schema":1,"screens":[]})") << path;
+        EXPECT_EQ(run.stderrText, "VESK_DESKTOP: " + path + ": is not a regular file\n");
+    }
+}
+
+TEST(DisplayProbe, AScreenBeyondTheBoundIsSaidAndNotShown) {
+    TempDir dir;
+    writeFile(dir / "desk.json",
+              "{\"screens\": [{\"id\": 1,\n  \"frame\": {\"x\": 0, \"y\": 0, \"width\": 1e308, \"height\": 900}}]}");
+    auto run = runReader("display-probe", {}, {"VESK_DESKTOP=" + dir / "desk.json"});
+    EXPECT_EQ(run.line, R"({"schema":1,"screens":[]})");
+    EXPECT_EQ(run.stderrText,
+              "VESK_DESKTOP: " + dir / "desk.json" + ":2: screens[0].frame.width: expected a number from -1000000 to 1000000\n");
 }
 
 TEST(DisplayProbe, PermissionsModeWinsAndReportsWhatWasReadBeforeAsking) {

@@ -2,10 +2,12 @@
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileSvg.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 
 namespace vesk::test {
 namespace {
+
+using vesk::test::HostileSvg;
 
 ReaderAnswer runScreenOcr(const std::vector<std::string>& args) {
     ReaderAnswer run = runReader("screen-ocr", args);
@@ -190,7 +194,15 @@ TEST_F(ScreenOcrFileMode, TruncatedPicturesAreNotDecoded) {
     std::size_t scanData =
         scan + 2 + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | static_cast<unsigned char>(jpeg[scan + 3]));
     ASSERT_LT(scanData, jpeg.size());
+    // A BMP of the same picture, written by the system's own saver.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file((dir / "whole.png").c_str(), nullptr);
+    ASSERT_TRUE(pixbuf);
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (dir / "whole.bmp").c_str(), "bmp", nullptr, nullptr));
+    g_object_unref(pixbuf);
+    const std::string bmp = readFile(dir / "whole.bmp");
     const std::pair<std::string, std::string> cases[] = {
+        {"half.bmp", bmp.substr(0, bmp.size() / 2)},
+        {"lastRowShort.bmp", bmp.substr(0, bmp.size() - 1)},
         {"headers.jpg", jpeg.substr(0, scanData)},                             // cut right after its headers
         {"half.jpg", jpeg.substr(0, scanData + (jpeg.size() - scanData) / 2)}, // cut in its picture data
         {"half.png", png.substr(0, png.size() / 2)},
@@ -204,9 +216,94 @@ TEST_F(ScreenOcrFileMode, TruncatedPicturesAreNotDecoded) {
     writeFile(dir / "unclosed.jpg", jpeg.substr(0, jpeg.size() - 2));
     ASSERT_EQ(png.substr(png.size() - 8, 4), "IEND");
     writeFile(dir / "unclosed.png", png.substr(0, png.size() - 12));
-    for (const char* name : {"whole.jpg", "unclosed.jpg", "unclosed.png"}) {
+    for (const char* name : {"whole.jpg", "unclosed.jpg", "unclosed.png", "whole.bmp"}) {
         EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], "First line\nSecond line") << name;
     }
+}
+
+TEST_F(ScreenOcrFileMode, WebpAndHeicReadLikeThePngOfTheSamePicture) {
+    writePng(twoLines(), dir / "two.png");
+    const platform::Json png = runScreenOcr({"--file", dir / "two.png"}).answer;
+    ASSERT_EQ(png["text"], "First line\nSecond line");
+    writeWebp(twoLines(), dir / "lossy.webp", false);
+    writeWebp(twoLines(), dir / "lossless.webp", true);
+    std::vector<std::string> names{"lossy.webp", "lossless.webp"};
+    if (writeHeic(twoLines(), dir / "shot.heic")) names.push_back("shot.heic");
+    TextPicture clear = twoLines();
+    clear.transparentBackground = true;
+    writeWebp(clear, dir / "clear.webp", true);
+    names.push_back("clear.webp");
+    for (const auto& name : names) {
+        ReaderAnswer run = runScreenOcr({"--file", dir / name});
+        EXPECT_EQ(run.answer["ok"], true) << name;
+        EXPECT_EQ(run.answer["text"], png["text"]) << name;
+        EXPECT_EQ(run.answer["chars"], png["chars"]) << name;
+    }
+    // A large WebP is decoded straight to the bounded size, and a cut one not at all.
+    TextPicture large;
+    large.width = 4000;
+    large.height = 1000;
+    large.runs = {{"Large picture", 100, 400, 220}, {"still readable", 100, 800, 220}};
+    writeWebp(large, dir / "large.webp", false);
+    EXPECT_EQ(runScreenOcr({"--file", dir / "large.webp"}).answer["text"], "Large picture\nstill readable");
+    const std::string webp = readFile(dir / "lossy.webp");
+    writeFile(dir / "cut.webp", webp.substr(0, webp.size() / 2));
+    EXPECT_EQ(runScreenOcr({"--file", dir / "cut.webp"}).line, failureLine("decode_failed"));
+}
+
+TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
+    writeFile(dir / "text.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="200">)"
+                                R"(<rect width="800" height="200" fill="white"/>)"
+                                R"(<text x="20" y="100" font-family="DejaVu Sans" font-size="48">First line</text></svg>)");
+    EXPECT_EQ(runScreenOcr({"--file", dir / "text.svg"}).answer["text"], "First line");
+    // Each of these crashes the renderer, runs for most of a minute or takes gigabytes
+    // when it is drawn whole; each is refused by its count before any drawing.
+    const std::pair<std::string, std::string> cases[] = {
+        {"nested.svg", HostileSvg::nestedPatterns(1000)},
+        {"chained.svg", HostileSvg::chainedPatterns(1000)},
+        {"texts.svg", HostileSvg::manyTexts(100000)},
+        {"picture.svg", HostileSvg::embeddedPng(20000, 20000)},
+        {"entities.svg", HostileSvg::entityBomb()},
+        {"chained.svgz", HostileSvg::compressed(HostileSvg::chainedPatterns(1000))},
+        {"prologue.svg", "GIF-like noise " + HostileSvg::chainedPatterns(1000)}, // the system loader would claim it as SVG
+    };
+    for (const auto& [name, document] : cases) {
+        writeFile(dir / name, document);
+        ReaderAnswer run = runScreenOcr({"--file", dir / name});
+        EXPECT_EQ(run.line, failureLine("decode_failed")) << name;
+        EXPECT_EQ(run.status, 0) << name;
+    }
+}
+
+// A progressive JPEG whose last scan is repeated until the file holds `scans` of them.
+std::string withScans(const std::string& jpeg, int scans) {
+    std::size_t last = jpeg.rfind("\xff\xda");
+    std::size_t end = jpeg.rfind("\xff\xd9");
+    int held = 0;
+    for (std::size_t at = jpeg.find("\xff\xda"); at != std::string::npos; at = jpeg.find("\xff\xda", at + 2)) ++held;
+    std::string repeated = jpeg.substr(last, end - last);
+    std::string bomb = jpeg.substr(0, end);
+    for (int i = held; i < scans; ++i) bomb += repeated;
+    return bomb + "\xff\xd9";
+}
+
+TEST_F(ScreenOcrFileMode, ProgressiveJpegsOfTooManyScansAreRefusedByTheirCount) {
+    writeProgressiveJpeg(twoLines(), dir / "progressive.jpg");
+    const std::string jpeg = readFile(dir / "progressive.jpg");
+    writeFile(dir / "atTheBound.jpg", withScans(jpeg, 256));
+    writeFile(dir / "pastTheBound.jpg", withScans(jpeg, 257));
+    writeFile(dir / "bomb.jpg", withScans(jpeg, 2000));
+    for (const char* name : {"progressive.jpg", "atTheBound.jpg"})
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).answer["text"], "First line\nSecond line") << name;
+    for (const char* name : {"pastTheBound.jpg", "bomb.jpg"})
+        EXPECT_EQ(runScreenOcr({"--file", dir / name}).line, failureLine("decode_failed")) << name;
+}
+
+TEST_F(ScreenOcrFileMode, ImageFilesAreReadOnlyWhenRegular) {
+    // Opened without waiting: a FIFO without a writer and a device without end answer at once.
+    ASSERT_EQ(::mkfifo((dir / "fifo.webp").c_str(), 0600), 0);
+    for (const std::string& path : {dir / "fifo.webp", std::string("/dev/zero")})
+        EXPECT_EQ(runScreenOcr({"--file", path}).line, failureLine("decode_failed")) << path;
 }
 
 TEST_F(ScreenOcrFileMode, PortugueseLettersAreCountedAsCharacters) {

@@ -1,10 +1,22 @@
 #include "tests/tools/screen-ocr/TextPicture.h"
 
+#include "platform/gfx/HeicWriter.h"
 #include "tests/support/TempDir.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <webp/encode.h>
 
+// jpeglib.h needs the standard C declarations first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <cstdlib>
 #include <stdexcept>
 
 namespace vesk::test {
@@ -63,6 +75,84 @@ void writeTurnedJpeg(const TextPicture& picture, const std::string& path) {
     g_free(bytes);
     jpeg.insert(2, reinterpret_cast<const char*>(exifOrientation6), sizeof exifOrientation6);
     writeFile(path, jpeg);
+}
+
+// The picture's pixels as cairo draws them: 32-bit ARGB, premultiplied, rows packed.
+std::vector<std::uint32_t> argbPixels(const TextPicture& picture) {
+    cairo_surface_t* surface = draw(picture);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint32_t pixel = row[x];
+            if (!picture.transparentBackground) pixel |= 0xFF000000u; // RGB24 leaves the top byte undefined
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] = pixel;
+        }
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+void writeWebp(const TextPicture& picture, const std::string& path, bool lossless) {
+    std::vector<std::uint8_t> rgba;
+    for (std::uint32_t pixel : argbPixels(picture)) {
+        const std::uint32_t alpha = pixel >> 24;
+        for (int shift : {16, 8, 0}) {
+            const std::uint32_t premultiplied = (pixel >> shift) & 0xFF;
+            rgba.push_back(static_cast<std::uint8_t>(alpha == 0 ? 0 : premultiplied * 255 / alpha));
+        }
+        rgba.push_back(static_cast<std::uint8_t>(alpha));
+    }
+    std::uint8_t* encoded = nullptr;
+    const std::size_t size = lossless
+                                 ? WebPEncodeLosslessRGBA(rgba.data(), picture.width, picture.height, picture.width * 4, &encoded)
+                                 : WebPEncodeRGBA(rgba.data(), picture.width, picture.height, picture.width * 4, 90, &encoded);
+    if (size == 0) throw std::runtime_error("cannot encode a WebP");
+    writeFile(path, std::string(reinterpret_cast<const char*>(encoded), size));
+    WebPFree(encoded);
+}
+
+void writeProgressiveJpeg(const TextPicture& picture, const std::string& path) {
+    std::vector<std::uint32_t> pixels = argbPixels(picture);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint32_t pixel = pixels[static_cast<std::size_t>(info.next_scanline) * static_cast<std::size_t>(picture.width) +
+                                         static_cast<std::size_t>(x)];
+            for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x * 3 + c)] = static_cast<JSAMPLE>(pixel >> (16 - 8 * c));
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    writeFile(path, std::string(reinterpret_cast<const char*>(buffer), size));
+    std::free(buffer);
+}
+
+bool writeHeic(const TextPicture& picture, const std::string& path) {
+    if (!platform::heicEncoderAvailable()) return false;
+    auto heic = platform::encodeHeic(argbPixels(picture).data(), picture.width, picture.height, 0.9);
+    if (!heic) throw std::runtime_error("cannot encode an HEIC");
+    writeFile(path, *heic);
+    return true;
 }
 
 TextPicture screenshotOfText(int width, int height) {

@@ -26,6 +26,13 @@ void writePng(const TextPicture& picture, const std::string& path);
 // orientation tag (6) that turns them upright again.
 void writeTurnedJpeg(const TextPicture& picture, const std::string& path);
 
+// A WebP, lossy or lossless, of the picture.
+void writeWebp(const TextPicture& picture, const std::string& path, bool lossless);
+// A progressive JPEG of the picture, in the encoder's ten scans.
+void writeProgressiveJpeg(const TextPicture& picture, const std::string& path);
+// An HEIC of the picture; false, writing nothing, when this machine has no HEVC encoder.
+bool writeHeic(const TextPicture& picture, const std::string& path);
+
 // The picture the way a screen of windows might look: a side bar and a body of lines.
 TextPicture screenshotOfText(int width, int height);
 
