@@ -3,6 +3,8 @@
 #include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/StdinReader.h"
 
+#include <utility>
+
 namespace notch {
 
 namespace {
@@ -25,7 +27,7 @@ void runNormal(const SurfaceStarter& startSurface) {
         mainLoop,
         [&](platform::Json object) {
             lastInput = clock.uptime();
-            surface(object);
+            surface(std::move(object));
         },
         [] { flushAndExit(0); });
 
