@@ -114,13 +114,9 @@ void BM_ViewOverUnchangedHistory(benchmark::State& state) {
     state.counters["handled/parsed"] = handled / parsed;
     state.counters["measurePasses"] = notch::LayoutEngine::historyMemo().measurePasses - passesBefore;
 }
-BENCHMARK(BM_ViewOverUnchangedHistory)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+// Small histories take more rounds, so the figure stands out of a loaded machine's noise.
+BENCHMARK(BM_ViewOverUnchangedHistory)->Arg(1'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ViewOverUnchangedHistory)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A warm relayout over the same rows, with no new view: the same configuration
 // read again lays the surface out and rebuilds its controls. Nothing of the
