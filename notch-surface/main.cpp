@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -41,7 +42,7 @@ notch::HostHandler startSurface(platform::RunLoop& loop, const platform::Clock& 
     loop.post([&clock] { notch::Surface::sweepPastedSpool(clock.now(), notch::Surface::temporaryFolder()); });
     host->surface = std::make_unique<notch::Surface>(loop, host->application, host->menuBar);
     host->surface->start();
-    return [host](const platform::Json& message) { host->surface->handle(message); };
+    return [host](platform::Json message) { host->surface->handle(std::move(message)); };
 }
 
 } // namespace

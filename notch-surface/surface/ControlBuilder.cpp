@@ -30,6 +30,11 @@ double snapRuleY(double y) {
 ControlBuilder::ControlBuilder(Surface& surface, platform::View& content, const Surface::Controls& controls)
     : surface_(surface), content_(content), controls_(controls) {}
 
+void ControlBuilder::disableButtons(platform::View& view) {
+    if (auto* button = dynamic_cast<platform::Button*>(&view)) button->setEnabled(false);
+    for (const auto& sub : view.subviews()) disableButtons(*sub);
+}
+
 std::optional<platform::Rect> ControlBuilder::rect(const std::string& key) const {
     auto found = controls_.find(key);
     if (found == controls_.end()) return std::nullopt;

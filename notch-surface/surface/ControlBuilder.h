@@ -66,6 +66,8 @@ public:
     };
     static ScrollContainer scrollContainer(const Rect& rect, double documentHeight);
 
+    // Disables every button in a view's tree.
+    static void disableButtons(platform::View& view);
     // A plain label at a frame, for the controls and rows that set their own.
     static std::shared_ptr<platform::TextField> label(const Rect& frame);
     // A layer-backed plain view at a frame, added to the content.

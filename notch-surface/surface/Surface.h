@@ -5,6 +5,7 @@
 #include "notch-surface/layout/MenuBarReach.h"
 #include "notch-surface/surface/AssistantReactionStore.h"
 #include "notch-surface/surface/FrameTimer.h"
+#include "notch-surface/surface/RowResidency.h"
 #include "notch-surface/surface/ThreadSelection.h"
 #include "notch-surface/view/ComposeFieldView.h"
 #include "notch-surface/view/EdgeRuleView.h"
@@ -313,6 +314,8 @@ public:
         mutable AssistantReactionStore assistantReactions;
         std::map<std::string, std::shared_ptr<AssistantReactionBadge>> reactionBadges;
         std::map<std::string, AssistantReactionRow> reactionRows;
+        // The effective payload generation the rows were read from; 0 for none.
+        std::uint64_t reactionRowsRead = 0;
     };
 
     // The logo, pulse and companion clocks, and the film turn queue of the offline modes.
@@ -351,14 +354,20 @@ public:
     };
 
     // The payload as the user sees it, kept beside the host's payload so that a
-    // relayout reads it in place. It is rebuilt only after
-    // `invalidateEffectivePayload` (every change to the host's payload, the press
-    // answers, the local queued lines or the reaction store's marks calls it) or
-    // when the kept error row changes; while nothing is painted over and no
-    // reaction mark is known or carried, the host's payload itself is used.
+    // relayout reads it in place: the press answers, local lines and known marks
+    // painted over the scrolled payload (older pages merged in). It is rebuilt
+    // only after `invalidateEffectivePayload` (every change to the host's
+    // payload, the press answers, the local queued lines or the reaction store's
+    // marks calls it), when the merge is made again or when the kept error row
+    // changes; while nothing is painted over and no reaction mark is known or
+    // carried, the scrolled payload itself is used.
     struct EffectivePayload {
         platform::Json painted = platform::Json::object();
         bool stale = true;
+        // The merge generation it was painted over.
+        std::uint64_t builtMerge = 0;
+        // Bumped each time the effective payload is made again.
+        std::uint64_t generation = 1;
         bool passThrough = true;
         bool errorRow = false;
         bool errorRowMic = false;
@@ -385,6 +394,8 @@ public:
     void start();
     // The one entry of every host message.
     void handle(const platform::Json& message);
+    // The same, taking a view's payload instead of copying it.
+    void handle(platform::Json&& message);
 
     // Events: {"t": type} with the gate's epoch and turn id, the event's own keys winning.
     void emitTyped(const std::string& type, const platform::Json& extra);
@@ -410,7 +421,10 @@ public:
     void relayout(bool animated, bool revealDontFade, std::optional<SurfaceState> from, bool sameTurn, bool composeResize);
     const platform::Json& effectivePayload() const;
     // Marks the effective payload out of date; the next read rebuilds it.
-    void invalidateEffectivePayload() { effective_.stale = true; }
+    void invalidateEffectivePayload() {
+        effective_.stale = true;
+        ++mergeMemo_.hostGeneration;
+    }
     // The stamp of the effective payload's "history", while it is the host's history as read.
     const LayoutEngine::HistoryStamp* effectiveHistoryStamp() const;
     static platform::Json withScrolled(platform::Json payload, bool scrolledBack);
@@ -498,13 +512,16 @@ public:
         std::vector<double> topFromHere;
         std::vector<std::size_t> pinnedRows;
     };
-    // The last merge over the painted payload: the merge of up to 102,000 rows
-    // runs once per change, not on every layout.
+    // The last merge of older pages into the host's payload: the merge of up to
+    // 102,000 rows runs once per change, not on every layout.
     struct MergeMemo {
-        // Bumped each time the painted payload is made again.
-        std::uint64_t paintedGeneration = 1;
-        std::uint64_t builtPainted = 0;
+        // Bumped by every change to the host's payload (and to what is painted
+        // over it, which changes no merge but costs nothing to tell apart).
+        std::uint64_t hostGeneration = 1;
+        std::uint64_t builtHost = 0;
         std::uint64_t builtOlder = 0;
+        // Bumped each time the merge is made again.
+        std::uint64_t generation = 1;
         SurfaceState builtState = SurfaceState::dormant;
         std::optional<platform::Json> payload;
         JoinSplice splice;
@@ -512,6 +529,18 @@ public:
     };
     static constexpr double threadResidencySlack = 1000;
     static constexpr double threadEvictSlack = 3000;
+    // The notification lists (the panel's rows and an opened notification's
+    // context thread): their scroll views and the rows that have views, which
+    // follow the visible area as the thread's do.
+    struct NotifLists {
+        std::shared_ptr<platform::ScrollView> panelScroll;
+        std::vector<std::string> panelKeys;
+        RowResidency panelRows{threadResidencySlack, threadEvictSlack};
+        RowResidency contextRows{threadResidencySlack, threadEvictSlack};
+    };
+    const NotifLists& notifLists() const { return notifLists_; }
+    // Builds the list rows that came near the visible area and drops the far ones.
+    void updateNotifResidency();
     void updateThreadResidency();
     void indexThreadRows();
     void scrollThread(double clipY);
@@ -520,9 +549,12 @@ public:
     void threadBoundsChanged();
     static std::optional<MergedHistory> mergedHistory(const std::vector<platform::Json>& older,
                                                       const std::optional<platform::Json>& seam, const platform::Json& head);
+    // The host's payload with older pages merged in while reading back.
     const platform::Json& scrolledPayload() const;
-    // The host's payload with press answers, local lines and known reactions painted over.
+    // The scrolled payload with press answers, local lines and known reactions painted over.
     const platform::Json& paintedPayload() const;
+    // The stamp of the scrolled payload's "history".
+    const LayoutEngine::HistoryStamp& scrolledHistoryStamp() const;
     JoinSplice currentJoinSplice() const;
     void buildThreadRow(const ThreadRow& row, int index, platform::View& doc);
     // The row builder's parts (SurfaceThreadRow): the payload history index a
@@ -544,8 +576,8 @@ public:
     static constexpr double dragPeriodicDelay = 0.06;
     static constexpr double dragPeriodicPeriod = 0.04;
     static constexpr std::uint64_t dragTrackingEventMask = platform::EventMask::leftMouseUp |
-                                                           platform::EventMask::leftMouseDragged |
-                                                           platform::EventMask::keyDown | platform::EventMask::periodic;
+                                                           platform::EventMask::leftMouseDragged | platform::EventMask::keyDown |
+                                                           platform::EventMask::periodic;
     static bool threadRowIsSelectable(std::string_view key);
     static bool threadRowIsMutable(std::string_view key);
     // The selection between two (row, character) points over `rowCount` rows;
@@ -679,8 +711,7 @@ public:
     // original must stay as it is.
     static platform::Json pressPayloadStep(platform::Json payload, const PressAnswer& answer);
     static platform::Json pressPayload(platform::Json payload, const std::vector<PressAnswer>& answers);
-    static platform::Json withLocalQueued(platform::Json payload,
-                                          const std::vector<std::pair<std::string, std::string>>& lines);
+    static platform::Json withLocalQueued(platform::Json payload, const std::vector<std::pair<std::string, std::string>>& lines);
     platform::Json pressedPayload(platform::Json payload) const;
     void answerPress(PressAnswer::Kind kind, int index, const std::string& rowKey, const PressPaint& paint,
                      std::optional<Nudge> nudge, bool restorable, const std::string& submittedText = {},
@@ -894,8 +925,7 @@ public:
     static platform::Json composeStatePayload(bool focused, bool hasText);
     static bool composeHoldTimeoutArms(bool holds, bool focused, bool autoFocusedUntouched);
     void releaseComposeHold();
-    static platform::Json composeDraftChangedPayload(const std::string& sessionId, const std::string& text,
-                                                     std::int64_t epoch);
+    static platform::Json composeDraftChangedPayload(const std::string& sessionId, const std::string& text, std::int64_t epoch);
     // The epoch a draft is published under: the larger of the last restore's and the gate's.
     std::optional<std::int64_t> composeDraftEpoch() const;
     void updateComposeDraftFromUser(const std::string& text, bool explicitClear);
@@ -903,10 +933,8 @@ public:
     // The draft into the field with the caret at its end, as a restore or a prefill leaves it.
     void showComposeDraftInField();
     void settleFocusAfterSubmit(bool keep);
-    static bool pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused,
-                                 bool editingDraft);
-    bool controlTextViewDoCommand(platform::TextField& control, platform::TextView& textView,
-                                  std::string_view selector) override;
+    static bool pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused, bool editingDraft);
+    bool controlTextViewDoCommand(platform::TextField& control, platform::TextView& textView, std::string_view selector) override;
     // The companion live call's typed line goes out as "liveTyped".
     void companionLiveFieldSubmitted();
     // Asks for a line count check on the next turn (the normal run, or while a film rolls).
@@ -1402,7 +1430,8 @@ private:
     friend class SurfaceLabAccess;
 
     void handleConfig(const platform::Json& message);
-    void handleView(const platform::Json& message);
+    // `taken`, when given, is the message's payload (an object) to take rather than copy.
+    void handleView(const platform::Json& message, platform::Json* taken);
     void handleReplyDelta(const platform::Json& message);
     void handleWave(const platform::Json& message);
     void handleHistoryPage(const platform::Json& message);
@@ -1466,6 +1495,7 @@ private:
     // The thread's selection and merge state, and the memo of the merge.
     Thread thread_;
     mutable MergeMemo mergeMemo_;
+    NotifLists notifLists_;
     Press press_;
     LocalQueue localQueue_;
     mutable EffectivePayload effective_;
@@ -1529,6 +1559,10 @@ private:
     void buildNotifContext(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);
     // The notification forms the "notif" state builds besides the sliver.
     void buildNotifPanel(ControlBuilder& builder, const platform::Json& items);
+    RowResidency::Views buildNotifPanelRow(ControlBuilder& builder, const platform::Json& items, std::size_t index);
+    RowResidency::Views buildNotifContextRow(ControlBuilder& builder, std::size_t index);
+    // Lets the list's scrolling bring its rows in.
+    void watchNotifScroll(platform::ScrollView& scroll);
     void buildOpenedNotif(ControlBuilder& builder, const platform::Json& payload);
     Built built_;
 

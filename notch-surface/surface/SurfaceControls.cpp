@@ -25,11 +25,6 @@ bool companionHidesContent(std::optional<CompanionDrawn> drawn) { return drawn &
 
 void dimAndDisable(platform::View& view) { view.setAlphaValue(view.alphaValue() * Surface::pressSpentCardAlpha); }
 
-void disableButtons(platform::View& view) {
-    if (auto* button = dynamic_cast<platform::Button*>(&view)) button->setEnabled(false);
-    for (const auto& sub : view.subviews()) disableButtons(*sub);
-}
-
 } // namespace
 
 void Surface::runFadeClock() {
@@ -89,6 +84,10 @@ void Surface::tearDownControls(const std::vector<platform::View*>& keep) {
     thread_.selectionAnchor.reset();
     reader_.notifContextScroll.reset();
     built_.notifContextBuiltItems.clear();
+    notifLists_.panelScroll.reset();
+    notifLists_.panelKeys.clear();
+    notifLists_.panelRows.clear();
+    notifLists_.contextRows.clear();
     reader_.pendingRowView = {};
     reader_.pendingA11yView = {};
     if (built_.copyResetWork) loop_.cancel(*built_.copyResetWork);
@@ -150,7 +149,7 @@ void Surface::spendNotifCard() {
     for (const auto& sub : content_->subviews()) {
         if (isWhisperChip(*sub)) continue;
         dimAndDisable(*sub);
-        disableButtons(*sub);
+        ControlBuilder::disableButtons(*sub);
     }
 }
 
@@ -165,12 +164,14 @@ void Surface::rebuildControls() {
     // reaction rows are keyed as the thread keys its user rows.
     const platform::Json& payload = effectivePayload();
     reactions_.reactionBadges.clear();
-    {
-        const auto* history = payload.is_object() && payload.contains("history") ? &payload["history"] : nullptr;
-        const auto* queued = payload.is_object() && payload.contains("queued") ? &payload["queued"] : nullptr;
-        reactions_.reactionRows =
-            AssistantReactionStore::rows(payload, history ? *history : platform::Json(),
-                                         queued ? QueuedLine::split(*queued).first : std::vector<platform::Json>{});
+    // Rows read from the same payload are the same rows.
+    if (reactions_.reactionRowsRead != effective_.generation) {
+        static const platform::Json none;
+        const auto* history = memberOf(payload, "history");
+        const auto* queued = memberOf(payload, "queued");
+        reactions_.reactionRows = AssistantReactionStore::rows(
+            payload, history ? *history : none, queued ? QueuedLine::split(*queued).first : std::vector<platform::Json>{});
+        reactions_.reactionRowsRead = effective_.generation;
     }
     // 3. Typed text and selections are saved before any view changes.
     captureCompose();

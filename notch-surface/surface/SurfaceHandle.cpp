@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace notch {
 
@@ -24,7 +25,23 @@ std::vector<std::string> idsOf(const std::vector<Surface::LocalQueued>& queued) 
     return ids;
 }
 
+// The payload a view brings; anything but an object reads as an empty one.
+platform::Json viewPayload(const platform::Json& message) {
+    const auto* given = memberOf(message, "payload");
+    return given && given->is_object() ? *given : platform::Json::object();
+}
+
 } // namespace
+
+void Surface::handle(platform::Json&& message) {
+    // The host sends its whole history in every view: the payload is taken, not copied.
+    if (hostMessageType(message).type == HostMessageType::view) {
+        auto given = message.is_object() ? message.find("payload") : message.end();
+        handleView(message, given != message.end() && given->is_object() ? &*given : nullptr);
+        return;
+    }
+    handle(std::as_const(message));
+}
 
 void Surface::handle(const platform::Json& message) {
     auto [type, refusal] = hostMessageType(message);
@@ -36,7 +53,7 @@ void Surface::handle(const platform::Json& message) {
     case HostMessageType::config: handleConfig(message); break;
     case HostMessageType::geometry: applyGeometry(Geometry::from(message), false); break;
     case HostMessageType::magnet: applyMagnet(boolOf(message, "on").value_or(false)); break;
-    case HostMessageType::view: handleView(message); break;
+    case HostMessageType::view: handleView(message, nullptr); break;
     case HostMessageType::replyDelta: handleReplyDelta(message); break;
     case HostMessageType::reactionReset: handleReactionReset(); break;
     case HostMessageType::reaction: handleReaction(message); break;
@@ -88,7 +105,7 @@ void Surface::handleConfig(const platform::Json& message) {
     rebuildControls();
 }
 
-void Surface::handleView(const platform::Json& message) {
+void Surface::handleView(const platform::Json& message, platform::Json* taken) {
     auto verdict = gate_.admitView(stampOf(message, "epoch"), turnOf(message, "turnId"), stampOf(message, "seq"));
     if (verdict != RenderGate::Verdict::accept) {
         emitLog(dropLine("drop view", verdict));
@@ -100,8 +117,7 @@ void Surface::handleView(const platform::Json& message) {
         emitLog("view unknown state");
         return;
     }
-    const auto* given = memberOf(message, "payload");
-    platform::Json newPayload = given && given->is_object() ? *given : platform::Json::object();
+    platform::Json newPayload = taken ? std::move(*taken) : viewPayload(message);
 
     bool pressWasPending = !press_.pressAnswers.empty();
     auto queuedBefore = idsOf(localQueue_.localQueued);
@@ -182,6 +198,7 @@ void Surface::handleReactionReset() {
     }
     reactions_.reactionBadges.clear();
     reactions_.reactionRows.clear();
+    reactions_.reactionRowsRead = 0;
 }
 
 void Surface::handleReaction(const platform::Json& message) {

@@ -87,6 +87,38 @@ void styleAsPressArea(const std::shared_ptr<FirstMouseButton>& button, const pla
 
 } // namespace
 
+RowResidency::Views Surface::buildNotifContextRow(ControlBuilder& b, std::size_t i) {
+    const auto& row = snapshot_.layout.notifContextRows[i];
+    const Rect frame = row.rect;
+    RowResidency::Views views;
+    if (i > 0)
+        views.push_back(filledView({frame.minX(), frame.minY(), frame.width, separatorHeight}, b.chrome(separatorStrength)));
+    views.push_back(filledView(frame.insetBy(0, bubbleInsetY), b.chrome(bubbleStrength), bubbleRadius));
+    const Rect textRect = frame.insetBy(contextTextInsetX, contextTextInsetY);
+    auto text = std::make_shared<FirstMouseTextView>(FirstMouseTextView::labelFrame(textRect));
+    text->controlKey = "notifContext." + std::to_string(i);
+    text->labelRow = false;
+    text->setEditable(false);
+    text->setSelectable(true);
+    text->textContainerInset = {0, FirstMouseTextView::labelOverhangSlack};
+    text->maximumNumberOfLines = 0;
+    text->setWrapsLines(true);
+    platform::ParagraphStyle style;
+    style.lineBreakMode = platform::LineBreakMode::wordWrapping;
+    style.alignment = TextAlignment::natural;
+    text->setDefaultParagraphStyle(style);
+    auto attributes = fontAndInk(b.ui(contextFontSize), b.ink());
+    attributes.paragraphStyle = style;
+    text->setTypingAttributes(attributes);
+    text->setSurface(this);
+    const platform::AttributedString linked = notificationContextLinkified(platform::AttributedString(row.text, attributes));
+    text->setString(linked.string());
+    for (const auto& run : linked.runs()) text->setAttributes(run.range, run.attributes);
+    text->setAccessibilityLabel(tokens_.a11y("notifContext", "Opened notification"));
+    views.push_back(std::move(text));
+    return views;
+}
+
 void Surface::buildNotifContext(ControlBuilder& b, const platform::Json&, const Remembered& remembered) {
     const auto& rows = snapshot_.layout.notifContextRows;
     auto rect = b.rect("notifContextScroll");
@@ -94,41 +126,10 @@ void Surface::buildNotifContext(ControlBuilder& b, const platform::Json&, const 
     // 1.
     auto container = ControlBuilder::scrollContainer(*rect, snapshot_.layout.notifContextDocH);
     auto& document = *container.document;
-    // 2.
-    const auto font = b.ui(contextFontSize);
-    const auto ink = b.ink();
+    // 3. (The rows of 2. are built once the place is known, near the visible area only.)
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Rect row = rows[i].rect;
-        if (i > 0)
-            document.addSubview(filledView({row.minX(), row.minY(), row.width, separatorHeight}, b.chrome(separatorStrength)));
-        document.addSubview(filledView(row.insetBy(0, bubbleInsetY), b.chrome(bubbleStrength), bubbleRadius));
-        const Rect textRect = row.insetBy(contextTextInsetX, contextTextInsetY);
-        auto text = std::make_shared<FirstMouseTextView>(FirstMouseTextView::labelFrame(textRect));
-        text->controlKey = "notifContext." + std::to_string(i);
-        text->labelRow = false;
-        text->setEditable(false);
-        text->setSelectable(true);
-        text->textContainerInset = {0, FirstMouseTextView::labelOverhangSlack};
-        text->maximumNumberOfLines = 0;
-        text->setWrapsLines(true);
-        platform::ParagraphStyle style;
-        style.lineBreakMode = platform::LineBreakMode::wordWrapping;
-        style.alignment = TextAlignment::natural;
-        text->setDefaultParagraphStyle(style);
-        auto attributes = fontAndInk(font, ink);
-        attributes.paragraphStyle = style;
-        text->setTypingAttributes(attributes);
-        text->setSurface(this);
-        const platform::AttributedString linked =
-            notificationContextLinkified(platform::AttributedString(rows[i].text, attributes));
-        text->setString(linked.string());
-        for (const auto& run : linked.runs()) text->setAttributes(run.range, run.attributes);
-        text->setAccessibilityLabel(tokens_.a11y("notifContext", "Opened notification"));
-        document.addSubview(text);
-        texts.push_back(rows[i].text);
-    }
-    // 3.
+    texts.reserve(rows.size());
+    for (const auto& row : rows) texts.push_back(row.text);
     auto* scroll = container.scroll.get();
     scroll->setDocumentView(container.document);
     b.add(container.scroll);
@@ -140,8 +141,48 @@ void Surface::buildNotifContext(ControlBuilder& b, const platform::Json&, const 
     if (!remembered.contextAppended && remembered.contextOffset) y = std::clamp(*remembered.contextOffset, 0.0, end);
     scroll->contentView().scrollToPoint({0, y});
     scroll->reflectScrolledClipView(scroll->contentView());
+    notifLists_.contextRows.clear();
+    updateNotifResidency();
+    watchNotifScroll(*scroll);
     // 5.
     b.addClipRules(rect, scroll, std::nullopt);
+}
+
+void Surface::watchNotifScroll(platform::ScrollView& scroll) {
+    auto& clip = scroll.contentView();
+    clip.postsBoundsChangedNotifications = true;
+    std::weak_ptr<Surface*> weak = self_;
+    // The observer goes with the clip view, which goes with the next rebuild.
+    clip.boundsDidChange.add([weak] {
+        if (auto self = weak.lock()) (*self)->updateNotifResidency();
+    });
+}
+
+void Surface::updateNotifResidency() {
+    ControlBuilder b(*this, *content_, snapshot_.layout.controls);
+    if (auto* scroll = reader_.notifContextScroll.get(); scroll && scroll->documentView()) {
+        const auto& rows = snapshot_.layout.notifContextRows;
+        notifLists_.contextRows.update(
+            rows.size(), [&rows](std::size_t i) { return rows[i].rect; }, scroll->contentView().bounds(), *scroll->documentView(),
+            [&](std::size_t i) { return buildNotifContextRow(b, i); });
+    }
+    if (auto* scroll = notifLists_.panelScroll.get(); scroll && scroll->documentView()) {
+        static const platform::Json none = platform::Json::array();
+        const auto* items = memberOf(effectivePayload(), "items");
+        const auto& list = items && items->is_array() ? *items : none;
+        const auto& rows = snapshot_.layout.notifRows;
+        const bool spent = snapshot_.state == SurfaceState::notif && pressSpentCard();
+        notifLists_.panelRows.update(
+            std::min(rows.size(), list.size()), [&rows](std::size_t i) { return rows[i]; }, scroll->contentView().bounds(),
+            *scroll->documentView(),
+            [&](std::size_t i) {
+                auto views = buildNotifPanelRow(b, list, i);
+                // A spent card dims its list as a whole; rows that come in later take no presses either.
+                if (spent)
+                    for (const auto& view : views) ControlBuilder::disableButtons(*view);
+                return views;
+            });
+    }
 }
 
 void Surface::buildNotifState(ControlBuilder& b, const platform::Json& payload) {
@@ -174,91 +215,17 @@ void Surface::buildNotifPanel(ControlBuilder& b, const platform::Json& items) {
             platform::AttributedString(title != tokens_.strings.end() ? title->second : "Notifications", attributes));
         b.add(label);
     }
-    // 2.
+    // 2. The rows are built once the list is placed, near the visible area only.
     const auto& rows = snapshot_.layout.notifRows;
     if (auto rect = b.rect("notifScroll"); rect && !rows.empty()) {
-        const auto keys = notifRowKeys(items);
+        notifLists_.panelKeys = notifRowKeys(items);
         auto container = ControlBuilder::scrollContainer(*rect, snapshot_.layout.notifDocH);
-        auto& document = *container.document;
-        const double dismissInset = LayoutEngine::notifDismissInset(tokens_);
-        const auto leadFont = b.ui(rowFontSize, FontWeight::medium);
-        const auto restFont = b.ui(rowFontSize);
-        const double lineH = lineBox(leadFont);
-        for (std::size_t i = 0; i < rows.size() && i < items.size(); ++i) {
-            const Rect row = rows[i];
-            const auto& item = items[i];
-            const int tag = static_cast<int>(i);
-            const std::string message = textIn(item, "message");
-            const std::string time = relativeTime(memberOf(item, "at"));
-            const bool wide = row.width > wideRowAbove;
-            if (i > 0)
-                document.addSubview(filledView({row.minX(), row.minY(), row.width - (wide ? dismissInset : 0), separatorHeight},
-                                               b.chrome(separatorStrength)));
-            // The whole row is the press target.
-            auto button = std::make_shared<FirstMouseButton>(row);
-            button->isBordered = false;
-            button->setWantsLayer(true);
-            button->setTag(tag);
-            button->setTarget(this);
-            button->setAction("notifItemTapped:");
-            button->setAccessibilityLabel(message.empty() ? tokens_.a11y("notifItem", "Notification") : message);
-            button->pressReducedMotion = tokens_.reducedMotion;
-            button->pressStyle = FirstMouseButton::PressStyle::fill;
-            button->pressFillColor = b.wash(0.1);
-            button->layer()->setCornerRadius(8);
-            if (pressAnswered(PressAnswer::Kind::notifItem, tag, i < keys.size() ? keys[i] : std::string())) {
-                button->layer()->setBackgroundColor(b.wash(0.14));
-                button->setEnabled(false);
-            }
-            document.addSubview(button);
-            // The text's first line sets where the dot, the time and the dismiss sit.
-            const double textX = row.minX() + rowTextX;
-            const double textW = row.width - (wide ? rowTextSlackWide : rowTextSlack);
-            const auto text = notifRowAttributed(message, leadFont, restFont, b.ink());
-            const double textH = platform::TextLayout::measure(text, std::max(textW, rowTextWidthMin)).height;
-            const double lines = std::ceil(textH / lineH);
-            const double textTop =
-                row.minY() + std::max(rowTextTopMin, std::round((rowHeightForText - lineH * (lines >= 2 ? 2 : 1)) * 0.5));
-            const double middle = textTop + lineH / 2;
-            document.addSubview(filledView({row.minX() + 1, middle - dotSide / 2, dotSide, dotSide}, b.serifInk(), dotSide / 2));
-            if (wide && !time.empty()) {
-                auto label = b.label({row.maxX() - timeFromRight, middle - 7, timeWidth, timeHeight});
-                label->setStringValue(time);
-                label->font = b.ui(11);
-                label->textColor = b.muted();
-                label->alignment = TextAlignment::right;
-                label->lineBreakMode = platform::LineBreakMode::truncatingTail;
-                label->maximumNumberOfLines = 1;
-                document.addSubview(label);
-            }
-            if (textW > rowTextWidthMin) {
-                auto label = b.label({textX, textTop, textW, rowTextHeight});
-                label->setAttributedStringValue(text);
-                label->usesSingleLineMode = false;
-                label->lineBreakMode = platform::LineBreakMode::wordWrapping;
-                label->maximumNumberOfLines = 2;
-                label->truncatesLastVisibleLine = true;
-                label->setAccessibilityLabel(message);
-                document.addSubview(label);
-            }
-            if (wide) {
-                auto dismiss = std::make_shared<FirstMouseButton>(
-                    Rect{row.maxX() - dismissSide, middle - dismissSide / 2, dismissSide, dismissSide});
-                dismiss->isBordered = false;
-                dismiss->setWantsLayer(true);
-                dismiss->pressReducedMotion = tokens_.reducedMotion;
-                dismiss->pressFillColor = b.wash(0.14);
-                dismiss->setAttributedTitle(
-                    platform::AttributedString(closeGlyph, fontAndInk(b.ui(9.5, FontWeight::semibold), b.muted())));
-                dismiss->setTag(tag);
-                dismiss->setTarget(this);
-                dismiss->setAction("notifDismissTapped:");
-                dismiss->setAccessibilityLabel(tokens_.a11y("notifDismiss", "Dismiss this notification"));
-                document.addSubview(dismiss);
-            }
-        }
         container.scroll->setDocumentView(container.document);
         b.add(container.scroll);
+        notifLists_.panelScroll = container.scroll;
+        notifLists_.panelRows.clear();
+        updateNotifResidency();
+        watchNotifScroll(*container.scroll);
         if (snapshot_.layout.notifNeedsScroll) b.addClipRules(rect, container.scroll.get(), std::nullopt);
     }
     // 3.
@@ -268,6 +235,87 @@ void Surface::buildNotifPanel(ControlBuilder& b, const platform::Json& items) {
     // 4.
     b.addButton(b.rect("clearAll"), tokens_.str("clearAll", "Clear all"), b.ui(12.5, FontWeight::semibold), b.ink(), std::nullopt,
                 true, tokens_.a11y("clearAll", "Clear all"), "clearAllTapped", std::nullopt, true);
+}
+
+RowResidency::Views Surface::buildNotifPanelRow(ControlBuilder& b, const platform::Json& items, std::size_t i) {
+    const Rect row = snapshot_.layout.notifRows[i];
+    const auto& item = items[i];
+    const auto& keys = notifLists_.panelKeys;
+    const int tag = static_cast<int>(i);
+    const std::string message = textIn(item, "message");
+    const std::string time = relativeTime(memberOf(item, "at"));
+    const bool wide = row.width > wideRowAbove;
+    const double dismissInset = LayoutEngine::notifDismissInset(tokens_);
+    const auto leadFont = b.ui(rowFontSize, FontWeight::medium);
+    const auto restFont = b.ui(rowFontSize);
+    const double lineH = lineBox(leadFont);
+    RowResidency::Views views;
+    if (i > 0)
+        views.push_back(filledView({row.minX(), row.minY(), row.width - (wide ? dismissInset : 0), separatorHeight},
+                                   b.chrome(separatorStrength)));
+    // The whole row is the press target.
+    auto button = std::make_shared<FirstMouseButton>(row);
+    button->isBordered = false;
+    button->setWantsLayer(true);
+    button->setTag(tag);
+    button->setTarget(this);
+    button->setAction("notifItemTapped:");
+    button->setAccessibilityLabel(message.empty() ? tokens_.a11y("notifItem", "Notification") : message);
+    button->pressReducedMotion = tokens_.reducedMotion;
+    button->pressStyle = FirstMouseButton::PressStyle::fill;
+    button->pressFillColor = b.wash(0.1);
+    button->layer()->setCornerRadius(8);
+    if (pressAnswered(PressAnswer::Kind::notifItem, tag, i < keys.size() ? keys[i] : std::string())) {
+        button->layer()->setBackgroundColor(b.wash(0.14));
+        button->setEnabled(false);
+    }
+    views.push_back(button);
+    // The text's first line sets where the dot, the time and the dismiss sit.
+    const double textX = row.minX() + rowTextX;
+    const double textW = row.width - (wide ? rowTextSlackWide : rowTextSlack);
+    const auto text = notifRowAttributed(message, leadFont, restFont, b.ink());
+    const double textH = platform::TextLayout::measure(text, std::max(textW, rowTextWidthMin)).height;
+    const double lines = std::ceil(textH / lineH);
+    const double textTop =
+        row.minY() + std::max(rowTextTopMin, std::round((rowHeightForText - lineH * (lines >= 2 ? 2 : 1)) * 0.5));
+    const double middle = textTop + lineH / 2;
+    views.push_back(filledView({row.minX() + 1, middle - dotSide / 2, dotSide, dotSide}, b.serifInk(), dotSide / 2));
+    if (wide && !time.empty()) {
+        auto label = b.label({row.maxX() - timeFromRight, middle - 7, timeWidth, timeHeight});
+        label->setStringValue(time);
+        label->font = b.ui(11);
+        label->textColor = b.muted();
+        label->alignment = TextAlignment::right;
+        label->lineBreakMode = platform::LineBreakMode::truncatingTail;
+        label->maximumNumberOfLines = 1;
+        views.push_back(label);
+    }
+    if (textW > rowTextWidthMin) {
+        auto label = b.label({textX, textTop, textW, rowTextHeight});
+        label->setAttributedStringValue(text);
+        label->usesSingleLineMode = false;
+        label->lineBreakMode = platform::LineBreakMode::wordWrapping;
+        label->maximumNumberOfLines = 2;
+        label->truncatesLastVisibleLine = true;
+        label->setAccessibilityLabel(message);
+        views.push_back(label);
+    }
+    if (wide) {
+        auto dismiss = std::make_shared<FirstMouseButton>(
+            Rect{row.maxX() - dismissSide, middle - dismissSide / 2, dismissSide, dismissSide});
+        dismiss->isBordered = false;
+        dismiss->setWantsLayer(true);
+        dismiss->pressReducedMotion = tokens_.reducedMotion;
+        dismiss->pressFillColor = b.wash(0.14);
+        dismiss->setAttributedTitle(
+            platform::AttributedString(closeGlyph, fontAndInk(b.ui(9.5, FontWeight::semibold), b.muted())));
+        dismiss->setTag(tag);
+        dismiss->setTarget(this);
+        dismiss->setAction("notifDismissTapped:");
+        dismiss->setAccessibilityLabel(tokens_.a11y("notifDismiss", "Dismiss this notification"));
+        views.push_back(dismiss);
+    }
+    return views;
 }
 
 void Surface::buildOpenedNotif(ControlBuilder& b, const platform::Json& payload) {

@@ -36,46 +36,49 @@ const platform::Json& historyIn(const platform::Json& payload) {
 
 } // namespace
 
-const platform::Json& Surface::effectivePayload() const { return scrolledPayload(); }
+const platform::Json& Surface::effectivePayload() const { return paintedPayload(); }
 
 const platform::Json& Surface::paintedPayload() const {
+    // Older pages are merged in first, so the answers and marks painted next
+    // reach their rows too.
+    const platform::Json& scrolled = scrolledPayload();
     // The kept error row is read on every call, since it follows the compose
     // field rather than a message.
     const bool errorRow = snapshot_.state == SurfaceState::error && rides_.errorRowKept;
     const bool errorRowMic = errorRow && rides_.rowMicOffered;
     auto& kept = effective_;
-    if (kept.stale || kept.errorRow != errorRow || kept.errorRowMic != errorRowMic) {
+    if (kept.stale || kept.builtMerge != mergeMemo_.generation || kept.errorRow != errorRow || kept.errorRowMic != errorRowMic) {
         auto& store = reactions_.assistantReactions;
         const bool pressed = !press_.pressAnswers.empty() || !localQueue_.localQueued.empty() || errorRow;
-        kept.passThrough = !pressed && !store.touches(snapshot_.payload);
+        kept.passThrough = !pressed && !store.touches(scrolled);
         const platform::Json previous = std::move(kept.painted);
         bool historyWritten = false;
-        // The host's payload is copied once, then folded and marked in place.
+        // The scrolled payload is copied once, then folded and marked in place.
         kept.painted = kept.passThrough ? platform::Json::object()
-                       : pressed        ? store.project(pressedPayload(platform::Json(snapshot_.payload)), true, &historyWritten)
-                                        : store.project(platform::Json(snapshot_.payload), true, &historyWritten);
+                       : pressed        ? store.project(pressedPayload(platform::Json(scrolled)), true, &historyWritten)
+                                        : store.project(platform::Json(scrolled), true, &historyWritten);
         if (historyWritten) {
             // Rows that lay out as they did keep their ids, so the layout's
             // memo still holds them.
             const bool ownBefore = kept.historyStamp.has_value();
-            kept.historyStamp = LayoutEngine::stampHistory(historyIn(kept.painted),
-                                                           ownBefore ? historyIn(previous) : historyIn(snapshot_.payload),
-                                                           ownBefore ? *kept.historyStamp : snapshot_.historyStamp);
+            kept.historyStamp =
+                LayoutEngine::stampHistory(historyIn(kept.painted), ownBefore ? historyIn(previous) : historyIn(scrolled),
+                                           ownBefore ? *kept.historyStamp : scrolledHistoryStamp());
         } else {
             kept.historyStamp.reset();
         }
         kept.errorRow = errorRow;
         kept.errorRowMic = errorRowMic;
+        kept.builtMerge = mergeMemo_.generation;
         kept.stale = false;
-        ++mergeMemo_.paintedGeneration;
+        ++kept.generation;
     }
-    return kept.passThrough ? snapshot_.payload : kept.painted;
+    return kept.passThrough ? scrolled : kept.painted;
 }
 
 const LayoutEngine::HistoryStamp* Surface::effectiveHistoryStamp() const {
     effectivePayload();
-    if (mergeMemo_.payload) return &*mergeMemo_.historyStamp;
-    return effective_.historyStamp ? &*effective_.historyStamp : &snapshot_.historyStamp;
+    return effective_.historyStamp ? &*effective_.historyStamp : &scrolledHistoryStamp();
 }
 
 platform::Json Surface::withScrolled(platform::Json payload, bool scrolledBack) {

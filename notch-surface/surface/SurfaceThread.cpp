@@ -194,31 +194,31 @@ std::optional<Surface::MergedHistory> Surface::mergedHistory(const std::vector<p
 }
 
 const platform::Json& Surface::scrolledPayload() const {
-    const platform::Json& painted = paintedPayload();
+    const platform::Json& host = snapshot_.payload;
     auto& memo = mergeMemo_;
-    if (memo.builtPainted != memo.paintedGeneration || memo.builtOlder != thread_.olderGeneration ||
+    if (memo.builtHost != memo.hostGeneration || memo.builtOlder != thread_.olderGeneration ||
         memo.builtState != snapshot_.state) {
-        memo.builtPainted = memo.paintedGeneration;
+        memo.builtHost = memo.hostGeneration;
         memo.builtOlder = thread_.olderGeneration;
         memo.builtState = snapshot_.state;
+        const bool mergedBefore = memo.payload.has_value();
         std::optional<platform::Json> before = std::move(memo.payload);
         memo.payload.reset();
         memo.splice = {};
         const bool readingBack =
-            snapshot_.state == SurfaceState::reply && !history_.olderRows.empty() && boolOf(painted, "scrolled").value_or(false);
+            snapshot_.state == SurfaceState::reply && !history_.olderRows.empty() && boolOf(host, "scrolled").value_or(false);
         if (readingBack) {
             static const platform::Json noRows = platform::Json::array();
-            const auto* head = objectListOf(memberOf(painted, "history"));
+            const auto* head = objectListOf(memberOf(host, "history"));
             auto merged = mergedHistory(history_.olderRows, history_.olderSeam, head ? *head : noRows);
             if (merged) {
                 // Rows that lay out as they did keep their ids, so the layout's memo still holds them.
-                const auto* hostStamp = effective_.historyStamp ? &*effective_.historyStamp : &snapshot_.historyStamp;
-                const bool mergedBefore = before && memo.historyStamp;
-                const auto& oldRows = mergedBefore ? (*before)["history"] : (head ? *head : noRows);
-                memo.historyStamp =
-                    LayoutEngine::stampHistory(merged->rows, oldRows, mergedBefore ? *memo.historyStamp : *hostStamp);
+                const bool stampedBefore = mergedBefore && memo.historyStamp;
+                const auto& oldRows = stampedBefore ? (*before)["history"] : (head ? *head : noRows);
+                memo.historyStamp = LayoutEngine::stampHistory(merged->rows, oldRows,
+                                                               stampedBefore ? *memo.historyStamp : snapshot_.historyStamp);
                 platform::Json payload = platform::Json::object();
-                for (auto it = painted.begin(); it != painted.end(); ++it) {
+                for (auto it = host.begin(); it != host.end(); ++it) {
                     if (it.key() != "history") payload[it.key()] = it.value();
                 }
                 payload["history"] = std::move(merged->rows);
@@ -227,8 +227,15 @@ const platform::Json& Surface::scrolledPayload() const {
             }
         }
         if (!memo.payload) memo.historyStamp.reset();
+        // A payload that was and stays the host's own is the same as before.
+        if (mergedBefore || memo.payload) ++memo.generation;
     }
-    return memo.payload ? *memo.payload : painted;
+    return memo.payload ? *memo.payload : host;
+}
+
+const LayoutEngine::HistoryStamp& Surface::scrolledHistoryStamp() const {
+    scrolledPayload();
+    return mergeMemo_.payload ? *mergeMemo_.historyStamp : snapshot_.historyStamp;
 }
 
 Surface::JoinSplice Surface::currentJoinSplice() const {

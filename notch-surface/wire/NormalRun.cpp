@@ -4,6 +4,8 @@
 #include "notch-surface/wire/IdleWatchdog.h"
 #include "notch-surface/wire/StdinReader.h"
 
+#include <utility>
+
 namespace notch {
 
 namespace {
@@ -25,7 +27,7 @@ void runNormal(const SurfaceStarter& startSurface) {
         mainLoop,
         [&](platform::Json object) {
             watchdog.lineArrived();
-            surface(object);
+            surface(std::move(object));
             // A message that took long to handle is no silence of the host's.
             watchdog.lineArrived();
         },

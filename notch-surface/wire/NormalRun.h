@@ -9,7 +9,7 @@
 namespace notch {
 
 // Where the normal run hands every host message: the one surface.
-using HostHandler = std::function<void(const platform::Json& message)>;
+using HostHandler = std::function<void(platform::Json message)>;
 
 // Builds and starts the one surface on the main loop; called once, before the
 // reader starts. The handler it gives owns the surface.

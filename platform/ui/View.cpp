@@ -76,10 +76,29 @@ void View::addSubview(std::shared_ptr<View> view) { addSubview(std::move(view), 
 void View::addSubview(std::shared_ptr<View> view, Place place, const View* sibling) {
     if (!view || view.get() == this || isDescendantOf(*view)) return;
     if (view->superview_) view->removeFromSuperview();
-    auto at = std::find_if(subviews_.begin(), subviews_.end(), [sibling](const auto& v) { return v.get() == sibling; });
     std::size_t index = place == Place::above ? subviews_.size() : 0;
-    if (at != subviews_.end()) index = std::size_t(at - subviews_.begin()) + (place == Place::above ? 1 : 0);
+    // Without a sibling there is nothing to look for: appending stays constant time.
+    if (sibling) {
+        auto at = findSubview(sibling);
+        if (at != subviews_.end()) index = std::size_t(at - subviews_.begin()) + (place == Place::above ? 1 : 0);
+    }
     insertSubview(std::move(view), index);
+}
+
+std::vector<std::shared_ptr<View>>::iterator View::findSubview(const View* subview) {
+    // From both ends at once: the views looked for are most often the first
+    // (a tear-down in order) or the last (the view just added).
+    std::size_t front = 0, back = subviews_.size();
+    while (front < back) {
+        ++siblingScanSteps_;
+        if (subviews_[front].get() == subview) return subviews_.begin() + std::ptrdiff_t(front);
+        ++front;
+        if (front == back) break;
+        ++siblingScanSteps_;
+        if (subviews_[back - 1].get() == subview) return subviews_.begin() + std::ptrdiff_t(back - 1);
+        --back;
+    }
+    return subviews_.end();
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
@@ -92,7 +111,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
 }
 
 void View::raiseSubview(const View& subview) {
-    auto at = std::find_if(subviews_.begin(), subviews_.end(), [&subview](const auto& v) { return v.get() == &subview; });
+    auto at = findSubview(&subview);
     if (at == subviews_.end()) return;
     std::shared_ptr<View> raised = *at;
     subviews_.erase(at);
@@ -109,7 +128,7 @@ void View::removeFromSuperview() {
     }
     parent->willRemoveSubview(*this);
     auto& siblings = parent->subviews_;
-    auto at = std::find_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; });
+    auto at = parent->findSubview(this);
     // Keeps this view alive until it has been told that it left.
     std::shared_ptr<View> self = *at;
     siblings.erase(at);

@@ -69,6 +69,9 @@ public:
     // that a view holding key focus keeps it.
     void raiseSubview(const View& subview);
     bool isDescendantOf(const View& ancestor) const;
+    // How many subviews this view has looked at to find where one goes or
+    // where one was: appending on top looks at none.
+    std::size_t siblingScanSteps() const { return siblingScanSteps_; }
     Window* window() const { return window_; }
     ScrollView* enclosingScrollView() const;
 
@@ -194,6 +197,8 @@ protected:
 private:
     friend class Window;
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
+    // The place of a subview, counted in `siblingScanSteps_`; the end when absent.
+    std::vector<std::shared_ptr<View>>::iterator findSubview(const View* subview);
     void moveToWindow(Window* window);
     // Points the layers of this subtree at the window's animator again.
     void refreshAnimator();
@@ -211,6 +216,7 @@ private:
     View* superview_ = nullptr;
     Window* window_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
+    std::size_t siblingScanSteps_ = 0;
     bool hidden_ = false;
     double alpha_ = 1;
     std::vector<Rect> dirtyRects_;

@@ -7,6 +7,7 @@
 #include "tests/notch-surface/surface/ControlsTestSupport.h"
 
 #include <cmath>
+#include <set>
 
 namespace notch {
 namespace {
@@ -323,6 +324,73 @@ TEST_F(NotificationControls, TheContextThreadFollowsNewItemsAndKeepsTheReadersPl
     // One separator less than the rows; a bubble per row.
     EXPECT_EQ(separators(document).size(), 30u);
     EXPECT_TRUE(logs().empty());
+}
+
+TEST_F(NotificationControls, OnlyRowsNearTheVisibleAreaAreBuiltHoweverLongTheList) {
+    // A viewport of four rows at the top: the rows within the near distance below
+    // it are built, as many for a short list as for a long one.
+    constexpr double rowH = 52, viewportH = 4 * rowH;
+    const auto nearRows = static_cast<std::size_t>(std::floor((viewportH + Surface::threadResidencySlack) / rowH)) + 1;
+    for (std::size_t n : {1'000u, 20'000u}) {
+        SCOPED_TRACE(n);
+        Json items = Json::array();
+        for (std::size_t i = 0; i < n; ++i) items.push_back({{"message", "Item " + std::to_string(i)}});
+        auto& snapshot = SurfaceLabAccess::snapshot(surface);
+        snapshot.layout.notifRows.clear();
+        for (std::size_t i = 0; i < n; ++i) snapshot.layout.notifRows.push_back({0, rowH * double(i), 300, rowH});
+        snapshot.layout.notifDocH = rowH * double(n);
+        snapshot.layout.notifNeedsScroll = true;
+        const std::size_t builtBefore = surface.notifLists().panelRows.rowsBuilt();
+        stand(SurfaceState::notif, {{"items", items}}, {{"notifScroll", {20, 80, 300, viewportH}}});
+        const auto& lists = surface.notifLists();
+        ASSERT_NE(lists.panelScroll, nullptr);
+        EXPECT_EQ(lists.panelRows.rowsBuilt() - builtBefore, nearRows);
+        EXPECT_EQ(lists.panelRows.residentRows(), nearRows);
+        const auto tagsBuilt = [&] {
+            std::set<int> tags;
+            for (auto* button : inDocument<FirstMouseButton>(lists.panelScroll->documentView())) tags.insert(button->tag());
+            return tags;
+        };
+        EXPECT_EQ(*tagsBuilt().rbegin(), static_cast<int>(nearRows) - 1);
+
+        // Scrolled to the middle: the rows there come in, the first ones go.
+        const std::size_t middle = n / 2;
+        lists.panelScroll->scrollTo({0, rowH * double(middle)});
+        const auto tags = tagsBuilt();
+        ASSERT_FALSE(tags.empty());
+        EXPECT_GT(*tags.begin(), static_cast<int>(middle) - 25);
+        EXPECT_LT(*tags.rbegin(), static_cast<int>(middle) + 30);
+        EXPECT_TRUE(tags.count(static_cast<int>(middle)));
+        EXPECT_LT(lists.panelRows.residentRows(), 2 * nearRows + 4);
+        EXPECT_LT(lists.panelScroll->documentView()->siblingScanSteps(), 40 * nearRows) << "dropping rows looks at few siblings";
+    }
+}
+
+TEST_F(NotificationControls, TheContextThreadBuildsTheRowsNearItsEndOnly) {
+    constexpr double rowH = 40;
+    std::vector<std::size_t> built;
+    for (std::size_t n : {1'000u, 20'000u}) {
+        auto& snapshot = SurfaceLabAccess::snapshot(surface);
+        snapshot.layout.notifContextRows.clear();
+        Json items = Json::array();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string text = "Earlier message " + std::to_string(i);
+            items.push_back({{"text", text}});
+            snapshot.layout.notifContextRows.push_back({{0, rowH * double(i), 300, rowH}, text});
+        }
+        snapshot.layout.notifContextDocH = rowH * double(n);
+        const std::size_t builtBefore = surface.notifLists().contextRows.rowsBuilt();
+        stand(SurfaceState::notice, {{"message", "Saved"}, {"notifContext", items}},
+              {{"notifContextScroll", {20, 60, 300, 120}}});
+        const auto* document = surface.reader().notifContextScroll->documentView();
+        const auto texts = inDocument<FirstMouseTextView>(document);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back()->controlKey, "notifContext." + std::to_string(n - 1)) << "the end is in view";
+        EXPECT_EQ(surface.built().notifContextBuiltItems.size(), n);
+        built.push_back(surface.notifLists().contextRows.rowsBuilt() - builtBefore);
+    }
+    EXPECT_EQ(built[0], built[1]);
+    EXPECT_LT(built[1], 40u);
 }
 
 } // namespace

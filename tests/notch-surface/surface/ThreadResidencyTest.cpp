@@ -232,6 +232,26 @@ TEST_F(ThreadResidencyPayload, MergesOnlyInTheReplyStateWhileScrolledBack) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"q", "a"}));
 }
 
+TEST_F(ThreadResidencyPayload, KnownMarksReachTheRowsOfOlderPages) {
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"o1","emoji":"👍","revision":"1","occurredAt":"t"}})");
+    send(R"({"t":"historyPage","history":[{"who":"user","text":"old","id":"o1"}],"seam":{"id":"u1"}})");
+    view("reply", false);
+    view("reply", true);
+    ASSERT_EQ(texts(), (std::vector<std::string>{"old", "q", "a"}));
+    auto markOfOldRow = [this]() -> std::string {
+        const Json& row = surface.effectivePayload()["history"][0];
+        if (!row.contains("assistantReactions") || row["assistantReactions"].empty()) return "";
+        return row["assistantReactions"][0]["emoji"];
+    };
+    EXPECT_EQ(markOfOldRow(), "👍");
+    ASSERT_TRUE(surface.effectiveHistoryStamp()->fits(surface.effectivePayload()["history"]));
+    // A mark taken while reading back reaches it as well, and a laid-out thread shows it.
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"o1","emoji":"🎉","revision":"2","occurredAt":"t"}})");
+    EXPECT_EQ(markOfOldRow(), "🎉");
+    EXPECT_TRUE(surface.effectiveHistoryStamp()->fits(surface.effectivePayload()["history"]));
+    EXPECT_FALSE(surface.scrolledPayload()["history"][0].contains("assistantReactions")) << "the merge itself is unmarked";
+}
+
 TEST_F(ThreadResidencyPayload, AHiddenSurfaceMountsNoReactions) {
     view("reply", false);
     auto& reader = SurfaceLabAccess::reader(surface);

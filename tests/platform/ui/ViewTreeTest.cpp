@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -49,6 +50,29 @@ TEST(ViewTree, SubviewsKeepOrderAndInsertBelowASibling) {
     // A view cannot become its own ancestor's subview.
     a->addSubview(other);
     EXPECT_EQ(other->superview(), nullptr);
+}
+
+TEST(ViewTree, AppendingLooksAtNoSiblingAndATearDownInOrderAtOneEach) {
+    for (std::size_t n : {10u, 1'000u, 10'000u}) {
+        SCOPED_TRACE(n);
+        auto root = makeView({0, 0, 100, 100});
+        std::vector<std::shared_ptr<View>> added;
+        for (std::size_t i = 0; i < n; ++i) {
+            added.push_back(makeView({}));
+            root->addSubview(added.back());
+        }
+        EXPECT_EQ(root->siblingScanSteps(), 0u);
+        ASSERT_EQ(root->subviews().size(), n);
+        EXPECT_EQ(root->subviews().back(), added.back());
+        // Removing the first or the last looks at one sibling, whatever the count.
+        added.front()->removeFromSuperview();
+        EXPECT_EQ(root->siblingScanSteps(), 1u);
+        added.back()->removeFromSuperview();
+        EXPECT_LE(root->siblingScanSteps(), 3u);
+        for (std::size_t i = 1; i + 1 < n; ++i) added[i]->removeFromSuperview();
+        EXPECT_TRUE(root->subviews().empty());
+        EXPECT_LE(root->siblingScanSteps(), n + 1);
+    }
 }
 
 TEST(ViewTree, RemovedViewSurvivesWhileItsCallerHoldsIt) {
