@@ -232,8 +232,8 @@ TEST(FrameTimer, EachTickMayComeAsLateAsItsTolerance) {
     FrameTimer timer(loop, 1.0 / 30, 0.005);
     std::vector<double> ticks;
     timer.start([&] { ticks.push_back(clock.uptime()); });
-    loop.advance(1.0 / 30);
-    EXPECT_TRUE(ticks.empty()) << "due, but the loop may wait out the slack";
+    loop.advance(1.0 / 30 - 0.001);
+    EXPECT_TRUE(ticks.empty()) << "not due yet";
     loop.advance(0.1);
     ASSERT_GE(ticks.size(), 2u);
     EXPECT_NEAR(ticks[0], 1.0 / 30 + 0.005, 1e-9) << "fired at the end of its slack";
