@@ -4,7 +4,7 @@ namespace notch {
 
 void FrameTimer::start(std::function<void()> tick) {
     if (timer_) return;
-    timer_ = loop_.addTimer(period_, std::move(tick), platform::RunLoop::commonModes);
+    timer_ = loop_.addTimer(period_, std::move(tick), platform::RunLoop::commonModes, tolerance_);
 }
 
 void FrameTimer::stop() {

@@ -15,8 +15,8 @@ class FrameTimer {
 public:
     static constexpr double interval = 1.0 / 60.0;
 
-    // `tolerance` is the slack the owner allows the system to coalesce wake-ups
-    // in; this loop fires on time, so it is kept only as the owner's hint.
+    // `tolerance` is the slack the owner allows the loop to coalesce wake-ups in:
+    // each tick may come up to that much after it is due.
     explicit FrameTimer(platform::RunLoop& loop, double period = interval, double tolerance = 0)
         : loop_(loop), period_(period), tolerance_(tolerance) {}
     ~FrameTimer() { stop(); }

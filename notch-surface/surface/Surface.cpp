@@ -102,9 +102,7 @@ std::function<void()> Surface::weakly(std::function<void(Surface&)> work) {
 void Surface::start() {
     // The window server tells of the window coming up once the loop runs, so the
     // first occlusion notice follows "ready".
-    window_->setDelegate(nullptr);
-    window_->orderFrontRegardless();
-    window_->setDelegate(this);
+    orderFrontQuietly();
     loop_.post(weakly([](Surface& s) { s.windowDidChangeOcclusionState(*s.window_); }));
 
     std::weak_ptr<Surface*> weak = self_;
@@ -135,6 +133,12 @@ void Surface::start() {
     installMonitors();
     cursorPollTimer_ =
         loop_.addTimer(cursorPollPeriod, weakly([](Surface& s) { s.syncCursor(); }), platform::RunLoop::commonModes);
+}
+
+void Surface::orderFrontQuietly() {
+    window_->setDelegate(nullptr);
+    window_->orderFrontRegardless();
+    window_->setDelegate(this);
 }
 
 void Surface::installMonitors() {

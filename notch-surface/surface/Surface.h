@@ -1117,6 +1117,9 @@ public:
     void focusComposeSoon();
     void beginWorkingLineSwap(const std::string& oldLine, std::optional<platform::Rect> oldRect,
                               std::optional<platform::Rect> oldMark);
+    // Whether a payload that differs from the stored one only writes in the
+    // reactions the surface already knows.
+    bool carriesOnlyKnownReactions(const platform::Json& candidate);
 
     // Focus, hover, cursor and scrolling.
     void setComposeFocused(bool focused);
@@ -1436,6 +1439,9 @@ private:
     void handleWave(const platform::Json& message);
     void handleHistoryPage(const platform::Json& message);
     void handleShow();
+    // Orders the window front without its occlusion notice, which the caller sends
+    // once the shape stands where it shows.
+    void orderFrontQuietly();
     void handleHide();
     bool composeEpochMatches(const platform::Json& message) const;
     void handleComposeDraftRestore(const platform::Json& message);

@@ -6,7 +6,17 @@
 
 namespace notch {
 
-void Surface::focusComposeSoon() {}
+void Surface::focusComposeSoon() {
+    composeEditing_.composeAutoFocusedUntouched = flagIn(snapshot_.payload, "composeFocusAuto");
+    auto field = reader_.composeView;
+    if (!field || window_->firstResponder() == field.get()) return;
+    // The rebuild that made the field is still settling key focus; the field takes
+    // the keyboard once it is over, and only if it is still the surface's field.
+    loop_.post(weakly([field](Surface& s) {
+        if (s.reader_.composeView != field || s.window_->firstResponder() == field.get()) return;
+        s.beginKey(*field);
+    }));
+}
 
 void Surface::syncComposePayload() {
     if (!snapshot_.payload.is_object()) return;

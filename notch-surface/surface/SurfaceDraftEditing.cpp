@@ -54,9 +54,6 @@ bool Surface::editFieldSubmitted() {
 void Surface::emitDraftEditDirty() {
     const auto* editor = editors_.editField.get();
     const std::optional<std::string> text = editor ? std::optional<std::string>(editor->string()) : editors_.draftEditText;
-    // With no draft, no editor and no local edit there is nothing to be dirty about;
-    // the host would otherwise hear about a draft on every key hand-back.
-    if (!text && !draftCardPresent()) return;
     const std::string pushed = draftPrefill(snapshot_.payload, snapshot_.replyText);
     setDraftEditDirty(draftEditIsDirty(text, pushed, draftCardPresent()));
 }

@@ -235,8 +235,11 @@ void Surface::handleShow() {
     bool faded = view_->surfaceAlpha < 0.05;
     presence_.hidden = false;
     syncReactionMounts();
-    window_->orderFrontRegardless();
+    // The notice of the window coming up waits for the jump, so the host hears of
+    // it once, with the shape already where it shows.
+    orderFrontQuietly();
     if (wasHidden || faded) jumpToTarget();
+    windowDidChangeOcclusionState(*window_);
     syncPulseTimer();
     syncCompanionClock();
 }

@@ -1,6 +1,8 @@
 // Focus, hover, cursor, scrolling and the paste spool.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/surface/DraftEditTextView.h"
+
 namespace notch {
 
 void Surface::setComposeFocused(bool focused) {
@@ -17,6 +19,9 @@ void Surface::syncComposeFieldFill(bool animated) {
 
 bool Surface::draftEditFocused() const { return keyFocus_.draftEditFocused; }
 
-bool Surface::draftEditorChanged() const { return false; }
+bool Surface::draftEditorChanged() const {
+    const auto& editor = editors_.editField;
+    return editor && editor->string() != draftPrefill(snapshot_.payload, snapshot_.replyText);
+}
 
 } // namespace notch

@@ -253,8 +253,9 @@ void Surface::applySnapshot(SurfaceState newState, platform::Json newPayload, bo
         landWorkingLineSwap();
     }
     if (newState == SurfaceState::dormant) {
-        // 19.
+        // 19. A capture whose row went with the panel stops, as it does when only the row goes.
         captureCompose();
+        dictationRowLeft();
         setComposeFocused(false);
         emitComposeState();
         endKeyIfNeeded();

@@ -155,6 +155,12 @@ Surface::WorkingLinePatch Surface::workingLinePatchPlan(const Layout& from, cons
     return WorkingLinePatch::rebuild;
 }
 
+bool Surface::carriesOnlyKnownReactions(const platform::Json& candidate) {
+    if (wireEqual(&snapshot_.payload, &candidate)) return false;
+    const platform::Json projected = reactions_.assistantReactions.project(snapshot_.payload, false);
+    return wireEqual(&projected, &candidate);
+}
+
 bool Surface::patchWorkingLine(SurfaceState state, const platform::Json& payload, bool turnChanged) {
     // 1.
     const bool focus = boolOf(payload, "composeFocus").value_or(false);
@@ -177,8 +183,8 @@ bool Surface::patchWorkingLine(SurfaceState state, const platform::Json& payload
     } else {
         candidate.erase("composeRows");
     }
-    // 6. Known reactions are not yet written into payloads, so only a change of the line itself patches.
-    if (!workingLineOnlyChange(snapshot_.payload, candidate)) return false;
+    // 6. A payload that only repeats the reactions the surface already shows is no change either.
+    if (!workingLineOnlyChange(snapshot_.payload, candidate) && !carriesOnlyKnownReactions(candidate)) return false;
     // 7.
     const std::string reply(platform::graphemePrefix(textIn(payload, "replyText"), replyCharactersMax));
     if (reply != snapshot_.replyText || draftOpensEditable(payload) != snapshot_.editingDraft) return false;
@@ -230,8 +236,10 @@ bool Surface::patchWorkingLine(SurfaceState state, const platform::Json& payload
     for (const auto& [key, frame] : view_->controls) {
         if (!oldControls.count(key)) mark(frame);
     }
-    // 12. (The compose field's auto-focus flag belongs to the input code.)
+    // 12.
     relabelWorkingLine();
+    if (runMode == RunMode::normal && focus)
+        composeEditing_.composeAutoFocusedUntouched = flagIn(snapshot_.payload, "composeFocusAuto");
     // 13.
     beginWorkingLineSwap(oldLine, frameIn(oldControls, "thinkingText"), frameIn(oldControls, "logo"));
     dirtyWorkingLine();

@@ -36,10 +36,6 @@ public:
     bool labelRow = false;
     std::string threadRowKey;
     bool clickForwards = false;
-    // At most this many lines are shown; 0 means no limit.
-    int maximumNumberOfLines = 0;
-    // Several lines end in an ellipsis when the text runs past the last of them.
-    bool truncatesLastLine = false;
 
     // A label's view reaches 6 points above and below its text rectangle.
     static platform::Rect labelFrame(const platform::Rect& rect);

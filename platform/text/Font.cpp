@@ -1,5 +1,6 @@
 #include "platform/text/Font.h"
 
+#include "platform/text/DrawnVariations.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/text/FreeTypeLibrary.h"
 #include "platform/text/PangoShared.h"
@@ -144,13 +145,14 @@ std::optional<Rect> Font::glyphBounds(char32_t c) const {
     FT_Face ft = nullptr;
     if (FT_New_Face(freeType.handle(), state_->face->file.c_str(), state_->face->index & 0xffff, &ft) != 0) return std::nullopt;
     std::optional<Rect> bounds;
-    if (!state_->variations.empty() && FT_HAS_MULTIPLE_MASTERS(ft)) {
+    const std::vector<Variation> drawn = drawnVariations(*this);
+    if (!drawn.empty() && FT_HAS_MULTIPLE_MASTERS(ft)) {
         FT_MM_Var* mm = nullptr;
         if (FT_Get_MM_Var(ft, &mm) == 0) {
             std::vector<FT_Fixed> coords(mm->num_axis);
             for (FT_UInt i = 0; i < mm->num_axis; ++i) {
                 coords[i] = mm->axis[i].def;
-                for (const auto& [tag, value] : state_->variations)
+                for (const auto& [tag, value] : drawn)
                     if (tag == mm->axis[i].tag) coords[i] = static_cast<FT_Fixed>(value * 65536.0);
             }
             FT_Set_Var_Design_Coordinates(ft, mm->num_axis, coords.data());

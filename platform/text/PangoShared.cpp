@@ -1,6 +1,7 @@
 #include "platform/text/PangoShared.h"
 
 #include "platform/core/LeakCheck.h"
+#include "platform/text/DrawnVariations.h"
 #include "platform/text/TextLibraries.h"
 
 #include <pango/pangocairo.h>
@@ -92,16 +93,16 @@ PangoFontDescription* newPangoDescription(const Font& font) {
     pango_font_description_set_stretch(d, stretchOf(face.width));
     double size = std::isfinite(font.pointSize()) && font.pointSize() > 0 ? font.pointSize() : 1;
     pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
-    if (!font.variations().empty()) {
-        std::string text;
-        for (const auto& [tag, value] : font.variations()) {
-            char item[48];
-            std::snprintf(item, sizeof item, "%s%c%c%c%c=%g", text.empty() ? "" : ",", char(tag >> 24), char(tag >> 16),
-                          char(tag >> 8), char(tag), value);
-            text += item;
-        }
-        pango_font_description_set_variations(d, text.c_str());
+    // Always set, even when empty: a run's font must not take the axes of the
+    // paragraph's font it is laid over.
+    std::string text;
+    for (const auto& [tag, value] : drawnVariations(font)) {
+        char item[48];
+        std::snprintf(item, sizeof item, "%s%c%c%c%c=%g", text.empty() ? "" : ",", char(tag >> 24), char(tag >> 16),
+                      char(tag >> 8), char(tag), value);
+        text += item;
     }
+    pango_font_description_set_variations(d, text.c_str());
     return d;
 }
 

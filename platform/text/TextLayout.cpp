@@ -320,6 +320,15 @@ Rect TextLayout::measure(const AttributedString& text, double width) {
     return {0, 0, right, y};
 }
 
+void TextLayout::keepFirstLines(std::size_t count) {
+    if (count >= lines_.size()) return;
+    lines_.resize(count);
+    while (!paragraphs_.empty() && paragraphs_.back()->firstLine >= count) paragraphs_.pop_back();
+    if (!paragraphs_.empty()) paragraphs_.back()->lineCount = count - paragraphs_.back()->firstLine;
+    height_ = lines_.empty() ? 0 : lines_.back().rect.maxY();
+    shapes_.clear();
+}
+
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;
 TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;

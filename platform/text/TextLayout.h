@@ -66,6 +66,10 @@ public:
     // The same, with the text that has no colour of its own in `ink` (black above).
     void draw(GraphicsContext& context, Point origin, const Color& ink) const;
 
+    // Drops every line after the first `count`: they are neither drawn nor
+    // measured, and the layout ends at the bottom of the last line kept.
+    void keepFirstLines(std::size_t count);
+
     // Keeps each line as shaped for its first draw, for the draws after it: for
     // a layout drawn frame after frame. Such a layout is drawn from one thread
     // at a time.

@@ -72,4 +72,26 @@ AttributedString truncated(const AttributedString& text, LineBreakMode mode,
     return cut(lo);
 }
 
+AttributedString truncatedTail(const AttributedString& text, std::size_t withinBytes,
+                               const std::function<bool(const AttributedString&)>& fits) {
+    const std::string& s = text.string();
+    auto cuts = boundaries(s.substr(0, std::min(withinBytes, s.size())));
+    auto cut = [&](std::size_t keep) {
+        std::size_t end = cuts[keep];
+        while (end > 0 && std::string_view(" \t\r\n").find(s[end - 1]) != std::string_view::npos) --end;
+        AttributedString out = slice(text, 0, end);
+        out.append(ellipsis, attributesNear(text, end));
+        return out;
+    };
+    std::size_t lo = 0, hi = cuts.size() - 1;
+    while (lo < hi) {
+        std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(cut(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return cut(lo);
+}
+
 } // namespace platform

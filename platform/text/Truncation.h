@@ -13,4 +13,10 @@ namespace platform {
 AttributedString truncated(const AttributedString& text, LineBreakMode mode,
                            const std::function<bool(const AttributedString&)>& fits);
 
+// The longest start of the text's first `withinBytes` bytes that `fits` with an
+// ellipsis after it (white space before the ellipsis dropped): the last line a
+// line limit keeps, cut at its tail.
+AttributedString truncatedTail(const AttributedString& text, std::size_t withinBytes,
+                               const std::function<bool(const AttributedString&)>& fits);
+
 } // namespace platform

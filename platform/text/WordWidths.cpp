@@ -1,6 +1,7 @@
 #include "platform/text/WordWidths.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/text/DrawnVariations.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -29,7 +30,7 @@ public:
         int scale = static_cast<int>(std::lround(font.pointSize() * unit));
         hb_font_set_scale(hb_, scale, scale);
         std::vector<hb_variation_t> variations;
-        for (const auto& [tag, value] : font.variations())
+        for (const auto& [tag, value] : drawnVariations(font))
             variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
         if (!variations.empty()) hb_font_set_variations(hb_, variations.data(), static_cast<unsigned>(variations.size()));
         for (const std::string& tag : font.features()) {

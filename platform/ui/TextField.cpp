@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/text/LineLimit.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/Truncation.h"
 #include "platform/ui/ActionTarget.h"
@@ -124,18 +125,9 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     if (!wrapsLines(lineBreakMode) && lineBreakMode != LineBreakMode::clipping) {
         text = truncated(text, lineBreakMode,
                          [width](const AttributedString& t) { return TextLayout::measure(t, 0).width <= width + 0.01; });
-    } else if (maximumNumberOfLines > 0 && truncatesLastVisibleLine) {
-        const auto lines = static_cast<std::size_t>(maximumNumberOfLines);
-        text = truncated(text, LineBreakMode::truncatingTail, [width, lines](const AttributedString& t) {
-            return TextLayout(t, width).lineFragments().size() <= lines;
-        });
     }
-    TextLayout layout(text, width);
-    context.save();
-    if (maximumNumberOfLines > 0 && layout.lineFragments().size() > static_cast<std::size_t>(maximumNumberOfLines))
-        context.clipToRect({0, 0, width, layout.lineFragments()[static_cast<std::size_t>(maximumNumberOfLines) - 1].rect.maxY()});
-    layout.draw(context, {0, 0});
-    context.restore();
+    limitedLayout(text, width, static_cast<std::size_t>(std::max(0, maximumNumberOfLines)), truncatesLastVisibleLine)
+        .draw(context, {0, 0});
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/text/LineLimit.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -485,12 +486,18 @@ void TextView::setLinkTextAttributes(TextAttributes attributes, std::optional<Cu
 }
 
 const TextLayout& TextView::layout() const {
-    if (layout_) return *layout_;
+    const std::pair<int, bool> limit{std::max(0, maximumNumberOfLines), truncatesLastLine};
+    if (layout_ && layoutLimit_ == limit) return *layout_;
+    layoutLimit_ = limit;
+    auto laidOut = [&](const AttributedString& text) {
+        return std::make_unique<TextLayout>(
+            limitedLayout(text, wraps_ ? containerWidth() : 0, static_cast<std::size_t>(limit.first), limit.second));
+    };
     const bool linkLook = linkTextAttributes_ != TextAttributes{} &&
                           std::any_of(storage_.runs().begin(), storage_.runs().end(),
                                       [](const AttributedString::Run& run) { return run.attributes.link.has_value(); });
     if (!layoutManager_ && !linkLook) {
-        layout_ = std::make_unique<TextLayout>(storage_, wraps_ ? containerWidth() : 0);
+        layout_ = laidOut(storage_);
         return *layout_;
     }
     AttributedString shown = storage_;
@@ -501,7 +508,7 @@ const TextLayout& TextView::layout() const {
         if (linkLook && run.attributes.link)
             shown.modifyAttributes(run.range, [this](TextAttributes& a) { layOver(a, linkTextAttributes_); });
     }
-    layout_ = std::make_unique<TextLayout>(shown, wraps_ ? containerWidth() : 0);
+    layout_ = laidOut(shown);
     return *layout_;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -105,6 +106,10 @@ public:
     // Wrapping lines at the container's width, or one line of unbounded length.
     bool wrapsLines() const { return wraps_; }
     void setWrapsLines(bool wraps);
+    // At most this many lines are laid out, drawn and measured; 0 means no limit.
+    int maximumNumberOfLines = 0;
+    // Text that runs on past the last line allowed ends that line in an ellipsis.
+    bool truncatesLastLine = false;
     // The pasteboard of copy, cut and paste.
     Pasteboard* pasteboard = nullptr;
     TextViewDelegate* delegate = nullptr;
@@ -210,6 +215,8 @@ private:
     // Undo actions hold this weakly, so that they do nothing once the view is gone.
     std::shared_ptr<TextView*> self_;
     mutable std::unique_ptr<TextLayout> layout_;
+    // The line limit `layout_` was made under.
+    mutable std::pair<int, bool> layoutLimit_{0, false};
     std::shared_ptr<LayoutManager> layoutManager_;
     TextAttributes linkTextAttributes_;
     std::optional<Cursor> linkCursor_;

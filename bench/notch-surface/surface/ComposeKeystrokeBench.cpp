@@ -2,9 +2,13 @@
 // and draft publication, the line-count check that measures the whole text on
 // the next turn, and the caret kept in view; and the keystroke that takes the
 // field from three lines to four, which lays out again and moves the compose
-// cluster in place. Goal for each: p99 under 8.3 ms, one 120-fps frame.
+// cluster in place. The host has restored a draft session first, so every
+// keystroke publishes the whole draft, as it does in use. Goals: a keystroke
+// into the field p99 under 2 ms; one that grows the row p99 under 8.3 ms, one
+// 120-fps frame.
 #include "notch-surface/surface/ComposeTextView.h"
 #include "notch-surface/surface/Surface.h"
+#include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/RunMode.h"
 #include "tests/notch-surface/surface/SurfaceRig.h"
 
@@ -32,7 +36,18 @@ void standWithRow(notch::testing::SurfaceRig& rig) {
                           {"typeRow", true},
                           {"mic", true},
                           {"history", {{{"who", "user"}, {"text", "Move my meeting"}}}}}}});
+    // Drafts are published only within a session the host has named.
+    rig.surface.handle(Json::parse(R"({"t":"composeDraftRestore","sessionId":"bench","text":"","epoch":1})"));
 }
+
+// Counts the drafts the surface publishes while it lives.
+struct PublishedDrafts {
+    int count = 0;
+    PublishedDrafts() {
+        notch::emitTap = [this](const Json& object) { count += object.value("t", "") == "composeDraftChanged"; };
+    }
+    ~PublishedDrafts() { notch::emitTap = nullptr; }
+};
 
 // Words of five units, as typed text is.
 std::string words(std::size_t units) {
@@ -67,6 +82,7 @@ void BM_KeystrokeInto3999(benchmark::State& state) {
     field->setSelectedRange({0, 0});
     field->insertText(words(3'999));
     rig.loop.runUntilIdle();
+    PublishedDrafts published;
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -79,6 +95,8 @@ void BM_KeystrokeInto3999(benchmark::State& state) {
         rig.loop.runUntilIdle();
         state.ResumeTiming();
     }
+    // Two a round: the keystroke's and the undone keystroke's.
+    if (!ms.empty()) state.counters["published_per_key"] = published.count / (2.0 * static_cast<double>(ms.size()));
     state.counters["rows"] = rig.surface.compose().composeRows;
     state.counters["units"] = static_cast<double>(field->length());
     reportPercentiles(state, ms);

@@ -79,8 +79,8 @@ TEST(ComposeDraftProgram, RestoreFlushPrefillAndViewLinesComeBackInOrderAndStamp
         R"({"t":"composeDraftChanged","epoch":5,"turnId":"t2","sessionId":"s2","text":"again","restoredSubmissionId":"nq-2"})",
         R"({"t":"composeDraftFlushed","epoch":5,"turnId":"t2","requestId":"f2","sessionId":"s2"})",
     };
-    const std::vector<std::string> kept{"composeDraftRestored", "composeDraftFlushed", "composeDraftChanged",
-                                        "composeState", "log"};
+    const std::vector<std::string> kept{"composeDraftRestored", "composeDraftFlushed", "composeDraftChanged", "composeState",
+                                        "log"};
     ChildProcess child(programPath("notch-surface"));
     for (const auto& message : messages) child.writeLine(message);
     child.closeStdin();
@@ -94,6 +94,29 @@ TEST(ComposeDraftProgram, RestoreFlushPrefillAndViewLinesComeBackInOrderAndStamp
         if (std::find(kept.begin(), kept.end(), type) != kept.end()) got.push_back(line);
     }
     EXPECT_EQ(got, expected);
+}
+
+// The host asks for the compose field: it takes the keyboard once the view is up,
+// and the host hears of the focus; a view that does not ask leaves it alone.
+TEST(ComposeProgram, AFocusRequestFocusesTheFieldAndTheHostHearsOfIt) {
+    const std::string focused = R"({"t":"composeState","epoch":3,"turnId":"t1","focused":true,"hasText":false,"holds":true})";
+    for (bool asked : {true, false}) {
+        ChildProcess child(programPath("notch-surface"));
+        child.writeLine(
+            std::string(R"({"t":"view","epoch":3,"turnId":"t1","seq":1,"state":"reply","payload":{"replyText":"hi",)") +
+            R"("typeRow":true,"composeFocus":)" + (asked ? "true" : "false") + "}}");
+        // The shape settles many turns after the focus task was queued.
+        std::vector<std::string> lines;
+        while (auto line = child.readLine(10)) {
+            lines.push_back(*line);
+            if (line->find(R"("t":"heightSettled")") != std::string::npos) break;
+        }
+        child.closeStdin();
+        for (auto& line : child.readAllLines(30)) lines.push_back(line);
+        EXPECT_EQ(child.wait(30), 0) << asked;
+        const auto found = std::count(lines.begin(), lines.end(), focused);
+        EXPECT_EQ(found, asked ? 1 : 0) << (asked ? "the field takes the keyboard" : "nobody asked for the field");
+    }
 }
 
 } // namespace

@@ -62,4 +62,40 @@ TEST(DictationProgram, InsertLinesLandOnceAndAnOverflowingOneLogsTheCap) {
     EXPECT_EQ(seen, (std::vector<std::string>{"log compose cap refused input at 4000", "flushed end"}));
 }
 
+// A capture the user can no longer see stops: the row going with the panel, by
+// "collapse" or by a dormant view, sends "stop" once, as the row alone going does.
+TEST(DictationProgram, ACaptureStopsWhenItsRowGoesWithThePanel) {
+    const std::string reply =
+        R"({"t":"view","epoch":2,"turnId":"t","seq":1,"state":"reply","payload":{"replyText":"a","typeRow":true}})";
+    struct Case {
+        const char* name;
+        std::vector<std::string> gone;
+    };
+    const std::vector<Case> cases{
+        {"collapse", {R"({"t":"collapse"})"}},
+        {"a dormant view", {R"({"t":"view","epoch":2,"turnId":"t","seq":2,"state":"dormant","payload":{}})"}},
+        {"a reply without the row",
+         {R"({"t":"view","epoch":2,"turnId":"t","seq":2,"state":"reply","payload":{"replyText":"a"}})"}},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child(programPath("notch-surface"));
+        child.writeLine(reply);
+        child.writeLine(R"({"t":"composeDictation","phase":"listening","captureId":"host-1"})");
+        for (const auto& line : c.gone) child.writeLine(line);
+        // Once stopped the capture is transcribing: showing the row again asks nothing more.
+        child.writeLine(reply);
+        child.writeLine(R"({"t":"collapse"})");
+        child.closeStdin();
+        const auto out = child.readAllLines(30);
+        EXPECT_EQ(child.wait(30), 0) << c.name;
+        std::vector<std::string> mic;
+        for (const auto& line : out) {
+            auto object = platform::Json::parse(line, nullptr, false);
+            if (object.is_object() && object.value("t", "") == "composeMic")
+                mic.push_back(object.value("op", "") + " " + object.value("captureId", ""));
+        }
+        EXPECT_EQ(mic, (std::vector<std::string>{"stop host-1"})) << c.name;
+    }
+}
+
 } // namespace

@@ -13,8 +13,8 @@ using platform::Point;
 using platform::Rect;
 using testing::RunAs;
 
-constexpr std::array allStates{SurfaceState::dormant,  SurfaceState::hint,  SurfaceState::listening, SurfaceState::thinking,
-                               SurfaceState::reply,    SurfaceState::error, SurfaceState::notice,    SurfaceState::notif};
+constexpr std::array allStates{SurfaceState::dormant, SurfaceState::hint,  SurfaceState::listening, SurfaceState::thinking,
+                               SurfaceState::reply,   SurfaceState::error, SurfaceState::notice,    SurfaceState::notif};
 
 class HoverGates : public testing::PointerFixture {
 public:
@@ -54,7 +54,6 @@ TEST_F(HoverGates, APointerStaysActiveForLessThanThreeSeconds) {
     EXPECT_TRUE(Surface::pointerRecentlyMoved(12.999, 10));
     EXPECT_FALSE(Surface::pointerRecentlyMoved(13, 10));
 }
-
 
 TEST_F(HoverGates, PaintedOnlyAboveTheFadeLineAndInDormantOnlyWhereARestBodyShows) {
     struct Case {
@@ -293,6 +292,26 @@ TEST_F(HoverGates, ThePollTicksEveryThirtiethOfASecondWithATenthOfThatSlackAndSt
     EXPECT_FALSE(rig.loop.isScheduled(timer));
 }
 
+TEST_F(HoverGates, AnEditedDraftKeepsTheFastPollWhileTheWindowIsClickThrough) {
+    SurfaceLabAccess::snapshot(surface).editingDraft = true;
+    stand(SurfaceState::reply, testing::EditorsFixture::draftPayload("See you at one."),
+          testing::EditorsFixture::editorControls());
+    auto* editor = surface.editors().editField.get();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->string(), "See you at one.");
+    SurfaceLabAccess::window(surface).allowKey = false;
+    pointAt({500, 400});
+    surface.syncCursor();
+    ASSERT_TRUE(surface.window().ignoresMouseEvents()) << "far below the painted shape";
+    EXPECT_FALSE(surface.pointerTrack().fastCursorPollTimer.has_value()) << "the editor shows what was pushed";
+    editor->setString("See you at two.");
+    surface.syncCursor();
+    EXPECT_TRUE(surface.pointerTrack().fastCursorPollTimer.has_value()) << "an edited draft keeps the fast poll";
+    editor->setString("See you at one.");
+    surface.syncCursor();
+    EXPECT_FALSE(surface.pointerTrack().fastCursorPollTimer.has_value()) << "typed back to the prefill";
+}
+
 TEST_F(HoverGates, AHiddenWindowStopsThePollAndTurnsClickThrough) {
     stand(SurfaceState::reply, Json::object(), {});
     pointAt({500, 40});
@@ -316,14 +335,14 @@ TEST_F(HoverGates, APressThatBeganOnTheShapeKeepsTheMouseUntilItsRelease) {
     pointAt({100, 40});
     surface.syncCursor();
     EXPECT_FALSE(window.ignoresMouseEvents()) << "the gesture keeps its events off the shape";
-    rig.app.sendEvent(platform::Event::mouse(platform::EventType::leftMouseUp, notchView().convertTo(Point{100, 40}, nullptr),
-                                             &window));
+    rig.app.sendEvent(
+        platform::Event::mouse(platform::EventType::leftMouseUp, notchView().convertTo(Point{100, 40}, nullptr), &window));
     rig.loop.runUntilIdle();
     EXPECT_TRUE(window.ignoresMouseEvents()) << "the release syncs on the next turn";
 
     // A press that began off the shape holds nothing.
-    rig.app.sendEvent(platform::Event::mouse(platform::EventType::leftMouseDown, notchView().convertTo(Point{100, 40}, nullptr),
-                                             &window));
+    rig.app.sendEvent(
+        platform::Event::mouse(platform::EventType::leftMouseDown, notchView().convertTo(Point{100, 40}, nullptr), &window));
     surface.syncCursor();
     EXPECT_TRUE(window.ignoresMouseEvents());
 }

@@ -10,6 +10,7 @@
 #include "notch-surface/wire/PixelSnap.h"
 #include "notch-surface/wire/Typography.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewRendering.h"
 #include "tests/notch-surface/surface/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,36 @@ TEST_F(ReplyReader, TranscriptBubbleShapes) {
             EXPECT_EQ(text->washInk(), tokens.ui.withAlpha(0.88));
         }
     }
+}
+
+// What the user said, eight lines of it, in the live bubble that holds four:
+// the label shows four and draws nothing below the bubble.
+TEST_F(ReplyReader, ALongTranscriptStaysInsideItsBubble) {
+    std::string said;
+    for (int i = 0; i < 12; ++i) said += "please move the design review to thursday afternoon and tell everyone ";
+    view("reply", Json{{"transcript", said}, {"replyText", "Done."}}.dump());
+    const auto& controls = surface.snapshot().layout.controls;
+    ASSERT_TRUE(controls.count("transcript"));
+    const Rect bubble = controls.at("transcript");
+    FirstMouseTextView* label = nullptr;
+    for (const auto& v : views()) {
+        if (auto* text = dynamic_cast<FirstMouseTextView*>(v.get()); text && text->controlKey == "transcript") label = text;
+    }
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->maximumNumberOfLines, 4);
+    EXPECT_EQ(label->layout().lineFragments().size(), 4u);
+    label->maximumNumberOfLines = 0;
+    ASSERT_GE(label->layout().lineFragments().size(), 8u) << "the transcript runs to eight lines and more";
+    label->maximumNumberOfLines = 4;
+
+    const double scale = 2;
+    platform::Bitmap bitmap = platform::renderToBitmap(*label, scale);
+    double inkBottom = 0;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.pixel(x, y).alpha > 0.1) inkBottom = std::max(inkBottom, (y + 1) / scale);
+    ASSERT_GT(inkBottom, 0);
+    EXPECT_LE(label->frame().minY() + inkBottom, bubble.maxY()) << "ink below the bubble";
 }
 
 TEST_F(ReplyReader, TranscriptReactionsAndVia) {

@@ -1,5 +1,6 @@
 // The companion sync and its 30 Hz clock: the face marks and fold, the ear's
 // cross-fade, the switch thumb, the live field, and the clock's own steps.
+#include "notch-surface/surface/FrameTimer.h"
 #include "notch-surface/surface/Surface.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/RunMode.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace notch {
 namespace {
@@ -93,10 +95,8 @@ TEST_F(CompanionClock, TheFaceIsPlacedFadedAndHiddenByItsFold) {
         bool hidden;
         double alpha;
     } cases[] = {
-        {"no companion", std::nullopt, true, 0, true, 1},
-        {"no face control", CompanionDrawn::rest, false, 0, true, 1},
-        {"at rest", CompanionDrawn::rest, true, 0, false, 1},
-        {"half folded", CompanionDrawn::panel, true, 0.5, false, 0.5},
+        {"no companion", std::nullopt, true, 0, true, 1},          {"no face control", CompanionDrawn::rest, false, 0, true, 1},
+        {"at rest", CompanionDrawn::rest, true, 0, false, 1},      {"half folded", CompanionDrawn::panel, true, 0.5, false, 0.5},
         {"folded away", CompanionDrawn::hidden, true, 1, true, 0},
     };
     for (const auto& c : cases) {
@@ -224,6 +224,23 @@ TEST_F(CompanionClock, ATickHalfASecondLateAdvancesOneFifteenthOnly) {
     surface.companionTick();
     EXPECT_NEAR(notch().cmpTime - before, 1.0 / 15, 1e-12);
     EXPECT_EQ(surface.clocks().companionLastTick, rig.clock.mediaTime());
+}
+
+TEST(FrameTimer, EachTickMayComeAsLateAsItsTolerance) {
+    platform::ManualClock clock;
+    platform::RunLoop loop{clock};
+    FrameTimer timer(loop, 1.0 / 30, 0.005);
+    std::vector<double> ticks;
+    timer.start([&] { ticks.push_back(clock.uptime()); });
+    loop.advance(1.0 / 30 - 0.001);
+    EXPECT_TRUE(ticks.empty()) << "not due yet";
+    loop.advance(0.1);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_NEAR(ticks[0], 1.0 / 30 + 0.005, 1e-9) << "fired at the end of its slack";
+    timer.stop();
+    const auto fired = ticks.size();
+    loop.advance(0.1);
+    EXPECT_EQ(ticks.size(), fired) << "stopped";
 }
 
 TEST_F(CompanionClock, TheLiveShapeKeepsTheClockAWorkingStatusUntilReducedMotion) {

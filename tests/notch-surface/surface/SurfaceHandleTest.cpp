@@ -192,12 +192,13 @@ TEST_F(SurfaceFixture, QuietMessagesWriteNothing) {
          {R"({"t":"ping"})", R"({"t":"magnet","on":true})", R"({"t":"reactionReset"})", R"({"t":"reaction","messageId":"m"})",
           R"({"t":"typeSubmitAck","clientId":"c"})", R"({"t":"composeLevel","epoch":3})",
           R"({"t":"composeDictation","phase":"listening"})", R"({"t":"composeInsert","text":"x"})", R"({"t":"editCancel"})",
-          R"({"t":"config","logoPath":"/x/logo.svg","facePath":"/y"})"}) {
+          R"({"t":"editCancel"})", R"({"t":"config","logoPath":"/x/logo.svg","facePath":"/y"})"}) {
         send(line);
     }
-    // Only the window's own first notice is written.
+    // Only the window's own first notice and the first dirtiness, which always
+    // goes out once, are written; a second cancel changes nothing.
     std::erase_if(sent, [](const platform::Json& line) { return line["t"] == "occlusion"; });
-    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sent, (std::vector<platform::Json>{{{"t", "draftEditDirty"}, {"dirty", false}}}));
     EXPECT_TRUE(surface.presence().magnetOn);
     EXPECT_EQ(surface.assets().logoPath, "/x/logo.svg");
     EXPECT_EQ(surface.companion().facePath, "/y");

@@ -274,5 +274,61 @@ TEST_F(SwapFixture, ThePendingRowAndItsAccessibilityElementTakeTheLine) {
     EXPECT_EQ(a11y->accessibilityLabel(), "Vesk is replying");
 }
 
+TEST_F(SwapFixture, AViewThatOnlyRepeatsTheReactionsShownPatchesInPlace) {
+    const Json stored = Json::parse(R"({"transcript":"q","transcriptMessageIds":["m1"],"workingLine":"Reading"})");
+    auto view = [&](const Json& payload) {
+        send(Json{{"t", "view"}, {"epoch", 3}, {"turnId", "t1"}, {"seq", ++seq}, {"state", "thinking"}, {"payload", payload}}
+                 .dump());
+    };
+    view(stored);
+    send(R"({"t":"reaction","assistantReaction":{"messageId":"m1","emoji":"👍","revision":"1","occurredAt":"t1"}})");
+    surface.settleSpring(2000);
+    const Json shown = SurfaceLabAccess::reactions(surface).assistantReactions.project(stored, false);
+    ASSERT_TRUE(shown.contains("transcriptReactions"));
+    const auto rebuilds = surface.rides().rebuildCount;
+    view(shown);
+    EXPECT_EQ(surface.rides().rebuildCount, rebuilds) << "the marks it carries are the ones already shown";
+    EXPECT_EQ(surface.snapshot().payload, shown);
+
+    Json other = shown;
+    other["transcriptReactions"][0]["emoji"] = "🎉";
+    view(other);
+    EXPECT_EQ(surface.rides().rebuildCount, rebuilds + 1) << "a mark the surface does not know rebuilds";
+}
+
+TEST_F(SwapFixture, AFocusRequestGivesTheFieldTheKeyboardAndALineChangeWithItPatches) {
+    auto view = [&](const char* line, bool autoFocus) {
+        send(Json{{"t", "view"},
+                  {"epoch", 3},
+                  {"turnId", "t1"},
+                  {"seq", ++seq},
+                  {"state", "reply"},
+                  {"payload",
+                   {{"replyText", "On it."},
+                    {"workingLine", line},
+                    {"typeRow", true},
+                    {"composeFocus", true},
+                    {"composeFocusAuto", autoFocus}}}}
+                 .dump());
+    };
+    view("Reading", true);
+    auto field = SurfaceLabAccess::reader(surface).composeView;
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(surface.window().firstResponder(), field.get()) << "the field takes the keyboard a turn later";
+    rig.loop.runUntilIdle();
+    EXPECT_EQ(surface.window().firstResponder(), field.get());
+    EXPECT_TRUE(surface.compose().composeFocused);
+    EXPECT_TRUE(surface.composeEditing().composeAutoFocusedUntouched) << "the host focused it for the user";
+    SurfaceLabAccess::composeEditing(surface).composeAutoFocusedUntouched = false;
+
+    surface.settleSpring(2000);
+    const auto rebuilds = surface.rides().rebuildCount;
+    view("Searching", true);
+    EXPECT_EQ(surface.rides().rebuildCount, rebuilds) << "patched in place";
+    EXPECT_EQ(surface.view().workingLine, "Searching");
+    EXPECT_TRUE(surface.composeEditing().composeAutoFocusedUntouched);
+    EXPECT_EQ(surface.window().firstResponder(), field.get());
+}
+
 } // namespace
 } // namespace notch

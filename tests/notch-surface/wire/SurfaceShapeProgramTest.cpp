@@ -133,6 +133,32 @@ TEST(SurfaceShapeTrace, HideThenShowJumpsOnceAndReportsNothing) {
     EXPECT_EQ(linesWithin(child, 1), std::vector<std::string>{});
 }
 
+// Shown again, the surface tells of its window only once the shape stands where it shows.
+TEST(SurfaceShapeTrace, ShowAfterHideTellsOfTheWindowAfterItsJump) {
+    ChildProcess child(programPath("notch-surface"), {}, {{"VESK_NOTCH_TRACE=1"}, ""});
+    child.writeLine(R"({"t":"geometry","notchHeight":37})");
+    child.writeLine(view(1, "listening"));
+    bool settledAt71 = false;
+    while (auto line = child.readLine(5)) {
+        if (*line == settled(71)) {
+            settledAt71 = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(settledAt71);
+    while (child.readLine(0.5)) {
+    }
+    child.writeLine(R"({"t":"hide"})");
+    child.writeLine(R"({"t":"show"})");
+    std::vector<std::string> order;
+    while (auto line = child.readLine(1.5)) {
+        if (line->find("JUMP to h=") != std::string::npos) order.push_back("jump");
+        if (line->find(R"("t":"occlusion")") != std::string::npos)
+            order.push_back(line->find(R"("visible":true)") != std::string::npos ? "shown" : "hidden");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"hidden", "jump", "shown"}));
+}
+
 TEST(SurfaceShapeTrace, NothingIsTracedWithoutTheSwitch) {
     ChildProcess child(programPath("notch-surface"));
     child.writeLine(R"({"t":"geometry","notchHeight":10})");
