@@ -124,3 +124,19 @@ TEST(ScriptedDates, IsoTextRoundTrips) {
         EXPECT_FALSE(isoSeconds(bad)) << bad;
     EXPECT_EQ(isoText(1714555800.9), "2024-05-01T09:30:00Z");
 }
+
+TEST(ScriptedDates, EveryYearReadsBackAsItWasKept) {
+    const std::vector<std::string> texts = {"0999-05-01T00:00:00Z", "0001-01-01T00:00:00Z",   "0000-12-31T06:00:00Z",
+                                            "9999-12-31T23:59:59Z", "+10000-01-01T17:59:59Z", "-0001-12-31T00:00:00Z",
+                                            "1969-12-31T23:59:59Z"};
+    for (const auto& text : texts) {
+        auto seconds = isoSeconds(text);
+        ASSERT_TRUE(seconds) << text;
+        EXPECT_EQ(isoText(*seconds), text);
+    }
+    EXPECT_EQ(isoSeconds("9999-12-31T23:59:59-18:00"), isoSeconds("+10000-01-01T17:59:59Z"));
+    EXPECT_EQ(isoSeconds("0001-01-01"), isoSeconds("0001-01-01T00:00:00Z"));
+    for (const char* bad : {"999-05-01T00:00:00Z", "+999-05-01T00:00:00Z", "10000-01-01T00:00:00Z", "+-0001-01-01"})
+        EXPECT_FALSE(isoSeconds(bad)) << bad;
+    EXPECT_EQ(isoText(1e16), "");
+}
