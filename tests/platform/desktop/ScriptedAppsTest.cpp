@@ -94,6 +94,23 @@ TEST(ScriptedApps, DelayAndQuitting) {
     EXPECT_TRUE(desktop.snapshot().apps[0].terminated);
 }
 
+TEST(ScriptedApps, TheAppleEventLogKeepsTheRecentEvents) {
+    platform::ManualClock clock(1714555800, 0);
+    DesktopModel model = loaded(description);
+    model.scripting.apps.clear();
+    Desktop desktop(model, DesktopTime::manual(clock));
+    AppleEvent count(eventCode::core, eventCode::count, Descriptor::bytes("bund", "com.apple.Notes"));
+    count.subject.elementClass = "folder";
+    AppleEvent elsewhere(eventCode::core, eventCode::count, Descriptor::bytes("bund", "com.example.none"));
+    AppleReply reply;
+    for (std::size_t i = 0; i < 3 * recentLogEntries; ++i) ASSERT_EQ(sendAppleEvent(desktop, count, reply, 600), 0);
+    EXPECT_EQ(sendAppleEvent(desktop, elsewhere, reply, 600), -600);
+    auto events = desktop.snapshot().appleEvents;
+    ASSERT_EQ(events.size(), recentLogEntries);
+    EXPECT_EQ(events.back().target, "com.example.none");
+    EXPECT_EQ(events.front().target, "com.apple.Notes");
+}
+
 TEST(ScriptLanguageRegistry, OnlyAppleScriptWhenAvailable) {
     Desktop desktop(loaded(description));
     EXPECT_TRUE(openScriptLanguage(desktop, "AppleScript"));
