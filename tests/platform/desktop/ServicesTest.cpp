@@ -295,9 +295,15 @@ TEST(Desktop, LogsKeepTheirRecentEntriesAndTheStateFileStaysOneSize) {
             desktop.accessibility().performAction(bold, "AXPress");
         }
     };
-    moveAndPress(static_cast<int>(recentLogEntries));
+    // Full logs, as a program that has run for long leaves them.
+    moveAndPress(1);
+    desktop.change([](DesktopModel& model) {
+        model.events.assign(recentLogEntries, model.events.back());
+        model.effects.assign(recentLogEntries, model.effects.back());
+    });
+    moveAndPress(2);
     std::size_t full = vesk::test::readFile(dir / "state.json").size();
-    moveAndPress(4 * static_cast<int>(recentLogEntries));
+    moveAndPress(100);
     EXPECT_EQ(vesk::test::readFile(dir / "state.json").size(), full);
 
     InputEvent last{EventType::keyDown, {2, 2}};
