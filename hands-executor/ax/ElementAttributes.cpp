@@ -1,5 +1,6 @@
 #include "hands-executor/ax/ElementAttributes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hands {
@@ -9,8 +10,8 @@ namespace {
 constexpr const char* secureSubrole = "AXSecureTextField";
 constexpr const char* labelSeparator = " \u00B7 ";
 
-std::optional<std::string> stringAttribute(platform::desktop::Desktop& desktop, Element element, const std::string& name) {
-    auto value = attribute(desktop, element, name);
+std::optional<std::string> stringAttribute(Reads reads, Element element, const std::string& name) {
+    auto value = attribute(reads, element, name);
     if (!value || !value->asString()) return std::nullopt;
     return *value->asString();
 }
@@ -20,10 +21,40 @@ bool inside(const Point& p, const Rect& r) { return p.x >= r.x && p.x < r.x + r.
 
 } // namespace
 
-std::optional<AXValue> attribute(platform::desktop::Desktop& desktop, Element element, const std::string& name) {
-    auto read = desktop.accessibility().copyAttribute(element, name);
+std::int32_t Reads::send(Element element, const std::function<std::int32_t()>& message) const {
+    if (!slices) return message();
+    // Never below a microsecond: a time-out of 0 would restore the system's long default.
+    constexpr double shortest = 1e-6;
+    auto ax = desktop.accessibility();
+    for (double left = std::max(slices->total, shortest);;) {
+        double slice = std::min(left, readSlice);
+        ax.setMessagingTimeout(element, static_cast<float>(slice));
+        std::int32_t result = message();
+        left -= slice;
+        if (result != platform::desktop::AXError::cannotComplete || left < shortest) return result;
+        slices->cancellation.check(slices->generation);
+    }
+}
+
+std::optional<AXValue> attribute(Reads reads, Element element, const std::string& name) {
+    platform::desktop::AXRead read;
+    reads.send(element, [&] {
+        read = reads.desktop.accessibility().copyAttribute(element, name);
+        return read.result;
+    });
     if (read.result != platform::desktop::AXError::success) return std::nullopt;
     return read.value;
+}
+
+std::vector<std::string> axActionNames(Reads reads, Element element) {
+    std::vector<std::string> names;
+    std::int32_t result = reads.send(element, [&] {
+        auto [code, found] = reads.desktop.accessibility().actionNames(element);
+        names = std::move(found);
+        return code;
+    });
+    if (result != platform::desktop::AXError::success) return {};
+    return names;
 }
 
 std::optional<Element> axElement(const std::optional<AXValue>& value) {
@@ -31,10 +62,10 @@ std::optional<Element> axElement(const std::optional<AXValue>& value) {
     return value->asElement();
 }
 
-std::optional<Rect> axBounds(platform::desktop::Desktop& desktop, Element element) {
-    auto position = attribute(desktop, element, "AXPosition");
+std::optional<Rect> axBounds(Reads reads, Element element) {
+    auto position = attribute(reads, element, "AXPosition");
     if (!position) return std::nullopt;
-    auto size = attribute(desktop, element, "AXSize");
+    auto size = attribute(reads, element, "AXSize");
     if (!size) return std::nullopt;
     auto p = position->asPoint();
     auto s = size->asSize();
@@ -43,21 +74,17 @@ std::optional<Rect> axBounds(platform::desktop::Desktop& desktop, Element elemen
     return Rect{p->x, p->y, s->width, s->height};
 }
 
-bool axSecure(platform::desktop::Desktop& desktop, Element element) {
-    return stringAttribute(desktop, element, "AXSubrole") == secureSubrole;
-}
+bool axSecure(Reads reads, Element element) { return stringAttribute(reads, element, "AXSubrole") == secureSubrole; }
 
-std::string axLabel(platform::desktop::Desktop& desktop, Element element) {
-    return axLabel(desktop, element, axSecure(desktop, element));
-}
+std::string axLabel(Reads reads, Element element) { return axLabel(reads, element, axSecure(reads, element)); }
 
-std::string axLabel(platform::desktop::Desktop& desktop, Element element, bool isSecure) {
+std::string axLabel(Reads reads, Element element, bool isSecure) {
     // A secure field's list leaves out its value, so a password never reaches a label.
     static const char* const plain[] = {"AXTitle", "AXDescription", "AXValue", "AXPlaceholderValue"};
     static const char* const secure[] = {"AXTitle", "AXDescription", "AXPlaceholderValue"};
     std::string label;
     auto add = [&](const char* name) {
-        auto text = stringAttribute(desktop, element, name);
+        auto text = stringAttribute(reads, element, name);
         if (!text || text->empty()) return;
         if (!label.empty()) label += labelSeparator;
         label += *text;
@@ -69,23 +96,23 @@ std::string axLabel(platform::desktop::Desktop& desktop, Element element, bool i
     return label;
 }
 
-std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element) {
-    return axScalarValue(desktop, element, axSecure(desktop, element));
+std::optional<AXScalar> axScalarValue(Reads reads, Element element) {
+    return axScalarValue(reads, element, axSecure(reads, element));
 }
 
-std::optional<AXScalar> axScalarValue(platform::desktop::Desktop& desktop, Element element, bool secure) {
+std::optional<AXScalar> axScalarValue(Reads reads, Element element, bool secure) {
     if (secure) return std::nullopt;
-    return AXScalar::of(attribute(desktop, element, "AXValue"));
+    return AXScalar::of(attribute(reads, element, "AXValue"));
 }
 
-std::optional<bool> axBoolean(platform::desktop::Desktop& desktop, Element element, const std::string& name) {
-    auto value = attribute(desktop, element, name);
+std::optional<bool> axBoolean(Reads reads, Element element, const std::string& name) {
+    auto value = attribute(reads, element, name);
     if (!value) return std::nullopt;
     return value->asBoolean();
 }
 
-std::optional<Point> axActivationPoint(platform::desktop::Desktop& desktop, Element element, const Rect& bounds) {
-    auto value = attribute(desktop, element, "AXActivationPoint");
+std::optional<Point> axActivationPoint(Reads reads, Element element, const Rect& bounds) {
+    auto value = attribute(reads, element, "AXActivationPoint");
     if (!value) return std::nullopt;
     auto point = value->asPoint();
     if (!point || !std::isfinite(point->x) || !std::isfinite(point->y)) return std::nullopt;
@@ -94,8 +121,6 @@ std::optional<Point> axActivationPoint(platform::desktop::Desktop& desktop, Elem
     return found;
 }
 
-bool axEnabled(platform::desktop::Desktop& desktop, Element element) {
-    return axBoolean(desktop, element, "AXEnabled").value_or(true);
-}
+bool axEnabled(Reads reads, Element element) { return axBoolean(reads, element, "AXEnabled").value_or(true); }
 
 } // namespace hands

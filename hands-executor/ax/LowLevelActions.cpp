@@ -158,8 +158,13 @@ Json activateAction(const InputAction& request) {
 
 Json dragAction(const InputAction& request) {
     fields(request.action, {"type", "expectedObservationId", "from", "to", "durationMs"});
-    Point from = pointObject(request.action, "from");
-    Point to = pointObject(request.action, "to");
+    // Both ends are checked as objects before either point is read.
+    const Json& fromObject = object(member(request.action, "from"));
+    const Json& toObject = object(member(request.action, "to"));
+    fields(fromObject, {"x", "y"});
+    fields(toObject, {"x", "y"});
+    Point from = point(fromObject);
+    Point to = point(toObject);
     double durationMs = 250;
     if (const Json* duration = member(request.action, "durationMs")) {
         durationMs = number(duration, "durationMs");
@@ -199,6 +204,7 @@ Point focusedWindowCentre(const InputAction& request) {
     Element application = Element::application(front->pid);
     desktop.accessibility().setMessagingTimeout(application, actTimeout);
     auto window = axElement(attribute(desktop, application, "AXFocusedWindow"));
+    if (window) desktop.accessibility().setMessagingTimeout(*window, actTimeout);
     auto bounds = window ? axBounds(desktop, *window) : std::nullopt;
     if (!bounds) throw Failure("action_failed", "Focused window geometry unavailable; specify scroll at");
     Point centre{bounds->x + bounds->width / 2, bounds->y + bounds->height / 2};

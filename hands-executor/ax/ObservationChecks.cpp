@@ -43,7 +43,7 @@ void validateObservation(OwnWindowGuard& guard, const KeptObservation& kept, con
     auto current = applicationElement(guard, *kept.observedPid, "AXFocusedWindow");
     if (!current && !kept.observedWindow) return;
     if (!current || !kept.observedWindow || !(*current == *kept.observedWindow)) throw stale(window);
-    auto bounds = axBounds(guard.desktop, *current);
+    auto bounds = axBounds(guard.desktop, timed(guard, *current));
     if (bounds.has_value() != kept.observedWindowBounds.has_value()) throw stale(window);
     if (bounds && !(*bounds == *kept.observedWindowBounds)) throw stale(window);
 }

@@ -56,21 +56,11 @@ struct Walk {
     bool truncated = false;
 };
 
-std::vector<std::string> actionNames(Desktop& desktop, Element element) {
-    auto [result, names] = desktop.accessibility().actionNames(element);
-    if (result != platform::desktop::AXError::success) return {};
-    return names;
-}
-
-// Breadth first from the window until the budget is spent. Each element gets the
-// budget as its messaging time-out before it is read: one that hangs costs at most
-// that, never the system's default.
+// Breadth first from the window until the budget is spent. Each message waits at
+// most the budget, never the system's default, in slices that watch for a cancel.
 Walk walkWindow(Element window, const ObserveParams& params, const std::string& observationId, std::int64_t generation,
-                OwnWindowGuard& guard, KeptObservation& kept) {
-    Desktop& desktop = guard.desktop;
-    auto ax = desktop.accessibility();
-    float timeout = static_cast<float>(params.timeBudgetMs / 1000.0);
-    double start = handsUptimeMs(desktop);
+                OwnWindowGuard& guard, KeptObservation& kept, Reads reads) {
+    double start = handsUptimeMs(reads.desktop);
     std::vector<Element> queue{window};
     std::unordered_set<Element, ElementHash> visited;
     std::size_t position = 0;
@@ -78,21 +68,20 @@ Walk walkWindow(Element window, const ObserveParams& params, const std::string& 
     int reported = 0;
     for (; position < queue.size(); ++position) {
         guard.cancellation.check(generation);
-        if (handsUptimeMs(desktop) - start >= params.timeBudgetMs) break;
+        if (handsUptimeMs(reads.desktop) - start >= params.timeBudgetMs) break;
         Element element = queue[position];
         if (!visited.insert(element).second) continue;
-        ax.setMessagingTimeout(element, timeout);
-        auto roleValue = attribute(desktop, element, "AXRole");
+        auto roleValue = attribute(reads, element, "AXRole");
         std::string role = roleValue && roleValue->asString() ? *roleValue->asString() : std::string();
-        bool secure = axSecure(desktop, element);
-        std::string label = axLabel(desktop, element, secure);
-        std::vector<std::string> actions = actionNames(desktop, element);
-        std::optional<AXScalar> value = axScalarValue(desktop, element, secure);
-        std::optional<Rect> frame = axBounds(desktop, element);
+        bool secure = axSecure(reads, element);
+        std::string label = axLabel(reads, element, secure);
+        std::vector<std::string> actions = axActionNames(reads, element);
+        std::optional<AXScalar> value = axScalarValue(reads, element, secure);
+        std::optional<Rect> frame = axBounds(reads, element);
         if (frame && (!label.empty() || value || !actions.empty() || secure)) {
             std::string id = observationId + ":" + std::to_string(reported++);
-            std::optional<bool> focused = axBoolean(desktop, element, "AXFocused");
-            std::optional<bool> selected = axBoolean(desktop, element, "AXSelected");
+            std::optional<bool> focused = axBoolean(reads, element, "AXFocused");
+            std::optional<bool> selected = axBoolean(reads, element, "AXSelected");
             // Built member by member, without the pair arrays a brace list makes and copies.
             Json entry = Json::object();
             auto& members = entry.get_ref<Json::object_t&>();
@@ -101,7 +90,7 @@ Walk walkWindow(Element window, const ObserveParams& params, const std::string& 
             members.emplace_back("role", role);
             members.emplace_back("label", label);
             members.emplace_back("bounds", rectangle(*frame));
-            members.emplace_back("enabled", axEnabled(desktop, element));
+            members.emplace_back("enabled", axEnabled(reads, element));
             members.emplace_back("actions", actions);
             members.emplace_back("secure", secure);
             if (value) members.emplace_back("value", value->json());
@@ -109,9 +98,9 @@ Walk walkWindow(Element window, const ObserveParams& params, const std::string& 
             if (selected) members.emplace_back("selected", *selected);
             walk.elements.push_back(std::move(entry));
             kept.targets.insert_or_assign(
-                id, Target{element, *frame, label, role, value, selected, axActivationPoint(desktop, element, *frame)});
+                id, Target{element, *frame, label, role, value, selected, axActivationPoint(reads, element, *frame)});
         }
-        if (auto children = attribute(desktop, element, "AXChildren"))
+        if (auto children = attribute(reads, element, "AXChildren"))
             if (auto list = children->asElementList()) queue.insert(queue.end(), list->begin(), list->end());
     }
     walk.truncated = position < queue.size();
@@ -142,17 +131,20 @@ Json observe(const Json& params, std::int64_t generation, OwnWindowGuard& guard,
     Json frontmostApp = {{"pid", app->pid}, {"name", app->name.value_or("")}};
     if (app->bundleId) frontmostApp["bundleId"] = *app->bundleId;
 
+    // Every message of this observation may wait the whole budget for its answer, in
+    // slices, so a cancel or the end of input is honoured at once whatever the budget.
+    ReadSlices slices{guard.cancellation, generation, read.timeBudgetMs / 1000.0};
+    Reads reads(desktop, slices);
     Element application = Element::application(app->pid);
-    desktop.accessibility().setMessagingTimeout(application, static_cast<float>(read.timeBudgetMs / 1000.0));
     std::optional<Element> window, focusedElement;
     Walk walk;
     std::string accessibility = "permission_required";
     if (desktop.accessibility().isProcessTrusted()) {
-        window = axElement(attribute(desktop, application, "AXFocusedWindow"));
-        focusedElement = axElement(attribute(desktop, application, "AXFocusedUIElement"));
+        window = axElement(attribute(reads, application, "AXFocusedWindow"));
+        focusedElement = axElement(attribute(reads, application, "AXFocusedUIElement"));
         accessibility = "no_focused_window";
         if (window) {
-            walk = walkWindow(*window, read, observationId, generation, guard, kept);
+            walk = walkWindow(*window, read, observationId, generation, guard, kept, reads);
             accessibility = "available";
         }
     }
@@ -173,7 +165,7 @@ Json observe(const Json& params, std::int64_t generation, OwnWindowGuard& guard,
     if (read.screenshot) {
         if (platform::desktop::systemVersion(desktop).major < 14)
             throw Failure("unsupported_operation", "Screenshots require macOS 14 or later");
-        std::optional<Rect> windowFrame = window ? axBounds(desktop, *window) : std::nullopt;
+        std::optional<Rect> windowFrame = window ? axBounds(reads, *window) : std::nullopt;
         result["screenshot"] = capture(guard, screenshotDisplay(read, screens, windowFrame), read.maxDimension, generation);
     }
 
@@ -181,7 +173,7 @@ Json observe(const Json& params, std::int64_t generation, OwnWindowGuard& guard,
     kept.observationId = observationId;
     kept.observedPid = app->pid;
     kept.observedWindow = window;
-    kept.observedWindowBounds = window ? axBounds(desktop, *window) : std::nullopt;
+    kept.observedWindowBounds = window ? axBounds(reads, *window) : std::nullopt;
     kept.observedFocusedElement = focusedElement;
     return result;
 }

@@ -430,7 +430,7 @@ std::int32_t writeApplication(DesktopModel& model, AppRecord& app, std::string_v
 void record(DesktopModel& model, Element element, std::string effect, std::optional<AXValue> value, std::int32_t result) {
     std::string name = element.isApplication() ? "" : unnamedElement(element.node);
     if (const ElementNode* node = model.element(element.node)) name = describe(*node);
-    model.effects.push_back({element.pid, name, std::move(effect), std::move(value), result});
+    appendRecent(model.effects, EffectRecord{element.pid, name, std::move(effect), std::move(value), result});
 }
 
 std::optional<Element> deepest(const DesktopModel& model, const ElementNode& node, Point point, double now) {

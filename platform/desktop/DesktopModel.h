@@ -6,18 +6,33 @@
 #include "platform/desktop/Screen.h"
 #include "platform/desktop/ScriptedData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The simulated machine as plain data: what the desktop description holds and what
 // the programs change. `Desktop` guards one model and serves it through the
 // accessibility, window-server, workspace, input and capture interfaces.
 namespace platform::desktop {
+
+// How many of their most recent entries the model's logs keep (the input events, the
+// effects and the Apple events delivered): more than any reader looks back, few enough
+// that a program running for days neither grows nor writes a longer state file.
+inline constexpr std::size_t recentLogEntries = 1000;
+
+// Appends to a log, dropping its oldest entries beyond `recentLogEntries`.
+template <class T>
+void appendRecent(std::vector<T>& log, T entry) {
+    if (log.size() >= recentLogEntries)
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - recentLogEntries + 1));
+    log.push_back(std::move(entry));
+}
 
 struct Settings {
     bool darkAppearance = false;
@@ -213,7 +228,7 @@ struct DesktopModel {
     std::vector<ProcessRecord> processes;
     ScriptedApps scripted;
     Scripting scripting;
-    std::vector<SentAppleEvent> appleEvents; // every event delivered, in order; not written back
+    std::vector<SentAppleEvent> appleEvents; // the recent events delivered, in order; not written back
     std::uint64_t nextScriptedId = 1;        // for ids of new notes, reminders and events
     std::vector<Contact> contacts;
     std::string contactsRegion;

@@ -483,7 +483,7 @@ std::int32_t sendAppleEvent(Desktop& desktop, const AppleEvent& event, AppleRepl
     Route route = desktop.note([&](DesktopModel& m) {
         Route r;
         auto bundle = address ? addressedBundle(m, *address) : std::nullopt;
-        m.appleEvents.push_back({evcl, evid, bundle.value_or(""), timeoutTicks});
+        appendRecent(m.appleEvents, SentAppleEvent{evcl, evid, bundle.value_or(""), timeoutTicks});
         if (!bundle || !runs(m, *bundle)) {
             r.refusal = eventError::processNotFound;
             return r;

@@ -14,7 +14,7 @@ bool movesPointer(int type) {
 
 void SyntheticInput::post(const InputEvent& event) {
     desktop_.change([&](DesktopModel& model) {
-        model.events.push_back(event);
+        appendRecent(model.events, event);
         if (movesPointer(event.type)) model.pointer = event.location;
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Json.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ inline platform::Json guardDesktop() {
 // thread) and generation; the keyboard guard's lines are collected.
 struct GuardFixture {
     explicit GuardFixture(const platform::Json& description, std::vector<std::string> origins = {"https://app.vesk.example"})
-        : desktop(desktopFrom(description.dump(), clock)), loop(clock),
+        : desktop(desktopFrom(description.dump(), steppedTime())), loop(clock),
           guard(new hands::OwnWindowGuard{*desktop,
                                           loop,
                                           cancellation,
@@ -73,12 +74,23 @@ struct GuardFixture {
         return out;
     }
 
+    // The manual clock, stepped by every wait on the desktop; `onWait` runs after each step.
+    platform::desktop::DesktopTime steppedTime() {
+        return {&clock,
+                [this](double seconds) {
+                    clock.advance(seconds);
+                    if (onWait) onWait();
+                },
+                false};
+    }
+
     platform::desktop::Element element(std::int32_t pid, const std::string& name) { return named(*desktop, pid, name); }
     double elapsedMs() const { return clock.uptime() * 1000 - startMs; }
 
     platform::ManualClock clock{1.7e9, 100};
     double startMs = 100000;
     hands::Cancellation cancellation;
+    std::function<void()> onWait;
     std::unique_ptr<platform::desktop::Desktop> desktop;
     platform::RunLoop loop;
     std::unique_ptr<hands::OwnWindowGuard> guard;

@@ -128,6 +128,35 @@ TEST(HandsReadOptions, AMenuThatNeverOpensIsUnreadAfterItsWait) {
               (std::vector<std::string>{"A", "B"}));
 }
 
+// A "cancel" while the choices of a popup are polled: its menu opened late and shows
+// only separators, so the poll goes on; the look fails, closes the menu it found and
+// remembers nothing.
+TEST(HandsLookResult, ACancelWhileChoicesArePolledClosesTheMenuAndCachesNothing) {
+    GuardFixture fixture(editorWith(R"([{"id": "late", "role": "AXPopUpButton", "title": "Late", "value": "A",
+      "options": ["", ""], "menuDelay": 0.3, "actions": ["AXPress"]}])"));
+    hands::HandsLooks looks;
+    auto look = walk(fixture, 40, "editor-window");
+    std::int64_t generation = hands::cancellation().current();
+    double cancelAt = fixture.clock.uptime() + 0.5;
+    fixture.onWait = [&] {
+        if (fixture.clock.uptime() >= cancelAt && hands::cancellation().current() == generation) hands::cancellation().cancel();
+    };
+    try {
+        hands::handsLookResult(*fixture.guard, looks, *look, 0, true, generation);
+        FAIL() << "no failure";
+    } catch (const hands::Failure& failure) {
+        EXPECT_EQ(failure.code, "cancelled");
+    }
+    EXPECT_LT(fixture.clock.uptime() - cancelAt, 0.2);
+    EXPECT_TRUE(looks.optionCache.empty());
+    std::vector<std::string> effects;
+    for (const auto& effect : fixture.desktop->snapshot().effects) effects.push_back(effect.effect);
+    EXPECT_EQ(effects, (std::vector<std::string>{"AXPress", "AXCancel"}));
+    auto children = fixture.desktop->accessibility().copyAttribute(fixture.element(40, "late"), "AXChildren");
+    ASSERT_TRUE(children.value);
+    EXPECT_TRUE(children.value->asElementList()->empty()) << "the menu is closed";
+}
+
 TEST(HandsLookResult, PopupsOfTheAssistantAndItsWebAppAreNeverPressed) {
     Json description = vesk::test::guardDesktop();
     auto popup = Json::parse(

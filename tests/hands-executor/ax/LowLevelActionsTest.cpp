@@ -172,4 +172,49 @@ TEST(LowLevelActions, EveryEventThatCannotBeMadeFailsAndLetsGo) {
     }
 }
 
+TEST(LowLevelActions, ADragChecksBothEndsAreObjectsBeforeReadingAPoint) {
+    const Json badX = {{"x", "a"}, {"y", 1}};
+    struct Case {
+        Json from, to;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {badX, 5, "invalid_request: Expected object"},
+        {badX, {{"x", 1}, {"y", 1}, {"z", 1}}, "invalid_request: Unknown field"},
+        {badX, {{"x", 1}, {"y", 1}}, "invalid_request: Invalid x"},
+        {{{"x", 1}, {"y", 1}}, {{"x", 1}, {"y", "b"}}, "invalid_request: Invalid y"},
+    };
+    for (const auto& c : cases) {
+        GuardFixture fixture(vesk::test::guardDesktop());
+        Outcome run = runAction(fixture, {{"type", "drag"}, {"from", c.from}, {"to", c.to}});
+        EXPECT_EQ(run.outcome, c.outcome) << c.from.dump() << " " << c.to.dump();
+        EXPECT_TRUE(run.events.empty());
+    }
+}
+
+// The window was walked with a long budget, so its own time-out is long; it now takes
+// 5 s to answer. The checks read it with their short time-out and decide at once.
+TEST(LowLevelActions, ChecksReadASlowWindowWithTheirShortTimeOut) {
+    struct Case {
+        Json action;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{{"type", "move"}, {"x", 5}, {"y", 600}, {"expectedObservationId", "obs"}},
+         "stale_target: Observe again; the focused window changed"},
+        {{{"type", "scroll"}, {"deltaX", 0}, {"deltaY", 3}},
+         "action_failed: Focused window geometry unavailable; specify scroll at"},
+    };
+    for (const auto& c : cases) {
+        Json description = vesk::test::guardDesktop();
+        description["apps"][3]["windows"][0]["element"]["latency"] = 5;
+        GuardFixture fixture(description);
+        fixture.desktop->accessibility().setMessagingTimeout(fixture.element(40, "editor-window"), 10);
+        double before = fixture.clock.uptime();
+        Outcome run = runAction(fixture, c.action);
+        EXPECT_EQ(run.outcome, c.outcome) << c.action.dump();
+        EXPECT_LT(fixture.clock.uptime() - before, 0.4) << c.action.dump();
+    }
+}
+
 } // namespace

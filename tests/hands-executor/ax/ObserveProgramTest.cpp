@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,32 @@ TEST(ObserveProgram, ACancelEndsAWaitingCaptureAtOnce) {
     ASSERT_TRUE(line);
     EXPECT_EQ(Json::parse(*line)["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// A frontmost application that never answers, and a budget far longer than any test:
+// the cancel, and then the end of input, still end the observation. The verdict is that
+// the replies and the exit come at all; the harness's limits only stop a hang.
+TEST(ObserveProgram, ACancelOrTheEndOfInputEndsAnObservationOfAHungApplication) {
+    TempDir dir;
+    ChildProcess child(programPath("hands-executor"), {},
+                       {{"VESK_DESKTOP=" + desktopFile(dir, [](Json& d) { d["apps"][0]["silent"] = true; })}});
+    const Json cancelled = Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})");
+    ASSERT_TRUE(child.writeLine(observeLine("long", R"({"timeBudgetMs":1e9})")));
+    ASSERT_TRUE(child.writeLine(R"({"version":1,"id":"k","method":"cancel","params":{}})"));
+    std::map<std::string, Json> replies;
+    for (int i = 0; i < 2; ++i) {
+        auto line = child.readLine(60);
+        ASSERT_TRUE(line) << "no reply after the cancel";
+        Json reply = Json::parse(*line);
+        replies[reply["id"]] = reply;
+    }
+    EXPECT_EQ(replies["k"]["result"], Json::parse(R"({"cancelled":true})"));
+    EXPECT_EQ(replies["long"]["error"], cancelled);
+
+    ASSERT_TRUE(child.writeLine(observeLine("again", R"({"timeBudgetMs":60000})")));
+    child.closeStdin();
+    auto line = child.readLine(60);
+    ASSERT_TRUE(line) << "no reply after the end of input";
+    EXPECT_EQ(Json::parse(*line)["error"], cancelled);
+    EXPECT_EQ(child.wait(60), 0);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 #include <jpeglib.h>
@@ -124,6 +125,56 @@ TEST(Observe, AHungElementCostsTheBudgetNotTheDefaultTimeOut) {
     Json result = observe(Json{{"timeBudgetMs", 100}}, fixture.cancellation.current(), *fixture.guard, kept);
     EXPECT_LT(fixture.clock.uptime() - start, 2.0);
     EXPECT_TRUE(result["truncated"]);
+}
+
+// A cancel that arrives while an answer is awaited is honoured within a second of
+// virtual time, whatever the budget: the wait is cut into slices that look for it.
+TEST(Observe, ACancelIsHonouredWhileAReadHangsWhateverTheBudget) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> hang;
+    };
+    const std::vector<Case> cases = {
+        {"application", [](Json& d) { d["apps"][3]["silent"] = true; }},
+        {"window", [](Json& d) { d["apps"][3]["windows"][0]["element"]["silent"] = true; }},
+        {"text area", [](Json& d) { d["apps"][3]["windows"][0]["element"]["children"][0]["silent"] = true; }},
+    };
+    for (double budgetMs : {60000.0, 1e9})
+        for (const auto& c : cases) {
+            Json description = vesk::test::guardDesktop();
+            c.hang(description);
+            GuardFixture fixture(description);
+            std::int64_t generation = fixture.cancellation.current();
+            double cancelAt = fixture.clock.uptime() + 3;
+            fixture.onWait = [&] {
+                if (fixture.clock.uptime() >= cancelAt && fixture.cancellation.current() == generation)
+                    fixture.cancellation.cancel();
+            };
+            KeptObservation kept;
+            EXPECT_EQ(failureCode([&] {
+                          observe(Json{{"timeBudgetMs", budgetMs}}, generation, *fixture.guard, kept);
+                      }),
+                      "cancelled: Computer action cancelled")
+                << c.name;
+            EXPECT_LE(fixture.clock.uptime() - cancelAt, 1.0) << c.name << " " << budgetMs;
+            EXPECT_FALSE(kept.observationId);
+        }
+}
+
+// Without a cancel the slices add up to the budget: each of the two reads of a hung
+// application waits the whole budget, as one long time-out would.
+TEST(Observe, SlicedReadsStillWaitTheWholeBudget) {
+    Json description = vesk::test::guardDesktop();
+    description["apps"][3]["silent"] = true;
+    GuardFixture fixture(description);
+    int waits = 0;
+    fixture.onWait = [&] { ++waits; };
+    KeptObservation kept;
+    double start = fixture.clock.uptime();
+    Json result = observe(Json{{"timeBudgetMs", 1000}}, fixture.cancellation.current(), *fixture.guard, kept);
+    EXPECT_EQ(result["accessibility"], "no_focused_window");
+    EXPECT_NEAR(fixture.clock.uptime() - start, 2.0, 1e-6);
+    EXPECT_EQ(waits, 10) << "five slices of 0.2 s for each read";
 }
 
 TEST(Observe, ScreenshotSizesKeepTheLongerSideWithinTheCap) {

@@ -28,13 +28,13 @@ Json fixture() { return Json::parse(readFile(std::string(VESK_SOURCE_DIR) + "/te
 
 // The executor on the fixture as `change` leaves it, writing its state beside it.
 struct ScriptDesk {
-    explicit ScriptDesk(const std::function<void(Json&)>& change = {}) {
+    explicit ScriptDesk(const std::function<void(Json&)>& change = {}, const std::string& zone = "UTC") {
         Json desk = fixture();
         if (change) change(desk);
         writeFile(dir / "desk.json", desk.dump());
         child = std::make_unique<ChildProcess>(
             programPath("hands-executor"), std::vector<std::string>{},
-            ChildProcess::Options{{"TZ=UTC", "VESK_DESKTOP=" + dir / "desk.json", "VESK_DESKTOP_STATE=" + dir / "state.json"},
+            ChildProcess::Options{{"TZ=" + zone, "VESK_DESKTOP=" + dir / "desk.json", "VESK_DESKTOP_STATE=" + dir / "state.json"},
                                   ""});
     }
 
@@ -251,5 +251,63 @@ TEST(ScriptRun, TheEndOfInputIsNotHeldUpByAQuestionNobodyAnswers) {
         EXPECT_EQ(desk.child->wait(10), 0) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
         EXPECT_EQ(desk.child->stderrText(), "") << c.name;
+    }
+}
+
+// Dates at both ends of the years 1 to 9999 reach the apps and come back; a date past
+// them is named as unreadable, in the reply and in the later listing alike.
+TEST(ScriptRun, DatesAtTheEndsOfTheCalendarRoundTrip) {
+    struct Case {
+        std::string zone; // POSIX: "EEE-14" is fourteen hours east of UTC
+        std::string params;
+        Json expected; // the keys of the reminder or event that carry dates
+    };
+    const std::vector<Case> cases = {
+        {"UTC", R"({"verb":"reminders.add","title":"Old","due":"0999-05-01"})", {{"allDayDueDate", "0999-05-01"}}},
+        {"UTC", R"({"verb":"reminders.add","title":"First","due":"0001-01-01T00:00"})", {{"dueDate", "0001-01-01T00:00:00Z"}}},
+        {"UTC",
+         R"({"verb":"reminders.add","title":"Last","due":"9999-12-31T23:59:59-18:00"})",
+         {{"unreadableDates", {"dueDate"}}}},
+        {"UTC",
+         R"({"verb":"calendar.add_event","calendar":"Work","title":"Dawn","start":"0001-01-01","end":"0001-01-01"})",
+         {{"start", "0001-01-01"}, {"end", "0001-01-01"}}},
+        {"UTC",
+         R"({"verb":"calendar.add_event","calendar":"Work","title":"Dusk","start":"9999-12-31","end":"9999-12-31"})",
+         {{"start", "9999-12-31"}, {"end", "9999-12-31"}}},
+        {"EEE-14",
+         R"({"verb":"calendar.add_event","calendar":"Work","title":"Dawn","start":"0001-01-01","end":"0001-01-01"})",
+         {{"start", "0001-01-01"}, {"end", "0001-01-01"}}},
+        {"EEE-14",
+         R"({"verb":"reminders.add","title":"First","due":"0001-01-01T00:00"})",
+         {{"dueDate", "0001-01-01T00:00:00+14:00"}}},
+        {"WWW+12",
+         R"({"verb":"calendar.add_event","calendar":"Work","title":"Dusk","start":"9999-12-31","end":"9999-12-31"})",
+         {{"start", "9999-12-31"}, {"end", "9999-12-31"}}},
+        {"WWW+12",
+         R"({"verb":"reminders.add","title":"Last","due":"9999-12-31T23:59"})",
+         {{"dueDate", "9999-12-31T23:59:00-12:00"}}},
+    };
+    auto dates = [](const Json& object) {
+        Json kept = Json::object();
+        for (const char* key : {"dueDate", "allDayDueDate", "unreadableDates", "start", "end"})
+            if (object.contains(key)) kept[key] = object[key];
+        return kept;
+    };
+    for (const auto& c : cases) {
+        ScriptDesk desk({}, c.zone);
+        Json reply = desk.reply(c.params);
+        ASSERT_EQ(reply["ok"], true) << c.zone << " " << c.params << " " << reply.dump();
+        bool reminder = reply["result"].contains("reminder");
+        const Json& made = reply["result"][reminder ? "reminder" : "event"];
+        EXPECT_EQ(dates(made), c.expected) << c.zone << " " << c.params;
+
+        Json listing = reminder ? desk.reply(R"({"verb":"reminders.list"})")
+                                : desk.reply(R"({"verb":"calendar.list_events","from":"0001-01-01","to":"9999-12-31"})");
+        ASSERT_EQ(listing["ok"], true) << listing.dump();
+        Json found;
+        for (const Json& row : listing["result"][reminder ? "reminders" : "events"])
+            if (row[reminder ? "name" : "title"] == made[reminder ? "name" : "title"]) found = row;
+        EXPECT_EQ(dates(found), c.expected) << c.zone << " " << c.params << " listed " << listing.dump();
+        desk.finish();
     }
 }

@@ -94,6 +94,23 @@ TEST(ScriptedApps, DelayAndQuitting) {
     EXPECT_TRUE(desktop.snapshot().apps[0].terminated);
 }
 
+TEST(ScriptedApps, TheAppleEventLogKeepsTheRecentEvents) {
+    platform::ManualClock clock(1714555800, 0);
+    DesktopModel model = loaded(description);
+    model.scripting.apps.clear();
+    Desktop desktop(model, DesktopTime::manual(clock));
+    AppleEvent count(eventCode::core, eventCode::count, Descriptor::bytes("bund", "com.apple.Notes"));
+    count.subject.elementClass = "folder";
+    AppleEvent elsewhere(eventCode::core, eventCode::count, Descriptor::bytes("bund", "com.example.none"));
+    AppleReply reply;
+    for (std::size_t i = 0; i < 3 * recentLogEntries; ++i) ASSERT_EQ(sendAppleEvent(desktop, count, reply, 600), 0);
+    EXPECT_EQ(sendAppleEvent(desktop, elsewhere, reply, 600), -600);
+    auto events = desktop.snapshot().appleEvents;
+    ASSERT_EQ(events.size(), recentLogEntries);
+    EXPECT_EQ(events.back().target, "com.example.none");
+    EXPECT_EQ(events.front().target, "com.apple.Notes");
+}
+
 TEST(ScriptLanguageRegistry, OnlyAppleScriptWhenAvailable) {
     Desktop desktop(loaded(description));
     EXPECT_TRUE(openScriptLanguage(desktop, "AppleScript"));
@@ -123,4 +140,20 @@ TEST(ScriptedDates, IsoTextRoundTrips) {
     for (const char* bad : {"", "2024-13-01", "2024-05-01T09:30:00", "2024-05-01 09:30:00Z", "2024-05-01T09:30:00Zx"})
         EXPECT_FALSE(isoSeconds(bad)) << bad;
     EXPECT_EQ(isoText(1714555800.9), "2024-05-01T09:30:00Z");
+}
+
+TEST(ScriptedDates, EveryYearReadsBackAsItWasKept) {
+    const std::vector<std::string> texts = {"0999-05-01T00:00:00Z", "0001-01-01T00:00:00Z",   "0000-12-31T06:00:00Z",
+                                            "9999-12-31T23:59:59Z", "+10000-01-01T17:59:59Z", "-0001-12-31T00:00:00Z",
+                                            "1969-12-31T23:59:59Z"};
+    for (const auto& text : texts) {
+        auto seconds = isoSeconds(text);
+        ASSERT_TRUE(seconds) << text;
+        EXPECT_EQ(isoText(*seconds), text);
+    }
+    EXPECT_EQ(isoSeconds("9999-12-31T23:59:59-18:00"), isoSeconds("+10000-01-01T17:59:59Z"));
+    EXPECT_EQ(isoSeconds("0001-01-01"), isoSeconds("0001-01-01T00:00:00Z"));
+    for (const char* bad : {"999-05-01T00:00:00Z", "+999-05-01T00:00:00Z", "10000-01-01T00:00:00Z", "+-0001-01-01"})
+        EXPECT_FALSE(isoSeconds(bad)) << bad;
+    EXPECT_EQ(isoText(1e16), "");
 }

@@ -1,5 +1,6 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
+#include "platform/desktop/DescriptionLoader.h"
 #include "platform/desktop/DescriptionWriter.h"
 
 #include "tests/support/TempDir.h"
@@ -277,6 +278,42 @@ TEST(SyntheticInput, KeepsEveryEventInOrderAndMouseEventsMoveThePointer) {
     EXPECT_EQ(events[1].type, EventType::leftMouseDown);
     EXPECT_EQ(events[1].clickState, 1);
     EXPECT_EQ(events[2].text, "é");
+}
+
+// However long a program runs, the input and effect logs hold their recent entries
+// only, and the state file written after each change stays the same size.
+TEST(Desktop, LogsKeepTheirRecentEntriesAndTheStateFileStaysOneSize) {
+    vesk::test::TempDir dir;
+    platform::ManualClock clock;
+    auto loaded = loadDescriptionFile(vesk::test::sampleDescriptionPath());
+    ASSERT_TRUE(std::holds_alternative<DesktopModel>(loaded));
+    Desktop desktop(std::get<DesktopModel>(std::move(loaded)), DesktopTime::manual(clock), dir / "state.json");
+    Element bold = vesk::test::named(desktop, 501, "bold");
+    auto moveAndPress = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            desktop.input().post({EventType::mouseMoved, {1, 1}});
+            desktop.accessibility().performAction(bold, "AXPress");
+        }
+    };
+    // Full logs, as a program that has run for long leaves them.
+    moveAndPress(1);
+    desktop.change([](DesktopModel& model) {
+        model.events.assign(recentLogEntries, model.events.back());
+        model.effects.assign(recentLogEntries, model.effects.back());
+    });
+    moveAndPress(2);
+    std::size_t full = vesk::test::readFile(dir / "state.json").size();
+    moveAndPress(100);
+    EXPECT_EQ(vesk::test::readFile(dir / "state.json").size(), full);
+
+    InputEvent last{EventType::keyDown, {2, 2}};
+    last.text = "z";
+    desktop.input().post(last);
+    auto events = desktop.input().events();
+    ASSERT_EQ(events.size(), recentLogEntries);
+    EXPECT_EQ(events.back().text, "z");
+    EXPECT_EQ(events.front().type, EventType::mouseMoved);
+    EXPECT_EQ(desktop.snapshot().effects.size(), recentLogEntries);
 }
 
 TEST(Desktop, ServesSeveralThreadsAtOnce) {
