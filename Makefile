@@ -42,9 +42,9 @@ fuzz-build:
 # The unit and program tests again, built with ASan and UBSan (the window shim
 # as a shared library in its host stand-in among them); the font libraries' caches
 # and the HEVC encoder's one kept block are the only leaks suppressed
-# (tests/lsan-libraries.supp). An instrumented compile takes up to a gigabyte, so
-# the jobs are as many as the free memory holds.
-SANITIZE_JOBS := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 1200000)}' /proc/meminfo); [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( m < n ? m : n )))
+# (tests/lsan-libraries.supp). An instrumented compile takes up to half a gigabyte
+# (line tables only, -O1), so the jobs are as many as the free memory holds, with room.
+SANITIZE_JOBS := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 700000)}' /proc/meminfo); [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( m < n ? m : n )))
 
 sanitize-build:
 	cmake --preset sanitize >/dev/null
