@@ -22,7 +22,8 @@ test: check-format build
 check-format: deps
 	bash scripts/check-format
 
-test-trees: build fuzz-build sanitize-build
+# The fuzz and sanitizer trees (the release tree is `build`'s).
+test-trees: fuzz-build sanitize-build
 
 suites:
 	ctest --preset fuzz
