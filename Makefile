@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: demo test deps build fuzz sanitize bench
+.PHONY: demo test deps build fuzz sanitize bench check-format test-trees fuzz-build sanitize-build suites
 
 deps:
 	bash scripts/install-deps
@@ -11,17 +11,34 @@ build: deps
 demo: build
 	bash scripts/demo
 
-# The fuzzers and the suite under ASan and UBSan go first, so that the closing
-# lines are the release suite's count.
-test: build
-	$(MAKE) --no-print-directory fuzz
-	$(MAKE) --no-print-directory sanitize
+# The format check goes first: it takes seconds. Every tree is built before any
+# suite runs (.ci/run lists the trash and temporary folders between the two), and
+# the fuzzers and the suite under ASan and UBSan run before the release suite, so
+# that the closing lines are the release suite's count.
+test: check-format build
+	$(MAKE) --no-print-directory test-trees
+	$(MAKE) --no-print-directory suites
+
+check-format: deps
+	bash scripts/check-format
+
+# The fuzz and sanitizer trees (the release tree is `build`'s).
+test-trees: fuzz-build sanitize-build
+
+suites:
+	ctest --preset fuzz
+	ctest --preset sanitize
 	ctest --preset release
 
-fuzz:
+fuzz: fuzz-build
+	ctest --preset fuzz
+
+sanitize: sanitize-build
+	ctest --preset sanitize
+
+fuzz-build:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz --target fuzzers
-	ctest --preset fuzz
 
 # The unit and program tests again, built with ASan and UBSan (the window shim
 # as a shared library in its host stand-in among them), leak checks included: a
@@ -29,14 +46,13 @@ fuzz:
 # configuration, named by the functions that load it, and the HEVC encoder's one
 # kept block are suppressed (tests/lsan-libraries.supp, which says why and how
 # the test preset's options let it match by function; the fuzz runs use
-# tests/lsan-fuzz.supp). An instrumented compile takes up to a gigabyte, so the
-# jobs are as many as the free memory holds.
-SANITIZE_JOBS := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 1200000)}' /proc/meminfo); [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( m < n ? m : n )))
+# tests/lsan-fuzz.supp). An instrumented compile takes up to half a gigabyte (line
+# tables only, -O1), so the jobs are as many as the free memory holds, with room.
+SANITIZE_JOBS := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 700000)}' /proc/meminfo); [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( m < n ? m : n )))
 
-sanitize:
+sanitize-build:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(SANITIZE_JOBS)
-	ctest --preset sanitize
 
 bench: build
 	bash scripts/bench

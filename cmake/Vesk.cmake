@@ -1,5 +1,34 @@
 # Helpers shared by every folder of the build.
 
+# The precompiled headers (when vesk_use_pch is on): one for the libraries and one for
+# the tests, each compiled once in a target of its own that the others reuse. A header
+# compiled as position-independent code serves only code compiled so, hence two: the
+# libraries' objects are -fPIC, the test programs' -fPIE. A file whose flags do not
+# match still compiles, by reading the headers themselves.
+set(vesk_pch_headers <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <optional> <set>
+  <string> <string_view> <utility> <vector> <nlohmann/json.hpp>)
+if(vesk_use_pch)
+  # A file whose flags do not match is said so, not failed: a new test with an extra
+  # flag still builds in every tree.
+  target_compile_options(vesk_warnings INTERFACE -Wno-error=invalid-pch)
+  # -pthread, which the drawing libraries' flags carry, defines _REENTRANT; a header
+  # compiled without it serves no file compiled with it, so every file has it.
+  target_compile_definitions(vesk_warnings INTERFACE _REENTRANT)
+  find_package(nlohmann_json 3 REQUIRED)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vesk_pch.cpp CONTENT "// Only the precompiled header is compiled here.\n")
+  add_library(vesk_pch_library STATIC ${CMAKE_BINARY_DIR}/vesk_pch.cpp)
+  target_link_libraries(vesk_pch_library PRIVATE nlohmann_json::nlohmann_json vesk_warnings)
+  target_precompile_headers(vesk_pch_library PRIVATE ${vesk_pch_headers})
+  if(NOT VESK_FUZZ)
+    find_package(GTest REQUIRED)
+    add_library(vesk_pch_test OBJECT ${CMAKE_BINARY_DIR}/vesk_pch.cpp)
+    set_target_properties(vesk_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(vesk_pch_test PRIVATE -fPIE)
+    target_link_libraries(vesk_pch_test PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock vesk_warnings)
+    target_precompile_headers(vesk_pch_test PRIVATE ${vesk_pch_headers} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endif()
+
 # Adds every child folder of the current source folder that has a CMakeLists.txt.
 function(vesk_add_child_dirs)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
@@ -20,6 +49,9 @@ function(vesk_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vesk_test_support GTest::gtest_main GTest::gmock vesk_warnings)
+  if(TARGET vesk_pch_test)
+    target_precompile_headers(${T_NAME} REUSE_FROM vesk_pch_test)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT "VESK_BIN_DIR=${CMAKE_BINARY_DIR}/bin" PROCESSORS ${T_PROCESSORS})
 endfunction()
@@ -63,4 +95,7 @@ function(vesk_library)
   add_library(${L_NAME} STATIC ${sources})
   target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_LIBS} vesk_warnings)
+  if(TARGET vesk_pch_library)
+    target_precompile_headers(${L_NAME} REUSE_FROM vesk_pch_library)
+  endif()
 endfunction()
