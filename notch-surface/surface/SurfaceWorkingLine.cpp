@@ -172,9 +172,12 @@ bool Surface::patchWorkingLine(SurfaceState state, const platform::Json& payload
     if (focus && (!reader_.composeView || window_->firstResponder() != reader_.composeView.get())) return false;
     // 4.
     if (pointer_.scrolledBack && (state != SurfaceState::reply || historyRows(payload) == 0)) return false;
-    // A view whose line did not change is no patch (step 6); telling it first
+    // A view whose line did not change patches only when it repeats marks the
+    // surface knows; with none to write it is no patch, and telling it first
     // spares copying a payload that may hold a long history.
-    if (wireEqual(memberOf(snapshot_.payload, "workingLine"), memberOf(payload, "workingLine"))) return false;
+    if (wireEqual(memberOf(snapshot_.payload, "workingLine"), memberOf(payload, "workingLine")) &&
+        !reactions_.assistantReactions.touches(snapshot_.payload))
+        return false;
     // 5.
     platform::Json candidate = payload.is_object() ? payload : platform::Json::object();
     if (runMode == RunMode::normal) candidate = withScrolled(std::move(candidate), pointer_.scrolledBack);

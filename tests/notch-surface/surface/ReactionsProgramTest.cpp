@@ -38,11 +38,12 @@ TEST(ReactionsProgram, MalformedReactionsAndResetsWriteNothing) {
     EXPECT_EQ(child.wait(30), 0);
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(output.front(), ready);
-    // The window's first visibility and the view's settled height; the reactions add nothing.
+    // The window's first visibility, the view's settled height and its draft's first
+    // dirtiness; the reactions add nothing.
     for (std::size_t i = 1; i < output.size(); ++i) {
         auto object = platform::Json::parse(output[i], nullptr, false);
         const auto type = object.value("t", "");
-        EXPECT_TRUE(type == "heightSettled" || type == "occlusion") << output[i];
+        EXPECT_TRUE(type == "heightSettled" || type == "occlusion" || type == "draftEditDirty") << output[i];
     }
 }
 

@@ -84,7 +84,9 @@ TEST(NotchSurfaceProgram, StaleOlderAndUnstampedViewsAreDropped) {
                             R"({"t":"view","epoch":5,"turnId":"a","seq":11,"state":"Reply"})",
                             R"({"t":"replyDelta","epoch":5,"turnId":"b","seq":12,"text":"x"})",
                             R"({"t":"wave","epoch":4,"turnId":"a","seq":13,"level":1})"});
-    EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("drop view dropStale"), logLine("drop view dropEpoch"),
+    // The first view's controls send the draft's first dirtiness, as the first computation always does.
+    EXPECT_EQ(output, (std::vector<std::string>{ready, R"({"t":"draftEditDirty","epoch":5,"turnId":"a","dirty":false})",
+                                                logLine("drop view dropStale"), logLine("drop view dropEpoch"),
                                                 logLine("drop view dropMissing"), logLine("view unknown state"),
                                                 logLine("drop delta dropStale")}));
 }
@@ -109,8 +111,8 @@ TEST(NotchSurfaceProgram, DraftRestoreAndFlushAreAnswered) {
 TEST(NotchSurfaceProgram, AnswersCarryTheGatesEpochAndTurn) {
     auto output = exchange(
         {R"({"t":"view","epoch":3,"turnId":42,"seq":1,"state":"hint"})", R"({"t":"composeDraftFlush","requestId":"f1"})"});
-    EXPECT_EQ(output,
-              (std::vector<std::string>{ready, R"({"t":"composeDraftFlushed","epoch":3,"turnId":"42","requestId":"f1"})"}));
+    EXPECT_EQ(output, (std::vector<std::string>{ready, R"({"t":"draftEditDirty","epoch":3,"turnId":"42","dirty":false})",
+                                                R"({"t":"composeDraftFlushed","epoch":3,"turnId":"42","requestId":"f1"})"}));
 }
 
 // A stamp no JSON reader of doubles can hold is no stamp: it neither locks the
@@ -127,7 +129,9 @@ TEST(NotchSurfaceProgram, StampsBeyondTwoToTheFiftyThreeAreReadAsAbsent) {
         R"({"t":"composeDraftFlush","requestId":"f1"})",
     });
     EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("drop view dropMissing"), logLine("drop view dropMissing"),
-                                                logLine("drop view dropMissing"), logLine("drop delta dropMissing"),
+                                                logLine("drop view dropMissing"),
+                                                R"({"t":"draftEditDirty","epoch":5,"turnId":"a","dirty":false})",
+                                                logLine("drop delta dropMissing"),
                                                 R"({"t":"composeDraftFlushed","epoch":5,"turnId":"a","requestId":"f1"})"}));
 }
 
