@@ -130,8 +130,14 @@ std::vector<platform::Json> settledLines(const Output& run) {
         if (timed) continue;
         // A submitted line's client id and a mic capture's id are fresh on every run.
         platform::Json settled = line;
-        // A timing check's verdict is the one its reruns settled on.
+        // A timing check's verdict, and so the summary's counts, are the ones its
+        // reruns settled on.
         if (vesk::test::isCheckLine(line) && run.passedOnARerun.contains(line.value("check", ""))) settled["pass"] = true;
+        if (settled.value("summary", false)) {
+            const int cleared = static_cast<int>(run.passedOnARerun.size());
+            settled["passed"] = settled.value("passed", 0) + cleared;
+            settled["failed"] = settled.value("failed", 0) - cleared;
+        }
         if (settled.contains("clientId")) settled["clientId"] = "nq-";
         if (settled.contains("captureId")) settled["captureId"] = "mic-";
         lines.push_back(settled);
