@@ -32,6 +32,10 @@ std::int32_t DesktopModel::frontmostPid() const {
     return record && !record->terminated ? frontmost : 0;
 }
 
+std::size_t DesktopModel::lookupRecordsRead() const {
+    return appIndex_.recordsRead() + windowIndex_.recordsRead() + processIndex_.recordsRead();
+}
+
 void DesktopModel::forgetIndexes() {
     appIndex_.forget();
     windowIndex_.forget();

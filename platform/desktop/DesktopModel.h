@@ -251,6 +251,8 @@ struct DesktopModel {
     // The look-ups by pid and number stay constant-time with hundreds of thousands of
     // records. Appending needs nothing; any other change to those vectors calls this.
     void forgetIndexes();
+    // The records those look-ups have read so far, for tests that count their cost.
+    std::size_t lookupRecordsRead() const;
 
 private:
     KeyIndex<AppRecord, std::int32_t, &AppRecord::pid> appIndex_;

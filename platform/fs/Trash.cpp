@@ -140,29 +140,6 @@ std::string candidateName(const std::string& name, int number) {
     return stem + suffix + extension;
 }
 
-// A free number for a name: 1 when free, else one just past a run of taken numbers,
-// found by doubling and then halving, so a trash holding thousands of items of one
-// name costs a few dozen looks rather than one per item. 0 when none is left.
-int freeNumber(const std::function<bool(int)>& isFree) {
-    constexpr int largest = 1 << 30;
-    if (isFree(1)) return 1;
-    int taken = 1;
-    int open = 2;
-    while (!isFree(open)) {
-        if (open >= largest) return 0;
-        taken = open;
-        open *= 2;
-    }
-    while (open - taken > 1) {
-        int middle = taken + (open - taken) / 2;
-        if (isFree(middle))
-            open = middle;
-        else
-            taken = middle;
-    }
-    return open;
-}
-
 std::string percentEncoded(const std::string& path) {
     static const char digits[] = "0123456789ABCDEF";
     std::string encoded;
@@ -203,6 +180,26 @@ int moveInto(const std::string& from, const std::string& to) {
 }
 
 } // namespace
+
+int freeTrashNumber(const std::function<bool(int)>& isFree) {
+    constexpr int largest = 1 << 30;
+    if (isFree(1)) return 1;
+    int taken = 1;
+    int open = 2;
+    while (!isFree(open)) {
+        if (open >= largest) return 0;
+        taken = open;
+        open *= 2;
+    }
+    while (open - taken > 1) {
+        int middle = taken + (open - taken) / 2;
+        if (isFree(middle))
+            open = middle;
+        else
+            taken = middle;
+    }
+    return open;
+}
 
 std::string homeTrashFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -260,7 +257,7 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
     };
     // A name another process takes between the look and the claim is looked for again.
     for (int attempt = 0; attempt < 64; ++attempt) {
-        int number = freeNumber(isFree);
+        int number = freeTrashNumber(isFree);
         if (number == 0) break;
         std::string candidate = candidateName(name, number);
         std::string infoPath = infoPathOf(candidate);

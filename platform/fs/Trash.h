@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,13 @@ TrashAnswer moveToTrash(const std::string& path, double deletedAt, const std::op
 // The home trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is
 // unset or not absolute. Empty when there is no home folder either.
 std::string homeTrashFolder();
+
+// The number `moveToTrash` gives an item whose name the trash already holds
+// ("name 2", "name 3"...): 1 when `isFree(1)`, else one just past a run of taken
+// numbers, found by doubling and then halving, so that a trash holding thousands of
+// items of one name costs a few dozen looks rather than one per item. 0 when none
+// is left.
+int freeTrashNumber(const std::function<bool(int)>& isFree);
 
 // The text of an info file: the original path (percent-encoded) and the local time.
 std::string trashInfoText(const std::string& originalPath, double deletedAt);

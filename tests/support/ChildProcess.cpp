@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -62,8 +63,9 @@ std::string programPath(const std::string& name) {
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    char errTemplate[] = "/tmp/vesk-test-stderr-XXXXXX";
-    int err = mkstemp(errTemplate);
+    // In the test's own temporary folder, so that a test that dies leaves it there.
+    std::string errTemplate = std::filesystem::temp_directory_path().string() + "/vesk-test-stderr-XXXXXX";
+    int err = mkostemp(errTemplate.data(), O_CLOEXEC);
     if (err < 0) throw std::runtime_error("mkstemp failed");
     stderrPath_ = errTemplate;
 

@@ -4,10 +4,18 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vesk::test {
 
 // A fresh folder under the temporary folder, removed with everything in it.
+//
+// Made under `base`, the top folder of another volume (such as the shared-memory
+// tmpfs), its items trashed by the tests land in that volume's own trash at the
+// top folder, outside the folder. Its removal takes those items out of that trash
+// too, found by the place their info files name, and the trash folders
+// themselves once no folder on the volume is left that could still trash into
+// them.
 class TempDir {
 public:
     explicit TempDir(std::string_view base = "");
@@ -19,7 +27,10 @@ public:
     std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 private:
+    pid_t owner_;
     std::string path_;
+    std::string volumeTop_; // the volume's top folder when made under a base
+    int volumeLock_ = -1;   // held shared while this folder can trash into the volume's trash
 };
 
 // While one lives, fresh folders are made inside it, and go with it. A death

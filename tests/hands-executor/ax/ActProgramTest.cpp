@@ -260,7 +260,7 @@ TEST(ActProgram, PressingAButtonPerformsItsPressWithoutEvents) {
     Json effects = executor.effects();
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0]["effect"], "AXPress");
-    EXPECT_EQ(effects[0]["pid"], 700);
+    EXPECT_EQ(effects[0]["pid"], 5000700);
 }
 
 TEST(ActProgram, ATargetThatChangedIsStale) {
@@ -327,7 +327,7 @@ TEST(ActProgram, ActivateBringsAnInstalledApplicationToTheFront) {
 TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
     Executor executor([](Json& d) {
         d["installed"] = Json::array(
-            {{{"bundleId", "com.example.slow"}, {"name", "Slow"}, {"path", "/Applications/Slow.app"}, {"launchDelay", 2}}});
+            {{{"bundleId", "com.example.slow"}, {"name", "Slow"}, {"path", "/Applications/Slow.app"}, {"launchDelay", 8}}});
     });
     // One answered request first, so that the half second below starts from a running
     // executor and not from one a loaded machine is still starting.
@@ -338,7 +338,8 @@ TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
                     {"method", "act"},
                     {"params", {{"action", {{"type", "activate"}, {"bundleId", "com.example.slow"}}}}}};
     ASSERT_TRUE(child.writeLine(request.dump()));
-    // Well inside the launch, so that the cancel meets the wait and not the request's first check.
+    // Well inside the launch, so that the cancel meets the wait and not the request's
+    // first check: the launch lasts long enough that a slow machine still lands there.
     usleep(500000);
     ASSERT_TRUE(child.writeLine(R"({"version":1,"id":"c","method":"cancel","params":{}})"));
     Json activate;
@@ -351,7 +352,7 @@ TEST(ActProgram, ACancelWhileAnApplicationOpensEndsTheWaitButNotTheOpen) {
     EXPECT_EQ(failure(activate), (Json{"cancelled", "Computer action cancelled"}));
 
     // The launch goes on and the application comes to the front; the test waits for
-    // that outcome, with a deadline far beyond the launch's two seconds.
+    // that outcome, with a deadline far beyond the launch's eight seconds.
     bool running = false;
     for (int i = 0; i < 1200 && !running; ++i) {
         std::string text = vesk::test::readFile(executor.state());

@@ -38,7 +38,7 @@ public:
 
     Json hands(const std::string& op, Json params) {
         params["op"] = op;
-        if (!params.contains("app")) params["app"] = {{"pid", 700}};
+        if (!params.contains("app")) params["app"] = {{"pid", 5000700}};
         Json request = {{"version", 1}, {"id", "h"}, {"method", "hands"}, {"params", params}};
         EXPECT_TRUE(child_->writeLine(request.dump()));
         auto text = child_->readLine(30);
@@ -246,14 +246,14 @@ TEST(HandsActProgram, KeysGoToTheAppsProcessAndForceQuitIsRefused) {
     Json typed = executor.hands("type", {{"text", "\xF0\x9F\x98\x80"}})["result"];
     EXPECT_EQ(typed, Json::parse(R"({"ok":true,"target":{"role":"AXTextField","label":"Name",
                                      "frame":{"x":120,"y":210,"width":200,"height":22}}})"));
-    EXPECT_EQ(executor.state("events"), Json::parse(R"([{"type":10,"x":0,"y":0,"text":"\ud83d\ude00","pid":700},
-                              {"type":11,"x":0,"y":0,"text":"\ud83d\ude00","pid":700}])"));
+    EXPECT_EQ(executor.state("events"), Json::parse(R"([{"type":10,"x":0,"y":0,"text":"\ud83d\ude00","pid":5000700},
+                              {"type":11,"x":0,"y":0,"text":"\ud83d\ude00","pid":5000700}])"));
 
     EXPECT_EQ(executor.hands("key", {{"keyCode", 53}, {"modifiers", {"option"}}})["result"]["ok"], true);
     Json events = executor.state("events");
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[2], Json::parse(R"({"type":10,"x":0,"y":0,"keyCode":53,"flags":524288,"pid":700})"));
-    EXPECT_EQ(events[3], Json::parse(R"({"type":11,"x":0,"y":0,"keyCode":53,"flags":524288,"pid":700})"));
+    EXPECT_EQ(events[2], Json::parse(R"({"type":10,"x":0,"y":0,"keyCode":53,"flags":524288,"pid":5000700})"));
+    EXPECT_EQ(events[3], Json::parse(R"({"type":11,"x":0,"y":0,"keyCode":53,"flags":524288,"pid":5000700})"));
 }
 
 TEST(HandsActProgram, TypingIntoAnAppWithoutFocusStillTypesAndNamesNoTarget) {

@@ -58,13 +58,13 @@ TEST(HandsAppsProgram, AppsListsAppsWithAFaceAndNamesTheHungOne) {
     Json apps = reply["result"]["apps"];
     std::vector<std::int64_t> pids;
     for (auto& app : apps) pids.push_back(app["pid"].get<std::int64_t>());
-    EXPECT_EQ(pids, (std::vector<std::int64_t>{700, 701, 703, 704, 705}));
-    EXPECT_EQ(apps[0], Json::parse(R"({"pid":700,"name":"Editor","kind":"regular","windows":[
+    EXPECT_EQ(pids, (std::vector<std::int64_t>{5000700, 5000701, 5000703, 5000704, 5000705}));
+    EXPECT_EQ(apps[0], Json::parse(R"({"pid":5000700,"name":"Editor","kind":"regular","windows":[
         {"title":"Draft","main":true,"minimized":false},{"title":"Notes","main":false,"minimized":true}],
         "bundleId":"com.example.Editor"})"));
     EXPECT_EQ(apps[1]["kind"], "accessory");
     EXPECT_EQ(apps[2]["windows"], Json::array());
-    EXPECT_EQ(reply["result"]["windowsUnread"], Json::array({703}));
+    EXPECT_EQ(reply["result"]["windowsUnread"], Json::array({5000703}));
 }
 
 TEST(HandsAppsProgram, AppsTakesOnlyTheOpAndNeedsTrust) {
@@ -86,8 +86,8 @@ TEST(HandsAppsProgram, OpenAnswersARunningAppAndLaunchesAnInstalledOne) {
         bool failed;
     };
     const std::vector<Case> cases = {
-        {{{"op", "open"}, {"bundleId", "com.example.Editor"}}, {{"pid", 700}, {"launched", false}}, false},
-        {{{"op", "open"}, {"bundleId", "com.example.calc"}}, {{"pid", 800}, {"launched", true}}, false},
+        {{{"op", "open"}, {"bundleId", "com.example.Editor"}}, {{"pid", 5000700}, {"launched", false}}, false},
+        {{{"op", "open"}, {"bundleId", "com.example.calc"}}, {{"pid", 5000800}, {"launched", true}}, false},
         {{{"op", "open"}, {"bundleId", "com.example.editor"}}, error("action_failed", "Application is not installed"), true},
         {{{"op", "open"}, {"bundleId", "com.example.broken"}}, error("action_failed", "The application is damaged"), true},
         {{{"op", "open"}, {"bundleId", ""}}, error("invalid_request", "Invalid bundleId"), true},
@@ -109,10 +109,10 @@ TEST(HandsAppsProgram, OpenLeavesTheFrontAppInFront) {
     }
     Json state = Json::parse(vesk::test::readFile(dir / "state.json"));
     for (auto& app : state["apps"]) {
-        if (app["pid"] == 700) {
+        if (app["pid"] == 5000700) {
             EXPECT_EQ(app.value("frontmost", false), true);
         }
-        if (app["pid"] == 800) {
+        if (app["pid"] == 5000800) {
             EXPECT_EQ(app.value("frontmost", false), false);
         }
     }

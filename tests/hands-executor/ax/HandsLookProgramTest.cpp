@@ -57,7 +57,7 @@ private:
     ChildProcess child_;
 };
 
-Json editor() { return {{"pid", 700}}; }
+Json editor() { return {{"pid", 5000700}}; }
 
 std::vector<std::string> ids(const Json& result) {
     std::vector<std::string> found;
@@ -104,7 +104,7 @@ TEST(HandsLookProgram, TheAppIsNamedByExactlyOneKey) {
         {{{"pid", 1.5}}, "invalid_request", "Invalid pid"},
         {{{"pid", "12"}}, "invalid_request", "Invalid pid"},
         {{{"pid", 2147483648}}, "invalid_request", "Invalid pid"},
-        {{{"pid", 700}, {"name", "Editor"}}, "invalid_request", "app takes exactly one of pid, bundleId or name"},
+        {{{"pid", 5000700}, {"name", "Editor"}}, "invalid_request", "app takes exactly one of pid, bundleId or name"},
         {Json::object(), "invalid_request", "app takes exactly one of pid, bundleId or name"},
         {{{"path", "/Applications"}}, "invalid_request", "app takes exactly one of pid, bundleId or name"},
         {{{"bundleId", "com.example.editor"}}, "app_not_running", "No running app matches that exactly"},
@@ -117,10 +117,10 @@ TEST(HandsLookProgram, TheAppIsNamedByExactlyOneKey) {
         EXPECT_EQ(error["message"], c.message) << c.app.dump();
     }
     Json twins = executor.look({{"app", {{"name", "Twin"}}}})["error"]["apps"];
-    EXPECT_EQ(twins, Json::parse(R"([{"pid":704,"name":"Twin","bundleId":"com.example.twin"},
-                                     {"pid":705,"name":"Twin","bundleId":"com.example.twin"}])"));
+    EXPECT_EQ(twins, Json::parse(R"([{"pid":5000704,"name":"Twin","bundleId":"com.example.twin"},
+                                     {"pid":5000705,"name":"Twin","bundleId":"com.example.twin"}])"));
     EXPECT_EQ(executor.look({{"app", {{"bundleId", "com.example.Editor"}}}})["result"]["app"],
-              Json::parse(R"({"pid":700,"name":"Editor","bundleId":"com.example.Editor"})"));
+              Json::parse(R"({"pid":5000700,"name":"Editor","bundleId":"com.example.Editor"})"));
 }
 
 TEST(HandsLookProgram, PopupChoicesAreReadKeptAndForgottenOnCancel) {
@@ -163,7 +163,7 @@ TEST(HandsLookProgram, ASnapshotIdNamesTheWindowOfAKeptLook) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{{"app", {{"pid", 704}}}, {"snapshotId", id}}, "stale_target", "The look that snapshotId names is gone; look again"},
+        {{{"app", {{"pid", 5000704}}}, {"snapshotId", id}}, "stale_target", "The look that snapshotId names is gone; look again"},
         {{{"app", editor()}, {"snapshotId", id}, {"window", "Other"}},
          "invalid_request",
          "window does not match the title of the window that snapshotId's look read"},

@@ -292,7 +292,7 @@ TEST(HandsWalk, ACancelledWalkThrowsAndKeepsNothing) {
 TEST(HandsApps, AllWindowReadsShareOneBudget) {
     hands::setAccessibilityTrustTest([] { return true; });
     Json description = vesk::test::guardDesktop();
-    for (int i = 0; i < 15; ++i) description["apps"].push_back({{"pid", 100 + i}, {"name", "Hung"}, {"silent", true}});
+    for (int i = 0; i < 15; ++i) description["apps"].push_back({{"pid", 5000100 + i}, {"name", "Hung"}, {"silent", true}});
     GuardFixture fixture(description);
     double before = fixture.clock.uptime();
     Json result = hands::handsApps(*fixture.desktop, hands::cancellation().current());

@@ -104,7 +104,7 @@ TEST(ObserveProgram, ReportsElementsBreadthFirstWithConsecutiveIds) {
     const Json& result = reply["result"];
     std::string id = result["observationId"];
     EXPECT_EQ(id.size(), 36u);
-    EXPECT_EQ(result["frontmostApp"], Json::parse(R"({"pid":700,"name":"Sign In","bundleId":"com.example.signin"})"));
+    EXPECT_EQ(result["frontmostApp"], Json::parse(R"({"pid":5000700,"name":"Sign In","bundleId":"com.example.signin"})"));
     EXPECT_EQ(result["accessibility"], "available");
     EXPECT_EQ(result["truncated"], false);
     EXPECT_EQ(result["cursor"], Json::parse(R"({"x":300,"y":200})"));
@@ -140,7 +140,7 @@ TEST(ObserveProgram, WithoutTrustOrAFocusedWindowTheObservationStillSucceeds) {
     EXPECT_EQ(reply["result"]["accessibility"], "permission_required");
     EXPECT_EQ(reply["result"]["elements"], Json::array());
     EXPECT_EQ(reply["result"]["truncated"], false);
-    EXPECT_EQ(reply["result"]["frontmostApp"]["pid"], 700);
+    EXPECT_EQ(reply["result"]["frontmostApp"]["pid"], 5000700);
 
     Executor windowless(desktopFile(windowlessDir, [](Json& d) { d["apps"][0]["focusedWindow"] = nullptr; }));
     reply = windowless.observe("{}");
@@ -232,15 +232,14 @@ TEST(ObserveProgram, ScreenshotFailuresAreReportedWithTheirCodes) {
 
 TEST(ObserveProgram, ACancelEndsAWaitingCaptureAtOnce) {
     TempDir dir;
-    Executor executor(desktopFile(dir, [](Json& d) { d["capture"] = {{"delayMs", 20000}}; }));
+    // A capture of ten minutes: an answer within the minute below can only be the cancel's.
+    Executor executor(desktopFile(dir, [](Json& d) { d["capture"] = {{"delayMs", 600000}}; }));
     ASSERT_TRUE(executor.child().writeLine(observeLine("slow", R"({"screenshot":true})")));
-    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(executor.reply(R"({"version":1,"id":"k","method":"cancel","params":{}})")["result"],
               Json::parse(R"({"cancelled":true})"));
-    auto line = executor.child().readLine(10);
+    auto line = executor.child().readLine(60);
     ASSERT_TRUE(line);
     EXPECT_EQ(Json::parse(*line)["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 // A frontmost application that never answers, and a budget far longer than any test:

@@ -50,7 +50,7 @@ public:
         return text ? Json::parse(*text) : Json();
     }
     Json pressSave() {
-        return call("hands", {{"op", "act"}, {"app", {{"pid", 700}}}, {"action", {{"do", "press"}, {"label", "Save"}}}});
+        return call("hands", {{"op", "act"}, {"app", {{"pid", 5000700}}}, {"action", {{"do", "press"}, {"label", "Save"}}}});
     }
     Json state() const {
         std::string text = vesk::test::readFile(dir_ / "state.json");

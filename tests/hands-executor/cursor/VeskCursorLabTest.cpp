@@ -23,17 +23,17 @@ namespace {
 
 constexpr double frame = 1.0 / 60;
 
-// One 1512 × 982 display; the editor (frontmost, pid 700) has a window at layer 0
-// with a second one behind it, and a palette (pid 800) floats at layer 3.
+// One 1512 × 982 display; the editor (frontmost, pid 5000700) has a window at layer 0
+// with a second one behind it, and a palette (pid 5000800) floats at layer 3.
 Json desktop() {
     return Json::parse(R"({
       "screens": [{"id": 1, "frame": {"x": 0, "y": 0, "width": 1512, "height": 982}, "scale": 2}],
       "apps": [
-        {"pid": 700, "name": "Editor", "frontmost": true, "windows": [
+        {"pid": 5000700, "name": "Editor", "frontmost": true, "windows": [
           {"number": 201, "title": "Front", "bounds": {"x": 100, "y": 100, "width": 600, "height": 500}},
           {"number": 202, "title": "Back", "bounds": {"x": 150, "y": 150, "width": 600, "height": 500}},
           {"number": 203, "title": "Corner", "bounds": {"x": 1200, "y": 700, "width": 312, "height": 282}}]},
-        {"pid": 800, "name": "Palette", "windows": [
+        {"pid": 5000800, "name": "Palette", "windows": [
           {"number": 301, "title": "Tools", "layer": 3, "bounds": {"x": 900, "y": 100, "width": 300, "height": 300}}]}],
       "windowOrder": [301, 201, 202, 203]
     })");
@@ -93,7 +93,8 @@ std::pair<std::vector<std::string>, int> stackOver(const Json& state) {
     const Json& p = state["panels"];
     auto nameOf = [&](const Json& w) -> std::string {
         for (const auto& [name, panel] : p.items())
-            if (panel["visible"] == true && panel["bounds"] == w["bounds"] && w["pid"] != 700 && w["pid"] != 800) return name;
+            if (panel["visible"] == true && panel["bounds"] == w["bounds"] && w["pid"] != 5000700 && w["pid"] != 5000800)
+                return name;
         return "";
     };
     const Json& list = state["windows"];
@@ -120,7 +121,7 @@ TEST(VeskCursorLab, AGlideReturnsWithinOneFrameOfTheFlightsRelease) {
     double release = plan["release"];
     ASSERT_GT(release, 0.05);
 
-    Json glide = lab.glide({400, 300, 40, 20}, 700);
+    Json glide = lab.glide({400, 300, 40, 20}, 5000700);
     EXPECT_EQ(glide["returned"], "ok");
     double seconds = glide["ms"].get<double>() / 1000;
     EXPECT_GE(seconds, release - 1e-6);
@@ -135,7 +136,7 @@ TEST(VeskCursorLab, AGlideReturnsWithinOneFrameOfTheFlightsRelease) {
 
 TEST(VeskCursorLab, ARippleOutlinesTheAimBoxAndCentresTheRingOnTheAimPoint) {
     Lab lab;
-    EXPECT_EQ(lab.glide({300.5, 300.25, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({300.5, 300.25, 40, 20}, 5000700)["returned"], "ok");
     lab.ask({{"op", "ripple"}});
     Json panels = lab.state()["panels"];
     EXPECT_EQ(panels["outline"]["visible"], true);
@@ -159,7 +160,7 @@ TEST(VeskCursorLab, ARippleOutlinesTheAimBoxAndCentresTheRingOnTheAimPoint) {
 
 TEST(VeskCursorLab, WithNoRequestRunningTheOverlayFadesTenSecondsAfterTheLastEffectAndKeepsItsPlace) {
     Lab lab;
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
     lab.advance(1);
     lab.ask({{"op", "ripple"}}); // the last effect
     Json at = lab.state()["at"];
@@ -177,7 +178,7 @@ TEST(VeskCursorLab, WithNoRequestRunningTheOverlayFadesTenSecondsAfterTheLastEff
     EXPECT_NEAR(state["kept"][1].get<double>(), at[1].get<double>(), 1);
 
     // The next flight of the same generation starts from the kept place.
-    lab.ask({{"op", "glide"}, {"box", {600, 500, 40, 20}}, {"pid", 700}, {"wait", false}});
+    lab.ask({{"op", "glide"}, {"box", {600, 500, 40, 20}}, {"pid", 5000700}, {"wait", false}});
     state = lab.state();
     EXPECT_NEAR(state["at"][0].get<double>(), at[0].get<double>(), 1);
     EXPECT_NEAR(state["at"][1].get<double>(), at[1].get<double>(), 1);
@@ -185,7 +186,7 @@ TEST(VeskCursorLab, WithNoRequestRunningTheOverlayFadesTenSecondsAfterTheLastEff
 
 TEST(VeskCursorLab, ACancelHidesEverythingAtTheNextFrameAndForgetsThePlace) {
     Lab lab;
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
     lab.ask({{"op", "ripple"}});
     lab.ask({{"op", "cancel"}});
     lab.advance(frame);
@@ -195,10 +196,10 @@ TEST(VeskCursorLab, ACancelHidesEverythingAtTheNextFrameAndForgetsThePlace) {
     EXPECT_FALSE(anyPanelVisible(state));
 
     // A glide of the old generation is refused before anything shows; the new one flies.
-    Json stale = lab.glide({400, 300, 40, 20}, 700, {{"generation", 0}});
+    Json stale = lab.glide({400, 300, 40, 20}, 5000700, {{"generation", 0}});
     EXPECT_EQ(stale["returned"], "cancelled");
     EXPECT_FALSE(anyPanelVisible(lab.state()));
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
     EXPECT_TRUE(anyPanelVisible(lab.state()));
 }
 
@@ -208,10 +209,10 @@ TEST(VeskCursorLab, AStaleGlideHidesAndForgetsBeforeItFails) {
     for (bool asideFirst : {false, true}) {
         SCOPED_TRACE(asideFirst ? "hidden with a kept place" : "shown");
         Lab lab;
-        EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+        EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
         if (asideFirst) lab.ask({{"op", "standAside"}});
         lab.ask({{"op", "cancel"}});
-        EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700, {{"generation", 0}})["returned"], "cancelled");
+        EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700, {{"generation", 0}})["returned"], "cancelled");
         Json state = lab.state();
         EXPECT_TRUE(state["at"].is_null());
         EXPECT_TRUE(state["kept"].is_null());
@@ -221,7 +222,7 @@ TEST(VeskCursorLab, AStaleGlideHidesAndForgetsBeforeItFails) {
 
 TEST(VeskCursorLab, ACancelDuringAFlightMakesTheWaitingGlideFail) {
     Lab lab;
-    EXPECT_EQ(lab.ask({{"op", "glide"}, {"box", {1400, 900, 40, 20}}, {"pid", 700}, {"wait", false}})["started"], true);
+    EXPECT_EQ(lab.ask({{"op", "glide"}, {"box", {1400, 900, 40, 20}}, {"pid", 5000700}, {"wait", false}})["started"], true);
     lab.advance(2 * frame);
     lab.ask({{"op", "cancel"}});
     lab.advance(frame);
@@ -234,7 +235,7 @@ TEST(VeskCursorLab, ACancelDuringAFlightMakesTheWaitingGlideFail) {
 TEST(VeskCursorLab, PanelsSitDirectlyAboveTheTargetWindowAtItsLayer) {
     Lab lab;
     // The floating palette: the panels take its layer and sit right above it.
-    EXPECT_EQ(lab.glide({1000, 200, 40, 20}, 800)["returned"], "ok");
+    EXPECT_EQ(lab.glide({1000, 200, 40, 20}, 5000800)["returned"], "ok");
     Json state = lab.state();
     EXPECT_EQ(state["panels"]["pointer"]["level"], 3);
     EXPECT_EQ(state["panels"]["badge"]["level"], 3);
@@ -243,28 +244,28 @@ TEST(VeskCursorLab, PanelsSitDirectlyAboveTheTargetWindowAtItsLayer) {
     EXPECT_EQ(below, 301);
 
     // Of two overlapping windows the front one is pinned; a window frame picks the other.
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
     lab.ask({{"op", "ripple"}});
     state = lab.state();
     EXPECT_EQ(state["panels"]["pointer"]["level"], 0);
     std::tie(panels, below) = stackOver(state);
     EXPECT_EQ(panels, (std::vector<std::string>{"badge", "ring", "pointer", "outline"})) << state.dump();
     EXPECT_EQ(below, 201);
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700, {{"window", {151, 149, 600, 501}}})["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700, {{"window", {151, 149, 600, 501}}})["returned"], "ok");
     std::tie(panels, below) = stackOver(lab.state());
     EXPECT_EQ(below, 202);
 }
 
 TEST(VeskCursorLab, ATargetWithNoWindowOrOffEveryDisplayHidesTheOverlayKeepingItsPlace) {
     Lab lab;
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
     Json at = lab.state()["at"];
     // Off every display, then over no window of the process: hidden, the place kept.
-    EXPECT_EQ(lab.glide({-500, -500, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({-500, -500, 40, 20}, 5000700)["returned"], "ok");
     Json state = lab.state();
     EXPECT_FALSE(anyPanelVisible(state));
     EXPECT_EQ(state["kept"], at);
-    EXPECT_EQ(lab.glide({20, 20, 10, 10}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({20, 20, 10, 10}, 5000700)["returned"], "ok");
     EXPECT_EQ(lab.state()["kept"], at);
     lab.ask({{"op", "standAside"}});
     EXPECT_EQ(lab.state()["kept"], at);
@@ -277,7 +278,7 @@ TEST(VeskCursorLab, ATargetWithNoWindowOrOffEveryDisplayHidesTheOverlayKeepingIt
 
 TEST(VeskCursorLab, WhenThePinnedWindowClosesTheOverlayHidesWithinASecond) {
     Lab lab;
-    EXPECT_EQ(lab.glide({1000, 200, 40, 20}, 800)["returned"], "ok");
+    EXPECT_EQ(lab.glide({1000, 200, 40, 20}, 5000800)["returned"], "ok");
     lab.ask({{"op", "close"}, {"window", 301}});
     lab.advance(1);
     Json state = lab.state();
@@ -289,7 +290,7 @@ TEST(VeskCursorLab, WhenThePinnedWindowClosesTheOverlayHidesWithinASecond) {
 
 TEST(VeskCursorLab, TheBadgeStaysTwoPointsInsideTheDisplayAndComesBackUnderTheMouse) {
     Lab lab;
-    EXPECT_EQ(lab.glide({1490, 960, 20, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({1490, 960, 20, 20}, 5000700)["returned"], "ok");
     Json badge = lab.state()["panels"]["badge"];
     EXPECT_EQ(badge["visible"], true);
     // The pill lies 8 points inside the badge panel.
@@ -307,7 +308,7 @@ TEST(VeskCursorLab, TheBadgeStaysTwoPointsInsideTheDisplayAndComesBackUnderTheMo
 
 TEST(VeskCursorLab, ASnapshotShowsTheArrowsBodyOpaqueAndDarkJustBelowTheTip) {
     Lab lab;
-    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 700)["returned"], "ok");
+    EXPECT_EQ(lab.glide({400, 300, 40, 20}, 5000700)["returned"], "ok");
     lab.advance(1);
     Json at = lab.state()["at"];
     double x = at[0], y = at[1];

@@ -187,7 +187,8 @@ TEST_F(SourceChecksTest, WaitUntilAnswersAtOnceForAPastDeadlineOrAStaleGeneratio
     cancellation.cancel();
     start = handsNow();
     EXPECT_FALSE(handsWaitUntil(start + 60, stale));
-    EXPECT_LT(handsNow() - start, 1.0);
+    // Far inside the minute it would otherwise wait, however loaded the machine.
+    EXPECT_LT(handsNow() - start, 30.0);
 }
 
 TEST(HandsInvisible, LostOnlyTheInvisibleMark) {

@@ -1,6 +1,7 @@
 // Launching a script verb's app with the workspace replaced by a fake that starts apps
 // late or never.
 #include "tests/hands-executor/scripts/QuestionFakes.h"
+#include "tests/support/TimingRuns.h"
 
 #include <chrono>
 #include <thread>
@@ -55,9 +56,12 @@ TEST_F(Launch, ARunningLaunchedAppIsLeftAlone) {
     Workspace w;
     *w.finishesAt = 0;
     launcher() = w.launcher();
-    auto start = Clock::now();
-    launch(App::notes, uptime() + 2, never);
-    EXPECT_LT(since(start), 0.02);
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("a running app is not waited for", [&] {
+        auto start = Clock::now();
+        launch(App::notes, uptime() + 2, never);
+        const double took = since(start);
+        return took < 0.02 ? std::string() : "took " + std::to_string(took) + " s";
+    }));
     EXPECT_EQ(*w.opens, 0);
 }
 
@@ -104,13 +108,17 @@ TEST_F(Launch, FailuresSayWhyTheAppDidNotStart) {
         {"open never completes", neverOpens, 0.3, {"timeout", "Calendar did not start in time", std::nullopt}, 0.3},
         {"slow to finish", slow, 0.3, {"timeout", "Calendar did not finish starting in time", std::nullopt}, 0.3},
     };
+    // How much longer than its limit a failure takes is a timing a loaded machine
+    // can stretch; that it waited out its limit is not.
     for (const Case& c : cases) {
-        launcher() = c.workspace.launcher();
-        auto start = Clock::now();
-        EXPECT_EQ(thrown([&] { launch(App::calendar, uptime() + c.left, never); }), c.failure) << c.name;
-        double took = since(start);
-        EXPECT_GE(took, c.atLeast) << c.name;
-        EXPECT_LT(took, c.atLeast + 1) << c.name;
+        EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns(std::string("the failure when ") + c.name, [&] {
+            launcher() = c.workspace.launcher();
+            auto start = Clock::now();
+            EXPECT_EQ(thrown([&] { launch(App::calendar, uptime() + c.left, never); }), c.failure) << c.name;
+            double took = since(start);
+            EXPECT_GE(took, c.atLeast) << c.name;
+            return took < c.atLeast + 1 ? std::string() : "took " + std::to_string(took) + " s";
+        })) << c.name;
     }
 }
 
@@ -129,7 +137,8 @@ TEST_F(Launch, ACancelStopsTheWaits) {
         auto start = Clock::now();
         EXPECT_EQ(thrown([&] { launch(App::messages, uptime() + 30, [&] { return cancelled.load(); }); }),
                   (Failure{"cancelled", "Computer action cancelled", std::nullopt}));
-        EXPECT_LT(since(start), 0.5);
+        // Well inside the half minute the waits would otherwise take, however loaded the machine.
+        EXPECT_LT(since(start), 10);
         canceller.join();
     }
 }

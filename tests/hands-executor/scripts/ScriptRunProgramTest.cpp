@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TimingRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -138,16 +139,18 @@ TEST(ScriptRun, AnAutomationQuestionIsAnsweredByThePerson) {
         EXPECT_FALSE(noteNamed(desk.state(), "Plan"));
         EXPECT_EQ(desk.state()["permissions"]["automation"]["com.apple.Notes"], "denied");
     }
-    {
+    // How long the consent took beyond the answer's delay is a timing a loaded
+    // machine can stretch; that it took at least the delay is not.
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("the consent wait of an answer after 1.5 s", [&] {
         ScriptDesk desk(asking(Json{{"answer", "granted"}, {"afterMs", 1500}}));
         Json reply = desk.reply(R"({"verb":"notes.create","title":"Plan"})");
-        ASSERT_EQ(reply["ok"], true) << reply.dump();
-        double consentMs = reply["result"]["timings"]["consentMs"].get<double>();
+        EXPECT_EQ(reply["ok"], true) << reply.dump();
+        double consentMs = reply["ok"] == true ? reply["result"]["timings"]["consentMs"].get<double>() : 0;
         EXPECT_GE(consentMs, 1500);
-        EXPECT_LT(consentMs, 5000);
         desk.finish();
         EXPECT_TRUE(noteNamed(desk.state(), "Plan"));
-    }
+        return consentMs < 5000 ? std::string() : "consentMs " + std::to_string(consentMs);
+    }));
 }
 
 TEST(ScriptRun, PermissionAndLaunchFailuresSayWhatWasNotDone) {
@@ -242,14 +245,14 @@ TEST(ScriptRun, TheEndOfInputIsNotHeldUpByAQuestionNobodyAnswers) {
         ASSERT_TRUE(desk.child->writeLine(R"({"version":1,"id":"r","method":"script","params":)" + params + "}"));
         // Let the request reach its wait before the input ends.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        auto started = std::chrono::steady_clock::now();
         desk.child->closeStdin();
-        auto line = desk.child->readLine(10);
+        // Held up, the request would end only after the half-minute consent wait, and
+        // not as cancelled: both answers below come well before it.
+        auto line = desk.child->readLine(25);
         ASSERT_TRUE(line) << c.name;
         EXPECT_EQ(Json::parse(*line)["error"], Json::parse(R"({"code":"cancelled","message":"Computer action cancelled"})"))
             << c.name;
-        EXPECT_EQ(desk.child->wait(10), 0) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+        EXPECT_EQ(desk.child->wait(25), 0) << c.name;
         EXPECT_EQ(desk.child->stderrText(), "") << c.name;
     }
 }

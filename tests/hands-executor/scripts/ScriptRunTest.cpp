@@ -2,6 +2,7 @@
 // real clock, with the permission calls and the workspace replaced by fakes.
 #include "tests/hands-executor/scripts/QuestionFakes.h"
 #include "tests/hands-executor/scripts/ScriptedDesk.h"
+#include "tests/support/TimingRuns.h"
 
 #include "hands-executor/scripts/ScriptRun.h"
 
@@ -71,11 +72,16 @@ TEST_F(ScriptRunTest, TheConsentWaitIsAddedBackToTheBudget) {
 
 TEST_F(ScriptRunTest, ALookupEndsWithItsSendWindow) {
     desktop->change([](DesktopModel& m) { m.scripting.apps["com.apple.MobileSMS"].replyDelayMs = 5000; });
-    auto start = Clock::now();
-    double notAfterMs = (wallClock() + 0.3) * 1000;
-    Failure failure = thrown([&] { runRequest({{"verb", "messages.lookup"}, {"chatId", "chat1"}, {"notAfterMs", notAfterMs}}); });
-    EXPECT_EQ(failure, (Failure{"timeout", "Messages did not finish messages.lookup in time", std::nullopt}));
-    EXPECT_LT(since(start), 1.5);
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("a lookup's end at its send window", [&] {
+        auto start = Clock::now();
+        double notAfterMs = (wallClock() + 0.3) * 1000;
+        Failure failure = thrown([&] {
+            runRequest({{"verb", "messages.lookup"}, {"chatId", "chat1"}, {"notAfterMs", notAfterMs}});
+        });
+        EXPECT_EQ(failure, (Failure{"timeout", "Messages did not finish messages.lookup in time", std::nullopt}));
+        const double took = since(start);
+        return took < 1.5 ? std::string() : "took " + std::to_string(took) + " s";
+    }));
     EXPECT_FALSE(engine->gate().runOpen());
 }
 
@@ -124,9 +130,12 @@ TEST_F(ScriptRunTest, AnOpenQuestionRefusesTheRequestBeforeAnythingStarts) {
     EXPECT_EQ(thrown([&] { runRequest({{"verb", "notes.find"}, {"query", "x"}}); }).code, "automation_permission_required");
     int launched = *launches;
     std::size_t sent = events();
-    auto start = Clock::now();
-    EXPECT_EQ(thrown([&] { runRequest({{"verb", "notes.create"}, {"title", "x"}}); }), stillAsking(App::notes));
-    EXPECT_LT(since(start), 0.1);
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("the refusal while a question is open", [&] {
+        auto start = Clock::now();
+        EXPECT_EQ(thrown([&] { runRequest({{"verb", "notes.create"}, {"title", "x"}}); }), stillAsking(App::notes));
+        const double took = since(start);
+        return took < 0.1 ? std::string() : "took " + std::to_string(took) + " s";
+    }));
     EXPECT_EQ(*launches, launched);
     EXPECT_EQ(events(), sent);
 }

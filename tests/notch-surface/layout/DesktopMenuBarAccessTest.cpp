@@ -18,7 +18,7 @@ std::unique_ptr<desktop::Desktop> desktopFrom(const std::string& json, platform:
 }
 
 const char* menus = R"({"permissions": {"accessibility": true}, "settings": {"menuBarHidden": true},
-  "apps": [{"pid": 42, "name": "Mail", "frontmost": true, "latency": LATENCY,
+  "apps": [{"pid": 5000042, "name": "Mail", "frontmost": true, "latency": LATENCY,
     "menuBar": {"role": "AXMenuBar", "children": [
       {"role": "AXMenuBarItem", "title": "Apple", "frame": {"x": 0, "y": 0, "width": 30, "height": 24}},
       {"role": "AXMenuBarItem", "title": "Mail", "frame": {"x": 40, "y": 0, "width": 50, "height": 24}},
@@ -35,11 +35,11 @@ TEST(DesktopMenuBarAccess, ReadsTheFrontmostApplicationsMenuTitles) {
     auto d = desktopFrom(withLatency(0), clock);
     DesktopMenuBarAccess access(*d);
     EXPECT_TRUE(access.processTrusted());
-    EXPECT_EQ(access.frontmostPid(), 42);
+    EXPECT_EQ(access.frontmostPid(), 5000042);
     EXPECT_TRUE(access.menuBarAutoHides());
     platform::RunLoop loop(clock);
     MenuBarReach probe(loop, access);
-    auto frames = probe.menuFrames(42);
+    auto frames = probe.menuFrames(5000042);
     EXPECT_EQ(frames, (std::vector<Rect>{{0, 0, 30, 24}, {40, 0, 50, 24}}));
     EXPECT_EQ(MenuBarReach::reach(frames, {0, 0, 1512, 982}, 600, 200, 32), 90);
     EXPECT_FALSE(access.menuBarItems(7, 0.3));
@@ -50,13 +50,13 @@ TEST(DesktopMenuBarAccess, AHungApplicationTimesOutAfterTheShortTimeOut) {
     auto d = desktopFrom(withLatency(5), clock);
     DesktopMenuBarAccess access(*d);
     double before = clock.uptime();
-    EXPECT_FALSE(access.menuBarItems(42, 0.3));
+    EXPECT_FALSE(access.menuBarItems(5000042, 0.3));
     EXPECT_NEAR(clock.uptime() - before, 0.3, 1e-3);
 }
 
 TEST(DesktopMenuBarAccess, AnUntrustedProcessIsNotTrusted) {
     platform::ManualClock clock;
-    auto d = desktopFrom(R"({"apps": [{"pid": 42, "frontmost": true}]})", clock);
+    auto d = desktopFrom(R"({"apps": [{"pid": 5000042, "frontmost": true}]})", clock);
     DesktopMenuBarAccess access(*d);
     EXPECT_FALSE(access.processTrusted());
     EXPECT_FALSE(access.menuBarAutoHides());

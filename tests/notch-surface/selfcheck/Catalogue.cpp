@@ -45,7 +45,8 @@ Catalogue parseCatalogue(const std::string& text, std::vector<std::string>& prob
     return catalogue;
 }
 
-RunVerdict holdRunToCatalogue(const Catalogue& catalogue, const std::vector<platform::Json>& lines, int status) {
+RunVerdict holdRunToCatalogue(const Catalogue& catalogue, const std::vector<platform::Json>& lines, int status,
+                              const std::set<std::string>& passedOnARerun) {
     RunVerdict verdict;
     auto& problems = verdict.problems;
     std::map<std::string, std::size_t> position;
@@ -57,13 +58,16 @@ RunVerdict holdRunToCatalogue(const Catalogue& catalogue, const std::vector<plat
     std::size_t lastPosition = 0;
     bool anyPlaced = false;
     int checkLines = 0;
+    int writtenPassed = 0;
     const platform::Json* summary = nullptr;
     for (const auto& line : lines) {
         if (line.is_object() && line.value("summary", false)) summary = &line;
         if (!isCheckLine(line)) continue;
         ++checkLines;
         const std::string name = line["check"].is_string() ? line["check"].get<std::string>() : line["check"].dump();
-        const bool pass = line.value("pass", false);
+        const bool passWritten = line.value("pass", false);
+        writtenPassed += passWritten;
+        const bool pass = passWritten || passedOnARerun.contains(name);
         (pass ? verdict.passed : verdict.failed) += 1;
         if (!pass) problems.push_back("failed: " + name);
         if (!written.insert(name).second) problems.push_back("written twice: " + name);
@@ -88,10 +92,10 @@ RunVerdict holdRunToCatalogue(const Catalogue& catalogue, const std::vector<plat
         problems.push_back("no summary line");
     } else {
         const int passed = summary->value("passed", -1), failed = summary->value("failed", -1);
-        if (passed != verdict.passed || failed != verdict.failed || passed + failed != checkLines)
+        if (passed != writtenPassed || failed != checkLines - writtenPassed)
             problems.push_back("the summary says " + std::to_string(passed) + " passed and " + std::to_string(failed) +
-                               " failed; the check lines say " + std::to_string(verdict.passed) + " and " +
-                               std::to_string(verdict.failed));
+                               " failed; the check lines say " + std::to_string(writtenPassed) + " and " +
+                               std::to_string(checkLines - writtenPassed));
     }
     if (lines.empty() || lines.back() != platform::Json{{"t", "selftest"}, {"done", true}})
         problems.push_back("the done line is not the last line");

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,15 @@ struct Catalogue {
 Catalogue parseCatalogue(const std::string& text, std::vector<std::string>& problems);
 
 // What a run of the self-check wrote, held to the catalogue: every listed name
-// once, in order, passing; nothing else; the summary's counts agreeing with the
-// check lines; the done line last; exit status 0. Empty when the run holds.
+// once, in order, passing (or, for a timing check, passing in a later run: one of
+// `passedOnARerun`); nothing else; the summary's counts agreeing with the check
+// lines; the done line last; exit status 0. Empty when the run holds.
 struct RunVerdict {
     int passed = 0;
     int failed = 0;
     std::vector<std::string> problems;
 };
-RunVerdict holdRunToCatalogue(const Catalogue& catalogue, const std::vector<platform::Json>& lines, int status);
+RunVerdict holdRunToCatalogue(const Catalogue& catalogue, const std::vector<platform::Json>& lines, int status,
+                              const std::set<std::string>& passedOnARerun = {});
 
 } // namespace vesk::test

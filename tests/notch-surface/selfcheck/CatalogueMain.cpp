@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
     const vesk::test::SelftestOutput run = vesk::test::runSelftest();
     for (const auto& line : run.unparsed) problems.push_back("not a JSON line: " + line);
-    auto verdict = vesk::test::holdRunToCatalogue(catalogue, run.lines, run.status);
+    auto verdict = vesk::test::holdRunToCatalogue(catalogue, run.lines, run.status, run.passedOnARerun);
     problems.insert(problems.end(), verdict.problems.begin(), verdict.problems.end());
 
     for (const auto& problem : problems) std::cout << problem << "\n";

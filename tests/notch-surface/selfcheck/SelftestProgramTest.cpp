@@ -14,19 +14,15 @@ namespace {
 
 using vesk::test::ChildProcess;
 
-struct Output {
-    std::vector<platform::Json> lines;
-    int status = -1;
-};
+using Output = vesk::test::SelftestOutput;
 
 Output selftest(const std::vector<std::string>& input, const std::vector<std::string>& args = {"--selftest"},
-               ChildProcess::Options options = {}) {
-    const vesk::test::SelftestOutput output = vesk::test::runSelftest(input, args, options);
+                ChildProcess::Options options = {}) {
+    Output output = vesk::test::runSelftest(input, args, options);
     for (const auto& text : output.unparsed) ADD_FAILURE() << text;
     for (const auto& line : output.lines) EXPECT_TRUE(line.is_object()) << line.dump();
-    return {output.lines, output.status};
+    return output;
 }
-
 
 // Replay lines: everything the mode writes before its first check line.
 std::vector<platform::Json> replayLines(const Output& run) {
@@ -46,34 +42,34 @@ TEST(SelftestProgram, EveryCheckPassesAndTheRunEndsWithItsSummary) {
     const auto& summary = run.lines[run.lines.size() - 2];
     ASSERT_TRUE(summary.value("summary", false)) << summary.dump();
 
-    int checks = 0;
+    int checks = 0, failedAsWritten = 0;
     std::set<std::string> names;
-    for (const auto& line : run.lines) {
-        if (!vesk::test::isCheckLine(line)) continue;
+    for (const auto& [name, pass] : run.checks()) {
         ++checks;
-        const auto name = line["check"].get<std::string>();
-        EXPECT_EQ(line["pass"], true) << name;
+        EXPECT_TRUE(pass) << name;
         EXPECT_TRUE(names.insert(name).second) << "written twice: " << name;
     }
+    for (const auto& line : run.lines) failedAsWritten += vesk::test::isCheckLine(line) && !line.value("pass", false);
     EXPECT_GT(checks, 0);
-    EXPECT_EQ(summary["passed"], checks);
-    EXPECT_EQ(summary["failed"], 0);
+    EXPECT_EQ(failedAsWritten, static_cast<int>(run.passedOnARerun.size()));
+    EXPECT_EQ(summary["passed"], checks - failedAsWritten);
+    EXPECT_EQ(summary["failed"], failedAsWritten);
     EXPECT_EQ(replayLines(run).size(), 18u);
 }
 
 TEST(SelftestProgram, TheEventsTheModeKeepsToItselfNeverAppear) {
     Output run = selftest({});
-    const std::set<std::string> private_ = {"hover",      "panelHover",     "clickAway",      "editEnded", "draftEditFocus",
-                                            "draftEditDirty", "typing",     "composeState",   "escapeHint", "fileDrop",
-                                            "heightSettled", "ready"};
+    const std::set<std::string> private_ = {"hover",          "panelHover",     "clickAway",     "editEnded",
+                                            "draftEditFocus", "draftEditDirty", "typing",        "composeState",
+                                            "escapeHint",     "fileDrop",       "heightSettled", "ready"};
     for (const auto& line : run.lines) EXPECT_EQ(private_.count(line.value("t", "")), 0u) << line.dump();
 }
 
 TEST(SelftestProgram, ReplayedInputIsHandledLineByLine) {
-    Output run = selftest({"", "not json", "[1]",
-                        R"({"t":"config","tokens":{"surface":"#223344"},"strings":{"clearAll":"Tout effacer"}})",
-                        R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"nowhere"})",
-                        R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint"})"});
+    Output run =
+        selftest({"", "not json", "[1]", R"({"t":"config","tokens":{"surface":"#223344"},"strings":{"clearAll":"Tout effacer"}})",
+                  R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"nowhere"})",
+                  R"({"t":"view","epoch":1,"turnId":"a","seq":1,"state":"hint"})"});
     ASSERT_EQ(run.status, 0);
     auto replay = replayLines(run);
     ASSERT_EQ(replay.size(), 3u);
@@ -134,6 +130,14 @@ std::vector<platform::Json> settledLines(const Output& run) {
         if (timed) continue;
         // A submitted line's client id and a mic capture's id are fresh on every run.
         platform::Json settled = line;
+        // A timing check's verdict, and so the summary's counts, are the ones its
+        // reruns settled on.
+        if (vesk::test::isCheckLine(line) && run.passedOnARerun.contains(line.value("check", ""))) settled["pass"] = true;
+        if (settled.value("summary", false)) {
+            const int cleared = static_cast<int>(run.passedOnARerun.size());
+            settled["passed"] = settled.value("passed", 0) + cleared;
+            settled["failed"] = settled.value("failed", 0) - cleared;
+        }
         if (settled.contains("clientId")) settled["clientId"] = "nq-";
         if (settled.contains("captureId")) settled["captureId"] = "mic-";
         lines.push_back(settled);

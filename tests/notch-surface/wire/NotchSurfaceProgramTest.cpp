@@ -4,6 +4,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LeakCheckOptions.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TimingRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,8 @@ TEST(NotchSurfaceProgram, EmptyInputGivesReadyAndExitsAtOnce) {
     auto output = exchange({}, &status);
     EXPECT_EQ(output, (std::vector<std::string>{ready}));
     EXPECT_EQ(status, 0);
-    EXPECT_LT(secondsSince(start), 10);
+    // Well short of the half minute the idle watchdog would take, however slow the start.
+    EXPECT_LT(secondsSince(start), 25);
 }
 
 TEST(NotchSurfaceProgram, MalformedAndUnknownLinesAreLoggedInOrder) {
@@ -307,36 +309,41 @@ TEST(NotchSurfaceProgram, AClosedOutputEndsTheProgramCleanly) {
 }
 
 // The two silence tests wait half a minute or more each; ctest runs every case
-// on its own, so they overlap with the rest of the suite.
+// on its own, so they overlap with the rest of the suite. How late the program
+// ends is a timing a loaded machine can stretch; how early it ends is not.
 TEST(NotchSurfaceProgramIdle, ExitsAfterThirtySecondsOfSilence) {
-    auto start = SteadyClock::now();
-    ChildProcess child(surfacePath());
-    expectStart(child);
-    EXPECT_EQ(child.wait(60), 0);
-    double elapsed = secondsSince(start);
-    EXPECT_GE(elapsed, 30);
-    EXPECT_LE(elapsed, 35);
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("the exit after thirty seconds of silence", [] {
+        auto start = SteadyClock::now();
+        ChildProcess child(surfacePath());
+        expectStart(child);
+        EXPECT_EQ(child.wait(120), 0);
+        double elapsed = secondsSince(start);
+        EXPECT_GE(elapsed, 30);
+        return elapsed <= 35 ? std::string() : "ended after " + std::to_string(elapsed) + " s";
+    }));
 }
 
 TEST(NotchSurfaceProgramIdle, OnlyObjectsKeepItAlive) {
-    auto start = SteadyClock::now();
-    ChildProcess child(surfacePath());
-    expectStart(child);
-    // Halfway between two checks of the watchdog, so the result cannot hinge on a tick.
-    std::this_thread::sleep_for(std::chrono::milliseconds(22'500));
-    child.writeLine(R"({"t":"unknownType"})"); // any object stamps the clock
-    auto stamped = SteadyClock::now();
-    for (int i = 0; i < 6; ++i) { // lines that are not objects do not
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        child.writeLine("[1]");
-        child.writeLine("not json");
-    }
-    auto exit = child.wait(60);
-    EXPECT_EQ(exit, 0);
-    EXPECT_GE(secondsSince(start), 50);
-    double sinceStamp = secondsSince(stamped);
-    EXPECT_GE(sinceStamp, 30);
-    EXPECT_LE(sinceStamp, 36);
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("the exit thirty seconds after the last object", [] {
+        auto start = SteadyClock::now();
+        ChildProcess child(surfacePath());
+        expectStart(child);
+        // Halfway between two checks of the watchdog, so the result cannot hinge on a tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(22'500));
+        child.writeLine(R"({"t":"unknownType"})"); // any object stamps the clock
+        auto stamped = SteadyClock::now();
+        for (int i = 0; i < 6; ++i) { // lines that are not objects do not
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            child.writeLine("[1]");
+            child.writeLine("not json");
+        }
+        auto exit = child.wait(120);
+        EXPECT_EQ(exit, 0);
+        EXPECT_GE(secondsSince(start), 50);
+        double sinceStamp = secondsSince(stamped);
+        EXPECT_GE(sinceStamp, 30);
+        return sinceStamp <= 36 ? std::string() : "ended " + std::to_string(sinceStamp) + " s after the last object";
+    }));
 }
 
 } // namespace

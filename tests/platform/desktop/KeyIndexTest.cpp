@@ -1,7 +1,11 @@
+#include "platform/desktop/DescriptionLoader.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/DesktopModel.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
 
 namespace platform::desktop {
 namespace {
@@ -76,6 +80,43 @@ TEST(KeyIndex, ChangesThroughTheDesktopAreSeen) {
     EXPECT_TRUE(desktop.workspace().application(200));
     EXPECT_FALSE(desktop.workspace().parentPid(1105));
     EXPECT_EQ(desktop.workspace().parentPid(2105), 105);
+}
+
+// `windows` windows, ten to an application, every one of them named in the
+// window order.
+std::string describedWindows(int windows) {
+    std::string apps, order;
+    for (int number = 1; number <= windows; ++number) {
+        if (number % 10 == 1) {
+            if (number > 1) apps += "]},";
+            apps += R"({"pid":)" + std::to_string(5'000'000 + number) + R"(,"windows":[)";
+        } else {
+            apps += ',';
+        }
+        apps += R"({"number":)" + std::to_string(number) + R"(,"bounds":{"x":0,"y":0,"width":10,"height":10}})";
+        order += (number > 1 ? "," : "") + std::to_string(windows + 1 - number);
+    }
+    return R"({"apps":[)" + apps + R"(]}],"windowOrder":[)" + order + "]}";
+}
+
+std::size_t recordsReadLoading(int windows) {
+    auto loaded = loadDescriptionText(describedWindows(windows), "windows.json", ".");
+    if (auto* error = std::get_if<DescriptionError>(&loaded)) {
+        ADD_FAILURE() << error->message();
+        return 0;
+    }
+    const DesktopModel& model = std::get<DesktopModel>(loaded);
+    EXPECT_EQ(model.windows.size(), static_cast<std::size_t>(windows));
+    return model.lookupRecordsRead();
+}
+
+// Loading checks every application's pid and every window the order names: each
+// check reads a record or two, never a walk of all the records before it.
+TEST(KeyIndex, ALoadsLookUpsReadRecordsInProportionToTheWindows) {
+    const std::size_t some = recordsReadLoading(2'000), tenTimesMore = recordsReadLoading(20'000);
+    EXPECT_GT(some, 0u);
+    EXPECT_LE(some, 8u * 2'000) << "records read per window";
+    EXPECT_LE(tenTimesMore, 12 * some) << "ten times the windows, " << tenTimesMore << " records read against " << some;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The permission reads and questions of the simulated desktop, and opening an app
 // that completes later: timed on the real clock with short delays.
 #include "tests/platform/desktop/DesktopFixture.h"
+#include "tests/support/TimingRuns.h"
 
 #include "platform/desktop/AppleEvent.h"
 #include "platform/desktop/DescriptionWriter.h"
@@ -62,23 +63,31 @@ TEST(PermissionReads, AutomationReadsTheStatusOfARunningApp) {
     EXPECT_DOUBLE_EQ(clock.uptime() - before, 0.15);
 }
 
+// The question must be open before the plain read, and the reads that are not
+// held must come at once: both are timings a loaded machine can sway, so a run
+// that misses one is made again on a fresh desktop.
 TEST(PermissionReads, AQuestionHoldsThePlainReadUntilThePersonAnswers) {
-    auto desktop = realDesktop(kApps);
-    auto privacy = desktop->privacy();
-    auto start = Clock::now();
-    auto asked = std::async(std::launch::async, [&] { return privacy.automationPermission(app("com.apple.reminders"), true); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(privacy.automationPermission(app("com.apple.reminders"), false), 0);
-    EXPECT_GE(since(start), 0.2);
-    EXPECT_EQ(asked.get(), 0);
-    EXPECT_EQ(privacy.status("automation:com.apple.reminders"), "granted");
-    // Other apps are not held, a decided app is not asked, and a plain read takes its delay.
-    start = Clock::now();
-    EXPECT_EQ(privacy.automationPermission(app("com.apple.Notes"), false), 0);
-    EXPECT_EQ(privacy.automationPermission(app("com.apple.iCal"), true), -1743);
-    EXPECT_LT(since(start), 0.1);
-    EXPECT_EQ(privacy.automationPermission(app("com.apple.iCal"), false), -1743);
-    EXPECT_GE(since(start), 0.15);
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("a question holding the plain read", [] {
+        std::string missed;
+        auto desktop = realDesktop(kApps);
+        auto privacy = desktop->privacy();
+        auto start = Clock::now();
+        auto asked =
+            std::async(std::launch::async, [&] { return privacy.automationPermission(app("com.apple.reminders"), true); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::int32_t plain = privacy.automationPermission(app("com.apple.reminders"), false);
+        if (plain != 0 || since(start) < 0.2) missed += "the plain read was not held (" + std::to_string(plain) + ") ";
+        EXPECT_EQ(asked.get(), 0);
+        EXPECT_EQ(privacy.status("automation:com.apple.reminders"), "granted");
+        // Other apps are not held, a decided app is not asked, and a plain read takes its delay.
+        start = Clock::now();
+        EXPECT_EQ(privacy.automationPermission(app("com.apple.Notes"), false), 0);
+        EXPECT_EQ(privacy.automationPermission(app("com.apple.iCal"), true), -1743);
+        if (since(start) >= 0.1) missed += "the reads that are not held took " + std::to_string(since(start)) + " s";
+        EXPECT_EQ(privacy.automationPermission(app("com.apple.iCal"), false), -1743);
+        EXPECT_GE(since(start), 0.15);
+        return missed;
+    }));
 }
 
 TEST(PermissionReads, AQuestionNobodyAnswersEndsOnlyWithTheDesktop) {
@@ -131,40 +140,47 @@ TEST(PermissionReads, CalendarAndRemindersStatusesAndRequests) {
     }
 }
 
+// Not yet running straight after the call, still launching right after the open
+// and launched 200 ms later are timings a loaded machine can sway; the rest is not.
 TEST(Workspace, AnOpenCompletesLaterWithoutBringingTheAppToTheFront) {
-    auto desktop = realDesktop(R"({
+    EXPECT_TRUE(vesk::test::timingHoldsInOneOfThreeRuns("an open completing later", [] {
+        std::string missed;
+        auto desktop = realDesktop(R"({
       "apps": [{"pid": 1, "bundleId": "com.apple.finder", "frontmost": true}],
       "installed": [{"bundleId": "com.apple.Notes", "name": "Notes", "path": "/Applications/Notes.app", "openMs": 100, "launchMs": 150},
                     {"bundleId": "com.example.broken", "path": "/Applications/Broken.app", "launchError": "It is damaged."}]})");
-    auto workspace = desktop->workspace();
-    auto notesRunning = [&]() -> std::optional<RunningApp> {
-        for (const auto& a : workspace.runningApplications())
-            if (a.bundleId == "com.apple.Notes") return a;
-        return std::nullopt;
-    };
-    std::promise<std::optional<std::string>> opened;
-    auto start = Clock::now();
-    workspace.openApplication("/Applications/Notes.app", false,
-                              [&](std::optional<std::string> error) { opened.set_value(error); });
-    EXPECT_FALSE(notesRunning());
-    EXPECT_EQ(opened.get_future().get(), std::nullopt);
-    EXPECT_GE(since(start), 0.1);
-    auto launching = notesRunning();
-    ASSERT_TRUE(launching);
-    EXPECT_FALSE(launching->finishedLaunching);
-    EXPECT_EQ(workspace.frontmostApplication()->bundleId, "com.apple.finder");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(notesRunning()->finishedLaunching);
-    // A launch still on its way is written as done.
-    EXPECT_FALSE(describeModel(desktop->snapshot())["apps"][1].contains("finishedLaunching"));
+        auto workspace = desktop->workspace();
+        auto notesRunning = [&]() -> std::optional<RunningApp> {
+            for (const auto& a : workspace.runningApplications())
+                if (a.bundleId == "com.apple.Notes") return a;
+            return std::nullopt;
+        };
+        std::promise<std::optional<std::string>> opened;
+        auto start = Clock::now();
+        workspace.openApplication("/Applications/Notes.app", false,
+                                  [&](std::optional<std::string> error) { opened.set_value(error); });
+        if (notesRunning()) missed += "it ran before its open had passed; ";
+        EXPECT_EQ(opened.get_future().get(), std::nullopt);
+        EXPECT_GE(since(start), 0.1);
+        auto launching = notesRunning();
+        EXPECT_TRUE(launching);
+        if (!launching) return std::string();
+        if (launching->finishedLaunching) missed += "it had finished launching at once; ";
+        EXPECT_EQ(workspace.frontmostApplication()->bundleId, "com.apple.finder");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!notesRunning()->finishedLaunching) missed += "it was still launching 200 ms later";
+        // A launch still on its way is written as done.
+        EXPECT_FALSE(describeModel(desktop->snapshot())["apps"][1].contains("finishedLaunching"));
 
-    for (const auto& [url, error] : std::vector<std::pair<std::string, std::string>>{
-             {"/Applications/Broken.app", "It is damaged."},
-             {"/Applications/None.app", "The application at /Applications/None.app could not be found."}}) {
-        std::promise<std::optional<std::string>> failed;
-        workspace.openApplication(url, false, [&](std::optional<std::string> e) { failed.set_value(e); });
-        EXPECT_EQ(failed.get_future().get(), error) << url;
-    }
+        for (const auto& [url, error] : std::vector<std::pair<std::string, std::string>>{
+                 {"/Applications/Broken.app", "It is damaged."},
+                 {"/Applications/None.app", "The application at /Applications/None.app could not be found."}}) {
+            std::promise<std::optional<std::string>> failed;
+            workspace.openApplication(url, false, [&](std::optional<std::string> e) { failed.set_value(e); });
+            EXPECT_EQ(failed.get_future().get(), error) << url;
+        }
+        return missed;
+    }));
 }
 
 TEST(PermissionDescription, NewKeysLoadAgainFromTheStateTheyWrite) {

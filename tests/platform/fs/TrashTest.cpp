@@ -109,6 +109,31 @@ TEST_F(TrashTest, AnItemTheUserMayNotMoveStaysAndSaysWhy) {
     EXPECT_EQ(readFile(work / "locked/item"), "x");
 }
 
+// However many items of one name the trash holds, finding a free number looks at
+// a few dozen names, never at every one of them.
+TEST(TrashFreeName, ManyItemsOfOneNameCostAFewDozenLooks) {
+    struct Case {
+        int taken; // names 1 to `taken` are held
+        int looksAtMost;
+    } cases[] = {{0, 1}, {1, 3}, {2, 4}, {1'000, 25}, {100'000, 40}};
+    for (const auto& c : cases) {
+        int looks = 0;
+        const int number = platform::freeTrashNumber([&](int n) {
+            ++looks;
+            return n > c.taken;
+        });
+        EXPECT_EQ(number, c.taken + 1) << c.taken;
+        EXPECT_LE(looks, c.looksAtMost) << c.taken;
+    }
+    // A free number inside the run serves as well as one past it.
+    const int number = platform::freeTrashNumber([](int n) { return n == 5'000 || n > 100'000; });
+    EXPECT_TRUE(number == 5'000 || number == 100'001) << number;
+    // With every number held the search ends, still after a few dozen looks.
+    int looks = 0;
+    EXPECT_EQ(platform::freeTrashNumber([&](int) { return ++looks, false; }), 0);
+    EXPECT_LE(looks, 40);
+}
+
 TEST_F(TrashTest, ARestorePlaceOtherThanTheItemsOwnIsRecorded) {
     writeFile(work / "held", "previous");
     auto answer = platform::moveToTrash(work / "held", 0, work / "notes.txt");

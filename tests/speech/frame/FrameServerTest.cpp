@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
 
@@ -60,10 +61,10 @@ std::string header(std::int64_t samples) { return "{\"t\":\"segment\",\"id\":1,\
 // The server takes from its input only what it serves: after "shutdown" the
 // rest of a shared input is still there for whoever reads it next.
 TEST(FrameServer, ReadsNothingPastTheLastLineItServes) {
-    char name[] = "/tmp/vesk-frames-XXXXXX";
-    int fd = mkstemp(name);
+    std::string name = std::filesystem::temp_directory_path().string() + "/vesk-frames-XXXXXX";
+    int fd = mkstemp(name.data());
     ASSERT_GE(fd, 0);
-    unlink(name);
+    unlink(name.c_str());
     std::string bytes = {'\x00', '\x40', '\x00', '\x40'};
     std::string input = header(2) + bytes + "{\"t\":\"shutdown\"}\n" + "the rest";
     ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));

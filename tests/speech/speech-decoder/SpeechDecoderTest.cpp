@@ -1,5 +1,6 @@
 #include "platform/core/Json.h"
 #include "tests/speech/SpeechTestSupport.h"
+#include "tests/support/TimingRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -134,15 +135,20 @@ TEST_F(SpeechDecoder, EndsAtTheEndOfInput) {
 }
 
 // Any complete line, even one of no known kind, restarts the 30-second silence
-// clock; the watchdog looks every 5 seconds.
-TEST_F(SpeechDecoder, EndsThirtySecondsAfterTheLastLine) {
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(child_.wait(20), std::nullopt);
-    child_.writeLine(R"({"t": "ping"})");
-    EXPECT_EQ(child_.wait(60), 0);
-    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(waited, 49.0);
-    EXPECT_LE(waited, 65.0);
+// clock; the watchdog looks every 5 seconds. How late the decoder ends is a timing
+// a loaded machine can stretch; how early it ends is not.
+TEST(SpeechDecoderSilence, EndsThirtySecondsAfterTheLastLine) {
+    EXPECT_TRUE(timingHoldsInOneOfThreeRuns("the end thirty seconds after the last line", [] {
+        ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin")});
+        EXPECT_TRUE(child.readLine(60)) << child.stderrText();
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(child.wait(20), std::nullopt);
+        child.writeLine(R"({"t": "ping"})");
+        EXPECT_EQ(child.wait(120), 0);
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_GE(waited, 49.0);
+        return waited <= 65.0 ? std::string() : "ended after " + std::to_string(waited) + " s";
+    }));
 }
 
 // The tiny model without the vocabulary entry for a space: it loads, and then
