@@ -69,13 +69,12 @@ HandsCheckAhead::Answer HandsCheckAhead::check(const File& file, HandsGeneration
     return check(file, generation, HandsWatch::create(file.source));
 }
 
-HandsCheckAhead::Answer HandsCheckAhead::check(const File& file, HandsGeneration generation,
-                                               std::unique_ptr<HandsWatch> watch) {
+HandsCheckAhead::Answer HandsCheckAhead::check(const File& file, HandsGeneration generation, std::unique_ptr<HandsWatch> watch) {
     Answer answer;
     answer.watch = std::move(watch);
     try {
-        answer.verdict = handsCheckOriginal(file.source, file.before, file.landed, file.loss, file.hadInvisible, generation,
-                                            &answer.reading);
+        answer.verdict =
+            handsCheckOriginal(file.source, file.before, file.landed, file.loss, file.hadInvisible, generation, &answer.reading);
     } catch (...) {
         // A check that could not be made proves nothing: the source stays.
         answer.verdict = HandsCheck::unreadable(false);
@@ -103,8 +102,7 @@ bool HandsCheckAhead::claimLarge(std::size_t& index) {
     for (;;) {
         if (next >= large_.size()) return false;
         std::size_t taken = taken_.load(std::memory_order_acquire);
-        if (large_[next] >= taken + largeReach || next >= largeTaken_.load(std::memory_order_acquire) + largeAhead)
-            return false;
+        if (large_[next] >= taken + largeReach || next >= largeTaken_.load(std::memory_order_acquire) + largeAhead) return false;
         if (nextLarge_.compare_exchange_weak(next, next + 1)) break;
     }
     index = large_[next];

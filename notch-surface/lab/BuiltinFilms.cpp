@@ -70,8 +70,8 @@ void composeFilms(std::vector<Json>& films) {
         "queued-lands", 600,
         labArray(Film::view("a", Film::streamingAsk()), Film::focus(), Film::type("and what time is my first meeting tomorrow?")),
         labArray(Film::at(0, Film::view("a", Film::withQueued(Film::streamingAsk(), burst[1], "q1"))))));
-    for (auto [name, line] : {std::pair{"queued-submit", std::string_view(burst[1])},
-                              std::pair{"queued-submit-long", Film::queuedLong}}) {
+    for (auto [name, line] :
+         {std::pair{"queued-submit", std::string_view(burst[1])}, std::pair{"queued-submit-long", Film::queuedLong}}) {
         films.push_back(
             film(name, 650, labArray(Film::view("a", Film::streamingAsk()), Film::focus(), Film::type(line)),
                  labArray(Film::at(0, Film::enter()), Film::atFrame(5, Film::ackEnter()),

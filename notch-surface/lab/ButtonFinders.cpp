@@ -19,7 +19,8 @@ void collect(platform::View& view, const std::function<bool(const FirstMouseButt
 } // namespace
 
 void collectSend(platform::View& view, std::vector<FirstMouseButton*>& into) {
-    collect(view, [](const FirstMouseButton& button) { return button.attributedTitle().string() == "Send"; }, into);
+    collect(
+        view, [](const FirstMouseButton& button) { return button.attributedTitle().string() == "Send"; }, into);
 }
 
 void collectRowButtons(platform::View& view, std::vector<FirstMouseButton*>& into) {

@@ -66,7 +66,8 @@ std::vector<Json> liveAndStatus() {
             Film::at(330, Film::cmpView("r", "dormant",
                                         Film::cmp("status", {{"status", status("callEnded", "Call ended 0:53 · 1 done")}}))))));
     Json working = Film::cmp("status", {{"status", status("working", "Setting a reminder…")}, {"face", "working"}});
-    Json done = Film::cmp("status", {{"status", status("done", "✓ Reminder set Tomorrow 9:00 AM")}, {"face", "done"}, {"happy", true}});
+    Json done =
+        Film::cmp("status", {{"status", status("done", "✓ Reminder set Tomorrow 9:00 AM")}, {"face", "done"}, {"happy", true}});
     films.push_back(film("cmp-status-cross", 1200, labArray(Film::cmpView("w", "thinking", working)),
                          labArray(Film::at(0, Film::cmpView("w", "reply", done, {{"replyText", "Reminder set."}})),
                                   Film::at(700, Film::cmpView("r", "dormant", Film::cmp("rest", {{"unread", true}}))))));
@@ -113,17 +114,17 @@ const Json& FilmLab::cmpKeys() {
 }
 
 const Json& FilmLab::cmpChat() {
-    static const Json payload = {
-        {"transcript", restingQuestion},
-        {"replyText", "Marta is free Thursday 9-11 and Friday after 2. Want me to hold Thursday at 9?"},
-        {"typeRow", true},
-        {"mic", true}};
+    static const Json payload = {{"transcript", restingQuestion},
+                                 {"replyText", "Marta is free Thursday 9-11 and Friday after 2. Want me to hold Thursday at 9?"},
+                                 {"typeRow", true},
+                                 {"mic", true}};
     return payload;
 }
 
 const Json& FilmLab::cmpCards() {
-    static const Json cards = Json::array({card("working", "Moving your 3 PM with Marta", "Checking her calendar", "", ""),
-                                           card("done", "Draft to Jonas on Lisbon's budget", "Ready for you to send", "doc", "Review")});
+    static const Json cards =
+        Json::array({card("working", "Moving your 3 PM with Marta", "Checking her calendar", "", ""),
+                     card("done", "Draft to Jonas on Lisbon's budget", "Ready for you to send", "doc", "Review")});
     return cards;
 }
 

@@ -23,8 +23,7 @@ constexpr double labelOpacity = 0.6;
 
 // The face view as the surface would show it, with its dot and badge, drawn
 // into the sheet without being placed in any window.
-void drawFaceView(platform::GraphicsContext& context, const std::shared_ptr<VeskFaceAsset>& asset,
-                  const platform::Rect& frame) {
+void drawFaceView(platform::GraphicsContext& context, const std::shared_ptr<VeskFaceAsset>& asset, const platform::Rect& frame) {
     VeskFaceView view(frame);
     view.asset = asset;
     view.unread = true;
@@ -35,8 +34,7 @@ void drawFaceView(platform::GraphicsContext& context, const std::shared_ptr<Vesk
     context.restore();
 }
 
-void paintSheet(platform::GraphicsContext& context, const FaceSheetLayout& layout,
-                const std::shared_ptr<VeskFaceAsset>& asset) {
+void paintSheet(platform::GraphicsContext& context, const FaceSheetLayout& layout, const std::shared_ptr<VeskFaceAsset>& asset) {
     platform::Size size = layout.sheetSize();
     context.fillRect({0, 0, size.width, size.height}, platform::Color::black());
     const platform::Font font = platform::Font::system(FaceSheetLayout::labelPoints);
@@ -58,7 +56,8 @@ void renderFaceSheet(SnapshotRun& run) {
     const std::shared_ptr<VeskFaceAsset> asset = view.faceAsset;
     const FaceSheetLayout layout = FaceSheetLayout::of(*asset);
     const std::string file(sheetFile);
-    if (!writeLabSheet(run, file, layout.sheetSize(), [&](platform::GraphicsContext& context) { paintSheet(context, layout, asset); }))
+    if (!writeLabSheet(run, file, layout.sheetSize(),
+                       [&](platform::GraphicsContext& context) { paintSheet(context, layout, asset); }))
         return;
     emit({{"t", "snapshot"}, {"file", file}, {"faces", layout.labels.size()}, {"dir", asset->dir}});
 }

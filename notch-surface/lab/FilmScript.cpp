@@ -15,8 +15,7 @@ double msToFrame(double ms) { return std::round(ms / 1000 * FilmLab::fps); }
 
 // A name that would put a film's files outside the film folder, or hide them.
 bool unsafeName(std::string_view name) {
-    return name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos ||
-           name.starts_with(".");
+    return name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos || name.starts_with(".");
 }
 
 bool beyondAMinute(double frame) { return !std::isfinite(frame) || frame > FilmLab::maxFrame; }

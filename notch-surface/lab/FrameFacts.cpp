@@ -273,8 +273,7 @@ FilmLab::Facts FilmLab::facts(std::int64_t k, const std::vector<std::string>& ev
     if (!events.empty()) json["events"] = events;
 
     // The groups, each under its condition.
-    if (layout.controls.contains("workingLine") || layout.controls.contains("thinkingText") ||
-        surface.reader().pendingRowView) {
+    if (layout.controls.contains("workingLine") || layout.controls.contains("thinkingText") || surface.reader().pendingRowView) {
         addWorkingLine(surface, json);
     }
     if (fx.box) {

@@ -37,14 +37,13 @@ Json meetingCard(const JoinCard& card) {
 
 void keycapJoinGapStudies(SnapshotRun& run) {
     pushMaterial(run, NotchMaterial::solid, false);
-    for (auto [n, file] : {Numbered{6, "E5-A-hairline.png"}, Numbered{7, "E5-B-filled.png"}, Numbered{8, "E5-C-shadowed-key.png"}})
+    for (auto [n, file] :
+         {Numbered{6, "E5-A-hairline.png"}, Numbered{7, "E5-B-filled.png"}, Numbered{8, "E5-C-shadowed-key.png"}})
         r5Scene(run, file, {{"_esc", n}}, numberedTurn("e5", n));
-    for (const JoinCard& card : {JoinCard{"J5-A-short.png", "j5a1", false, 3, 60, -1},
-                                 JoinCard{"J5-A-long.png", "j5a2", true, 3, 130, -1},
-                                 JoinCard{"J5-B-short.png", "j5b1", false, 4, 60, 1},
-                                 JoinCard{"J5-B-long-top.png", "j5b2", true, 4, 130, 0},
-                                 JoinCard{"J5-B-long-center.png", "j5b3", true, 4, 130, 1},
-                                 JoinCard{"J5-B-long-bottom.png", "j5b4", true, 4, 130, 2}})
+    for (const JoinCard& card :
+         {JoinCard{"J5-A-short.png", "j5a1", false, 3, 60, -1}, JoinCard{"J5-A-long.png", "j5a2", true, 3, 130, -1},
+          JoinCard{"J5-B-short.png", "j5b1", false, 4, 60, 1}, JoinCard{"J5-B-long-top.png", "j5b2", true, 4, 130, 0},
+          JoinCard{"J5-B-long-center.png", "j5b3", true, 4, 130, 1}, JoinCard{"J5-B-long-bottom.png", "j5b4", true, 4, 130, 2}})
         viewScene(run, card.file, card.turn, "notif", meetingCard(card));
     for (auto [n, file] : {Numbered{0, "G-A-current.png"}, Numbered{8, "G-B-plus8.png"}, Numbered{16, "G-C-plus16.png"}})
         r5Scene(run, file, n >= 1 ? Json{{"_gap", n}} : Json::object(), numberedTurn("g5", n));

@@ -23,8 +23,8 @@ platform::Json merged(platform::Json base, const platform::Json& extra) {
 }
 
 platform::Json labHistory() {
-    return platform::Json::array({{{"who", "user"}, {"text", "Hey, are you there?"}},
-                                  {{"who", "vesk"}, {"text", "Yep, I'm here. What do you need?"}}});
+    return platform::Json::array(
+        {{{"who", "user"}, {"text", "Hey, are you there?"}}, {{"who", "vesk"}, {"text", "Yep, I'm here. What do you need?"}}});
 }
 
 platform::Json paidHistory() {
@@ -73,12 +73,8 @@ platform::Json labConfig(platform::Json tokens) {
 }
 
 platform::Json geometryMessage(int displayId, double notchX, double notchWidth, double notchHeight, double w, double h) {
-    return {{"t", "geometry"},
-            {"displayId", displayId},
-            {"notchX", notchX},
-            {"notchWidth", notchWidth},
-            {"notchHeight", notchHeight},
-            {"screen", {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}}}};
+    return {{"t", "geometry"},          {"displayId", displayId},     {"notchX", notchX},
+            {"notchWidth", notchWidth}, {"notchHeight", notchHeight}, {"screen", {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}}}};
 }
 
 namespace {

@@ -22,7 +22,8 @@ platform::Rect LogoContactSheet::smallRect(std::size_t column, int light) {
             smallSide};
 }
 
-void LogoContactSheet::paint(platform::GraphicsContext& context, const VeskMotionAsset& logo, const std::vector<double>& moments) {
+void LogoContactSheet::paint(platform::GraphicsContext& context, const VeskMotionAsset& logo,
+                             const std::vector<double>& moments) {
     for (int light = 0; light < 2; ++light) {
         context.fillRect(band(light), light ? platform::Color::white() : platform::Color::black());
         for (std::size_t i = 0; i < moments.size(); ++i) {

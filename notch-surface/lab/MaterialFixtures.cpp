@@ -26,12 +26,9 @@ platform::Json materialPayload(const platform::Json& extra) {
 }
 
 platform::Json productionScene(const std::string&, const platform::Json& extra) {
-    return fixtures::merged({{"transcript", fixtures::labQuestion},
-                             {"replyText", fixtures::labReply},
-                             {"typeRow", true},
-                             {"_w", 580},
-                             {"_md", true}},
-                            extra);
+    return fixtures::merged(
+        {{"transcript", fixtures::labQuestion}, {"replyText", fixtures::labReply}, {"typeRow", true}, {"_w", 580}, {"_md", true}},
+        extra);
 }
 
 } // namespace notch

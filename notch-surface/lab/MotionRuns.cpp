@@ -25,7 +25,8 @@ using platform::Json;
 
 // Moments of the logo around the points where its motion can jump.
 constexpr double pirouetteBase = 30;
-constexpr std::array<double, 10> pirouetteOffsets = {0, 0.35, 0.36666666666666664, 0.7, 0.8, 1.3, 2.65, 2.6666666666666665, 3.18, 3.2};
+constexpr std::array<double, 10> pirouetteOffsets = {0,   0.35, 0.36666666666666664, 0.7,  0.8,
+                                                     1.3, 2.65, 2.6666666666666665,  3.18, 3.2};
 constexpr std::array<double, 10> expressionTimes = {0, 1.4, 4.4, 6.55, 10.9, 13.7, 16.7, 19.8, 20.6, 23.9};
 constexpr double loopSeamSlack = 0.001;
 constexpr double clipPoseShare = 0.35;
@@ -128,7 +129,8 @@ private:
             take(expressionTimes[k], "VESK-expression-" + material + "-" + twoDigits(k) + ".png");
         const double duration = logo_.duration();
         const std::array<double, 3> loop = {duration - loopSeamSlack, duration, duration + loopSeamSlack};
-        for (int k = 0; k < static_cast<int>(loop.size()); ++k) take(loop[k], "VESK-loop-seam-" + material + "-" + twoDigits(k) + ".png");
+        for (int k = 0; k < static_cast<int>(loop.size()); ++k)
+            take(loop[k], "VESK-loop-seam-" + material + "-" + twoDigits(k) + ".png");
         for (int k = 0; k < static_cast<int>(MotionParity::turnSeamTimes.size()); ++k)
             take(MotionParity::turnSeamTimes[k], "VESK-turn-seam-" + material + "-" + twoDigits(k) + ".png");
     }

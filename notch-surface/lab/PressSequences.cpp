@@ -17,15 +17,18 @@ namespace {
 using platform::Json;
 
 const std::array<const char*, 16> steps = {
-    "-1-send-before.png",     "-2-send-held.png",          "-3-expand-before.png",   "-4-expand-after.png",
-    "-5-scrolled-to-top.png", "-6-scrolled-to-bottom.png", "-7-collapse-after.png",  "-8-dismiss-before.png",
-    "-9-dismiss-held.png",    "-10-row-before.png",        "-11-row-held.png",       "-12-hover-before.png",
-    "-13-hover-own-ground.png", "-14-hover-then-held.png", "-15-hover-bare-target.png", "-16-hover-left.png"};
+    "-1-send-before.png",       "-2-send-held.png",          "-3-expand-before.png",      "-4-expand-after.png",
+    "-5-scrolled-to-top.png",   "-6-scrolled-to-bottom.png", "-7-collapse-after.png",     "-8-dismiss-before.png",
+    "-9-dismiss-held.png",      "-10-row-before.png",        "-11-row-held.png",          "-12-hover-before.png",
+    "-13-hover-own-ground.png", "-14-hover-then-held.png",   "-15-hover-bare-target.png", "-16-hover-left.png"};
 
 Json sendPayload() {
-    Json draft = {{"editable", true},          {"revision", 1},
-                  {"channel", "email"},        {"to", fixtures::colleague},
-                  {"subject", "Re: Q3 deck walkthrough"}, {"body", fixtures::draftBody}};
+    Json draft = {{"editable", true},
+                  {"revision", 1},
+                  {"channel", "email"},
+                  {"to", fixtures::colleague},
+                  {"subject", "Re: Q3 deck walkthrough"},
+                  {"body", fixtures::draftBody}};
     Json payload = {{"transcript", fixtures::pushAsk}, {"replyText", fixtures::draftOffer}};
     payload["draft"] = std::move(draft);
     payload["typeRow"] = true;

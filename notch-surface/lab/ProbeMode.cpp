@@ -24,8 +24,7 @@ std::vector<ServerWindow> serverList(const platform::WindowServer& server, std::
 void runProbe() {
     platform::RealClock clock;
     LabMachine machine(clock);
-    const Geometry measured =
-        probeGeometry(machine.application.mainScreen(), platform::desktop::systemVersion(machine.desktop));
+    const Geometry measured = probeGeometry(machine.application.mainScreen(), platform::desktop::systemVersion(machine.desktop));
     machine.surface.applyGeometry(measured, true);
     NotchWindow& window = SurfaceLabAccess::window(machine.surface);
     window.orderFrontRegardless();

@@ -16,8 +16,8 @@ Geometry probeGeometry(const std::optional<platform::desktop::Screen>& screen, p
     if (!screen) return geometry;
     geometry.screen = {0, 0, screen->frame.width, screen->frame.height};
     geometry.displayId = screen->id;
-    const bool housing = version.major >= notchedSince && screen->safeAreaTop > 0 && screen->auxiliaryTopLeft &&
-                         screen->auxiliaryTopRight;
+    const bool housing =
+        version.major >= notchedSince && screen->safeAreaTop > 0 && screen->auxiliaryTopLeft && screen->auxiliaryTopRight;
     if (!housing) return geometry;
     const double left = screen->frame.x;
     geometry.notchX = screen->auxiliaryTopLeft->maxX() - left;
@@ -34,10 +34,8 @@ std::optional<std::uint32_t> probeWindowId(std::int64_t windowNumber) {
 }
 
 platform::Json probeLine(const ProbeFacts& facts) {
-    platform::Json line = {{"t", "probe"},
-                           {"found", !facts.listed.empty()},
-                           {"windowNumber", facts.windowNumber},
-                           {"levelRaw", facts.levelRaw}};
+    platform::Json line = {
+        {"t", "probe"}, {"found", !facts.listed.empty()}, {"windowNumber", facts.windowNumber}, {"levelRaw", facts.levelRaw}};
     line["appkitFrame"] = rectJSON(facts.appkitFrame);
     line["geometry"] = {{"notchX", round1(facts.geometry.notchX)},
                         {"notchWidth", round1(facts.geometry.notchWidth)},

@@ -57,9 +57,7 @@ Json r5Payload(const Json& extra) {
     return fixtures::merged(std::move(payload), fixtures::merged(fixtures::rowPicksBright(), extra));
 }
 
-Json prodPayload(const Json& extra, const Text& reply, const Text& ask) {
-    return fixtures::merged(texts(ask, reply), extra);
-}
+Json prodPayload(const Json& extra, const Text& reply, const Text& ask) { return fixtures::merged(texts(ask, reply), extra); }
 
 void labReplyScene(SnapshotRun& run, const std::string& name, const Json& extra, bool history, const Text& reply,
                    const std::string& turn) {
@@ -71,8 +69,8 @@ void r3Scene(SnapshotRun& run, const std::string& name, const Json& extra, bool 
     replyScene(run, name, turn, r3Payload(extra, history, reply));
 }
 
-void r4Scene(SnapshotRun& run, const std::string& name, const Json& extra, const std::optional<Json>& history,
-             const Text& reply, const Text& ask, const std::string& turn) {
+void r4Scene(SnapshotRun& run, const std::string& name, const Json& extra, const std::optional<Json>& history, const Text& reply,
+             const Text& ask, const std::string& turn) {
     replyScene(run, name, turn, r4Payload(extra, history, reply, ask));
 }
 

@@ -48,8 +48,8 @@ void labReplyScene(SnapshotRun& run, const std::string& name, const Json& extra,
                    const std::string& turn);
 void r3Scene(SnapshotRun& run, const std::string& name, const Json& extra, bool history, const Text& reply,
              const std::string& turn);
-void r4Scene(SnapshotRun& run, const std::string& name, const Json& extra, const std::optional<Json>& history,
-             const Text& reply, const Text& ask, const std::string& turn);
+void r4Scene(SnapshotRun& run, const std::string& name, const Json& extra, const std::optional<Json>& history, const Text& reply,
+             const Text& ask, const std::string& turn);
 void r5Scene(SnapshotRun& run, const std::string& name, const Json& extra, const std::string& turn);
 void prodScene(SnapshotRun& run, const std::string& name, const Json& extra, const Text& reply, const Text& ask,
                const std::string& turn);

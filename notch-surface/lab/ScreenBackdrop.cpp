@@ -66,8 +66,8 @@ void wallpaper(platform::GraphicsContext& context) {
     const double w = FullScreenFrame::screenW, h = FullScreenFrame::screenH;
     const double dx = std::cos(angle), dy = -std::sin(angle); // y down
     const double half = (w * std::fabs(dx) + h * std::fabs(dy)) / 2;
-    auto gradient = platform::Gradient::make(
-        {Color::rgb(0.09, 0.13, 0.36), Color::rgb(0.16, 0.35, 0.66), Color::rgb(0.36, 0.30, 0.62)});
+    auto gradient =
+        platform::Gradient::make({Color::rgb(0.09, 0.13, 0.36), Color::rgb(0.16, 0.35, 0.66), Color::rgb(0.36, 0.30, 0.62)});
     context.save();
     context.clipToRect({0, 0, w, h});
     context.drawLinearGradient(*gradient, {w / 2 - dx * half, h / 2 - dy * half}, {w / 2 + dx * half, h / 2 + dy * half}, true);
@@ -79,9 +79,10 @@ void glows(platform::GraphicsContext& context) {
         Color color;
         double x, y, side;
     };
-    for (const Glow& glow : {Glow{Color::rgb(0.98, 0.55, 0.22, 0.34), 290, 690, 430}, Glow{Color::rgb(0.92, 0.26, 0.52, 0.30), 605, 647, 330},
-                             Glow{Color::rgb(0.20, 0.85, 0.86, 0.26), 795, 660, 480}, Glow{Color::rgb(0.62, 0.40, 0.95, 0.26), 510, 570, 260},
-                             Glow{Color::rgb(0.99, 0.80, 0.35, 0.20), 1100, 450, 380}, Glow{Color::rgb(0.30, 0.55, 0.98, 0.22), -60, 160, 520}})
+    for (const Glow& glow :
+         {Glow{Color::rgb(0.98, 0.55, 0.22, 0.34), 290, 690, 430}, Glow{Color::rgb(0.92, 0.26, 0.52, 0.30), 605, 647, 330},
+          Glow{Color::rgb(0.20, 0.85, 0.86, 0.26), 795, 660, 480}, Glow{Color::rgb(0.62, 0.40, 0.95, 0.26), 510, 570, 260},
+          Glow{Color::rgb(0.99, 0.80, 0.35, 0.20), 1100, 450, 380}, Glow{Color::rgb(0.30, 0.55, 0.98, 0.22), -60, 160, 520}})
         disc(context, fromBottom(glow.x, glow.y, glow.side, glow.side), glow.color);
 }
 
@@ -128,7 +129,8 @@ MenuBarPlaces menuBarPlaces(const std::optional<platform::Size>& logoSize) {
     MenuBarPlaces places;
     double x = leftInset;
     if (logoSize) {
-        places.logo = Rect{leftInset, FullScreenFrame::screenH - menuMiddle - logoSize->height / 2, logoSize->width, logoSize->height};
+        places.logo =
+            Rect{leftInset, FullScreenFrame::screenH - menuMiddle - logoSize->height / 2, logoSize->width, logoSize->height};
         x += logoSize->width + 17;
     }
     places.nameX = x;

@@ -22,9 +22,7 @@ namespace {
 constexpr int labEpoch = 1;
 constexpr std::string_view layoutsFile = "_layouts.json";
 
-bool isHistoryCallRow(const std::string& key) {
-    return key.starts_with("hist.") && key.find(".call") != std::string::npos;
-}
+bool isHistoryCallRow(const std::string& key) { return key.starts_with("hist.") && key.find(".call") != std::string::npos; }
 
 // A bitmap of the canvas's pixels; none, after `allocLine`, when the canvas has
 // no pixels or they cannot be had.
@@ -70,8 +68,8 @@ void SnapshotRun::feedWaves(const std::string& turn, int count) {
     }
 }
 
-std::optional<platform::Bitmap> SnapshotRun::captureView(const std::optional<SceneCanvas>& canvas,
-                                                         const std::string& allocLine, const std::string& ctxLine) {
+std::optional<platform::Bitmap> SnapshotRun::captureView(const std::optional<SceneCanvas>& canvas, const std::string& allocLine,
+                                                         const std::string& ctxLine) {
     auto capture = canvasBitmap(canvas, allocLine);
     if (!capture) return std::nullopt;
     platform::GraphicsContext context(*capture, SceneCanvas::scale);

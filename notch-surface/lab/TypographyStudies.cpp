@@ -20,8 +20,7 @@ Json meetingCard() { return {{"who", "Vesk"}, {"message", fixtures::meetingRemin
 
 Json digestWithHistory(Json extra) {
     return fixtures::merged(
-        {{"transcript", fixtures::labQuestion}, {"replyText", fixtures::labReply}, {"history", fixtures::labHistory()}},
-        extra);
+        {{"transcript", fixtures::labQuestion}, {"replyText", fixtures::labReply}, {"history", fixtures::labHistory()}}, extra);
 }
 
 const std::string openItems(fixtures::openItemsReply);
@@ -33,7 +32,8 @@ void voiceAndWidthStudies(SnapshotRun& run) {
     labReplyScene(run, "S2A-525-current.png", {{"_typo", 2}, {"_md", true}}, true, std::nullopt, "s2a");
     labReplyScene(run, "S2B-580.png", {{"_typo", 2}, {"_md", true}, {"_w", 580}}, true, std::nullopt, "s2b");
     labReplyScene(run, "S2C-620.png", {{"_typo", 2}, {"_md", true}, {"_w", 620}}, true, std::nullopt, "s2c");
-    for (auto [n, file] : {Numbered{0, "S3A-current-bare.png"}, Numbered{10, "S3B-hairline.png"}, Numbered{11, "S3C-soft-pill.png"}})
+    for (auto [n, file] :
+         {Numbered{0, "S3A-current-bare.png"}, Numbered{10, "S3B-hairline.png"}, Numbered{11, "S3C-soft-pill.png"}})
         labReplyScene(run, file, {{"_typo", 2}, {"_md", true}, {"_w", 580}, {"_type", n}, {"typeRow", true}}, false, openItems,
                       numberedTurn("s3", n));
     labReplyScene(run, "S4A-footer-left.png", {{"_typo", 2}, {"_md", true}, {"_esc", 1}, {"typeRow", true}}, false, std::nullopt,
@@ -48,12 +48,13 @@ void cardStudies(SnapshotRun& run) {
     notifScene(run, "S5C-with-time-chip.png", "s5c", fixtures::merged(meetingCard(), {{"_meta", fixtures::meetingMeta}}));
     Json reminder = {{"who", "Reminder"}, {"message", fixtures::invoiceReminder}};
     notifScene(run, "S6A-reminder-card.png", "s6a", reminder);
-    notifScene(run, "S6B-reminder-with-meta.png", "s6b", fixtures::merged(reminder, {{"_meta", "set yesterday · also texted you"}}));
+    notifScene(run, "S6B-reminder-with-meta.png", "s6b",
+               fixtures::merged(reminder, {{"_meta", "set yesterday · also texted you"}}));
 }
 
 void fontAndScreenStudies(SnapshotRun& run) {
-    for (auto [n, file] : {Numbered{0, "U1-geist-medium.png"}, Numbered{1, "U2-geist-regular.png"}, Numbered{2, "U3-system-sf.png"},
-                           Numbered{3, "U4-serif-bubble.png"}})
+    for (auto [n, file] : {Numbered{0, "U1-geist-medium.png"}, Numbered{1, "U2-geist-regular.png"},
+                           Numbered{2, "U3-system-sf.png"}, Numbered{3, "U4-serif-bubble.png"}})
         labReplyScene(run, file, {{"_typo", 2}, {"_md", true}, {"_ufont", n}}, true, std::nullopt, numberedTurn("u", n));
     for (auto [w, file] : {Numbered{525, "FS-525-current.png"}, Numbered{580, "FS-580.png"}, Numbered{620, "FS-620.png"}}) {
         run.sendView(numberedTurn("fs", w), "reply", digestWithHistory({{"_typo", 2}, {"_md", true}, {"_w", w}}));
@@ -82,8 +83,8 @@ void keycapJoinAndSentStudies(SnapshotRun& run) {
     Json sent = {{"transcript", fixtures::pushAsk}, {"actionReceipt", "Sent"}};
     r3Scene(run, "SENT-A-current.png", sent, false, offer, "r3a");
     r3Scene(run, "SENT-B-inline-serif.png", fixtures::merged(sent, {{"_sent", 1}, {"_sentAt", "2:47pm"}}), false, offer, "r3b");
-    r3Scene(run, "SENT-C-button-morph.png", fixtures::merged(sent, {{"_sent", 2}, {"draft", fixtures::draftCard()}}), false, offer,
-            "r3c");
+    r3Scene(run, "SENT-C-button-morph.png", fixtures::merged(sent, {{"_sent", 2}, {"draft", fixtures::draftCard()}}), false,
+            offer, "r3c");
 }
 
 void rowStudies(SnapshotRun& run) {
@@ -95,9 +96,11 @@ void rowStudies(SnapshotRun& run) {
             std::nullopt, std::string(fixtures::draftOffer), std::string(fixtures::pushAsk), "t43");
     for (auto [n, file] : {Numbered{1, "P-A-taller.png"}, Numbered{2, "P-B-brighter.png"}, Numbered{4, "P-C-accent.png"},
                            Numbered{3, "P-C-accent-alt-tint.png"}})
-        r4Scene(run, file, fixtures::merged(rest, {{"_pres", n}}), std::nullopt, std::nullopt, std::nullopt, numberedTurn("p4", n));
+        r4Scene(run, file, fixtures::merged(rest, {{"_pres", n}}), std::nullopt, std::nullopt, std::nullopt,
+                numberedTurn("p4", n));
     for (auto [n, file] : {Numbered{3, "E3-A-plain.png"}, Numbered{4, "E3-B-accent-key.png"}, Numbered{5, "E3-C-symbol.png"}})
-        r4Scene(run, file, fixtures::merged(rest, {{"_esc", n}}), std::nullopt, std::nullopt, std::nullopt, numberedTurn("e4", n));
+        r4Scene(run, file, fixtures::merged(rest, {{"_esc", n}}), std::nullopt, std::nullopt, std::nullopt,
+                numberedTurn("e4", n));
     for (auto [n, file] : {Numbered{3, "J3-A-fullwidth.png"}, Numbered{4, "J3-B-right-column.png"}})
         notifScene(run, file, numberedTurn("j4", n),
                    fixtures::merged(meetingCard(), {{"_meta", fixtures::meetingMeta}, {"_join", n}}));

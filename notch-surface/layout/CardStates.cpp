@@ -195,8 +195,7 @@ void layoutError(Layout& layout, const LayoutContext& c) {
         auto [field, submit] = composeRowFrames(contentX, contentW, y, row.height, row.rows, 0, row.typeStyle);
         layout.controls["typeField"] = field;
         layout.controls["typeSubmit"] = submit;
-        if (ComposeField::offersMic(c.payload, row.typeStyle))
-            layout.controls["typeMic"] = ComposeField::micSlot(submit);
+        if (ComposeField::offersMic(c.payload, row.typeStyle)) layout.controls["typeMic"] = ComposeField::micSlot(submit);
         fieldH = row.height;
         bottom = y + row.height + (row.typeStyle == 21 ? 18 : 12);
         extra = c.drawn == CompanionDrawn::panel ? cmpSwitchReserve : 0;

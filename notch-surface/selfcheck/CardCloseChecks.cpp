@@ -71,10 +71,10 @@ bool notifCardClose(Frame& frame) {
     const bool geometry = rectContained(layout.bar, hitTarget(*c)) && rectsClear(*c, *w) && m->minY() >= c->maxY() &&
                           c->minY() >= w->minY() - 1 && near(c->width, 16);
 
-    const bool carriers = layoutFor(frame, SurfaceState::notif, {{"who", ""}, {"message", deckReply}}).control("notifClose") &&
-                          !layoutFor(frame, SurfaceState::notif, {{"count", 2}}).control("notifClose") &&
-                          !layoutFor(frame, SurfaceState::notif, {{"items", Json::array({{{"message", deckReply}}})}})
-                               .control("notifClose");
+    const bool carriers =
+        layoutFor(frame, SurfaceState::notif, {{"who", ""}, {"message", deckReply}}).control("notifClose") &&
+        !layoutFor(frame, SurfaceState::notif, {{"count", 2}}).control("notifClose") &&
+        !layoutFor(frame, SurfaceState::notif, {{"items", Json::array({{{"message", deckReply}}})}}).control("notifClose");
 
     const int card = subviewIndex(*surface, "Notification");
     const int close = subviewIndex(*surface, "Dismiss notification");
@@ -103,8 +103,7 @@ bool pressesNameTheCard(Frame& frame) {
     for (const auto& event : *captured) {
         if (!event.is_object() || event.value("t", "") != "click") continue;
         const auto card = event.find("card");
-        cards.push_back(card != event.end() && card->is_number_integer() ? std::optional(card->get<long long>())
-                                                                         : std::nullopt);
+        cards.push_back(card != event.end() && card->is_number_integer() ? std::optional(card->get<long long>()) : std::nullopt);
     }
     const std::vector<std::optional<long long>> expected = {7, 7, 7, std::nullopt};
     return cards == expected;

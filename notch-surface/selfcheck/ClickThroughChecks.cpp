@@ -45,9 +45,7 @@ bool aHeldPressKeepsItsGesture() {
 }
 
 // Which one of the four reasons is set, or none.
-bool fastWith(int reason) {
-    return Surface::samplesCursorFast(reason == 0, reason == 1, reason == 2, reason == 3);
-}
+bool fastWith(int reason) { return Surface::samplesCursorFast(reason == 0, reason == 1, reason == 2, reason == 3); }
 
 bool reachesShape(Point point, const Rect& shape) { return Surface::fastPollReaches(point, shape); }
 
@@ -68,8 +66,7 @@ void ruleChecks(Frame& frame) {
     frame.check("click-through.the-fast-poll-beats-a-hand-that-just-arrived",
                 Surface::fastCursorPollSec == 1.0 / 30 && Surface::fastCursorPollSec <= 2.0 / 60);
     frame.check("click-through.the-fast-poll-may-be-coalesced-but-keeps-its-cadence",
-                Surface::fastCursorPollToleranceSec == 0.01 &&
-                    Surface::fastCursorPollToleranceSec < Surface::fastCursorPollSec);
+                Surface::fastCursorPollToleranceSec == 0.01 && Surface::fastCursorPollToleranceSec < Surface::fastCursorPollSec);
 }
 
 void reachChecks(Frame& frame) {
@@ -81,9 +78,7 @@ void reachChecks(Frame& frame) {
                 !reachesShape({300, 450}, nullRect) && !reachesShape({0, 0}, Rect{0, 0, 0, 0}));
 }
 
-std::optional<platform::RunLoop::TimerId> pollTimer(const Surface& surface) {
-    return surface.pointerTrack().fastCursorPollTimer;
-}
+std::optional<platform::RunLoop::TimerId> pollTimer(const Surface& surface) { return surface.pointerTrack().fastCursorPollTimer; }
 
 bool runsAtTheFastCadence(const platform::RunLoop& loop, std::optional<platform::RunLoop::TimerId> timer) {
     return timer && loop.isScheduled(*timer) && loop.timerInterval(*timer) == Surface::fastCursorPollSec &&

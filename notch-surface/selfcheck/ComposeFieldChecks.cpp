@@ -126,12 +126,13 @@ void composeRailCheck(Frame& frame) {
 void composeFieldBlockChecks(Frame& frame) {
     LiveFixtures& live = liveFixtures(frame);
     Surface& s = pearlSurface(live);
-    push(s, live.pearlSeq, "compose-rail", {{"transcript", "when is the sync?"}, {"replyText", "Maya at 3pm ok."}, {"typeRow", true}});
+    push(s, live.pearlSeq, "compose-rail",
+         {{"transcript", "when is the sync?"}, {"replyText", "Maya at 3pm ok."}, {"typeRow", true}});
     const LiveField f = readLiveField(s);
     if (f.editor && f.row && f.words && f.body)
-        frame.note("compose.rail", {{"row", rounded(f.row->minX(), 1)},
-                                    {"field", rounded(f.words->minX(), 1)},
-                                    {"body", rounded(f.body->minX(), 1)}});
+        frame.note(
+            "compose.rail",
+            {{"row", rounded(f.row->minX(), 1)}, {"field", rounded(f.words->minX(), 1)}, {"body", rounded(f.body->minX(), 1)}});
     const bool wordsIn = f.words && f.row && near(f.words->minX(), f.row->minX() + wordsInset);
     frame.check("compose.the-row-opens-on-the-same-rail-as-the-answer",
                 f.row && f.body && near(f.row->minX(), f.body->minX() + railInset) &&

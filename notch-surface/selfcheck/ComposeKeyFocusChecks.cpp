@@ -72,9 +72,7 @@ struct Keys {
         if (auto* row = view()) row->insertNewline();
     }
     // The row `before` still has the keyboard: the same view, first responder, focused, the window key-able.
-    bool kept(const Held& before) const {
-        return before && held() == before && rowHasKeys(s) && focused() && window().allowKey;
-    }
+    bool kept(const Held& before) const { return before && held() == before && rowHasKeys(s) && focused() && window().allowKey; }
     // No row is left and the keyboard went with it.
     bool letGo() const { return !view() && !focused() && !window().allowKey; }
 };
@@ -117,8 +115,7 @@ void outsideSendChecks(Frame& frame, Keys& k) {
     if (auto* row = k.view()) row->setString(sent);
     k.s.typeFieldSubmitted();
     frame.check("compose.a-send-from-outside-the-row-still-hands-the-keys-back",
-                k.transcript() == sent && !k.focused() && !k.window().allowKey && k.view() && !rowHasKeys(k.s) &&
-                    !k.untouched());
+                k.transcript() == sent && !k.focused() && !k.window().allowKey && k.view() && !rowHasKeys(k.s) && !k.untouched());
 
     k.feed("k4", bookedPayload());
     Held row = k.held();
@@ -177,8 +174,8 @@ void rowGoesChecks(Frame& frame, Keys& k) {
                    {"draft", {{"editable", true}, {"revision", 0}, {"body", "Hi Priya, the agenda is attached."}}}});
     const auto& editor = k.s.editors().editField;
     frame.check("compose.a-caret-in-use-lets-go-when-a-draft-card-takes-the-row",
-                writing && k.letGo() && !k.s.draftEditFocused() &&
-                    !(editor && k.window().firstResponder() == editor.get()) && k.draft() == next);
+                writing && k.letGo() && !k.s.draftEditFocused() && !(editor && k.window().firstResponder() == editor.get()) &&
+                    k.draft() == next);
     k.s.endKeyIfNeeded();
     k.s.clearCompose();
 
@@ -210,8 +207,7 @@ void inputMethodChecks(Frame& frame, Keys& k) {
     frame.check("compose.ime-enter-commits-instead-of-sending", committed);
     k.pressReturn();
     frame.check("compose.the-return-after-a-commit-sends-the-committed-words",
-                survived && k.transcript() == "東京えき" && k.draft().empty() && k.held() == v && rowHasKeys(k.s) &&
-                    k.focused());
+                survived && k.transcript() == "東京えき" && k.draft().empty() && k.held() == v && rowHasKeys(k.s) && k.focused());
 }
 
 void pastedFileCheck(Frame& frame, Keys& k) {

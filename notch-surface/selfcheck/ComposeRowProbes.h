@@ -22,8 +22,7 @@ Surface& keySurface(Frame& frame);
 
 // Hands the surface's window a Command key-down (plus Shift when `shift`) with
 // timestamp 0, as the keyboard would; whether the window took it.
-bool commandKey(Surface& surface, int keyCode, const std::string& characters, const std::string& unmodified,
-                bool shift = false);
+bool commandKey(Surface& surface, int keyCode, const std::string& characters, const std::string& unmodified, bool shift = false);
 
 // The compose pasteboard, cleared and holding one plain-text string.
 void putOnComposeBoard(const std::string& text);

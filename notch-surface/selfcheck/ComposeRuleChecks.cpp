@@ -25,9 +25,7 @@ using S = SurfaceState;
 
 constexpr std::size_t cap = 4'000;
 
-bool selects(std::optional<std::string_view> selector, std::string_view expected) {
-    return selector && *selector == expected;
-}
+bool selects(std::optional<std::string_view> selector, std::string_view expected) { return selector && *selector == expected; }
 
 bool keysRecogniseUndo() {
     return W::isComposeUndo(M::command, "z") && W::isComposeUndo(M::command | M::capsLock, "Z") &&
@@ -47,9 +45,7 @@ bool undoRedoRoute() {
 
 bool holdsAsStated(bool focused, bool hasText, bool holds) { return Surface::composeHolds(focused, hasText) == holds; }
 
-bool arms(bool holds, bool focused, bool autoUntouched) {
-    return Surface::composeHoldTimeoutArms(holds, focused, autoUntouched);
-}
+bool arms(bool holds, bool focused, bool autoUntouched) { return Surface::composeHoldTimeoutArms(holds, focused, autoUntouched); }
 
 platform::Json composeStateRead(bool focused, bool hasText) {
     auto text = platform::writeJson(Surface::composeStatePayload(focused, hasText));
@@ -111,8 +107,8 @@ void composeKeyAndCapChecks(Frame& frame) {
 }
 
 void composeRecoveryAndRowChecks(Frame& frame) {
-    frame.check("compose.a-prefill-fills-an-empty-row", Surface::composePrefillAccepted("", "the lost paragraph") &&
-                                                            Surface::composePrefillAccepted("", "   "));
+    frame.check("compose.a-prefill-fills-an-empty-row",
+                Surface::composePrefillAccepted("", "the lost paragraph") && Surface::composePrefillAccepted("", "   "));
     frame.check("compose.a-prefill-never-overwrites-what-they-typed-since",
                 !Surface::composePrefillAccepted("typed since", "the lost paragraph"));
     frame.check("compose.an-empty-prefill-is-not-a-restore", !Surface::composePrefillAccepted("", ""));
@@ -120,9 +116,9 @@ void composeRecoveryAndRowChecks(Frame& frame) {
     frame.check("compose.cmd-z-recovers-only-an-empty-row-with-something-stashed", recoverable(S::reply, true, true, true));
     frame.check("compose.cmd-z-with-words-in-the-row-is-an-ordinary-undo", !recoverable(S::reply, true, false, true));
     frame.check("compose.cmd-z-with-nothing-stashed-is-an-ordinary-undo", !recoverable(S::reply, true, true, false));
-    frame.check("compose.cmd-z-never-reaches-past-a-dormant-or-hidden-surface",
-                !recoverable(S::dormant, true, true, true) && !recoverable(S::hint, true, true, true) &&
-                    !recoverable(S::reply, false, true, true));
+    frame.check("compose.cmd-z-never-reaches-past-a-dormant-or-hidden-surface", !recoverable(S::dormant, true, true, true) &&
+                                                                                    !recoverable(S::hint, true, true, true) &&
+                                                                                    !recoverable(S::reply, false, true, true));
 
     const double lh = 21;
     const double inf = std::numeric_limits<double>::infinity();
@@ -149,8 +145,7 @@ void composeRecoveryAndRowChecks(Frame& frame) {
     three["composeRows"] = 3;
     const Layout l1 = layoutFor(frame, S::reply, one);
     const Layout l3 = layoutFor(frame, S::reply, three);
-    const double line =
-        LayoutEngine::composeLineHeight(21, TypoSpec::from({{"typeRow", true}}, *frame.tokens), *frame.tokens);
+    const double line = LayoutEngine::composeLineHeight(21, TypoSpec::from({{"typeRow", true}}, *frame.tokens), *frame.tokens);
     auto height = [](const Layout& layout, const char* key) {
         auto rect = layout.control(key);
         return rect ? rect->height : std::nan("");

@@ -47,15 +47,14 @@ bool sharesTheReplyColumn(const Layout& open, const Layout& resting, const std::
     const auto row = open.threadRow(rowKey);
     const auto scroll = open.control("threadScroll");
     const auto body = resting.control("replyBody");
-    return row && scroll && body && std::abs(row->width - body->width) < 0.01 &&
-           std::abs(row->x + scroll->x - body->x) <= 0.6;
+    return row && scroll && body && std::abs(row->width - body->width) < 0.01 && std::abs(row->x + scroll->x - body->x) <= 0.6;
 }
 
 void replyLayoutChecks(Frame& frame, const Layout& l) {
     frame.note("copy.reply-fingerprint", {{"fp", layoutFingerprint(l)}});
     std::vector<std::string> names;
     for (const auto& [key, rect] : l.controls) names.push_back(key);
-    const std::vector<std::string> pinned = {"escKey",  "escLabel",   "escUnit",   "notch",     "receipt",
+    const std::vector<std::string> pinned = {"escKey",    "escLabel",   "escUnit",   "notch",     "receipt",
                                              "replyBody", "transcript", "typeField", "typeSubmit"};
     frame.check("copy.reply-control-set-pinned", names == pinned);
     frame.check("copy.chip-is-not-a-layout-control", std::none_of(names.begin(), names.end(), [](const std::string& n) {
@@ -78,8 +77,8 @@ void labelPaddingChecks(Frame& frame) {
     const Rect label = FirstMouseTextView::labelFrame(text);
     const Rect back{label.x, label.y + 6, label.width, std::max(0.0, label.height - 12)};
     frame.check("copy.label-padding-is-reversible", back == text);
-    frame.check("copy.label-padding-is-symmetric",
-                label.minY() < text.minY() && label.maxY() > text.maxY() && text.minY() - label.minY() == label.maxY() - text.maxY());
+    frame.check("copy.label-padding-is-symmetric", label.minY() < text.minY() && label.maxY() > text.maxY() &&
+                                                       text.minY() - label.minY() == label.maxY() - text.maxY());
     frame.check("copy.label-padding-keeps-width", label.width == text.width && label.x == text.x);
 }
 
@@ -87,9 +86,8 @@ void chipChecks(Frame& frame, const Layout& l) {
     using LayoutEngine::replyCopyChipRect;
     const auto chip = replyCopyChipRect(SurfaceState::reply, l.controls, 30);
     frame.check("copy.chip-exists-in-reply", chip.has_value());
-    const SurfaceState others[] = {SurfaceState::dormant,   SurfaceState::hint,  SurfaceState::listening,
-                                   SurfaceState::thinking,  SurfaceState::error, SurfaceState::notice,
-                                   SurfaceState::notif};
+    const SurfaceState others[] = {SurfaceState::dormant, SurfaceState::hint,   SurfaceState::listening, SurfaceState::thinking,
+                                   SurfaceState::error,   SurfaceState::notice, SurfaceState::notif};
     frame.check("copy.chip-absent-in-every-other-state", std::none_of(std::begin(others), std::end(others), [&](SurfaceState s) {
                     return replyCopyChipRect(s, l.controls, 30).has_value();
                 }));
@@ -97,8 +95,8 @@ void chipChecks(Frame& frame, const Layout& l) {
                 !replyCopyChipRect(SurfaceState::reply, {{"notch", Rect{}}}, 30).has_value());
     const auto body = l.control("replyBody");
     frame.check("copy.chip-hugs-reply-top-right", chip && body && chip->maxX() == body->maxX() && chip->y == body->y);
-    frame.check("copy.chip-fits-inside-reply", chip && body && rectContained(*body, *chip) && chip->minX() >= body->minX() &&
-                                                   chip->maxY() <= body->maxY());
+    frame.check("copy.chip-fits-inside-reply",
+                chip && body && rectContained(*body, *chip) && chip->minX() >= body->minX() && chip->maxY() <= body->maxY());
     frame.check("copy.chip-height-is-the-token", chip && chip->height == 17);
     const auto wider = replyCopyChipRect(SurfaceState::reply, l.controls, 40);
     frame.check("copy.chip-grows-with-its-label", chip && wider && wider->width > chip->width && wider->maxX() == chip->maxX());
@@ -120,19 +118,18 @@ void copiedTextChecks(Frame& frame) {
     frame.check("copy.rendered-text-is-trimmed", trimmedFullOf(typo, tokens, "  padded  \n") == "padded");
     frame.check("copy.event-name", std::string(Surface::copyEventName) == "copyReply");
     const Json event = Surface::copyEventPayload("thirteen char", "reply");
-    frame.check("copy.event-payload-shape",
-                event.is_object() && event.size() == 2 && event.value("source", "") == "reply" && event.contains("chars") &&
-                    event["chars"].is_number_integer() && event["chars"].get<int>() == 13);
+    frame.check("copy.event-payload-shape", event.is_object() && event.size() == 2 && event.value("source", "") == "reply" &&
+                                                event.contains("chars") && event["chars"].is_number_integer() &&
+                                                event["chars"].get<int>() == 13);
 }
 
 void survivalChecks(Frame& frame) {
     using S = SurfaceState;
     const auto survives = Surface::selectionSurvives;
     frame.check("copy.selection-survives-same-control-same-text", survives(S::reply, true, true, true));
-    frame.check("copy.selection-predicate-is-state-agnostic", survives(S::reply, true, true, true) &&
-                                                                  survives(S::thinking, true, true, true) &&
-                                                                  survives(S::notice, true, true, true) &&
-                                                                  survives(S::notif, true, true, true));
+    frame.check("copy.selection-predicate-is-state-agnostic",
+                survives(S::reply, true, true, true) && survives(S::thinking, true, true, true) &&
+                    survives(S::notice, true, true, true) && survives(S::notif, true, true, true));
     frame.check("copy.selection-drops-when-the-text-changed", !survives(S::reply, true, true, false));
     frame.check("copy.selection-drops-when-the-control-is-gone", !survives(S::reply, true, false, true));
     frame.check("copy.selection-drops-with-nothing-selected", !survives(S::reply, false, true, true));

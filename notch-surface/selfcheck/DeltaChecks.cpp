@@ -61,8 +61,7 @@ void tailChecks(Frame& frame, const TypoSpec& typo) {
     const auto joined = fullOf(typo, tokens, "join at " + deltaRun::meetingAddress);
     applyReplyTail(split, *joined, false);
     const auto splitLinks = links(split);
-    frame.check("delta.split-url-linkifies-as-one",
-                splitLinks == std::vector<std::string>{"http://" + deltaRun::meetingAddress});
+    frame.check("delta.split-url-linkifies-as-one", splitLinks == std::vector<std::string>{"http://" + deltaRun::meetingAddress});
     frame.check("delta.linkify-parity-with-snapshot", splitLinks == links(*joined));
 
     const TypoSpec md = TypoSpec::from({{"_md", true}}, tokens);
@@ -79,8 +78,8 @@ void tailChecks(Frame& frame, const TypoSpec& typo) {
 }
 
 void clampChecks(Frame& frame) {
-    frame.check("delta.selection-preserved",
-                clampSelection(TextRange{3, 4}, 20) == TextRange{3, 4} && clampSelection(TextRange{0, 20}, 20) == TextRange{0, 20});
+    frame.check("delta.selection-preserved", clampSelection(TextRange{3, 4}, 20) == TextRange{3, 4} &&
+                                                 clampSelection(TextRange{0, 20}, 20) == TextRange{0, 20});
     frame.check("delta.selection-clamped-past-end",
                 clampSelection(TextRange{15, 10}, 20) == TextRange{15, 5} && clampSelection(-2, 30, 20) == TextRange{0, 20});
     frame.check("delta.selection-clamped-location",

@@ -27,9 +27,9 @@ double streamSecs(const Frame& frame, const std::string& text, int deltas, const
     // The surface stamps the history once, when it reads the payload from the host,
     // and lays every delta out with that stamp.
     const auto history = payload.find("history");
-    const LayoutEngine::HistoryStamp stamp =
-        history != payload.end() ? LayoutEngine::stampHistory(*history, Json(), LayoutEngine::HistoryStamp{})
-                                 : LayoutEngine::HistoryStamp{};
+    const LayoutEngine::HistoryStamp stamp = history != payload.end()
+                                                 ? LayoutEngine::stampHistory(*history, Json(), LayoutEngine::HistoryStamp{})
+                                                 : LayoutEngine::HistoryStamp{};
     const LayoutEngine::HistoryStamp* stamped = history != payload.end() ? &stamp : nullptr;
     platform::AttributedString storage;
     std::string streamed;

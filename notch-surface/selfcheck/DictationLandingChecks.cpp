@@ -102,8 +102,7 @@ bool noLandNoSend(DictationFixture& fixture, Row& row) {
     row.field->insertNewline();
     fixture.clear();
     row.phaseIs("idle", "nothingHeard");
-    return fixture.emitsOf("typeSubmit").empty() && !row.sendOnLand() && row.text() == "half a thought" &&
-           row.phase() == "idle";
+    return fixture.emitsOf("typeSubmit").empty() && !row.sendOnLand() && row.text() == "half a thought" && row.phase() == "idle";
 }
 
 bool insertIsOneUndoStep(Row& row) {
@@ -266,9 +265,10 @@ bool reasonsWhisperInTheRow(DictationFixture& fixture, Row& a) {
     const bool quota = a.whisper() == "Your usage allowance is used up." && stillReply(a);
 
     Row b{fixture.dictSurface(micPayload()), nullptr};
-    b.s().handle({{"t", "config"},
-                  {"strings",
-                   {{"micQuota", "Sua franquia de uso se esgotou."}, {"micQuotaUnverified", "N\u00e3o deu para verificar seu uso."}}}});
+    b.s().handle(
+        {{"t", "config"},
+         {"strings",
+          {{"micQuota", "Sua franquia de uso se esgotou."}, {"micQuotaUnverified", "N\u00e3o deu para verificar seu uso."}}}});
     b.s().micPressed();
     b.phaseIs("idle", "quota");
     const bool pushed = b.whisper() == "Sua franquia de uso se esgotou." && stillReply(b);
@@ -308,10 +308,9 @@ void dictationLandingChecks(Frame& frame) {
     DictationFixture fixture(frame);
     onRow(frame, fixture, "dict.enter-while-listening-sends-on-land",
           [&](Row& row) { return enterWhileListeningSendsOnLand(fixture, row); });
-    onRow(
-        frame, fixture, "dict.enter-while-busy-queues-the-words",
-        [&](Row& row) { return enterWhileBusyQueuesTheWords(fixture, row); },
-        {{"transcript", "find me a flight"}, {"replyText", ""}, {"pending", true}, {"typeRow", true}, {"mic", true}});
+    onRow(frame, fixture, "dict.enter-while-busy-queues-the-words",
+          [&](Row& row) { return enterWhileBusyQueuesTheWords(fixture, row); },
+          {{"transcript", "find me a flight"}, {"replyText", ""}, {"pending", true}, {"typeRow", true}, {"mic", true}});
     onRow(frame, fixture, "dict.keystroke-during-transcribing-cancels-the-send",
           [&](Row& row) { return keystrokeCancelsTheSend(fixture, row); });
     onRow(frame, fixture, "dict.no-land-no-send", [&](Row& row) { return noLandNoSend(fixture, row); });

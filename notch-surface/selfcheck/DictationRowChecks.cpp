@@ -28,10 +28,9 @@ using platform::TextRange;
 
 bool glyphTable() {
     using G = Surface::MicGlyph;
-    const std::vector<std::pair<const char*, G>> glyphs = {{"idle", G::mic},       {"opening", G::mic},
-                                                           {"off", G::mic},        {"listening", G::bars},
-                                                           {"transcribing", G::flatBars}, {"failed", G::retry},
-                                                           {"denied", G::slash}};
+    const std::vector<std::pair<const char*, G>> glyphs = {
+        {"idle", G::mic},     {"opening", G::mic}, {"off", G::mic}, {"listening", G::bars}, {"transcribing", G::flatBars},
+        {"failed", G::retry}, {"denied", G::slash}};
     for (const auto& [phase, glyph] : glyphs)
         if (Surface::micGlyph(phase) != glyph) return false;
     const std::vector<std::pair<const char*, double>> inks = {{"idle", 0.45}, {"listening", 1}, {"opening", 1}, {"denied", 0.45}};
@@ -84,8 +83,9 @@ std::vector<std::string> twinMisses() {
     std::vector<std::string> misses;
     for (const auto& c : joins) {
         const std::string got = Surface::joinDictated(c.before, c.words, c.after);
-        if (got != c.joined) misses.push_back("join:" + Json(c.before).dump() + " " + Json(c.words).dump() + " " +
-                                              Json(c.after).dump() + " gave " + Json(got).dump());
+        if (got != c.joined)
+            misses.push_back("join:" + Json(c.before).dump() + " " + Json(c.words).dump() + " " + Json(c.after).dump() +
+                             " gave " + Json(got).dump());
     }
     for (const auto& c : anchors) {
         const TextRange got = Surface::shiftDictationAnchor(c.anchor, c.edit, c.inserted);
@@ -133,9 +133,9 @@ bool micSlotGeometry(const Frame& frame) {
 }
 
 bool errorCardCarriesTheMic(const Frame& frame) {
-    const Layout layout = layoutFor(
-        frame, SurfaceState::error,
-        {{"message", "That didn't go through."}, {"retryable", true}, {"typeRow", true}, {"mic", true}});
+    const Layout layout =
+        layoutFor(frame, SurfaceState::error,
+                  {{"message", "That didn't go through."}, {"retryable", true}, {"typeRow", true}, {"mic", true}});
     const auto mic = layout.control("typeMic");
     const auto submit = layout.control("typeSubmit");
     return mic && submit && near(mic->maxX() + 8, submit->minX()) && near(mic->minY(), submit->minY());
@@ -196,19 +196,18 @@ void pressChecks(Frame& frame, DictationFixture& fixture) {
     auto surface = fixture.dictSurface(micPayload());
     const auto mic = surface->snapshot().layout.control("typeMic");
     const auto glyph = glyphFrame(*surface);
-    frame.check("dict.mic-is-built-beside-the-disc",
-                surface->composeSendDisc() && glyph && mic && near(glyph->x, mic->x) && near(glyph->y, mic->y) &&
-                    near(glyph->width, mic->width) && near(glyph->height, mic->height));
+    frame.check("dict.mic-is-built-beside-the-disc", surface->composeSendDisc() && glyph && mic && near(glyph->x, mic->x) &&
+                                                         near(glyph->y, mic->y) && near(glyph->width, mic->width) &&
+                                                         near(glyph->height, mic->height));
 
     fixture.clear();
     surface->micPressed();
     const auto& editing = surface->composeEditing();
     const auto toggles = fixture.emitsOf("composeMic");
-    frame.check("dict.press-paints-at-once",
-                editing.rowDictation == "opening" && surface->editors().micInkTo == 1 &&
-                    fixture.micOps() == std::vector<std::string>{"toggle"} && toggles.size() == 1 &&
-                    toggles.front().value("captureId", "") == editing.dictationCaptureId &&
-                    !editing.dictationCaptureId.empty() && micLabel(*surface) == "Stop dictating");
+    frame.check("dict.press-paints-at-once", editing.rowDictation == "opening" && surface->editors().micInkTo == 1 &&
+                                                 fixture.micOps() == std::vector<std::string>{"toggle"} && toggles.size() == 1 &&
+                                                 toggles.front().value("captureId", "") == editing.dictationCaptureId &&
+                                                 !editing.dictationCaptureId.empty() && micLabel(*surface) == "Stop dictating");
     const platform::View* responder = surface->window().firstResponder();
     frame.check("dict.press-takes-the-row", responder && responder == surface->composeView());
 }
@@ -236,16 +235,16 @@ void rebuildChecks(Frame& frame, DictationFixture& fixture) {
     const auto& rides = surface->rides();
     const auto rebuilds = rides.rebuildCount, relayouts = rides.relayoutCount;
     for (int k = 0; k < 200; ++k) DictationFixture::say(*surface, {{"t", "composeLevel"}, {"level", (k % 10) / 10.0}});
-    frame.check("dict.level-never-rebuilds", rides.rebuildCount == rebuilds && rides.relayoutCount == relayouts &&
-                                                 surface->editors().micLevels.size() == 8);
+    frame.check("dict.level-never-rebuilds",
+                rides.rebuildCount == rebuilds && rides.relayoutCount == relayouts && surface->editors().micLevels.size() == 8);
 
     const std::vector<double> levels = surface->editors().micLevels;
     const std::string other = "someone-else";
-    DictationFixture::say(*surface, {{"t", "composeDictation"}, {"phase", "idle"}, {"reason", "nothingHeard"}, {"captureId", other}});
+    DictationFixture::say(*surface,
+                          {{"t", "composeDictation"}, {"phase", "idle"}, {"reason", "nothingHeard"}, {"captureId", other}});
     DictationFixture::say(*surface, {{"t", "composeLevel"}, {"level", 0.9}, {"captureId", other}});
     DictationFixture::say(*surface, {{"t", "composeDictation"}, {"phase", "failed"}, {"reason", "failed"}, {"captureId", other}});
-    frame.check("dict.stale-capture-dropped",
-                editing.rowDictation == "listening" && surface->editors().micLevels == levels);
+    frame.check("dict.stale-capture-dropped", editing.rowDictation == "listening" && surface->editors().micLevels == levels);
 }
 
 } // namespace

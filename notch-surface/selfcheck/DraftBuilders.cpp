@@ -96,9 +96,7 @@ double panelCeiling(const Layout& layout, const Geometry& geo) {
     return std::min(std::floor(0.62 * geo.screen.height), std::min(layout.windowSize.height - 8, 600.0));
 }
 
-double draftLine(const Frame& frame) {
-    return std::max(1.0, std::ceil(frame.tokens->uiFont(13).metrics().boundingHeight));
-}
+double draftLine(const Frame& frame) { return std::max(1.0, std::ceil(frame.tokens->uiFont(13).metrics().boundingHeight)); }
 
 double threadWindowAt(const Frame& frame, const Json& resting, const Json& scrolled, double height) {
     const Geometry geo = screenHeightGeometry(frame, height);
@@ -109,8 +107,7 @@ double threadWindowAt(const Frame& frame, const Json& resting, const Json& scrol
 
 bool allControlsInsideBar(const Layout& layout) {
     for (const auto& [key, r] : layout.controls) {
-        if (r.y < -0.01 || maxY(r) > maxY(layout.bar) + 0.01 || r.x < layout.bar.x - 0.01 ||
-            maxX(r) > maxX(layout.bar) + 0.01)
+        if (r.y < -0.01 || maxY(r) > maxY(layout.bar) + 0.01 || r.x < layout.bar.x - 0.01 || maxX(r) > maxX(layout.bar) + 0.01)
             return false;
     }
     return true;
@@ -150,8 +147,9 @@ Layout editingLayout(const Frame& frame, const std::string& body, const std::str
 }
 
 Layout bubbleLayout(const Frame& frame, const std::string& transcript) {
-    return withLabKeysDisabled(
-        [&] { return replyLayout(frame, {{"transcript", transcript}, {"replyText", "Sure."}, {"typeRow", true}}); });
+    return withLabKeysDisabled([&] {
+        return replyLayout(frame, {{"transcript", transcript}, {"replyText", "Sure."}, {"typeRow", true}});
+    });
 }
 
 Layout queuedContextLayout(const Frame& frame, const Geometry& geo, const Json& payload, bool editing) {
@@ -175,8 +173,8 @@ Layout clampedReplyPanel(const Frame& frame) {
 
 Layout shortReplyPanel(const Frame& frame) {
     return withLabKeysDisabled([&] {
-        return replyLayout(frame,
-                           {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", "It moved to 3pm."}});
+        return replyLayout(
+            frame, {{"transcript", "What happened with the deck?"}, {"typeRow", true}, {"replyText", "It moved to 3pm."}});
     });
 }
 

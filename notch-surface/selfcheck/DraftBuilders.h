@@ -23,12 +23,12 @@ namespace notch::selfcheck {
 namespace draft {
 
 // Texts by role and length; names in them are made up.
-extern const std::string transcript;   // 29 characters: reply to a named person about a deck
-extern const std::string shortDraft;   // 59 bytes: a person, a time, a link
-extern const std::string longDraft;    // 385 bytes, two em dashes
-extern const std::string veryLongDraft; // 2,083 bytes of prose
-extern const std::string cardReply;    // 61 bytes
-extern const std::string oneLineReply; // 53 bytes
+extern const std::string transcript;     // 29 characters: reply to a named person about a deck
+extern const std::string shortDraft;     // 59 bytes: a person, a time, a link
+extern const std::string longDraft;      // 385 bytes, two em dashes
+extern const std::string veryLongDraft;  // 2,083 bytes of prose
+extern const std::string cardReply;      // 61 bytes
+extern const std::string oneLineReply;   // 53 bytes
 extern const std::string threeLineReply; // 381 bytes
 // A 66-character sentence about a moved meeting, repeated `times` times.
 std::string movedMeeting(int times);

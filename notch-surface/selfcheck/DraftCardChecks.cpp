@@ -49,9 +49,9 @@ void openingRules(Frame& frame, const Json& editable, const Json& preview, const
     const Json bodyless = card({{"editable", true}, {"revision", 1}}, false);
     frame.check("directEdit.an-editable-body-opens-as-a-box", Surface::draftOpensEditable(editable));
     frame.check("directEdit.a-card-main-did-not-mark-editable-stays-a-preview", !Surface::draftOpensEditable(preview));
-    frame.check("directEdit.a-bodyless-card-never-becomes-a-dead-editor",
-                !Surface::draftOpensEditable(blank) && !Surface::draftOpensEditable(noCard) &&
-                    !Surface::draftOpensEditable(bodyless));
+    frame.check("directEdit.a-bodyless-card-never-becomes-a-dead-editor", !Surface::draftOpensEditable(blank) &&
+                                                                              !Surface::draftOpensEditable(noCard) &&
+                                                                              !Surface::draftOpensEditable(bodyless));
     frame.check("directEdit.a-capped-body-never-opens-as-a-box", !Surface::draftOpensEditable(capped));
 }
 
@@ -83,9 +83,9 @@ void editorKeys(Frame& frame, const Json& editable) {
 void prefill(Frame& frame, const Json& editable) {
     const Json legacy = {{"draft", {{"text", "legacy"}}}};
     const Json bodyless = card({{"editable", true}, {"revision", 1}}, false);
-    frame.check("directEdit.the-box-prefills-from-the-body-main-sent",
-                Surface::draftPrefill(editable, "reply") == greeting && Surface::draftPrefill(legacy, "reply") == "legacy" &&
-                    Surface::draftPrefill(bodyless, "reply") == "reply");
+    frame.check("directEdit.the-box-prefills-from-the-body-main-sent", Surface::draftPrefill(editable, "reply") == greeting &&
+                                                                           Surface::draftPrefill(legacy, "reply") == "legacy" &&
+                                                                           Surface::draftPrefill(bodyless, "reply") == "reply");
 }
 
 } // namespace
@@ -118,14 +118,12 @@ void draftBusyChecks(Frame& frame) {
 void draftDirtyChecks(Frame& frame) {
     const std::string pushed = "Hi Mara.";
     frame.check("draftEdit.an-untouched-box-holds-nothing-unsaved", !Surface::draftEditIsDirty(std::nullopt, pushed, true));
-    frame.check("draftEdit.text-identical-to-the-pushed-body-is-not-a-rewrite",
-                !Surface::draftEditIsDirty(pushed, pushed, true));
+    frame.check("draftEdit.text-identical-to-the-pushed-body-is-not-a-rewrite", !Surface::draftEditIsDirty(pushed, pushed, true));
     frame.check("draftEdit.one-changed-character-is-unsaved-work", Surface::draftEditIsDirty(pushed + "!", pushed, true));
     frame.check("draftEdit.an-emptied-box-is-unsaved-work-too", Surface::draftEditIsDirty(std::string(), pushed, true));
-    frame.check("draftEdit.no-card-on-the-surface-is-never-dirty",
-                !Surface::draftEditIsDirty(pushed + "!", pushed, false) &&
-                    !Surface::draftEditIsDirty(std::string(), pushed, false) &&
-                    !Surface::draftEditIsDirty(std::nullopt, pushed, false));
+    frame.check("draftEdit.no-card-on-the-surface-is-never-dirty", !Surface::draftEditIsDirty(pushed + "!", pushed, false) &&
+                                                                       !Surface::draftEditIsDirty(std::string(), pushed, false) &&
+                                                                       !Surface::draftEditIsDirty(std::nullopt, pushed, false));
 }
 
 void draftCapChecks(Frame& frame) {

@@ -59,9 +59,9 @@ void growthChecks(Frame& frame, const Drafts& d) {
                                            {"long", rounded(longP->height, 1)},
                                            {"base", 48},
                                            {"bar", rounded(d.longOne.bar.height, 1)}});
-    frame.check("draft.a-long-draft-grows-past-the-old-three-line-ceiling",
-                longP && longCard && longP->height > 48.01 && longP->height <= twentyLines(d.line) + 0.01 &&
-                    shrunkInside(*longP, *longCard));
+    frame.check("draft.a-long-draft-grows-past-the-old-three-line-ceiling", longP && longCard && longP->height > 48.01 &&
+                                                                                longP->height <= twentyLines(d.line) + 0.01 &&
+                                                                                shrunkInside(*longP, *longCard));
     frame.check("draft.growing-the-preview-never-publishes-outside-the-bar", actsInsideTheBar(d.longOne, geo));
     const platform::Font reply = TypoSpec::from(Json::object(), *frame.tokens).reply;
     frame.check("draft.the-three-line-viewport-counts-leading-instead-of-a-bounding-rect",

@@ -51,7 +51,6 @@ void typeOver(Surface& s, const std::string& text) {
     s.composeTextChanged(*field);
 }
 
-
 // A restore into the closed surface, then the first editable row. False when the row never came.
 bool restoreChecks(Frame& frame, Surface& s) {
     dsRestore(s, sessionA, textT, 1);

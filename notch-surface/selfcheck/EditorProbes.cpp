@@ -15,7 +15,8 @@ bool editorTakesClicks(Surface& surface, platform::TextView& editor) {
         inSuperview = editor.convertTo(centre, content.superview());
     } else {
         const platform::Point inContent = editor.convertTo(centre, &content);
-        inSuperview = {inContent.x - content.bounds().x + content.frame().x, inContent.y - content.bounds().y + content.frame().y};
+        inSuperview = {inContent.x - content.bounds().x + content.frame().x,
+                       inContent.y - content.bounds().y + content.frame().y};
     }
     const platform::View* hit = content.hitTest(inSuperview);
     if (!hit) return false;

@@ -87,15 +87,12 @@ void emitGateChecks(Frame& frame) {
                            !Surface::panelHoverActive(s, false, true) && !Surface::panelHoverActive(s, false, false);
                 }));
     frame.check("emit.pointer-still-window-is-3s", Surface::pointerStillWindow == 3);
-    frame.check("emit.hover-clears-silently-where-panelHover-still-speaks", every(openStates, [](S s) {
-                    return !Surface::isHoverDrivenState(s) && Surface::panelHoverOver(s, true);
-                }));
-    frame.check("emit.hover-gate-unchanged",
-                every(closedStates, [](S s) { return Surface::isHoverDrivenState(s); }) &&
-                    every(openStates, [](S s) { return !Surface::isHoverDrivenState(s); }));
-    frame.check("emit.two-hover-gates-are-disjoint", every(allStates, [](S s) {
-                    return !(Surface::isHoverDrivenState(s) && Surface::panelHoverOver(s, true));
-                }));
+    frame.check("emit.hover-clears-silently-where-panelHover-still-speaks",
+                every(openStates, [](S s) { return !Surface::isHoverDrivenState(s) && Surface::panelHoverOver(s, true); }));
+    frame.check("emit.hover-gate-unchanged", every(closedStates, [](S s) { return Surface::isHoverDrivenState(s); }) &&
+                                                 every(openStates, [](S s) { return !Surface::isHoverDrivenState(s); }));
+    frame.check("emit.two-hover-gates-are-disjoint",
+                every(allStates, [](S s) { return !(Surface::isHoverDrivenState(s) && Surface::panelHoverOver(s, true)); }));
     frame.check("emit.clickAway-fires-outside-open-panel",
                 every(openStates, [](S s) { return Surface::clickAwayFires(s, true, false); }));
     frame.check("emit.clickAway-silent-inside-shape",
@@ -125,7 +122,8 @@ void emitTypingChecks(Frame& frame) {
                                                       !Surface::typingAllowed(last + Surface::typingThrottle - 1e-6, last));
     frame.check("emit.typing-allowed-at-1s",
                 Surface::typingThrottle == 1 && Surface::typingAllowed(last + Surface::typingThrottle, last));
-    frame.check("emit.typing-allowed-after-1s", Surface::typingAllowed(last + 1.5, last) && Surface::typingAllowed(last + 60, last));
+    frame.check("emit.typing-allowed-after-1s",
+                Surface::typingAllowed(last + 1.5, last) && Surface::typingAllowed(last + 60, last));
 }
 
 } // namespace notch::selfcheck

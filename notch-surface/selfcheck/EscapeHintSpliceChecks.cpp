@@ -75,15 +75,14 @@ bool attachesAtTheSeamsIdentity() {
     Merge byId = Surface::mergedHistory(olderPage(), Json{{"who", "user"}, {"text", "yes"}, {"id", "m-new"}}, head);
     Merge gone = Surface::mergedHistory(olderPage(), Json{{"who", "user"}, {"text", "yes"}, {"id", "m-gone"}}, head);
     Merge byText = Surface::mergedHistory(olderPage(), Json{{"who", "user"}, {"text", "yes"}}, head);
-    return byId && byId->rows.size() == 4 && field(byId->rows, 2, "id") == "m-new" && byId->joinOffset == 0 && !gone &&
-           byText && byText->rows.size() == 6;
+    return byId && byId->rows.size() == 4 && field(byId->rows, 2, "id") == "m-new" && byId->joinOffset == 0 && !gone && byText &&
+           byText->rows.size() == 6;
 }
 
 bool selectionKeysShift() {
     return Surface::shiftedHistKey("hist.3.vesk", 60) == "hist.63.vesk" &&
            Surface::shiftedHistKey("hist.63.vesk", -60) == "hist.3.vesk" &&
-           Surface::shiftedHistKey("replyBody", 60) == "replyBody" &&
-           Surface::shiftedHistKey("live.user", 60) == "live.user" &&
+           Surface::shiftedHistKey("replyBody", 60) == "replyBody" && Surface::shiftedHistKey("live.user", 60) == "live.user" &&
            Surface::shiftedHistKey("hist.3.vesk", -9) == "hist.3.vesk";
 }
 
@@ -99,8 +98,8 @@ void escapeHintChecks(Frame& frame) {
     frame.check("esc.copy-is-pushed", EscHint::key(pushed) == "échap" && EscHint::tail(pushed) == "pour fermer" &&
                                           EscHint::full(pushed) == "échap pour fermer");
 
-    const Tokens phrase = withStrings(
-        *frame.tokens, {{"escKey", "échap"}, {"escTail", "pour fermer"}, {"escHint", "échap ferme le panneau"}});
+    const Tokens phrase =
+        withStrings(*frame.tokens, {{"escKey", "échap"}, {"escTail", "pour fermer"}, {"escHint", "échap ferme le panneau"}});
     frame.check("esc.pushed-phrase-wins", EscHint::full(phrase) == "échap ferme le panneau" &&
                                               pushed.a11y("escHint", EscHint::full(pushed)) == "échap pour fermer");
 

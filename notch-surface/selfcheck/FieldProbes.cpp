@@ -36,9 +36,7 @@ bool sharesAnswersRail(const std::optional<platform::Rect>& row, const std::opti
     return row && body && near(row->minX(), body->minX() + railInset) && near(row->maxX(), body->maxX() - railInset);
 }
 
-platform::Json rectOrNull(const std::optional<platform::Rect>& rect) {
-    return rect ? rectJSON(*rect) : platform::Json();
-}
+platform::Json rectOrNull(const std::optional<platform::Rect>& rect) { return rect ? rectJSON(*rect) : platform::Json(); }
 
 bool chromeStaysGrey() {
     for (const NotchMaterial material : {NotchMaterial::darkGlass, NotchMaterial::paper}) {

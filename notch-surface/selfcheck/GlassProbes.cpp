@@ -207,8 +207,7 @@ void StreamInspect::inspect(Surface& surface) {
         if (!sub->frame().intersection(inner).isEmpty()) overlap = true;
     }
     const double h = content.frame().height;
-    if (const platform::ScrollView* row = composeRow(surface))
-        cut = std::max(cut, row->frame().maxY() - h);
+    if (const platform::ScrollView* row = composeRow(surface)) cut = std::max(cut, row->frame().maxY() - h);
     const auto* disc = FilmLab::sendDisc(content);
     cut = std::max(cut, disc ? disc->frame().maxY() - h : -h);
     if (const auto field = surface.snapshot().layout.control("typeField")) {

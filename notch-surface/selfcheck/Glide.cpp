@@ -46,7 +46,8 @@ void measure(const Surface& surface, GlideRun& result, GlideTrail& trail) {
     if (const auto& rest = surface.rides().composeFieldRest; field && rest) {
         const platform::Rect f = field->frame();
         const double height = std::max(0.0, surface.rideOffset("typeField.height") + rest->height);
-        result.fillErrPt = std::max({result.fillErrPt, std::fabs(f.height - height), std::fabs(f.minY() - (ride + rest->minY()))});
+        result.fillErrPt =
+            std::max({result.fillErrPt, std::fabs(f.height - height), std::fabs(f.minY() - (ride + rest->minY()))});
     }
     if (const auto* disc = FilmLab::sendDisc(surface.content())) {
         const double mid = disc->frame().midY();

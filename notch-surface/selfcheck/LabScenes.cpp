@@ -18,10 +18,24 @@ Json suppressedRow() { return {{"replyText", "hello"}, {"typeRow", false}}; }
 
 Json hostile() {
     Json p = plainReply();
-    p.update(Json{{"_md", true},        {"_typo", 2},       {"_ufont", 3},         {"_w", 620},       {"_v", 2},
-                  {"_bub", 4},          {"_type", 14},      {"_esc", 2},           {"_serifLink", true},
-                  {"_meta", "in 1 min"}, {"_ph", "pwned"},  {"_drop", true},       {"_join", 1},      {"_sent", 2},
-                  {"_sentAt", "9:99pm"}, {"_pres", 2},      {"_turn", 2},          {"_capH", 200}});
+    p.update(Json{{"_md", true},
+                  {"_typo", 2},
+                  {"_ufont", 3},
+                  {"_w", 620},
+                  {"_v", 2},
+                  {"_bub", 4},
+                  {"_type", 14},
+                  {"_esc", 2},
+                  {"_serifLink", true},
+                  {"_meta", "in 1 min"},
+                  {"_ph", "pwned"},
+                  {"_drop", true},
+                  {"_join", 1},
+                  {"_sent", 2},
+                  {"_sentAt", "9:99pm"},
+                  {"_pres", 2},
+                  {"_turn", 2},
+                  {"_capH", 200}});
     return p;
 }
 
@@ -67,18 +81,17 @@ const std::string oneLineMessage = "Northwind kickoff with Dana Reyes starts in 
 }
 
 Json oneLineMeetingCard() {
-    return {{"who", "Vesk"}, {"message", oneLineMessage}, {"link", meetingLink}, {"_meta", metaLine},
-            {"_join", 4},    {"_msgCap", 60}};
+    return {{"who", "Vesk"}, {"message", oneLineMessage}, {"link", meetingLink}, {"_meta", metaLine}, {"_join", 4},
+            {"_msgCap", 60}};
 }
 
-Json signOffMeetingCard() {
-    return {{"who", "Vesk"}, {"message", oneLineMessage}, {"link", meetingLink}, {"meta", metaLine}};
-}
+Json signOffMeetingCard() { return {{"who", "Vesk"}, {"message", oneLineMessage}, {"link", meetingLink}, {"meta", metaLine}}; }
 
 Json bubbleScene() {
     Json p = plainReply();
     p["transcript"] = turnTranscript;
-    p["history"] = Json::array({{{"who", "user"}, {"text", "Hey, are you there?"}}, {{"who", "vesk"}, {"text", "Yep, I'm here."}}});
+    p["history"] =
+        Json::array({{{"who", "user"}, {"text", "Hey, are you there?"}}, {{"who", "vesk"}, {"text", "Yep, I'm here."}}});
     return p;
 }
 
@@ -92,8 +105,15 @@ Json draftObject() {
 }
 
 Json turnScene() {
-    return {{"_typo", 2},       {"_md", true},          {"_w", 580},     {"_ufont", 2}, {"_bub", 4},
-            {"transcript", turnTranscript}, {"replyText", turnReply}, {"_type", 14}, {"typeRow", true}};
+    return {{"_typo", 2},
+            {"_md", true},
+            {"_w", 580},
+            {"_ufont", 2},
+            {"_bub", 4},
+            {"transcript", turnTranscript},
+            {"replyText", turnReply},
+            {"_type", 14},
+            {"typeRow", true}};
 }
 
 Json restingTurnScene() {
@@ -170,13 +190,15 @@ bool normalEntryRowIs54(const Frame& frame, const Json& payload) {
 }
 
 bool normalMetaAbsent(const Frame& frame) {
-    return withLabKeysDisabled(
-        [&] { return !notifLayout(frame, {{"who", "a"}, {"message", "b"}, {"_meta", "in 1 min"}}).has("notifMeta"); });
+    return withLabKeysDisabled([&] {
+        return !notifLayout(frame, {{"who", "a"}, {"message", "b"}, {"_meta", "in 1 min"}}).has("notifMeta");
+    });
 }
 
 bool productionMetaPresent(const Frame& frame) {
-    return withLabKeysDisabled(
-        [&] { return notifLayout(frame, {{"who", "a"}, {"message", "b"}, {"meta", "in 1 min"}}).has("notifMeta"); });
+    return withLabKeysDisabled([&] {
+        return notifLayout(frame, {{"who", "a"}, {"message", "b"}, {"meta", "in 1 min"}}).has("notifMeta");
+    });
 }
 
 bool normalSerifLinkIgnored(const Frame& frame, const Json& payload) {
@@ -213,14 +235,14 @@ bool normalSentFingerprintIdentical(const Frame& frame, const Json& payload) {
     Json copy = payload;
     copy.erase("_sent");
     copy.erase("_sentAt");
-    return withLabKeysDisabled([&] {
-        return layoutFingerprint(replyLayout(frame, payload)) == layoutFingerprint(replyLayout(frame, copy));
-    });
+    return withLabKeysDisabled(
+        [&] { return layoutFingerprint(replyLayout(frame, payload)) == layoutFingerprint(replyLayout(frame, copy)); });
 }
 
 bool normalTurnChromeAbsent(const Frame& frame, const Json& payload) {
-    return withLabKeysDisabled(
-        [&] { return hasNone(replyLayout(frame, payload), {"scrollGrab", "scrollTrack", "scrollThumb"}); });
+    return withLabKeysDisabled([&] {
+        return hasNone(replyLayout(frame, payload), {"scrollGrab", "scrollTrack", "scrollThumb"});
+    });
 }
 
 bool normalScrolledOpensViewport(const Frame& frame, const Json& payload) {
@@ -234,9 +256,8 @@ bool normalScrolledOpensViewport(const Frame& frame, const Json& payload) {
 bool normalCapIgnored(const Frame& frame, const Json& payload) {
     Json copy = payload;
     for (const char* key : {"_turn", "_capH", "_pres"}) copy.erase(key);
-    return withLabKeysDisabled([&] {
-        return layoutFingerprint(replyLayout(frame, payload)) == layoutFingerprint(replyLayout(frame, copy));
-    });
+    return withLabKeysDisabled(
+        [&] { return layoutFingerprint(replyLayout(frame, payload)) == layoutFingerprint(replyLayout(frame, copy)); });
 }
 
 bool normalChannelTag(const Frame& frame, const Json& payload) {
@@ -271,8 +292,12 @@ Layout normalLayout(const Frame& frame, const Json& payload) {
 TypoSpec uSpec(const Frame& frame, int v) { return TypoSpec::from({{"_typo", 2}, {"_ufont", v}}, *frame.tokens); }
 
 Layout j5Layout(const Frame& frame, std::optional<int> align, int cap) {
-    Json p{{"who", "Vesk"},           {"message", scene::longMeetingText()}, {"link", scene::meetingLink},
-           {"_meta", scene::metaLine}, {"_join", 4},                         {"_msgCap", cap}};
+    Json p{{"who", "Vesk"},
+           {"message", scene::longMeetingText()},
+           {"link", scene::meetingLink},
+           {"_meta", scene::metaLine},
+           {"_join", 4},
+           {"_msgCap", cap}};
     if (align) p["_joinAlign"] = *align;
     return notifLayout(frame, p);
 }
@@ -305,8 +330,8 @@ bool sameOrBothAbsent(const Layout& a, const Layout& b, const std::string& key) 
 }
 
 bool intersects(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height &&
-           a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height && a.width > 0 &&
+           a.height > 0 && b.width > 0 && b.height > 0;
 }
 
 bool rectContainedBy(const Rect& outer, const Rect& inner) {
@@ -331,8 +356,6 @@ bool hasAll(const Layout& layout, std::initializer_list<const char*> keys) {
     return true;
 }
 
-double textWidth(const std::string& text, const platform::Font& font) {
-    return std::ceil(TextMeasure::width(text, font));
-}
+double textWidth(const std::string& text, const platform::Font& font) { return std::ceil(TextMeasure::width(text, font)); }
 
 } // namespace notch::selfcheck

@@ -21,10 +21,10 @@ namespace scene {
 
 // Texts that stand for names of meetings, people and services, by their roles.
 inline const std::string serviceName = "Video Rooms";
-inline const std::string messagingService = "Chatline"; // eight letters
-inline const std::string chatService = "Relay";         // five letters
-inline const std::string shortLink = "meet.example/abcd";             // 17 bytes
-inline const std::string meetingLink = "meet.example.com/abc-defg-hi"; // 28 bytes
+inline const std::string messagingService = "Chatline";                             // eight letters
+inline const std::string chatService = "Relay";                                     // five letters
+inline const std::string shortLink = "meet.example/abcd";                           // 17 bytes
+inline const std::string meetingLink = "meet.example.com/abc-defg-hi";              // 28 bytes
 inline const std::string metaLine = "in 1 min \u00B7 30 min \u00B7 " + serviceName; // 33 bytes
 inline const std::string turnTranscript = "Can you summarize everything we've talked about today?";
 inline const std::string turnReply =

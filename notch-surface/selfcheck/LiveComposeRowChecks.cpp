@@ -127,8 +127,7 @@ void oneRowDiscChecks(Frame& frame, Row& row) {
                                                    {"slotMidY", tenthOr(midY(slot))},
                                                    {"rowMidY", tenthOr(midY(field))},
                                                    {"rowH", tenthOr(height(field))}});
-    frame.check("compose.the-drawn-send-disc-is-centred-in-its-slot",
-                centredOn(disc, slot) && slot->height > disc->height);
+    frame.check("compose.the-drawn-send-disc-is-centred-in-its-slot", centredOn(disc, slot) && slot->height > disc->height);
     frame.check("compose.the-drawn-send-disc-is-centred-on-a-one-row-entry",
                 field && field->height == 54 && row.s.compose().composeRows == 1 && centredOn(disc, field));
 }
@@ -149,13 +148,11 @@ void grownRowChecks(Frame& frame, Row& row) {
                                  {"used", tenthOr(view ? std::optional(view->usedTextHeight()) : std::nullopt)},
                                  {"lineBox", tenthOr(view ? std::optional(view->lineBoxHeight()) : std::nullopt)},
                                  {"payload", payloadRows(row.s).value_or(-1)}});
-    frame.check("compose.a-pasted-paragraph-stands-the-row-up-taller",
-                grew && rows >= 2 && payloadRows(row.s) == rows);
+    frame.check("compose.a-pasted-paragraph-stands-the-row-up-taller", grew && rows >= 2 && payloadRows(row.s) == rows);
     const auto field = row.control("typeField");
     const auto slot = row.control("typeSubmit");
     frame.check("compose.the-grown-row-is-published-into-the-live-layout", field && field->height > 30);
-    frame.check("compose.the-send-button-is-a-30pt-square-even-on-a-grown-row",
-                slot && slot->width == 30 && slot->height == 30);
+    frame.check("compose.the-send-button-is-a-30pt-square-even-on-a-grown-row", slot && slot->width == 30 && slot->height == 30);
     frame.check("compose.the-send-button-sits-at-the-bottom-of-a-grown-row",
                 slot && field && std::fabs(slot->maxY() - (field->maxY() - 12)) < 0.5);
 

@@ -23,30 +23,32 @@ std::unique_ptr<Surface> freshSurface(LiveFixtures& live, bool still) {
 }
 
 platform::Json composeSurfaceConfig() {
-    return {{"t", "config"},
-            {"tokens",
-             {{"colors",
-               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-              {"reducedMotion", true}}},
-            {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}};
+    return {
+        {"t", "config"},
+        {"tokens",
+         {{"colors",
+           {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+          {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+          {"reducedMotion", true}}},
+        {"strings", {{"typePlaceholder", "Ask Vesk"}, {"escKey", "esc"}, {"escTail", "to close"}}}};
 }
 
 platform::Json fixtureConfig(bool motion) {
-    return {{"t", "config"},
-            {"tokens",
-             {{"colors",
-               {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
-              {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-              {"reducedMotion", !motion},
-              {"reducedTransparency", false}}},
-            {"strings",
-             {{"send", "Send"},
-              {"sending", "Sending…"},
-              {"clearAll", "Clear all"},
-              {"retry", "Try again"},
-              {"openSettings", "Open Settings"},
-              {"join", "Join"}}}};
+    return {
+        {"t", "config"},
+        {"tokens",
+         {{"colors",
+           {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+          {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+          {"reducedMotion", !motion},
+          {"reducedTransparency", false}}},
+        {"strings",
+         {{"send", "Send"},
+          {"sending", "Sending…"},
+          {"clearAll", "Clear all"},
+          {"retry", "Try again"},
+          {"openSettings", "Open Settings"},
+          {"join", "Join"}}}};
 }
 
 } // namespace notch::selfcheck

@@ -166,9 +166,8 @@ void MarkdownRun::barsAndNumbers() {
     check("table-no-bars-on-a-prose-column", attachmentCount(render(proseTable)) == 0);
     check("table-no-bars-when-a-value-is-missing",
           attachmentCount(render("| W | S |\n| --- | --- |\n| a | 10 |\n| b | n/a |\n| c | 30 |")) == 0);
-    check("numeric-reads-the-shapes-vesk-writes",
-          mdNumericValue("1,240") == 1240.0 && mdNumericValue("R$ 1.240,00") == 1240.0 && mdNumericValue("38.1%") == 38.1 &&
-              mdNumericValue("12k") == 12000.0);
+    check("numeric-reads-the-shapes-vesk-writes", mdNumericValue("1,240") == 1240.0 && mdNumericValue("R$ 1.240,00") == 1240.0 &&
+                                                      mdNumericValue("38.1%") == 38.1 && mdNumericValue("12k") == 12000.0);
     check("numeric-refuses-a-range", !mdNumericValue("3–5") && !mdNumericValue("1 of 4"));
 }
 
@@ -180,8 +179,7 @@ void MarkdownRun::quotes() {
     check("blockquote-is-indented-like-a-bullet", inside && after && inside->headIndent > 0 &&
                                                       std::fabs(inside->firstLineHeadIndent - inside->headIndent) <= 0.01 &&
                                                       after->headIndent == 0);
-    check("blockquote-sits-back-while-the-body-keeps-full-ink",
-          inside && after && inside->alpha < 0.99 && after->alpha > 0.99);
+    check("blockquote-sits-back-while-the-body-keeps-full-ink", inside && after && inside->alpha < 0.99 && after->alpha > 0.99);
     const AttributedString twice = render(">> twice deep");
     check("blockquote-nested-collapses-to-one-level",
           !has(twice.string(), ">") && has(twice.string(), "twice deep") &&
@@ -235,8 +233,8 @@ void MarkdownRun::serifWeights() {
     auto bold = boldRunFont(render("ordinary **bold** ordinary"));
     const double baseX = MDStyle::drawnXHeight(serifBase_);
     const double boldX = bold ? MDStyle::drawnXHeight(*bold) : 0;
-    check("serif-bold-is-never-bigger-than-the-body", baseX > 0 && boldX > 0 && boldX <= 1.02 * baseX && bold &&
-                                                          bold->pointSize() <= serifBase_.pointSize() + 0.001);
+    check("serif-bold-is-never-bigger-than-the-body",
+          baseX > 0 && boldX > 0 && boldX <= 1.02 * baseX && bold && bold->pointSize() <= serifBase_.pointSize() + 0.001);
     check("sans-italic-is-synthesized", hasItalicRun(render("*i*", false)));
 }
 
@@ -371,9 +369,9 @@ void markdownSecondRun(Frame& frame) {
     auto at = locationOf(code, codeSpan);
     const platform::TextRange span{at.value_or(0), platform::utf16Length(codeSpan)};
     const auto attributes = at ? std::optional(code.attributesAt(*at)) : std::nullopt;
-    frame.check("md.an-inline-code-span-is-the-code-and-nothing-else",
-                attributes && attributes->has(mdCodeKey) && !attributes->has(mdCodeBlockKey) &&
-                    markedStretch(code, span.location, mdCodeKey) == span);
+    frame.check("md.an-inline-code-span-is-the-code-and-nothing-else", attributes && attributes->has(mdCodeKey) &&
+                                                                           !attributes->has(mdCodeBlockKey) &&
+                                                                           markedStretch(code, span.location, mdCodeKey) == span);
 
     const AttributedString fence = render(fenceFixture);
     auto block = attributesAt(fence, "pnpm verify");

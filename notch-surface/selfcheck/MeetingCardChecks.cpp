@@ -25,8 +25,7 @@ void productionCardChecks(Frame& frame) {
     if (!join || !message || !meta) {
         frame.check("prod.meeting-bar-spans-the-content-width", false);
     } else {
-        frame.check("prod.meeting-bar-spans-the-content-width",
-                    near(join->width, message->width, 0.6) && join->x == message->x);
+        frame.check("prod.meeting-bar-spans-the-content-width", near(join->width, message->width, 0.6) && join->x == message->x);
         frame.check("prod.meeting-timing-line-is-above-the-bar", join->y >= maxY(*meta));
     }
     frame.check("prod.meeting-meta-is-a-production-key", productionMetaPresent(frame));
@@ -55,15 +54,14 @@ void joinButtonChecks(Frame& frame) {
         frame.check("lab.join-meta-frame-leaves-real-slack", join->x - 20 > maxX(*meta));
     }
     platform::Rect grown{l.bar.x - 0.5, l.bar.y - 0.5, l.bar.width + 1, l.bar.height + 1};
-    frame.check("lab.join-button-inside-the-card", join && join->x >= grown.x && join->y >= grown.y &&
-                                                       maxX(*join) <= maxX(grown) && maxY(*join) <= maxY(grown));
+    frame.check("lab.join-button-inside-the-card",
+                join && join->x >= grown.x && join->y >= grown.y && maxX(*join) <= maxX(grown) && maxY(*join) <= maxY(grown));
     std::string longMeta;
     for (int i = 0; i < 6; ++i) longMeta += "in 1 min \u00B7 30 min \u00B7 " + scene::serviceName + " \u00B7 ";
     const Layout crowded = notifLayout(frame, scene::merged(scene::joinScene(), {{"_join", 1}, {"_meta", longMeta}}));
     auto crowdedJoin = crowded.control("notifJoin");
     auto crowdedMeta = crowded.control("notifMeta");
-    frame.check("lab.join-long-meta-drops-to-its-own-row",
-                crowdedJoin && crowdedMeta && !intersects(*crowdedJoin, *crowdedMeta));
+    frame.check("lab.join-long-meta-drops-to-its-own-row", crowdedJoin && crowdedMeta && !intersects(*crowdedJoin, *crowdedMeta));
 
     const Layout text = joined(frame, 2);
     const Layout raw = joined(frame, 0);
@@ -77,7 +75,9 @@ void joinButtonChecks(Frame& frame) {
                 !notifLayout(frame, scene::merged(scene::joinScene(), {{"link", ""}, {"_join", 1}})).has("notifJoin"));
 }
 
-Json channelScene(Json history) { return scene::merged(scene::restingTurnScene(), {{"scrolled", true}, {"history", std::move(history)}}); }
+Json channelScene(Json history) {
+    return scene::merged(scene::restingTurnScene(), {{"scrolled", true}, {"history", std::move(history)}});
+}
 
 } // namespace
 
@@ -96,8 +96,8 @@ void channelTagChecks(Frame& frame) {
     frame.check("prod.channel-tag-sits-outside-its-bubble", bubble && tag && maxX(*tag) <= bubble->x &&
                                                                 !intersects(*tag, *bubble) &&
                                                                 std::abs(midY(*tag) - midY(*bubble)) < 1.5);
-    const Layout untagged = replyLayout(
-        frame, channelScene(Json::array({{{"who", "user"}, {"text", "Did the Northwind invoice get paid yet?"}}})));
+    const Layout untagged =
+        replyLayout(frame, channelScene(Json::array({{{"who", "user"}, {"text", "Did the Northwind invoice get paid yet?"}}})));
     frame.check("prod.channel-tag-only-when-via-is-present",
                 untagged.threadRow("hist.0.user") && !untagged.threadRow("hist.0.via"));
     frame.check("prod.channel-tag-renders-in-normal-mode", normalChannelTag(frame, channelScene(tagged)));
@@ -116,14 +116,13 @@ void channelTagChecks(Frame& frame) {
         if (row.key == "hist.2.user") second = &row;
         if (row.key == "hist.0.user") first = &row;
     }
-    frame.check("prod.a-channel-tag-belongs-to-exactly-its-own-row",
-                viaKeys == std::vector<std::string>{"hist.2.via"} && second && second->via == scene::chatService &&
-                    first && !first->via);
+    frame.check("prod.a-channel-tag-belongs-to-exactly-its-own-row", viaKeys == std::vector<std::string>{"hist.2.via"} &&
+                                                                         second && second->via == scene::chatService && first &&
+                                                                         !first->via);
     auto long400 = LayoutEngine::viaLabel(Json(std::string(400, 'x')));
-    frame.check("prod.channel-tag-is-clamped", long400 && long400->size() == 16 && !LayoutEngine::viaLabel(Json("  ")) &&
-                                                   !LayoutEngine::viaLabel(Json(42)) &&
-                                                   LayoutEngine::viaLabel(Json(scene::messagingService)) ==
-                                                       scene::messagingService);
+    frame.check("prod.channel-tag-is-clamped",
+                long400 && long400->size() == 16 && !LayoutEngine::viaLabel(Json("  ")) && !LayoutEngine::viaLabel(Json(42)) &&
+                    LayoutEngine::viaLabel(Json(scene::messagingService)) == scene::messagingService);
 }
 
 } // namespace notch::selfcheck

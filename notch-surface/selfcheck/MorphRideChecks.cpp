@@ -140,8 +140,8 @@ bool tallerSendNotDrawnUnder(Frame& frame, int& seq) {
                                    {"restored", restored},
                                    {"cropPt", rounded(result.cropPt, 1)},
                                    {"minAlpha", result.minAlpha}});
-    return grewPt > 8 && !arrivedAbove.empty() && result.rode && !drawnUnder && result.minAlpha >= 0.999 &&
-           result.cropPt <= 0 && !surface->springLive() && surface->rides().arrivals.empty() && restored;
+    return grewPt > 8 && !arrivedAbove.empty() && result.rode && !drawnUnder && result.minAlpha >= 0.999 && result.cropPt <= 0 &&
+           !surface->springLive() && surface->rides().arrivals.empty() && restored;
 }
 
 bool sendFadesItsQuestionIn(Frame& frame, int& seq) {
@@ -215,7 +215,8 @@ void unchangedTarget(Frame& frame, int& seq) {
     push(*surface, seq, "j2-confirm", confirm);
     const double after = surface->content().alphaValue();
     const auto* replyTV = SurfaceLabAccess::reader(*surface).replyTV.get();
-    frame.note("morph.unchanged-target", {{"midAlpha", midAlpha}, {"after", after}, {"startDist", surface->spring().springStartDist}});
+    frame.note("morph.unchanged-target",
+               {{"midAlpha", midAlpha}, {"after", after}, {"startDist", surface->spring().springStartDist}});
     frame.check("morph.unchanged-target-does-not-restart-the-fade",
                 a0 < 0.001 && midAlpha > 0.01 && midAlpha < 0.999 && after == midAlpha &&
                     surface->view().inlineAlpha == midAlpha && surface->spring().springStartDist == startDist &&

@@ -19,7 +19,6 @@ namespace {
 
 using platform::Json;
 
-
 bool reducedMotionJumps(Frame& frame, int& seq) {
     auto surface = rideSurface(frame, true);
     push(*surface, seq, "rm", streamingPayload());
@@ -104,11 +103,13 @@ void rebuildMidArrival(Frame& frame, int& seq) {
                 const double alphaAtRepush = alphaOf(editorView(*surface, c.draft));
                 const bool arriving = surface->rides().arrivals.count(c.key) > 0;
                 const bool b = arriving && (mode == "while-it-waits" ? alphaAtRepush < 0.001
-                                                                       : alphaAtRepush > 0.001 && alphaAtRepush < 0.999);
+                                                                     : alphaAtRepush > 0.001 && alphaAtRepush < 0.999);
                 push(*surface, seq, "ar", c.target);
                 const bool cc = editor && editorView(*surface, c.draft) == editor && inContent(*surface, editor);
-                if (ending == "settled") surface->settleSpring(600);
-                else surface->jumpToTarget();
+                if (ending == "settled")
+                    surface->settleSpring(600);
+                else
+                    surface->jumpToTarget();
                 const double landed = alphaOf(editorView(*surface, c.draft));
                 push(*surface, seq, "ar", c.target);
                 surface->settleSpring(600);
@@ -130,13 +131,12 @@ void rebuildMidArrival(Frame& frame, int& seq) {
 void heightChangeBlanks(Frame& frame, int& seq) {
     Json thread = streamingPayload();
     thread["scrolled"] = true;
-    thread["history"] = Json::array({{{"who", "user"}, {"text", "pay the Acme invoice now"}},
-                                     {{"who", "vesk"}, {"text", "Paid. It clears Thursday."}}});
+    thread["history"] = Json::array(
+        {{{"who", "user"}, {"text", "pay the Acme invoice now"}}, {{"who", "vesk"}, {"text", "Paid. It clears Thursday."}}});
     auto open = rideSurface(frame);
     push(*open, seq, "th", thread);
     open->jumpToTarget();
-    const bool threadOpen =
-        SurfaceLabAccess::reader(*open).threadScroll && !Surface::pinnedTop(open->snapshot().layout.controls);
+    const bool threadOpen = SurfaceLabAccess::reader(*open).threadScroll && !Surface::pinnedTop(open->snapshot().layout.controls);
     const double threadH0 = open->spring().target[2];
     Json taller = thread;
     taller["queued"] = queuedStreamingPayload().at("queued");

@@ -11,13 +11,16 @@ namespace {
 using platform::Json;
 
 Json labTurnPayload() {
-    return {{"replyText", "hello"}, {"transcript", "hi"}, {"typeRow", true}, {"_turn", 2}, {"_capH", 90}, {"_pres", 2},
+    return {{"replyText", "hello"},
+            {"transcript", "hi"},
+            {"typeRow", true},
+            {"_turn", 2},
+            {"_capH", 90},
+            {"_pres", 2},
             {"history", Json::array({{{"who", "user"}, {"text", "old"}, {"via", scene::messagingService}}})}};
 }
 
-bool sameFont(const platform::Font& a, const platform::Font& b) {
-    return a.name() == b.name() && a.pointSize() == b.pointSize();
-}
+bool sameFont(const platform::Font& a, const platform::Font& b) { return a.name() == b.name() && a.pointSize() == b.pointSize(); }
 
 } // namespace
 
@@ -54,8 +57,7 @@ void normalModeChecks(Frame& frame) {
     const TypoSpec d = TypoSpec::from(Json::object(), *frame.tokens);
     frame.check("lab.normal-mode-typo-ignored", sameFont(t.reply, d.reply) && sameFont(t.histVesk, d.histVesk) &&
                                                     t.histVeskCap == d.histVeskCap && sameFont(t.histUser, d.histUser));
-    frame.check("lab.normal-mode-ufont-ignored",
-                sameFont(t.user, d.user) && t.histUserFixedInsetY == d.histUserFixedInsetY);
+    frame.check("lab.normal-mode-ufont-ignored", sameFont(t.user, d.user) && t.histUserFixedInsetY == d.histUserFixedInsetY);
     frame.check("lab.normal-mode-reply-render-identical", normalRenderIdentical(frame, hostile));
     frame.check("lab.gate-restored-after-scoped-disable",
                 labEnabled && near(replyLayout(frame, scene::with(scene::plainReply(), "_w", 620)).bar.width, 620, 1.5));

@@ -45,7 +45,8 @@ void readAndEdit(Frame& frame, const std::string& m, const Layout& l) {
         frame.check(p + ".does-not-cover-compose-controls",
                     l.control(C)->maxY() <= l.control("typeField")->minY() + 0.5 && clearOf(l, C, "typeSubmit"));
         if (m == "edit" && l.has("editField"))
-            frame.check("notifContext.edit.does-not-cover-the-live-editor", barHolds(l, {"editField"}) && clearOf(l, "editField", C));
+            frame.check("notifContext.edit.does-not-cover-the-live-editor",
+                        barHolds(l, {"editField"}) && clearOf(l, "editField", C));
     }
     frame.check(p + ".keeps-every-clicked-row", l.notifContextRows.size() == notifContext::items().size());
 }

@@ -55,9 +55,8 @@ void stayingControls(Frame& frame) {
     const auto stays = [&](SurfaceState state, const std::string& text, std::initializer_list<const char*> keys) {
         const Layout bare = layoutFor(frame, state, Json::object());
         const Layout with = layoutFor(frame, state, {{"notifContext", Json::array({{{"text", text}}})}});
-        return with.has(C) && std::all_of(keys.begin(), keys.end(), [&](const char* k) {
-                   return sameRect(bare.control(k), with.control(k));
-               });
+        return with.has(C) &&
+               std::all_of(keys.begin(), keys.end(), [&](const char* k) { return sameRect(bare.control(k), with.control(k)); });
     };
     frame.check("notifContext.listening-leaves-wave-and-send-in-place",
                 stays(SurfaceState::listening, "Opened while the mic is live.", {"wave", "confirm"}));
@@ -77,8 +76,7 @@ bool carriesTheFullItem(Surface& surface) {
         if (!doc) return false;
         return std::any_of(doc->subviews().begin(), doc->subviews().end(), [](const auto& v) {
             const auto* text = dynamic_cast<const FirstMouseTextView*>(v.get());
-            return text && text->string() == notifContext::firstItem() && text->isSelectable() &&
-                   text->maximumNumberOfLines == 0;
+            return text && text->string() == notifContext::firstItem() && text->isSelectable() && text->maximumNumberOfLines == 0;
         });
     }
     return false;
@@ -132,8 +130,8 @@ void editorAndScrollChecks(Frame& frame) {
     nc["notifContext"].push_back({{"text", "Newest clicked notification should be revealed after append."}});
     host.send(view("ctx-hit", 4, nc));
     platform::ScrollView* grown = s.reader().notifContextScroll.get();
-    frame.check(editorNames[4], grown && offset() >= travel(*grown) - 1 &&
-                                    s.built().notifContextBuiltItems.size() == nc["notifContext"].size());
+    frame.check(editorNames[4],
+                grown && offset() >= travel(*grown) - 1 && s.built().notifContextBuiltItems.size() == nc["notifContext"].size());
     frame.check(editorNames[5], sameEditor() && e->hasMarkedText());
 }
 
@@ -174,8 +172,8 @@ void streamingChecks(Frame& frame) {
         const platform::ScrollView* cs = now ? now->enclosingScrollView() : nullptr;
         const auto off = composeOffset();
         frame.check(p + ".compose-follows-context-without-replacement",
-                    compose && now == compose && now->string() == "My follow-up" && o && off && std::abs(*off - *o) < 0.5 &&
-                        cs && rectContained(l.bar, cs->frame()));
+                    compose && now == compose && now->string() == "My follow-up" && o && off && std::abs(*off - *o) < 0.5 && cs &&
+                        rectContained(l.bar, cs->frame()));
     }
 }
 

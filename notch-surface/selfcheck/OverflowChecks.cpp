@@ -26,19 +26,20 @@ const std::string digest =
     "Q3 deck walkthrough to 3pm today, before the board meets Friday.";
 
 Json reproduced() {
-    return {{"transcript", "Can you summarize my day so far and draft a reply to Marta Silva about moving the Q3 deck walkthrough?"},
-            {"replyText", digest},
-            {"actionReceipt", "Sent"},
-            {"draft",
-             {{"editable", true},
-              {"revision", 1},
-              {"channel", "email"},
-              {"to", personName},
-              {"subject", "Re: Q3 deck walkthrough"},
-              {"body", "Hi Marta \u2014 3pm works for the Q3 deck walkthrough. I will bring the updated numbers from finance "
-                       "and the new pricing slide. See you then, thanks!"}}},
-            {"chips", {"Q3 deck.pdf", meetingChip}},
-            {"typeRow", true}};
+    return {
+        {"transcript", "Can you summarize my day so far and draft a reply to Marta Silva about moving the Q3 deck walkthrough?"},
+        {"replyText", digest},
+        {"actionReceipt", "Sent"},
+        {"draft",
+         {{"editable", true},
+          {"revision", 1},
+          {"channel", "email"},
+          {"to", personName},
+          {"subject", "Re: Q3 deck walkthrough"},
+          {"body", "Hi Marta \u2014 3pm works for the Q3 deck walkthrough. I will bring the updated numbers from finance "
+                   "and the new pricing slide. See you then, thanks!"}}},
+        {"chips", {"Q3 deck.pdf", meetingChip}},
+        {"typeRow", true}};
 }
 
 Json thirtyRows() {
@@ -89,8 +90,9 @@ void reproducedChecks(Frame& frame) {
     Json maxAtRest = reproduced();
     maxAtRest["history"] = thirtyRows();
     maxAtRest["chips"] = {"Q3 deck.pdf", meetingChip, "CAC-model.xlsx"};
-    for (const auto& [variant, payload] : {std::pair<std::string, Json>{"max-at-rest", maxAtRest},
-                                           std::pair<std::string, Json>{"max-scrolled", scene::with(maxAtRest, "scrolled", true)}}) {
+    for (const auto& [variant, payload] :
+         {std::pair<std::string, Json>{"max-at-rest", maxAtRest},
+          std::pair<std::string, Json>{"max-scrolled", scene::with(maxAtRest, "scrolled", true)}}) {
         const Layout m = laidOut(frame, frame.fixtureGeometry, payload, false);
         frame.check("overflow." + variant + "-publishes-nothing-outside-the-bar", escapedControls(m).empty());
         frame.check("overflow." + variant + "-keeps-the-interaction", interactionIntact(m, true, true, false));
@@ -129,10 +131,8 @@ void sweep(Frame& frame) {
                                      Json::array({"Q3 deck.pdf", meetingChip, "CAC-model.xlsx"})};
     const int historyLengths[] = {0, 1, 2, 30};
     const Json history = thirtyRows();
-    const Geometry geometries[] = {frame.fixtureGeometry,
-                                   sweepGeometry(0, 663, 185, 32, 1512, 982),
-                                   sweepGeometry(1, 640, 200, 20, 1440, 900),
-                                   sweepGeometry(2, 700, 190, 60, 1728, 1117),
+    const Geometry geometries[] = {frame.fixtureGeometry, sweepGeometry(0, 663, 185, 32, 1512, 982),
+                                   sweepGeometry(1, 640, 200, 20, 1440, 900), sweepGeometry(2, 700, 190, 60, 1728, 1117),
                                    sweepGeometry(3, 6, 120, 32, 420, 560)};
     Xorshift64Star rng{0x5EED1234ABCD0001ULL};
     Tally t;

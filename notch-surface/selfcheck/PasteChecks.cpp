@@ -35,13 +35,9 @@ using State = SurfaceState;
 constexpr std::string_view postScriptType = "com.adobe.encapsulated-postscript";
 constexpr double sweptAgeSec = 4200;
 
-bool exists(const std::optional<std::string>& path) {
-    return path && platform::statusOf(*path, platform::FollowLinks::no).ok();
-}
+bool exists(const std::optional<std::string>& path) { return path && platform::statusOf(*path, platform::FollowLinks::no).ok(); }
 
-bool endsWith(const std::optional<std::string>& path, const std::string& tail) {
-    return path && path->ends_with(tail);
-}
+bool endsWith(const std::optional<std::string>& path, const std::string& tail) { return path && path->ends_with(tail); }
 
 void removeSpooled(const std::optional<std::string>& path) {
     if (path) static_cast<void>(platform::removeFile(*path));
@@ -113,7 +109,7 @@ void formatChecks(Frame& frame, Surface& s, const PasteSamples& x) {
         const std::string& sample;
     };
     const Format formats[] = {
-        {"jpeg", UniformType::jpeg, "jpg", x.jpeg}, {"gif", UniformType::gif, "gif", x.gif},
+        {"jpeg", UniformType::jpeg, "jpg", x.jpeg},  {"gif", UniformType::gif, "gif", x.gif},
         {"heic", UniformType::heic, "heic", x.heic}, {"webp", UniformType::webp, "webp", x.webp},
         {"bmp", UniformType::bmp, "bmp", x.bmp},
     };
@@ -210,8 +206,10 @@ void sweepChecks(Frame& frame) {
                 !Surface::spoolIsStale(prefix + "young.png", 5) && !Surface::spoolIsStale(prefix + "young.png", 3600));
     frame.check("paste.an-hour-old-spool-file-is-swept", Surface::spoolIsStale(prefix + "123.png", 3601));
     frame.check("paste.the-sweep-never-touches-a-file-we-did-not-write",
-                !Surface::spoolIsStale("someone-elses.png", sweptAgeSec) && !Surface::spoolIsStale("screenshot.png", sweptAgeSec));
-    frame.check("paste.the-sweep-removes-the-stale-spool-and-nothing-else", sweepRemovesOnlyTheStale(platform::RealClock().now()));
+                !Surface::spoolIsStale("someone-elses.png", sweptAgeSec) &&
+                    !Surface::spoolIsStale("screenshot.png", sweptAgeSec));
+    frame.check("paste.the-sweep-removes-the-stale-spool-and-nothing-else",
+                sweepRemovesOnlyTheStale(platform::RealClock().now()));
 }
 
 void droppedAndShortcutChecks(Frame& frame) {

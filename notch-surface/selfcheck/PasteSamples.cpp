@@ -27,8 +27,8 @@ std::uint32_t opaqueArgb(const platform::Color& colour) {
 // A lossless WebP of one pixel: the RIFF header, a VP8L chunk of 8 bytes whose
 // size fields say 1 by 1 without alpha, and five single-symbol prefix codes.
 std::string smallestWebp() {
-    static constexpr unsigned char bytes[] = {'R', 'I', 'F', 'F', 0x14, 0,    0,    0,    'W', 'E', 'B', 'P', 'V',  'P',
-                                              '8', 'L', 0x08, 0,    0,    0,    0x2f, 0,    0,   0,   0,   0x88, 0x88, 0x08};
+    static constexpr unsigned char bytes[] = {'R', 'I', 'F',  'F', 0x14, 0, 0,    0, 'W', 'E', 'B', 'P',  'V',  'P',
+                                              '8', 'L', 0x08, 0,   0,    0, 0x2f, 0, 0,   0,   0,   0x88, 0x88, 0x08};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

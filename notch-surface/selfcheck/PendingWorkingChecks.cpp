@@ -95,19 +95,17 @@ void islandChecks(Frame& frame) {
     const Layout w1 = thinkingFromRest(frame, {{"workingLine", calendarLine}});
     const auto t0 = w0.control("thinkingText");
     const auto t1 = w1.control("thinkingText");
-    frame.check("working.island-widens-for-a-longer-label",
-                t0 && t1 && t1->width > t0->width && w1.bar.width > w0.bar.width);
+    frame.check("working.island-widens-for-a-longer-label", t0 && t1 && t1->width > t0->width && w1.bar.width > w0.bar.width);
     frame.check("working.label-stays-inside-the-island", t1 && insideWithSpare(*t1, w1.bar));
     const auto logo = w1.control("logo");
     frame.check("working.the-glyph-stays-inside-too",
                 logo && t1 && logo->minX() >= w1.bar.minX() + 0.5 && logo->maxX() <= t1->minX() + 0.01);
 
     const std::string cut = label(longLine);
-    frame.check("working.a-long-line-is-truncated-in-the-middle",
-                characters(cut) < characters(longLine) && cut.find("\u2026") != std::string::npos &&
-                    cut.starts_with("Reading the") && cut.ends_with("June"));
-    frame.check("working.the-label-never-exceeds-its-ceiling",
-                std::ceil(TextMeasure::width(cut, tokens.interFont(14))) <= 340.5);
+    frame.check("working.a-long-line-is-truncated-in-the-middle", characters(cut) < characters(longLine) &&
+                                                                      cut.find("\u2026") != std::string::npos &&
+                                                                      cut.starts_with("Reading the") && cut.ends_with("June"));
+    frame.check("working.the-label-never-exceeds-its-ceiling", std::ceil(TextMeasure::width(cut, tokens.interFont(14))) <= 340.5);
     const Layout l = thinkingFromRest(frame, {{"workingLine", longLine}});
     const auto tl = l.control("thinkingText");
     frame.check("working.a-long-line-stays-inside-the-island", tl && insideWithSpare(*tl, l.bar));
@@ -134,9 +132,9 @@ void typedLineChecks(Frame& frame, const Layout& a, const Json& p2) {
     const auto slot = t.control("replyBody");
     frame.check("working.typed-line-sits-beside-the-glyph",
                 line && orb && slot && line->minX() >= orb->maxX() + 10 - 0.01 && std::abs(line->midY() - orb->midY()) < 0.51);
-    frame.check("working.typed-line-stays-inside-the-reply-slot",
-                line && slot && line->maxX() <= slot->maxX() + 0.01 && line->minY() >= slot->minY() - 0.01 &&
-                    line->maxY() <= slot->maxY() + 0.01);
+    frame.check("working.typed-line-stays-inside-the-reply-slot", line && slot && line->maxX() <= slot->maxX() + 0.01 &&
+                                                                      line->minY() >= slot->minY() - 0.01 &&
+                                                                      line->maxY() <= slot->maxY() + 0.01);
     frame.check("working.typed-line-adds-no-height", t.bar == a.bar && t.controls == a.controls);
     frame.check("working.the-inline-slot-is-published-with-or-without-a-line", a.has("workingLine"));
     frame.check("working.the-inline-slot-rests-on-the-islands-own-word",
@@ -185,9 +183,8 @@ void workingMorphChecks(Frame& frame) {
     const Layout t = thinkingFromRest(frame, {{"workingLine", "Reading the Q3 planning thread and what changed since June"}});
     const double distance = std::max(std::abs(t.bar.minX() - s.bar.minX()), std::abs(t.bar.width - s.bar.width));
     frame.check("working.replacing-the-line-really-is-a-blanking-sized-morph", distance > 8);
-    const SurfaceState states[] = {SurfaceState::dormant,  SurfaceState::hint,  SurfaceState::listening,
-                                   SurfaceState::thinking, SurfaceState::reply, SurfaceState::error,
-                                   SurfaceState::notice,   SurfaceState::notif};
+    const SurfaceState states[] = {SurfaceState::dormant, SurfaceState::hint,  SurfaceState::listening, SurfaceState::thinking,
+                                   SurfaceState::reply,   SurfaceState::error, SurfaceState::notice,    SurfaceState::notif};
     bool keeps = Surface::morphKeepsContent(SurfaceState::thinking, SurfaceState::thinking);
     bool fades = true;
     for (SurfaceState from : states)
@@ -215,8 +212,8 @@ void viaChecks(Frame& frame) {
     narrow.isVirtual = false;
     std::string wide;
     for (int i = 0; i < 24; ++i) wide += "wide question ";
-    const Layout full = LayoutEngine::compute(narrow, SurfaceState::reply, with(v, "transcript", wide), "", false,
-                                              *frame.tokens, std::nullopt, false);
+    const Layout full = LayoutEngine::compute(narrow, SurfaceState::reply, with(v, "transcript", wide), "", false, *frame.tokens,
+                                              std::nullopt, false);
     frame.check("via.tag-dropped-rather-than-truncated-when-the-bubble-fills-the-row",
                 full.has("transcript") && !full.has("transcriptVia"));
     frame.check("via.tag-never-moves-the-turn", tagged.control("transcript") == here.control("transcript") &&

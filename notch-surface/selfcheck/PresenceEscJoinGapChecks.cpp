@@ -35,8 +35,8 @@ void escapeRounds3To5(Frame& frame) {
         const std::string prefix = "lab.esc" + std::to_string(v);
         frame.check(prefix + "-has-no-keycap-box", !l.has("escChip"));
         auto label = l.control("escLabel");
-        frame.check(prefix + "-labels-the-shoulder", label && maxY(l.notch) >= maxY(*label) &&
-                                                         maxX(l.notch) < label->x && maxX(l.bar) >= maxX(*label));
+        frame.check(prefix + "-labels-the-shoulder",
+                    label && maxY(l.notch) >= maxY(*label) && maxX(l.notch) < label->x && maxX(l.bar) >= maxX(*label));
         if (v == 3) {
             frame.check("lab.esc3-is-one-run", !l.has("escKey"));
         } else {
@@ -52,9 +52,7 @@ void escapeRounds3To5(Frame& frame) {
                                                      hasAll(round4, {"escKey", "escLabel"}));
 }
 
-Layout joinTreatment(const Frame& frame, int v) {
-    return notifLayout(frame, scene::with(scene::joinScene(), "_join", v));
-}
+Layout joinTreatment(const Frame& frame, int v) { return notifLayout(frame, scene::with(scene::joinScene(), "_join", v)); }
 
 void joinTreatments3To5(Frame& frame) {
     for (int v : {3, 4, 5}) {
@@ -86,16 +84,15 @@ void joinTreatments3To5(Frame& frame) {
     if (!join || !who || !meta || !message) {
         frame.check("lab.join4-button-is-centred-on-the-whole-text-block", false);
     } else {
-        frame.check("lab.join4-button-is-centred-on-the-whole-text-block",
-                    near(midY(*join), (who->y + maxY(*meta)) / 2, 1.5));
+        frame.check("lab.join4-button-is-centred-on-the-whole-text-block", near(midY(*join), (who->y + maxY(*meta)) / 2, 1.5));
         frame.check("lab.join4-text-column-is-narrowed-with-a-real-gutter",
                     join->x - 14 >= maxX(*message) && message3 && message->width < message3->width);
     }
     const Layout l5 = joinTreatment(frame, 5);
     auto join5 = l5.control("notifJoin");
     auto message5 = l5.control("notifMessage");
-    frame.check("lab.join5-everything-centres-on-one-axis", join5 && message5 && near(midX(*join5), midX(l5.bar), 0.6) &&
-                                                                near(midX(*message5), midX(l5.bar), 0.6));
+    frame.check("lab.join5-everything-centres-on-one-axis",
+                join5 && message5 && near(midX(*join5), midX(l5.bar), 0.6) && near(midX(*message5), midX(l5.bar), 0.6));
 }
 
 struct KeycapRects {
@@ -137,8 +134,7 @@ void escapeRound5(Frame& frame) {
                     near(label->x + 2, maxX(*key) + 5, 0.01) && near(unit->x, key->x, 0.01) &&
                         near(maxX(*unit), maxX(*label), 0.01) && std::min(key->y, label->y) >= unit->y &&
                         std::max(maxY(*key), maxY(*label)) <= maxY(*unit));
-        frame.check(prefix + "-keycap-sits-on-the-tails-baseline",
-                    near(baseline, label->y + tail.metrics().ascender, 0.01));
+        frame.check(prefix + "-keycap-sits-on-the-tails-baseline", near(baseline, label->y + tail.metrics().ascender, 0.01));
     }
     if (!kept[0] || !kept[1] || !kept[2]) {
         frame.check("lab.esc-round5-treatments-share-one-geometry", false);
@@ -174,16 +170,16 @@ void joinAlignmentChecks(Frame& frame) {
         frame.check("lab.join-align-bottom-is-level-with-the-last-line", near(maxY(*b), maxY(*meta), 0.6));
         frame.check("lab.join-align-variants-are-three-distinct-rects", c->y - 6 > t->y && b->y - 6 > c->y);
         frame.check("lab.join-align-moves-only-the-button",
-                    t->x == c->x && c->x == b->x && t->width == c->width && c->width == b->width &&
-                        t->height == c->height && c->height == b->height &&
-                        sameOrBothAbsent(top, centre, "notifMessage") && sameOrBothAbsent(centre, bottom, "notifMessage"));
+                    t->x == c->x && c->x == b->x && t->width == c->width && c->width == b->width && t->height == c->height &&
+                        c->height == b->height && sameOrBothAbsent(top, centre, "notifMessage") &&
+                        sameOrBothAbsent(centre, bottom, "notifMessage"));
     }
     std::optional<Rect> oneLine[3];
     for (int align : {0, 1, 2})
         oneLine[align] = notifLayout(frame, scene::with(scene::oneLineMeetingCard(), "_joinAlign", align)).control("notifJoin");
     frame.check("lab.join-align-still-differs-on-a-one-line-card",
-                oneLine[0] && oneLine[1] && oneLine[2] && oneLine[2]->y - oneLine[0]->y > 12 &&
-                    oneLine[0]->y < oneLine[1]->y && oneLine[1]->y < oneLine[2]->y);
+                oneLine[0] && oneLine[1] && oneLine[2] && oneLine[2]->y - oneLine[0]->y > 12 && oneLine[0]->y < oneLine[1]->y &&
+                    oneLine[1]->y < oneLine[2]->y);
     auto byDefault = j5Layout(frame, std::nullopt, 130).control("notifJoin");
     frame.check("lab.join-align-default-is-round-4s-centred-card", (!byDefault && !c) || sameRect(byDefault, c));
 }

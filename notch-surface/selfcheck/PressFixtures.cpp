@@ -13,14 +13,9 @@ using platform::Json;
 namespace {
 
 Json pressGeometry() {
-    return {{"t", "geometry"},
-            {"displayId", 0},
-            {"notchX", 663.0},
-            {"notchWidth", 185.0},
-            {"notchHeight", 32.0},
-            {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
+    return {{"t", "geometry"},     {"displayId", 0},      {"notchX", 663.0},
+            {"notchWidth", 185.0}, {"notchHeight", 32.0}, {"screen", {{"x", 0}, {"y", 0}, {"w", 1512}, {"h", 982}}}};
 }
-
 
 bool clear(const std::optional<platform::Color>& colour) { return !colour || colour->alpha < 0.001; }
 

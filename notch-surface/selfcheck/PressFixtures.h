@@ -46,8 +46,7 @@ std::string buttonName(const std::string& scene, std::size_t place, const FirstM
 // A fresh surface on the run's machine showing one state and payload, built as
 // the host would build it: geometry, config (reduced motion when `motion` is
 // off), then the view of epoch 1, turn "p1", sequence 1.
-std::unique_ptr<Surface> pressSurface(Frame& frame, const std::string& state, const platform::Json& payload,
-                                      bool motion = false);
+std::unique_ptr<Surface> pressSurface(Frame& frame, const std::string& state, const platform::Json& payload, bool motion = false);
 
 // The first press button of the subtree, in pre-order, whose title is exactly `title`.
 FirstMouseButton* buttonTitled(const platform::View& view, const std::string& title);

@@ -76,7 +76,8 @@ void payloadFolding(Frame& frame) {
                 Surface::draftBusyKind(busy) == std::optional<std::string>("send"));
     const Json plain = {{"replyText", "hi"}};
     frame.check("press.a-card-with-no-draft-cannot-be-made-busy", Surface::pressPayload(plain, {answer(Kind::send)}) == plain);
-    frame.check("press.the-busy-card-keeps-its-send-slot", layoutFor(frame, SurfaceState::reply, busy).control("send").has_value());
+    frame.check("press.the-busy-card-keeps-its-send-slot",
+                layoutFor(frame, SurfaceState::reply, busy).control("send").has_value());
 }
 
 void listFolding(Frame& frame) {
@@ -88,8 +89,8 @@ void listFolding(Frame& frame) {
     frame.check("press.the-dismissed-row-loses-its-frame-too",
                 layoutFor(frame, SurfaceState::notif, withoutBeta).notifRows.size() + 1 ==
                     layoutFor(frame, SurfaceState::notif, list).notifRows.size());
-    frame.check("press.an-out-of-range-dismiss-changes-nothing", Surface::pressPayload(list, {dismiss("", 9)}) == list &&
-                                                                     Surface::pressPayload(list, {dismiss("", -1)}) == list);
+    frame.check("press.an-out-of-range-dismiss-changes-nothing",
+                Surface::pressPayload(list, {dismiss("", 9)}) == list && Surface::pressPayload(list, {dismiss("", -1)}) == list);
     frame.check("press.a-second-dismiss-in-one-round-trip-takes-a-second-row",
                 folded(list, {dismiss(beta), dismiss(gamma)}) == Rows{"alpha"});
     frame.check("press.two-dismissals-are-aimed-by-identity-not-position",

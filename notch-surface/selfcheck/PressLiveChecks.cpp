@@ -36,9 +36,7 @@ struct Pressed {
     bool pending() const { return !press().pressAnswers.empty(); }
     SurfaceState state() const { return surface->snapshot().state; }
     const Json& payload() const { return surface->snapshot().payload; }
-    bool busySend() const {
-        return Surface::draftBusyKind(surface->effectivePayload()) == std::optional<std::string>("send");
-    }
+    bool busySend() const { return Surface::draftBusyKind(surface->effectivePayload()) == std::optional<std::string>("send"); }
     std::shared_ptr<DraftEditTextView> editField() const { return SurfaceLabAccess::editors(*surface).editField; }
 };
 
@@ -116,12 +114,11 @@ void endingChecks(Frame& frame) {
 }
 
 void errorChecks(Frame& frame) {
-    Pressed auth = fixture(frame, "error",
-                           {{"message", "Sign in again to keep going"}, {"retryable", true}, {"needsAuth", true}});
+    Pressed auth =
+        fixture(frame, "error", {{"message", "Sign in again to keep going"}, {"retryable", true}, {"needsAuth", true}});
     frame.check("press.the-error-card-really-built-its-two-buttons", auth.has("Open Settings") && auth.has("Try again"));
     auth.surface->openSettingsTapped();
-    frame.check("press.open-settings-goes-inert-and-says-what-it-is-doing",
-                auth.inert("Opening…") && !auth.has("Open Settings"));
+    frame.check("press.open-settings-goes-inert-and-says-what-it-is-doing", auth.inert("Opening…") && !auth.has("Open Settings"));
     auth.surface->clearPressAnswer(true);
     frame.check("press.open-settings-comes-back-when-nothing-answers", auth.enabled("Open Settings"));
 
@@ -168,8 +165,7 @@ void dropChecks(Frame& frame) {
     frame.check("press.the-pressed-dismiss-takes-the-cards-buttons-and-chips-with-it",
                 !card.has("Record") && !card.has("Type") && !chips(card.surface->effectivePayload()) &&
                     !card.surface->snapshot().layout.control("dropDismiss"));
-    frame.check("press.the-pressed-dismiss-starts-the-card-retracting",
-                after[1] < before[1] - 0.5 && after[2] < before[2] - 0.5);
+    frame.check("press.the-pressed-dismiss-starts-the-card-retracting", after[1] < before[1] - 0.5 && after[2] < before[2] - 0.5);
     card.surface->clearPressAnswer(true);
     frame.check("press.an-unanswered-dismiss-puts-the-staged-files-back",
                 card.has("Record") && chips(card.surface->effectivePayload()));

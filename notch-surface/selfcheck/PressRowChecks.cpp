@@ -58,9 +58,9 @@ void rowChecks(Frame& frame) {
     if (auto* row = taggedRow(*list)) {
         frame.check("press.the-unread-row-is-a-fill-target-not-a-dim-one", row->pressStyle == FirstMouseButton::PressStyle::fill);
         list->notifItemTapped(*row);
-        frame.check("press.the-pressed-row-stays-filled-and-goes-inert",
-                    groundAlpha(*row) > 0.01 && row->pressLatched && !row->isEnabled() &&
-                        list->pressAnswered(Kind::notifItem, -1, beta));
+        frame.check("press.the-pressed-row-stays-filled-and-goes-inert", groundAlpha(*row) > 0.01 && row->pressLatched &&
+                                                                             !row->isEnabled() &&
+                                                                             list->pressAnswered(Kind::notifItem, -1, beta));
         row->setPressHeld(false);
         frame.check("press.the-latched-row-survives-the-mouse-lifting", groundAlpha(*row) > 0.01);
         list->clearPressAnswer(true);
@@ -163,9 +163,10 @@ Json threadWithJoin() {
     return {{"transcript", transcript},
             {"replyText", reply},
             {"scrolled", true},
-            {"history", Json::array({{{"who", "user"}, {"text", transcript}},
-                                     {{"who", "vesk"}, {"text", reply}},
-                                     {{"who", "meeting"}, {"text", "Q3 review with Dana"}, {"meta", "2:30 PM · Zoom"}, {"join", true}}})}};
+            {"history",
+             Json::array({{{"who", "user"}, {"text", transcript}},
+                          {{"who", "vesk"}, {"text", reply}},
+                          {{"who", "meeting"}, {"text", "Q3 review with Dana"}, {"meta", "2:30 PM · Zoom"}, {"join", true}}})}};
 }
 
 double borderWidth(const FirstMouseButton& button) { return button.layer() ? button.layer()->borderWidth() : 0; }
@@ -210,9 +211,9 @@ void dropTypeChecks(Frame& frame) {
     auto card = pressSurface(frame, "notice", dropCardPayload());
     card->dropTypeTapped();
     const Json& payload = card->snapshot().payload;
-    frame.check("press.the-drop-cards-type-opens-the-box-it-asked-for",
-                card->snapshot().state == SurfaceState::reply && payload.value("typeRow", false) &&
-                    !card->press().pressAnswers.empty());
+    frame.check("press.the-drop-cards-type-opens-the-box-it-asked-for", card->snapshot().state == SurfaceState::reply &&
+                                                                            payload.value("typeRow", false) &&
+                                                                            !card->press().pressAnswers.empty());
     frame.check("press.the-drop-cards-type-brings-the-staged-files-along",
                 LayoutEngine::chipNames(payload) == LayoutEngine::chipNames(dropCardPayload()));
 }
@@ -226,15 +227,14 @@ void submitTyped(Surface& surface, const std::string& text) {
 
 void typedSendChecks(Frame& frame) {
     const std::string transcript = "Did Omar pay?";
-    const Json conversation = {
-        {"transcript", transcript},
-        {"replyText", "2pm."},
-        {"typeRow", true},
-        {"history", Json::array({{{"who", "user"}, {"text", "Did the Acme invoice go out?"}},
-                                 {{"who", "vesk"}, {"text", "Not yet — it's due Friday."}},
-                                 {{"who", "user"}, {"text", "And the pricing page?"}},
-                                 {{"who", "vesk"}, {"text", "Marketing has it until Thursday."}}})},
-        {"queued", Json::array({{{"id", "q1"}, {"text", "remind me at 5"}}})}};
+    const Json conversation = {{"transcript", transcript},
+                               {"replyText", "2pm."},
+                               {"typeRow", true},
+                               {"history", Json::array({{{"who", "user"}, {"text", "Did the Acme invoice go out?"}},
+                                                        {{"who", "vesk"}, {"text", "Not yet — it's due Friday."}},
+                                                        {{"who", "user"}, {"text", "And the pricing page?"}},
+                                                        {{"who", "vesk"}, {"text", "Marketing has it until Thursday."}}})},
+                               {"queued", Json::array({{{"id", "q1"}, {"text", "remind me at 5"}}})}};
     auto typed = pressSurface(frame, "reply", conversation);
     const int rows0 = historyRows(typed->snapshot().payload);
     const std::string line = "and what time is my first meeting tomorrow?";
@@ -260,8 +260,8 @@ void typedSendChecks(Frame& frame) {
 
     const Layout& layout = typed->snapshot().layout;
     frame.check("press.a-typed-send-stands-something-in-the-reply-slot",
-                payload.value("pending", false) && payload.value("transcript", "") == line &&
-                    layout.control("pendingOrb") && layout.control("transcript"));
+                payload.value("pending", false) && payload.value("transcript", "") == line && layout.control("pendingOrb") &&
+                    layout.control("transcript"));
 
     auto empty = pressSurface(frame, "reply", {{"transcript", "hi"}, {"replyText", "hello."}, {"typeRow", true}});
     submitTyped(*empty, "   \n  ");

@@ -147,8 +147,8 @@ std::string pair(bool a, bool b) { return std::string("(") + (a ? "true" : "fals
 
 void scrollEdges(Frame& frame) {
     const std::string sentence = "The quarterly numbers came in and the review moves to next Tuesday. ";
-    auto surface = pressSurface(frame, "reply",
-                                {{"transcript", "Any news?"}, {"typeRow", true}, {"replyText", repeated(sentence.substr(0, 66), 26)}});
+    auto surface = pressSurface(
+        frame, "reply", {{"transcript", "Any news?"}, {"typeRow", true}, {"replyText", repeated(sentence.substr(0, 66), 26)}});
     auto scroll = SurfaceLabAccess::reader(*surface).replyScroll;
     if (!scroll || !scroll->documentView()) {
         frame.check("press.scrolling-to-an-edge-silences-that-edges-rule-and-not-the-other", false);

@@ -24,9 +24,7 @@ namespace {
 constexpr double slack = 0.5;
 constexpr double sampleStep = 0.0175;
 
-platform::Rect inset(const platform::Rect& r, double by) {
-    return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
-}
+platform::Rect inset(const platform::Rect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
 std::string rectText(const platform::Rect& r) {
     return tenths(r.x) + "," + tenths(r.y) + "," + tenths(r.width) + "," + tenths(r.height);

@@ -16,14 +16,12 @@ using platform::Json;
 
 void defaultTypographyChecks(Frame& frame) {
     const TypoSpec s = TypoSpec::from(Json::object(), *frame.tokens);
-    frame.check("prod.vesk-is-the-native-face-14-with-markdown",
-                s.reply.pointSize() == 14 && !s.replyIsSerif && s.markdown);
+    frame.check("prod.vesk-is-the-native-face-14-with-markdown", s.reply.pointSize() == 14 && !s.replyIsSerif && s.markdown);
     frame.check("prod.user-is-sf-pro-13_5-medium",
                 s.user.pointSize() == 13.5 && s.user.name() == Font::system(13.5, FontWeight::medium).name());
     frame.check("prod.scrollback-matches-the-live-turn",
                 s.histVesk.name() == s.reply.name() && s.histVesk.pointSize() == s.reply.pointSize() &&
-                    s.histUser.name() == s.user.name() && s.histUser.pointSize() == s.user.pointSize() &&
-                    !s.histUserFixedInsetY);
+                    s.histUser.name() == s.user.name() && s.histUser.pointSize() == s.user.pointSize() && !s.histUserFixedInsetY);
     frame.check("prod.nothing-is-dimmed", s.histVeskColor.alpha == s.replyColor.alpha &&
                                               s.histUserColor.alpha == s.userColor.alpha && s.replyColor.alpha >= 0.99);
 }
@@ -45,9 +43,11 @@ bool turnGapIs22(const Frame& frame) {
 // History rows and the live turn are grouped with the same gap: the last
 // history row ends where the live user row's gap begins.
 bool scrollbackGroupsLikeTheLiveTurn(const Frame& frame) {
-    Json p = scene::merged(scene::plainReply(), {{"transcript", "yo"}, {"scrolled", true},
-                                                 {"history", Json::array({{{"who", "user"}, {"text", "old"}},
-                                                                          {{"who", "vesk"}, {"text", "older reply"}}})}});
+    Json p = scene::merged(
+        scene::plainReply(),
+        {{"transcript", "yo"},
+         {"scrolled", true},
+         {"history", Json::array({{{"who", "user"}, {"text", "old"}}, {{"who", "vesk"}, {"text", "older reply"}}})}});
     Layout l = replyLayout(frame, p);
     auto histUser = l.threadRow("hist.0.user");
     auto histVesk = l.threadRow("hist.1.vesk");

@@ -88,7 +88,7 @@ double allowedMove(const Surface& surface, const std::string& key) {
     const double x = ride->offset;
     const double v = ride->velocity;
     const double next = std::exp(-springRate * frameDt) * (x * std::cos(springOmega * frameDt) +
-                                                          (v + springRate * x) / springOmega * std::sin(springOmega * frameDt));
+                                                           (v + springRate * x) / springOmega * std::sin(springOmega * frameDt));
     return std::fabs(next - x);
 }
 

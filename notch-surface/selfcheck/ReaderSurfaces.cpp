@@ -35,16 +35,13 @@ bool silentAndHidden(const EdgeRuleView& rule) { return !rule.speaks && rule.lev
 } // namespace
 
 Json readerConfigMessage(bool motion, const std::string& material, const std::optional<std::string>& glyph, bool composeCap) {
-    Json tokens = {{"colors",
-                    {{"surface", "#000000"},
-                     {"ink", "#f4f1ea"},
-                     {"serifInk", "#ffffff"},
-                     {"accent", "#16a394"},
-                     {"muted", "#9ba3ae"}}},
-                   {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
-                   {"material", material},
-                   {"reducedMotion", !motion},
-                   {"reducedTransparency", false}};
+    Json tokens = {
+        {"colors",
+         {{"surface", "#000000"}, {"ink", "#f4f1ea"}, {"serifInk", "#ffffff"}, {"accent", "#16a394"}, {"muted", "#9ba3ae"}}},
+        {"fonts", {{"ui", "Geist"}, {"serif", "Newsreader"}}},
+        {"material", material},
+        {"reducedMotion", !motion},
+        {"reducedTransparency", false}};
     if (glyph) tokens["workingGlyph"] = *glyph;
     Json strings = {{"typePlaceholder", "Tell Vesk\u2026"}, {"escKey", "esc"}, {"escTail", "to close"}};
     if (composeCap) strings["composeCap"] = "4,000 character limit";
@@ -152,8 +149,8 @@ bool threadRulesStill(Surface& surface, bool /*top*/, bool bottom) {
     return bottom ? shownAndSpeaking(*pair.bottom) : silentAndHidden(*pair.bottom);
 }
 
-void sameTurnRebuild(Surface& surface, SectionSender& sender, const Json& payload, const std::string& turn, bool top,
-                     bool bottom, bool& still) {
+void sameTurnRebuild(Surface& surface, SectionSender& sender, const Json& payload, const std::string& turn, bool top, bool bottom,
+                     bool& still) {
     constexpr double frame = 1.0 / 120;
     sender.push(surface, turn, payload);
     for (int test = 0; test < 5; ++test) {

@@ -13,7 +13,7 @@
 namespace platform {
 class ScrollView;
 class View;
-}
+} // namespace platform
 
 namespace notch {
 class EdgeRuleView;

@@ -36,12 +36,10 @@ void receiptReaderChecks(Frame& frame) {
     const auto plain = stampOf(pushed);
     const auto withReceipt = stampOf({{"actionReceipt", "Sent"}, {"receiptAt", firstInstantMs}});
     frame.check("receipt.a-replay-of-the-same-instant-renders-identically", plain && withReceipt && *plain == *withReceipt);
-    frame.check("receipt.a-pushed-instant-is-not-the-local-clock",
-                plain && *plain != Surface::clockStamp(firstInstant + 3600));
+    frame.check("receipt.a-pushed-instant-is-not-the-local-clock", plain && *plain != Surface::clockStamp(firstInstant + 3600));
     frame.check("receipt.an-absent-key-falls-back-to-the-local-stamp",
                 !Surface::receiptInstant(Json::object()) && !Surface::receiptInstant({{"actionReceipt", "Sent"}}));
-    const Json garbage[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0, -1,
-                            "2:47pm"};
+    const Json garbage[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0, -1, "2:47pm"};
     bool allIgnored = true;
     for (const Json& value : garbage) allIgnored = allIgnored && !Surface::receiptInstant({{"receiptAt", value}});
     frame.check("receipt.garbage-falls-back-rather-than-rendering-nonsense", allIgnored);

@@ -24,8 +24,8 @@ void bubbleShapeChecks(Frame& frame) {
     const TypoSpec s = TypoSpec::from({{"_typo", 2}, {"_ufont", 2}, {"_bub", 4}}, *frame.tokens);
     const TypoSpec typo2 = TypoSpec::from({{"_typo", 2}}, *frame.tokens);
     frame.check("lab.round3-base-is-sfpro-over-serif", s.user.name() == Font::system(13.5, FontWeight::medium).name() &&
-                                                          s.histUser.name() == s.user.name() &&
-                                                          s.reply.name() == typo2.reply.name());
+                                                           s.histUser.name() == s.user.name() &&
+                                                           s.reply.name() == typo2.reply.name());
 }
 
 void receiptRowChecks(Frame& frame) {
@@ -62,8 +62,8 @@ void receiptRowChecks(Frame& frame) {
     frame.check("lab.sentC-replaces-send-and-edit", hasNone(c, {"send", "edit"}));
     frame.check("lab.sentC-publishes-no-separate-receipt", !c.has("receipt"));
     frame.check("lab.sentC-leaves-the-card-and-body-alone", sameOrBothAbsent(c, base, "draftCard") &&
-                                                                 sameOrBothAbsent(c, base, "draftPreview") &&
-                                                                 sameOrBothAbsent(c, base, "replyBody"));
+                                                                sameOrBothAbsent(c, base, "draftPreview") &&
+                                                                sameOrBothAbsent(c, base, "replyBody"));
     auto chip = c.control("sentChip");
     auto card = c.control("draftCard");
     frame.check("lab.sentC-chip-sits-inside-its-card", chip && card && chip->x >= card->x && chip->y >= card->y &&
@@ -92,9 +92,9 @@ void turnChecks(Frame& frame) {
     frame.check("lab.turn-thread-viewport-covers-the-conversation",
                 viewport && liveVesk && maxY(s.notch) <= viewport->y && viewport->height > 0 &&
                     maxY(*viewport) <= maxY(s.bar) + 0.01 && hasNone(s, {"transcript", "replyBody", "transcriptVia"}));
-    frame.check("lab.turn-thread-viewport-bleeds-into-the-panel-padding",
-                viewport && liveVesk && s.bar.x < viewport->x && maxX(s.bar) > maxX(*viewport) &&
-                    near(viewport->width - liveVesk->width, 12, 0.6));
+    frame.check("lab.turn-thread-viewport-bleeds-into-the-panel-padding", viewport && liveVesk && s.bar.x < viewport->x &&
+                                                                              maxX(s.bar) > maxX(*viewport) &&
+                                                                              near(viewport->width - liveVesk->width, 12, 0.6));
 
     std::size_t turnRows = 0;
     bool inDocument = true;
@@ -105,9 +105,9 @@ void turnChecks(Frame& frame) {
         inDocument = inDocument && row.rect.y >= -0.01 && maxY(row.rect) <= s.threadDocH + 0.01;
         lastKey = k;
     }
-    frame.check("lab.turn-thread-document-holds-every-row",
-                turnRows == scene::turnHistory().size() + 2 && lastKey == "live.vesk" && viewport &&
-                    viewport->height <= s.threadDocH && inDocument);
+    frame.check("lab.turn-thread-document-holds-every-row", turnRows == scene::turnHistory().size() + 2 &&
+                                                                lastKey == "live.vesk" && viewport &&
+                                                                viewport->height <= s.threadDocH && inDocument);
 
     const Layout r = replyLayout(frame, scene::with(scene::scrolledTurnScene(), "scrolled", nullptr));
     bool anchored = false;
@@ -116,8 +116,7 @@ void turnChecks(Frame& frame) {
         auto restTranscript = r.control("transcript");
         const double range = s.threadDocH - viewport->height;
         const double growth = s.bar.height - r.bar.height;
-        anchored = liveUser && restTranscript &&
-                   near(liveUser->y + viewport->y - range, restTranscript->y + growth, 0.01);
+        anchored = liveUser && restTranscript && near(liveUser->y + viewport->y - range, restTranscript->y + growth, 0.01);
     }
     frame.check("lab.turn-a-short-conversation-bottom-anchors-to-the-same-picture", anchored);
     frame.check("lab.turn-scrolled-panel-is-taller-than-at-rest", r.bar.height < s.bar.height);

@@ -27,9 +27,8 @@ using platform::Json;
 using platform::Rect;
 
 const Json whisper = {{"hotkeyGlyph", "⌥Space"}};
-constexpr SurfaceState allStates[] = {SurfaceState::dormant,  SurfaceState::hint,  SurfaceState::listening,
-                                      SurfaceState::thinking, SurfaceState::reply, SurfaceState::error,
-                                      SurfaceState::notice,   SurfaceState::notif};
+constexpr SurfaceState allStates[] = {SurfaceState::dormant, SurfaceState::hint,  SurfaceState::listening, SurfaceState::thinking,
+                                      SurfaceState::reply,   SurfaceState::error, SurfaceState::notice,    SurfaceState::notif};
 
 void whisperCloseChecks(Frame& frame, const Layout& h) {
     const auto c = h.control("hintClose");
@@ -73,8 +72,9 @@ void peelChecks(Frame& frame) {
     frame.check("peel.the-watchdog-never-ends-a-press-its-release-can-still-reach",
                 !Surface::pressWatchdogFires(false, 60) && !Surface::pressWatchdogFires(true, 0.1) &&
                     Surface::pressWatchdogFires(true, Surface::pressWatchdogGrace));
-    frame.check("peel.files-still-drop-while-vesk-is-out",
-                Surface::restTakesDrops(true, true) && Surface::restTakesDrops(false, false) && !Surface::restTakesDrops(true, false));
+    frame.check("peel.files-still-drop-while-vesk-is-out", Surface::restTakesDrops(true, true) &&
+                                                               Surface::restTakesDrops(false, false) &&
+                                                               !Surface::restTakesDrops(true, false));
     const platform::Point topLeft = Surface::topLeftScreenPoint({10, 900}, 982);
     frame.check("peel.points-leave-in-top-left-coordinates", topLeft.x == 10 && topLeft.y == 82);
     const Rect f{600, 0, 190, 32};
@@ -137,8 +137,7 @@ void hiddenPointerChecks(Frame& frame, const Layout& h) {
     bool escapes = true;
     bool regions = true;
     for (SurfaceState state : allStates) {
-        if (state == SurfaceState::dormant || state == SurfaceState::hint)
-            quiet = quiet && !Surface::hoverReveals(state, true);
+        if (state == SurfaceState::dormant || state == SurfaceState::hint) quiet = quiet && !Surface::hoverReveals(state, true);
         const bool hides = Surface::restEscapeHides(state, Surface::escapeKeyCode, true);
         escapes = escapes && hides == (state == SurfaceState::hint);
         if (state != SurfaceState::hint) regions = regions && Surface::hoverRegion(state, h.bar, h.notch) == h.notch;
@@ -179,9 +178,9 @@ void liveIslandChecks(Frame& frame) {
     restView(*surface, 1, Json::object());
     frame.check("rest.a-visible-island-paints-and-takes-the-click", takesClick(*surface) && view.surfaceAlpha > 0.95);
     restView(*surface, 2, {{"hidden", true}});
-    frame.check("rest.a-hidden-island-paints-nothing-and-passes-the-click",
-                !takesClick(*surface) && view.surfaceAlpha < 0.05 && surface->presence().restHidden && view.restHidden &&
-                    !view.islandRestVisible());
+    frame.check("rest.a-hidden-island-paints-nothing-and-passes-the-click", !takesClick(*surface) && view.surfaceAlpha < 0.05 &&
+                                                                                surface->presence().restHidden &&
+                                                                                view.restHidden && !view.islandRestVisible());
     restView(*surface, 3, Json::object());
     frame.check("rest.a-plain-dormant-brings-the-island-back",
                 view.surfaceAlpha > 0.95 && !surface->presence().restHidden && !view.restHidden);

@@ -53,8 +53,8 @@ void measure(Surface& surface, const platform::Rect& rest, const platform::Scrol
     result.edgeErrPt = std::max(result.edgeErrPt, std::fabs(offset + rest.maxY() - (liveH - 18)));
     for (const auto& pinned : surface.rides().pinnedRest)
         if (pinned.view.get() == &row) {
-            result.viewErrPt = std::max(result.viewErrPt,
-                                        std::fabs(row.frame().minY() - (pinned.restY + surface.rideOffset("typeField"))));
+            result.viewErrPt =
+                std::max(result.viewErrPt, std::fabs(row.frame().minY() - (pinned.restY + surface.rideOffset("typeField"))));
             break;
         }
     const auto& content = surface.content();

@@ -16,11 +16,11 @@
 namespace platform {
 class ScrollView;
 class View;
-}
+} // namespace platform
 namespace notch {
 class Surface;
 struct QueuedLine;
-}
+} // namespace notch
 
 // The surface the transition checks step frame by frame, the numbered views
 // they send it, and what the queue and question checks read back of its queued
@@ -32,8 +32,7 @@ namespace notch::selfcheck {
 std::unique_ptr<Surface> rideSurface(Frame& frame, bool reducedMotion = false);
 
 // Raises the section's counter and hands the surface a view of epoch 1 with it.
-void push(Surface& surface, int& seq, const std::string& turn, const platform::Json& payload,
-          const std::string& state = "reply");
+void push(Surface& surface, int& seq, const std::string& turn, const platform::Json& payload, const std::string& state = "reply");
 
 // What a frame-by-frame run of the shape spring measured of the compose row.
 struct RideRun {

@@ -33,8 +33,8 @@ std::vector<RowSelection> sels(Surface::SelectionAnchor anchor, Surface::Selecti
     const auto& rows = fixtureRows();
     return Surface::rowSelections(
         rows.size(), [&](std::size_t i) -> const std::string& { return rows[i].key; },
-        [&](std::size_t i) { return Surface::threadRowIsSelectable(rows[i].key); },
-        [&](std::size_t i) { return rows[i].length; }, anchor, lead);
+        [&](std::size_t i) { return Surface::threadRowIsSelectable(rows[i].key); }, [&](std::size_t i) { return rows[i].length; },
+        anchor, lead);
 }
 
 std::vector<SelectionPair> asPairs(const std::vector<RowSelection>& selections) {

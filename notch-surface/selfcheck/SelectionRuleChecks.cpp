@@ -29,10 +29,11 @@ void resolutionChecks(Frame& frame) {
     const auto three = sels({2, 30}, {5, 5});
     frame.check("select.the-rows-in-between-are-covered-whole-without-being-measured",
                 pairsEqual(three, {{"hist.1.vesk", 30, 10}, {"hist.2.user", 0, notFoundLength}, {"hist.3.vesk", 0, 5}}));
-    frame.check("select.a-whole-row-resolves-to-the-rows-own-length",
-                three.size() == 3 && three[1].resolved(9) == platform::TextRange{0, 9} &&
-                    three[0].resolved(40) == platform::TextRange{30, 10});
-    frame.check("select.dragging-upward-selects-the-same-words-as-dragging-down", asPairs(sels({5, 5}, {2, 30})) == asPairs(three));
+    frame.check("select.a-whole-row-resolves-to-the-rows-own-length", three.size() == 3 &&
+                                                                          three[1].resolved(9) == platform::TextRange{0, 9} &&
+                                                                          three[0].resolved(40) == platform::TextRange{30, 10});
+    frame.check("select.dragging-upward-selects-the-same-words-as-dragging-down",
+                asPairs(sels({5, 5}, {2, 30})) == asPairs(three));
     frame.check("select.a-drag-across-a-meeting-card-keeps-the-messages-and-skips-the-card",
                 keysOf(sels({3, 0}, {5, 5})) == std::vector<std::string>{"hist.2.user", "hist.3.vesk"});
     frame.check("select.a-drag-across-a-channel-tag-skips-it-too",
@@ -45,7 +46,8 @@ void resolutionChecks(Frame& frame) {
 void copyTextChecks(Frame& frame) {
     frame.check("select.copy-joins-the-rows-in-order-with-a-newline",
                 Surface::multiRowCopyText({"what did I miss", "Two things."}) == "what did I miss\nTwo things.");
-    frame.check("select.copy-drops-rows-whose-slice-is-empty", Surface::multiRowCopyText({"first", "", "third"}) == "first\nthird");
+    frame.check("select.copy-drops-rows-whose-slice-is-empty",
+                Surface::multiRowCopyText({"first", "", "third"}) == "first\nthird");
     frame.check("select.copy-trims-only-the-two-ends",
                 Surface::multiRowCopyText({"  leading", "middle  ", "trailing  \n"}) == "leading\nmiddle  \ntrailing");
     std::vector<RowSelection> many;

@@ -21,9 +21,7 @@ using platform::Json;
 using platform::Rect;
 
 // Queued messages go under "queued", the key the layout and the surface read.
-Json queue2() {
-    return {{"queued", Json::array({{{"id", "q1"}, {"text", "first"}}, {{"id", "q2"}, {"text", "second"}}})}};
-}
+Json queue2() { return {{"queued", Json::array({{{"id", "q1"}, {"text", "first"}}, {{"id", "q2"}, {"text", "second"}}})}}; }
 
 Json queue10(bool reply) {
     std::string text;
@@ -50,8 +48,8 @@ bool sendDotContained(const Frame& frame, const Json& payload) {
     if (!d) return false;
     const Rect dot{midX(*d) - 14, midY(*d) - 14, 28, 28};
     const Rect inner{l.bar.x + 0.5, l.bar.y + 0.5, l.bar.width - 1, l.bar.height - 1};
-    return dot.x >= inner.x && dot.y >= inner.y && maxX(dot) <= maxX(inner) && maxY(dot) <= maxY(inner) &&
-           d->width >= 28 && d->height >= 28;
+    return dot.x >= inner.x && dot.y >= inner.y && maxX(dot) <= maxX(inner) && maxY(dot) <= maxY(inner) && d->width >= 28 &&
+           d->height >= 28;
 }
 
 } // namespace
@@ -86,8 +84,7 @@ void sendDotAndQueueChecks(Frame& frame) {
     if (q0 && q1) frame.check("v4.queue-is-right-aligned", std::abs(maxX(*q0) - maxX(*q1)) <= 0.51);
     auto working = q.control("thinkingText");
     if (q0 && working) frame.check("v4.queue-clears-the-working-lockup", maxY(*working) <= q0->y);
-    frame.check("v4.empty-queue-changes-nothing",
-                sameRect(thinking(frame, {{"queued", Json::array()}}).bar, empty.bar));
+    frame.check("v4.empty-queue-changes-nothing", sameRect(thinking(frame, {{"queued", Json::array()}}).bar, empty.bar));
 }
 
 void queueInReplyChecks(Frame& frame) {
@@ -100,8 +97,8 @@ void queueInReplyChecks(Frame& frame) {
     if (q1 && field) frame.check("v4.queue-sits-above-the-compose-row", field->y + 0.5 >= maxY(*q1));
     if (q1) {
         const Rect inner{q1->x + 0.5, q1->y + 0.5, q1->width - 1, q1->height - 1};
-        frame.check("v4.queue-stays-inside-the-panel", inner.x >= l.bar.x && inner.y >= l.bar.y &&
-                                                           maxX(inner) <= maxX(l.bar) && maxY(inner) <= maxY(l.bar));
+        frame.check("v4.queue-stays-inside-the-panel",
+                    inner.x >= l.bar.x && inner.y >= l.bar.y && maxX(inner) <= maxX(l.bar) && maxY(inner) <= maxY(l.bar));
     }
     for (SurfaceState state : {SurfaceState::reply, SurfaceState::thinking}) {
         const Layout big = layoutFor(frame, state, queue10(state == SurfaceState::reply));
@@ -120,9 +117,10 @@ void queueInReplyChecks(Frame& frame) {
                     drawn + big.queuedOverflow == 10 && (big.queuedOverflow <= 0 || big.has("queuedOverflow")));
     }
     frame.check("v4.queue-measures-in-the-bubble-face", TypoSpec::from(q2, *frame.tokens).user.pointSize() > 0);
-    const Layout skipped = replyLayout(frame, {{"queued", Json::array({{{"id", "a"}, {"text", ""}}, {{"id", "b"}, {"text", "kept"}}})},
-                                               {"replyText", "x"},
-                                               {"typeRow", true}});
+    const Layout skipped =
+        replyLayout(frame, {{"queued", Json::array({{{"id", "a"}, {"text", ""}}, {{"id", "b"}, {"text", "kept"}}})},
+                            {"replyText", "x"},
+                            {"typeRow", true}});
     frame.check("v4.queue-skips-empty-without-misaligning", skipped.has("queued0") && !skipped.has("queued1"));
 }
 
@@ -134,8 +132,8 @@ void queuedInkChecks(Frame& frame) {
     frame.check("v4.ink-never-below-the-floor", floor);
     // A queued line waits at the secondary ink: dimmer than the live text, never the disabled floor.
     const double queued = QueuedLine::restingInk(false);
-    frame.check("v4.queued-is-dim-not-disabled",
-                queued == V4::queuedAlpha && queued < V4::inkPrimary && queued > V4::inkFloor && QueuedLine::restingInk(true) == 1);
+    frame.check("v4.queued-is-dim-not-disabled", queued == V4::queuedAlpha && queued < V4::inkPrimary && queued > V4::inkFloor &&
+                                                     QueuedLine::restingInk(true) == 1);
     const platform::Color& teal = frame.tokens->teal;
     frame.check("v4.no-accent-on-the-canon-send", !(V4::bubbleFill() == teal) && !(V4::bubbleInk() == teal));
 }

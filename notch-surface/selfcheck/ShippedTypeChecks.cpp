@@ -74,8 +74,7 @@ void shippedTypeChecks(Frame& frame) {
     const double plainAdv = adv(*typo.replyAttributed(longSentence, tokens, false));
     const double renderedAdv =
         adv(markdownAttributed(longSentence, tokens, typo.reply, typo.replyColor, typo.replyIsSerif, false));
-    frame.check("type.the-plain-reply-reads-at-the-same-leading-as-the-rendered-one",
-                std::fabs(plainAdv - renderedAdv) < 0.26);
+    frame.check("type.the-plain-reply-reads-at-the-same-leading-as-the-rendered-one", std::fabs(plainAdv - renderedAdv) < 0.26);
 
     const TypoSpec userTypo = TypoSpec::from(Json::object(), tokens);
     const Font u = userTypo.histUser;
@@ -88,21 +87,18 @@ void shippedTypeChecks(Frame& frame) {
     const double h1 = measuredHeight(brandMD(tokens, longSentence), columnWidth);
     const double h2 = measuredHeight(brandMD(tokens, "First paragraph.\n\nSecond paragraph."), lineWidth);
     const double paraGap = h2 - 2 * lh(s);
-    frame.check("type.a-paragraph-break-still-reads-as-a-break",
-                h1 > 0 && (replyAdv - lh(s)) * 1.5 <= paraGap && paraGap >= 8);
+    frame.check("type.a-paragraph-break-still-reads-as-a-break", h1 > 0 && (replyAdv - lh(s)) * 1.5 <= paraGap && paraGap >= 8);
 
     const double cap = lh(u) + 3 * bubbleAdv;
     const double liveCap = LayoutEngine::liveUserCapH(u);
-    frame.check("type.the-live-bubble-ceiling-leaves-room-for-four-real-lines",
-                liveCap >= cap - 0.01 && liveCap <= cap + 1.5);
+    frame.check("type.the-live-bubble-ceiling-leaves-room-for-four-real-lines", liveCap >= cap - 0.01 && liveCap <= cap + 1.5);
 
     const std::string words = repeated("your own words coming back to you ", 4);
     const double rowH = LayoutEngine::measuredRowHeight(words, "user", 200, userTypo, tokens, userTypo.histKey(tokens));
     const auto label = FirstMouseTextView::selectableLabel({0, 0, 204, rowH}, words, u, userTypo.histUserColor, 0, "type.row",
                                                            platform::TextAlignment::natural, false, Leading::bubble(u));
     const double used = label->usedRect().height;
-    frame.check("type.a-user-row-draws-inside-the-height-the-layout-measured-for-it",
-                2 * lh(u) < used && used <= rowH + 0.51);
+    frame.check("type.a-user-row-draws-inside-the-height-the-layout-measured-for-it", 2 * lh(u) < used && used <= rowH + 0.51);
 
     frame.note("type.shipped-faces", {{"serif", s.name()},
                                       {"serifBox", rounded(lh(s), 1)},

@@ -46,7 +46,8 @@ void entryRowFontChecks(Frame& frame) {
                 picked && picked->pointSize() == 13.5 && picked->name() == Font::system(13.5, FontWeight::medium).name());
     const Font before = tokens.uiFont(13, FontWeight::regular);
     frame.check("lab.entry-row-font-actually-changed",
-                before.pointSize() == 13 && picked && (before.name() != picked->name() || before.pointSize() != picked->pointSize()));
+                before.pointSize() == 13 && picked &&
+                    (before.name() != picked->name() || before.pointSize() != picked->pointSize()));
     const Json serifScene = scene::merged(scene::turnScene(), {{"_typo", 2}, {"_ufont", 3}});
     const TypoSpec serif = TypoSpec::from(serifScene, tokens);
     frame.check("lab.entry-row-follows-the-bubble-font-choice", sameFont(liveEntryFont(scene, serifScene), serif.user));
@@ -75,27 +76,27 @@ void signOffSceneChecks(Frame& frame) {
     // The production keycap paints no box: no fill and no border, and the
     // designs that ship it lay it out whole in the reply.
     using namespace EscKeycap;
-    frame.check("prod.keycap-is-chromeless", isChromeless(productionMode) && !fill(productionMode) &&
-                                                 !border(productionMode) && shipped(SurfaceDesign::neo) == productionMode &&
-                                                 key && unit && label && !r.has("escChip"));
+    frame.check("prod.keycap-is-chromeless", isChromeless(productionMode) && !fill(productionMode) && !border(productionMode) &&
+                                                 shipped(SurfaceDesign::neo) == productionMode && key && unit && label &&
+                                                 !r.has("escChip"));
     // The bordered hairline keycap it replaced keeps its paint and still lays out whole.
     const Layout hairline = replyLayout(frame, scene::with(payload, "_esc", previousMode));
     frame.check("prod.superseded-hairline-keycap-intact", border(previousMode) == borderAlpha && !isChromeless(previousMode) &&
                                                               hasAll(hairline, {"escKey", "escLabel", "escUnit"}));
     auto transcript = r.control("transcript");
-    frame.check("prod.keycap-stays-in-the-shoulder", unit && transcript && maxX(r.bar) >= maxX(*unit) &&
-                                                         maxX(r.notch) < unit->x && transcript->y >= maxY(*unit));
+    frame.check("prod.keycap-stays-in-the-shoulder",
+                unit && transcript && maxX(r.bar) >= maxX(*unit) && maxX(r.notch) < unit->x && transcript->y >= maxY(*unit));
     const platform::Color teal = frame.tokens->teal;
     const double level2 = BubblePresence::fill(2, whiteFill, teal).alpha;
-    frame.check("prod.bubble-is-P-B", level2 > BubblePresence::fill(0, whiteFill, teal).alpha &&
-                                          near(level2, 0.22, 0.001) && BubblePresence::padV(2) == 18 &&
-                                          BubblePresence::radius(2, 4, 35) == 10 && !BubblePresence::border(2, teal));
+    frame.check("prod.bubble-is-P-B", level2 > BubblePresence::fill(0, whiteFill, teal).alpha && near(level2, 0.22, 0.001) &&
+                                          BubblePresence::padV(2) == 18 && BubblePresence::radius(2, 4, 35) == 10 &&
+                                          !BubblePresence::border(2, teal));
     auto presence = defaultPresenceTranscript(frame);
     frame.check("prod.bubble-defaults-to-P-B", (!presence && !transcript) || sameRect(presence, transcript));
     frame.check("prod.sign-off-panel-is-580-wide", near(r.bar.width, 580, 0.01));
     const TypoSpec s = TypoSpec::from(payload, *frame.tokens);
-    frame.check("prod.sign-off-nothing-is-dimmed", s.histVeskColor.alpha == 1 && s.histUserColor.alpha == 1 &&
-                                                       s.replyColor.alpha == 1 && s.userColor.alpha == 1);
+    frame.check("prod.sign-off-nothing-is-dimmed",
+                s.histVeskColor.alpha == 1 && s.histUserColor.alpha == 1 && s.replyColor.alpha == 1 && s.userColor.alpha == 1);
     frame.check("prod.sign-off-scrollback-is-the-same-size-as-the-live-turn",
                 s.histVesk.pointSize() == s.reply.pointSize() && s.histUser.pointSize() == s.user.pointSize());
     // The live entry row of the sign-off types in the canon input face; in the
@@ -129,8 +130,8 @@ void sentSceneChecks(Frame& frame) {
     auto bBody = b.control("replyBody");
     frame.check("lab.sentA-is-still-the-old-16pt-sans-row", aReceipt && aReceipt->height == 16);
     frame.check("prod.sentB-is-the-taller-serif-row-in-the-cards-gap", aReceipt && bReceipt && bBody &&
-                                                                         bReceipt->height > aReceipt->height &&
-                                                                         near(bReceipt->y - maxY(*bBody), 12, 0.5));
+                                                                           bReceipt->height > aReceipt->height &&
+                                                                           near(bReceipt->y - maxY(*bBody), 12, 0.5));
     bool clear = true;
     for (const Layout* l : {&a, &b}) {
         auto receipt = l->control("receipt");
@@ -141,9 +142,8 @@ void sentSceneChecks(Frame& frame) {
     frame.check("lab.sentC-chip-is-still-exactly-the-send-button",
                 sameRect(c.control("sentChip"), card.control("send")) && hasNone(c, {"send", "edit", "receipt"}));
     auto cCard = c.control("draftCard");
-    frame.check("lab.sentC-card-still-fits-the-resting-panel", cCard && maxY(*cCard) <= c.bar.height &&
-                                                                   !c.replyNeedsScroll &&
-                                                                   sameRect(cCard, card.control("draftCard")));
+    frame.check("lab.sentC-card-still-fits-the-resting-panel",
+                cCard && maxY(*cCard) <= c.bar.height && !c.replyNeedsScroll && sameRect(cCard, card.control("draftCard")));
 }
 
 void signOffMeetingCardChecks(Frame& frame) {

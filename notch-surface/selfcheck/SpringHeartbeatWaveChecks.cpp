@@ -149,8 +149,8 @@ void v4MarkIsDefault(Frame& frame) {
 void v4SpringChecks(Frame& frame) {
     const CanonFit fit = canonFit();
     frame.check("v4.spring-fit", fit.worst < fitTolerance);
-    frame.note("v4.spring-fit", {{"worstErr", rounded(fit.worst, 4)}, {"worstSample", fit.worstSample},
-                                 {"k", V4::springK}, {"c", V4::springC}});
+    frame.note("v4.spring-fit",
+               {{"worstErr", rounded(fit.worst, 4)}, {"worstSample", fit.worstSample}, {"k", V4::springK}, {"c", V4::springC}});
     const double peak = exactPeak();
     frame.check("v4.spring-overshoots-like-the-canon", peak > 1.05 && peak < 1.09);
     frame.check("v4.spring-is-home-at-420ms", V4::springDuration == springHome && V4::springSamples.back() == 1.0 &&
@@ -159,8 +159,10 @@ void v4SpringChecks(Frame& frame) {
     const SpringFit a = stepped(std::vector<double>(36, 1.0 / 60));
     const SpringFit b = stepped(std::vector<double>(72, 1.0 / 120));
     const SpringFit c = stepped(raggedClock());
-    frame.note("v4.spring-live", {{"fit60", rounded(a.canonicalDeviation, 4)}, {"fit120", rounded(b.canonicalDeviation, 4)},
-                                  {"peak60", rounded(a.peak, 4)}, {"peak120", rounded(b.peak, 4)},
+    frame.note("v4.spring-live", {{"fit60", rounded(a.canonicalDeviation, 4)},
+                                  {"fit120", rounded(b.canonicalDeviation, 4)},
+                                  {"peak60", rounded(a.peak, 4)},
+                                  {"peak120", rounded(b.peak, 4)},
                                   {"raggedOffCurve", c.exactDeviation}});
     frame.check("v4.spring-fit-at-60hz-with-the-production-stepper",
                 a.canonicalDeviation < fitTolerance && a.exactDeviation < exactTolerance);
@@ -173,8 +175,8 @@ void v4SpringChecks(Frame& frame) {
     frame.check("v4.spring-step-covers-critical-and-over-damped-pairs", criticalAndOverDampedComeHome());
 
     auto scale = [](double phase) { return V4::heartbeat(phase).scale; };
-    frame.check("v4.heartbeat-is-lub-dub-rest", scale(0.1) > scale(0.2) && scale(0.3) > scale(0.2) &&
-                                                    scale(0.1) > scale(0.3) && std::fabs(scale(0.7) - 1) < 0.001);
+    frame.check("v4.heartbeat-is-lub-dub-rest", scale(0.1) > scale(0.2) && scale(0.3) > scale(0.2) && scale(0.1) > scale(0.3) &&
+                                                    std::fabs(scale(0.7) - 1) < 0.001);
     double largestScale = 0, smallestAlpha = std::numeric_limits<double>::max();
     for (double phase : heartbeatPhases()) {
         const V4::Pulse pulse = V4::heartbeat(phase);

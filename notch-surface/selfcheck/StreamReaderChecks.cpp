@@ -46,12 +46,7 @@ void streamFixtureChecks(Frame& frame) {
     Surface& s = host.surface();
     host.send(surfaceGeometryMessage(982));
     host.send(composeSurfaceConfig());
-    host.send({{"t", "view"},
-               {"epoch", 1},
-               {"turnId", "s1"},
-               {"seq", 1},
-               {"state", "reply"},
-               {"payload", pendingWithChip()}});
+    host.send({{"t", "view"}, {"epoch", 1}, {"turnId", "s1"}, {"seq", 1}, {"state", "reply"}, {"payload", pendingWithChip()}});
     const auto b0 = replyBody(s);
     const auto r0 = composeRowFrame(s);
     frame.check("stream.the-fixture-really-built-a-pinned-stack",

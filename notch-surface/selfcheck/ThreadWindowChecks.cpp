@@ -37,20 +37,18 @@ struct Scenes {
 
 void restingChecks(Frame& frame, const Scenes& x) {
     frame.check("turn.at-rest-history-does-not-move-the-live-turn", sameBar(x.hist, x.base) &&
-                                                                       x.hist.replyNeedsScroll == x.base.replyNeedsScroll &&
-                                                                       sameControlsOutsideHistory(x.hist, x.base));
-    frame.check("turn.at-rest-builds-no-scrollback", !x.hist.has("threadScroll") && x.hist.threadRows.empty() &&
-                                                         x.hist.threadDocH == 0 && noHistoryKeys(x.hist));
+                                                                        x.hist.replyNeedsScroll == x.base.replyNeedsScroll &&
+                                                                        sameControlsOutsideHistory(x.hist, x.base));
+    frame.check("turn.at-rest-builds-no-scrollback",
+                !x.hist.has("threadScroll") && x.hist.threadRows.empty() && x.hist.threadDocH == 0 && noHistoryKeys(x.hist));
     frame.check("turn.the-live-turn-stays-inside-the-panel", insideThePanel(x.hist, {"transcript", "replyBody", "typeField"}));
 }
 
 void openingChecks(Frame& frame, const Scenes& x) {
-    const char* names[] = {"turn.opening-the-thread-opens-a-bounded-window",
-                           "turn.the-window-is-fixed-and-the-document-is-what-grows",
-                           "turn.the-bottom-of-the-scroll-is-the-resting-picture",
-                           "turn.the-document-ends-at-its-newest-row",
-                           "turn.the-scrollback-breathes-like-the-live-turn",
-                           "turn.a-scrollback-exchange-is-spaced-exactly-like-the-live-one"};
+    const char* names[] = {
+        "turn.opening-the-thread-opens-a-bounded-window",       "turn.the-window-is-fixed-and-the-document-is-what-grows",
+        "turn.the-bottom-of-the-scroll-is-the-resting-picture", "turn.the-document-ends-at-its-newest-row",
+        "turn.the-scrollback-breathes-like-the-live-turn",      "turn.a-scrollback-exchange-is-spaced-exactly-like-the-live-one"};
     auto u = x.scr.threadRow("live.user");
     auto a = x.scr.threadRow("live.vesk");
     auto ts = x.scr.control("threadScroll");
@@ -68,14 +66,15 @@ void openingChecks(Frame& frame, const Scenes& x) {
     bool drawable = true;
     for (const auto& row : x.scr.threadRows)
         if (row.key.starts_with("hist.")) drawable = drawable && row.rect.height > 0 && std::isfinite(row.rect.height);
-    frame.check(names[1], std::abs(ts->height - (d + e)) < 0.01 && std::abs(d - 240) < 0.01 &&
-                              ts->height < x.scr.threadDocH && drawable && x.scr.bar.height <= 600);
+    frame.check(names[1], std::abs(ts->height - (d + e)) < 0.01 && std::abs(d - 240) < 0.01 && ts->height < x.scr.threadDocH &&
+                              drawable && x.scr.bar.height <= 600);
     const double m = x.scr.threadDocH - ts->height;
     frame.check(names[2], std::abs(u->y - m + ts->y - (histTranscript->y + d)) < 0.01 &&
-                              std::abs(a->y - m + ts->y - (histBody->y + d)) < 0.01 &&
-                              u->width == histTranscript->width && u->height == histTranscript->height &&
-                              a->width == histBody->width && a->height >= histBody->height - 0.01);
-    const double tail = x.scr.threadRows.size() ? x.scr.threadDocH - maxY(x.scr.threadRows[x.scr.threadRows.size() - 1].rect) : -1;
+                              std::abs(a->y - m + ts->y - (histBody->y + d)) < 0.01 && u->width == histTranscript->width &&
+                              u->height == histTranscript->height && a->width == histBody->width &&
+                              a->height >= histBody->height - 0.01);
+    const double tail =
+        x.scr.threadRows.size() ? x.scr.threadDocH - maxY(x.scr.threadRows[x.scr.threadRows.size() - 1].rect) : -1;
     frame.check(names[3], tail >= 0 && tail <= 40.01);
     bool userThenVesk = false, veskThenUser = false, breathes = true;
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
@@ -104,7 +103,8 @@ void openingChecks(Frame& frame, const Scenes& x) {
 void longReplyAndCeilingChecks(Frame& frame, const Scenes& x) {
     std::string walk;
     for (int i = 0; i < 24; ++i)
-        walk += "The walkthrough with Dana moved from Tuesday morning to Thursday at 3 pm so design can finish the new flows first. ";
+        walk +=
+            "The walkthrough with Dana moved from Tuesday morning to Thursday at 3 pm so design can finish the new flows first. ";
     const Json r = scene::with(x.s, "replyText", walk);
     const Layout lr = replyLayout(frame, r);
     const Layout lrRest = replyLayout(frame, scene::with(r, "scrolled", nullptr));
@@ -118,12 +118,11 @@ void longReplyAndCeilingChecks(Frame& frame, const Scenes& x) {
     frame.check("turn.the-thread-window-is-the-approved-240",
                 x.scr.has("threadScroll") && std::abs(x.scr.bar.height - x.hist.bar.height - 240) < 0.01);
     frame.check("turn.entering-scrollback-grows-the-panel-by-half-again", x.scr.bar.height >= 1.5 * x.hist.bar.height);
-    frame.check("turn.leaving-scrollback-restores-the-resting-panel", x.scr.has("threadScroll") &&
-                                                                        !x.hist.has("threadScroll") &&
-                                                                        sameBar(x.hist, x.base) && x.hist.threadDocH == 0);
+    frame.check("turn.leaving-scrollback-restores-the-resting-panel",
+                x.scr.has("threadScroll") && !x.hist.has("threadScroll") && sameBar(x.hist, x.base) && x.hist.threadDocH == 0);
     frame.check("turn.the-grown-panel-respects-every-ceiling", x.scr.bar.height <= 600.01 &&
-                                                                 x.scr.bar.height <= x.scr.windowSize.height - 8 + 0.01 &&
-                                                                 x.scr.bar.height <= 608.85);
+                                                                   x.scr.bar.height <= x.scr.windowSize.height - 8 + 0.01 &&
+                                                                   x.scr.bar.height <= 608.85);
 }
 
 void shortDisplayChecks(Frame& frame, const Scenes& x) {
@@ -190,7 +189,8 @@ void shortDisplayChecks(Frame& frame, const Scenes& x) {
 
 void noHistoryCheck(Frame& frame, const Scenes& x) {
     bool none = true;
-    for (const Json& p : {scene::with(x.b, "scrolled", true), scene::merged(x.b, {{"scrolled", true}, {"history", Json::array()}})}) {
+    for (const Json& p :
+         {scene::with(x.b, "scrolled", true), scene::merged(x.b, {{"scrolled", true}, {"history", Json::array()}})}) {
         const Layout l = replyLayout(frame, p);
         none = none && sameBar(l, x.base) && sameOrBothAbsent(l, x.base, "replyBody") && !l.has("threadScroll") &&
                l.threadRows.empty() && l.threadDocH == 0;

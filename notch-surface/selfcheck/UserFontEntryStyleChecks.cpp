@@ -17,9 +17,7 @@ using platform::Json;
 
 std::string sfMedium() { return Font::system(13.5, FontWeight::medium).name(); }
 
-Layout styled(const Frame& frame, int style) {
-    return replyLayout(frame, scene::with(scene::plainReply(), "_type", style));
-}
+Layout styled(const Frame& frame, int style) { return replyLayout(frame, scene::with(scene::plainReply(), "_type", style)); }
 
 void userFontChecks(Frame& frame) {
     const Tokens& tokens = *frame.tokens;
@@ -32,11 +30,10 @@ void userFontChecks(Frame& frame) {
                 u1.user.pointSize() == 13.5 && u1.user.name() == tokens.uiFont(13.5, FontWeight::regular).name());
     frame.check("lab.ufont-2-system-sf", u2.user.name() == sfMedium());
     frame.check("lab.ufont-3-serif-bubble", u3.user.name() == tokens.serifFont(14).name() && u3.user.pointSize() == 14);
-    frame.check("lab.ufont-follows-into-history",
-                u3.histUser.name() == u3.user.name() &&
-                    u3.histUserCap == std::ceil(u3.histUser.metrics().boundingHeight) + 1 && !u3.histUserFixedInsetY);
-    frame.check("lab.ufont-never-touches-vesk", u3.reply.name() == typo2.reply.name() &&
-                                                    u2.reply.name() == typo2.reply.name() &&
+    frame.check("lab.ufont-follows-into-history", u3.histUser.name() == u3.user.name() &&
+                                                      u3.histUserCap == std::ceil(u3.histUser.metrics().boundingHeight) + 1 &&
+                                                      !u3.histUserFixedInsetY);
+    frame.check("lab.ufont-never-touches-vesk", u3.reply.name() == typo2.reply.name() && u2.reply.name() == typo2.reply.name() &&
                                                     u1.reply.name() == typo2.histVesk.name());
 }
 
@@ -108,8 +105,7 @@ void escapeCopyChecks(Frame& frame) {
     frame.check("lab.esc-label-fits-its-copy", label && textWidth(EscHint::tail(tokens), legend) <= label->width);
     auto chip = chipped.control("escChip");
     auto chipField = chipped.control("typeField");
-    frame.check("lab.esc-chip-is-in-the-shoulder",
-                (chip ? maxY(*chip) : 999.0) <= (chipField ? chipField->y : 0.0) - 40);
+    frame.check("lab.esc-chip-is-in-the-shoulder", (chip ? maxY(*chip) : 999.0) <= (chipField ? chipField->y : 0.0) - 40);
     frame.check("lab.esc-chip-clears-the-notch", chip && chip->x > maxX(chipped.notch));
     const Layout raw = notifLayout(frame, scene::with(scene::joinScene(), "_join", 0));
     frame.check("lab.join-raw-link-is-still-renderable", raw.has("notifLink") && !raw.has("notifJoin"));

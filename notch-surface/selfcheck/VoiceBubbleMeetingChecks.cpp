@@ -25,7 +25,8 @@ using platform::Json;
 Json voicePayload() {
     return {{"transcript", repeated("How is the pricing page going, and when does marketing send it back? ", 4)},
             {"replyText",
-             repeated("The walkthrough with Dana moved from Tuesday to Thursday at 3pm so the design team can finish its flows. ", 30)},
+             repeated("The walkthrough with Dana moved from Tuesday to Thursday at 3pm so the design team can finish its flows. ",
+                      30)},
             {"actionReceipt", "Sent"},
             {"typeRow", true}};
 }
@@ -53,8 +54,8 @@ void voiceChecks(Frame& frame) {
         const Layout l = voiceLayout(frame, crowded, h);
         auto body = l.control("replyBody");
         const bool allInside = allControlsInsideBar(l);
-        const bool ok = (allInside || (h < 500 && body && body->height < 0.01)) && l.has("typeField") && body &&
-                        l.replyNeedsScroll;
+        const bool ok =
+            (allInside || (h < 500 && body && body->height < 0.01)) && l.has("typeField") && body && l.replyNeedsScroll;
         if (!ok) {
             frame.note("voice.crowded-first-bad", {{"case", "screenH=" + tenths(h) + " bar=" + tenths(l.bar.height) +
                                                                 " reply=" + tenths(body ? body->height : -10) +
@@ -80,8 +81,9 @@ void bubbleChecks(Frame& frame) {
     auto b2 = l2.control("transcript");
     const double cap = LayoutEngine::liveUserCapH(user);
     const double pad = BubblePresence::padV(2);
-    frame.note("bubble.wrap",
-               {{"oneLine", rounded(b1 ? b1->height : 0, 1)}, {"long", rounded(b2 ? b2->height : 0, 1)}, {"cap", rounded(cap, 1)}});
+    frame.note(
+        "bubble.wrap",
+        {{"oneLine", rounded(b1 ? b1->height : 0, 1)}, {"long", rounded(b2 ? b2->height : 0, 1)}, {"cap", rounded(cap, 1)}});
     if (!b1 || !b2) {
         frame.check("bubble.a-one-line-question-is-exactly-the-bubble-it-always-was", false);
         frame.check("bubble.a-long-question-wraps-past-two-lines", false);
@@ -111,9 +113,7 @@ const std::string meetingTime = "2:30 PM \u00B7 " + scene::serviceName;
 
 Json meetingEntry() { return {{"who", "meeting"}, {"text", meetingTitle}, {"meta", meetingTime}, {"join", true}}; }
 
-Json meetingScene(const Json& history) {
-    return scene::merged(scene::turnScene(), {{"history", history}, {"scrolled", true}});
-}
+Json meetingScene(const Json& history) { return scene::merged(scene::turnScene(), {{"history", history}, {"scrolled", true}}); }
 
 bool holds(const platform::Rect& outer, const platform::Rect& inner) {
     return inner.x >= outer.x - 0.01 && inner.y >= outer.y - 0.01 && maxX(inner) <= maxX(outer) + 0.01 &&
@@ -166,29 +166,29 @@ void meetingChecks(Frame& frame) {
                 card && answer && live && card->y >= maxY(*answer) && live->y >= maxY(*card) && !l.threadRows.empty() &&
                     l.threadRows[l.threadRows.size() - 1].key == "live.vesk");
     presenceStyleChecks(frame);
-    const Layout summary = replyLayout(
-        frame, meetingScene(Json::array({{{"who", "meeting"}, {"text", meetingTitle}, {"meta", "2:30 PM"}}})));
+    const Layout summary =
+        replyLayout(frame, meetingScene(Json::array({{{"who", "meeting"}, {"text", meetingTitle}, {"meta", "2:30 PM"}}})));
     frame.check("meeting.a-summary-only-meeting-has-a-row-and-no-button", summary.threadRow("hist.0.meeting") &&
-                                                                             summary.threadRow("hist.0.meetingCard") &&
-                                                                             !summary.threadRow("hist.0.join"));
+                                                                              summary.threadRow("hist.0.meetingCard") &&
+                                                                              !summary.threadRow("hist.0.join"));
     const Layout untimed =
         replyLayout(frame, meetingScene(Json::array({{{"who", "meeting"}, {"text", meetingTitle}, {"join", true}}})));
     frame.check("meeting.a-row-with-no-timing-line-still-draws", untimed.threadRow("hist.0.meeting") &&
-                                                                    untimed.threadRow("hist.0.join") &&
-                                                                    !untimed.threadRow("hist.0.meetingMeta"));
+                                                                     untimed.threadRow("hist.0.join") &&
+                                                                     !untimed.threadRow("hist.0.meetingMeta"));
     using LayoutEngine::threadRowIndex;
-    bool index = threadRowIndex("hist.2.join") == 2 && threadRowIndex("hist.0.join") == 0 &&
-                 threadRowIndex("hist.199.join") == 199;
+    bool index =
+        threadRowIndex("hist.2.join") == 2 && threadRowIndex("hist.0.join") == 0 && threadRowIndex("hist.199.join") == 199;
     for (const char* key : {"live.vesk", "hist.x.join", "hist.-1.join", "join"}) index = index && !threadRowIndex(key);
     frame.check("meeting.the-join-click-carries-a-row-index-and-nothing-else", index);
     const std::string host = "calls.outside.example";
-    const Layout linked = replyLayout(
-        frame, meetingScene(Json::array({scene::with(meetingEntry(), "link", "https://" + host + "/j/123")})));
+    const Layout linked =
+        replyLayout(frame, meetingScene(Json::array({scene::with(meetingEntry(), "link", "https://" + host + "/j/123")})));
     frame.check("meeting.a-link-on-the-wire-never-becomes-copy-on-the-surface", noLeakedLink(linked.threadRows, host));
     using LayoutEngine::threadMetaLabel;
     frame.check("meeting.the-timing-line-is-clamped", threadMetaLabel(Json(std::string(500, 'x'))).size() == 64 &&
-                                                         threadMetaLabel(Json("  ")).empty() &&
-                                                         threadMetaLabel(Json()).empty() && threadMetaLabel(Json(42)).empty());
+                                                          threadMetaLabel(Json("  ")).empty() &&
+                                                          threadMetaLabel(Json()).empty() && threadMetaLabel(Json(42)).empty());
     LayoutEngine::resetHistMemo();
     const Json entry{{"who", "meeting"}, {"text", meetingTitle}, {"meta", "2:30 PM"}, {"join", true}};
     replyLayout(frame, meetingScene(Json::array({entry})));

@@ -19,24 +19,12 @@ constexpr int liveCardsHit = 3;
 
 // Searched in this order: the first key whose grown frame holds the point wins.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 19> targetTable{{
-    {"cmp.first.ok", "firstRunOk"},
-    {"cmp.tab.type", "tabType"},
-    {"cmp.tab.dict", "tabDictate"},
-    {"cmp.tab.talk", "tabTalk"},
-    {"cmp.sw.type", "tabType"},
-    {"cmp.sw.dict", "tabDictate"},
-    {"cmp.sw.talk", "tabTalk"},
-    {"cmp.lsw.type", "lswitchType"},
-    {"cmp.lsw.dict", "lswitchDictate"},
-    {"cmp.collapse", "collapse"},
-    {"cmp.expand", "expand"},
-    {"cmp.ptt.x", "pttX"},
-    {"cmp.ptt.send", "pttSend"},
-    {"cmp.ptt.words", "pttKeep"},
-    {"cmp.live.type", "liveType"},
-    {"cmp.live.mute", "liveMute"},
-    {"cmp.live.end", "liveEnd"},
-    {"cmp.live.send", "liveSend"},
+    {"cmp.first.ok", "firstRunOk"},  {"cmp.tab.type", "tabType"},     {"cmp.tab.dict", "tabDictate"},
+    {"cmp.tab.talk", "tabTalk"},     {"cmp.sw.type", "tabType"},      {"cmp.sw.dict", "tabDictate"},
+    {"cmp.sw.talk", "tabTalk"},      {"cmp.lsw.type", "lswitchType"}, {"cmp.lsw.dict", "lswitchDictate"},
+    {"cmp.collapse", "collapse"},    {"cmp.expand", "expand"},        {"cmp.ptt.x", "pttX"},
+    {"cmp.ptt.send", "pttSend"},     {"cmp.ptt.words", "pttKeep"},    {"cmp.live.type", "liveType"},
+    {"cmp.live.mute", "liveMute"},   {"cmp.live.end", "liveEnd"},     {"cmp.live.send", "liveSend"},
     {"cmp.share.stop", "shareStop"},
 }};
 

@@ -52,9 +52,7 @@ namespace {
 
 constexpr std::array<const char*, 3> clusterKeys{"typeField", "typeSubmit", "typeMic"};
 
-bool isClusterKey(const std::string& key) {
-    return std::find(clusterKeys.begin(), clusterKeys.end(), key) != clusterKeys.end();
-}
+bool isClusterKey(const std::string& key) { return std::find(clusterKeys.begin(), clusterKeys.end(), key) != clusterKeys.end(); }
 
 bool sameThreadRows(const ThreadRows& a, const ThreadRows& b) {
     if (a.size() != b.size()) return false;
@@ -82,9 +80,8 @@ bool Surface::onlyTheComposeClusterMoved(const Layout& from, const Layout& to) {
            from.bar.x == to.bar.x && from.bar.width == to.bar.width && from.replyNeedsScroll == to.replyNeedsScroll &&
            from.queuedOverflow == to.queuedOverflow && from.draftPreviewNeedsScroll == to.draftPreviewNeedsScroll &&
            from.threadDocH == to.threadDocH && from.threadLift == to.threadLift &&
-           sameThreadRows(from.threadRows, to.threadRows) && from.notifRows == to.notifRows &&
-           from.notifDocH == to.notifDocH && from.notifNeedsScroll == to.notifNeedsScroll &&
-           sameContextFrames(from.notifContextRows, to.notifContextRows) &&
+           sameThreadRows(from.threadRows, to.threadRows) && from.notifRows == to.notifRows && from.notifDocH == to.notifDocH &&
+           from.notifNeedsScroll == to.notifNeedsScroll && sameContextFrames(from.notifContextRows, to.notifContextRows) &&
            from.notifContextDocH == to.notifContextDocH && from.notifContextNeedsScroll == to.notifContextNeedsScroll;
 }
 

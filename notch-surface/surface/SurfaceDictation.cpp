@@ -101,13 +101,14 @@ void Surface::armDictationSafety(const std::string& captureId) {
     if (edit.dictationSafety) loop_.cancel(*edit.dictationSafety);
     edit.dictationSafety.reset();
     if (runMode != RunMode::normal) return;
-    edit.dictationSafety = loop_.postAfter(dictationSafetySec, weakly([captureId](Surface& s) {
-        auto& e = s.composeEditing_;
-        e.dictationSafety.reset();
-        if (e.dictationCaptureId != captureId || e.dictationAnswered || e.rowDictation != "opening") return;
-        s.setRowDictation("idle");
-        s.showWhisper(WhisperKind::compose, s.tokens_.str("micFailed", "Couldn't catch that. Tap to try again"));
-    }));
+    edit.dictationSafety = loop_.postAfter(
+        dictationSafetySec, weakly([captureId](Surface& s) {
+            auto& e = s.composeEditing_;
+            e.dictationSafety.reset();
+            if (e.dictationCaptureId != captureId || e.dictationAnswered || e.rowDictation != "opening") return;
+            s.setRowDictation("idle");
+            s.showWhisper(WhisperKind::compose, s.tokens_.str("micFailed", "Couldn't catch that. Tap to try again"));
+        }));
 }
 
 void Surface::applyComposeDictation(const std::string& phase, const std::string& captureId,
@@ -234,7 +235,8 @@ void Surface::resetRowDictationForLab() {
 void Surface::noteLanded(const std::string& captureId) {
     auto& landed = composeEditing_.landedCaptureIds;
     landed.push_back(captureId);
-    if (landed.size() > landedCapturesKept) landed.erase(landed.begin(), landed.end() - static_cast<std::ptrdiff_t>(landedCapturesKept));
+    if (landed.size() > landedCapturesKept)
+        landed.erase(landed.begin(), landed.end() - static_cast<std::ptrdiff_t>(landedCapturesKept));
 }
 
 void Surface::retireCapture(const std::string& captureId) {

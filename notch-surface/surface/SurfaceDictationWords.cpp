@@ -56,8 +56,8 @@ char32_t lastCodePoint(std::string_view text) {
 
 // Punctuation that closes onto the word before it, so dictated words get no space before it.
 bool closesOnWord(char32_t c) {
-    static constexpr std::array<char32_t, 15> closers{U'.', U',', U';', U':', U'!', U'?', U')', U']', U'}',
-                                                      U'"', U'\'', U'\u2019', U'\u201D', U'\u00BB', U'\u2026'};
+    static constexpr std::array<char32_t, 15> closers{U'.', U',', U';',  U':',      U'!',      U'?',      U')',     U']',
+                                                      U'}', U'"', U'\'', U'\u2019', U'\u201D', U'\u00BB', U'\u2026'};
     return std::find(closers.begin(), closers.end(), c) != closers.end();
 }
 
@@ -149,8 +149,8 @@ bool Surface::insertDictated(ComposeTextView& view, const std::string& text) {
     if (joined.empty()) return false;
     const std::size_t loc = splice.range.location, len = splice.range.length;
     const platform::TextRange sel = view.selectedRange();
-    const bool caretFollows = (sel.location == loc && (sel.length == 0 || sel.length == len)) ||
-                              (sel.length == 0 && sel.location == loc + len);
+    const bool caretFollows =
+        (sel.location == loc && (sel.length == 0 || sel.length == len)) || (sel.length == 0 && sel.location == loc + len);
     const std::size_t oldLength = view.length();
 
     // Breaking the coalescing on both sides makes the words one undo step of their own.

@@ -170,7 +170,6 @@ void Surface::dropTypeTapped() {
     answerPress(Kind::dropType, -1, "", PressPaint::snapshot(SurfaceState::reply, std::move(typing)), std::nullopt, false);
 }
 
-
 void Surface::notifItemTapped(platform::View& sender) {
     const int tag = tagOf(sender);
     emitEvent("notifItem", {{"index", tag}});

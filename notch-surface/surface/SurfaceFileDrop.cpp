@@ -68,9 +68,7 @@ void Surface::draggingExited(const platform::DraggingInfo&) { endDropHover(); }
 
 void Surface::draggingEnded(const platform::DraggingInfo&) { endDropHover(); }
 
-bool Surface::prepareForDragOperation(const platform::DraggingInfo& info) {
-    return assets_.dropActive || dragEligible(info);
-}
+bool Surface::prepareForDragOperation(const platform::DraggingInfo& info) { return assets_.dropActive || dragEligible(info); }
 
 bool Surface::performDragOperation(const platform::DraggingInfo& info) {
     if (runMode != RunMode::normal) return false;

@@ -44,8 +44,8 @@ bool Surface::composeVisible(std::optional<bool> visibleOverride) const {
 
 bool Surface::restoreComposeFromRecovery(std::optional<bool> visibleOverride) {
     platform::View* field = composeView();
-    if (!composeRecoverEligible(snapshot_.state, composeVisible(visibleOverride), field != nullptr,
-                                compose_.composeDraft.empty(), !keyFocus_.composeRecovery.empty(), snapshot_.editingDraft)) {
+    if (!composeRecoverEligible(snapshot_.state, composeVisible(visibleOverride), field != nullptr, compose_.composeDraft.empty(),
+                                !keyFocus_.composeRecovery.empty(), snapshot_.editingDraft)) {
         return false;
     }
     std::string text = keyFocus_.composeRecovery;
@@ -80,8 +80,7 @@ bool Surface::commandReturnSubmit() {
     return false;
 }
 
-bool Surface::pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused,
-                               bool editingDraft) {
+bool Surface::pasteArmEligible(SurfaceState state, bool visible, bool hasCompose, bool alreadyFocused, bool editingDraft) {
     return visible && hasCompose && isOpenPanelState(state) && !alreadyFocused && !editingDraft;
 }
 

@@ -99,8 +99,7 @@ bool Surface::micClockWanted() const {
 }
 
 void Surface::syncMicClock() {
-    const bool mayRun =
-        !editors_.micClockOverride && runMode == RunMode::normal && !presence_.hidden && micClockWanted();
+    const bool mayRun = !editors_.micClockOverride && runMode == RunMode::normal && !presence_.hidden && micClockWanted();
     if (mayRun) {
         if (!editors_.micClockTimer) editors_.micClockTimer = loop_.addTimer(micClockInterval, micClockTickBlock());
         return;

@@ -91,14 +91,13 @@ std::optional<std::size_t> Surface::notifRowIndex(const platform::Json& items, s
     // A key without a host id is "message", "at", then "#" and the row's
     // occurrence among rows with the same two: only those rows are counted.
     const std::size_t hash = key.rfind('#');
-    const bool counted = hash != std::string_view::npos && hash > 0 && key[hash - 1] == keySeparator &&
-                         hash + 1 < key.size() && key.find_first_not_of("0123456789", hash + 1) == std::string_view::npos;
+    const bool counted = hash != std::string_view::npos && hash > 0 && key[hash - 1] == keySeparator && hash + 1 < key.size() &&
+                         key.find_first_not_of("0123456789", hash + 1) == std::string_view::npos;
     const std::string_view head = counted ? key.substr(0, hash) : std::string_view{};
     const std::string_view occurrence = counted ? key.substr(hash + 1) : std::string_view{};
     // The message is matched first: a row whose message differs needs no "at" text.
     auto isHead = [&head](std::string_view message, const platform::Json* at) {
-        if (head.size() < message.size() + 2 || !head.starts_with(message) || head[message.size()] != keySeparator)
-            return false;
+        if (head.size() < message.size() + 2 || !head.starts_with(message) || head[message.size()] != keySeparator) return false;
         const std::string atString = atText(at);
         return head.size() == message.size() + atString.size() + 2 &&
                head.substr(message.size() + 1, atString.size()) == atString;

@@ -169,8 +169,8 @@ void Surface::clearPressAnswer(bool restore) {
     if (!restore || answers.empty()) return;
     // A line queued while busy that the host never took goes back to the
     // compose recovery; the payload it was painted over stands as it is.
-    auto queued = std::find_if(answers.rbegin(), answers.rend(),
-                               [](const PressAnswer& a) { return a.kind == Kind::queuedTypeSubmit; });
+    auto queued =
+        std::find_if(answers.rbegin(), answers.rend(), [](const PressAnswer& a) { return a.kind == Kind::queuedTypeSubmit; });
     if (queued != answers.rend() && !queued->submittedText.empty()) {
         if (!queued->submittedId.empty()) {
             expireQueuedSubmitRecovery(queued->submittedId);

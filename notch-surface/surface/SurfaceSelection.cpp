@@ -141,15 +141,15 @@ void Surface::applyThreadSelection(SelectionAnchor anchor, SelectionAnchor lead)
         return *atKey;
     };
     {
-    ThreadSelectionFill fill(thread_.threadSelection, rows);
-    fillRowSelections(
-        fill, rows.size(), keyAt, [&](std::size_t i) { return threadRowIsSelectable(keyAt(i)); },
-        [this](std::size_t i) { return threadRowLength(static_cast<int>(i)); }, anchor, lead,
-        // The live answer joins at its length now: text that streams in later stays out.
-        [&](std::size_t i) -> std::optional<std::size_t> {
-            if (!threadRowIsMutable(keyAt(i))) return std::nullopt;
-            return threadRowLength(static_cast<int>(i));
-        });
+        ThreadSelectionFill fill(thread_.threadSelection, rows);
+        fillRowSelections(
+            fill, rows.size(), keyAt, [&](std::size_t i) { return threadRowIsSelectable(keyAt(i)); },
+            [this](std::size_t i) { return threadRowLength(static_cast<int>(i)); }, anchor, lead,
+            // The live answer joins at its length now: text that streams in later stays out.
+            [&](std::size_t i) -> std::optional<std::size_t> {
+                if (!threadRowIsMutable(keyAt(i))) return std::nullopt;
+                return threadRowLength(static_cast<int>(i));
+            });
     }
     paintThreadSelection();
 }

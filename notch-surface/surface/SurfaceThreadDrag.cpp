@@ -29,7 +29,8 @@ bool Surface::trackThreadDrag(FirstMouseTextView& view, const platform::Event& e
     const auto pressed = threadRowIndex(view);
     if (!pressed) return false;
     if (!extending || !thread_.selectionAnchor) {
-        thread_.selectionAnchor = SelectionAnchor{*pressed, threadCharIndex(*pressed, doc->convertFrom(event.locationInWindow, nullptr))};
+        thread_.selectionAnchor =
+            SelectionAnchor{*pressed, threadCharIndex(*pressed, doc->convertFrom(event.locationInWindow, nullptr))};
         clearThreadSelection();
     }
     SelectionAnchor anchor = *thread_.selectionAnchor;

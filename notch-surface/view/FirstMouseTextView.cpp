@@ -95,12 +95,11 @@ bool FirstMouseTextView::pointerStayed(platform::Point from) const {
 
 void FirstMouseTextView::mouseDown(const platform::Event& event) {
     pendingForward_.reset();
-    if (surface_ &&
-        startsThreadSelection(inThread, event.clickCount, event.modifierFlags, surface_->hasSelectionAnchor()) &&
+    if (surface_ && startsThreadSelection(inThread, event.clickCount, event.modifierFlags, surface_->hasSelectionAnchor()) &&
         surface_->trackThreadDrag(*this, event, event.has(platform::ModifierFlags::shift))) {
         // A press that selected nothing anywhere is a click on the notch.
-        if (clickForwards && selectedRange().length == 0 && surface_->threadSelectionEmpty() &&
-            surface_->hasSelectionAnchor() && pointerStayed(onScreen(event))) {
+        if (clickForwards && selectedRange().length == 0 && surface_->threadSelectionEmpty() && surface_->hasSelectionAnchor() &&
+            pointerStayed(onScreen(event))) {
             surface_->labelClicked(event);
         }
         return;

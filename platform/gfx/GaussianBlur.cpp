@@ -136,8 +136,8 @@ template <int C>
 void blurPlane(std::vector<float>& samples, int width, int height, double sigma) {
     const std::vector<float> source = samples;
     auto read = [&](int x, int y, float* out) {
-        const float* from = source.data() +
-                            (static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * C;
+        const float* from =
+            source.data() + (static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * C;
         std::copy(from, from + C, out);
     };
     auto write = [&](int x, int y, const float* in) {

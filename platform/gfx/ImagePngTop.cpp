@@ -51,8 +51,8 @@ void readTop(TopJob& job) {
     png_read_info(job.png, job.info);
     job.width = static_cast<int>(png_get_image_width(job.png, job.info));
     job.height = static_cast<int>(png_get_image_height(job.png, job.info));
-    if (png_get_interlace_type(job.png, job.info) != PNG_INTERLACE_NONE || job.rows >= job.height ||
-        job.width > Image::maxSide || job.height > Image::maxSide) {
+    if (png_get_interlace_type(job.png, job.info) != PNG_INTERLACE_NONE || job.rows >= job.height || job.width > Image::maxSide ||
+        job.height > Image::maxSide) {
         job.whole = true;
         return;
     }

@@ -68,7 +68,8 @@ bool readRgba(std::string_view bytes, std::uint32_t& width, std::uint32_t& heigh
     if (!tiff) return false;
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff.get(), message)) return false;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)) return false;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        return false;
     if (width == 0 || height == 0 || static_cast<std::int64_t>(width) * height > recodeMaxPixels) return false;
     raster.assign(static_cast<std::size_t>(width) * height, 0);
     return TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;

@@ -109,7 +109,8 @@ bool InPlaceLayer::begin(GraphicsContext& context, const Path& clip) {
     double right = std::ceil(b.maxX() * m.xx + m.x0), bottom = std::ceil(b.maxY() * m.yy + m.y0);
     if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return false;
     int x0 = static_cast<int>(std::clamp(left, 0.0, double(width))), y0 = static_cast<int>(std::clamp(top, 0.0, double(height)));
-    int x1 = static_cast<int>(std::clamp(right, 0.0, double(width))), y1 = static_cast<int>(std::clamp(bottom, 0.0, double(height)));
+    int x1 = static_cast<int>(std::clamp(right, 0.0, double(width))),
+        y1 = static_cast<int>(std::clamp(bottom, 0.0, double(height)));
     if (x0 != x0_ || y0 != y0_ || x1 != x1_ || y1 != y1_ || !sameShape(clip, matrix)) {
         x0_ = x0, y0_ = y0, x1_ = x1, y1_ = y1;
         measure(clip, matrix);

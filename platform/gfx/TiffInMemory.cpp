@@ -32,8 +32,8 @@ TiffInMemory::Handle TiffInMemory::open() {
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), quiet, nullptr);
-    return Handle(TIFFClientOpenExt("in memory", writes_ ? "w" : "rm", this, readHook, writeHook, seekHook, closeHook,
-                                    sizeHook, mapNothing, unmapNothing, options.get()));
+    return Handle(TIFFClientOpenExt("in memory", writes_ ? "w" : "rm", this, readHook, writeHook, seekHook, closeHook, sizeHook,
+                                    mapNothing, unmapNothing, options.get()));
 }
 
 std::int64_t TiffInMemory::read(void* into, std::int64_t size) {

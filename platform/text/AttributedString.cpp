@@ -179,7 +179,7 @@ void AttributedString::modifyAttributes(TextRange range, const std::function<voi
 }
 
 void AttributedString::modifyAttributes(const std::vector<TextRange>& ranges,
-                                       const std::function<void(TextAttributes&, std::size_t range)>& change) {
+                                        const std::function<void(TextAttributes&, std::size_t range)>& change) {
     // Only the runs from the one before the first range to the one after the
     // last are rebuilt: a string built block by block is changed near its end.
     std::size_t first = 0;
@@ -194,8 +194,8 @@ void AttributedString::modifyAttributes(const std::vector<TextRange>& ranges,
     // as the single-range form joins them, and where a run was cut for nothing.
     bool lastChanged = false;
     const Run* lastRun = nullptr;
-    auto push = [&](const Run& from, TextRange range, std::size_t byteStart, std::size_t byteEnd,
-                    TextAttributes&& attributes, bool changed) {
+    auto push = [&](const Run& from, TextRange range, std::size_t byteStart, std::size_t byteEnd, TextAttributes&& attributes,
+                    bool changed) {
         if (range.length == 0) return;
         const bool joinable = changed || lastChanged || lastRun == &from;
         lastRun = &from;
@@ -219,8 +219,10 @@ void AttributedString::modifyAttributes(const std::vector<TextRange>& ranges,
             if (next < ranges.size()) stop = std::min(stop, inside ? ranges[next].end() : ranges[next].location);
             // A run kept whole gives its attributes up; a split one copies them.
             TextAttributes attributes;
-            if (stop == end && at == run.range.location) attributes = std::move(run.attributes);
-            else attributes = run.attributes;
+            if (stop == end && at == run.range.location)
+                attributes = std::move(run.attributes);
+            else
+                attributes = run.attributes;
             if (inside) change(attributes, next);
             push(run, {at, stop - at}, byteInRun(run, at), byteInRun(run, stop), std::move(attributes), inside);
             at = stop;

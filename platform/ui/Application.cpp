@@ -124,8 +124,8 @@ void Application::postEvent(const Event& event) { queued_.push_back(event); }
 
 std::optional<Event> Application::nextEvent(std::uint64_t mask, RunLoop& loop) {
     for (;;) {
-        auto match = std::find_if(queued_.begin(), queued_.end(),
-                                  [mask](const Event& e) { return (mask & EventMask::of(e.type)) != 0; });
+        auto match =
+            std::find_if(queued_.begin(), queued_.end(), [mask](const Event& e) { return (mask & EventMask::of(e.type)) != 0; });
         if (match != queued_.end()) {
             Event event = *match;
             queued_.erase(match);

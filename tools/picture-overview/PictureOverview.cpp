@@ -75,7 +75,9 @@ platform::Bitmap drawOverview(const std::vector<OverviewPicture>& pictures) {
 
 std::string writeOverview(const platform::Bitmap& overview, const std::string& path) {
     auto png = overview.pngData();
-    if (!png) return "cannot draw an overview of " + std::to_string(overview.width()) + "x" + std::to_string(overview.height()) + " pixels";
+    if (!png)
+        return "cannot draw an overview of " + std::to_string(overview.width()) + "x" + std::to_string(overview.height()) +
+               " pixels";
     int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int error = file < 0 ? errno : platform::writeAll(file, *png);
     // The data is only written once the close has gone through.

@@ -15,12 +15,30 @@ void BM_AllLayoutSceneSections(benchmark::State& state) {
     Frame frame = benchFrame();
     using namespace notch::selfcheck;
     for (auto _ : state) {
-        for (auto section : {productionPanelChecks, normalModeChecks, userFontAndEntryStyleChecks, escapeCopyChecks,
-                             meetingCardChecks, receiptAndTurnChecks, channelTagChecks, historyWindowChecks,
-                             threadWindowChecks, draftGrowthChecks, draftSqueezeChecks, draftEditorChecks,
-                             voiceBubbleMeetingChecks, presenceChecks, escapeRoundAndJoinTreatmentChecks,
-                             keycapAlignCapAndGapChecks, signOffChecks, stageChecks, overflowChecks, filmGateChecks,
-                             filmRowResolveChecks, sendDotAndQueueChecks, queueInReplyChecks, queuedInkChecks})
+        for (auto section : {productionPanelChecks,
+                             normalModeChecks,
+                             userFontAndEntryStyleChecks,
+                             escapeCopyChecks,
+                             meetingCardChecks,
+                             receiptAndTurnChecks,
+                             channelTagChecks,
+                             historyWindowChecks,
+                             threadWindowChecks,
+                             draftGrowthChecks,
+                             draftSqueezeChecks,
+                             draftEditorChecks,
+                             voiceBubbleMeetingChecks,
+                             presenceChecks,
+                             escapeRoundAndJoinTreatmentChecks,
+                             keycapAlignCapAndGapChecks,
+                             signOffChecks,
+                             stageChecks,
+                             overflowChecks,
+                             filmGateChecks,
+                             filmRowResolveChecks,
+                             sendDotAndQueueChecks,
+                             queueInReplyChecks,
+                             queuedInkChecks})
             section(frame);
     }
     state.counters["failed"] = *frame.failed;

@@ -25,7 +25,11 @@ std::string nearlyFull() {
 void BM_DictatedInsert(benchmark::State& state, const char* words) {
     notch::testing::SurfaceRig rig;
     rig.surface.handle(Json::parse(R"({"t":"geometry","displayId":1,"notchHeight":37})"));
-    rig.surface.handle({{"t", "view"}, {"epoch", 1}, {"turnId", "bench"}, {"seq", 1}, {"state", "reply"},
+    rig.surface.handle({{"t", "view"},
+                        {"epoch", 1},
+                        {"turnId", "bench"},
+                        {"seq", 1},
+                        {"state", "reply"},
                         {"payload", {{"transcript", "q"}, {"replyText", "a"}, {"typeRow", true}}}});
     auto* field = dynamic_cast<notch::ComposeTextView*>(rig.surface.composeView());
     if (!field) {
@@ -49,6 +53,7 @@ void BM_DictatedInsert(benchmark::State& state, const char* words) {
 }
 
 BENCHMARK_CAPTURE(BM_DictatedInsert, fits, "see you")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DictatedInsert, capped, "and then we can talk about the budget for next year")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DictatedInsert, capped, "and then we can talk about the budget for next year")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -25,11 +25,12 @@ void standRows(Surface& surface, int count) {
     rows->reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const bool user = i % 2 == 0;
-        rows->push_back({"hist." + std::to_string(i) + (user ? ".user" : ".vesk"),
-                         {0, i * 60.0, 300, 52},
-                         user ? "user" : "vesk",
-                         user ? "Question " + std::to_string(i) : "An **answer** with `code` and a few words, " + std::to_string(i),
-                         {}});
+        rows->push_back(
+            {"hist." + std::to_string(i) + (user ? ".user" : ".vesk"),
+             {0, i * 60.0, 300, 52},
+             user ? "user" : "vesk",
+             user ? "Question " + std::to_string(i) : "An **answer** with `code` and a few words, " + std::to_string(i),
+             {}});
     }
     auto& snapshot = SurfaceLabAccess::snapshot(surface);
     snapshot.state = notch::SurfaceState::reply;

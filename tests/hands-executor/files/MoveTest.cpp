@@ -126,11 +126,13 @@ TEST_F(ManyFilesMoveTest, FilesChangedWhileEarlierOnesAreRemovedStay) {
         const char* name;
         std::function<void(const std::string& top)> change;
     } cases[] = {
-        {"appended", [](const std::string& top) {
+        {"appended",
+         [](const std::string& top) {
              std::ofstream(top + "/late", std::ios::app) << " and more";
              std::ofstream(top + "/late-large", std::ios::app) << " and more";
          }},
-        {"replaced", [](const std::string& top) {
+        {"replaced",
+         [](const std::string& top) {
              writeFile(top + "/late.new", "other");
              std::rename((top + "/late.new").c_str(), (top + "/late").c_str());
              writeFile(top + "/late-large.new", "other");
@@ -159,7 +161,8 @@ TEST_F(ManyFilesMoveTest, TheOtherNamesOfAFileAreRemovedToo) {
     // Removing one name changes the status of the others, which a watch made ahead
     // of that removal would hear.
     makeTree(48);
-    for (int i : {10, 20, 30}) ASSERT_EQ(::link((dir / "top/many/f0").c_str(), (dir / ("top/many/link" + std::to_string(i))).c_str()), 0);
+    for (int i : {10, 20, 30})
+        ASSERT_EQ(::link((dir / "top/many/f0").c_str(), (dir / ("top/many/link" + std::to_string(i))).c_str()), 0);
     EXPECT_TRUE(handsMoveAcrossVolumes(dir / "top", to + "/top", generation(), false).empty());
     EXPECT_FALSE(platform::statusOf(dir / "top").ok());
     EXPECT_EQ(readFile(to + "/top/many/link20"), "small 0");

@@ -79,11 +79,11 @@ TEST(FilmFixtures, FixedEventsAndPayloads) {
     EXPECT_EQ(Film::micPress(), Json::parse(R"({"t":"micPress"})"));
     EXPECT_EQ(Film::restingAsk(),
               (Json{{"transcript", Film::restingQuestion}, {"replyText", Film::restingAnswer()}, {"typeRow", true}}));
-    EXPECT_EQ(Film::streamingAsk(), (Json{{"transcript", Film::invoiceRequest},
-                                          {"replyText", Film::paymentReply},
-                                          {"streaming", true},
-                                          {"typeRow", true}}));
-    EXPECT_EQ(Film::errorCard(), Json::parse(R"({"message":"That didn't go through — check your connection and try again.","retryable":true})"));
+    EXPECT_EQ(
+        Film::streamingAsk(),
+        (Json{{"transcript", Film::invoiceRequest}, {"replyText", Film::paymentReply}, {"streaming", true}, {"typeRow", true}}));
+    EXPECT_EQ(Film::errorCard(),
+              Json::parse(R"({"message":"That didn't go through — check your connection and try again.","retryable":true})"));
     // Built once: the same value every time.
     EXPECT_EQ(&Film::restingAsk(), &Film::restingAsk());
 }
@@ -226,8 +226,11 @@ TEST(FilmFixtures, CompanionConstants) {
     EXPECT_EQ(chars(cards[0]["title"].get<std::string>()), 27u);
     EXPECT_EQ(cards[0]["sub"], "Checking her calendar");
     EXPECT_EQ(cards[0]["icon"], "");
-    EXPECT_EQ(cards[1], (Json{{"phase", "done"}, {"title", cards[1]["title"]}, {"sub", "Ready for you to send"},
-                             {"icon", "doc"}, {"action", "Review"}}));
+    EXPECT_EQ(cards[1], (Json{{"phase", "done"},
+                              {"title", cards[1]["title"]},
+                              {"sub", "Ready for you to send"},
+                              {"icon", "doc"},
+                              {"action", "Review"}}));
     EXPECT_EQ(chars(cards[1]["title"].get<std::string>()), 33u);
 
     const Json& lists = Film::cmpCallListCards();

@@ -174,14 +174,14 @@ TEST_F(FilmRequest, FramesOfTheTimingKeys) {
     for (const Case& c : {
              Case{Json::object(), 0},
              Case{{{"frame", 3.9}}, 3},
-             Case{{{"frame", 5}, {"ms", 1000}}, 5}, // "frame" wins
+             Case{{{"frame", 5}, {"ms", 1000}}, 5},   // "frame" wins
              Case{{{"frame", "7"}, {"ms", 100}}, 12}, // not a number: "ms" decides
              Case{{{"frame", true}}, 0},
-             Case{{{"ms", 330}}, 40},                 // 39.6
-             Case{{{"ms", 760}}, 91},                 // 91.2
-             Case{{{"ms", 4.1}}, 0},                  // 0.492
-             Case{{{"ms", 12.5}}, 2},                 // 1.5, half away from zero
-             Case{{{"ms", -500}}, 0},                 // negative times fire at the first frame
+             Case{{{"ms", 330}}, 40}, // 39.6
+             Case{{{"ms", 760}}, 91}, // 91.2
+             Case{{{"ms", 4.1}}, 0},  // 0.492
+             Case{{{"ms", 12.5}}, 2}, // 1.5, half away from zero
+             Case{{{"ms", -500}}, 0}, // negative times fire at the first frame
              Case{{{"frame", -3}}, 0},
              Case{{{"frame", 0.9}}, 0},
          }) {
@@ -247,8 +247,8 @@ TEST_F(FilmRequest, AnEmptyRequestStillWritesItsIndexIntoAFolderWithItsParents) 
     EXPECT_EQ(index["films"][1]["film"], name + "-neo");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(outDir + "/film")) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"_index.json", "keep.txt", name + "-classic.json", name + "-classic.png", name + "-neo.json",
-                                             name + "-neo.png"}));
+    EXPECT_EQ(names, (std::set<std::string>{"_index.json", "keep.txt", name + "-classic.json", name + "-classic.png",
+                                            name + "-neo.json", name + "-neo.png"}));
 }
 
 // Each failure ends the program: every death test sets up its own failure

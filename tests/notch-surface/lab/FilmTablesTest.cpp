@@ -74,20 +74,25 @@ TEST_F(FilmTables, NamesOrderKeysAndLastFramesOfEveryFilm) {
         double last;
     };
     const std::vector<Case> builtins = {
-        {"compose-wrap", 950, 114},       {"stream-wrap", 800, 96},         {"queued-lands", 600, 72},
-        {"queued-submit", 650, 78},       {"queued-submit-long", 650, 78},  {"queued-brighten", 400, 48},
-        {"stream-6", 760, 91},            {"send-1line", 650, 78},          {"send-3line", 700, 84},
-        {"send-keep-typing", 700, 84},    {"wrap-keep-typing", 700, 84},    {"error-row-wrap", 900, 108},
-        {"error-lands-typing", 650, 78},  {"error-enter", 650, 78},         {"thread-wrap", 700, 84},
-        {"reader", 950, 114},             {"status-swap", 600, 72},         {"status-island", 700, 84},
-        {"status-compose", 500, 60},      {"status-burst", 600, 72},        {"burst-taken", 1100, 132},
-        {"burst-taken-stream", 700, 84},  {"burst-taken-island", 700, 84},  {"burst-taken-thread", 700, 84},
-        {"burst-taken-long", 700, 84},    {"dict-land", 1700, 204},         {"dict-busy", 1300, 156},
-        {"dict-enter-send", 1200, 144},   {"dict-wrap-4", 1100, 132},
+        {"compose-wrap", 950, 114},      {"stream-wrap", 800, 96},
+        {"queued-lands", 600, 72},       {"queued-submit", 650, 78},
+        {"queued-submit-long", 650, 78}, {"queued-brighten", 400, 48},
+        {"stream-6", 760, 91},           {"send-1line", 650, 78},
+        {"send-3line", 700, 84},         {"send-keep-typing", 700, 84},
+        {"wrap-keep-typing", 700, 84},   {"error-row-wrap", 900, 108},
+        {"error-lands-typing", 650, 78}, {"error-enter", 650, 78},
+        {"thread-wrap", 700, 84},        {"reader", 950, 114},
+        {"status-swap", 600, 72},        {"status-island", 700, 84},
+        {"status-compose", 500, 60},     {"status-burst", 600, 72},
+        {"burst-taken", 1100, 132},      {"burst-taken-stream", 700, 84},
+        {"burst-taken-island", 700, 84}, {"burst-taken-thread", 700, 84},
+        {"burst-taken-long", 700, 84},   {"dict-land", 1700, 204},
+        {"dict-busy", 1300, 156},        {"dict-enter-send", 1200, 144},
+        {"dict-wrap-4", 1100, 132},
     };
     const std::vector<Case> companion = {
-        {"cmp-rest-hover", 1300, 156}, {"cmp-hover-panel", 900, 108}, {"cmp-panel-dictate", 900, 108},
-        {"cmp-panel-live", 1000, 120}, {"cmp-ptt-live", 900, 108},    {"cmp-live-ended", 1100, 132},
+        {"cmp-rest-hover", 1300, 156},   {"cmp-hover-panel", 900, 108}, {"cmp-panel-dictate", 900, 108},
+        {"cmp-panel-live", 1000, 120},   {"cmp-ptt-live", 900, 108},    {"cmp-live-ended", 1100, 132},
         {"cmp-status-cross", 1200, 144}, {"cmp-live-cards", 1200, 144}, {"cmp-hide", 1500, 180},
     };
     for (const auto& [table, cases, keys] :
@@ -140,8 +145,8 @@ TEST_F(FilmTables, LevelRunsStartInTheMiddleAndStayInTheirBand) {
         int count;
         int firstFrame;
     };
-    for (const Case& c : {Case{"dict-land", 45, 8}, Case{"dict-busy", 26, 6}, Case{"dict-enter-send", 18, 6},
-                          Case{"dict-wrap-4", 12, 6}}) {
+    for (const Case& c :
+         {Case{"dict-land", 45, 8}, Case{"dict-busy", 26, 6}, Case{"dict-enter-send", 18, 6}, Case{"dict-wrap-4", 12, 6}}) {
         auto levels = eventsOf(*named(Film::builtins(), c.name), "composeLevel");
         ASSERT_EQ(levels.size(), static_cast<std::size_t>(c.count)) << c.name;
         EXPECT_NEAR(levels[0]["level"].get<double>(), 0.525, 1e-12);
@@ -221,7 +226,8 @@ TEST_F(FilmTables, CompanionFilmsLandOnTheirFrames) {
 
     const Json& dictate = *named(Film::companionFilms(), "cmp-panel-dictate");
     std::vector<std::size_t> pieces;
-    for (const auto& event : eventsOf(dictate, "type")) pieces.push_back(platform::graphemeCount(event["text"].get<std::string>()));
+    for (const auto& event : eventsOf(dictate, "type"))
+        pieces.push_back(platform::graphemeCount(event["text"].get<std::string>()));
     EXPECT_EQ(pieces, (std::vector<std::size_t>{52, 62, 47}));
 
     const Json& hide = *named(Film::companionFilms(), "cmp-hide");

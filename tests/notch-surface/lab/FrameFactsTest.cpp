@@ -15,15 +15,15 @@ using Film = FilmLab;
 using FrameFacts = FilmRig;
 
 const std::vector<std::string> baseKeys = {
-    "k", "tMs", "alpha", "contentAlpha", "inlineAlpha", "viewAlpha", "bar", "clipH", "target", "spring", "rides",
-    "arrivals", "arrivalsPending", "springLive", "state", "composeRows", "queued", "crop", "queuedInk",
-    "queuedInkPending", "edgeRulesPending", "departuresPending", "rowFocused", "rebuilds"};
+    "k",      "tMs",    "alpha",     "contentAlpha",     "inlineAlpha",      "viewAlpha",         "bar",        "clipH",
+    "target", "spring", "rides",     "arrivals",         "arrivalsPending",  "springLive",        "state",      "composeRows",
+    "queued", "crop",   "queuedInk", "queuedInkPending", "edgeRulesPending", "departuresPending", "rowFocused", "rebuilds"};
 
 const std::vector<std::string> composeKeys = {"composeBox", "sendDisc", "fieldBox", "rowId", "textScrollY", "lineOneY"};
 const std::vector<std::string> lineKeys = {"workingLine", "workingLineSwap", "lineInk", "turn"};
 const std::vector<std::string> readerKeys = {"replyScrollY", "replyTravel", "readerAtBottom"};
-const std::vector<std::string> faceKeys = {"drawn", "faceAlpha", "face", "faceFold", "faceFoldV", "faceFoldTarget",
-                                           "earSwap", "springK", "springC"};
+const std::vector<std::string> faceKeys = {"drawn",          "faceAlpha", "face",    "faceFold", "faceFoldV",
+                                           "faceFoldTarget", "earSwap",   "springK", "springC"};
 
 void expectKeys(const Json& record, const std::vector<std::string>& keys, bool present, const std::string& what) {
     for (const auto& key : keys) EXPECT_EQ(record.contains(key), present) << what << ": " << key;
@@ -53,14 +53,22 @@ TEST_F(FrameFacts, EachGroupIsWrittenInTheStateThatShowsIt) {
         std::vector<std::vector<std::string>> absent;
     };
     const std::vector<Case> cases = {
-        {"dormant, no row", {Film::view("rest", Json::object(), "dormant")}, {},
+        {"dormant, no row",
+         {Film::view("rest", Json::object(), "dormant")},
+         {},
          {composeKeys, lineKeys, readerKeys, faceKeys, {"micBox", "rowMissing", "rowSlot", "statusRow", "reply"}}},
-        {"resting reply with its row", {Film::view("a", Film::restingAsk()), Film::focus()},
-         {composeKeys, readerKeys, {"rowSlot", "reply"}}, {lineKeys, faceKeys, {"rowMissing", "workingLineWas"}}},
-        {"thinking", {Film::view("a", {{"workingLine", "Checking her calendar"}}, "thinking")},
-         {lineKeys, {"statusRow", "statusInk"}}, {faceKeys, {"workingLineWas", "rowMissing"}}},
-        {"a pending reply", {Film::view("a", Film::pendingAsk(Film::calendarLine, true)), Film::focus()},
-         {lineKeys, composeKeys}, {faceKeys, {"rowMissing"}}},
+        {"resting reply with its row",
+         {Film::view("a", Film::restingAsk()), Film::focus()},
+         {composeKeys, readerKeys, {"rowSlot", "reply"}},
+         {lineKeys, faceKeys, {"rowMissing", "workingLineWas"}}},
+        {"thinking",
+         {Film::view("a", {{"workingLine", "Checking her calendar"}}, "thinking")},
+         {lineKeys, {"statusRow", "statusInk"}},
+         {faceKeys, {"workingLineWas", "rowMissing"}}},
+        {"a pending reply",
+         {Film::view("a", Film::pendingAsk(Film::calendarLine, true)), Film::focus()},
+         {lineKeys, composeKeys},
+         {faceKeys, {"rowMissing"}}},
     };
     for (const Case& c : cases) {
         for (const auto& event : c.events) lab.apply(event);

@@ -95,42 +95,79 @@ TEST(FrameJumps, RowDiscAndTextMovesBeyondWhatTheBarAndTheRideExplain) {
     };
     auto row = [](double top, double h) { return Rect{0, top, 300, h}; };
     const std::vector<Case> cases = {
-        {"row down 12 as the bar grows 12", [&](auto& a, auto& b, double& bar) { a.box = row(100, 20); b.box = row(112, 20); bar = 52; },
+        {"row down 12 as the bar grows 12",
+         [&](auto& a, auto& b, double& bar) {
+             a.box = row(100, 20);
+             b.box = row(112, 20);
+             bar = 52;
+         },
          "rowJumpPt", std::nullopt},
-        {"row down 12, bar still, no ride", [&](auto& a, auto& b, double&) { a.box = row(100, 20); b.box = row(112, 20); },
+        {"row down 12, bar still, no ride",
+         [&](auto& a, auto& b, double&) {
+             a.box = row(100, 20);
+             b.box = row(112, 20);
+         },
          "rowJumpPt", 12},
-        {"row down a point", [&](auto& a, auto& b, double&) { a.box = row(100, 20); b.box = row(101, 20); }, "rowJumpPt",
-         std::nullopt},
+        {"row down a point",
+         [&](auto& a, auto& b, double&) {
+             a.box = row(100, 20);
+             b.box = row(101, 20);
+         },
+         "rowJumpPt", std::nullopt},
         {"row grows 20 under a 19.5 pt ride step, top moves 20",
          [&](auto& a, auto& b, double&) {
-             a.box = row(100, 20); b.box = row(120, 40);
-             a.rowRide = rideStepping(19.5); b.rowRide = Surface::RideChannel{};
+             a.box = row(100, 20);
+             b.box = row(120, 40);
+             a.rowRide = rideStepping(19.5);
+             b.rowRide = Surface::RideChannel{};
          },
          "rowJumpPt", std::nullopt},
         {"row grows 20 under a 19.5 pt ride step, top moves 22",
          [&](auto& a, auto& b, double&) {
-             a.box = row(100, 20); b.box = row(122, 40);
-             a.rowRide = rideStepping(19.5); b.rowRide = Surface::RideChannel{};
+             a.box = row(100, 20);
+             b.box = row(122, 40);
+             a.rowRide = rideStepping(19.5);
+             b.rowRide = Surface::RideChannel{};
          },
          "rowJumpPt", 22},
-        {"row grows 20 under a ride that ended", [&](auto& a, auto& b, double&) {
-             a.box = row(100, 20); b.box = row(120, 40); a.rowRide = rideStepping(19.5);
+        {"row grows 20 under a ride that ended",
+         [&](auto& a, auto& b, double&) {
+             a.box = row(100, 20);
+             b.box = row(120, 40);
+             a.rowRide = rideStepping(19.5);
          },
          "rowJumpPt", 20},
-        {"disc down 6, bar still", [&](auto& a, auto& b, double&) { a.disc = row(100, 20); b.disc = row(106, 20); },
+        {"disc down 6, bar still",
+         [&](auto& a, auto& b, double&) {
+             a.disc = row(100, 20);
+             b.disc = row(106, 20);
+         },
          "discJumpPt", 6},
-        {"disc down 6 as the bar grows 6", [&](auto& a, auto& b, double& bar) { a.disc = row(100, 20); b.disc = row(106, 20); bar = 46; },
+        {"disc down 6 as the bar grows 6",
+         [&](auto& a, auto& b, double& bar) {
+             a.disc = row(100, 20);
+             b.disc = row(106, 20);
+             bar = 46;
+         },
          "discJumpPt", std::nullopt},
-        {"text scrolls 30", [&](auto& a, auto& b, double&) { a.json["textScrollY"] = 0.0; b.json["textScrollY"] = 30.0; },
+        {"text scrolls 30",
+         [&](auto& a, auto& b, double&) {
+             a.json["textScrollY"] = 0.0;
+             b.json["textScrollY"] = 30.0;
+         },
          "textJumpPt", 30},
         {"text scrolls 30 in a four-row field",
          [&](auto& a, auto& b, double&) {
-             a.json["textScrollY"] = 0.0; b.json["textScrollY"] = 30.0; b.json["composeRows"] = 4;
+             a.json["textScrollY"] = 0.0;
+             b.json["textScrollY"] = 30.0;
+             b.json["composeRows"] = 4;
          },
          "textJumpPt", std::nullopt},
         {"text scrolls 30 from a three-row field",
          [&](auto& a, auto& b, double&) {
-             a.json["textScrollY"] = 0.0; b.json["textScrollY"] = 30.0; a.json["composeRows"] = 3;
+             a.json["textScrollY"] = 0.0;
+             b.json["textScrollY"] = 30.0;
+             a.json["composeRows"] = 3;
          },
          "textJumpPt", 30},
     };
@@ -184,10 +221,16 @@ TEST(FrameJumps, InksMayChangeByOneFrameOfTheirFadeAtMost) {
         {"line 1 → 0.9", {{"lineInk", {{"a", 1.0}}}}, {{"lineInk", {{"a", 0.9}}}}, "lineJump", 0.1},
         {"line 1 → 0.93", {{"lineInk", {{"a", 1.0}}}}, {{"lineInk", {{"a", 0.93}}}}, "lineJump", std::nullopt},
         {"a line appears whole", {{"lineInk", {{"a", 1.0}}}}, {{"lineInk", {{"b", 1.0}}}}, "lineJump", 1.0},
-        {"a line changes with the turn", {{"lineInk", {{"a", 1.0}}}, {"turn", "x"}},
-         {{"lineInk", {{"b", 1.0}}}, {"turn", "y"}}, "lineJump", std::nullopt},
-        {"a line changes with the state", {{"lineInk", {{"a", 1.0}}}, {"state", "thinking"}},
-         {{"lineInk", {{"b", 1.0}}}}, "lineJump", std::nullopt},
+        {"a line changes with the turn",
+         {{"lineInk", {{"a", 1.0}}}, {"turn", "x"}},
+         {{"lineInk", {{"b", 1.0}}}, {"turn", "y"}},
+         "lineJump",
+         std::nullopt},
+        {"a line changes with the state",
+         {{"lineInk", {{"a", 1.0}}}, {"state", "thinking"}},
+         {{"lineInk", {{"b", 1.0}}}},
+         "lineJump",
+         std::nullopt},
         {"mic 0.45 → 1", {{"micInk", 0.45}}, {{"micInk", 1.0}}, "micJump", 0.55},
         {"mic 0.45 → 0.5", {{"micInk", 0.45}}, {{"micInk", 0.5}}, "micJump", std::nullopt},
     };
@@ -212,16 +255,44 @@ TEST(FrameJumps, TheStatusRowGlidesAndStaysBetweenTheStacks) {
     };
     const Rect status{0, 100, 300, 20};
     const std::vector<Case> cases = {
-        {"ink 1 → 0.5 in place", [&](auto& a, auto& b) { a.status = b.status = status; b.statusInk = 0.5; }, 0.5},
-        {"moved 10 with no ride", [&](auto& a, auto& b) { a.status = status; b.status = status.offsetBy(0, 10); }, 10},
-        {"moved 10 by its ride", [&](auto& a, auto& b) {
-             a.status = status; b.status = status.offsetBy(0, 10); a.statusRide = rideStepping(9.5);
-         }, std::nullopt},
-        {"the answer's top moved 8", [&](auto& a, auto& b) { a.answerTop = 40; b.answerTop = 48; }, 8},
-        {"moved 10 into a new turn", [&](auto& a, auto& b) {
-             a.status = status; b.status = status.offsetBy(0, 10); b.turn = "next";
-         }, std::nullopt},
-        {"ink fades with the row gone", [&](auto& a, auto& b) { a.status = status; b.statusInk = 0.5; }, std::nullopt},
+        {"ink 1 → 0.5 in place",
+         [&](auto& a, auto& b) {
+             a.status = b.status = status;
+             b.statusInk = 0.5;
+         },
+         0.5},
+        {"moved 10 with no ride",
+         [&](auto& a, auto& b) {
+             a.status = status;
+             b.status = status.offsetBy(0, 10);
+         },
+         10},
+        {"moved 10 by its ride",
+         [&](auto& a, auto& b) {
+             a.status = status;
+             b.status = status.offsetBy(0, 10);
+             a.statusRide = rideStepping(9.5);
+         },
+         std::nullopt},
+        {"the answer's top moved 8",
+         [&](auto& a, auto& b) {
+             a.answerTop = 40;
+             b.answerTop = 48;
+         },
+         8},
+        {"moved 10 into a new turn",
+         [&](auto& a, auto& b) {
+             a.status = status;
+             b.status = status.offsetBy(0, 10);
+             b.turn = "next";
+         },
+         std::nullopt},
+        {"ink fades with the row gone",
+         [&](auto& a, auto& b) {
+             a.status = status;
+             b.statusInk = 0.5;
+         },
+         std::nullopt},
     };
     for (const Case& c : cases) {
         FilmLab::Facts a, b;

@@ -32,9 +32,9 @@ TEST(FullScreenFrame, MaterialsBlurByTheirRadiusAndOpaqueOnesNotAtAll) {
         NotchMaterial material;
         std::optional<double> radius;
     };
-    for (const Case& c : {Case{NotchMaterial::automatic, 56}, Case{NotchMaterial::solid, std::nullopt},
-                          Case{NotchMaterial::paper, std::nullopt}, Case{NotchMaterial::darkGlass, 56},
-                          Case{NotchMaterial::pearl, 60}, Case{NotchMaterial::clear, 88}})
+    for (const Case& c :
+         {Case{NotchMaterial::automatic, 56}, Case{NotchMaterial::solid, std::nullopt}, Case{NotchMaterial::paper, std::nullopt},
+          Case{NotchMaterial::darkGlass, 56}, Case{NotchMaterial::pearl, 60}, Case{NotchMaterial::clear, 88}})
         EXPECT_EQ(FullScreenFrame::blurRadius(c.material), c.radius) << rawValue(c.material);
 }
 
@@ -65,7 +65,9 @@ TEST(FullScreenFrame, TheCropSetsThePicturesSizeAndMovesEveryRectangle) {
 
 TEST(ScreenBackdrop, TheMenuBarRunsFromTheLogoAndTheClockEndsAt1496) {
     const platform::Font regular = platform::Font::system(13);
-    auto width = [&](const std::string& text, const platform::Font& font) { return std::ceil(DrawnText::size(text, font).width); };
+    auto width = [&](const std::string& text, const platform::Font& font) {
+        return std::ceil(DrawnText::size(text, font).width);
+    };
 
     MenuBarPlaces bare = menuBarPlaces(std::nullopt);
     EXPECT_FALSE(bare.logo);
@@ -144,7 +146,8 @@ TEST_F(FullScreenRig, TheStudyCropKeepsItsPartAndMovesTheRectanglesIntoIt) {
     EXPECT_EQ(record["ptH"], 640);
     const double shift = layout().windowRelX - 211;
     EXPECT_EQ(record["bar"], rectJSON(layout().bar.offsetBy(shift, 0)));
-    for (const auto& [key, rect] : layout().controls) EXPECT_EQ(record["controls"][key], rectJSON(rect.offsetBy(shift, 0))) << key;
+    for (const auto& [key, rect] : layout().controls)
+        EXPECT_EQ(record["controls"][key], rectJSON(rect.offsetBy(shift, 0))) << key;
     // The picture is that part of the whole screen.
     reply(NotchMaterial::solid, "whole.png", std::nullopt);
     platform::Bitmap part = pixelsOf(readFile(dir / "crop.png"));
@@ -167,8 +170,9 @@ TEST_F(FullScreenRig, TheHousingStaysBlackOverGlassAndSolidAndPaperCoversIt) {
         NotchMaterial material;
         bool housingBlack;
     };
-    for (const Case& c : {Case{NotchMaterial::solid, true}, Case{NotchMaterial::paper, false}, Case{NotchMaterial::darkGlass, true},
-                          Case{NotchMaterial::clear, true}, Case{NotchMaterial::pearl, true}}) {
+    for (const Case& c :
+         {Case{NotchMaterial::solid, true}, Case{NotchMaterial::paper, false}, Case{NotchMaterial::darkGlass, true},
+          Case{NotchMaterial::clear, true}, Case{NotchMaterial::pearl, true}}) {
         const std::string file = std::string(rawValue(c.material)) + ".png";
         reply(c.material, file, FullScreenFrame::studyCrop);
         platform::Bitmap picture = pixelsOf(readFile(dir / file));
@@ -194,7 +198,8 @@ TEST_F(FullScreenRig, GlassShowsTheBlurredDesktopThroughTheSurface) {
         double tintWhite, tintAlpha;
     };
     std::vector<double> seen;
-    for (const Case& c : {Case{NotchMaterial::darkGlass, 0, 0.7}, Case{NotchMaterial::clear, 0, 0.3}, Case{NotchMaterial::pearl, 1, 0.62}}) {
+    for (const Case& c :
+         {Case{NotchMaterial::darkGlass, 0, 0.7}, Case{NotchMaterial::clear, 0, 0.3}, Case{NotchMaterial::pearl, 1, 0.62}}) {
         const std::string file = std::string(rawValue(c.material)) + ".png";
         reply(c.material, file, FullScreenFrame::studyCrop);
         const platform::Rect bar = layout().bar.offsetBy(layout().windowRelX, 0);

@@ -79,32 +79,45 @@ bool near(const platform::Color& c, const platform::Color& want) {
            std::fabs(c.blue - want.blue) <= tolerance;
 }
 
-const std::vector<std::string> beforeProof = {
-    "CMP-01-rest.png",          "CMP-02-hover.png",
-    "CMP-03-hover-tip.png",     "CMP-04-status-working.png",
-    "CMP-05-status-done.png",   "CMP-06-unread.png",
-    "CMP-07-hover-while-working.png", "CMP-08-ptt.png",
-    "CMP-08b-ptt-voice.png",    "CMP-09-panel-empty.png",
-    "CMP-10-panel-thread.png",  "CMP-11-panel-dictating-4-lines.png",
-    "CMP-12-live-free-to-cancel.png", "CMP-13-live.png",
-    "CMP-14-live-muted.png",    "CMP-15-live-switch.png",
-    "CMP-16-live-type.png",     "CMP-16b-live-type-words.png",
-    "CMP-17-call-ended.png",    "CMP-18-cancelled-not-billed.png",
-    "CMP-19-hidden.png",        "CMP-20-first-run.png",
-    "CMP-21-first-run-step-2.png"};
-const std::vector<std::string> afterProof = {
-    "CMP-21b-first-run-eye-loop.png",   "CMP-22-draft-to-review.png",      "CMP-23-error-card.png",
-    "CMP-24-virtual-rest.png",          "CMP-25-virtual-hover.png",        "CMP-26-virtual-live.png",
-    "CMP-27-live-cards.png",            "CMP-28-live-captions.png",        "CMP-29-panel-call-row.png",
-    "CMP-30-ear-gives-way-to-menus.png", "CMP-31-hover-beside-menus.png",  "CMP-32-ear-unknown-reach.png",
-    "CMP-33-hover-unknown-reach.png",   "CMP-34-call-list-a-en-dark.png",  "CMP-35-call-list-a-pt-dark.png",
-    "CMP-36-call-list-b-en-dark.png",   "CMP-37-call-list-b-pt-dark.png",  "CMP-38-call-list-a-en-light.png",
-    "CMP-39-call-list-a-pt-light.png",  "CMP-40-call-list-b-en-light.png", "CMP-41-call-list-b-pt-light.png"};
+const std::vector<std::string> beforeProof = {"CMP-01-rest.png",
+                                              "CMP-02-hover.png",
+                                              "CMP-03-hover-tip.png",
+                                              "CMP-04-status-working.png",
+                                              "CMP-05-status-done.png",
+                                              "CMP-06-unread.png",
+                                              "CMP-07-hover-while-working.png",
+                                              "CMP-08-ptt.png",
+                                              "CMP-08b-ptt-voice.png",
+                                              "CMP-09-panel-empty.png",
+                                              "CMP-10-panel-thread.png",
+                                              "CMP-11-panel-dictating-4-lines.png",
+                                              "CMP-12-live-free-to-cancel.png",
+                                              "CMP-13-live.png",
+                                              "CMP-14-live-muted.png",
+                                              "CMP-15-live-switch.png",
+                                              "CMP-16-live-type.png",
+                                              "CMP-16b-live-type-words.png",
+                                              "CMP-17-call-ended.png",
+                                              "CMP-18-cancelled-not-billed.png",
+                                              "CMP-19-hidden.png",
+                                              "CMP-20-first-run.png",
+                                              "CMP-21-first-run-step-2.png"};
+const std::vector<std::string> afterProof = {"CMP-21b-first-run-eye-loop.png",  "CMP-22-draft-to-review.png",
+                                             "CMP-23-error-card.png",           "CMP-24-virtual-rest.png",
+                                             "CMP-25-virtual-hover.png",        "CMP-26-virtual-live.png",
+                                             "CMP-27-live-cards.png",           "CMP-28-live-captions.png",
+                                             "CMP-29-panel-call-row.png",       "CMP-30-ear-gives-way-to-menus.png",
+                                             "CMP-31-hover-beside-menus.png",   "CMP-32-ear-unknown-reach.png",
+                                             "CMP-33-hover-unknown-reach.png",  "CMP-34-call-list-a-en-dark.png",
+                                             "CMP-35-call-list-a-pt-dark.png",  "CMP-36-call-list-b-en-dark.png",
+                                             "CMP-37-call-list-b-pt-dark.png",  "CMP-38-call-list-a-en-light.png",
+                                             "CMP-39-call-list-a-pt-light.png", "CMP-40-call-list-b-en-light.png",
+                                             "CMP-41-call-list-b-pt-light.png"};
 
 std::vector<std::string> logoPictures() {
-    std::vector<std::string> names = {"VESK-02-a-hint.png", "VESK-02-a-working.png", "VESK-03-b-hint.png",
+    std::vector<std::string> names = {"VESK-02-a-hint.png",    "VESK-02-a-working.png",        "VESK-03-b-hint.png",
                                       "VESK-03-b-working.png", "VESK-notification-header.png", "VESK-inline-pending.png",
-                                      "VESK-island-rest.png", "VESK-reduced-motion.png"};
+                                      "VESK-island-rest.png",  "VESK-reduced-motion.png"};
     auto two = [](int k) { return std::string(k < 10 ? "0" : "") + std::to_string(k); };
     for (std::string material : {"solid", "pearl"}) {
         for (int k = 0; k < 10; ++k) names.push_back("VESK-pirouette-" + material + "-" + two(k) + ".png");
@@ -148,7 +161,8 @@ TEST(FaceRunProgram, TheSheetTheFixturesAroundTheProofAndTheDoneLine) {
     EXPECT_EQ(done.errors, "");
     ASSERT_EQ(done.lines.size(), 1 + 23 + 1 + 21 + 1u);
 
-    EXPECT_EQ(done.lines[0], (Json{{"t", "snapshot"}, {"file", "CMP-00-face-sheet.png"}, {"faces", 3}, {"dir", placed.assetDir()}}));
+    EXPECT_EQ(done.lines[0],
+              (Json{{"t", "snapshot"}, {"file", "CMP-00-face-sheet.png"}, {"faces", 3}, {"dir", placed.assetDir()}}));
     EXPECT_EQ(picturedIn(done.lines, 1, 24), beforeProof);
     EXPECT_EQ(done.lines[24],
               (Json{{"t", "snapshot-proof"}, {"firstRunKeepsClockWithoutEar", true}, {"firstRunFaceRepainted", true}}));

@@ -46,8 +46,8 @@ TEST_F(RunRig, AFaceSheetThatCannotBeWrittenKeepsTheEarlierOneAndHasNoLine) {
 
 TEST_F(RunRig, TheLogoRunGoesOnPastASheetOrParityFileThatCannotBeWritten) {
     // The logo run's first three files: the two sheets, then the parity file.
-    const std::vector<std::string> files = {"VESK-pirouette-native-contact-sheet.png", "VESK-expressions-native-contact-sheet.png",
-                                            "_vesk-native-motion-parity.json"};
+    const std::vector<std::string> files = {"VESK-pirouette-native-contact-sheet.png",
+                                            "VESK-expressions-native-contact-sheet.png", "_vesk-native-motion-parity.json"};
     for (int nth = 1; nth <= 3; ++nth) {
         vesk::test::TempDir folder;
         SnapshotRun logoRunOf(machine.surface, folder.path());

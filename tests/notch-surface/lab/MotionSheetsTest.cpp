@@ -118,8 +118,8 @@ TEST(LogoContactSheet, EachMomentIsALargeAndASmallLogoInEachBand) {
     LogoContactSheet::paint(context, logo, {30, 30.35});
     ASSERT_EQ(logo.calls.size(), 8u);
     const std::vector<std::pair<Rect, bool>> order = {
-        {{0, 16, 128, 128}, false},   {{54, 146, 20, 20}, false}, {{128, 16, 128, 128}, false}, {{182, 146, 20, 20}, false},
-        {{0, 184, 128, 128}, true},   {{54, 314, 20, 20}, true},  {{128, 184, 128, 128}, true}, {{182, 314, 20, 20}, true}};
+        {{0, 16, 128, 128}, false}, {{54, 146, 20, 20}, false}, {{128, 16, 128, 128}, false}, {{182, 146, 20, 20}, false},
+        {{0, 184, 128, 128}, true}, {{54, 314, 20, 20}, true},  {{128, 184, 128, 128}, true}, {{182, 314, 20, 20}, true}};
     for (std::size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(logo.calls[i].rect, order[i].first) << i;
         EXPECT_EQ(logo.calls[i].light, order[i].second) << i;
@@ -173,8 +173,8 @@ TEST(MotionParity, FramesAtTheProbeTimesAndTheStillBodyBetweenTurns) {
     auto logo = loaded(test::AssetFixture{}, dir);
     ASSERT_TRUE(logo);
     // Turns start every 8 s and last 1.5 s at 60 frames a second over 2 frames.
-    const std::vector<std::pair<double, int>> cases = {{0, -1},     {23.999, -1}, {24, 0},    {24.001, 0}, {30.1, -1},
-                                                       {32.9, 1},   {14.470833, -1}, {19.8, -1}, {72.799, 1}, {72.8, 1}};
+    const std::vector<std::pair<double, int>> cases = {{0, -1},   {23.999, -1},    {24, 0},    {24.001, 0}, {30.1, -1},
+                                                       {32.9, 1}, {14.470833, -1}, {19.8, -1}, {72.799, 1}, {72.8, 1}};
     for (const auto& [t, frame] : cases) {
         Json record = MotionParity::record(*logo, t);
         EXPECT_EQ(record["time"], t);

@@ -60,9 +60,10 @@ TEST(ProbeReport, WindowIdsFitThirtyTwoBits) {
 TEST(ProbeReport, SixKeysUnlistedEightListedRoundedToTenths) {
     ProbeFacts facts{12, 25, {663.45, 877.96, 185.25, 104.04}, Geometry{0, 663.45, 185.24, 32.04, {}, false}, {}};
     platform::Json line = probeLine(facts);
-    EXPECT_EQ(platform::writeJson(line),
-              R"({"t":"probe","found":false,"windowNumber":12,"levelRaw":25,)"
-              R"("appkitFrame":{"x":663.5,"y":878,"w":185.3,"h":104},"geometry":{"notchX":663.5,"notchWidth":185.2,"notchHeight":32}})");
+    EXPECT_EQ(
+        platform::writeJson(line),
+        R"({"t":"probe","found":false,"windowNumber":12,"levelRaw":25,)"
+        R"("appkitFrame":{"x":663.5,"y":878,"w":185.3,"h":104},"geometry":{"notchX":663.5,"notchWidth":185.2,"notchHeight":32}})");
 
     facts.listed = {ServerWindow{25, platform::Rect{663.5, 0, 185.3, 104}}, ServerWindow{3, std::nullopt}};
     line = probeLine(facts);

@@ -31,15 +31,16 @@ TEST(LabFixtures, TextsKeepTheirLengthsAndShapes) {
         std::size_t characters;
         std::size_t bytes;
     };
-    for (const Case& c : {Case{"labQuestion", fixtures::labQuestion, 54, 54}, Case{"labReply", fixtures::labReply, 488, 492},
-                          Case{"openItemsReply", fixtures::openItemsReply, 100, 100}, Case{"draftOffer", fixtures::draftOffer, 59, 61},
-                          Case{"pushAsk", fixtures::pushAsk, 31, 31}, Case{"draftBody", fixtures::draftBody, 57, 59},
-                          Case{"paymentQuestion", fixtures::paymentQuestion, 39, 39}, Case{"dueAnswer", fixtures::dueAnswer, 66, 68},
-                          Case{"meetingQuestion", fixtures::meetingQuestion, 35, 35}, Case{"meetingAnswer", fixtures::meetingAnswer, 64, 64},
-                          Case{"meetingReminder", fixtures::meetingReminder, 57, 57},
-                          Case{"longMeetingReminder", fixtures::longMeetingReminder, 220, 220},
-                          Case{"meetingMeta", fixtures::meetingMeta, 31, 33}, Case{"invoiceReminder", fixtures::invoiceReminder, 31, 31},
-                          Case{"paymentApp", fixtures::paymentApp, 8, 8}}) {
+    for (const Case& c :
+         {Case{"labQuestion", fixtures::labQuestion, 54, 54}, Case{"labReply", fixtures::labReply, 488, 492},
+          Case{"openItemsReply", fixtures::openItemsReply, 100, 100}, Case{"draftOffer", fixtures::draftOffer, 59, 61},
+          Case{"pushAsk", fixtures::pushAsk, 31, 31}, Case{"draftBody", fixtures::draftBody, 57, 59},
+          Case{"paymentQuestion", fixtures::paymentQuestion, 39, 39}, Case{"dueAnswer", fixtures::dueAnswer, 66, 68},
+          Case{"meetingQuestion", fixtures::meetingQuestion, 35, 35}, Case{"meetingAnswer", fixtures::meetingAnswer, 64, 64},
+          Case{"meetingReminder", fixtures::meetingReminder, 57, 57},
+          Case{"longMeetingReminder", fixtures::longMeetingReminder, 220, 220},
+          Case{"meetingMeta", fixtures::meetingMeta, 31, 33}, Case{"invoiceReminder", fixtures::invoiceReminder, 31, 31},
+          Case{"paymentApp", fixtures::paymentApp, 8, 8}}) {
         EXPECT_EQ(characters(c.text), c.characters) << c.name;
         EXPECT_EQ(c.text.size(), c.bytes) << c.name;
     }
@@ -92,24 +93,40 @@ TEST(SceneTexts, TextsKeepTheirLengthsAndShapes) {
         std::string_view text;
         std::size_t characters;
     };
-    for (const Case& c : {Case{"threadAssistantRow", fixtures::threadAssistantRow, 70}, Case{"paidAnswer", fixtures::paidAnswer, 94},
-                          Case{"deckStatusReply", fixtures::deckStatusReply, 326}, Case{"deckReplyAsk", fixtures::deckReplyAsk, 29},
-                          Case{"longDraftBody", fixtures::longDraftBody, 1579}, Case{"longDraftReply", fixtures::longDraftReply, 300},
-                          Case{"thursdaySummary", fixtures::thursdaySummary, 544}, Case{"threadLongRow", fixtures::threadLongRow, 202},
-                          Case{"draftReplyAsk", fixtures::draftReplyAsk, 40}, Case{"revenueSlideAsk", fixtures::revenueSlideAsk, 57},
-                          Case{"deckReplyRequest", fixtures::deckReplyRequest, 32}, Case{"deckReadyMessage", fixtures::deckReadyMessage, 65},
-                          Case{"emailAnswerAsk", fixtures::emailAnswerAsk, 37}, Case{"deckReadyEmail", fixtures::deckReadyEmail, 57},
-                          Case{"runningLateAsk", fixtures::runningLateAsk, 32}, Case{"deckAndMeeting", fixtures::deckAndMeeting, 48},
-                          Case{"spokenPayment", fixtures::spokenPayment, 46}, Case{"shortPayment", fixtures::shortPayment, 24},
-                          Case{"receiptLine", fixtures::receiptLine, 42}, Case{"shopFollowUp", fixtures::shopFollowUp, 39},
-                          Case{"chainedFollowUp", fixtures::chainedFollowUp, 148}, Case{"bookingRequest", fixtures::bookingRequest, 29},
+    for (const Case& c : {Case{"threadAssistantRow", fixtures::threadAssistantRow, 70},
+                          Case{"paidAnswer", fixtures::paidAnswer, 94},
+                          Case{"deckStatusReply", fixtures::deckStatusReply, 326},
+                          Case{"deckReplyAsk", fixtures::deckReplyAsk, 29},
+                          Case{"longDraftBody", fixtures::longDraftBody, 1579},
+                          Case{"longDraftReply", fixtures::longDraftReply, 300},
+                          Case{"thursdaySummary", fixtures::thursdaySummary, 544},
+                          Case{"threadLongRow", fixtures::threadLongRow, 202},
+                          Case{"draftReplyAsk", fixtures::draftReplyAsk, 40},
+                          Case{"revenueSlideAsk", fixtures::revenueSlideAsk, 57},
+                          Case{"deckReplyRequest", fixtures::deckReplyRequest, 32},
+                          Case{"deckReadyMessage", fixtures::deckReadyMessage, 65},
+                          Case{"emailAnswerAsk", fixtures::emailAnswerAsk, 37},
+                          Case{"deckReadyEmail", fixtures::deckReadyEmail, 57},
+                          Case{"runningLateAsk", fixtures::runningLateAsk, 32},
+                          Case{"deckAndMeeting", fixtures::deckAndMeeting, 48},
+                          Case{"spokenPayment", fixtures::spokenPayment, 46},
+                          Case{"shortPayment", fixtures::shortPayment, 24},
+                          Case{"receiptLine", fixtures::receiptLine, 42},
+                          Case{"shopFollowUp", fixtures::shopFollowUp, 39},
+                          Case{"chainedFollowUp", fixtures::chainedFollowUp, 148},
+                          Case{"bookingRequest", fixtures::bookingRequest, 29},
                           Case{"invoiceDueNotice", fixtures::invoiceDueNotice, 38},
                           Case{"meetingReplyNotice", fixtures::meetingReplyNotice, 61},
-                          Case{"toolTableReply", fixtures::toolTableReply, 497}, Case{"codeAndTableReply", fixtures::codeAndTableReply, 184},
-                          Case{"receiptFiled", fixtures::receiptFiled, 81}, Case{"receiptClosed", fixtures::receiptClosed, 99},
-                          Case{"receiptTold", fixtures::receiptTold, 172}, Case{"freeQuestion", fixtures::freeQuestion, 29},
-                          Case{"freeAnswer", fixtures::freeAnswer, 271}, Case{"bookingLine", fixtures::bookingLine, 27},
-                          Case{"moveRequest", fixtures::moveRequest, 148}, Case{"threeRowText", fixtures::threeRowText, 190},
+                          Case{"toolTableReply", fixtures::toolTableReply, 497},
+                          Case{"codeAndTableReply", fixtures::codeAndTableReply, 184},
+                          Case{"receiptFiled", fixtures::receiptFiled, 81},
+                          Case{"receiptClosed", fixtures::receiptClosed, 99},
+                          Case{"receiptTold", fixtures::receiptTold, 172},
+                          Case{"freeQuestion", fixtures::freeQuestion, 29},
+                          Case{"freeAnswer", fixtures::freeAnswer, 271},
+                          Case{"bookingLine", fixtures::bookingLine, 27},
+                          Case{"moveRequest", fixtures::moveRequest, 148},
+                          Case{"threeRowText", fixtures::threeRowText, 190},
                           Case{"dictationText", fixtures::dictationText, 174}})
         EXPECT_EQ(characters(c.text), c.characters) << c.name;
     EXPECT_EQ(fixtures::longDraftBody.find('\n'), std::string_view::npos);
@@ -149,21 +166,25 @@ TEST(SceneBuilders, LaterPartsWinInEachBuildersOrder) {
         Json expected; // null: the key is absent
     };
     for (const Case& c : {
-             Case{"lab, default ask", scenes::labReplyPayload(Json::object(), false, std::nullopt), "transcript", fixtures::labQuestion},
+             Case{"lab, default ask", scenes::labReplyPayload(Json::object(), false, std::nullopt), "transcript",
+                  fixtures::labQuestion},
              Case{"lab, no history asked", scenes::labReplyPayload(Json::object(), false, std::nullopt), "history", nullptr},
              Case{"lab, history", scenes::labReplyPayload(Json::object(), true, offer), "history", fixtures::labHistory()},
              Case{"lab, the reply", scenes::labReplyPayload(Json::object(), true, offer), "replyText", offer},
-             Case{"lab, extra over the ask", scenes::labReplyPayload({{"transcript", ask}}, true, std::nullopt), "transcript", ask},
+             Case{"lab, extra over the ask", scenes::labReplyPayload({{"transcript", ask}}, true, std::nullopt), "transcript",
+                  ask},
              Case{"lab, no typography", scenes::labReplyPayload(Json::object(), true, std::nullopt), "_typo", nullptr},
              Case{"r3, typography", scenes::r3Payload(Json::object(), false, std::nullopt), "_bub", 4},
              Case{"r3, extra over typography", scenes::r3Payload({{"_typo", 1}}, false, std::nullopt), "_typo", 1},
              Case{"r3, extra over the ask", scenes::r3Payload({{"transcript", ask}}, false, offer), "transcript", ask},
              Case{"r4, the ask", scenes::r4Payload(Json::object(), std::nullopt, std::nullopt, ask), "transcript", ask},
-             Case{"r4, no rows given", scenes::r4Payload(Json::object(), std::nullopt, std::nullopt, std::nullopt), "history", nullptr},
+             Case{"r4, no rows given", scenes::r4Payload(Json::object(), std::nullopt, std::nullopt, std::nullopt), "history",
+                  nullptr},
              Case{"r4, the rows", scenes::r4Payload(Json::object(), history, std::nullopt, std::nullopt), "history", history},
              Case{"r4, extra over the rows", scenes::r4Payload({{"history", extraHistory}}, history, std::nullopt, std::nullopt),
                   "history", extraHistory},
-             Case{"r4, extra over typography", scenes::r4Payload({{"_w", 620}}, std::nullopt, std::nullopt, std::nullopt), "_w", 620},
+             Case{"r4, extra over typography", scenes::r4Payload({{"_w", 620}}, std::nullopt, std::nullopt, std::nullopt), "_w",
+                  620},
              Case{"r5, bright presence", scenes::r5Payload(Json::object()), "_pres", 2},
              Case{"r5, typography", scenes::r5Payload(Json::object()), "_ufont", 2},
              Case{"r5, extra over the row picks", scenes::r5Payload({{"_pres", 3}}), "_pres", 3},
@@ -314,8 +335,8 @@ TEST_F(RunRig, ReplyScenesSendOneViewEachAndTakeTheirPicture) {
     const auto seq = run.lastSeq();
     scenes::r4Scene(run, "T2-scrolled.png", fixtures::merged(fixtures::rowPicks(), {{"_turn", 2}, {"scrolled", true}}),
                     fixtures::paidHistory(), std::nullopt, std::nullopt, "t42");
-    scenes::prodScene(run, "R6.png", {{"actionReceipt", "Sent"}}, std::string(fixtures::draftOffer), std::string(fixtures::pushAsk),
-                      "r6a");
+    scenes::prodScene(run, "R6.png", {{"actionReceipt", "Sent"}}, std::string(fixtures::draftOffer),
+                      std::string(fixtures::pushAsk), "r6a");
     EXPECT_EQ(run.lastSeq(), seq + 2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["file"], "T2-scrolled.png");

@@ -35,11 +35,11 @@ TEST(SceneCanvas, CoversTheBarOrNotchWithAMarginWithinTheWindow) {
         int pxW, pxH;
     };
     for (const Case& c : {
-             Case{{0, 300}, 32, 32, 1, 84, 2, 168},            // no width: one point
-             Case{{600, 60}, 32, 32, 600, 60, 1200, 120},      // shorter than 84: the window
-             Case{{600, 400}, 120, 32, 600, 142, 1200, 284},   // the bar and its margin
-             Case{{600, 400}, 20, 50, 600, 84, 1200, 168},     // never below 84
-             Case{{600, 400}, 30, 70, 600, 92, 1200, 184},     // a taller notch wins
+             Case{{0, 300}, 32, 32, 1, 84, 2, 168},             // no width: one point
+             Case{{600, 60}, 32, 32, 600, 60, 1200, 120},       // shorter than 84: the window
+             Case{{600, 400}, 120, 32, 600, 142, 1200, 284},    // the bar and its margin
+             Case{{600, 400}, 20, 50, 600, 84, 1200, 168},      // never below 84
+             Case{{600, 400}, 30, 70, 600, 92, 1200, 184},      // a taller notch wins
              Case{{360.25, 400}, 32, 32, 360.25, 84, 721, 168}, // 720.5 rounds away from zero
          }) {
         SceneCanvas canvas = SceneCanvas::of(c.window, c.bar, c.notch);
@@ -192,8 +192,7 @@ TEST_F(RunRig, HistoryCallRowsAreListedWhereTheThreadShowsThem) {
                                                     {{"who", "call"}, {"text", "Call with Priya"}, {"meta", "12 min"}},
                                                     {{"who", "vesk"}, {"text", "Yes, it did."}}});
     // The second turn layout: the history shows as a thread.
-    run.sendView("c1", "reply",
-                 {{"transcript", "And then?"}, {"replyText", "Noted."}, {"history", history}, {"_turn", 2}});
+    run.sendView("c1", "reply", {{"transcript", "And then?"}, {"replyText", "Noted."}, {"history", history}, {"_turn", 2}});
     run.render("thread.png");
     ASSERT_EQ(lines.size(), 1u);
     const auto& controls = run.layouts()["thread.png"]["controls"];
@@ -217,7 +216,8 @@ TEST_F(RunRig, HistoryCallRowsAreListedWhereTheThreadShowsThem) {
     // Without a thread there are no thread entries.
     run.sendView("c2", "reply", {{"transcript", "And then?"}, {"replyText", "Noted."}, {"history", history}});
     run.render("plain.png");
-    for (const auto& [key, rect] : run.layouts()["plain.png"]["controls"].items()) EXPECT_FALSE(key.starts_with("thread.")) << key;
+    for (const auto& [key, rect] : run.layouts()["plain.png"]["controls"].items())
+        EXPECT_FALSE(key.starts_with("thread.")) << key;
 }
 
 // The faults a picture can meet on its way to the folder: each leaves the

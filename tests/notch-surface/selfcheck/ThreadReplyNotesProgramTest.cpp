@@ -33,7 +33,8 @@ Output runWith(const std::vector<std::string>& env = {}) {
 TEST(SelftestReplyNotes, TheDeltaNotesCarryTheirMeasuredFields) {
     const Output run = runWith();
     const std::map<std::string, std::vector<const char*>> fields = {
-        {"delta.stream-ladder-20k", {"secs40", "secs80", "secs160", "perDeltaMs40", "perDeltaMs160", "ratio80over40", "ratio160over80"}},
+        {"delta.stream-ladder-20k",
+         {"secs40", "secs80", "secs160", "perDeltaMs40", "perDeltaMs160", "ratio80over40", "ratio160over80"}},
         {"delta.single-delta-vs-reply-length", {"ms10k", "ms20k", "ratio"}},
         {"delta.stream-ladder-growing-125-char-chunks", {"secs40", "secs80", "secs160", "ratio80over40", "ratio160over80"}},
         {"delta.the-snaps-share-of-a-stream", {"withSnap", "withoutSnap", "share"}},
@@ -67,13 +68,13 @@ TEST(SelftestReplyNotes, TheDeltaNotesCarryTheirMeasuredFields) {
 
 TEST(SelftestReplyNotes, ReceiptStampsAndCopyRulesHoldUnderAnotherLocaleAndZone) {
     const Output there = runWith({"LC_ALL=de_DE.UTF-8", "LC_TIME=de_DE.UTF-8", "TZ=Australia/Lord_Howe"});
-    for (const char* name : {"receipt.a-pushed-instant-is-read", "receipt.a-pushed-instant-is-not-the-local-clock",
-                             "receipt.the-fixture-clock-is-unchanged", "copy.rendered-text-keeps-the-words",
-                             "notifContext.grown-list-reveals-newest-context", "working.a-long-line-is-truncated-in-the-middle",
-                             "receipt.the-controller-renders-the-pushed-instant",
-                             "receipt.the-controller-follows-a-new-pushed-instant",
-                             "receipt.a-reply-without-one-clears-the-stamp",
-                             "select.a-selection-across-the-streaming-answer-copies-only-what-was-highlighted"}) {
+    for (const char* name :
+         {"receipt.a-pushed-instant-is-read", "receipt.a-pushed-instant-is-not-the-local-clock",
+          "receipt.the-fixture-clock-is-unchanged", "copy.rendered-text-keeps-the-words",
+          "notifContext.grown-list-reveals-newest-context", "working.a-long-line-is-truncated-in-the-middle",
+          "receipt.the-controller-renders-the-pushed-instant", "receipt.the-controller-follows-a-new-pushed-instant",
+          "receipt.a-reply-without-one-clears-the-stamp",
+          "select.a-selection-across-the-streaming-answer-copies-only-what-was-highlighted"}) {
         ASSERT_TRUE(there.checks.count(name)) << name;
         EXPECT_TRUE(there.checks.at(name)) << name;
     }

@@ -16,13 +16,13 @@ using platform::Rect;
 // Parts of every companion shape at once, placed apart, inside a bar from 80
 // to 680 and 0 to 400.
 const Surface::Controls parts{
-    {"cmp.first", {400, 250, 150, 80}},     {"cmp.first.ok", {420, 300, 60, 24}},  {"cmp.tab.type", {100, 40, 60, 32}},
-    {"cmp.tab.dict", {164, 40, 60, 32}},    {"cmp.tab.talk", {228, 40, 60, 32}},   {"cmp.sw.seg", {290, 97, 200, 34}},
-    {"cmp.sw.talk", {300, 100, 60, 28}},    {"cmp.lsw.dict", {400, 150, 60, 28}},  {"cmp.ptt.words", {300, 40, 150, 20}},
-    {"cmp.ptt.send", {500, 40, 28, 28}},    {"cmp.live.send", {560, 40, 28, 28}},  {"cmp.live.row", {540, 30, 100, 50}},
+    {"cmp.first", {400, 250, 150, 80}},     {"cmp.first.ok", {420, 300, 60, 24}},   {"cmp.tab.type", {100, 40, 60, 32}},
+    {"cmp.tab.dict", {164, 40, 60, 32}},    {"cmp.tab.talk", {228, 40, 60, 32}},    {"cmp.sw.seg", {290, 97, 200, 34}},
+    {"cmp.sw.talk", {300, 100, 60, 28}},    {"cmp.lsw.dict", {400, 150, 60, 28}},   {"cmp.ptt.words", {300, 40, 150, 20}},
+    {"cmp.ptt.send", {500, 40, 28, 28}},    {"cmp.live.send", {560, 40, 28, 28}},   {"cmp.live.row", {540, 30, 100, 50}},
     {"cmp.card.0", {100, 200, 200, 40}},    {"cmp.card.0.act", {250, 208, 40, 24}}, {"cmp.card.1", {100, 250, 200, 40}},
     {"cmp.card.1.act", {250, 258, 40, 24}}, {"cmp.card.2.act", {250, 308, 40, 24}}, {"cmp.share", {100, 350, 100, 20}},
-    {"cmp.share.stop", {180, 352, 16, 16}}, {"cmp.ear", {690, 0, 60, 30}},         {"cmp.face", {640, 0, 30, 30}},
+    {"cmp.share.stop", {180, 352, 16, 16}}, {"cmp.ear", {690, 0, 60, 30}},          {"cmp.face", {640, 0, 30, 30}},
     {"typeField", {600, 100, 60, 30}},
 };
 
@@ -214,9 +214,9 @@ TEST_F(CompanionClicks, HoverRevealsOnlyAShownRestingShape) {
         bool reveals;
     };
     const std::vector<Case> cases{
-        {std::nullopt, false, false},          {CompanionDrawn::rest, false, true},  {CompanionDrawn::hover, false, true},
+        {std::nullopt, false, false},          {CompanionDrawn::rest, false, true},   {CompanionDrawn::hover, false, true},
         {CompanionDrawn::status, false, true}, {CompanionDrawn::status, true, false}, {CompanionDrawn::panel, false, false},
-        {CompanionDrawn::ptt, false, false},   {CompanionDrawn::live, false, false}, {CompanionDrawn::hidden, false, false},
+        {CompanionDrawn::ptt, false, false},   {CompanionDrawn::live, false, false},  {CompanionDrawn::hidden, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Surface::companionHoverReveals(c.drawn, c.restHidden), c.reveals)

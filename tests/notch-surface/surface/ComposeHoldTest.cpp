@@ -38,8 +38,8 @@ TEST(ComposeHoldRules, TheTripleAndTheTimeoutGate) {
     const std::vector<Case> cases{
         {false, false, false, false}, {false, true, true, false}, // nothing held, nothing to lapse
         {true, false, false, true},   {true, false, true, true},  // text left in an unfocused field
-        {true, true, true, true},                                  // focus kept after a submit, untouched
-        {true, true, false, false},                                // a user at work is never timed out
+        {true, true, true, true},                                 // focus kept after a submit, untouched
+        {true, true, false, false},                               // a user at work is never timed out
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Surface::composeHoldTimeoutArms(c.holds, c.focused, c.untouched), c.arms)

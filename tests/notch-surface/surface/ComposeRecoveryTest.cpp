@@ -48,9 +48,7 @@ public:
 TEST_F(ComposeRecovery, EachChangeKeepsItsOrderAndCountsOnTheSerial) {
     using Step = std::function<void(Surface&)>;
     auto push = [](std::string t, std::string id = "") { return Step([=](Surface& s) { s.pushComposeRecovery(t, id); }); };
-    auto replace = [](std::string t, std::string id = "") {
-        return Step([=](Surface& s) { s.replaceComposeRecovery(t, id); });
-    };
+    auto replace = [](std::string t, std::string id = "") { return Step([=](Surface& s) { s.replaceComposeRecovery(t, id); }); };
     auto recover = [](std::string t, std::string id, std::int64_t at) {
         return Step([=](Surface& s) { s.recoverQueuedSubmit(t, id, at); });
     };
@@ -187,7 +185,8 @@ TEST_F(ComposeRecovery, AViewListingTheIdAcknowledgesIt) {
         view("thinking");
         const std::string id = submitQueued("c");
         std::string queued = c.queued;
-        for (auto at = queued.find("ID"); at != std::string::npos; at = queued.find("ID", at + id.size())) queued.replace(at, 2, id);
+        for (auto at = queued.find("ID"); at != std::string::npos; at = queued.find("ID", at + id.size()))
+            queued.replace(at, 2, id);
         view("thinking", R"({"queued":)" + queued + "}");
         EXPECT_EQ(watched(), c.acknowledged ? 0u : 1u) << c.queued;
         rig.advance(2.5);

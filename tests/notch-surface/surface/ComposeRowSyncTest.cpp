@@ -19,8 +19,11 @@ Layout clusterLayout() {
     l.windowSize = {640, 300};
     l.notch = {260, 0, 120, 32};
     l.bar = {20, 40, 600, 200};
-    l.controls = {{"typeField", {20, 240, 600, 54}}, {"typeSubmit", {580, 250, 40, 34}}, {"typeMic", {540, 253, 28, 28}},
-                  {"threadScroll", {20, 40, 600, 190}}, {"hide", {600, 8, 20, 20}}};
+    l.controls = {{"typeField", {20, 240, 600, 54}},
+                  {"typeSubmit", {580, 250, 40, 34}},
+                  {"typeMic", {540, 253, 28, 28}},
+                  {"threadScroll", {20, 40, 600, 190}},
+                  {"hide", {600, 8, 20, 20}}};
     return l;
 }
 
@@ -50,12 +53,20 @@ TEST(ComposeRowSync, OnlyTheClusterMovingAllowsTheInPlaceMove) {
         {"a thread frame moved", [](Layout& l) { l.controls["threadScroll"].y -= 18; }, false},
         {"the window grew", [](Layout& l) { l.windowSize.height += 18; }, false},
         {"the queued overflow changed", [](Layout& l) { l.queuedOverflow = 1; }, false},
-        {"a control came", [](Layout& l) { l.controls["escFooter"] = {20, 250, 40, 13}; }, false},
+        {"a control came",
+         [](Layout& l) {
+             l.controls["escFooter"] = {20, 250, 40, 13};
+         },
+         false},
         {"the mic left", [](Layout& l) { l.controls.erase("typeMic"); }, false},
         {"no field", [](Layout& l) { l.controls.erase("typeField"); }, false},
         {"the bar moved sideways", [](Layout& l) { l.bar.x += 1; }, false},
         {"the reply now scrolls", [](Layout& l) { l.replyNeedsScroll = true; }, false},
-        {"a notification row moved", [](Layout& l) { l.notifRows.push_back({0, 0, 10, 10}); }, false},
+        {"a notification row moved",
+         [](Layout& l) {
+             l.notifRows.push_back({0, 0, 10, 10});
+         },
+         false},
     };
     for (const auto& c : cases) {
         Layout after = base;

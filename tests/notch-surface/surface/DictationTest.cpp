@@ -394,7 +394,8 @@ TEST_F(Dictation, LevelsAreClampedKeptEightAndTakenOnlyWhileListening) {
     send(R"({"t":"composeLevel","captureId":"cap-1"})");
     EXPECT_EQ(surface.editors().micLevels.size(), 5u) << "a level that is no number, or another capture's, is ignored";
     for (int i = 1; i <= 4; ++i) level("0." + std::to_string(i));
-    EXPECT_EQ(surface.editors().micLevels, (std::vector<double>{0, 0.5, 0, 0, 0.1, 0.2, 0.3, 0.4})) << "the ninth drops the first";
+    EXPECT_EQ(surface.editors().micLevels, (std::vector<double>{0, 0.5, 0, 0, 0.1, 0.2, 0.3, 0.4}))
+        << "the ninth drops the first";
 
     phase("transcribing", "cap-1");
     EXPECT_TRUE(surface.editors().micLevels.empty()) << "leaving listening empties the levels";
@@ -482,14 +483,10 @@ TEST_F(Dictation, TheSeamsTakeASpaceOnlyWhereWordsWouldRunTogether) {
         const char* joined;
     };
     const std::vector<Case> cases{
-        {"ab", "hi", "cd", " hi "},
-        {"", "hi", "", "hi"},
-        {"a ", "hi", " b", "hi"},
-        {"a\n", "hi", "\nb", "hi"},
-        {"a\u00A0", "hi", "\tb", "hi"},
-        {"a", "  hi there \n", "", " hi there"},
-        {"a", " \n ", "b", ""},
-        {"\U0001F44D", "hi", "\U0001F44D", " hi "},
+        {"ab", "hi", "cd", " hi "},     {"", "hi", "", "hi"},
+        {"a ", "hi", " b", "hi"},       {"a\n", "hi", "\nb", "hi"},
+        {"a\u00A0", "hi", "\tb", "hi"}, {"a", "  hi there \n", "", " hi there"},
+        {"a", " \n ", "b", ""},         {"\U0001F44D", "hi", "\U0001F44D", " hi "},
         {"", "hi", "e\u0301", "hi "},
     };
     for (const auto& c : cases) {
@@ -511,9 +508,8 @@ TEST_F(Dictation, TheAnchorShiftRuleMovesCollapsesOrKeepsTheAnchor) {
     };
     // The anchor stands at (10, 5).
     const std::vector<Case> cases{
-        {{0, 0}, 4, {14, 5}}, {{10, 0}, 4, {14, 5}}, {{3, 7}, 2, {5, 5}},  {{3, 7}, 0, {3, 5}},
-        {{11, 0}, 4, {15, 0}}, {{9, 2}, 1, {10, 0}}, {{14, 3}, 0, {14, 0}}, {{15, 0}, 4, {10, 5}},
-        {{15, 2}, 0, {10, 5}}, {{40, 0}, 9, {10, 5}},
+        {{0, 0}, 4, {14, 5}}, {{10, 0}, 4, {14, 5}}, {{3, 7}, 2, {5, 5}},   {{3, 7}, 0, {3, 5}},   {{11, 0}, 4, {15, 0}},
+        {{9, 2}, 1, {10, 0}}, {{14, 3}, 0, {14, 0}}, {{15, 0}, 4, {10, 5}}, {{15, 2}, 0, {10, 5}}, {{40, 0}, 9, {10, 5}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Surface::shiftDictationAnchor({10, 5}, c.edit, c.inserted), c.anchor)
@@ -646,8 +642,8 @@ TEST_F(Dictation, OffScreenWordsGoIntoTheStoredDraftAndNeverSend) {
         {"over the anchor's range", "hello world", TextRange{0, 5}, "Hi", "Hi world", false},
         {"into an empty draft", "", std::nullopt, "hi", "hi", false},
         {"cut at the cap", std::string(3'990, 'a'), std::nullopt, "0123456789abc", std::string(3'990, 'a') + " 012345678", true},
-        {"an emoji goes whole", std::string(3'995, 'a'), std::nullopt, "ab" + emoji + emoji, std::string(3'995, 'a') + " ab" + emoji,
-         true},
+        {"an emoji goes whole", std::string(3'995, 'a'), std::nullopt, "ab" + emoji + emoji,
+         std::string(3'995, 'a') + " ab" + emoji, true},
         {"or not at all", std::string(3'996, 'a'), std::nullopt, "ab" + emoji, std::string(3'996, 'a') + " ab", true},
         {"a full draft takes nothing", std::string(4'000, 'a'), std::nullopt, "more", std::string(4'000, 'a'), true},
         {"an over-long draft takes nothing", std::string(4'010, 'a'), TextRange{0, 3}, "b", std::string(4'010, 'a'), true},

@@ -51,14 +51,26 @@ TEST_F(DraftEditing, ThePrefillKeyAndBusyKindReadMistypedValuesAsTheirDefaults) 
         std::optional<std::string> busy;
     };
     const std::vector<Case> cases{
-        {"body, revision 3, sending", {{"draft", {{"body", "B"}, {"text", "T"}, {"revision", 3}, {"busy", "send"}}}}, "B",
-         std::string("turn\x01") + "3", "send"},
-        {"text when body is a number", {{"draft", {{"body", 5}, {"text", "T"}, {"busy", "save"}}}}, "T",
-         std::string("turn\x01") + "0", "save"},
-        {"neither: the reply text", {{"draft", {{"text", Json()}, {"revision", "x"}, {"busy", "SEND"}}}}, "reply",
-         std::string("turn\x01") + "0", std::nullopt},
-        {"a fractional revision is cut", {{"draft", {{"revision", 2.9}, {"busy", 1}}}}, "reply",
-         std::string("turn\x01") + "2", std::nullopt},
+        {"body, revision 3, sending",
+         {{"draft", {{"body", "B"}, {"text", "T"}, {"revision", 3}, {"busy", "send"}}}},
+         "B",
+         std::string("turn\x01") + "3",
+         "send"},
+        {"text when body is a number",
+         {{"draft", {{"body", 5}, {"text", "T"}, {"busy", "save"}}}},
+         "T",
+         std::string("turn\x01") + "0",
+         "save"},
+        {"neither: the reply text",
+         {{"draft", {{"text", Json()}, {"revision", "x"}, {"busy", "SEND"}}}},
+         "reply",
+         std::string("turn\x01") + "0",
+         std::nullopt},
+        {"a fractional revision is cut",
+         {{"draft", {{"revision", 2.9}, {"busy", 1}}}},
+         "reply",
+         std::string("turn\x01") + "2",
+         std::nullopt},
         {"a draft that is not an object", {{"draft", "x"}}, "reply", "", std::nullopt},
         {"no draft", Json::object(), "reply", "", std::nullopt},
     };
@@ -77,8 +89,8 @@ TEST_F(DraftEditing, DirtyMeansACardAndATextThatDiffersFromWhatWasPushed) {
         bool dirty;
     };
     const std::vector<Case> cases{
-        {"a", "b", true, true}, {"a", "a", true, false}, {std::nullopt, "a", true, false}, {"a", "b", false, false},
-        {"", "b", true, true},
+        {"a", "b", true, true},   {"a", "a", true, false}, {std::nullopt, "a", true, false},
+        {"a", "b", false, false}, {"", "b", true, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Surface::draftEditIsDirty(c.text, c.pushed, c.card), c.dirty) << c.text.value_or("<none>") << "/" << c.pushed;
@@ -170,7 +182,8 @@ TEST_F(DraftEditing, TheEditButtonSaysSoOpensTheEditorAndFocusesIt) {
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->string(), "Hi");
     EXPECT_EQ(window().firstResponder(), editor());
-    EXPECT_EQ(sentOf("draftEditFocus").back(), (Json{{"t", "draftEditFocus"}, {"epoch", 4}, {"turnId", "t1"}, {"focused", true}}));
+    EXPECT_EQ(sentOf("draftEditFocus").back(),
+              (Json{{"t", "draftEditFocus"}, {"epoch", 4}, {"turnId", "t1"}, {"focused", true}}));
 }
 
 TEST_F(DraftEditing, SubmitSendsTheTextAsTypedButNeverABlankOne) {

@@ -155,8 +155,9 @@ TEST_F(KeyFocus, TheDraftEditorSurvivesOnlyForTheSameDraftRevisionOfTheSameTurn)
         EXPECT_EQ(editor() == first.get(), c.survives) << c.name;
         if (!c.survives && editor()) {
             // A new editor for the same draft gets the edit back; another draft starts from its prefill.
-            const bool sameDraft = Surface::draftEditKeyFor(c.turn, c.payload) == Surface::draftEditKeyFor("a", draftPayload("Hi Ann")) ||
-                                   Surface::draftEditKeyFor(c.turn, c.payload).empty();
+            const bool sameDraft =
+                Surface::draftEditKeyFor(c.turn, c.payload) == Surface::draftEditKeyFor("a", draftPayload("Hi Ann")) ||
+                Surface::draftEditKeyFor(c.turn, c.payload).empty();
             const std::string typed = editor()->string();
             EXPECT_EQ(typed, sameDraft ? "Hi Ann typed" : Surface::draftPrefill(c.payload, "")) << c.name;
             EXPECT_EQ(editor()->selectedRange(), (platform::TextRange{editor()->length(), 0})) << c.name;

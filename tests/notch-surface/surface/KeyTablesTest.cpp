@@ -120,7 +120,8 @@ TEST_F(KeyTables, EditingCommandsNeedCommandAloneAndIgnoreCase) {
         {{"Command with two characters", cmd, "cc"}, std::nullopt},
         {{"Command with an accented letter", cmd, "\xc3\xa7"}, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(NotchWindow::editingSelector(c.key.modifiers, c.key.characters), c.action) << c.key.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(NotchWindow::editingSelector(c.key.modifiers, c.key.characters), c.action) << c.key.name;
 }
 
 TEST_F(KeyTables, UndoIsCommandZAndRedoShiftCommandZ) {
@@ -139,7 +140,8 @@ TEST_F(KeyTables, UndoIsCommandZAndRedoShiftCommandZ) {
         {{"Command-Y", cmd, "y"}, std::nullopt},
         {{"Command with a dead key", cmd, ""}, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(NotchWindow::undoRedoSelector(c.key.modifiers, c.key.characters), c.action) << c.key.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(NotchWindow::undoRedoSelector(c.key.modifiers, c.key.characters), c.action) << c.key.name;
 }
 
 TEST_F(KeyTables, CommandReturnEnterAndLineFeedSubmit) {
@@ -158,7 +160,8 @@ TEST_F(KeyTables, CommandReturnEnterAndLineFeedSubmit) {
         {{"Command with two returns", cmd, "\r\r"}, false},
         {{"Command with a dead key", cmd, ""}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(NotchWindow::isCommandSubmit(c.key.modifiers, c.key.characters), c.submits) << c.key.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(NotchWindow::isCommandSubmit(c.key.modifiers, c.key.characters), c.submits) << c.key.name;
 }
 
 TEST_F(KeyTables, CommandOneToThreePickACompanionMode) {
@@ -180,15 +183,14 @@ TEST_F(KeyTables, CommandOneToThreePickACompanionMode) {
         {{"a bare 1", 0, "1"}, std::nullopt},
         {{"Command with an Arabic-Indic one", cmd, "\xd9\xa1"}, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NotchWindow::companionModeKey(c.key.modifiers, c.key.characters), c.n) << c.key.name;
+    for (const auto& c : cases) EXPECT_EQ(NotchWindow::companionModeKey(c.key.modifiers, c.key.characters), c.n) << c.key.name;
 }
 
 TEST_F(KeyTables, OnlyTheEightExactStateNamesAreStates) {
     const std::vector<std::pair<std::string, SurfaceState>> names{
-        {"dormant", SurfaceState::dormant}, {"hint", SurfaceState::hint},   {"listening", SurfaceState::listening},
+        {"dormant", SurfaceState::dormant},   {"hint", SurfaceState::hint},   {"listening", SurfaceState::listening},
         {"thinking", SurfaceState::thinking}, {"reply", SurfaceState::reply}, {"error", SurfaceState::error},
-        {"notice", SurfaceState::notice},   {"notif", SurfaceState::notif},
+        {"notice", SurfaceState::notice},     {"notif", SurfaceState::notif},
     };
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(surfaceStateFromRaw(names[i].first), names[i].second) << names[i].first;

@@ -103,9 +103,8 @@ TEST_F(NotchDrag, PeelDragClickWatchdogAndScreenPoints) {
         double dy;
         bool drags;
     };
-    const std::vector<Move> moves{{5.9, 0, false}, {6, 0, true},     {0, -6, true},   {-5.9, 0, false},
-                                  {4.2, 4.2, false}, {4.25, 4.25, true}, {inf, 0, false}, {0, nan, false},
-                                  {-inf, -inf, false}};
+    const std::vector<Move> moves{{5.9, 0, false},    {6, 0, true},    {0, -6, true},   {-5.9, 0, false},   {4.2, 4.2, false},
+                                  {4.25, 4.25, true}, {inf, 0, false}, {0, nan, false}, {-inf, -inf, false}};
     for (const auto& m : moves) EXPECT_EQ(Surface::pressBecameDrag(m.dx, m.dy), m.drags) << m.dx << ", " << m.dy;
 
     EXPECT_TRUE(Surface::pressEndClicks(true, false, false));

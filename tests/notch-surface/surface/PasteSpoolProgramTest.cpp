@@ -84,7 +84,8 @@ TEST(PasteSpool, StartUpSweepsNothingThroughAFolderThatIsNotPrivate) {
         bool link;
         mode_t mode;
     };
-    for (const auto& c : std::vector<Case>{{"a link to a private folder", true, 0700}, {"a folder open to others", false, 0755}}) {
+    for (const auto& c :
+         std::vector<Case>{{"a link to a private folder", true, 0700}, {"a folder open to others", false, 0755}}) {
         vesk::test::TempDir tmp;
         vesk::test::TempDir target;
         const std::string spool = tmp.path() + "/vesk-spool-" + std::to_string(::getuid());

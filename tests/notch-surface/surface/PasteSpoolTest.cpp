@@ -78,7 +78,8 @@ std::optional<Pixels> decodePng(const std::string& png) {
         pixels.rgba.clear();
         const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
         int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        for (int y = 0; y < pixels.height; ++y) pixels.rgba.insert(pixels.rgba.end(), data + y * stride, data + y * stride + pixels.width * 4);
+        for (int y = 0; y < pixels.height; ++y)
+            pixels.rgba.insert(pixels.rgba.end(), data + y * stride, data + y * stride + pixels.width * 4);
         out = pixels;
     }
     g_object_unref(loader);
@@ -95,7 +96,8 @@ std::vector<std::string> namesIn(const std::string& folder) {
 
 void age(const std::string& path, double seconds) {
     const double at = now - seconds;
-    platform::TimeStamp stamp{static_cast<std::int64_t>(at), static_cast<std::int64_t>((at - static_cast<std::int64_t>(at)) * 1e9)};
+    platform::TimeStamp stamp{static_cast<std::int64_t>(at),
+                              static_cast<std::int64_t>((at - static_cast<std::int64_t>(at)) * 1e9)};
     ASSERT_EQ(platform::setTimes(path, stamp, stamp), 0) << path;
 }
 
@@ -203,8 +205,10 @@ TEST_F(PasteSpool, AnyNonEmptyFlavourCountsAsAnImageWhateverItsSize) {
         bool image;
     };
     const std::vector<Case> cases{
-        {"empty PNG", UniformType::png, "", false},   {"one byte of PDF", UniformType::pdf, "%", true},
-        {"TIFF", UniformType::tiff, "II*", true},     {"text", UniformType::plainText, "words", false},
+        {"empty PNG", UniformType::png, "", false},
+        {"one byte of PDF", UniformType::pdf, "%", true},
+        {"TIFF", UniformType::tiff, "II*", true},
+        {"text", UniformType::plainText, "words", false},
         {"40 MiB", UniformType::png, std::string(40 * mib, 'x'), true},
     };
     for (const auto& c : cases) {
@@ -267,14 +271,9 @@ TEST_F(PasteSpool, TheSweepRemovesOnlyStaleSpoolFiles) {
         bool folder = false;
     };
     const std::vector<Entry> entries{
-        {"vesk-pasted-1.png", 3600, true},
-        {"vesk-pasted-2.png", 3601, false},
-        {"vesk-pasted-3.jpg", 3600.5, false},
-        {"vesk-pasted-4.png", -100, true},
-        {"vesk-pasted-5.png.partial", 7200, false},
-        {"other-file.png", 99999, true},
-        {"VESK-PASTED-6.png", 99999, true},
-        {"vesk-pasted-dir", 99999, true, true},
+        {"vesk-pasted-1.png", 3600, true},  {"vesk-pasted-2.png", 3601, false},         {"vesk-pasted-3.jpg", 3600.5, false},
+        {"vesk-pasted-4.png", -100, true},  {"vesk-pasted-5.png.partial", 7200, false}, {"other-file.png", 99999, true},
+        {"VESK-PASTED-6.png", 99999, true}, {"vesk-pasted-dir", 99999, true, true},
     };
     for (const auto& e : entries) {
         std::string path = spool + "/" + e.name;

@@ -101,8 +101,10 @@ TEST_F(ReplyCopy, RowsWithoutViewsAndGoneRowsAreCopiedOrSkipped) {
     standThread(rows);
     ASSERT_EQ(rowView(2), nullptr);
     focusRow(0);
-    SurfaceLabAccess::thread(surface).threadSelection = {
-        Sel::wholeRow("hist.0.user"), Sel::wholeRow("hist.gone.vesk"), {"hist.1.vesk", 50, 4, false}, Sel::wholeRow("hist.80.vesk")};
+    SurfaceLabAccess::thread(surface).threadSelection = {Sel::wholeRow("hist.0.user"),
+                                                         Sel::wholeRow("hist.gone.vesk"),
+                                                         {"hist.1.vesk", 50, 4, false},
+                                                         Sel::wholeRow("hist.80.vesk")};
     ASSERT_TRUE(surface.copyThreadSelection());
     EXPECT_EQ(Pasteboard::general().string(), "Question 0\nFar below");
 }
@@ -152,7 +154,8 @@ TEST_F(ReplyCopy, CommandKeysReachSelectAllAndCopyThroughTheWindow) {
     rig.app.activate();
     window.makeKeyAndOrderFront();
     auto key = [&](const char* c, int code) {
-        rig.app.sendEvent(platform::Event::key(platform::EventType::keyDown, code, c, c, platform::ModifierFlags::command, &window));
+        rig.app.sendEvent(
+            platform::Event::key(platform::EventType::keyDown, code, c, c, platform::ModifierFlags::command, &window));
     };
     key("a", platform::KeyCode::a);
     EXPECT_EQ(selection().size(), 3u);

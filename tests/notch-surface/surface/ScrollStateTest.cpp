@@ -21,8 +21,9 @@ public:
         Json history = Json::array();
         for (int i = 0; i < rows; ++i) {
             history.push_back({{"who", i % 2 ? "vesk" : "user"},
-                               {"text", "Line " + std::to_string(i) + " of the conversation, long enough to wrap once or twice "
-                                                                      "in the narrow thread of the panel."}});
+                               {"text", "Line " + std::to_string(i) +
+                                            " of the conversation, long enough to wrap once or twice "
+                                            "in the narrow thread of the panel."}});
         }
         view("reply", Json{{"replyText", "Here it is."}, {"history", history}}.dump());
         rig.advance(2);
@@ -64,8 +65,7 @@ TEST_F(ScrollState, TheFlipOpensAt24AndClosesAt32OverAPaintedReplyWithHistory) {
         {"faded out", SurfaceState::reply, 1, false, false, 80, std::nullopt},
         {"thinking", SurfaceState::thinking, 1, true, false, 80, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Surface::scrollFlip(c.state, c.rows, c.painted, c.back, c.run), c.flip) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Surface::scrollFlip(c.state, c.rows, c.painted, c.back, c.run), c.flip) << c.name;
 }
 
 TEST_F(ScrollState, ARunOf23Point9DoesNotOpenAnd24DoesWithTheFlagAndAForcedReport) {

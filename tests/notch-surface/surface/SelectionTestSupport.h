@@ -70,8 +70,8 @@ public:
     }
     void queue(platform::EventType type, platform::Point docPoint) { rig.app.postEvent(mouse(type, docPoint)); }
     void queueEscape() {
-        rig.app.postEvent(platform::Event::key(platform::EventType::keyDown, 53, "\x1b", "\x1b", 0,
-                                               &SurfaceLabAccess::window(surface)));
+        rig.app.postEvent(
+            platform::Event::key(platform::EventType::keyDown, 53, "\x1b", "\x1b", 0, &SurfaceLabAccess::window(surface)));
     }
     std::vector<Surface::RowSelection> selection() const { return surface.thread().threadSelection.rows(); }
     std::vector<platform::Json> copies() const {

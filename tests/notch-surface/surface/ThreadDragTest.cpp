@@ -25,8 +25,9 @@ protected:
         surface.updateThreadResidency();
         queue(EventType::leftMouseDragged, {100, 4'000 - above});
         // Periodic events come 0.06 s in, then every 0.04 s.
-        rig.loop.postAfter(0.06 + 0.04 * (ticks - 1) + 0.02,
-                           [this] { rig.app.postEvent(mouse(EventType::leftMouseUp, {100, 0})); });
+        rig.loop.postAfter(0.06 + 0.04 * (ticks - 1) + 0.02, [this] {
+            rig.app.postEvent(mouse(EventType::leftMouseUp, {100, 0}));
+        });
         press(100, charPoint(100, 2));
     }
 };
@@ -85,8 +86,8 @@ TEST_F(ThreadDrag, ShiftExtendsFromTheKeptAnchor) {
     ASSERT_TRUE(surface.thread().selectionAnchor);
     queue(EventType::leftMouseUp, charPoint(3, 4));
     press(3, charPoint(3, 4), platform::ModifierFlags::shift);
-    EXPECT_EQ(selection(), (std::vector<Sel>{{"hist.1.vesk", 2, 6, false}, Sel::wholeRow("hist.2.user"),
-                                             {"hist.3.vesk", 0, 4, false}}));
+    EXPECT_EQ(selection(),
+              (std::vector<Sel>{{"hist.1.vesk", 2, 6, false}, Sel::wholeRow("hist.2.user"), {"hist.3.vesk", 0, 4, false}}));
     // A new plain press starts afresh.
     queue(EventType::leftMouseUp, charPoint(0, 1));
     press(0, charPoint(0, 1));
@@ -128,12 +129,11 @@ TEST_F(ThreadDrag, TheAutoscrollStepGrowsWithTheDistancePastAnEdge) {
         double y;
         double want;
     };
-    for (const Case& c : std::vector<Case>{{100, 0}, {300, 0}, {200, 0}, {99, -3.5}, {70, -18}, {26, -40}, {-100, -40},
-                                           {301, 3.5}, {330, 18}, {500, 40}}) {
+    for (const Case& c : std::vector<Case>{
+             {100, 0}, {300, 0}, {200, 0}, {99, -3.5}, {70, -18}, {26, -40}, {-100, -40}, {301, 3.5}, {330, 18}, {500, 40}}) {
         EXPECT_DOUBLE_EQ(Surface::dragAutoscrollDelta(c.y, visible), c.want) << c.y;
     }
 }
-
 
 TEST_F(ThreadDrag, ThirtyPointsAboveScrollsEighteenPointsATick) {
     holdAbove(30, 4);

@@ -57,8 +57,13 @@ TEST_F(ThreadSelection, TheRuleBetweenTwoPoints) {
               {{"hist.1.vesk", 15, 5, false}, Sel::wholeRow("hist.3.user"), {"hist.4.vesk", 0, 2, false}}},
              {"an end at the start of its row adds nothing", {0, 2}, {1, 0}, {{"hist.0.user", 2, 8, false}}},
              {"a start past its row's end adds nothing there", {0, 40}, {1, 5}, {{"hist.1.vesk", 0, 5, false}}},
-             {"out-of-range points clamp", {-3, -5}, {99, 4}, {{"hist.0.user", 0, 10, false}, Sel::wholeRow("hist.1.vesk"),
-                                                                Sel::wholeRow("hist.3.user"), {"hist.4.vesk", 0, 4, false}}},
+             {"out-of-range points clamp",
+              {-3, -5},
+              {99, 4},
+              {{"hist.0.user", 0, 10, false},
+               Sel::wholeRow("hist.1.vesk"),
+               Sel::wholeRow("hist.3.user"),
+               {"hist.4.vesk", 0, 4, false}}},
          }) {
         EXPECT_EQ(rows.between(c.anchor, c.lead), c.want) << c.name;
         EXPECT_EQ(rows.between(c.lead, c.anchor), c.want) << c.name << ", dragged the other way";
@@ -119,7 +124,11 @@ TEST_F(ThreadSelection, HistoryKeysShiftWithTheRowsAPageAdds) {
 }
 
 TEST_F(ThreadSelection, AShiftedMemoMovesEveryKeyAndKeepsTheFirstOfTwoFingerprints) {
-    Surface::SelectionMemo memo{"hist.1.vesk", 2, 3, "text", {{"hist.1.vesk", 2, 3, false}, Sel::wholeRow("live.vesk")},
+    Surface::SelectionMemo memo{"hist.1.vesk",
+                                2,
+                                3,
+                                "text",
+                                {{"hist.1.vesk", 2, 3, false}, Sel::wholeRow("live.vesk")},
                                 {{"hist.1.vesk", "one"}, {"hist.2.vesk", "two"}}};
     auto shifted = Surface::shiftedMemo(memo, 4);
     EXPECT_EQ(shifted.key, "hist.5.vesk");
@@ -155,14 +164,15 @@ TEST_F(ThreadSelection, SurvivalNeedsAStateAKeyATextAndASelection) {
 }
 
 TEST_F(ThreadSelection, RowsAreFoundAtAnyHeightOfTheDocument) {
-    standThread({row("hist.0.user", 0, "a"), row("hist.1.via", 1, "phone"), row("hist.2.vesk", 2, "b"),
-                 row("hist.3.vesk", 3, "c")});
+    standThread(
+        {row("hist.0.user", 0, "a"), row("hist.1.via", 1, "phone"), row("hist.2.vesk", 2, "b"), row("hist.3.vesk", 3, "c")});
     // Rows stand at 10-40, 50-80, 90-120 and 130-160; the earlier row wins a tie.
     struct Case {
         double y;
         std::optional<int> want;
     };
-    for (const Case& c : std::vector<Case>{{20, 0}, {40, 0}, {45, 0}, {65, 0}, {70, 2}, {85, 2}, {125, 2}, {126, 3}, {0, 0}, {900, 3}}) {
+    for (const Case& c :
+         std::vector<Case>{{20, 0}, {40, 0}, {45, 0}, {65, 0}, {70, 2}, {85, 2}, {125, 2}, {126, 3}, {0, 0}, {900, 3}}) {
         EXPECT_EQ(surface.threadRowIndexAtDocY(c.y), c.want) << c.y;
     }
     standThread({row("hist.0.via", 0, "phone")});
@@ -196,8 +206,8 @@ TEST_F(ThreadSelection, RowsWithoutViewsAreMeasuredFromTheirRenderedText) {
 TEST_F(ThreadSelection, PaintingSetsEachBuiltRowsPartAndClearsTheRest) {
     standThread(exchange(4));
     rowView(3)->setSelectedRange({0, 2});
-    SurfaceLabAccess::thread(surface).threadSelection = {{"hist.0.user", 3, 100, false}, Sel::wholeRow("hist.1.vesk"),
-                                                          {"hist.2.user", 0, 4, false}, {"hist.0.user", 0, 1, false}};
+    SurfaceLabAccess::thread(surface).threadSelection = {
+        {"hist.0.user", 3, 100, false}, Sel::wholeRow("hist.1.vesk"), {"hist.2.user", 0, 4, false}, {"hist.0.user", 0, 1, false}};
     surface.paintThreadSelection();
     EXPECT_EQ(rowView(0)->selectedRange(), (TextRange{3, rowView(0)->length() - 3})) << "clamped; the first entry wins";
     EXPECT_EQ(rowView(1)->selectedRange(), (TextRange{0, rowView(1)->length()}));
@@ -229,8 +239,8 @@ TEST_F(ThreadSelection, SelectAllTakesEveryMessageButCardsTagsCallsAndPlaceholde
     SurfaceLabAccess::thread(surface).selectionAnchor = Surface::SelectionAnchor{0, 1};
     surface.beginKey(*rowView(0));
     ASSERT_TRUE(surface.selectWholeThread());
-    EXPECT_EQ(selection(), (std::vector<Sel>{Sel::wholeRow("hist.0.user"), Sel::wholeRow("hist.3.vesk"),
-                                             {"live.vesk", 0, 10, false}}));
+    EXPECT_EQ(selection(),
+              (std::vector<Sel>{Sel::wholeRow("hist.0.user"), Sel::wholeRow("hist.3.vesk"), {"live.vesk", 0, 10, false}}));
     EXPECT_FALSE(surface.thread().selectionAnchor);
     EXPECT_EQ(rowView(9)->selectedRange(), (TextRange{0, 6}));
     // Focus on anything outside the thread drops it.
@@ -317,7 +327,9 @@ TEST_F(ThreadSelection, ARerenderedRowCancelsTheRestoreAcrossANewView) {
 }
 
 TEST_F(ThreadSelection, ARestoredRangeIsClampedOffASplitCharacter) {
-    standThread({row("hist.0.vesk", 0, "ab\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "cd")});
+    standThread({row("hist.0.vesk", 0,
+                     "ab\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
+                     "cd")});
     const std::string text = rowView(0)->string();
     // The thumbs-up with its skin tone is 4 UTF-16 units at 2..6.
     Surface::SelectionMemo memo{"hist.0.vesk", 3, 100, text, {}, {}};
@@ -369,7 +381,8 @@ TEST_F(ThreadSelection, AHistoryRunSelectsWhatTheRuleSelects) {
         for (int n : {1, 3, 4}) {
             auto* view = rowView(n);
             ASSERT_NE(view, nullptr);
-            const auto kept = std::find_if(want.begin(), want.end(), [view](const Sel& s) { return s.key == view->threadRowKey; });
+            const auto kept =
+                std::find_if(want.begin(), want.end(), [view](const Sel& s) { return s.key == view->threadRowKey; });
             const TextRange painted = kept == want.end() ? TextRange{0, 0} : kept->resolved(view->length());
             EXPECT_EQ(view->selectedRange(), painted) << view->threadRowKey;
         }

@@ -118,8 +118,7 @@ TEST_F(WhisperChips, TheLabModesShowAtOnceAndNeverHide) {
 
 TEST_F(WhisperChips, AWhisperIsAnnouncedOnItsFieldAtHighPriorityOutsideTheLab) {
     std::vector<platform::AccessibilityAnnouncement> said;
-    rig.app.accessibilityAnnouncementRequested.add(
-        [&said](const platform::AccessibilityAnnouncement& a) { said.push_back(a); });
+    rig.app.accessibilityAnnouncementRequested.add([&said](const platform::AccessibilityAnnouncement& a) { said.push_back(a); });
     surface.showWhisper(Kind::compose, "no field yet");
     EXPECT_TRUE(said.empty()) << "nothing to announce it on";
     standRow();

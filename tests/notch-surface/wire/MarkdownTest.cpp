@@ -407,10 +407,19 @@ TEST(Markdown, GeneratedRepliesRenderAsTheyAlwaysHave) {
     // multi-byte character the renderer treats apart, in every order. The
     // digest of their renderings was taken before the renderer was tuned for
     // speed: any change of output shows here and has to be meant.
-    const char* pieces[] = {"*", "**", "***", "_", "__", "`", "``", "[", "]", "(", ")", "](", "\\", "\\*", " ", " ", "a",
-                            "word", "1,5", "x.com/p", "https://e.com/a(b)", ".", "\n", "\n\n", "# ", "## ", "- ", "* ",
-                            "2. ", "> ", "> > ", "```\n", "| a | b |\n| --- | --- |\n| x | 1 |\n| y | 2 |\n", "\u00e9",
-                            "\U0001F44D", "*\u20e3", "\r\n", "\t", "\u2014"};
+    const char* pieces[] = {"*",      "**",         "***",
+                            "_",      "__",         "`",
+                            "``",     "[",          "]",
+                            "(",      ")",          "](",
+                            "\\",     "\\*",        " ",
+                            " ",      "a",          "word",
+                            "1,5",    "x.com/p",    "https://e.com/a(b)",
+                            ".",      "\n",         "\n\n",
+                            "# ",     "## ",        "- ",
+                            "* ",     "2. ",        "> ",
+                            "> > ",   "```\n",      "| a | b |\n| --- | --- |\n| x | 1 |\n| y | 2 |\n",
+                            "\u00e9", "\U0001F44D", "*\u20e3",
+                            "\r\n",   "\t",         "\u2014"};
     const std::size_t kinds = sizeof pieces / sizeof pieces[0];
     std::uint32_t seed = 2024;
     auto next = [&] {

@@ -75,8 +75,8 @@ TEST(Text, TrimsTheTwoKindsOfSpace) {
 TEST(Text, AsciiSpacesAndCasesAsTheCharacterDatabaseHasThem) {
     for (UChar32 c = 0; c < 0x80; ++c) {
         auto type = u_charType(c);
-        bool white = (c >= 0x09 && c <= 0x0D) || type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
-                     type == U_PARAGRAPH_SEPARATOR;
+        bool white =
+            (c >= 0x09 && c <= 0x0D) || type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
         bool blank = c == 0x09 || type == U_SPACE_SEPARATOR;
         std::string one(1, static_cast<char>(c));
         EXPECT_EQ(isWhitespaceOrNewline(static_cast<char32_t>(c)), white) << c;

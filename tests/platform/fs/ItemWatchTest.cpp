@@ -74,7 +74,8 @@ TEST(WatchGroup, ItsWatchesHearWhatTheProcesssHear) {
         {"appended", [](const std::string& path) { append(path, "x"); }},
         {"renamed away", [](const std::string& path) { ASSERT_EQ(rename(path.c_str(), (path + ".away").c_str()), 0); }},
         {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }},
-        {"replaced", [](const std::string& path) {
+        {"replaced",
+         [](const std::string& path) {
              writeFile(path + ".new", "other");
              ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
          }},

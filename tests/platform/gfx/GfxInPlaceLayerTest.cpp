@@ -97,8 +97,12 @@ TEST(InPlaceLayer, RefusesWhereItCannotDrawInPlace) {
     const Path shape = roundedRect({4, 3, 70, 44}, 14);
     const std::function<void(GraphicsContext&)> refusals[] = {
         [](GraphicsContext& g) { g.beginTransparencyGroup(); },
-        [&](GraphicsContext& g) { g.clip(ellipse({0, 0, 50, 50})); },
-        [](GraphicsContext& g) { g.clipToRect({0.25, 0, 50, 50}); },
+        [&](GraphicsContext& g) {
+            g.clip(ellipse({0, 0, 50, 50}));
+        },
+        [](GraphicsContext& g) {
+            g.clipToRect({0.25, 0, 50, 50});
+        },
         [](GraphicsContext& g) { g.skewX(0.2); },
     };
     for (const auto& setUp : refusals) {

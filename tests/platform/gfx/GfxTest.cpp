@@ -224,7 +224,8 @@ TEST(Bitmap, EncodesItsPixelsAsPngAndRefusesWhatItCouldNotAllocate) {
         GraphicsContext context(back);
         context.drawImage(*decoded, {0, 0, 300, 2});
     }
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{299, 0}, std::pair{10, 1}, std::pair{109, 1}, std::pair{5, 1}, std::pair{200, 1}}) {
+    for (auto [x, y] :
+         {std::pair{0, 0}, std::pair{299, 0}, std::pair{10, 1}, std::pair{109, 1}, std::pair{5, 1}, std::pair{200, 1}}) {
         Color want = bitmap.pixel(x, y), got = back.pixel(x, y);
         EXPECT_NEAR(got.red, want.red, 1.5 / 255) << x << "," << y;
         EXPECT_NEAR(got.green, want.green, 1.5 / 255) << x << "," << y;

@@ -35,7 +35,8 @@ TEST(Image, ThePngTopHoldsTheFirstRowsAsTheWholeDecodeHasThem) {
     Bitmap bitmap(10, 8);
     {
         GraphicsContext context(bitmap);
-        for (int y = 0; y < 8; ++y) context.fillRect({0, double(y), 10, 1}, Color::rgb(y / 8.0, 1 - y / 8.0, 0.5, 0.5 + y / 16.0));
+        for (int y = 0; y < 8; ++y)
+            context.fillRect({0, double(y), 10, 1}, Color::rgb(y / 8.0, 1 - y / 8.0, 0.5, 0.5 + y / 16.0));
     }
     std::string path = dir / "rows.png";
     ASSERT_TRUE(bitmap.writePng(path));

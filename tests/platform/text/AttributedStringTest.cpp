@@ -190,8 +190,10 @@ TEST(AttributedString, ManyRangesAtOnceMatchOneCallEach) {
         }
         // A change that sometimes makes a piece equal to its neighbours.
         auto change = [&](TextAttributes& a, std::size_t k) {
-            if (k % 2 == 0) a.link = "https://example.com/" + std::to_string(k);
-            else a.foreground = Color::white();
+            if (k % 2 == 0)
+                a.link = "https://example.com/" + std::to_string(k);
+            else
+                a.foreground = Color::white();
         };
         AttributedString oneByOne = base;
         for (std::size_t k = 0; k < ranges.size(); ++k)
@@ -205,6 +207,9 @@ TEST(AttributedString, ManyRangesAtOnceMatchOneCallEach) {
                      std::to_string(r.byteStart) + "-" + std::to_string(r.byteEnd) + (r.attributes.link ? " L" : "") + "]";
             return d;
         };
-        ASSERT_EQ(together, oneByOne) << "trial " << trial << "\n" << dump(base) << "\n" << dump(together) << "\n" << dump(oneByOne);
+        ASSERT_EQ(together, oneByOne) << "trial " << trial << "\n"
+                                      << dump(base) << "\n"
+                                      << dump(together) << "\n"
+                                      << dump(oneByOne);
     }
 }

@@ -187,7 +187,8 @@ TEST(RenderToBitmap, AFadeTransitionCrossFadesFromTheEarlierLook) {
     for (const bool flipped : {true, false}) {
         ManualClock clock;
         Animator animator(clock);
-        std::shared_ptr<View> root = flipped ? std::make_shared<View>(Rect{0, 0, 10, 10}) : std::make_shared<Upward>(Rect{0, 0, 10, 10});
+        std::shared_ptr<View> root =
+            flipped ? std::make_shared<View>(Rect{0, 0, 10, 10}) : std::make_shared<Upward>(Rect{0, 0, 10, 10});
         root->setWantsLayer(true);
         root->layer()->setBackgroundColor(Color::white());
         // The upper half of what shows.

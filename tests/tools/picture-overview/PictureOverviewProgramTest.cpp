@@ -87,14 +87,14 @@ TEST_P(PictureOverviewFailures, SayWhatWentWrongAndEndWithStatusOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, PictureOverviewFailures,
-    ::testing::Values(FailureCase{"missing_picture", "gone.png", "overview.png", "cannot be read"},
-                      FailureCase{"text_file", "notes.png", "overview.png", "is not PNG data"},
-                      FailureCase{"truncated_picture", "cut.png", "overview.png", "does not decode as PNG"},
-                      FailureCase{"missing_folder", "good.png", "no/such/folder/overview.png", "No such file or directory"},
-                      FailureCase{"full_device", "good.png", "/dev/full", "No space left on device"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Runs, PictureOverviewFailures,
+                         ::testing::Values(FailureCase{"missing_picture", "gone.png", "overview.png", "cannot be read"},
+                                           FailureCase{"text_file", "notes.png", "overview.png", "is not PNG data"},
+                                           FailureCase{"truncated_picture", "cut.png", "overview.png", "does not decode as PNG"},
+                                           FailureCase{"missing_folder", "good.png", "no/such/folder/overview.png",
+                                                       "No such file or directory"},
+                                           FailureCase{"full_device", "good.png", "/dev/full", "No space left on device"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(PictureOverviewProgram, WithoutPicturesShowsItsUsage) {
     TempDir dir;

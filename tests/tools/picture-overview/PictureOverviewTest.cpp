@@ -38,8 +38,7 @@ TEST(PictureOverview, ReadsAPictureNamedByItsFileName) {
 
 TEST(PictureOverview, EachPictureLandsAtHalfSizeInItsColumnWithItsNameUnderIt) {
     TempDir dir;
-    std::vector<tools::OverviewPicture> pictures{picture(dir, "red.png", 200, 40, red),
-                                                 picture(dir, "blue.png", 160, 120, blue)};
+    std::vector<tools::OverviewPicture> pictures{picture(dir, "red.png", 200, 40, red), picture(dir, "blue.png", 160, 120, blue)};
     platform::Bitmap overview = tools::drawOverview(pictures);
     ASSERT_TRUE(overview.isUsable());
 
