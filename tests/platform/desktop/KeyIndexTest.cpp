@@ -94,7 +94,8 @@ std::string describedWindows(int windows) {
             apps += ',';
         }
         apps += R"({"number":)" + std::to_string(number) + R"(,"bounds":{"x":0,"y":0,"width":10,"height":10}})";
-        order += (number > 1 ? "," : "") + std::to_string(windows + 1 - number);
+        if (number > 1) order += ',';
+        order += std::to_string(windows + 1 - number);
     }
     return R"({"apps":[)" + apps + R"(]}],"windowOrder":[)" + order + "]}";
 }

@@ -175,7 +175,9 @@ TEST(QuickLineBreaks, AWordWiderThanTheLineFillsEachLineWithTheLettersThatFit) {
             std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(line.length), 150 - letters);
             letters += count;
             EXPECT_LE(line.width, limit) << width << " line " << i;
-            if (letters < 150) EXPECT_GT(line.width + w, limit) << width << " line " << i;
+            if (letters < 150) {
+                EXPECT_GT(line.width + w, limit) << width << " line " << i;
+            }
         }
         EXPECT_EQ(letters, 150u) << width;
         EXPECT_EQ(quick->back().start + quick->back().length, static_cast<int>(s.size()));
