@@ -41,6 +41,19 @@ TextAttributes attributesNear(const AttributedString& text, std::size_t byte) {
     return text.runs().empty() ? TextAttributes{} : text.runs().back().attributes;
 }
 
+// The largest keep in [0, most] whose cut fits, for cuts that fit less the more they keep.
+std::size_t mostThatFits(std::size_t most, const std::function<bool(std::size_t)>& fitsKeeping) {
+    std::size_t lo = 0, hi = most;
+    while (lo < hi) {
+        std::size_t mid = (lo + hi + 1) / 2;
+        if (fitsKeeping(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
 } // namespace
 
 // The text kept whole when `fits`, else cut at `keep` code points by the mode
@@ -61,15 +74,7 @@ AttributedString truncated(const AttributedString& text, LineBreakMode mode,
         out.append(slice(text, cuts[points - tail], s.size()));
         return out;
     };
-    std::size_t lo = 0, hi = points;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi + 1) / 2;
-        if (fits(cut(mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return cut(lo);
+    return cut(mostThatFits(points, [&](std::size_t keep) { return fits(cut(keep)); }));
 }
 
 AttributedString truncatedTail(const AttributedString& text, std::size_t withinBytes,
@@ -83,15 +88,7 @@ AttributedString truncatedTail(const AttributedString& text, std::size_t withinB
         out.append(ellipsis, attributesNear(text, end));
         return out;
     };
-    std::size_t lo = 0, hi = cuts.size() - 1;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi + 1) / 2;
-        if (fits(cut(mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return cut(lo);
+    return cut(mostThatFits(cuts.size() - 1, [&](std::size_t keep) { return fits(cut(keep)); }));
 }
 
 } // namespace platform
