@@ -38,30 +38,32 @@ std::string inBase36(unsigned long value) {
 // Dot-led, so a listing of the folder's pictures passes over it; led by the
 // writer's process and a serial, so two writes never share one and a later run
 // can tell a dead writer's leftover; then as much of the final name as keeps
-// the temporary no longer than it, so a path that fits fits while it is written.
-std::string temporaryName(const std::string& path) {
+// the temporary no longer than it. It is made, renamed and removed from its
+// folder, so only its own length counts, never the folder's path.
+std::string temporaryName(const std::string& name) {
     static std::atomic<unsigned long> serial{0};
-    const std::string name = platform::lastComponent(path);
     std::string temporary(".");
     temporary.append(inBase36(static_cast<unsigned long>(::getpid()))).append("-").append(inBase36(++serial)).append("~");
     if (name.size() > temporary.size()) temporary.append(name, 0, name.size() - temporary.size());
-    return platform::joinPath(platform::parentPath(path), temporary);
+    return temporary;
 }
 
-// The one temporary being written, for the termination handler to remove.
-// Written only on the main thread, read only by the handler.
-char pendingPath[PATH_MAX + 1];
+// The one temporary being written, for the termination handler to remove: its
+// folder and name. Written only on the main thread, read only by the handler.
+int pendingFolder = -1;
+char pendingName[NAME_MAX + 1];
 volatile std::sig_atomic_t pendingSet = 0;
 
-void holdPending(const std::string& temporary) {
+void holdPending(int folder, const std::string& temporary) {
     pendingSet = 0;
-    if (temporary.size() > PATH_MAX) return;
-    std::memcpy(pendingPath, temporary.c_str(), temporary.size() + 1);
+    if (temporary.size() > NAME_MAX) return;
+    pendingFolder = folder;
+    std::memcpy(pendingName, temporary.c_str(), temporary.size() + 1);
     pendingSet = 1;
 }
 
 void onTerminate(int signal) {
-    if (pendingSet) (void)::unlink(pendingPath);
+    if (pendingSet) (void)::unlinkat(pendingFolder, pendingName, 0);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -103,14 +105,17 @@ bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 } // namespace
 
 std::string writeLabFile(const std::string& path, std::string_view bytes) {
+    auto folder = platform::openFolderForNames(platform::parentPath(path));
+    if (!folder.ok()) return platform::errorText(folder.error());
+    const std::string name = platform::lastComponent(path);
     std::string temporary;
     platform::SysResult<platform::FileDescriptor> file = platform::SysResult<platform::FileDescriptor>::failure(EEXIST);
     for (int tries = 0; tries < temporaryNameTries && !file.ok() && file.error() == EEXIST; ++tries) {
-        temporary = temporaryName(path);
+        temporary = temporaryName(name);
         // Held before it exists, so a termination at any point finds it: the
         // name carries this process, no other writer ever makes it.
-        holdPending(temporary);
-        file = platform::createExclusive(temporary, O_WRONLY, labFileMode);
+        holdPending(folder->get(), temporary);
+        file = platform::createExclusiveIn(folder->get(), temporary, O_WRONLY, labFileMode);
     }
     if (!file.ok()) {
         pendingSet = 0;
@@ -119,8 +124,8 @@ std::string writeLabFile(const std::string& path, std::string_view bytes) {
 
     int error = platform::writeToFile(file->get(), bytes);
     file->close();
-    if (error == 0) error = platform::renameReplacing(temporary, path);
-    if (error != 0) (void)platform::removeFile(temporary);
+    if (error == 0) error = platform::renameReplacingIn(folder->get(), temporary, name);
+    if (error != 0) (void)platform::removeFileIn(folder->get(), temporary);
     pendingSet = 0;
     return error != 0 ? platform::errorText(error) : std::string();
 }
@@ -133,17 +138,19 @@ void removeTemporaryOnTermination() {
 }
 
 int sweepStaleTemporaries(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error) return 0;
+    auto names = platform::folderEntries(folder);
+    auto opened = platform::openFolderForNames(folder);
+    if (!names.ok() || !opened.ok()) return 0;
+    const int at = opened->get();
     int swept = 0;
-    for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& name : names.value()) {
         auto writer = writerOf(name);
         if (!writer || *writer == ::getpid() || processRuns(*writer)) continue;
         struct stat about {};
-        if (::lstat(entry.path().c_str(), &about) != 0 || !S_ISREG(about.st_mode) || about.st_uid != ::getuid()) continue;
-        if (::unlink(entry.path().c_str()) == 0) ++swept;
+        if (::fstatat(at, name.c_str(), &about, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(about.st_mode) ||
+            about.st_uid != ::getuid())
+            continue;
+        if (platform::removeFileIn(at, name) == 0) ++swept;
     }
     return swept;
 }

@@ -6,11 +6,11 @@ namespace platform {
 enum class FsCall {
     write,            // writeToFile and the data copier's writes
     sync,             // syncFile, fullSync and syncVolume
-    rename,           // renameExclusive, renameReplacing and exchangeEntries
+    rename,           // renameExclusive, renameReplacing(In) and exchangeEntries
     copyRange,        // the data copier's copy_file_range
     setAttribute,     // writeAttribute and a copy's extended attributes
     setAccessControl, // writing or clearing an access list
-    remove,           // removeFile and removeFolder
+    remove,           // removeFile(In) and removeFolder
     makeFolder,       // makeFolder
 };
 

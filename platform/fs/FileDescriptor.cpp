@@ -29,20 +29,34 @@ void FileDescriptor::close() {
     descriptor_ = -1;
 }
 
-SysResult<FileDescriptor> openFile(const std::string& path, int flags, mode_t mode) {
+namespace {
+
+SysResult<FileDescriptor> openIn(int folder, const std::string& path, int flags, mode_t mode) {
     int descriptor;
     do {
-        descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        descriptor = ::openat(folder, path.c_str(), flags | O_CLOEXEC, mode);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return SysResult<FileDescriptor>::failure(errno);
     return FileDescriptor(descriptor);
+}
+
+} // namespace
+
+SysResult<FileDescriptor> openFile(const std::string& path, int flags, mode_t mode) {
+    return openIn(AT_FDCWD, path, flags, mode);
 }
 
 SysResult<FileDescriptor> createExclusive(const std::string& path, int accessFlags, mode_t mode) {
     return openFile(path, accessFlags | O_CREAT | O_EXCL, mode);
 }
 
+SysResult<FileDescriptor> createExclusiveIn(int folder, const std::string& name, int accessFlags, mode_t mode) {
+    return openIn(folder, name, accessFlags | O_CREAT | O_EXCL, mode);
+}
+
 SysResult<FileDescriptor> openFolder(const std::string& path) { return openFile(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW); }
+
+SysResult<FileDescriptor> openFolderForNames(const std::string& path) { return openFile(path, O_PATH | O_DIRECTORY); }
 
 int lockExclusiveNow(int descriptor) {
     int result;

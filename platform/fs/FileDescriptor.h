@@ -33,8 +33,13 @@ SysResult<FileDescriptor> openFile(const std::string& path, int flags, mode_t mo
 // Creates a new file at `path`, failing with EEXIST when the name is taken by
 // anything (a dangling symbolic link included): O_CREAT | O_EXCL.
 SysResult<FileDescriptor> createExclusive(const std::string& path, int accessFlags, mode_t mode);
+// createExclusive for a name in the open folder `folder` (see openFolderForNames).
+SysResult<FileDescriptor> createExclusiveIn(int folder, const std::string& name, int accessFlags, mode_t mode);
 // Opens a folder for locking or flushing, never following a final symbolic link.
 SysResult<FileDescriptor> openFolder(const std::string& path);
+// Opens a folder, following links as any path does, to make, rename and remove
+// names in it relative to it (O_PATH: it reads nothing).
+SysResult<FileDescriptor> openFolderForNames(const std::string& path);
 
 // An exclusive flock taken without waiting: 0, or EWOULDBLOCK when another open
 // file description holds it, or another error number.

@@ -25,6 +25,11 @@ int renameReplacing(const std::string& from, const std::string& to) {
     return answer(::rename(from.c_str(), to.c_str()));
 }
 
+int renameReplacingIn(int folder, const std::string& from, const std::string& to) {
+    if (int planned = plannedFsFault(FsCall::rename)) return planned;
+    return answer(::renameat(folder, from.c_str(), folder, to.c_str()));
+}
+
 int makeFolder(const std::string& path, mode_t mode) {
     if (int planned = plannedFsFault(FsCall::makeFolder)) return planned;
     return answer(::mkdir(path.c_str(), mode));
@@ -33,6 +38,11 @@ int makeFolder(const std::string& path, mode_t mode) {
 int removeFile(const std::string& path) {
     if (int planned = plannedFsFault(FsCall::remove)) return planned;
     return answer(::unlink(path.c_str()));
+}
+
+int removeFileIn(int folder, const std::string& name) {
+    if (int planned = plannedFsFault(FsCall::remove)) return planned;
+    return answer(::unlinkat(folder, name.c_str(), 0));
 }
 
 int removeFolder(const std::string& path) {

@@ -16,6 +16,10 @@ namespace platform {
 // rename(2): replaces what has the new name (an empty folder by a folder, a
 // non-folder by a non-folder).
 [[nodiscard]] int renameReplacing(const std::string& from, const std::string& to);
+// renameReplacing and removeFile for names in the open folder `folder`: only the
+// names count against the system's length limits, not the folder's path.
+[[nodiscard]] int renameReplacingIn(int folder, const std::string& from, const std::string& to);
+[[nodiscard]] int removeFileIn(int folder, const std::string& name);
 [[nodiscard]] int makeFolder(const std::string& path, mode_t mode);
 [[nodiscard]] int removeFile(const std::string& path);
 [[nodiscard]] int removeFolder(const std::string& path);
