@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -80,6 +81,12 @@ pid_t ownerOfFolder(std::string_view name) {
     return leadingPid(name.substr(0, name.size() - uniqueLength - 1));
 }
 
+// How long an empty folder of the earlier form stays before it counts as a killed
+// run's: far longer than a run takes to copy into the folder it made.
+constexpr std::time_t earlierFormEmptyAge = 60 * 60;
+
+bool unchangedSince(const struct stat& info, std::time_t age) { return info.st_mtime + age < std::time(nullptr); }
+
 // Empties and removes one copy folder when the run that made it is gone: every
 // entry in it is a copy file of a process that is gone and, when the folder's
 // name carries its run, of that run. Such a folder goes even when it is empty
@@ -102,8 +109,9 @@ void removeWhenOrphaned(int parentFd, const char* folderName, pid_t folderOwner)
         orphaned = orphaned && processGone(owner) && (folderOwner == 0 || owner == folderOwner);
         names.emplace_back(name);
     }
-    // An empty folder names no run unless its name does.
-    if (orphaned && (folderOwner > 0 || !names.empty())) {
+    // An empty folder names no run unless its name does; one of the earlier form
+    // is a run's only for the moment between making it and copying into it.
+    if (orphaned && (folderOwner > 0 || !names.empty() || unchangedSince(info, earlierFormEmptyAge))) {
         for (const auto& name : names) ::unlinkat(fd, name.c_str(), 0);
         ::unlinkat(parentFd, folderName, AT_REMOVEDIR);
     }

@@ -654,6 +654,9 @@ TEST_F(ChatReaderProgram, OnlyCopiesOfEndedRunsAreSwept) {
     const auto mixed = copyFolder("vesk-chatdb-mixed1", ended, {""});
     writeFile(mixed + "/notes.txt", "not a copy");
     const auto empty = copyFolder("vesk-chatdb-empty1", ended, {});
+    // An earlier-form folder left empty for hours is a killed run's.
+    const auto emptyLong = copyFolder("vesk-chatdb-empty2", ended, {});
+    fs::last_write_time(emptyLong, fs::file_time_type::clock::now() - std::chrono::hours(2));
     const auto otherName = copyFolder("vesk-chatdb-other", ended, {""});
     writeFile(tmpDir() + "/vesk-chatdb-Zz99Yy", "a file, not a folder");
     // Folders that name their run: a kill between making the folder and the copy leaves one empty.
