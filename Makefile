@@ -42,13 +42,12 @@ fuzz-build:
 
 # The unit and program tests again, built with ASan and UBSan (the window shim
 # as a shared library in its host stand-in among them), leak checks included: a
-# program that ends with _exit runs the check itself first. The suite sets aside what
-# the font, drawing and video libraries allocate (tests/lsan-suite.supp: it keeps the
-# quick unwinding, which sees only a library's name); the leak tests run their
-# programs with stacks unwound in full and only the libraries' own caches set aside,
-# by the functions that allocate them (tests/lsan-libraries.supp); the fuzz runs use
-# tests/lsan-fuzz.supp. An instrumented compile takes up to half a gigabyte (line
-# tables only, -O1), so the jobs are as many as the free memory holds, with room.
+# program that ends with _exit runs the check itself first. Only the caches the font,
+# drawing and video libraries keep until exit are set aside, by the functions that
+# allocate them, so every stack is unwound in full (tests/lsan-libraries.supp says
+# why); the fuzz runs use tests/lsan-fuzz.supp. An instrumented compile takes up to
+# half a gigabyte (line tables only, -O1), so the jobs are as many as the free memory
+# holds, with room.
 SANITIZE_JOBS := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 700000)}' /proc/meminfo); [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( m < n ? m : n )))
 
 sanitize-build:

@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/LeakCheckOptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
@@ -23,8 +24,21 @@ namespace {
 
 using vesk::test::HostileSvg;
 
+// A run cut short by the file mode's 20 seconds of real time: sound, but it shows
+// less than the picture holds, which a machine busy with other work can cause.
+bool cutByTheBudget(const ReaderAnswer& run) {
+    constexpr long long budgetMs = 20000;
+    return run.answer.value("truncated", false) && run.answer.value("ms", 0LL) >= budgetMs;
+}
+
+// One run, tried again (three runs in all) while the budget cuts it short, so that
+// only a run that is cut on every try is judged as cut.
 ReaderAnswer runScreenOcr(const std::vector<std::string>& args) {
-    ReaderAnswer run = runReader("screen-ocr", args);
+    ReaderAnswer run;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run = runReader("screen-ocr", args, quickLeakStacks());
+        if (!cutByTheBudget(run)) break;
+    }
     EXPECT_EQ(run.lineCount, 1u) << "exactly one answer line";
     return run;
 }
