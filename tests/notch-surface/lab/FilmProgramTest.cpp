@@ -23,8 +23,9 @@ using vesk::test::readFile;
 using vesk::test::TempDir;
 using vesk::test::writeFile;
 
-// A run is slow on a loaded machine; it is waited for, never timed.
-constexpr double runSeconds = 300;
+// A run is slow on a loaded machine (every film under the sanitizer, beside other
+// work, takes over ten minutes); it is waited for, never timed.
+constexpr double runSeconds = 1500;
 
 struct Finished {
     std::vector<Json> lines;
@@ -253,41 +254,40 @@ const std::set<std::pair<std::string, std::string>> expectedBreaks = {
     {"cmp-panel-live-companion", "alphaStays1"},
 };
 
-TEST(FilmProgram, AllFilmsInBothDesignsAndTheCompanionFilms) {
-    struct Case {
-        std::string request;
-        std::size_t films;
-        std::size_t companion;
-    };
-    for (const Case& c : {Case{"all", 67, 9}, Case{"companion", 9, 9}}) {
-        TempDir dir;
-        const std::string out = dir / "shots";
-        Finished done = runFilms(out, {"--film", c.request});
-        EXPECT_EQ(done.status, 0) << c.request;
-        std::size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) files += entry.is_regular_file() ? 1 : 0;
-        EXPECT_EQ(files, 2 * c.films + 1) << c.request;
-        EXPECT_EQ(done.errors, "") << c.request;
-        const auto lines = filmLines(done);
-        ASSERT_EQ(lines.size(), c.films) << c.request;
-        const Json index = Json::parse(readFile(out + "/film/_index.json"));
-        ASSERT_EQ(index["films"].size(), c.films) << c.request;
-        std::size_t companion = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            companion += lines[i]["film"].get<std::string>().ends_with("-companion") ? 1 : 0;
-            expectFilmAgrees(lines[i], index["films"][i], out + "/film");
-        }
-        EXPECT_EQ(companion, c.companion) << c.request;
-        // Every law of every film holds, but for the breaks the films are meant to show.
-        for (const auto& summary : index["films"]) {
-            const std::string stem = summary["film"].get<std::string>();
-            for (const auto& [law, holds] : summary["law"].items()) {
-                const bool meant = expectedBreaks.count({stem, law}) != 0;
-                EXPECT_EQ(holds.get<bool>(), !meant) << stem << " " << law;
-            }
+// A request of `films` films, `companion` of them the companion's, recorded whole:
+// each film's line agrees with the index, and every law holds but for the breaks
+// the films are meant to show.
+void expectRecorded(const std::string& request, std::size_t films, std::size_t companionFilms) {
+    TempDir dir;
+    const std::string out = dir / "shots";
+    Finished done = runFilms(out, {"--film", request});
+    EXPECT_EQ(done.status, 0);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out + "/film")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2 * films + 1);
+    EXPECT_EQ(done.errors, "");
+    const auto lines = filmLines(done);
+    ASSERT_EQ(lines.size(), films);
+    const Json index = Json::parse(readFile(out + "/film/_index.json"));
+    ASSERT_EQ(index["films"].size(), films);
+    std::size_t companion = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        companion += lines[i]["film"].get<std::string>().ends_with("-companion") ? 1 : 0;
+        expectFilmAgrees(lines[i], index["films"][i], out + "/film");
+    }
+    EXPECT_EQ(companion, companionFilms);
+    for (const auto& summary : index["films"]) {
+        const std::string stem = summary["film"].get<std::string>();
+        for (const auto& [law, holds] : summary["law"].items()) {
+            const bool meant = expectedBreaks.count({stem, law}) != 0;
+            EXPECT_EQ(holds.get<bool>(), !meant) << stem << " " << law;
         }
     }
 }
+
+TEST(FilmProgram, AllFilmsInBothDesigns) { expectRecorded("all", 67, 9); }
+
+TEST(FilmProgram, TheCompanionFilms) { expectRecorded("companion", 9, 9); }
 
 TEST(FilmProgram, LegalFilmsOfManyFramesAndLongNamesRecordWithTheirIndex) {
     TempDir dir;

@@ -35,8 +35,9 @@ using vesk::test::readFile;
 using vesk::test::TempDir;
 using vesk::test::writeFile;
 
-// A run is slow on a loaded machine; it is waited for, never timed.
-constexpr double runSeconds = 300;
+// A run is slow on a loaded machine (every film under the sanitizer, beside other
+// work, takes over ten minutes); it is waited for, never timed.
+constexpr double runSeconds = 1500;
 
 const std::vector<std::string> firstPictures = {
     "A1-dormant.png",

@@ -62,11 +62,12 @@ protected:
         }
         return out;
     }
-    // The program still answers: a new state settles at a height.
+    // The program still answers: a new state settles at a height. A busy machine
+    // can hold the answer back for a long while; only silence for minutes fails.
     void stillAnswers() {
         view("error", {{"message", "Still here"}}, "t-last");
         bool settled = false;
-        while (auto line = child.readLine(20)) {
+        while (auto line = child.readLine(180)) {
             auto object = Json::parse(*line);
             EXPECT_NE(object.value("t", ""), "log") << *line;
             if (object.value("t", "") == "heightSettled") {
