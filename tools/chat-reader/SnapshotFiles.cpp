@@ -85,7 +85,7 @@ pid_t ownerOfFolder(std::string_view name) {
 // run's: far longer than a run takes to copy into the folder it made.
 constexpr std::time_t earlierFormEmptyAge = 60 * 60;
 
-bool unchangedSince(const struct stat& info, std::time_t age) { return info.st_mtime + age < std::time(nullptr); }
+bool unchangedFor(const struct stat& info, std::time_t age) { return info.st_mtime + age < std::time(nullptr); }
 
 // Empties and removes one copy folder when the run that made it is gone: every
 // entry in it is a copy file of a process that is gone and, when the folder's
@@ -111,7 +111,7 @@ void removeWhenOrphaned(int parentFd, const char* folderName, pid_t folderOwner)
     }
     // An empty folder names no run unless its name does; one of the earlier form
     // is a run's only for the moment between making it and copying into it.
-    if (orphaned && (folderOwner > 0 || !names.empty() || unchangedSince(info, earlierFormEmptyAge))) {
+    if (orphaned && (folderOwner > 0 || !names.empty() || unchangedFor(info, earlierFormEmptyAge))) {
         for (const auto& name : names) ::unlinkat(fd, name.c_str(), 0);
         ::unlinkat(parentFd, folderName, AT_REMOVEDIR);
     }

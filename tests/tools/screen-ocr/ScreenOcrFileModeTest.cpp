@@ -191,7 +191,7 @@ TEST_F(ScreenOcrFileMode, PicturesClaimingTooManyPixelsAreRefusedByTheirHeader) 
         ChildProcess child(programPath("screen-ocr"), {"--file", dir / name});
         child.closeStdin();
         EXPECT_EQ(child.readAllLines(120), std::vector<std::string>{failureLine("decode_failed")}) << name;
-        EXPECT_EQ(child.wait(120), 0) << name << "\n" << child.stderrText();
+        EXPECT_EQ(child.wait(120), 0) << name;
         // Decoding what the header claims would take gigabytes. A child's peak counts
         // this process's memory too, until it starts the program.
         EXPECT_LT(child.peakMemoryKb().value_or(0), ownPeakKb() + 300 * 1024) << name;
