@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hands {
 
@@ -21,25 +22,26 @@ bool inside(const Point& p, const Rect& r) { return p.x >= r.x && p.x < r.x + r.
 
 } // namespace
 
-std::int32_t Reads::send(Element element, const std::function<std::int32_t()>& message) const {
-    if (!slices) return message();
+std::int32_t Reads::send(Element element, const std::function<std::int32_t(platform::desktop::Accessibility&)>& message) const {
+    if (!slices) {
+        auto ax = desktop.accessibility();
+        return message(ax);
+    }
     // Never below a microsecond: a time-out of 0 would restore the system's long default.
     constexpr double shortest = 1e-6;
-    auto ax = desktop.accessibility();
-    for (double left = std::max(slices->total, shortest);;) {
-        double slice = std::min(left, readSlice);
-        ax.setMessagingTimeout(element, static_cast<float>(slice));
-        std::int32_t result = message();
-        left -= slice;
-        if (result != platform::desktop::AXError::cannotComplete || left < shortest) return result;
-        slices->cancellation.check(slices->generation);
-    }
+    const ReadSlices& cut = *slices;
+    platform::desktop::Accessibility ax(desktop, {readSlice, [&cut] { return cut.cancellation.current() == cut.generation; }});
+    double timeout = std::clamp(cut.total, shortest, static_cast<double>(std::numeric_limits<float>::max()));
+    ax.setMessagingTimeout(element, static_cast<float>(timeout));
+    std::int32_t result = message(ax);
+    if (result == platform::desktop::AXError::cannotComplete) cut.cancellation.check(cut.generation);
+    return result;
 }
 
 std::optional<AXValue> attribute(Reads reads, Element element, const std::string& name) {
     platform::desktop::AXRead read;
-    reads.send(element, [&] {
-        read = reads.desktop.accessibility().copyAttribute(element, name);
+    reads.send(element, [&](platform::desktop::Accessibility& ax) {
+        read = ax.copyAttribute(element, name);
         return read.result;
     });
     if (read.result != platform::desktop::AXError::success) return std::nullopt;
@@ -48,8 +50,8 @@ std::optional<AXValue> attribute(Reads reads, Element element, const std::string
 
 std::vector<std::string> axActionNames(Reads reads, Element element) {
     std::vector<std::string> names;
-    std::int32_t result = reads.send(element, [&] {
-        auto [code, found] = reads.desktop.accessibility().actionNames(element);
+    std::int32_t result = reads.send(element, [&](platform::desktop::Accessibility& ax) {
+        auto [code, found] = ax.actionNames(element);
         names = std::move(found);
         return code;
     });

@@ -21,8 +21,8 @@ using platform::desktop::AXValue;
 using platform::desktop::Element;
 
 // A long wait on another application, cut into slices so that a cancel is seen
-// between them: each message waits at most `readSlice`, and is sent again after a
-// time-out until `total` seconds have been waited in all.
+// between them: each message is sent once with `total` seconds as its time-out, and
+// its answer is awaited in slices of at most `readSlice`.
 struct ReadSlices {
     const Cancellation& cancellation;
     std::int64_t generation;
@@ -38,9 +38,10 @@ struct Reads {
     Reads(platform::desktop::Desktop& desktop) : desktop(desktop) {}
     Reads(platform::desktop::Desktop& desktop, const ReadSlices& slices) : desktop(desktop), slices(&slices) {}
 
-    // Sends one message to `element`: `message` sends it and answers its result code.
-    // Sliced, it fails with "cancelled" once the generation has moved on between slices.
-    std::int32_t send(Element element, const std::function<std::int32_t()>& message) const;
+    // Sends one message to `element`: `message` sends it through the interface it is
+    // given and answers its result code. Sliced, it fails with "cancelled" when the
+    // generation moved on while the answer was awaited.
+    std::int32_t send(Element element, const std::function<std::int32_t(platform::desktop::Accessibility&)>& message) const;
 
     platform::desktop::Desktop& desktop;
     const ReadSlices* slices = nullptr;

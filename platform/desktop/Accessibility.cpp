@@ -37,18 +37,45 @@ Reach reach(const DesktopModel& model, Element element) {
     return {AXError::success, node->latency.value_or(app->latency), node->silent || app->silent};
 }
 
-// Waits as long as the element takes to answer. Gives the failure when the message
-// does not get through; none when its body may run.
-// The time-out is that of `timeoutOf`, the element the message was sent to.
-std::optional<std::int32_t> deliver(Desktop& desktop, Element element, std::optional<Element> timeoutOf = std::nullopt) {
-    Reach r = desktop.read([&](const DesktopModel& model) { return reach(model, element); });
+// Counts a message that got through to its application.
+void received(DesktopModel& model, Element element) {
+    if (element.isSystemWide()) return;
+    if (AppRecord* app = model.app(element.pid)) ++app->messagesReceived;
+}
+
+// Passes `seconds` on the desktop's time, in the slices `wait` asks for. False when
+// the caller gave up before the end.
+bool waitFor(const Desktop& desktop, double seconds, const std::optional<AnswerWait>& wait) {
+    if (!wait || !(wait->slice > 0)) {
+        desktop.time().wait(seconds);
+        return true;
+    }
+    // What rounding leaves of a wait cut into equal slices is no slice of its own.
+    constexpr double rest = 1e-9;
+    for (double left = seconds; left > rest;) {
+        double slice = std::min(left, wait->slice);
+        desktop.time().wait(slice);
+        left -= slice;
+        if (left > rest && wait->keepWaiting && !wait->keepWaiting()) return false;
+    }
+    return true;
+}
+
+// Sends the message once and waits as long as the element takes to answer. Gives the
+// failure when the message does not get through or the answer does not come in time;
+// none when its body may run. The time-out is that of `timeoutOf`, the element the
+// message was sent to.
+std::optional<std::int32_t> deliver(Desktop& desktop, Element element, const std::optional<AnswerWait>& wait,
+                                    std::optional<Element> timeoutOf = std::nullopt) {
+    Reach r = desktop.note([&](DesktopModel& model) {
+        Reach found = reach(model, element);
+        if (found.result == AXError::success) received(model, element);
+        return found;
+    });
     if (r.result != AXError::success) return r.result;
     double timeout = desktop.messagingTimeout(timeoutOf.value_or(element));
-    if (r.silent || r.latency > timeout) {
-        desktop.time().wait(timeout);
-        return AXError::cannotComplete;
-    }
-    desktop.time().wait(r.latency);
+    bool answers = !r.silent && r.latency <= timeout;
+    if (!waitFor(desktop, answers ? r.latency : timeout, wait) || !answers) return AXError::cannotComplete;
     return std::nullopt;
 }
 
@@ -499,7 +526,7 @@ AXRead Accessibility::copyAttribute(Element element, std::string_view attribute)
     // An element that answers at once is read under one lock: no time passes, so its
     // time-out cannot matter. Walks of large windows read thousands of them.
     double now = desktop_.time().uptime();
-    auto immediate = desktop_.read([&](const DesktopModel& model) -> std::optional<AXRead> {
+    auto atOnce = [&](const DesktopModel& model) -> std::optional<AXRead> {
         if (!model.permissions.accessibility) return std::nullopt;
         if (element.isSystemWide()) return readSystemWide(model, attribute);
         const AppRecord* app = liveApp(model, element.pid);
@@ -512,15 +539,20 @@ AXRead Accessibility::copyAttribute(Element element, std::string_view attribute)
         if (!node || node->gone || node->pid != element.pid || node->silent || node->latency.value_or(app->latency) > 0)
             return std::nullopt;
         return readNode(model, *node, attribute, now);
+    };
+    auto immediate = desktop_.note([&](DesktopModel& model) {
+        auto answered = atOnce(model);
+        if (answered) received(model, element);
+        return answered;
     });
     if (immediate) return std::move(*immediate);
-    if (auto failed = deliver(desktop_, element)) return {*failed};
+    if (auto failed = deliver(desktop_, element, wait_)) return {*failed};
     now = desktop_.time().uptime();
     return desktop_.read([&](const DesktopModel& model) { return readLocked(model, element, attribute, now); });
 }
 
 std::pair<std::int32_t, std::vector<std::string>> Accessibility::attributeNames(Element element) {
-    if (auto failed = deliver(desktop_, element)) return {*failed, {}};
+    if (auto failed = deliver(desktop_, element, wait_)) return {*failed, {}};
     return desktop_.read([&](const DesktopModel& model) -> std::pair<std::int32_t, std::vector<std::string>> {
         if (element.isSystemWide()) return {AXError::success, {"AXRole", "AXFocusedApplication", "AXFocusedUIElement"}};
         if (element.isApplication())
@@ -540,7 +572,7 @@ std::pair<std::int32_t, std::vector<std::string>> Accessibility::attributeNames(
 }
 
 std::pair<std::int32_t, std::vector<std::string>> Accessibility::actionNames(Element element) {
-    if (auto failed = deliver(desktop_, element)) return {*failed, {}};
+    if (auto failed = deliver(desktop_, element, wait_)) return {*failed, {}};
     return desktop_.read([&](const DesktopModel& model) -> std::pair<std::int32_t, std::vector<std::string>> {
         if (element.isSystemWide() || element.isApplication()) return {AXError::success, {}};
         const ElementNode* node = liveNode(model, element);
@@ -550,7 +582,7 @@ std::pair<std::int32_t, std::vector<std::string>> Accessibility::actionNames(Ele
 }
 
 std::int32_t Accessibility::setAttribute(Element element, std::string_view attribute, const AXValue& value) {
-    auto failed = deliver(desktop_, element);
+    auto failed = deliver(desktop_, element, wait_);
     if (failed && !(*failed == AXError::cannotComplete && happensLate(desktop_, element))) return *failed;
     return desktop_.change([&](DesktopModel& model) {
         std::int32_t result = AXError::attributeUnsupported;
@@ -568,7 +600,7 @@ std::int32_t Accessibility::setAttribute(Element element, std::string_view attri
 }
 
 std::int32_t Accessibility::performAction(Element element, std::string_view action) {
-    auto failed = deliver(desktop_, element);
+    auto failed = deliver(desktop_, element, wait_);
     if (failed && !(*failed == AXError::cannotComplete && happensLate(desktop_, element))) return *failed;
     double now = desktop_.time().uptime();
     return desktop_.change([&](DesktopModel& model) {
@@ -584,13 +616,14 @@ std::int32_t Accessibility::performAction(Element element, std::string_view acti
 }
 
 std::pair<std::int32_t, std::optional<Element>> Accessibility::elementAtPosition(Element root, Point point) {
-    if (auto failed = deliver(desktop_, root)) return {*failed, std::nullopt};
+    if (auto failed = deliver(desktop_, root, wait_)) return {*failed, std::nullopt};
     if (root.isSystemWide()) {
         // The system-wide element asks the application under the point, which may be slow to answer.
         auto owner =
             desktop_.read([&](const DesktopModel& model) { return hitLocked(model, root, point, desktop_.time().uptime()); });
         if (owner.second)
-            if (auto failed = deliver(desktop_, Element::application(owner.second->pid), root)) return {*failed, std::nullopt};
+            if (auto failed = deliver(desktop_, Element::application(owner.second->pid), wait_, root))
+                return {*failed, std::nullopt};
     }
     double now = desktop_.time().uptime();
     return desktop_.read([&](const DesktopModel& model) { return hitLocked(model, root, point, now); });

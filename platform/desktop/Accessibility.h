@@ -6,6 +6,7 @@
 #include "platform/desktop/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,25 @@ struct AXRead {
     std::optional<AXValue> value;
 };
 
+// How a caller waits for the answer to a message it sent once: in slices of at most
+// `slice` seconds, asking `keepWaiting` after each slice that leaves more to wait. A
+// wait given up early fails as a time-out does; the message itself is not taken back.
+struct AnswerWait {
+    double slice = 0;
+    std::function<bool()> keepWaiting;
+};
+
 // The accessibility interface of the simulated desktop: messages to the elements of
 // other applications, each bounded by the element's messaging time-out. A message to
 // an element that answers later than its time-out waits the time-out and fails with
 // cannot-complete; an element that was removed answers invalid-element; a process
-// that is not trusted gets api-disabled for every message.
+// that is not trusted gets api-disabled for every message. Every message that reaches
+// a running application is counted in its `messagesReceived`.
 class Accessibility {
 public:
     explicit Accessibility(Desktop& desktop) : desktop_(desktop) {}
+    // Waits for every answer as `wait` says, up to the element's own time-out.
+    Accessibility(Desktop& desktop, AnswerWait wait) : desktop_(desktop), wait_(std::move(wait)) {}
 
     bool isProcessTrusted() const;
     // Asks the person (the description's answer decides) and answers the trust after.
@@ -50,6 +62,7 @@ public:
 
 private:
     Desktop& desktop_;
+    std::optional<AnswerWait> wait_;
 };
 
 } // namespace platform::desktop

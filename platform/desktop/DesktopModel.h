@@ -163,6 +163,8 @@ struct AppRecord {
     std::map<std::string, std::int32_t> readResults;
     double latency = 0;
     bool silent = false;
+    // Accessibility messages that reached it, answered or not; not written back.
+    std::uint64_t messagesReceived = 0;
     // Its windows show no children until a program sets AXEnhancedUserInterface on it,
     // as browsers that build their accessibility tree only when asked.
     bool treeNeedsWake = false;

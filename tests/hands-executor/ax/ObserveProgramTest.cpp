@@ -269,3 +269,26 @@ TEST(ObserveProgram, ACancelOrTheEndOfInputEndsAnObservationOfAHungApplication) 
     EXPECT_EQ(Json::parse(*line)["error"], cancelled);
     EXPECT_EQ(child.wait(60), 0);
 }
+
+// An application that answers each message in 0.3 s, longer than a slice of the wait,
+// is read within the budget: here its own element is slow and its window's answer at
+// once, so the walk takes two slow answers.
+TEST(ObserveProgram, AnApplicationSlowerThanASliceIsRead) {
+    TempDir dir;
+    std::function<void(Json&)> quick = [&](Json& element) {
+        element["latency"] = 0;
+        if (element.contains("children"))
+            for (Json& child : element["children"]) quick(child);
+    };
+    Executor executor(desktopFile(dir, [&](Json& d) {
+        d["apps"][0]["latency"] = 0.3;
+        quick(d["apps"][0]["windows"][0]["element"]);
+    }));
+    Json reply = executor.observe(R"({"timeBudgetMs":5000})");
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_EQ(reply["result"]["accessibility"], "available");
+    EXPECT_EQ(reply["result"]["truncated"], false);
+    std::vector<std::string> labels;
+    for (const Json& element : reply["result"]["elements"]) labels.push_back(element["label"]);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Sign in", "OK", "User", "Password · required"}));
+}

@@ -1,5 +1,6 @@
 #include "hands-executor/ax/Observe.h"
 
+#include "hands-executor/ax/ElementAttributes.h"
 #include "hands-executor/protocol/Failure.h"
 #include "hands-executor/ax/ScreenshotCapture.h"
 #include "platform/core/Base64.h"
@@ -175,6 +176,59 @@ TEST(Observe, SlicedReadsStillWaitTheWholeBudget) {
     EXPECT_EQ(result["accessibility"], "no_focused_window");
     EXPECT_NEAR(fixture.clock.uptime() - start, 2.0, 1e-6);
     EXPECT_EQ(waits, 10) << "five slices of 0.2 s for each read";
+}
+
+std::uint64_t messagesTo(const GuardFixture& fixture, std::int32_t pid) {
+    return fixture.desktop->read([&](const platform::desktop::DesktopModel& model) { return model.app(pid)->messagesReceived; });
+}
+
+// An application slower than a slice is read whole within a budget that holds all its
+// answers: each read is one message, sent once and answered after the application's
+// latency, so the same walk sends as many messages as it does at no latency at all.
+TEST(Observe, ASlowApplicationIsReadWholeWithOneMessageAReadInEachCase) {
+    std::uint64_t atOnce = 0;
+    for (double latency : {0.0, 0.3, 0.05, 1.5}) {
+        Json description = windowWith(buttons(3, latency));
+        description["apps"][3]["latency"] = latency;
+        GuardFixture fixture(description);
+        KeptObservation kept;
+        double start = fixture.clock.uptime();
+        Json result = observe(Json{{"timeBudgetMs", 120000}}, fixture.cancellation.current(), *fixture.guard, kept);
+        EXPECT_EQ(result["accessibility"], "available") << latency;
+        EXPECT_FALSE(result["truncated"]) << latency;
+        EXPECT_EQ(result["elements"].size(), 3u) << latency;
+        std::uint64_t messages = messagesTo(fixture, 40);
+        if (latency == 0) atOnce = messages;
+        EXPECT_EQ(messages, atOnce) << latency << ": a read sent again shows as a message more";
+        EXPECT_NEAR(fixture.clock.uptime() - start, latency * static_cast<double>(messages), 1e-6) << latency;
+    }
+    EXPECT_GT(atOnce, 20u);
+}
+
+// A cancel while an answer is awaited ends the wait at the next slice, however long the
+// answer would take; the message that was waited on was sent once.
+TEST(Observe, ACancelWhileASlowAnswerIsAwaitedEndsTheWaitAtTheNextSlice) {
+    struct Case {
+        double latency, cancelAfter;
+    };
+    for (auto [latency, cancelAfter] : std::vector<Case>{{0.3, 0.05}, {0.3, 0.2}, {5, 0.05}, {5, 1.1}, {50, 0.2}, {50, 31.7}}) {
+        Json description = vesk::test::guardDesktop();
+        description["apps"][3]["latency"] = latency;
+        GuardFixture fixture(description);
+        std::int64_t generation = fixture.cancellation.current();
+        double cancelAt = fixture.clock.uptime() + cancelAfter;
+        fixture.onWait = [&] {
+            if (fixture.clock.uptime() >= cancelAt && fixture.cancellation.current() == generation) fixture.cancellation.cancel();
+        };
+        KeptObservation kept;
+        EXPECT_EQ(failureCode([&] {
+                      observe(Json{{"timeBudgetMs", 60000}}, generation, *fixture.guard, kept);
+                  }),
+                  "cancelled: Computer action cancelled")
+            << latency << " " << cancelAfter;
+        EXPECT_LE(fixture.clock.uptime() - cancelAt, hands::readSlice + 1e-9) << latency << " " << cancelAfter;
+        EXPECT_EQ(messagesTo(fixture, 40), 1u) << latency << " " << cancelAfter;
+    }
 }
 
 TEST(Observe, ScreenshotSizesKeepTheLongerSideWithinTheCap) {

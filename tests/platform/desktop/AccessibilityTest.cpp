@@ -71,6 +71,45 @@ TEST(Accessibility, ATimedOutPressHappensLateOnASlowElementAndNeverOnAHungOne) {
     EXPECT_EQ(model.effects[0].result, AXError::cannotComplete);
 }
 
+// A sliced wait sends each message once and asks between slices whether to go on; a
+// wait given up fails as a time-out does, and a press on a slow element still lands
+// once, as after a time-out.
+TEST(Accessibility, ASlicedWaitSendsOnceAndMayBeGivenUp) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(R"({"permissions": {"accessibility": true},
+      "apps": [{"pid": 3, "windows": [{"number": 1, "bounds": {"x": 0, "y": 0, "width": 100, "height": 100},
+        "element": {"children": [
+          {"id": "slow", "role": "AXCheckBox", "value": 0, "actions": ["AXPress"], "latency": 0.9}]}}]}]})",
+                                           clock);
+    Element box = named(*desktop, 3, "slow");
+    int asked = 0;
+    bool goOn = true;
+    Accessibility ax(*desktop, {0.2, [&] {
+                                    ++asked;
+                                    return goOn;
+                                }});
+    ax.setMessagingTimeout(box, 5.0f);
+    auto messages = [&] { return desktop->read([](const DesktopModel& m) { return m.app(3)->messagesReceived; }); };
+
+    double start = clock.uptime();
+    EXPECT_EQ(ax.copyAttribute(box, "AXRole").result, AXError::success);
+    EXPECT_NEAR(clock.uptime() - start, 0.9, 1e-9);
+    EXPECT_EQ(asked, 4) << "asked after each slice but the last";
+    EXPECT_EQ(messages(), 1u);
+
+    goOn = false;
+    asked = 0;
+    start = clock.uptime();
+    EXPECT_EQ(ax.copyAttribute(box, "AXRole").result, AXError::cannotComplete);
+    EXPECT_NEAR(clock.uptime() - start, 0.2, 1e-9);
+    EXPECT_EQ(messages(), 2u);
+    EXPECT_EQ(ax.performAction(box, "AXPress"), AXError::cannotComplete);
+    EXPECT_EQ(messages(), 3u);
+    auto model = desktop->snapshot();
+    EXPECT_EQ(model.element(model.elementNamed(3, "slow"))->attributes.at("AXValue"), AXValue::number(1));
+    ASSERT_EQ(model.effects.size(), 1u);
+}
+
 TEST(Accessibility, ResultCodesOfReads) {
     platform::ManualClock clock;
     auto desktop = vesk::test::desktopFrom(kSlowApp, clock);
