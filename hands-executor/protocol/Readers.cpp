@@ -1,5 +1,6 @@
 #include "hands-executor/protocol/Readers.h"
 #include "hands-executor/protocol/PathText.h"
+#include "platform/desktop/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +96,14 @@ bool boolean(const Json* value, std::string_view name, bool fallback) {
 }
 
 Point point(const Json& object) {
-    double x = number(member(object, "x"), "x");
-    double y = number(member(object, "y"), "y");
+    // Within the bounds the desktop keeps, so a point posted is a point stored as given.
+    auto coordinate = [&](std::string_view key) {
+        double value = number(member(object, key), key);
+        if (std::fabs(value) > platform::desktop::maxCoordinate) throw invalid(named(key));
+        return value;
+    };
+    double x = coordinate("x");
+    double y = coordinate("y");
     return {x, y};
 }
 

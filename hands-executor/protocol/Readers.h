@@ -26,6 +26,7 @@ void fields(const platform::Json& object, const std::vector<std::string_view>& a
 double number(const platform::Json* value, std::string_view name);
 std::int64_t integer(const platform::Json* value, std::string_view name, double min, double max);
 bool boolean(const platform::Json* value, std::string_view name, bool fallback);
+// "x" and "y", finite and within a million points of the origin.
 Point point(const platform::Json& object);
 // An absolute path; "~" and "~/..." are expanded to the home folder, "~user" is refused.
 std::string absolutePath(const platform::Json* value, std::string_view name);

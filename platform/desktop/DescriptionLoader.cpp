@@ -2,6 +2,7 @@
 
 #include "platform/core/NamedFile.h"
 #include "platform/desktop/AttributeKeys.h"
+#include "platform/desktop/Geometry.h"
 #include "platform/desktop/JsonLocations.h"
 #include "platform/core/JsonReader.h"
 
@@ -14,9 +15,6 @@
 namespace platform::desktop {
 
 namespace {
-
-// The largest coordinate or extent a rectangle or point may give, in points.
-constexpr double maxCoordinate = 1000000;
 
 struct Fault {
     std::string path;

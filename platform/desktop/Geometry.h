@@ -13,6 +13,11 @@ using platform::Point;
 using platform::Rect;
 using platform::Size;
 
+// The largest coordinate or extent the desktop keeps, in points: a description beyond
+// it is refused, and what programs post is kept within it, so that the state file the
+// desktop writes always loads again.
+inline constexpr double maxCoordinate = 1000000;
+
 inline Point bottomLeftFromTopLeft(Point point, double mainBottom) { return {point.x, mainBottom - point.y}; }
 inline Point topLeftFromBottomLeft(Point point, double mainBottom) { return {point.x, mainBottom - point.y}; }
 inline Rect bottomLeftFromTopLeft(const Rect& rect, double mainBottom) {

@@ -1,6 +1,7 @@
 // Black-box tests of the input actions of "act": the built program driven over its
 // pipes against a described desktop; the posted events are read from the state file.
 #include "platform/core/Json.h"
+#include "platform/desktop/DescriptionLoader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -123,6 +124,43 @@ TEST(ActProgram, BadActionsAreRefusedBeforeAnythingIsPosted) {
     Executor executor;
     for (const auto& c : cases) EXPECT_EQ(failure(executor.act(c.action)), c.expected) << c.action.dump();
     EXPECT_EQ(executor.events(), Json::array());
+}
+
+// Every point an action can post lies within a million points of the origin, where the
+// desktop keeps its pointer, so the state file written after it loads again.
+TEST(ActProgram, PointsFarOffEveryDisplayAreRefusedAndTheStateFileLoadsAgain) {
+    auto at = [](double x, double y) { return Json{{"x", x}, {"y", y}}; };
+    struct Case {
+        Json action;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    for (double far : {1e308, -1e308, 1000000.5, -1e7}) {
+        cases.push_back({{{"type", "click"}, {"x", far}, {"y", 20}}, "Invalid x"});
+        cases.push_back({{{"type", "move"}, {"x", 10}, {"y", far}}, "Invalid y"});
+        cases.push_back({{{"type", "drag"}, {"from", at(far, 1)}, {"to", at(2, 2)}, {"durationMs", 0}}, "Invalid x"});
+        cases.push_back({{{"type", "drag"}, {"from", at(1, 1)}, {"to", at(2, far)}, {"durationMs", 0}}, "Invalid y"});
+        cases.push_back({{{"type", "scroll"}, {"deltaX", 0}, {"deltaY", 1}, {"at", at(far, far)}}, "Invalid x"});
+    }
+    Executor executor;
+    for (const auto& c : cases)
+        EXPECT_EQ(failure(executor.act(c.action)), Json({"invalid_request", c.message})) << c.action.dump();
+    EXPECT_EQ(executor.events(), Json::array());
+
+    const std::vector<Json> edges = {
+        {{"type", "click"}, {"x", 1000000}, {"y", -1000000}},
+        {{"type", "drag"}, {"from", at(-1000000, 1000000)}, {"to", at(1000000, 1000000)}, {"durationMs", 0}},
+        {{"type", "move"}, {"x", -1000000}, {"y", -999999.5}},
+    };
+    for (const Json& action : edges) {
+        EXPECT_EQ(executor.act(action)["result"], posted(action["type"])) << action.dump();
+        auto loaded = platform::desktop::loadDescriptionFile(executor.state());
+        auto* error = std::get_if<platform::desktop::DescriptionError>(&loaded);
+        EXPECT_FALSE(error) << action.dump() << ": " << (error ? error->message() : "");
+    }
+    auto loaded = platform::desktop::loadDescriptionFile(executor.state());
+    ASSERT_TRUE(std::holds_alternative<platform::desktop::DesktopModel>(loaded));
+    EXPECT_EQ(std::get<platform::desktop::DesktopModel>(loaded).pointer.y, -999999.5);
 }
 
 TEST(ActProgram, ADoubleClickOverBareDesktopPostsTwoClicks) {

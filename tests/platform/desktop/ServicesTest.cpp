@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <limits>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -278,6 +279,27 @@ TEST(SyntheticInput, KeepsEveryEventInOrderAndMouseEventsMoveThePointer) {
     EXPECT_EQ(events[1].type, EventType::leftMouseDown);
     EXPECT_EQ(events[1].clickState, 1);
     EXPECT_EQ(events[2].text, "é");
+}
+
+// An event posted far off every display (the centre of a huge frame, say) leaves the
+// pointer and the log within the bounds the desktop keeps: the state file loads again.
+TEST(SyntheticInput, KeepsWhatItStoresWithinTheDesktopsBounds) {
+    vesk::test::TempDir dir;
+    platform::ManualClock clock;
+    Desktop desktop({}, DesktopTime::manual(clock), dir / "state.json");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        Point posted, kept;
+    };
+    for (auto [posted, kept] :
+         std::vector<Case>{{{1.5e6, -1e308}, {1e6, -1e6}}, {{nan, 3}, {0, 3}}, {{-1e6, 999999.5}, {-1e6, 999999.5}}}) {
+        desktop.input().post({EventType::leftMouseDragged, posted});
+        EXPECT_EQ(desktop.windowServer().pointer(), kept) << posted.x << " " << posted.y;
+        EXPECT_EQ(desktop.input().events().back().location, kept);
+        auto loaded = loadDescriptionFile(dir / "state.json");
+        auto* error = std::get_if<DescriptionError>(&loaded);
+        EXPECT_FALSE(error) << (error ? error->message() : "");
+    }
 }
 
 // However long a program runs, the input and effect logs hold their recent entries
