@@ -4,6 +4,7 @@
 #include "platform/desktop/AttributeKeys.h"
 #include "platform/desktop/Geometry.h"
 #include "platform/desktop/JsonLocations.h"
+#include "platform/desktop/ScriptedDates.h"
 #include "platform/core/JsonReader.h"
 
 #include <algorithm>
@@ -211,6 +212,20 @@ void checkWord(const std::string& word, const std::vector<std::string>& words, c
 
 void checkWord(const std::string& word, std::initializer_list<const char*> words, const std::string& path) {
     checkWord(word, std::vector<std::string>(words.begin(), words.end()), path);
+}
+
+// A date of the scriptable apps: text they can read back as a date, or empty for none
+// where none is allowed. A date they could not read would vanish from every answer.
+std::optional<std::string> optDate(const Obj& o, const char* key, bool emptyAllowed = true) {
+    auto text = o.optString(key);
+    if (!text || (text->empty() && emptyAllowed)) return text;
+    if (!isoSeconds(*text)) fail(join(o.path(), key), "expected a date such as \"2024-05-01T09:30:00Z\" or \"2024-05-01\"");
+    return text;
+}
+
+std::string requiredDate(const Obj& o, const char* key) {
+    if (!o.has(key)) fail(join(o.path(), key), "missing required key \"" + std::string(key) + "\"");
+    return *optDate(o, key, false);
 }
 
 // The element descriptions of one application, read in two passes: nodes first, then
@@ -652,8 +667,13 @@ void loadNotes(ScriptedApps& data, const Obj& top) {
     for (const auto& folder : data.noteFolders) folderIds.insert(folder.id);
     for (const auto& n : o.array("notes")) {
         Obj note(n.value, n.path, {"id", "name", "folder", "body", "plaintext", "created", "modified"});
-        Note record{note.requiredString("id"), note.requiredString("name"), note.requiredString("folder"), note.string("body"),
-                    note.string("plaintext"),  note.string("created"),      note.string("modified")};
+        Note record{note.requiredString("id"),
+                    note.requiredString("name"),
+                    note.requiredString("folder"),
+                    note.string("body"),
+                    note.string("plaintext"),
+                    optDate(note, "created").value_or(""),
+                    optDate(note, "modified").value_or("")};
         if (!folderIds.count(record.folderId)) fail(join(n.path, "folder"), "no folder has the id \"" + record.folderId + "\"");
         data.notes.push_back(record);
     }
@@ -677,9 +697,9 @@ void loadReminders(ScriptedApps& data, const Obj& top) {
         record.name = rem.requiredString("name");
         record.listId = rem.requiredString("list");
         record.completed = rem.boolean("completed", false);
-        record.dueDate = rem.optString("dueDate");
-        record.allDayDueDate = rem.optString("allDayDueDate");
-        record.remindMeDate = rem.optString("remindMeDate");
+        record.dueDate = optDate(rem, "dueDate");
+        record.allDayDueDate = optDate(rem, "allDayDueDate");
+        record.remindMeDate = optDate(rem, "remindMeDate");
         record.body = rem.string("body");
         if (!listIds.count(record.listId)) fail(join(r.path, "list"), "no list has the id \"" + record.listId + "\"");
         data.reminders.push_back(record);
@@ -700,9 +720,9 @@ void loadCalendar(ScriptedApps& data, const Obj& top) {
     for (const auto& e : o.array("events")) {
         Obj ev(e.value, e.path,
                {"uid", "summary", "calendar", "start", "end", "allDay", "location", "description", "recurrence"});
-        CalendarEvent record{ev.requiredString("uid"),   ev.string("summary"),     ev.requiredString("calendar"),
-                             ev.requiredString("start"), ev.requiredString("end"), ev.boolean("allDay", false),
-                             ev.string("location"),      ev.string("description"), ev.string("recurrence")};
+        CalendarEvent record{ev.requiredString("uid"),  ev.string("summary"),     ev.requiredString("calendar"),
+                             requiredDate(ev, "start"), requiredDate(ev, "end"),  ev.boolean("allDay", false),
+                             ev.string("location"),     ev.string("description"), ev.string("recurrence")};
         if (!calendarIds.count(record.calendarId))
             fail(join(e.path, "calendar"), "no calendar has the id \"" + record.calendarId + "\"");
         data.events.push_back(record);

@@ -314,3 +314,35 @@ TEST(ScriptRun, DatesAtTheEndsOfTheCalendarRoundTrip) {
         desk.finish();
     }
 }
+
+// A date the apps could not read back is refused when the description loads, with the
+// line that names where it stands, never kept as an item without its date.
+TEST(ScriptRun, ADateTheAppsCannotReadIsRefusedWhenTheDescriptionLoads) {
+    struct Case {
+        std::string section, list, key, text;
+    };
+    const std::vector<Case> cases = {
+        {"reminders", "reminders", "dueDate", "999-05-01T00:00:00Z"},
+        {"reminders", "reminders", "remindMeDate", "10000-01-01T00:00:00Z"},
+        {"reminders", "reminders", "allDayDueDate", "2024-13-01"},
+        {"notes", "notes", "created", "garbage"},
+        {"calendar", "events", "start", "10000-01-01T00:00:00Z"},
+        {"calendar", "events", "end", "2024-13-01T10:00:00Z"},
+        {"calendar", "events", "start", ""},
+    };
+    for (const auto& c : cases) {
+        ScriptDesk desk([&](Json& d) { d[c.section][c.list][0][c.key] = c.text; });
+        std::string listing = c.section == "notes" ? R"({"verb":"notes.find","query":"x"})"
+                              : c.section == "calendar"
+                                  ? R"({"verb":"calendar.list_events","from":"0001-01-01","to":"9999-12-31"})"
+                                  : R"({"verb":"reminders.list"})";
+        Json reply = desk.reply(listing);
+        EXPECT_EQ(reply["ok"], false) << c.key << " " << c.text << " " << reply.dump();
+        desk.child->closeStdin();
+        EXPECT_EQ(desk.child->wait(30), 0);
+        EXPECT_EQ(desk.child->stderrText(), "VESK_DESKTOP: " + (desk.dir / "desk.json") + ":1: " + c.section + "." + c.list +
+                                                "[0]." + c.key +
+                                                ": expected a date such as \"2024-05-01T09:30:00Z\" or \"2024-05-01\"\n")
+            << c.key << " " << c.text;
+    }
+}

@@ -158,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
             "ScaleBeyondTheBound",
             "{\"screens\": [{\"id\": 1, \"frame\": {\"x\": 0, \"y\": 0, \"width\": 9, \"height\": 9},\n  \"scale\": 1e308}]}", 2,
             "screens[0].scale: a scale must be above 0 and at most 16"},
+        // A date the apps cannot read back would leave its item without it, unsaid.
+        Malformed{"ReminderDateOfThreeDigits",
+                  "{\"reminders\": {\"lists\": [{\"id\": \"l\", \"name\": \"L\"}], \"reminders\": [\n"
+                  "  {\"id\": \"r\", \"name\": \"R\", \"list\": \"l\", \"dueDate\": \"999-05-01T00:00:00Z\"}]}}",
+                  2, "reminders.reminders[0].dueDate: expected a date such as \"2024-05-01T09:30:00Z\" or \"2024-05-01\""},
+        Malformed{"NoteDateOfGarbage",
+                  "{\"notes\": {\"folders\": [{\"id\": \"f\", \"name\": \"F\"}], \"notes\": [\n"
+                  "  {\"id\": \"n\", \"name\": \"N\", \"folder\": \"f\", \"modified\": \"garbage\"}]}}",
+                  2, "notes.notes[0].modified: expected a date"},
+        Malformed{"EventInTheThirteenthMonth",
+                  "{\"calendar\": {\"calendars\": [{\"id\": \"c\", \"name\": \"C\"}], \"events\": [\n"
+                  "  {\"uid\": \"e\", \"calendar\": \"c\", \"start\": \"2024-13-01\", \"end\": \"2024-05-01\"}]}}",
+                  2, "calendar.events[0].start: expected a date"},
+        Malformed{"EventOfAnUnsignedFiveDigitYear",
+                  "{\"calendar\": {\"calendars\": [{\"id\": \"c\", \"name\": \"C\"}], \"events\": [\n"
+                  "  {\"uid\": \"e\", \"calendar\": \"c\", \"start\": \"2024-05-01\", \"end\": \"10000-01-01T00:00:00Z\"}]}}",
+                  2, "calendar.events[0].end: expected a date"},
         Malformed{"NegativeOpenTime", "{\"installed\": [{\"bundleId\": \"a\", \"path\": \"/A.app\",\n  \"openMs\": -1}]}", 2,
                   "installed[0].openMs: expected milliseconds"}),
     [](const auto& info) { return std::string(info.param.name); });
