@@ -30,6 +30,8 @@ std::int32_t Reads::send(Element element, const std::function<std::int32_t(platf
     // Never below a microsecond: a time-out of 0 would restore the system's long default.
     constexpr double shortest = 1e-6;
     const ReadSlices& cut = *slices;
+    // Each message is a safe point too: a cancel never waits for the reads an element has left.
+    cut.cancellation.check(cut.generation);
     platform::desktop::Accessibility ax(desktop, {readSlice, [&cut] { return cut.cancellation.current() == cut.generation; }});
     double timeout = std::clamp(cut.total, shortest, static_cast<double>(std::numeric_limits<float>::max()));
     ax.setMessagingTimeout(element, static_cast<float>(timeout));

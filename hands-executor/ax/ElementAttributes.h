@@ -40,7 +40,7 @@ struct Reads {
 
     // Sends one message to `element`: `message` sends it through the interface it is
     // given and answers its result code. Sliced, it fails with "cancelled" when the
-    // generation moved on while the answer was awaited.
+    // generation moved on before the message or while its answer was awaited.
     std::int32_t send(Element element, const std::function<std::int32_t(platform::desktop::Accessibility&)>& message) const;
 
     platform::desktop::Desktop& desktop;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -206,12 +207,13 @@ TEST(Observe, ASlowApplicationIsReadWholeWithOneMessageAReadInEachCase) {
 }
 
 // A cancel while an answer is awaited ends the wait at the next slice, however long the
-// answer would take; the message that was waited on was sent once.
+// answer would take, and no message goes after it; each one before it was sent once.
 TEST(Observe, ACancelWhileASlowAnswerIsAwaitedEndsTheWaitAtTheNextSlice) {
     struct Case {
         double latency, cancelAfter;
     };
-    for (auto [latency, cancelAfter] : std::vector<Case>{{0.3, 0.05}, {0.3, 0.2}, {5, 0.05}, {5, 1.1}, {50, 0.2}, {50, 31.7}}) {
+    for (auto [latency, cancelAfter] :
+         std::vector<Case>{{0.3, 0.05}, {0.3, 0.2}, {5, 0.05}, {5, 1.1}, {50, 0.2}, {50, 31.7}, {0.15, 0.5}, {0.01, 0.123}}) {
         Json description = vesk::test::guardDesktop();
         description["apps"][3]["latency"] = latency;
         GuardFixture fixture(description);
@@ -227,7 +229,8 @@ TEST(Observe, ACancelWhileASlowAnswerIsAwaitedEndsTheWaitAtTheNextSlice) {
                   "cancelled: Computer action cancelled")
             << latency << " " << cancelAfter;
         EXPECT_LE(fixture.clock.uptime() - cancelAt, hands::readSlice + 1e-9) << latency << " " << cancelAfter;
-        EXPECT_EQ(messagesTo(fixture, 40), 1u) << latency << " " << cancelAfter;
+        EXPECT_EQ(messagesTo(fixture, 40), static_cast<std::uint64_t>(std::floor(cancelAfter / latency)) + 1)
+            << latency << " " << cancelAfter;
     }
 }
 
