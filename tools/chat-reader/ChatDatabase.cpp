@@ -18,8 +18,15 @@ bool refusedForPrivacy(const Database& db, int errorAtOpen) {
     return systemError == EPERM || systemError == EACCES;
 }
 
-// The tables the modes read, as SQL names.
-constexpr const char* readTables = "('chat', 'message', 'chat_message_join', 'handle', 'chat_handle_join')";
+// The columns the modes read, table by table, as SQL values in lower case.
+constexpr const char* readColumns =
+    "('chat', 'rowid'), ('chat', 'guid'), ('chat', 'chat_identifier'), ('chat', 'display_name'), ('chat', 'style'), "
+    "('message', 'rowid'), ('message', 'guid'), ('message', 'text'), ('message', 'attributedbody'), "
+    "('message', 'date'), ('message', 'date_edited'), ('message', 'date_retracted'), ('message', 'is_from_me'), "
+    "('message', 'service'), ('message', 'associated_message_type'), ('message', 'cache_has_attachments'), "
+    "('message', 'reply_to_guid'), ('message', 'handle_id'), ('chat_message_join', 'chat_id'), "
+    "('chat_message_join', 'message_id'), ('handle', 'rowid'), ('handle', 'id'), ('chat_handle_join', 'chat_id'), "
+    "('chat_handle_join', 'handle_id')";
 
 // The two texts of the first row `sql` gives, if any. `status` is SQLite's answer
 // to the look itself: SQLITE_OK when it could be made.
@@ -39,8 +46,8 @@ std::optional<std::pair<std::string, std::string>> firstRow(const Database& db, 
 // Why the file's schema is not one the modes may read, or nothing when it is (a
 // missing table fails the query that needs it). Refused are a schema beyond the
 // load's bounds; a view standing in for an expected table, which would run the
-// file's own query, whatever it asks; and a generated column in an expected
-// table, whose expression the file chooses and which runs for every row read.
+// file's own query, whatever it asks; and a generated column among those read,
+// whose expression the file chooses and which would run for every row read.
 // `status` is SQLite's answer to the looks themselves: SQLITE_OK when they could
 // be made.
 std::optional<std::string> unreadableSchema(Database& db, int& status) {
@@ -49,15 +56,17 @@ std::optional<std::string> unreadableSchema(Database& db, int& status) {
     if (!refusal.empty()) return refusal;
     if (status != SQLITE_OK) return std::nullopt;
 
-    const std::string standIns = std::string("SELECT name, type FROM sqlite_schema WHERE lower(name) IN ") + readTables +
-                                 " AND type <> 'table' ORDER BY name LIMIT 1";
+    const std::string standIns = std::string("SELECT name, type FROM sqlite_schema WHERE lower(name) IN "
+                                             "(SELECT column1 FROM (VALUES ") +
+                                 readColumns + ")) AND type <> 'table' ORDER BY name LIMIT 1";
     if (auto found = firstRow(db, standIns, status)) return '"' + found->first + "\" is a " + found->second + ", not a table";
     if (status != SQLITE_OK) return std::nullopt;
 
     // Hidden 2 and 3 are the virtual and the stored generated columns.
     const std::string generated = std::string("SELECT s.name, c.name FROM sqlite_schema s JOIN pragma_table_xinfo(s.name) c "
-                                              "WHERE s.type = 'table' AND lower(s.name) IN ") +
-                                  readTables + " AND c.hidden IN (2, 3) ORDER BY s.name, c.cid LIMIT 1";
+                                              "WHERE s.type = 'table' AND c.hidden IN (2, 3) "
+                                              "AND (lower(s.name), lower(c.name)) IN (VALUES ") +
+                                  readColumns + ") ORDER BY s.name, c.cid LIMIT 1";
     if (auto found = firstRow(db, generated, status))
         return '"' + found->second + "\" of \"" + found->first + "\" is a generated column";
     return std::nullopt;
