@@ -3,6 +3,7 @@
 #include "tools/chat-reader/SnapshotFiles.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace tools {
 
@@ -17,34 +18,66 @@ bool refusedForPrivacy(const Database& db, int errorAtOpen) {
     return systemError == EPERM || systemError == EACCES;
 }
 
-// Why the database's expected tables are not all real tables: a view standing in
-// for one would run the file's own query, whatever it asks. Nothing when every one
-// that is there is a table (a missing one fails the query that needs it).
-// `status` is SQLite's answer to the look itself: SQLITE_OK when it could be made.
-std::optional<std::string> standInForTable(const Database& db, int& status) {
-    auto objects = Statement::prepare(db, "SELECT name, type FROM sqlite_schema WHERE lower(name) IN "
-                                          "('chat', 'message', 'chat_message_join', 'handle', 'chat_handle_join') "
-                                          "AND type <> 'table' ORDER BY name LIMIT 1");
-    if (!objects) {
+// The columns the modes read, table by table, as SQL values in lower case.
+constexpr const char* readColumns =
+    "('chat', 'rowid'), ('chat', 'guid'), ('chat', 'chat_identifier'), ('chat', 'display_name'), ('chat', 'style'), "
+    "('message', 'rowid'), ('message', 'guid'), ('message', 'text'), ('message', 'attributedbody'), "
+    "('message', 'date'), ('message', 'date_edited'), ('message', 'date_retracted'), ('message', 'is_from_me'), "
+    "('message', 'service'), ('message', 'associated_message_type'), ('message', 'cache_has_attachments'), "
+    "('message', 'reply_to_guid'), ('message', 'handle_id'), ('chat_message_join', 'chat_id'), "
+    "('chat_message_join', 'message_id'), ('handle', 'rowid'), ('handle', 'id'), ('chat_handle_join', 'chat_id'), "
+    "('chat_handle_join', 'handle_id')";
+
+// The two texts of the first row `sql` gives, if any. `status` is SQLite's answer
+// to the look itself: SQLITE_OK when it could be made.
+std::optional<std::pair<std::string, std::string>> firstRow(const Database& db, const std::string& sql, int& status) {
+    auto rows = Statement::prepare(db, sql);
+    if (!rows) {
         status = sqlite3_errcode(db.get());
         if (status == SQLITE_OK) status = SQLITE_ERROR;
         return std::nullopt;
     }
-    const bool found = objects->step();
-    status = found || objects->lastStep() == SQLITE_DONE ? SQLITE_OK : objects->lastStep();
+    const bool found = rows->step();
+    status = found || rows->lastStep() == SQLITE_DONE ? SQLITE_OK : rows->lastStep();
     if (!found) return std::nullopt;
-    std::string reason(1, '"');
-    reason += objects->columnText(0).value_or("");
-    reason += "\" is a " + objects->columnText(1).value_or("") + ", not a table";
-    return reason;
+    return std::pair(rows->columnText(0).value_or(""), rows->columnText(1).value_or(""));
+}
+
+// Why the file's schema is not one the modes may read, or nothing when it is (a
+// missing table fails the query that needs it). Refused are a schema beyond the
+// load's bounds; a view standing in for an expected table, which would run the
+// file's own query, whatever it asks; and a generated column among those read,
+// whose expression the file chooses and which would run for every row read.
+// `status` is SQLite's answer to the looks themselves: SQLITE_OK when they could
+// be made.
+std::optional<std::string> unreadableSchema(Database& db, int& status) {
+    std::string refusal;
+    status = db.loadSchema(refusal);
+    if (!refusal.empty()) return refusal;
+    if (status != SQLITE_OK) return std::nullopt;
+
+    const std::string standIns = std::string("SELECT name, type FROM sqlite_schema WHERE lower(name) IN "
+                                             "(SELECT column1 FROM (VALUES ") +
+                                 readColumns + ")) AND type <> 'table' ORDER BY name LIMIT 1";
+    if (auto found = firstRow(db, standIns, status)) return '"' + found->first + "\" is a " + found->second + ", not a table";
+    if (status != SQLITE_OK) return std::nullopt;
+
+    // Hidden 2 and 3 are the virtual and the stored generated columns.
+    const std::string generated = std::string("SELECT s.name, c.name FROM sqlite_schema s JOIN pragma_table_xinfo(s.name) c "
+                                              "WHERE s.type = 'table' AND c.hidden IN (2, 3) "
+                                              "AND (lower(s.name), lower(c.name)) IN (VALUES ") +
+                                  readColumns + ") ORDER BY s.name, c.cid LIMIT 1";
+    if (auto found = firstRow(db, generated, status))
+        return '"' + found->second + "\" of \"" + found->first + "\" is a generated column";
+    return std::nullopt;
 }
 
 // Whether the open connection reads a database the modes can query: SQLite's
-// status, with `standIn` set when it is refused for a table that is not one.
-int probe(const Database& db, std::string& standIn) {
+// status, with `refusal` set when it is refused for its schema.
+int probe(Database& db, std::string& refusal) {
     int status = SQLITE_OK;
-    if (auto found = standInForTable(db, status)) {
-        standIn = *found;
+    if (auto found = unreadableSchema(db, status)) {
+        refusal = *found;
         return SQLITE_ERROR;
     }
     if (status != SQLITE_OK) return status;
@@ -81,14 +114,14 @@ DirectOpen openDirect(const std::string& dbPath) {
     errno = 0;
     int status = Database::open(readOnlyUri(dbPath), readOnlyFlags, result.db);
     const int errorAtOpen = errno;
-    std::string standIn;
-    if (status == SQLITE_OK) status = probe(result.db, standIn);
+    std::string refusal;
+    if (status == SQLITE_OK) status = probe(result.db, refusal);
     if (status == SQLITE_OK) {
         result.opened = true;
         return result;
     }
-    result.refusedForPrivacy = standIn.empty() && refusedForPrivacy(result.db, errorAtOpen);
-    result.errorMessage = standIn.empty() ? result.db.errorMessage() : standIn;
+    result.refusedForPrivacy = refusal.empty() && refusedForPrivacy(result.db, errorAtOpen);
+    result.errorMessage = refusal.empty() ? result.db.errorMessage() : refusal;
     result.db.close();
     return result;
 }
@@ -103,7 +136,7 @@ std::optional<Database> openSnapshot(const std::string& dbPath) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     int status = Database::open(*copyPath, flags, copy);
     if (status == SQLITE_OK && !copyAllPages(source, copy)) status = SQLITE_ERROR;
-    if (status == SQLITE_OK && standInForTable(copy, status)) status = SQLITE_ERROR;
+    if (status == SQLITE_OK && unreadableSchema(copy, status)) status = SQLITE_ERROR;
     if (status != SQLITE_OK) {
         copy.close();
         removeSnapshot();

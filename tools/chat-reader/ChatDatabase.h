@@ -13,7 +13,7 @@ std::string readOnlyUri(const std::string& path);
 
 // The outcome of opening the live database read-only.
 struct DirectOpen {
-    Database db; // open and answering queries when `opened`
+    Database db; // open, its schema read, and answering queries when `opened`
     bool opened = false;
     bool refusedForPrivacy = false; // the system refused access to the file
     std::string errorMessage;       // SQLite's message when neither of the above
@@ -22,7 +22,9 @@ struct DirectOpen {
 DirectOpen openDirect(const std::string& dbPath);
 
 // Copies the database with SQLite's online backup into a private snapshot file
-// and opens the copy; nullopt when that fails (nothing is left behind then).
+// and opens the copy; nullopt when that fails or the copy's schema is refused
+// (nothing is left behind then). Either connection holds one read of its file for
+// its life (Database::loadSchema).
 std::optional<Database> openSnapshot(const std::string& dbPath);
 
 } // namespace tools

@@ -46,24 +46,6 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return text;
 }
 
-// Holds one read transaction on the connection while it lives; without one, each
-// statement reads whatever the database holds when it starts.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(const Database& db) : db_(db) {
-        open_ = sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~ReadTransaction() {
-        if (open_) sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    const Database& db_;
-    bool open_ = false;
-};
-
 } // namespace
 
 std::optional<std::string_view> bodyText(const Statement& row, int textColumn, int bodyColumn) {
@@ -179,9 +161,6 @@ void ChatModes::readChat(const std::string& chatId, std::int64_t limitArg, std::
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     Statement ids = prepare(messageIdsSql);
     Statement columns = prepare(messageByIdSql);
-    // The pages of row ids and the rows they name are read from one snapshot, as a
-    // single statement would be.
-    ReadTransaction snapshot(db_);
 
     // Rows arrive newest first; reading stops at the first message beyond the limit.
     // The first page holds just enough rows; rows without text make it come up

@@ -16,7 +16,9 @@ namespace tools {
 // The two answers of the chat reader, read from an open Messages database: the
 // conversations with recent activity, and the latest messages of one of them.
 // Each ends with the "done" line; a statement that does not compile throws
-// ChatReaderFailure.
+// ChatReaderFailure. The database is one opened by openDirect or openSnapshot,
+// which reads one state of the file for its life: the pages of row ids that
+// read-chat reads and the rows they name agree, as one statement's would.
 class ChatModes {
 public:
     ChatModes(const Database& db, const ContactBook& contacts, Emit emit)

@@ -2,17 +2,46 @@
 
 #include "platform/core/Text.h"
 
+#include <string>
+
 namespace tools {
 
 namespace {
 
 // How many steps pass between two calls of the progress handler.
 constexpr int stepsPerCheck = 1000;
+// SQLite reads the schema with a statement of its own that takes seven steps an
+// entry; each entry's text is read before its row reaches the parser, and a
+// step is checked then.
+constexpr std::uint64_t schemaStepsPerEntry = 7;
+// The steps of that statement that start and end the read.
+constexpr std::uint64_t schemaReadSteps = 100;
+
+// The pages the connection's statements have fetched, from its cache or the
+// file, since the count was last reset (`reset` resets it again).
+std::uint64_t pagesFetched(sqlite3* handle, bool reset) {
+    std::uint64_t pages = 0;
+    for (int counter : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(handle, counter, &current, &highest, reset ? 1 : 0);
+        pages += static_cast<std::uint64_t>(current);
+    }
+    return pages;
+}
 
 extern "C" int stopWhenSpent(void* data) {
     auto* budget = static_cast<Database::StepBudget*>(data);
-    budget->used += stepsPerCheck;
-    return budget->used > budget->limit ? 1 : 0;
+    budget->used += budget->stepsPerCheck;
+    if (budget->used > budget->limit) return 1;
+    if (budget->maxPagesFetched == 0) return 0;
+    budget->pagesPassed = pagesFetched(budget->handle, false) > budget->maxPagesFetched;
+    return budget->pagesPassed ? 1 : 0;
+}
+
+void checkEvery(Database::StepBudget& budget, int steps) {
+    budget.stepsPerCheck = static_cast<std::uint64_t>(steps);
+    sqlite3_progress_handler(budget.handle, steps, stopWhenSpent, &budget);
 }
 
 void distrustSchema(sqlite3* handle) {
@@ -58,10 +87,48 @@ int Database::open(const std::string& name, int flags, Database& into) {
     if (handle) {
         // Before the first statement reads the schema.
         distrustSchema(handle);
+        sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, maxValueBytes);
+        sqlite3_limit(handle, SQLITE_LIMIT_SQL_LENGTH, maxStatementBytes);
         into.budget_ = std::make_unique<StepBudget>();
-        sqlite3_progress_handler(handle, stepsPerCheck, stopWhenSpent, into.budget_.get());
+        into.budget_->handle = handle;
+        checkEvery(*into.budget_, stepsPerCheck);
     }
     return result;
+}
+
+int Database::loadSchema(std::string& refusal) {
+    if (!handle_) return SQLITE_MISUSE;
+    // The schema version starts the read and reads the first page, which settles
+    // the page size, without reading the schema.
+    int status = sqlite3_exec(handle_, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr);
+    std::int64_t pageSize = 0;
+    if (status == SQLITE_OK) {
+        auto size = Statement::prepare(*this, "PRAGMA page_size");
+        if (size && size->step()) pageSize = size->columnInt(0);
+        if (pageSize <= 0) status = sqlite3_errcode(handle_) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(handle_);
+    }
+    if (status != SQLITE_OK) return status;
+
+    StepBudget& budget = *budget_;
+    const std::uint64_t statementLimit = budget.limit;
+    budget.limit = maxSchemaEntries * schemaStepsPerEntry + schemaReadSteps;
+    budget.maxPagesFetched = maxSchemaBytes / static_cast<std::uint64_t>(pageSize);
+    pagesFetched(handle_, true);
+    checkEvery(budget, 1);
+    // Naming a table makes SQLite read the schema.
+    const bool loaded = Statement::prepare(*this, "SELECT 1 FROM sqlite_schema").has_value();
+    if (!loaded && budget.pagesPassed) {
+        refusal = "the schema is larger than " + std::to_string(maxSchemaBytes) + " bytes";
+    } else if (!loaded && budget.used > budget.limit) {
+        refusal = "the schema holds more than " + std::to_string(maxSchemaEntries) + " entries";
+    }
+    budget.limit = statementLimit;
+    budget.maxPagesFetched = 0;
+    budget.pagesPassed = false;
+    checkEvery(budget, stepsPerCheck);
+    if (loaded) return SQLITE_OK;
+    status = sqlite3_errcode(handle_);
+    return status == SQLITE_OK ? SQLITE_ERROR : status;
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {

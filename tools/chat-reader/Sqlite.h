@@ -16,10 +16,23 @@ namespace tools {
 // largest real archive.
 inline constexpr std::uint64_t maxStatementSteps = 1'000'000'000;
 
+// The largest string or blob one value may hold, stored or computed; reading a
+// longer one is an error. Far beyond any message's text or archived body.
+inline constexpr int maxValueBytes = 16 * 1024 * 1024;
+// The longest statement compiled, our own or one of the schema's entries.
+inline constexpr int maxStatementBytes = 1024 * 1024;
+
+// The bounds of a file's schema. SQLite parses the whole schema when the first
+// statement names a table, inside that compile and outside any statement's
+// steps; a schema of a few hundred thousand entries takes minutes and gigabytes.
+// A real Messages schema has about a hundred entries in some tens of kilobytes.
+inline constexpr std::uint64_t maxSchemaEntries = 10'000;
+inline constexpr std::uint64_t maxSchemaBytes = 1024 * 1024;
+
 // One SQLite connection, closed when dropped. A connection opened here trusts
 // nothing in its file's schema: views, triggers and the functions a schema could
 // call are off, the file cannot be changed through it in ways that corrupt it, and
-// every statement is bounded by maxStatementSteps.
+// every statement is bounded by maxStatementSteps, every value by maxValueBytes.
 class Database {
 public:
     Database() = default;
@@ -39,15 +52,26 @@ public:
     // so that its error code and message can be read.
     static int open(const std::string& name, int flags, Database& into);
 
+    // Reads the file's schema within maxSchemaEntries and maxSchemaBytes, and holds
+    // a read transaction from then on: the connection sees that one state of the
+    // file for its life, so the schema is never read again outside the bounds.
+    // SQLite's status; when a bound was passed, `refusal` says which.
+    int loadSchema(std::string& refusal);
+
     // The step bound of each statement from now on (maxStatementSteps after open).
     void limitEachStatement(std::uint64_t steps);
     // A statement starts: its steps are counted from 0.
     void startStatement() const;
 
-    // What the step bound counts.
+    // What the step bound counts. While the schema loads, every step is counted
+    // and the pages fetched are bounded as well.
     struct StepBudget {
+        sqlite3* handle = nullptr;
         std::uint64_t limit = maxStatementSteps;
         std::uint64_t used = 0;
+        std::uint64_t stepsPerCheck = 0;
+        std::uint64_t maxPagesFetched = 0; // none when 0
+        bool pagesPassed = false;
     };
 
 private:

@@ -1,6 +1,7 @@
 #include "tests/tools/chat-reader/ChatDbFixture.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace vesk::test {
 
@@ -67,6 +68,18 @@ void ChatDbFixture::exec(const std::string& sql) {
         sqlite3_free(error);
         throw std::runtime_error("fixture SQL failed: " + message);
     }
+}
+
+void ChatDbFixture::addViews(int count, std::size_t statementBytes) {
+    // "CREATE VIEW v1234567 AS SELECT '" and the closing quote, around the padding.
+    constexpr std::size_t frame = 33;
+    if (statementBytes < 40 || count > 8'000'000) throw std::runtime_error("fixture views out of range");
+    exec("PRAGMA writable_schema=ON");
+    exec("WITH RECURSIVE r(x) AS (SELECT 1000000 UNION ALL SELECT x + 1 FROM r WHERE x < " + std::to_string(999'999 + count) +
+         ") INSERT INTO sqlite_schema (type, name, tbl_name, rootpage, sql) SELECT 'view', 'v' || x, 'v' || x, 0, "
+         "'CREATE VIEW v' || x || ' AS SELECT ''' || printf('%.*c', " +
+         std::to_string(statementBytes - frame) + ", 'x') || '''' FROM r");
+    exec("PRAGMA writable_schema=RESET");
 }
 
 void ChatDbFixture::begin() { exec("BEGIN"); }

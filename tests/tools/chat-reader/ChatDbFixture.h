@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,12 @@ public:
     std::int64_t addChat(const Chat& chat);
     void addParticipant(std::int64_t chat, std::int64_t handle);
     std::int64_t addMessage(std::int64_t chat, const Message& message);
+
+    // Adds `count` (at most 8,000,000) views to the schema, each a statement of
+    // `statementBytes` bytes (at least 40). They are written straight into the
+    // schema table, so that a large schema takes no longer to build than its bytes
+    // take to write.
+    void addViews(int count, std::size_t statementBytes);
 
     // Groups many inserts into one transaction.
     void begin();

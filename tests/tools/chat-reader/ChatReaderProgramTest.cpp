@@ -538,6 +538,144 @@ TEST_F(ChatReaderProgram, ViewsInPlaceOfTablesAreAnUnreadableDatabase) {
     }
 }
 
+TEST_F(ChatReaderProgram, ASchemaBeyondItsBoundsIsAnUnreadableDatabase) {
+    // SQLite reads the whole schema when the first statement is compiled; at a few
+    // hundred thousand entries that takes minutes and gigabytes.
+    const std::string entries = "the schema holds more than 10000 entries";
+    const std::string bytes = "the schema is larger than 1048576 bytes";
+    struct Case {
+        const char* name;
+        int views;
+        std::size_t statementBytes;
+        bool inWal;          // the views only in the write-ahead log, the database file without them
+        std::string refusal; // empty: the schema is read and the answer is complete
+    };
+    const Case cases[] = {
+        {"many small entries", 10'500, 40, false, entries}, {"many bytes", 300, 4'000, false, bytes},
+        {"many bytes in the log", 300, 4'000, true, bytes}, {"one long entry", 1, 2'000'000, false, bytes},
+        {"within the bounds", 2'000, 200, false, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = root / (std::string(c.name) + ".db");
+        {
+            ChatDbFixture db(path, {.wal = c.inWal});
+            const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
+            db.addMessage(chat, {.guid = "m1", .text = "hello", .date = at(0)});
+            if (c.inWal) {
+                db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+                fs::copy_file(path, root / "without-views");
+            }
+            db.addViews(c.views, c.statementBytes);
+            if (c.inWal) {
+                // Keep the log: the connection would fold it into the file as it closes.
+                fs::copy_file(path + "-wal", root / "wal");
+                fs::copy_file(path + "-shm", root / "shm");
+            }
+        }
+        if (c.inWal) {
+            fs::rename(root / "without-views", path);
+            fs::rename(root / "wal", path + "-wal");
+            fs::rename(root / "shm", path + "-shm");
+        }
+        for (const bool snapshot : {false, true}) {
+            std::vector<std::string> args{"--mode", "list-chats", "--db", path, "--contacts", "off"};
+            if (snapshot) args.push_back("--snapshot");
+            const auto outcome = run(args);
+            if (c.refusal.empty()) {
+                ASSERT_EQ(outcome.lines.size(), 4u) << c.name;
+                EXPECT_EQ(outcome.lines[3], doneLine(1, false)) << c.name;
+                EXPECT_EQ(outcome.status, 0) << c.name;
+            } else {
+                const std::string message = snapshot ? "cannot copy chat.db" : "cannot open chat.db: " + c.refusal;
+                EXPECT_EQ(outcome.lines,
+                          std::vector<std::string>{platform::writeJson({{"message", message}, {"type", "error"}}).value()})
+                    << c.name;
+                EXPECT_EQ(outcome.status, 1) << c.name;
+            }
+            EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+        }
+    }
+}
+
+TEST_F(ChatReaderProgram, GeneratedColumnsAmongThoseReadAreAnUnreadableDatabase) {
+    // A generated column runs the file's own expression for every row read.
+    const std::string messageColumns =
+        "ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE, %s, attributedBody BLOB, date INTEGER,"
+        " date_edited INTEGER DEFAULT 0, date_retracted INTEGER DEFAULT 0, is_from_me INTEGER DEFAULT 0, service TEXT,"
+        " associated_message_type INTEGER DEFAULT 0, cache_has_attachments INTEGER DEFAULT 0, reply_to_guid TEXT,"
+        " handle_id INTEGER DEFAULT 0";
+    const auto messageTable = [&](const std::string& textColumn) {
+        std::string columns = messageColumns;
+        columns.replace(columns.find("%s"), 2, textColumn);
+        return "CREATE TABLE message (" + columns + ")";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> schema; // run on a database without a message table
+        std::string refusal;             // empty: the answer is complete
+    };
+    const Case cases[] = {
+        {"virtual text",
+         {messageTable("text TEXT GENERATED ALWAYS AS (printf('%.*c', 1000, 'x')) VIRTUAL")},
+         R"("text" of "message" is a generated column)"},
+        {"stored label",
+         {messageTable("text TEXT"), "DROP TABLE chat",
+          "CREATE TABLE chat (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, style INTEGER,"
+          " chat_identifier TEXT, display_name TEXT GENERATED ALWAYS AS (chat_identifier || '!') STORED)"},
+         R"("display_name" of "chat" is a generated column)"},
+        // A column the reader never reads is never computed.
+        {"unread column",
+         {messageTable("text TEXT"), "ALTER TABLE message ADD COLUMN shout TEXT GENERATED ALWAYS AS (upper(text)) VIRTUAL"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = root / (std::string(c.name) + ".db");
+        {
+            ChatDbFixture db(path, {.withoutMessage = true});
+            for (const auto& sql : c.schema) db.exec(sql);
+            db.exec("INSERT INTO chat (guid, style, chat_identifier) VALUES ('c1', 45, '+14155550100')");
+            db.exec("INSERT INTO message (guid, date) VALUES ('m1', " + std::to_string(at(0)) + ")");
+            db.exec("INSERT INTO chat_message_join (chat_id, message_id) VALUES (1, 1)");
+        }
+        for (const bool snapshot : {false, true}) {
+            for (const auto& mode :
+                 std::vector<std::vector<std::string>>{{"--mode", "list-chats"}, {"--mode", "read-chat", "--chat", "c1"}}) {
+                std::vector<std::string> args = mode;
+                args.insert(args.end(), {"--db", path, "--contacts", "off"});
+                if (snapshot) args.push_back("--snapshot");
+                const auto outcome = run(args);
+                if (c.refusal.empty()) {
+                    ASSERT_FALSE(outcome.lines.empty()) << c.name;
+                    EXPECT_EQ(outcome.lines.back(), doneLine(mode[1] == "list-chats" ? 1 : 0, false)) << c.name;
+                    EXPECT_EQ(outcome.status, 0) << c.name;
+                } else {
+                    const std::string message = snapshot ? "cannot copy chat.db" : "cannot open chat.db: " + c.refusal;
+                    EXPECT_EQ(outcome.lines,
+                              std::vector<std::string>{platform::writeJson({{"message", message}, {"type", "error"}}).value()})
+                        << c.name << " " << mode[1];
+                    EXPECT_EQ(outcome.status, 1) << c.name;
+                }
+                EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+            }
+        }
+    }
+}
+
+TEST_F(ChatReaderProgram, AStoredValueBeyondTheLengthBoundEndsTheRowsAsAFailedStep) {
+    {
+        ChatDbFixture db(chatDb());
+        const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
+        db.addMessage(chat, {.guid = "huge", .text = std::string(16 * 1024 * 1024 + 1, 'x'), .date = at(0)});
+        db.addMessage(chat, {.guid = "newer", .text = "hello", .date = at(1)});
+    }
+    // Rows come newest first: the newer message is read, the longer one ends the rows.
+    const auto outcome = run({"--mode", "read-chat", "--chat", "c1", "--contacts", "off"});
+    ASSERT_EQ(outcome.lines.size(), 4u);
+    EXPECT_EQ(platform::parseJsonLine(outcome.lines[2]).value()["guid"], "newer");
+    EXPECT_EQ(outcome.lines[3], doneLine(1, false));
+    EXPECT_EQ(outcome.status, 0);
+}
+
 TEST_F(ChatReaderProgram, LockedDatabaseGivesOneErrorLine) {
     ChatDbFixture db(chatDb());
     buildConversations(db);

@@ -258,6 +258,23 @@ TEST(SqliteBounds, AStatementPastItsStepBoundEndsItsRows) {
     EXPECT_EQ(small->columnInt(0), 1000);
 }
 
+TEST(SqliteBounds, AValueBeyondTheLengthBoundIsAnError) {
+    Database db;
+    ASSERT_EQ(Database::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db), SQLITE_OK);
+    auto value = Statement::prepare(db, "SELECT length(zeroblob(?))");
+    ASSERT_TRUE(value);
+    const std::pair<std::int64_t, int> cases[] = {{tools::maxValueBytes, SQLITE_ROW}, {tools::maxValueBytes + 1, SQLITE_TOOBIG}};
+    for (const auto& [length, step] : cases) {
+        value->reset();
+        value->bind(1, length);
+        EXPECT_EQ(value->step(), step == SQLITE_ROW) << length;
+        EXPECT_EQ(value->lastStep(), step) << length;
+        if (step == SQLITE_ROW) {
+            EXPECT_EQ(value->columnInt(0), length);
+        }
+    }
+}
+
 TEST(SqliteBounds, TheFileSchemaIsNotTrusted) {
     Database db;
     ASSERT_EQ(Database::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db), SQLITE_OK);
