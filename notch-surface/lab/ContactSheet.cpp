@@ -24,7 +24,7 @@ namespace {
 constexpr double scale = 2;
 constexpr double margin = 16;
 constexpr double gap = 10;
-constexpr int maxColumns = 4;
+constexpr int maxColumns = FilmLab::sheetColumns;
 
 const platform::Color ground{0.09, 0.09, 0.10, 1};
 const platform::Color grey{0.86, 0.86, 0.88, 1};
@@ -252,8 +252,8 @@ struct SheetPart {
     int cols = 1;
 };
 
-void drawSheetPart(const std::vector<FilmLab::Cell>& cells, const SheetPart& part, const platform::Rect& crop,
-                   const platform::Json& summary, const std::string& path) {
+std::string drawSheetPart(const std::vector<FilmLab::Cell>& cells, const SheetPart& part, const platform::Rect& crop,
+                          const platform::Json& summary) {
     const int rows = (part.count + part.cols - 1) / part.cols;
     const double cellW = crop.width, cellH = crop.height;
     const double sheetW = 2 * margin + part.cols * cellW + (part.cols - 1) * gap;
@@ -287,13 +287,22 @@ void drawSheetPart(const std::vector<FilmLab::Cell>& cells, const SheetPart& par
     }
     auto png = sheet.pngData();
     if (!png) FilmLab::fail(part.film + ": the contact sheet could not be encoded");
-    if (auto error = writeLabFile(path, *png); !error.empty()) FilmLab::fail("cannot write " + path + ": " + error);
+    return std::move(*png);
 }
 
 } // namespace
 
-void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double, double, const std::string& title,
-                         const platform::Json& summary, const std::string& path) {
+void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
+                         const std::string& title, const platform::Json& summary, const std::string& path) {
+    writeFilmFiles(sheetFiles(cells, crop, winW, winH, title, summary, path));
+}
+
+void FilmLab::writeFilmFiles(const std::vector<LabFileBytes>& files) {
+    if (auto failure = writeLabFiles(files)) fail("cannot write " + failure->path + ": " + failure->error);
+}
+
+std::vector<LabFileBytes> FilmLab::sheetFiles(const std::vector<Cell>& cells, const platform::Rect& crop, double, double,
+                                              const std::string& title, const platform::Json& summary, const std::string& path) {
     if (cells.empty()) fail(title + ": not one frame could be captured");
     const int n = static_cast<int>(cells.size());
     const int cols = std::min(n, maxColumns);
@@ -310,6 +319,7 @@ void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& c
     }
     const int perSheet = rowsPerSheet * cols;
     const int sheets = (n + perSheet - 1) / perSheet;
+    std::vector<LabFileBytes> files;
     for (int s = 0; s < sheets; ++s) {
         SheetPart part;
         part.film = title;
@@ -317,8 +327,9 @@ void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& c
         part.first = s * perSheet;
         part.count = std::min(perSheet, n - part.first);
         part.cols = cols;
-        drawSheetPart(cells, part, crop, summary, sheetPath(path, s));
+        files.push_back({sheetPath(path, s), drawSheetPart(cells, part, crop, summary)});
     }
+    return files;
 }
 
 } // namespace notch

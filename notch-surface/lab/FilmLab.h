@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch-surface/lab/LabFile.h"
 #include "notch-surface/surface/Surface.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Bitmap.h"
@@ -141,6 +142,14 @@ public:
     // with more rows than one sheet holds goes on in "<name>.2.png" and so on.
     static void writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
                            const std::string& title, const platform::Json& summary, const std::string& path);
+    // The sheets `writeSheet` writes, drawn and encoded but not yet written: each
+    // part's path and PNG bytes. A sheet that cannot be made ends the program.
+    static std::vector<LabFileBytes> sheetFiles(const std::vector<Cell>& cells, const platform::Rect& crop, double winW,
+                                                double winH, const std::string& title, const platform::Json& summary,
+                                                const std::string& path);
+    // The files as one set (`writeLabFiles`); a failure ends the program through
+    // `fail` with "cannot write <path>: <error>", none of the set left behind.
+    static void writeFilmFiles(const std::vector<LabFileBytes>& files);
 
     // Performs one script event on the surface; its caption.
     std::string apply(const platform::Json& event);
@@ -180,6 +189,13 @@ public:
     // Why a script may not be recorded (a name or design that would leave the
     // film folder, a film longer than a minute); none when it may.
     static std::optional<std::string> refusal(const platform::Json& script);
+    // Why a script may not be recorded in `design` because a name among those its
+    // film could write (the record, the sheets with their part numbers, as many
+    // as its length allows) would pass the file system's name limit; none when
+    // every one fits, and for a script `refusal` refuses or that is skipped.
+    static std::optional<std::string> nameRefusal(const platform::Json& script, const std::string& design);
+    // The contact sheet's columns at most.
+    static constexpr int sheetColumns = 4;
 
     // Fixed events and payloads, built once.
     static const platform::Json& focus();

@@ -6,6 +6,7 @@
 #include "notch-surface/lab/FilmSummary.h"
 #include "notch-surface/lab/FrameJumps.h"
 #include "notch-surface/lab/LabFile.h"
+#include "notch-surface/lab/LabJson.h"
 #include "notch-surface/surface/SurfaceLabAccess.h"
 #include "notch-surface/wire/Emit.h"
 #include "notch-surface/wire/PixelSnap.h"
@@ -80,6 +81,7 @@ std::optional<platform::Json> FilmLab::film(const platform::Json& script, const 
     }
     // The run checks every script first; a film recorded on its own is held to the same bounds.
     if (auto why = refusal(script)) fail(*why);
+    if (auto why = nameRefusal(script, design)) fail(*why);
     FilmRecording recording(*this, script, design);
     recording.recordStart();
     while (recording.nextFrame()) {
@@ -219,11 +221,19 @@ platform::Json FilmRecording::finish(const std::string& dir) {
     film["frames"] = records_;
     film["script"] = {{"setup", script_.contains("setup") ? script_["setup"] : platform::Json::array()},
                       {"at", script_.contains("at") ? script_["at"] : platform::Json::array()}};
-    FilmLab::write(film, platform::joinPath(dir, stem_ + ".json"));
+    const std::string recordPath = platform::joinPath(dir, stem_ + ".json");
+    auto record = labJsonFile(film);
+    if (!record) FilmLab::fail("cannot write " + recordPath + ": the value cannot be written as JSON");
 
+    // Every sheet is made before anything is written, and the record and the
+    // sheets land as one set: a film that fails leaves none of its files.
     const double winW = std::max(surface_.snapshot().layout.windowSize.width, 1.0);
-    FilmLab::writeSheet(cells_, sheetCrop(frames_, winW, canvasH_), winW, canvasH_, stem_, summary,
-                        platform::joinPath(dir, stem_ + ".png"));
+    std::vector<LabFileBytes> files = {{recordPath, std::move(*record)}};
+    for (auto& sheet : FilmLab::sheetFiles(cells_, sheetCrop(frames_, winW, canvasH_), winW, canvasH_, stem_, summary,
+                                           platform::joinPath(dir, stem_ + ".png"))) {
+        files.push_back(std::move(sheet));
+    }
+    FilmLab::writeFilmFiles(files);
 
     platform::Json line = platform::Json::object();
     line["t"] = "film";

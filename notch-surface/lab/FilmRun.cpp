@@ -21,6 +21,9 @@ std::vector<platform::Json> FilmLab::run(const Request& request) {
     // Every script is checked before anything is made for any of them.
     for (const auto& script : request.scripts) {
         if (auto why = refusal(script)) fail(*why);
+        for (const auto& design : designsOf(script, request.designs)) {
+            if (auto why = nameRefusal(script, design)) fail(*why);
+        }
     }
     const std::string dir = platform::joinPath(outDir_, "film");
     if (auto error = makeLabFolder(dir); !error.empty()) fail("cannot create " + dir + ": " + error);

@@ -2,6 +2,8 @@
 // folder is made for it.
 #include "notch-surface/lab/FilmLab.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string_view>
 
@@ -61,6 +63,34 @@ std::optional<std::string> FilmLab::refusal(const platform::Json& script) {
     }
     if (tooLong) return *name + ": longer than 60 s";
     return std::nullopt;
+}
+
+namespace {
+
+// The most sheets a film of this script can need: a cell is at most one a frame
+// and the settled start, and a sheet of four columns holds at least one row.
+std::int64_t mostSheets(const platform::Json& script) {
+    double lastFrame = FilmLab::lengthFrame(script);
+    auto at = script.find("at");
+    if (at != script.end() && at->is_array()) {
+        for (const auto& event : *at) lastFrame = std::max(lastFrame, FilmLab::frameOf(event) + 1);
+    }
+    const auto cells = static_cast<std::int64_t>(lastFrame) + 2;
+    return cells <= FilmLab::sheetColumns ? 1 : (cells + FilmLab::sheetColumns - 1) / FilmLab::sheetColumns;
+}
+
+} // namespace
+
+std::optional<std::string> FilmLab::nameRefusal(const platform::Json& script, const std::string& design) {
+    const std::string* name = script.is_object() ? stringAt(script, "_film") : nullptr;
+    if (!name || name->empty() || refusal(script)) return std::nullopt;
+    const std::string stem = *name + "-" + design;
+    // The record's ".json" is one longer than a lone sheet's ".png".
+    const std::int64_t sheets = mostSheets(script);
+    const std::string longest = sheets > 1 ? stem + "." + std::to_string(sheets) + ".png" : stem + ".json";
+    if (longest.size() <= NAME_MAX) return std::nullopt;
+    return stem + ": too long a name: its files' names could reach " + std::to_string(longest.size()) + " bytes, more than " +
+           std::to_string(NAME_MAX);
 }
 
 } // namespace notch

@@ -130,6 +130,16 @@ std::string writeLabFile(const std::string& path, std::string_view bytes) {
     return error != 0 ? platform::errorText(error) : std::string();
 }
 
+std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string error = writeLabFile(files[i].path, files[i].bytes);
+        if (error.empty()) continue;
+        for (std::size_t j = 0; j < i; ++j) (void)platform::removeFile(files[j].path);
+        return LabFileFailure{files[i].path, error};
+    }
+    return std::nullopt;
+}
+
 void removeTemporaryOnTermination() {
     struct sigaction action {};
     action.sa_handler = onTerminate;

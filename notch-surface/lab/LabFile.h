@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace notch {
 
@@ -10,6 +12,22 @@ namespace notch {
 // so a failure leaves neither half a file nor a lost earlier one, and no
 // temporary file behind. Empty when written, else the error's description.
 std::string writeLabFile(const std::string& path, std::string_view bytes);
+
+// A file to write: its path and its bytes.
+struct LabFileBytes {
+    std::string path;
+    std::string bytes;
+};
+// The file of a set that could not be written, and the error's description.
+struct LabFileFailure {
+    std::string path;
+    std::string error;
+};
+// Writes the files in order, each as `writeLabFile` does. When one cannot be
+// written, those of the set already written are removed again, so that the set
+// is never left in part (an earlier file that one of them replaced stays gone);
+// none when every file was written.
+std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files);
 
 // From now on a termination signal removes the temporary being written, if
 // any, before the process ends by it.

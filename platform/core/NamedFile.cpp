@@ -66,6 +66,8 @@ NamedFileText readNamedFile(const std::string& path, std::size_t cap) {
     return text;
 }
 
+std::string descriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
 std::string namedFileFaultText(NamedFileFault fault, int error, std::size_t cap) {
     switch (fault) {
     case NamedFileFault::none: return "was read";

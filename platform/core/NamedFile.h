@@ -41,6 +41,11 @@ struct NamedFileText {
 };
 NamedFileText readNamedFile(const std::string& path, std::size_t cap = namedFileCap);
 
+// A name that opens the very file behind an open descriptor, for a library that
+// takes only paths: what it opens is the file that was checked, even when the
+// name it was opened by has been pointed elsewhere since.
+std::string descriptorPath(int descriptor);
+
 // A short English phrase for a fault, to follow a file's name: "is not a regular file".
 std::string namedFileFaultText(NamedFileFault fault, int error, std::size_t cap = namedFileCap);
 

@@ -193,12 +193,14 @@ std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t display
     return imageOf(surface.get());
 }
 
-std::optional<CapturedImage> ScreenCapture::captureWindow(int number, double scale) const {
+std::optional<CapturedImage> ScreenCapture::captureWindow(int number, double scale, std::int64_t maxPixels) const {
     DesktopModel model = desktop_.snapshot();
     const WindowRecord* window = model.window(number);
     if (!window || window->bounds.isEmpty() || !(scale > 0)) return std::nullopt;
+    // Points are bounded by the description and scales by 16, so the sides fit an int.
     int width = std::max(1, static_cast<int>(window->bounds.width * scale + 0.5));
     int height = std::max(1, static_cast<int>(window->bounds.height * scale + 0.5));
+    if (std::int64_t{width} * height > maxPixels) return std::nullopt;
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
     Context cr(cairo_create(surface.get()), cairo_destroy);
     cairo_scale(cr.get(), scale, scale);

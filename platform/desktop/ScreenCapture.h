@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,8 +60,10 @@ public:
     void requestImage(std::uint32_t displayId, int width, int height, std::vector<std::int32_t> excludedPids, bool showPointer,
                       std::function<void(ImageAnswer)> answer) const;
 
-    // One window alone at the given scale; none when there is no such window.
-    std::optional<CapturedImage> captureWindow(int number, double scale) const;
+    // One window alone at the given scale; none when there is no such window, or
+    // when its picture would hold more than `maxPixels` pixels (nothing is drawn then).
+    std::optional<CapturedImage> captureWindow(int number, double scale,
+                                               std::int64_t maxPixels = std::numeric_limits<std::int64_t>::max()) const;
 
     // PNG bytes of an image; none when it cannot be encoded.
     static std::optional<std::string> encodePng(const CapturedImage& image);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Process.h"
 #include "speech/frame/FrameProtocol.h"
+#include "speech/frame/ModelFile.h"
 #include "speech/frame/SilenceWatchdog.h"
 #include "speech/speech-decoder/GgmlModelFile.h"
 
@@ -28,12 +29,13 @@ void WhisperDecoder::prepareLibrary() {
 }
 
 std::unique_ptr<WhisperDecoder> WhisperDecoder::load(const DecoderSettings& settings) {
-    if (!isCompleteGgmlModel(settings.modelPath)) return nullptr;
+    auto model = ModelFile::open(settings.modelPath);
+    if (!model || !isCompleteGgmlModel(model->path())) return nullptr;
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = true;
     whisper_context* context = nullptr;
     try {
-        context = whisper_init_from_file_with_params(settings.modelPath.c_str(), params);
+        context = whisper_init_from_file_with_params(model->path().c_str(), params);
     } catch (...) {
         context = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "speech/voice-splitter/VoiceSplitter.h"
 
 #include "speech/frame/FrameProtocol.h"
+#include "speech/frame/ModelFile.h"
 #include "speech/frame/SilenceWatchdog.h"
 #include "speech/voice-splitter/OnnxModelFile.h"
 #include "speech/voice-splitter/SherpaOnnxApi.h"
@@ -16,22 +17,24 @@ bool modelPasses(const std::string& path, bool (*usable)(const std::map<std::str
     return metadata && usable(*metadata);
 }
 
-SherpaOnnxSpeakerEmbeddingExtractorConfig extractorConfig(const SplitterSettings& settings) {
+// The configurations point into the model files' names, which outlive the creation calls.
+SherpaOnnxSpeakerEmbeddingExtractorConfig extractorConfig(const ModelFile& embedding, int threads) {
     SherpaOnnxSpeakerEmbeddingExtractorConfig config{};
-    config.model = settings.embeddingPath.c_str();
-    config.num_threads = settings.threads;
+    config.model = embedding.path().c_str();
+    config.num_threads = threads;
     config.debug = 0;
     config.provider = "cpu";
     return config;
 }
 
-SherpaOnnxOfflineSpeakerDiarizationConfig diarizationConfig(const SplitterSettings& settings) {
+SherpaOnnxOfflineSpeakerDiarizationConfig diarizationConfig(const ModelFile& segmentation, const ModelFile& embedding,
+                                                            int threads) {
     SherpaOnnxOfflineSpeakerDiarizationConfig config{};
-    config.segmentation.pyannote.model = settings.segmentationPath.c_str();
-    config.segmentation.num_threads = settings.threads;
+    config.segmentation.pyannote.model = segmentation.path().c_str();
+    config.segmentation.num_threads = threads;
     config.segmentation.debug = 0;
     config.segmentation.provider = "cpu";
-    config.embedding = extractorConfig(settings);
+    config.embedding = extractorConfig(embedding, threads);
     config.clustering.num_clusters = -1;
     config.clustering.threshold = 0.5f;
     config.min_duration_on = 0.3f;
@@ -45,16 +48,19 @@ std::variant<std::unique_ptr<VoiceSplitter>, VoiceSplitter::LoadFailure> VoiceSp
     // Our declarations match one version's layouts; another library in our folder
     // would read our configuration wrongly.
     if (std::string_view(SherpaOnnxGetVersionStr()) != sherpaOnnxVersion) return LoadFailure::diarization;
+    auto segmentation = ModelFile::open(settings.segmentationPath);
+    auto embeddingModel = ModelFile::open(settings.embeddingPath);
+    if (!segmentation || !embeddingModel) return LoadFailure::diarization;
     // The library ends the whole process on a model whose metadata it cannot use,
     // so both models are checked before it sees them.
-    bool segmentationUsable = modelPasses(settings.segmentationPath, isUsableSegmentationModel);
-    bool embeddingUsable = modelPasses(settings.embeddingPath, isUsableEmbeddingModel);
+    bool segmentationUsable = modelPasses(segmentation->path(), isUsableSegmentationModel);
+    bool embeddingUsable = modelPasses(embeddingModel->path(), isUsableEmbeddingModel);
     if (!segmentationUsable || !embeddingUsable) return LoadFailure::diarization;
 
-    auto config = diarizationConfig(settings);
+    auto config = diarizationConfig(*segmentation, *embeddingModel, settings.threads);
     const SherpaOnnxOfflineSpeakerDiarization* diarization = SherpaOnnxCreateOfflineSpeakerDiarization(&config);
     if (!diarization) return LoadFailure::diarization;
-    auto embedding = extractorConfig(settings);
+    auto embedding = extractorConfig(*embeddingModel, settings.threads);
     const SherpaOnnxSpeakerEmbeddingExtractor* extractor = SherpaOnnxCreateSpeakerEmbeddingExtractor(&embedding);
     if (!extractor) {
         SherpaOnnxDestroyOfflineSpeakerDiarization(diarization);

@@ -127,7 +127,10 @@ bool ScreenOcr::captureWindow(const std::string& path, int number) {
     if (fd < 0) return false;
     auto bounds = desktop_.windowServer().window(number);
     auto capture = desktop_.capture();
-    auto image = bounds ? capture.captureWindow(number, captureScale(desktop_, bounds->bounds)) : std::nullopt;
+    // A window drawn larger than any picture this program decodes is refused before
+    // a pixel of it is drawn: its capture would only be refused at decoding, after
+    // costing memory in proportion to its size.
+    auto image = bounds ? capture.captureWindow(number, captureScale(desktop_, bounds->bounds), MAX_DECODE_PIXELS) : std::nullopt;
     auto png = image ? platform::desktop::ScreenCapture::encodePng(*image) : std::nullopt;
     bool written = png && platform::writeAll(fd, *png) == 0;
     bool closed = ::close(fd) == 0;

@@ -325,6 +325,36 @@ TEST(FilmProgram, LegalFilmsOfManyFramesAndLongNamesRecordWithTheirIndex) {
     EXPECT_TRUE(std::filesystem::exists(out + "/film/" + longName + "-classic.json"));
 }
 
+// A name that leaves no room for the names its film could write (the record, the
+// numbered parts of a sheet too tall for one bitmap) refuses the run before any
+// film is recorded or any folder made.
+TEST(FilmProgram, ANameTooLongForItsFilesRefusesTheRunAtOnce) {
+    TempDir dir;
+    struct Case {
+        std::string film;
+        std::string stem;
+        std::string bytes;
+    };
+    const std::string sheetParts(242, 's'), record(248, 'r');
+    for (const Case& c : {
+             // 2,600 frames give up to 651 sheets: "….651.png" has 258 bytes.
+             Case{R"({"_film":")" + sheetParts + R"(","at":[{"t":"view","turnId":"a","frame":2600}]})", sheetParts + "-classic",
+                  "258"},
+             // A short film has one sheet, but its record's name has 261 bytes.
+             Case{R"([{"_film":"fine","ms":20},{"_film":")" + record + R"(","ms":20}])", record + "-classic", "261"},
+         }) {
+        writeFile(dir / "films.json", c.film);
+        const std::string out = dir / "shots";
+        Finished done = runFilms(out, {"--film", dir / "films.json", "--film-design", "classic"});
+        EXPECT_EQ(done.status, 1);
+        EXPECT_EQ(done.errors,
+                  "film: " + c.stem + ": too long a name: its files' names could reach " + c.bytes + " bytes, more than 255\n");
+        EXPECT_TRUE(filmLines(done).empty());
+        EXPECT_FALSE(std::filesystem::exists(out + "/film"));
+        std::filesystem::remove_all(out);
+    }
+}
+
 TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {
     TempDir dir;
     writeFile(dir / "two.json", R"([{"_film":"first","ms":50,"at":[{"t":"view","turnId":"a","ms":10}]},
@@ -337,8 +367,8 @@ TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {
     for (const Case& c : {
              // The second film's record cannot replace what stands at its name.
              Case{"second-neo.json", {"first-neo"}, {"first-neo.json", "first-neo.png"}},
-             // The first film's record is written, then its sheet cannot be.
-             Case{"first-neo.png", {}, {"first-neo.json"}},
+             // The first film's sheet cannot be written: its record does not stay either.
+             Case{"first-neo.png", {}, {}},
          }) {
         const std::string out = dir / "shots";
         std::filesystem::create_directories(out + "/film/" + c.blocked + "/kept");
@@ -354,9 +384,11 @@ TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {
         }
         std::sort(written.begin(), written.end());
         EXPECT_EQ(written, c.written) << c.blocked;
-        const Json record = Json::parse(readFile(out + "/film/first-neo.json"));
-        EXPECT_EQ(record["frames"].size(), 8u);
-        EXPECT_EQ(record["frames"][2]["events"], Json::array({"view reply a"}));
+        if (std::find(written.begin(), written.end(), "first-neo.json") != written.end()) {
+            const Json record = Json::parse(readFile(out + "/film/first-neo.json"));
+            EXPECT_EQ(record["frames"].size(), 8u);
+            EXPECT_EQ(record["frames"][2]["events"], Json::array({"view reply a"}));
+        }
         EXPECT_TRUE(std::filesystem::exists(out + "/film/" + c.blocked + "/kept"));
         std::filesystem::remove_all(out);
     }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,32 @@ TEST(LabFile, AFailedRenameKeepsTheEarlierFileAndLeavesNoTemporary) {
     EXPECT_FALSE(platform::fsFaultPending());
     EXPECT_EQ(readFile(dir / "kept.png"), "earlier");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"kept.png"});
+}
+
+// A set of files lands whole or not at all, whichever call of whichever file fails.
+TEST(LabFile, ASetThatFailsPartWayLeavesNoneOfItsFiles) {
+    const std::vector<notch::LabFileBytes> files = {{"", "record"}, {"", "sheet"}, {"", "second sheet"}};
+    for (auto call : {platform::FsCall::write, platform::FsCall::rename}) {
+        for (int nth = 1; nth <= 3; ++nth) {
+            TempDir dir;
+            std::vector<notch::LabFileBytes> set = files;
+            const char* names[] = {"f.json", "f.png", "f.2.png"};
+            for (std::size_t i = 0; i < set.size(); ++i) set[i].path = dir / names[i];
+            platform::failFsCall(call, nth, EIO);
+            auto failure = notch::writeLabFiles(set);
+            EXPECT_FALSE(platform::fsFaultPending());
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->path, set[static_cast<std::size_t>(nth - 1)].path);
+            EXPECT_EQ(failure->error, std::strerror(EIO));
+            EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{}) << nth;
+        }
+    }
+    platform::clearFsFaults();
+    TempDir dir;
+    std::vector<notch::LabFileBytes> set = {{dir / "f.json", "record"}, {dir / "f.png", "sheet"}};
+    EXPECT_FALSE(notch::writeLabFiles(set));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"f.json", "f.png"}));
+    EXPECT_EQ(readFile(dir / "f.png"), "sheet");
 }
 
 TEST(LabFile, AMissingFolderIsTheErrorNotACrash) {

@@ -235,6 +235,16 @@ TEST(ScreenCapture, AWindowPictureOfMorePixelsThanAnyScreenIsNotDrawn) {
     }
 }
 
+TEST(ScreenCapture, AWindowOfMorePixelsThanTheCallerTakesIsNotCaptured) {
+    platform::ManualClock clock;
+    auto desktop = vesk::test::desktopFrom(kTwoWindows, clock);
+    // Window 3 is 150 by 100 points: 300 by 200 pixels at scale 2.
+    auto atTheBound = desktop->capture().captureWindow(3, 2, 60'000);
+    ASSERT_TRUE(atTheBound);
+    EXPECT_EQ(atTheBound->pixels.size(), 60'000u);
+    EXPECT_FALSE(desktop->capture().captureWindow(3, 2, 59'999));
+}
+
 TEST(Workspace, OpensInstalledApplicationsAndReportsWhatIsMissing) {
     platform::ManualClock clock;
     auto desktop = vesk::test::sampleDesktop(clock);

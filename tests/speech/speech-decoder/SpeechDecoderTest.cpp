@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -203,6 +204,19 @@ TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
         EXPECT_EQ(child.readLine(60), std::nullopt);
         EXPECT_EQ(child.wait(60), c.status);
         EXPECT_EQ(child.stderrText(), c.message);
+    }
+}
+
+// A model that is no regular file fails start-up at once: a FIFO nobody writes
+// to would otherwise hold the open for good.
+TEST(SpeechDecoderStartup, RefusesAModelThatIsNoRegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.bin").c_str(), 0600), 0);
+    for (const std::string& model : {dir / "fifo.bin", std::string("/dev/zero"), std::string("/dev/null"), dir.path()}) {
+        ChildProcess child(decoder(), {"--model", model});
+        EXPECT_EQ(child.readLine(60), std::nullopt) << model;
+        EXPECT_EQ(child.wait(60), 3) << model;
+        EXPECT_EQ(child.stderrText(), "speech-decoder: failed to load model at " + model + "\n");
     }
 }
 

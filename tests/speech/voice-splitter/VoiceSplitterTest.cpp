@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +120,30 @@ TEST(VoiceSplitterStartup, ReportsFailuresOnStandardErrorOnly) {
         EXPECT_EQ(child.readLine(60), std::nullopt);
         EXPECT_EQ(child.wait(60), c.status) << (c.args.empty() ? "" : c.args.back());
         EXPECT_EQ(child.stderrText(), c.message);
+    }
+}
+
+// Either model being no regular file fails start-up at once: a FIFO nobody
+// writes to would otherwise hold the open for good.
+TEST(VoiceSplitterStartup, RefusesModelsThatAreNoRegularFiles) {
+    std::string segmentation = testData("segmentation.onnx"), embedding = testData("embedding.onnx");
+    TempDir dir;
+    const std::string fifo = dir / "fifo.onnx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--segmentation", fifo, "--embedding", embedding},
+        {"--segmentation", segmentation, "--embedding", fifo},
+        {"--segmentation", fifo, "--embedding", fifo},
+        {"--segmentation", "/dev/zero", "--embedding", embedding},
+        {"--segmentation", segmentation, "--embedding", "/dev/null"},
+        {"--segmentation", dir.path(), "--embedding", embedding},
+        {"--segmentation", segmentation, "--embedding", dir.path()},
+    };
+    for (const auto& args : cases) {
+        ChildProcess child(splitter(), args);
+        EXPECT_EQ(child.readLine(60), std::nullopt);
+        EXPECT_EQ(child.wait(60), 3) << args[1] << " " << args[3];
+        EXPECT_EQ(child.stderrText(), "voice-splitter: failed to load the segmentation/embedding models\n");
     }
 }
 

@@ -1,14 +1,17 @@
 // screen-ocr's window mode against simulated desktops, and its temporary files.
+#include "tests/platform/desktop/DesktopFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LeakCheckOptions.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
+#include "tools/screen-ocr/ScreenOcr.h"
 #include "tools/screen-ocr/TempCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -176,6 +179,31 @@ TEST_F(ScreenOcrWindowMode, EndingSignalsRemoveTheCaptureFile) {
         EXPECT_EQ(child.readAllLines(5), std::vector<std::string>{});
         EXPECT_TRUE(namesIn(temp.path()).empty()) << signal << ": " << testing::PrintToString(namesIn(temp.path()));
     }
+}
+
+// A window whose capture would hold more pixels than a picture is ever decoded at
+// is refused before a pixel of it is drawn. The run is on a manual clock, so its
+// capture has all the time it wants: a window that was drawn would be refused
+// only when decoding ("decode_failed"), after costing its size in memory.
+TEST(ScreenOcrWindowCapture, AWindowOfMorePixelsThanADecodedPictureIsNotDrawn) {
+    struct Case {
+        double width, height, scale;
+    };
+    const Case cases[] = {
+        {32000, 32000, 1},
+        {16000, 16000, 2},
+        {800, 600, 16}, // 12,800 by 9,600 pixels
+        {8193, 8192, 1},
+    };
+    for (const auto& c : cases) {
+        Json description = desktop({frontApp({window(1, c.width, c.height)})});
+        description["screens"][0]["scale"] = c.scale;
+        platform::ManualClock clock;
+        auto machine = desktopFrom(description.dump(), clock);
+        tools::ScreenOcr program(*machine, clock, clock.uptime(), {});
+        EXPECT_EQ(program.run(), (Json{{"ok", false}, {"reason", "capture_failed"}})) << c.width << " at " << c.scale;
+    }
+    EXPECT_TRUE(namesIn(std::getenv("TMPDIR")).empty());
 }
 
 TEST(TempCapture, NamesOfItsOwnForm) {
