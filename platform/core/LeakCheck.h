@@ -11,4 +11,9 @@ bool leakCheckBuild();
 // with the sanitizer's status.
 void checkLeaksNow();
 
+// Sends the sanitizers' reports to `fd` instead of standard error; nothing in a
+// build without them. A program that silences its standard error keeps its
+// sanitizer findings where they are read.
+void reportSanitizerFindingsTo(int fd);
+
 } // namespace platform

@@ -4,8 +4,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/SvgBounds.h"
-
-#include <librsvg/rsvg.h>
+#include "platform/gfx/SvgRender.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -103,36 +102,32 @@ std::optional<Image> Image::decodeSvg(const std::string& bytes, std::string* rea
         if (reason) *reason = *checked.fault;
         return std::nullopt;
     }
-    GError* error = nullptr;
-    // From memory, with no base file: the drawing can reach no other file.
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(checked.document.data()), checked.document.size(), &error);
-    if (error) g_error_free(error);
-    if (!handle) {
+    // Drawn once, apart from this process and within its limits, at a size that
+    // stays sharp at every size a picture is drawn at here.
+    SvgRendered rendered = renderSvgApart(checked.document, std::min(svgRasterSide, largestSide), true, largestSide);
+    if (!rendered.raster) {
+        if (reason) *reason = rendered.fault;
+        return std::nullopt;
+    }
+    const SvgRaster& raster = *rendered.raster;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
         fault(reason, "does not decode as SVG");
         return std::nullopt;
     }
-    std::shared_ptr<RsvgHandle> owned(handle, g_object_unref);
-    double width = 0, height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
-        gboolean hasWidth = FALSE, hasHeight = FALSE, hasBox = FALSE;
-        RsvgLength w{}, h{};
-        RsvgRectangle box{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasBox, &box);
-        if (hasBox) width = box.width, height = box.height;
-    }
-    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
-        fault(reason, "has no size");
-        return std::nullopt;
-    }
-    if (width > largestSide || height > largestSide) {
-        tooLarge(reason, largestSide);
-        return std::nullopt;
-    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < raster.height; ++row)
+        std::memcpy(data + static_cast<std::ptrdiff_t>(row) * stride,
+                    raster.pixels.data() + static_cast<std::size_t>(row) * raster.width,
+                    static_cast<std::size_t>(raster.width) * 4);
+    cairo_surface_mark_dirty(surface);
     Image image;
-    image.drawing_ = std::move(owned);
-    image.drawingSize_ = {width, height};
-    image.size_ = {width, height};
+    image.pixels_.reset(surface, cairo_surface_destroy);
+    image.levels_ = std::make_shared<std::vector<std::shared_ptr<cairo_surface_t>>>();
+    image.size_ = raster.intrinsic;
     return image;
 }
 
@@ -179,14 +174,6 @@ void Image::paint(cairo_t* cr, double alpha) const {
         cairo_scale(cr, size_.width / cairo_image_surface_get_width(level), size_.height / cairo_image_surface_get_height(level));
         cairo_set_source_surface(cr, level, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        cairo_paint_with_alpha(cr, alpha);
-    } else if (drawing_) {
-        cairo_push_group(cr);
-        RsvgRectangle viewport{0, 0, size_.width, size_.height};
-        GError* error = nullptr;
-        rsvg_handle_render_document(drawing_.get(), cr, &viewport, &error);
-        if (error) g_error_free(error);
-        cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);

@@ -9,19 +9,21 @@
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
-typedef struct _RsvgHandle RsvgHandle;
 typedef struct _cairo cairo_t;
 
 namespace platform {
 
 // A picture read from a PNG or SVG file, drawn at a size in points that is its
 // own: a PNG starts at its pixel size, an SVG at its intrinsic size, and either
-// can be given another (a sheet of tiles is measured in tile units). An SVG
-// stays a drawing and is rendered at the size it is drawn at.
+// can be given another (a sheet of tiles is measured in tile units). An SVG is
+// drawn once, when it is read, into pixels svgRasterSide on its longer side.
 class Image {
 public:
     // The largest side, in pixels, of a picture that is decoded.
     static constexpr int maxSide = 16384;
+    // The pictures read here are drawn at a few dozen points; this keeps an SVG
+    // sharp at a few hundred.
+    static constexpr int svgRasterSide = 1024;
     // The largest file read.
     static constexpr std::uintmax_t maxFileBytes = 256 * 1024 * 1024;
 
@@ -40,12 +42,13 @@ public:
     // no more rows or is interlaced (its rows arrive only with the last pass).
     static std::optional<Image> decodePngTop(const std::string& bytes, int rows, std::string* reason = nullptr);
     // The document is bounded first (platform/gfx/SvgBounds.h): one beyond the
-    // bounds is refused with the bound it passes as the reason.
+    // bounds is refused with the bound it passes as the reason, and so is one
+    // that fails to draw within the limits of platform/gfx/SvgRender.h.
     static std::optional<Image> decodeSvg(const std::string& bytes, std::string* reason = nullptr, int largestSide = maxSide);
 
     Size size() const { return size_; }
     void setSize(Size size) { size_ = size; }
-    // The pixels behind a decoded PNG (0 for an SVG).
+    // The pixels behind the picture.
     int pixelWidth() const;
     int pixelHeight() const;
 
@@ -63,8 +66,6 @@ private:
     std::shared_ptr<cairo_surface_t> pixels_;
     // Halved copies of the pixels, made when first drawn that small; shared by copies.
     std::shared_ptr<std::vector<std::shared_ptr<cairo_surface_t>>> levels_;
-    std::shared_ptr<RsvgHandle> drawing_;
-    Size drawingSize_;
     Size size_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vesk::test {
@@ -76,6 +77,62 @@ std::string HostileSvg::compressed(const std::string& document) {
     std::string bytes(out.data(), stream.total_out);
     deflateEnd(&stream);
     return bytes;
+}
+
+std::string HostileSvg::filtered(const std::string& primitive) {
+    return head + "<filter id=\"f\">" + primitive +
+           "</filter><rect width=\"64\" height=\"64\" fill=\"red\" filter=\"url(#f)\"/></svg>";
+}
+
+std::string HostileSvg::convolution(int order) {
+    std::string kernel;
+    for (int i = 0; i < order * order; ++i) kernel += i ? " 1" : "1";
+    return filtered("<feConvolveMatrix order=\"" + std::to_string(order) + "\" kernelMatrix=\"" + kernel + "\"/>");
+}
+
+std::string HostileSvg::turbulence(long long octaves) {
+    return filtered("<feTurbulence baseFrequency=\"0.05\" numOctaves=\"" + std::to_string(octaves) + "\"/>");
+}
+
+std::string HostileSvg::morphology(int radius) {
+    return filtered("<feMorphology operator=\"dilate\" radius=\"" + std::to_string(radius) + "\"/>");
+}
+
+std::string HostileSvg::blurredRects(int count, double deviation) {
+    std::string svg = head + "<filter id=\"f\"><feGaussianBlur stdDeviation=\"" + std::to_string(deviation) + "\"/></filter>";
+    for (int i = 0; i < count; ++i) svg += "<rect width=\"64\" height=\"64\" filter=\"url(#f)\"/>";
+    return svg + "</svg>";
+}
+
+std::string HostileSvg::crossingPath(int segments) {
+    std::string d = "M0 0";
+    for (int i = 0; i < segments; ++i) {
+        const int y = i * 64 / std::max(1, segments);
+        d += i % 2 ? " L0 " + std::to_string(64 - y) : " L64 " + std::to_string(y);
+    }
+    return head + "<path d=\"" + d + "\" fill-rule=\"evenodd\"/></svg>";
+}
+
+std::string HostileSvg::useChain(int levels, int fanout) {
+    std::string svg = head + "<defs><rect id=\"u0\" width=\"1\" height=\"1\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id=\"u" + std::to_string(level) + "\">";
+        for (int i = 0; i < fanout; ++i)
+            svg += "<use xlink:href=\"#u" + std::to_string(level - 1) + "\" x=\"" + std::to_string(i) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#u" + std::to_string(levels) + "\"/></svg>";
+}
+
+std::string HostileSvg::dashedLine(double length, double dash) {
+    return head + "<path d=\"M" + std::to_string(-length / 2) + " 32 L" + std::to_string(length / 2) +
+           " 32\" stroke=\"black\" stroke-dasharray=\"" + std::to_string(dash) + "\"/></svg>";
+}
+
+std::string HostileSvg::longText(int characters) {
+    std::string words;
+    for (int i = 0; i < characters; ++i) words += i % 5 == 4 ? "e " : "w";
+    return head + "<text x=\"0\" y=\"20\" font-size=\"10\">" + words + "</text></svg>";
 }
 
 std::string HostileSvg::plain() {

@@ -21,6 +21,24 @@ struct HostileSvg {
     static std::string entityBomb();
     // The same document gzip-compressed, as an .svgz file holds it.
     static std::string compressed(const std::string& document);
+    // A rect filtered by one primitive: `primitive` is its whole element.
+    static std::string filtered(const std::string& primitive);
+    // A convolution of `order` by `order` ones (the renderer fails beyond 20).
+    static std::string convolution(int order);
+    // Noise of `octaves` octaves.
+    static std::string turbulence(long long octaves);
+    // A dilation of `radius`.
+    static std::string morphology(int radius);
+    // `count` rects, each blurred by `deviation`.
+    static std::string blurredRects(int count, double deviation);
+    // One path of `segments` lines that zigzag across the field, each crossing the others.
+    static std::string crossingPath(int segments);
+    // `levels` groups, each using the one below `fanout` times: fanout^levels rects drawn.
+    static std::string useChain(int levels, int fanout);
+    // A line `length` long dashed every `dash`.
+    static std::string dashedLine(double length, double dash);
+    // One text element of `characters` letters in words of five.
+    static std::string longText(int characters);
     // A small, plain drawing: a black square on a white 64 by 64 field.
     static std::string plain();
 };

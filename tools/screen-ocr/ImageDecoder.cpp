@@ -2,6 +2,7 @@
 
 #include "platform/core/NamedFile.h"
 #include "platform/gfx/SvgBounds.h"
+#include "platform/gfx/SvgRender.h"
 #include "tools/screen-ocr/BoxDownscaler.h"
 #include "tools/screen-ocr/HeifDecoder.h"
 #include "tools/screen-ocr/JpegDecoder.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
@@ -128,11 +130,11 @@ bool loadsAsSvg(GdkPixbufLoader* loader) {
 }
 
 // Feeds the system loaders piece by piece from `next`, which fills a buffer and
-// says how much it gave (0 at the end). `svgAllowed` is set only for a document
-// that was bounded; any other found to be SVG is cut off after its first piece,
-// which ends it unparsed.
+// says how much it gave (0 at the end). A document they find to be SVG is cut
+// off after its first piece, which ends it unparsed: SVG is drawn only apart,
+// once bounded.
 template <typename Next>
-Pixbuf load(Loader loader, int maxEdge, const OutOfTime& outOfTime, bool svgAllowed, Next next) {
+Pixbuf load(Loader loader, int maxEdge, const OutOfTime& outOfTime, Next next) {
     SizeCheck check{maxEdge};
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &check);
     std::array<guchar, 64 * 1024> chunk{};
@@ -143,7 +145,7 @@ Pixbuf load(Loader loader, int maxEdge, const OutOfTime& outOfTime, bool svgAllo
         std::size_t got = next(chunk.data(), chunk.size());
         if (got == 0) break;
         fed = gdk_pixbuf_loader_write(loader.get(), chunk.data(), got, &error);
-        if (fed && !svgAllowed && loadsAsSvg(loader.get())) stopped = true;
+        if (fed && loadsAsSvg(loader.get())) stopped = true;
         if (stopped || spent(outOfTime)) break;
     }
     bool closed = gdk_pixbuf_loader_close(loader.get(), error == nullptr ? &error : nullptr);
@@ -155,22 +157,9 @@ Pixbuf load(Loader loader, int maxEdge, const OutOfTime& outOfTime, bool svgAllo
 
 // The other formats, through the system's loaders, fed from the file in pieces.
 Pixbuf loadFile(std::FILE* file, int maxEdge, const OutOfTime& outOfTime) {
-    Pixbuf pixbuf = load(Loader(gdk_pixbuf_loader_new()), maxEdge, outOfTime, false,
+    Pixbuf pixbuf = load(Loader(gdk_pixbuf_loader_new()), maxEdge, outOfTime,
                          [&](guchar* buffer, std::size_t size) { return std::fread(buffer, 1, size, file); });
     return std::ferror(file) ? nullptr : std::move(pixbuf);
-}
-
-// An SVG document, whole and already bounded.
-Pixbuf loadSvg(const std::string& document, int maxEdge, const OutOfTime& outOfTime) {
-    Loader loader(gdk_pixbuf_loader_new_with_type("svg", nullptr));
-    if (!loader) return nullptr;
-    std::size_t offset = 0;
-    return load(std::move(loader), maxEdge, outOfTime, true, [&](guchar* buffer, std::size_t size) {
-        std::size_t part = std::min(size, document.size() - offset);
-        std::memcpy(buffer, document.data() + offset, part);
-        offset += part;
-        return part;
-    });
 }
 
 // The orientation tag may turn the picture a quarter, so the bound is checked again after.
@@ -212,6 +201,17 @@ std::optional<std::string> wholeFile(std::FILE* file, std::size_t size) {
     return bytes;
 }
 
+// Premultiplied pixels laid over white: what is left of white under each is its cover's complement.
+DecodedImage overWhite(const platform::SvgRaster& raster) {
+    DecodedImage image{raster.width, raster.height, {}};
+    image.rgb.reserve(raster.pixels.size() * 3);
+    for (std::uint32_t pixel : raster.pixels) {
+        const std::uint32_t uncovered = 255 - (pixel >> 24);
+        for (int shift : {16, 8, 0}) image.rgb.push_back(static_cast<std::uint8_t>(((pixel >> shift) & 0xFF) + uncovered));
+    }
+    return image;
+}
+
 std::optional<DecodedImage> decodeSvg(std::FILE* file, std::size_t size, int maxEdge, const OutOfTime& outOfTime) {
     auto bytes = wholeFile(file, size);
     if (!bytes) return std::nullopt;
@@ -219,7 +219,17 @@ std::optional<DecodedImage> decodeSvg(std::FILE* file, std::size_t size, int max
     limits.maxEmbeddedPixels = MAX_DECODE_PIXELS;
     platform::SvgCheck checked = platform::checkSvg(*bytes, limits);
     if (!checked.ok()) return std::nullopt;
-    return fromPixbuf(loadSvg(checked.document, maxEdge, outOfTime), maxEdge);
+    platform::SvgRenderLimits drawing;
+    drawing.seconds = MAX_SVG_DRAW_SECONDS;
+    drawing.memoryBytes = MAX_SVG_DRAW_BYTES;
+    drawing.stop = outOfTime;
+    // Drawn at the bounded size, whatever size the document claims; the claim is held to the pixel bound all the same.
+    platform::SvgRendered rendered =
+        platform::renderSvgApart(checked.document, maxEdge, false, std::numeric_limits<int>::max(), drawing);
+    if (!rendered.raster) return std::nullopt;
+    const platform::Size claimed = rendered.raster->intrinsic;
+    if (claimed.width * claimed.height > static_cast<double>(MAX_DECODE_PIXELS)) return std::nullopt;
+    return overWhite(*rendered.raster);
 }
 
 } // namespace

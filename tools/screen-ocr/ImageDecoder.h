@@ -15,6 +15,12 @@ namespace tools {
 // before any decoding, so that a few bytes cannot claim gigabytes.
 inline constexpr std::int64_t MAX_DECODE_PIXELS = std::int64_t{8192} * 8192;
 
+// An SVG document is drawn apart from the program, for at most this much
+// processor time (half the file mode's budget, the rest left to recognition) and
+// memory; one that takes more, or ends its drawing by a crash, is not decoded.
+inline constexpr double MAX_SVG_DRAW_SECONDS = 10;
+inline constexpr std::size_t MAX_SVG_DRAW_BYTES = std::size_t{1} << 30;
+
 // The largest image file read: a regular file, opened without waiting, of at most
 // this many bytes (the decoders that need a picture whole hold it in memory).
 inline constexpr std::size_t MAX_IMAGE_FILE_BYTES = 256 * 1024 * 1024;
@@ -24,7 +30,8 @@ inline constexpr std::size_t MAX_IMAGE_FILE_BYTES = 256 * 1024 * 1024;
 // `maxEdge` pixels; a smaller image keeps its size. Transparent parts are laid
 // over white. Nothing when the file is not a whole, decodable image, when its
 // header claims more than MAX_DECODE_PIXELS pixels, when an SVG document passes
-// the bounds of platform/gfx/SvgBounds.h, or when `outOfTime` says so first.
+// the bounds of platform/gfx/SvgBounds.h or fails to draw within its limits, or
+// when `outOfTime` says so first.
 std::optional<DecodedImage> decodeDownscaled(const std::string& path, int maxEdge, const OutOfTime& outOfTime = {});
 
 } // namespace tools

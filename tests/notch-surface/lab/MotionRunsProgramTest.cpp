@@ -6,6 +6,7 @@
 #include "tests/notch-surface/companion/AssetFixture.h"
 #include "tests/notch-surface/lab/LabPixels.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileSvg.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,42 @@ TEST(FaceRunProgram, TheSheetTheFixturesAroundTheProofAndTheDoneLine) {
         EXPECT_TRUE(near(sheet.pixel(int(3 * scale), int((row * 120 + 5) * scale)), platform::Color::black())) << row;
     }
     for (const auto& name : namesIn(shots)) EXPECT_FALSE(name.starts_with(".")) << "temporary file left: " << name;
+}
+
+// The lines that report a refused asset.
+std::vector<std::string> refusals(const std::vector<Json>& lines) {
+    std::vector<std::string> found;
+    for (const auto& line : lines)
+        if (line.value("t", "") == "log" && line.value("msg", "").starts_with("asset refused ")) found.push_back(line["msg"]);
+    return found;
+}
+
+TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
+    using vesk::test::HostileSvg;
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string reason;
+    };
+    // Drawn whole, the first crashes the program and the others hold it for minutes or take gigabytes.
+    const Case cases[] = {
+        {"convolution", HostileSvg::convolution(22), "asks for a convolution order beyond 16"},
+        {"uses", HostileSvg::useChain(8, 10), "draws more than 100000 elements, its uses included"},
+        {"text", HostileSvg::longText(4000000), "holds more than 10000 characters of text"},
+    };
+    for (const auto& c : cases) {
+        PlacedProgram placed(true);
+        vesk::test::writeFile(placed.root / "assets/brand/corvane.svg", c.document);
+        const std::string shots = placed.root / "shots";
+        Finished done = runIn(placed, {"--snapshot", shots, "--snapshot-face"});
+        EXPECT_EQ(done.status, 0) << c.name;
+        EXPECT_EQ(done.errors, "") << c.name;
+        EXPECT_EQ(refusals(done.lines),
+                  std::vector<std::string>{"asset refused " + placed.assetDir() + "/corvane.svg: " + c.reason})
+            << c.name;
+        ASSERT_FALSE(done.lines.empty()) << c.name;
+        EXPECT_EQ(done.lines.back()["done"], true) << c.name;
+    }
 }
 
 TEST(FaceRunProgram, WithoutAMotionAssetTheFailedProofIsTheLastLine) {

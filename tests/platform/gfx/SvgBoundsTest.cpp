@@ -41,6 +41,33 @@ TEST(SvgBounds, DocumentsBeyondABoundAreRefusedNamingIt) {
         {"styleSheetLinks", styled, std::nullopt},
         {"compressedBomb", HostileSvg::compressed(HostileSvg::chainedPatterns(1000)),
          "links more than 16 elements one inside another"},
+        // The values that multiply one element's work, each at and past its bound.
+        {"convolutionAtTheBound", HostileSvg::convolution(16), std::nullopt},
+        {"convolutionPast", HostileSvg::convolution(17), "asks for a convolution order beyond 16"},
+        {"convolutionTheRendererFails", HostileSvg::convolution(22), "asks for a convolution order beyond 16"},
+        {"convolutionOfTwoOrders", HostileSvg::filtered(R"(<feConvolveMatrix order="3 40"/>)"),
+         "asks for a convolution order beyond 16"},
+        {"octavesAtTheBound", HostileSvg::turbulence(10), std::nullopt},
+        {"octavesPast", HostileSvg::turbulence(11), "asks for more than 10 octaves of noise"},
+        {"octavesWithoutEnd", HostileSvg::turbulence(1000000), "asks for more than 10 octaves of noise"},
+        {"morphologyAtTheBound", HostileSvg::morphology(4), std::nullopt},
+        {"morphologyPast", HostileSvg::morphology(5), "asks for a morphology radius beyond 4"},
+        {"morphologyWide", HostileSvg::morphology(1600), "asks for a morphology radius beyond 4"},
+        {"blurAtTheBound", HostileSvg::blurredRects(32, 256), std::nullopt},
+        {"blurPast", HostileSvg::blurredRects(1, 257), "blurs by a deviation beyond 256"},
+        {"blurredRects", HostileSvg::blurredRects(5000, 300), "blurs by a deviation beyond 256"},
+        {"filteredPast", HostileSvg::blurredRects(33, 2), "draws more than 32 elements through filters"},
+        {"pathAtTheBound", HostileSvg::crossingPath(9999), std::nullopt},
+        {"pathPast", HostileSvg::crossingPath(10000), "holds a path of more than 10000 segments"},
+        {"crossingLines", HostileSvg::crossingPath(20000), "holds a path of more than 10000 segments"},
+        {"usesWithin", HostileSvg::useChain(4, 10), std::nullopt},
+        {"usesPast", HostileSvg::useChain(5, 10), "draws more than 100000 elements, its uses included"},
+        {"hundredMillionUses", HostileSvg::useChain(8, 10), "draws more than 100000 elements, its uses included"},
+        {"dashes", HostileSvg::dashedLine(64, 4), std::nullopt},
+        {"dashBomb", HostileSvg::dashedLine(2e6, 0.01), "dashes a stroke into more than 100000 pieces"},
+        {"textAtTheBound", HostileSvg::longText(10000), std::nullopt},
+        {"textPast", HostileSvg::longText(10001), "holds more than 10000 characters of text"},
+        {"megabytesOfText", HostileSvg::longText(4000000), "holds more than 10000 characters of text"},
     };
     for (const auto& c : cases) {
         SvgCheck check = checkSvg(c.document);
@@ -49,6 +76,41 @@ TEST(SvgBounds, DocumentsBeyondABoundAreRefusedNamingIt) {
             EXPECT_FALSE(check.document.empty()) << c.name;
         }
     }
+}
+
+TEST(SvgBounds, StylesAndInheritanceCountAsTheAttributesDo) {
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)";
+    std::string styledFilters = head + R"svg(<filter id="f"><feFlood/></filter><style>rect { filter: url(#f) }</style>)svg";
+    for (int i = 0; i < 40; ++i) styledFilters += R"(<rect width="64" height="64"/>)";
+    std::string styledAttributes = head + R"(<filter id="f"><feFlood/></filter>)";
+    for (int i = 0; i < 33; ++i) styledAttributes += R"svg(<rect width="64" height="64" style="fill: red; filter: url(#f)"/>)svg";
+    const std::string line = R"(<path d="M-1000000 32 L1000000 32" stroke="black"/>)";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::optional<std::string> fault;
+    };
+    const Case cases[] = {
+        {"filtersByStyleSheet", styledFilters + "</svg>", "draws more than 32 elements through filters"},
+        {"filtersByStyleAttribute", styledAttributes + "</svg>", "draws more than 32 elements through filters"},
+        {"undashed", head + line + "</svg>", std::nullopt},
+        {"dashesInherited", head + R"(<g stroke-dasharray="0.01">)" + line + "</g></svg>",
+         "dashes a stroke into more than 100000 pieces"},
+        {"dashesByStyle", head + R"(<g style="stroke-dasharray: 0.01 0.02">)" + line + "</g></svg>",
+         "dashes a stroke into more than 100000 pieces"},
+        {"dashesBySheetAfterwards", head + line + "<style>path { stroke-dasharray: 0.01 }</style></svg>",
+         "dashes a stroke into more than 100000 pieces"},
+        {"dashesUndone",
+         head + R"(<g stroke-dasharray="0.01"><path stroke-dasharray="none" d="M-1000000 32 L1000000 32"/></g></svg>)",
+         std::nullopt},
+        {"textInSpans",
+         head + "<text><tspan>" + std::string(6000, 'a') + "</tspan><tspan>" + std::string(6000, 'b') + "</tspan></text></svg>",
+         "holds more than 10000 characters of text"},
+        {"textUsedTwice",
+         head + R"(<defs><text id="t">)" + std::string(6000, 'a') + R"(</text></defs><use href="#t"/><use href="#t"/></svg>)",
+         "holds more than 10000 characters of text"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(checkSvg(c.document).fault, c.fault) << c.name;
 }
 
 TEST(SvgBounds, ACompressedDocumentIsInflatedWithinItsCap) {

@@ -289,6 +289,23 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
     }
 }
 
+TEST_F(ScreenOcrFileMode, HostileSvgsAnswerDecodeFailedInOneLine) {
+    // Drawn whole, the first ends the program by a crash; each of the others holds it
+    // past its budget or takes gigabytes. Each is refused by a bound of its own.
+    const std::pair<std::string, std::string> cases[] = {
+        {"convolution.svg", HostileSvg::convolution(22)},   {"turbulence.svg", HostileSvg::turbulence(1000000)},
+        {"blurs.svg", HostileSvg::blurredRects(5000, 300)}, {"crossing.svg", HostileSvg::crossingPath(20000)},
+        {"uses.svg", HostileSvg::useChain(8, 10)},          {"morphology.svg", HostileSvg::morphology(1600)},
+        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)},  {"text.svg", HostileSvg::longText(4000000)},
+    };
+    for (const auto& [name, document] : cases) {
+        writeFile(dir / name, document);
+        ReaderAnswer run = runScreenOcr({"--file", dir / name});
+        EXPECT_EQ(run.line, failureLine("decode_failed")) << name;
+        EXPECT_EQ(run.status, 0) << name;
+    }
+}
+
 // A progressive JPEG whose last scan is repeated until the file holds `scans` of them.
 std::string withScans(const std::string& jpeg, int scans) {
     std::size_t last = jpeg.rfind("\xff\xda");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/gfx/Rect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What drawing one SVG document may take. The renderer runs in a child process
+// with these limits, so whatever a document holds costs the caller no more than
+// this and cannot end it: a drawing that crashes, runs out of memory or of time
+// is only a drawing that failed.
+struct SvgRenderLimits {
+    // Processor time of the drawing; the wait for it lasts a second longer.
+    double seconds = 2;
+    // Memory the drawing may take beyond what the caller already holds.
+    std::size_t memoryBytes = std::size_t{512} * 1024 * 1024;
+    // Asked while waiting: true ends the drawing at once (the caller's own budget).
+    std::function<bool()> stop;
+};
+
+// A drawn document: its intrinsic size and its pixels, premultiplied ARGB words
+// as cairo keeps them, rows packed.
+struct SvgRaster {
+    Size intrinsic;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct SvgRendered {
+    std::optional<SvgRaster> raster;
+    // Why there is no raster, as the end of a sentence about the document.
+    std::string fault;
+};
+
+// Draws an SVG document (already within platform/gfx/SvgBounds.h) scaled so its
+// longer side is `longestSide` pixels; with `enlarge` false a smaller document
+// keeps its own size. A document with no size, or with a side larger than
+// `largestSide`, is not drawn.
+SvgRendered renderSvgApart(const std::string& document, int longestSide, bool enlarge, int largestSide,
+                           const SvgRenderLimits& limits = {});
+
+} // namespace platform

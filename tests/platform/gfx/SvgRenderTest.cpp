@@ -1,0 +1,78 @@
+#include "platform/gfx/SvgRender.h"
+
+#include "platform/core/LeakCheck.h"
+#include "tests/support/HostileSvg.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+using vesk::test::HostileSvg;
+
+std::uint32_t pixelAt(const SvgRaster& raster, int x, int y) {
+    return raster.pixels[static_cast<std::size_t>(y) * raster.width + x];
+}
+
+TEST(SvgRender, APlainDocumentIsDrawnAtTheAskedSize) {
+    SvgRendered large = renderSvgApart(HostileSvg::plain(), 256, true, 4096);
+    ASSERT_TRUE(large.raster) << large.fault;
+    EXPECT_EQ(large.raster->intrinsic, (Size{64, 64}));
+    EXPECT_EQ(large.raster->width, 256);
+    EXPECT_EQ(large.raster->height, 256);
+    EXPECT_EQ(pixelAt(*large.raster, 128, 128), 0xFF000000u) << "the black square";
+    EXPECT_EQ(pixelAt(*large.raster, 8, 8), 0xFFFFFFFFu) << "the white field";
+    // Not enlarged, a smaller document keeps its size.
+    SvgRendered own = renderSvgApart(HostileSvg::plain(), 256, false, 4096);
+    ASSERT_TRUE(own.raster);
+    EXPECT_EQ(own.raster->width, 64);
+}
+
+TEST(SvgRender, WhatTheDocumentCannotGiveIsAFaultNotADrawing) {
+    const std::string unsized = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="5" height="5"/></svg>)";
+    EXPECT_EQ(renderSvgApart(unsized, 64, true, 4096).fault, "has no size");
+    EXPECT_EQ(renderSvgApart(HostileSvg::plain(), 64, true, 32).fault, "is larger than 32 pixels a side");
+    EXPECT_EQ(renderSvgApart("not markup at all", 64, true, 4096).fault, "does not decode as SVG");
+}
+
+TEST(SvgRender, ADrawingThatCrashesTheRendererEndsOnlyItsOwnProcess) {
+    // Unbounded, this kernel makes the renderer abort the process that draws it.
+    SvgRendered crashed = renderSvgApart(HostileSvg::convolution(22), 64, true, 4096);
+    EXPECT_FALSE(crashed.raster);
+    EXPECT_EQ(crashed.fault, "fails to draw");
+    EXPECT_TRUE(renderSvgApart(HostileSvg::plain(), 64, true, 4096).raster) << "the caller draws on";
+}
+
+TEST(SvgRender, TheCallersStopEndsTheDrawing) {
+    std::atomic<int> asked = 0;
+    SvgRenderLimits limits;
+    limits.stop = [&] { return ++asked > 0; };
+    SvgRendered stopped = renderSvgApart(HostileSvg::turbulence(1000000), 64, true, 4096, limits);
+    EXPECT_FALSE(stopped.raster);
+    EXPECT_EQ(stopped.fault, "takes more than 2 seconds to draw");
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(SvgRender, TheProcessorTimeLimitEndsADrawingWithoutEnd) {
+    SvgRenderLimits limits;
+    limits.seconds = 1;
+    // A million octaves of noise over the whole field is hours of work.
+    SvgRendered endless = renderSvgApart(HostileSvg::turbulence(1000000), 256, true, 4096, limits);
+    EXPECT_FALSE(endless.raster);
+    EXPECT_EQ(endless.fault, "takes more than 1 seconds to draw");
+}
+
+TEST(SvgRender, TheMemoryLimitEndsADrawingThatNeedsMore) {
+    if (leakCheckBuild()) GTEST_SKIP() << "the address sanitizer's builds keep only the time limit";
+    SvgRenderLimits limits;
+    limits.memoryBytes = 16 * 1024 * 1024;
+    // 8192 by 8192 pixels are 256 MiB.
+    SvgRendered large = renderSvgApart(HostileSvg::plain(), 8192, true, 8192, limits);
+    EXPECT_FALSE(large.raster);
+    EXPECT_TRUE(renderSvgApart(HostileSvg::plain(), 8192, true, 8192).raster) << "within the default limit";
+}
+
+} // namespace
+} // namespace platform
