@@ -1,5 +1,6 @@
 // screen-ocr's file mode, driven over its pipes as the host runs it.
 #include "platform/core/Json.h"
+#include "platform/core/LeakCheck.h"
 #include "platform/core/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <sys/resource.h>
@@ -269,7 +271,10 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
     writeFile(dir / "text.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="200">)"
                                 R"(<rect width="800" height="200" fill="white"/>)"
                                 R"(<text x="20" y="100" font-family="DejaVu Sans" font-size="48">First line</text></svg>)");
-    EXPECT_EQ(runScreenOcr({"--file", dir / "text.svg"}).answer["text"], "First line");
+    ReaderAnswer text = runScreenOcr({"--file", dir / "text.svg"});
+    EXPECT_EQ(text.answer["text"], "First line");
+    // Under the sanitizers a leak of the drawing's fonts would be reported here.
+    EXPECT_EQ(text.stderrText, "");
     // Each of these crashes the renderer, runs for most of a minute or takes gigabytes
     // when it is drawn whole; each is refused by its count before any drawing.
     const std::pair<std::string, std::string> cases[] = {
@@ -304,6 +309,19 @@ TEST_F(ScreenOcrFileMode, HostileSvgsAnswerDecodeFailedInOneLine) {
         EXPECT_EQ(run.line, failureLine("decode_failed")) << name;
         EXPECT_EQ(run.status, 0) << name;
     }
+}
+
+TEST_F(ScreenOcrFileMode, SanitizerFindingsReachStandardError) {
+    if (!platform::leakCheckBuild()) GTEST_SKIP() << "only a sanitizer build has findings to report";
+    // The allocator's statistics at exit go where a finding would: the standard
+    // error the program was started with, which it otherwise silences.
+    writePng(twoLines(), dir / "two.png");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> env = quickLeakStacks();
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":atexit=1:print_stats=1");
+    ReaderAnswer run = runReader("screen-ocr", {"--file", dir / "two.png"}, env);
+    EXPECT_EQ(run.lineCount, 1u);
+    EXPECT_NE(run.stderrText.find("Stats:"), std::string::npos) << run.stderrText;
 }
 
 // A progressive JPEG whose last scan is repeated until the file holds `scans` of them.
