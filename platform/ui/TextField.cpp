@@ -120,7 +120,8 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     if (editor_) return;
     if (text_.empty() && placeholder_.empty()) return;
     const double width = bounds().width;
-    limitedLayout(cutToWidth(displayedText(), lineBreakMode, width), width, static_cast<std::size_t>(std::max(0, maximumNumberOfLines)), truncatesLastVisibleLine)
+    limitedLayout(cutToWidth(displayedText(), lineBreakMode, width), width,
+                  static_cast<std::size_t>(std::max(0, maximumNumberOfLines)), truncatesLastVisibleLine)
         .draw(context, {0, 0});
 }
 

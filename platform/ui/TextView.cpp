@@ -503,8 +503,7 @@ const TextLayout& TextView::layout() const {
         const LineBreakMode mode = lineBreakModeOf(text);
         if (!(width > 0) || !truncatesLines(mode))
             return std::make_unique<TextLayout>(limitedLayout(text, width, lines, limit.second));
-        return std::make_unique<TextLayout>(
-            limitedLayout(cutToWidth(text, mode, width), width, lines, limit.second));
+        return std::make_unique<TextLayout>(limitedLayout(cutToWidth(text, mode, width), width, lines, limit.second));
     };
     const bool linkLook = linkTextAttributes_ != TextAttributes{} &&
                           std::any_of(storage_.runs().begin(), storage_.runs().end(),

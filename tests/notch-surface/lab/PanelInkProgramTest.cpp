@@ -24,9 +24,7 @@ using vesk::test::TempDir;
 // A run is slow on a loaded machine; it is waited for, never timed.
 constexpr double runSeconds = 1500;
 
-platform::Rect rectOf(const Json& r) {
-    return {r.value("x", 0.0), r.value("y", 0.0), r.value("w", 0.0), r.value("h", 0.0)};
-}
+platform::Rect rectOf(const Json& r) { return {r.value("x", 0.0), r.value("y", 0.0), r.value("w", 0.0), r.value("h", 0.0)}; }
 
 TEST(PanelInkProgram, NoSnapshotPictureDrawsOutsideThePanel) {
     TempDir dir;
@@ -36,7 +34,8 @@ TEST(PanelInkProgram, NoSnapshotPictureDrawsOutsideThePanel) {
     std::vector<Json> pictures;
     for (const auto& text : child.readAllLines(runSeconds)) {
         auto line = platform::parseJsonLine(text);
-        if (line && line->value("t", "") == "snapshot" && line->contains("file") && line->contains("w")) pictures.push_back(*line);
+        if (line && line->value("t", "") == "snapshot" && line->contains("file") && line->contains("w"))
+            pictures.push_back(*line);
     }
     ASSERT_EQ(child.wait(runSeconds), 0);
     const Json layouts = Json::parse(readFile(out + "/_layouts.json"));

@@ -26,14 +26,13 @@ struct StrayInk {
     }
 };
 
-inline std::optional<StrayInk> strayInk(const platform::Bitmap& picture, const platform::Rect& panel, const platform::Rect& housing,
-                                        double scale, double slack = 3) {
+inline std::optional<StrayInk> strayInk(const platform::Bitmap& picture, const platform::Rect& panel,
+                                        const platform::Rect& housing, double scale, double slack = 3) {
     auto grown = [slack](const platform::Rect& r) {
         return platform::Rect{r.x - slack, r.y - slack, r.width + 2 * slack, r.height + 2 * slack};
     };
     constexpr double shoulder = 10;
-    const platform::Rect keep[] = {grown(panel), grown(housing),
-                                   {panel.x - shoulder, 0, panel.width + 2 * shoulder, shoulder}};
+    const platform::Rect keep[] = {grown(panel), grown(housing), {panel.x - shoulder, 0, panel.width + 2 * shoulder, shoulder}};
     auto kept = [&](double x, double y) {
         return std::any_of(std::begin(keep), std::end(keep), [&](const platform::Rect& r) {
             return x >= r.minX() && x <= r.maxX() && y >= r.minY() && y <= r.maxY();

@@ -66,8 +66,8 @@ TEST(DictationProgram, InsertLinesLandOnceAndAnOverflowingOneLogsTheCap) {
 // "collapse" or by a dormant view, sends "stop" once, as the row alone going does.
 TEST(DictationProgram, ACaptureStopsWhenItsRowGoesWithThePanel) {
     auto reply = [](int seq, const char* row) {
-        return R"({"t":"view","epoch":2,"turnId":"t","seq":)" + std::to_string(seq) + R"(,"state":"reply","payload":{"replyText":"a")" +
-               row + "}}";
+        return R"({"t":"view","epoch":2,"turnId":"t","seq":)" + std::to_string(seq) +
+               R"(,"state":"reply","payload":{"replyText":"a")" + row + "}}";
     };
     struct Case {
         const char* name;
