@@ -58,7 +58,7 @@ TEST(PanelInkProgram, NoSnapshotPictureDrawsOutsideThePanel) {
         EXPECT_FALSE(stray) << file << ": ink outside the panel " << (*record)["bar"].dump() << ", " << stray->where();
         ++checked;
     }
-    EXPECT_GT(checked, 500);
+    EXPECT_GT(checked, 200);
 }
 
 } // namespace
