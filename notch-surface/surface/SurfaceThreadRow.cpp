@@ -142,6 +142,7 @@ void Surface::buildThreadRow(const ThreadRow& row, int index, platform::View& do
         style.lineSpacing = Leading::bubble(font);
         text->setDefaultParagraphStyle(style);
         text->maximumNumberOfLines = live ? 4 : 0;
+        text->truncatesLastLine = live;
         platform::TextAttributes attributes;
         attributes.font = font;
         attributes.foreground = ink;

@@ -54,9 +54,9 @@ std::shared_ptr<FirstMouseTextView> FirstMouseTextView::selectableLabel(const pl
     view->textContainerInset = {labelTextInsetX, labelOverhangSlack};
     view->maximumNumberOfLines = std::max(0, lines);
     view->truncatesLastLine = lines > 1 && truncateTail;
-    view->setWrapsLines(lines != 1);
     platform::ParagraphStyle style;
-    // Several lines wrap by word; the last of them is cut by the line count.
+    // Several lines wrap by word and the last of them is cut by the line count;
+    // one line is cut by its paragraph style at the container's edge.
     style.lineBreakMode = lines == 1 ? platform::LineBreakMode::truncatingTail : platform::LineBreakMode::wordWrapping;
     style.alignment = align;
     style.lineSpacing = std::max(0.0, leading);

@@ -7,6 +7,8 @@ IdleWatchdog::IdleWatchdog(const platform::Clock& clock, double limit)
 
 void IdleWatchdog::lineArrived() { lastArrival_.store(clock_.uptime()); }
 
+void IdleWatchdog::bytesArrived() { lastArrival_.store(clock_.uptime()); }
+
 void IdleWatchdog::readingBegan() { reading_.store(true); }
 
 void IdleWatchdog::readingEnded() { reading_.store(false); }

@@ -16,12 +16,18 @@ StdinReader::~StdinReader() {
 
 void StdinReader::start(int fd) {
     thread_ = std::thread([this, fd] {
-        platform::readLines(fd, framer_);
+        platform::readChunks(fd, [this](std::string_view bytes) { feed(bytes); });
         finish();
     });
 }
 
-void StdinReader::feed(std::string_view bytes) { framer_.feed(bytes); }
+void StdinReader::feed(std::string_view bytes) {
+    const bool continuing = framer_.insideLine();
+    framer_.feed(bytes);
+    // Bytes that carry on or open a line are the host still writing, even a
+    // line too long to keep; only whole lines that are no objects are not.
+    if (watchdog_ && !bytes.empty() && (continuing || framer_.insideLine())) watchdog_->bytesArrived();
+}
 
 void StdinReader::finish() {
     // An unterminated last line is not a line and is never handled.

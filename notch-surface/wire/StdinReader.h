@@ -32,7 +32,8 @@ public:
     static constexpr std::size_t maxPendingLines = 256;
     static constexpr std::size_t maxPendingBytes = 4'000'000;
 
-    // `watchdog`, when given, hears of every line the reader parses.
+    // `watchdog`, when given, hears of every line the reader parses and of every
+    // read that adds to a line still open.
     StdinReader(platform::RunLoop& main, OnLine onLine, OnEnd onEnd, IdleWatchdog* watchdog = nullptr);
     // Waits for the reading thread, which ends with its input.
     ~StdinReader();

@@ -47,18 +47,22 @@ void LineFramer::finish() {
     onLine_(line);
 }
 
-void readLines(int fd, LineFramer& framer) {
+void readChunks(int fd, const std::function<void(std::string_view bytes)>& take) {
     char chunk[65536];
     for (;;) {
         ssize_t count = ::read(fd, chunk, sizeof chunk);
         if (count > 0) {
-            framer.feed(std::string_view(chunk, static_cast<std::size_t>(count)));
+            take(std::string_view(chunk, static_cast<std::size_t>(count)));
         } else if (count < 0 && errno == EINTR) {
             continue;
         } else {
             return;
         }
     }
+}
+
+void readLines(int fd, LineFramer& framer) {
+    readChunks(fd, [&framer](std::string_view bytes) { framer.feed(bytes); });
 }
 
 void readLines(int fd, LineFramer& framer, int stopFd) {

@@ -26,6 +26,8 @@ public:
 
     // Bytes held for a line that has not ended yet.
     std::size_t pending() const { return buffer_.size(); }
+    // Whether the stream stands inside a line: one held, or an overlong one being dropped.
+    bool insideLine() const { return !buffer_.empty() || discarding_; }
 
 private:
     std::size_t maxLine_;
@@ -35,6 +37,9 @@ private:
     bool discarding_ = false; // inside an overlong line, until its newline
 };
 
+// Reads `fd` until end of input, handing over each chunk read; returns when the
+// input ends or fails.
+void readChunks(int fd, const std::function<void(std::string_view bytes)>& take);
 // Reads `fd` until end of input, framing lines; returns when the input ends or fails.
 void readLines(int fd, LineFramer& framer);
 // The same, and returns as well once `stopFd` becomes readable.

@@ -20,4 +20,9 @@ TextLayout limitedLayout(const AttributedString& text, double width, std::size_t
     return layout;
 }
 
+AttributedString cutToWidth(const AttributedString& text, LineBreakMode mode, double width) {
+    if (!truncatesLines(mode)) return text;
+    return truncated(text, mode, [width](const AttributedString& t) { return TextLayout::measure(t, 0).width <= width + 0.01; });
+}
+
 } // namespace platform

@@ -12,6 +12,8 @@ enum class LineBreakMode { wordWrapping, charWrapping, clipping, truncatingHead,
 constexpr bool wrapsLines(LineBreakMode mode) {
     return mode == LineBreakMode::wordWrapping || mode == LineBreakMode::charWrapping;
 }
+// Whether a paragraph in this mode ends in an ellipsis where it is cut.
+constexpr bool truncatesLines(LineBreakMode mode) { return !wrapsLines(mode) && mode != LineBreakMode::clipping; }
 enum class TextAlignment { natural, left, center, right };
 
 // How the lines of one paragraph are broken, spaced and indented. Lengths in points.

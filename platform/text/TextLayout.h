@@ -35,6 +35,8 @@ public:
     TextLayout& operator=(TextLayout&&) noexcept;
 
     const std::vector<LineFragment>& lineFragments() const { return lines_; }
+    // The text laid out.
+    const AttributedString& text() const { return text_; }
     // The union of the lines' used rectangles.
     Rect usedRect() const;
     // From the origin to the bottom of the last line and the widest used edge.

@@ -3,7 +3,6 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/text/LineLimit.h"
 #include "platform/text/TextLayout.h"
-#include "platform/text/Truncation.h"
 #include "platform/ui/ActionTarget.h"
 #include "platform/ui/AutoresizingMask.h"
 #include "platform/ui/TextView.h"
@@ -121,12 +120,8 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
     if (editor_) return;
     if (text_.empty() && placeholder_.empty()) return;
     const double width = bounds().width;
-    AttributedString text = displayedText();
-    if (!wrapsLines(lineBreakMode) && lineBreakMode != LineBreakMode::clipping) {
-        text = truncated(text, lineBreakMode,
-                         [width](const AttributedString& t) { return TextLayout::measure(t, 0).width <= width + 0.01; });
-    }
-    limitedLayout(text, width, static_cast<std::size_t>(std::max(0, maximumNumberOfLines)), truncatesLastVisibleLine)
+    limitedLayout(cutToWidth(displayedText(), lineBreakMode, width), width,
+                  static_cast<std::size_t>(std::max(0, maximumNumberOfLines)), truncatesLastVisibleLine)
         .draw(context, {0, 0});
 }
 

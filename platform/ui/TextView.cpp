@@ -485,13 +485,25 @@ void TextView::setLinkTextAttributes(TextAttributes attributes, std::optional<Cu
     setNeedsDisplay(true);
 }
 
+LineBreakMode TextView::lineBreakModeOf(const AttributedString& text) const {
+    const auto& runs = text.runs();
+    if (runs.empty() || !runs.front().attributes.paragraphStyle) return defaultParagraphStyle_.lineBreakMode;
+    return runs.front().attributes.paragraphStyle->lineBreakMode;
+}
+
 const TextLayout& TextView::layout() const {
     const std::pair<int, bool> limit{std::max(0, maximumNumberOfLines), truncatesLastLine};
     if (layout_ && layoutLimit_ == limit) return *layout_;
     layoutLimit_ = limit;
     auto laidOut = [&](const AttributedString& text) {
-        return std::make_unique<TextLayout>(
-            limitedLayout(text, wraps_ ? containerWidth() : 0, static_cast<std::size_t>(limit.first), limit.second));
+        const double width = containerWidth();
+        // A paragraph that truncates stays on one line and is cut at the container's
+        // edge; an unbounded container cuts nothing.
+        const auto lines = static_cast<std::size_t>(limit.first);
+        const LineBreakMode mode = lineBreakModeOf(text);
+        if (!(width > 0) || !truncatesLines(mode))
+            return std::make_unique<TextLayout>(limitedLayout(text, width, lines, limit.second));
+        return std::make_unique<TextLayout>(limitedLayout(cutToWidth(text, mode, width), width, lines, limit.second));
     };
     const bool linkLook = linkTextAttributes_ != TextAttributes{} &&
                           std::any_of(storage_.runs().begin(), storage_.runs().end(),

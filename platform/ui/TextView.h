@@ -197,6 +197,8 @@ private:
     void moveCaret(std::size_t location, bool extend);
     std::optional<std::string> commandForKey(const Event& event) const;
     static TextAttributes defaultSelectedTextAttributes();
+    // How the text's first paragraph breaks its lines.
+    LineBreakMode lineBreakModeOf(const AttributedString& text) const;
 
     AttributedString storage_;
     TextRange selected_;

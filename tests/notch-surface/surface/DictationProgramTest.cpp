@@ -65,36 +65,41 @@ TEST(DictationProgram, InsertLinesLandOnceAndAnOverflowingOneLogsTheCap) {
 // A capture the user can no longer see stops: the row going with the panel, by
 // "collapse" or by a dormant view, sends "stop" once, as the row alone going does.
 TEST(DictationProgram, ACaptureStopsWhenItsRowGoesWithThePanel) {
-    const std::string reply =
-        R"({"t":"view","epoch":2,"turnId":"t","seq":1,"state":"reply","payload":{"replyText":"a","typeRow":true}})";
+    auto reply = [](int seq, const char* row) {
+        return R"({"t":"view","epoch":2,"turnId":"t","seq":)" + std::to_string(seq) +
+               R"(,"state":"reply","payload":{"replyText":"a")" + row + "}}";
+    };
     struct Case {
         const char* name;
-        std::vector<std::string> gone;
+        std::string gone;
     };
+    // Nothing after a case's own line takes the row away: each case stands or
+    // falls by that line. A reply without "typeRow" keeps the row.
     const std::vector<Case> cases{
-        {"collapse", {R"({"t":"collapse"})"}},
-        {"a dormant view", {R"({"t":"view","epoch":2,"turnId":"t","seq":2,"state":"dormant","payload":{}})"}},
-        {"a reply without the row",
-         {R"({"t":"view","epoch":2,"turnId":"t","seq":2,"state":"reply","payload":{"replyText":"a"}})"}},
+        {"collapse", R"({"t":"collapse"})"},
+        {"a dormant view", R"({"t":"view","epoch":2,"turnId":"t","seq":2,"state":"dormant","payload":{}})"},
+        {"a reply without the row", reply(2, R"(,"typeRow":false)")},
     };
     for (const auto& c : cases) {
         ChildProcess child(programPath("notch-surface"));
-        child.writeLine(reply);
+        child.writeLine(reply(1, R"(,"typeRow":true)"));
         child.writeLine(R"({"t":"composeDictation","phase":"listening","captureId":"host-1"})");
-        for (const auto& line : c.gone) child.writeLine(line);
+        child.writeLine(c.gone);
         // Once stopped the capture is transcribing: showing the row again asks nothing more.
-        child.writeLine(reply);
-        child.writeLine(R"({"t":"collapse"})");
+        child.writeLine(reply(3, R"(,"typeRow":true)"));
+        child.writeLine(R"({"t":"composeDraftFlush","requestId":"end"})");
         child.closeStdin();
         const auto out = child.readAllLines(30);
         EXPECT_EQ(child.wait(30), 0) << c.name;
-        std::vector<std::string> mic;
+        std::vector<std::string> seen;
         for (const auto& line : out) {
             auto object = platform::Json::parse(line, nullptr, false);
-            if (object.is_object() && object.value("t", "") == "composeMic")
-                mic.push_back(object.value("op", "") + " " + object.value("captureId", ""));
+            if (!object.is_object()) continue;
+            const std::string type = object.value("t", "");
+            if (type == "composeMic") seen.push_back(object.value("op", "") + " " + object.value("captureId", ""));
+            if (type == "composeDraftFlushed") seen.push_back("flushed " + object.value("requestId", ""));
         }
-        EXPECT_EQ(mic, (std::vector<std::string>{"stop host-1"})) << c.name;
+        EXPECT_EQ(seen, (std::vector<std::string>{"stop host-1", "flushed end"})) << c.name;
     }
 }
 

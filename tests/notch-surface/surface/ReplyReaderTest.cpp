@@ -6,6 +6,7 @@
 #include "notch-surface/view/AssistantReactionBadge.h"
 #include "notch-surface/view/EdgeRuleView.h"
 #include "notch-surface/view/FirstMouseTextView.h"
+#include "notch-surface/view/NotchView.h"
 #include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/PixelSnap.h"
 #include "notch-surface/wire/Typography.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,43 @@ TEST_F(ReplyReader, ALongTranscriptStaysInsideItsBubble) {
             if (bitmap.pixel(x, y).alpha > 0.1) inkBottom = std::max(inkBottom, (y + 1) / scale);
     ASSERT_GT(inkBottom, 0);
     EXPECT_LE(label->frame().minY() + inkBottom, bubble.maxY()) << "ink below the bubble";
+}
+
+// An action receipt far longer than the panel, in its full form and its short
+// one: the line is cut with an ellipsis at its own width and no ink reaches past
+// the panel's right edge.
+TEST_F(ReplyReader, ALongReceiptIsCutInsideThePanel) {
+    testing::LabRun lab;
+    std::string action;
+    while (action.size() < 200) action += "moved the meeting with marta and sent her a note about the board ";
+    action.resize(200);
+    for (const Json& extra : {Json::object(), Json{{"_sent", 0}}}) {
+        Json payload{{"replyText", "Done."}, {"actionReceipt", action}};
+        payload.update(extra);
+        view("reply", payload.dump());
+        const auto& layout = surface.snapshot().layout;
+        ASSERT_TRUE(layout.controls.count("receipt")) << extra.dump();
+        FirstMouseTextView* receipt = nullptr;
+        for (const auto& v : views()) {
+            if (auto* text = dynamic_cast<FirstMouseTextView*>(v.get()); text && text->controlKey == "receipt") receipt = text;
+        }
+        ASSERT_NE(receipt, nullptr) << extra.dump();
+        const std::string shown = receipt->layout().text().string();
+        EXPECT_TRUE(shown.ends_with("\u2026")) << extra.dump() << ": " << shown;
+        EXPECT_LE(receipt->usedRect().maxX(), receipt->containerWidth() + 0.01) << extra.dump();
+
+        surface.jumpToTarget();
+        SurfaceLabAccess::content(surface).setAlphaValue(1);
+        const double scale = 2;
+        NotchView& notch = SurfaceLabAccess::view(surface);
+        const platform::Bitmap bitmap = platform::renderToBitmap(notch, scale);
+        const Rect receiptRow = notch.convertFrom(receipt->frame(), receipt->superview());
+        int past = 0;
+        for (int y = static_cast<int>(receiptRow.minY() * scale); y < static_cast<int>(receiptRow.maxY() * scale); ++y)
+            for (int x = static_cast<int>(std::ceil(layout.bar.maxX() * scale)); x < bitmap.width(); ++x)
+                past += bitmap.pixel(x, y).alpha > 0.05 ? 1 : 0;
+        EXPECT_EQ(past, 0) << extra.dump() << ": ink right of the panel";
+    }
 }
 
 TEST_F(ReplyReader, TranscriptReactionsAndVia) {

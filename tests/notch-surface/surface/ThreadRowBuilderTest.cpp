@@ -240,6 +240,28 @@ TEST_F(ThreadRowBuilder, LiveAndHistoryBubblesDifferInCapFontAndInset) {
     }
 }
 
+// What the user said, eight lines of it: a live or taken bubble draws four,
+// the last ending in an ellipsis; a history bubble draws them all.
+TEST_F(ThreadRowBuilder, LiveBubblesCutTheirFourthLineHistoryBubblesShowAll) {
+    std::string said;
+    for (int i = 0; i < 12; ++i) said += "please move the design review to thursday afternoon and tell everyone ";
+    const Rect tall{20, 40, 200, 400};
+    for (const char* key : {"live.user", "live.taken.0.user", "hist.2.user"}) {
+        auto* text = textOf(build({key, tall, "user", said, {}}));
+        ASSERT_NE(text, nullptr) << key;
+        const bool live = std::string(key).starts_with("live.");
+        const auto& lines = text->layout().lineFragments();
+        const std::string shown = text->layout().text().string();
+        if (live) {
+            EXPECT_EQ(lines.size(), 4u) << key;
+            EXPECT_TRUE(shown.ends_with("\u2026")) << key << ": " << shown;
+        } else {
+            EXPECT_GE(lines.size(), 8u) << key;
+            EXPECT_EQ(shown, said) << key;
+        }
+    }
+}
+
 TEST_F(ThreadRowBuilder, PresenceChoosesTheBubbleFillAndInk) {
     testing::LabRun lab;
     const Tokens& tokens = surface.tokens();

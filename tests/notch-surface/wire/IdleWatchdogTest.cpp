@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace notch {
 namespace {
 
@@ -73,6 +76,51 @@ TEST_F(WatchedReader, LinesThatAreNotObjectsDoNotCount) {
     reader.feed("[1,2]\nnot json\n\n");
     loop.runUntilIdle();
     clock.advance(10.5);
+    EXPECT_TRUE(silent());
+}
+
+// A host that writes one long line slowly, a piece every twenty seconds, is
+// still writing: each piece of an open line counts, and so does each piece of a
+// line too long to keep while it is dropped. Once the pieces stop, the usual
+// half minute ends the run, whether a line is left open or not.
+TEST_F(WatchedReader, PiecesOfAnOpenLineCountAndSilenceAfterThemStillEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        int handledAfter;
+    };
+    const std::string huge(StdinReader::maxLine / 2 + 1, 'x');
+    const std::vector<Case> cases{
+        {"a slow object", {R"({"t":"ping","pad":")", std::string(1'000, 'x'), std::string(1'000, 'x'), "\"}\n"}, 1},
+        {"a slow string", {R"({"t":"ping","s":")", std::string(1'000, 'y'), "\"}"}, 0},
+        {"an overlong line being dropped", {R"({"t":"ping","pad":")", huge, huge, huge, huge, "x"}, 0},
+    };
+    for (const auto& c : cases) {
+        const int before = handled;
+        for (const auto& piece : c.pieces) {
+            clock.advance(20);
+            reader.feed(piece);
+            loop.runUntilIdle();
+            EXPECT_FALSE(silent()) << c.name;
+        }
+        EXPECT_EQ(handled - before, c.handledAfter) << c.name;
+        clock.advance(30);
+        EXPECT_FALSE(silent()) << c.name;
+        clock.advance(0.5);
+        EXPECT_TRUE(silent()) << c.name << ": true silence still ends the run";
+        reader.feed("\n");
+        loop.runUntilIdle();
+    }
+}
+
+// Whole lines that are no objects stay no activity, arriving in one read each.
+TEST_F(WatchedReader, WholeLinesThatAreNotObjectsStillDoNotCount) {
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(5);
+        reader.feed("[1]\nnot json\n");
+    }
+    loop.runUntilIdle();
+    clock.advance(0.5);
     EXPECT_TRUE(silent());
 }
 

@@ -346,4 +346,26 @@ TEST(NotchSurfaceProgramIdle, OnlyObjectsKeepItAlive) {
     }));
 }
 
+// A host that writes slowly, a piece every five seconds for longer than the
+// silence limit: first a line too long to keep, then an object, then a flush.
+// Every piece is the host still writing, so the flush is answered.
+TEST(NotchSurfaceProgramIdle, AHostStillWritingALineIsNotCutOff) {
+    ChildProcess child(surfacePath());
+    expectStart(child);
+    const std::string part(600'000, 'x');
+    std::vector<std::string> pieces{
+        R"({"t":"ping","pad":")", part,   part, part, part + "\n", R"({"t":"ping","s":")", std::string(1'000, 'y'),
+        std::string(1'000, 'y'),  "\"}\n"};
+    for (const auto& piece : pieces) {
+        ASSERT_TRUE(child.write(piece));
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(child.writeLine(R"({"t":"composeDraftFlush","requestId":"slow"})"));
+    child.closeStdin();
+    auto output = child.readAllLines(120);
+    EXPECT_EQ(child.wait(120), 0);
+    EXPECT_EQ(output, (std::vector<std::string>{logLine("dropped oversized stdin line"),
+                                                R"({"t":"composeDraftFlushed","requestId":"slow"})"}));
+}
+
 } // namespace
