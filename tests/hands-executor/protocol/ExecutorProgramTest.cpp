@@ -194,7 +194,9 @@ TEST(ExecutorProgram, RequestsPastTheQueueBudgetAreRefusedAtOnceEachWithOneReply
     ASSERT_EQ(answers.size(), static_cast<std::size_t>(sent + 2));
     for (const auto& [id, codes] : answers) {
         ASSERT_EQ(codes.size(), 1u) << id;
-        if (id != "stop") EXPECT_TRUE(codes[0] == "busy" || codes[0] == "cancelled") << id << " " << codes[0];
+        if (id != "stop") {
+            EXPECT_TRUE(codes[0] == "busy" || codes[0] == "cancelled") << id << " " << codes[0];
+        }
     }
     EXPECT_EQ(replyTo(child, request("after", "act", R"({"pad":")" + pad + R"("})"))["error"]["code"], "permission_required");
     child.closeStdin();
