@@ -165,7 +165,7 @@ TEST(ExecutorProgram, RequestsPastTheQueueBudgetAreRefusedAtOnceEachWithOneReply
     const std::string pad(1u << 20, 'x');
     constexpr int sent = 80;
     for (int i = 0; i < sent; ++i)
-        ASSERT_TRUE(child.writeLine(request("r" + std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
+        ASSERT_TRUE(child.writeLine(request(std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
     EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
 
     std::map<std::string, std::vector<std::string>> answers; // id -> the error codes it was answered with
