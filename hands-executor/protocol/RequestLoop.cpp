@@ -2,6 +2,7 @@
 
 #include "platform/core/LineFramer.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace hands {
@@ -9,9 +10,9 @@ namespace hands {
 using platform::Json;
 
 RequestLoop::RequestLoop(Handlers handlers, Cancellation& cancellation, platform::SerialQueue& executor, ReplyWriter& writer,
-                         std::function<void()> exitProcess)
+                         std::function<void()> exitProcess, std::size_t queueBudget)
     : handlers_(std::move(handlers)), cancellation_(cancellation), executor_(executor), writer_(writer),
-      exitProcess_(std::move(exitProcess)) {}
+      exitProcess_(std::move(exitProcess)), queueBudget_(queueBudget) {}
 
 void RequestLoop::handleLine(std::string_view line) {
     std::variant<Request, Rejection> checked = Rejection{"", Failure("invalid_request", "Malformed JSON request")};
@@ -25,22 +26,46 @@ void RequestLoop::handleLine(std::string_view line) {
         return;
     }
     auto request = std::get<Request>(std::move(checked));
+    if (request.method == Method::cancel) {
+        cancel(request.id);
+        return;
+    }
+    // The request as it waits: its params, its id and the work item around them.
+    std::size_t bytes = sizeof(Request) + 256 + request.id.capacity() + platform::residentBytes(request.params);
+    std::string id = request.id;
     switch (request.method) {
-    case Method::cancel: cancel(request.id); return;
-    case Method::cursor: executor_.async([this, request = std::move(request)] { runCursorEnd(request); }); return;
+    case Method::cancel: return;
+    case Method::cursor: enqueue(id, bytes, [this, request = std::move(request)] { runCursorEnd(request); }); return;
     case Method::script: {
         auto generation = cancellation_.current();
-        executor_.async([this, request = std::move(request), generation] { runScript(request, generation); });
+        enqueue(id, bytes, [this, request = std::move(request), generation] { runScript(request, generation); });
         return;
     }
     case Method::observe:
     case Method::act:
     case Method::hands: {
         auto generation = cancellation_.current();
-        executor_.async([this, request = std::move(request), generation] { runMethod(request, generation); });
+        enqueue(id, bytes, [this, request = std::move(request), generation] { runMethod(request, generation); });
         return;
     }
     }
+}
+
+void RequestLoop::enqueue(const std::string& id, std::size_t bytes, std::function<void()> work) {
+    // Only the reader adds; the work queue only takes away, so what is read here can only shrink.
+    std::size_t held = queued_.load();
+    if (held != 0 && bytes > queueBudget_ - std::min(held, queueBudget_)) {
+        writer_.respond(id, std::nullopt,
+                        Failure("busy", "Too much is already waiting to run; this request was not queued and nothing was done"));
+        return;
+    }
+    queued_ += bytes;
+    executor_.async([this, bytes, work = std::move(work)]() mutable {
+        work();
+        // Its params go with it.
+        work = nullptr;
+        queued_ -= bytes;
+    });
 }
 
 void RequestLoop::handleOverlongLine() {

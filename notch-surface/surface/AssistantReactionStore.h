@@ -3,6 +3,7 @@
 #include "notch-surface/surface/AssistantReactionRow.h"
 #include "notch-surface/view/AssistantReactionBadge.h"
 #include "notch-surface/wire/AssistantReactionMark.h"
+#include "platform/core/KeyedHash.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Rect.h"
@@ -58,9 +59,11 @@ public:
                  bool reducedMotion);
 
     const std::set<std::string>& mounted() const { return mounted_; }
-    const std::unordered_map<std::string, AssistantReactionMark>& known() const { return known_; }
-    const std::unordered_map<std::string, std::int64_t>& arrivals() const { return arrivals_; }
-    const std::unordered_map<std::string, std::int64_t>& snapshotArrivals() const { return snapshotArrivals_; }
+    const std::unordered_map<std::string, AssistantReactionMark, platform::KeyedHash>& known() const { return known_; }
+    const std::unordered_map<std::string, std::int64_t, platform::KeyedHash>& arrivals() const { return arrivals_; }
+    const std::unordered_map<std::string, std::int64_t, platform::KeyedHash>& snapshotArrivals() const {
+        return snapshotArrivals_;
+    }
 
 private:
     platform::Json knownMarks(const std::vector<std::string>& ids) const;
@@ -71,10 +74,10 @@ private:
     // Whether the row was rewritten.
     bool writeRowMarks(platform::Json& row, const std::vector<std::string>& ids, const char* key, bool rememberSaved);
 
-    std::unordered_map<std::string, AssistantReactionMark> known_;
+    std::unordered_map<std::string, AssistantReactionMark, platform::KeyedHash> known_;
     std::set<std::string> mounted_;
-    std::unordered_map<std::string, std::int64_t> snapshotArrivals_;
-    std::unordered_map<std::string, std::int64_t> arrivals_;
+    std::unordered_map<std::string, std::int64_t, platform::KeyedHash> snapshotArrivals_;
+    std::unordered_map<std::string, std::int64_t, platform::KeyedHash> arrivals_;
 };
 
 } // namespace notch

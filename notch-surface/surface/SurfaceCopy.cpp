@@ -5,6 +5,7 @@
 
 #include "notch-surface/view/FirstMouseTextView.h"
 #include "notch-surface/wire/Typography.h"
+#include "platform/core/KeyedHash.h"
 #include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/Pasteboard.h"
@@ -49,7 +50,7 @@ bool Surface::copyThreadSelection() {
     if (!focused || !focused->inThread) return false;
     const auto kept = copyRowsWithinCap(thread_.threadSelection.rows());
     // The index of each kept key: its first row.
-    std::unordered_map<std::string_view, int> index;
+    std::unordered_map<std::string_view, int, platform::KeyedHash> index;
     for (const auto& selection : kept) index.emplace(selection.key, -1);
     const auto& rows = snapshot_.layout.threadRows;
     for (std::size_t i = 0; i < rows.size(); ++i) {

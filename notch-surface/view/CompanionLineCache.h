@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
 #include "platform/gfx/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextLayout.h"
@@ -46,9 +47,9 @@ public:
     std::size_t size() const { return lines_.size() + spreads_.size() + blocks_.size(); }
 
 private:
-    std::unordered_map<std::string, Line> lines_;
-    std::unordered_map<std::string, Spread> spreads_;
-    std::unordered_map<std::string, platform::TextLayout> blocks_;
+    std::unordered_map<std::string, Line, platform::KeyedHash> lines_;
+    std::unordered_map<std::string, Spread, platform::KeyedHash> spreads_;
+    std::unordered_map<std::string, platform::TextLayout, platform::KeyedHash> blocks_;
 };
 
 } // namespace notch

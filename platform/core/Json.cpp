@@ -54,6 +54,41 @@ std::optional<Json> parseJsonLine(std::string_view line) {
 
 namespace {
 
+// What the allocator keeps beside each block it hands out.
+constexpr std::size_t perAllocation = 16;
+
+std::size_t textBytes(const std::string& text) {
+    // A short text lives inside the string object itself.
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 + perAllocation : 0;
+}
+
+// The memory `value` owns beyond its own node.
+std::size_t heapBytes(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::string: return sizeof(Json::string_t) + perAllocation + textBytes(value.get_ref<const Json::string_t&>());
+    case Json::value_t::binary: return sizeof(Json::binary_t) + 2 * perAllocation + value.get_binary().capacity();
+    case Json::value_t::array: {
+        const auto& array = value.get_ref<const Json::array_t&>();
+        std::size_t bytes = sizeof(Json::array_t) + 2 * perAllocation + array.capacity() * sizeof(Json);
+        for (const Json& element : array) bytes += heapBytes(element);
+        return bytes;
+    }
+    case Json::value_t::object: {
+        const auto& object = value.get_ref<const Json::object_t&>();
+        std::size_t bytes = sizeof(Json::object_t) + 2 * perAllocation + object.capacity() * sizeof(Json::object_t::value_type);
+        for (const auto& [key, member] : object) bytes += textBytes(key) + heapBytes(member);
+        return bytes;
+    }
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::size_t residentBytes(const Json& value) { return sizeof(Json) + heapBytes(value); }
+
+namespace {
+
 // The bytes a JSON string holds as they are and that are whole characters by themselves.
 constexpr std::array<bool, 256> plainBytes = [] {
     std::array<bool, 256> plain{};

@@ -20,6 +20,10 @@ inline constexpr std::size_t maxJsonDepth = 512;
 // invalid JSON, invalid UTF-8 and nesting deeper than maxJsonDepth give nullopt.
 std::optional<Json> parseJsonLine(std::string_view line);
 
+// About the memory `value` holds: its nodes, strings, arrays and members, with
+// each allocation's bookkeeping. For bounding what a program keeps of its input.
+std::size_t residentBytes(const Json& value);
+
 enum class KeyOrder { insertion, sorted };
 
 // Writes `value` compactly on one line. A double with an integral value is written

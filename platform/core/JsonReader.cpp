@@ -2,6 +2,7 @@
 
 #include "platform/core/StringTable.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,8 +40,10 @@ public:
 private:
     std::optional<std::size_t> indexOf(const std::string& key) {
         if (index_) {
-            ++cost_.keyProbes;
+            // A look costs the keys it compares, and at least one.
+            std::size_t before = index_->probes();
             const std::size_t* at = index_->find(key);
+            cost_.keyProbes += std::max<std::size_t>(1, index_->probes() - before);
             return at ? std::optional<std::size_t>(*at) : std::nullopt;
         }
         for (std::size_t i = 0; i < members_.size(); ++i) {

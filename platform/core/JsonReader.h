@@ -17,9 +17,9 @@ struct JsonReadError {
     bool numberOutOfRange = false;
 };
 
-// What reading a text cost: every look for an object's key among the keys the
-// object already holds. It grows with the keys read, whatever their number in one
-// object.
+// What reading a text cost: every key compared in looking for an object's key
+// among the keys the object already holds, at least one a look. It grows with
+// the keys read, whatever their number in one object and whatever the keys.
 struct JsonReadCost {
     std::size_t keyProbes = 0;
 };

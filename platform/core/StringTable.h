@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include "platform/core/KeyedHash.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,9 @@ namespace platform {
 // as the memos of measured text are. The keys are kept end to end in one
 // buffer and the entries in one flat array probed linearly: a lookup reads one
 // entry and, on a hit, its key, and adding an entry allocates nothing of its
-// own. A memo of a hundred thousand rows is looked up many times a row.
+// own. A memo of a hundred thousand rows is looked up many times a row. The keys
+// come from outside (JSON keys, the words of a text), so the slots are chosen by
+// the process's keyed hash: no sender can pick keys that fall into one run.
 template <typename Value>
 class StringTable {
 public:
@@ -59,6 +62,9 @@ public:
     bool empty() const { return count_ == 0; }
     // The bytes of all the keys.
     std::size_t keyBytes() const { return keys_.size(); }
+    // The filled slots read so far by look-ups (an addition looks first): what
+    // finding keys has cost.
+    std::size_t probes() const { return probes_; }
 
     // Empties the table; its room stays for what comes next.
     void clear() {
@@ -79,13 +85,14 @@ private:
     static constexpr std::size_t minimumSlots = 64;
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::size_t hashOf(std::string_view key) { return keyedHash(key); }
     std::size_t mask() const { return slots_.size() - 1; }
 
     // The slot holding `key`, or `none`.
     std::size_t indexOf(std::string_view key, std::size_t hash) const {
         if (slots_.empty()) return none;
         for (std::size_t i = hash & mask(); slots_[i].used; i = (i + 1) & mask()) {
+            ++probes_;
             const Slot& slot = slots_[i];
             if (slot.hash == hash && slot.length == key.size() &&
                 std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0)
@@ -110,6 +117,7 @@ private:
     std::vector<Slot> slots_; // a power of two of them, or none
     std::string keys_;
     std::size_t count_ = 0;
+    mutable std::size_t probes_ = 0;
 };
 
 } // namespace platform

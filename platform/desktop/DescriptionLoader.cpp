@@ -6,6 +6,7 @@
 #include "platform/desktop/JsonLocations.h"
 #include "platform/desktop/ScriptedDates.h"
 #include "platform/core/JsonReader.h"
+#include "platform/core/KeyedHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -604,7 +605,7 @@ void loadApp(DesktopModel& model, const Item& item, const std::string& folder) {
 
 void loadWindowOrder(DesktopModel& model, const Obj& top) {
     std::vector<int> order;
-    std::unordered_set<int> listed;
+    std::unordered_set<int, KeyedHash> listed;
     for (const auto& item : top.array("windowOrder")) {
         if (!item.value.is_number_integer()) fail(item.path, "expected a window number");
         int number = item.value.get<int>();
@@ -663,7 +664,7 @@ void loadNotes(ScriptedApps& data, const Obj& top) {
         data.noteFolders.push_back(
             {folder.requiredString("id"), folder.requiredString("name"), folder.string("account", "iCloud")});
     }
-    std::unordered_set<std::string> folderIds;
+    std::unordered_set<std::string, KeyedHash> folderIds;
     for (const auto& folder : data.noteFolders) folderIds.insert(folder.id);
     for (const auto& n : o.array("notes")) {
         Obj note(n.value, n.path, {"id", "name", "folder", "body", "plaintext", "created", "modified"});
@@ -688,7 +689,7 @@ void loadReminders(ScriptedApps& data, const Obj& top) {
         Obj list(l.value, l.path, {"id", "name", "account"});
         data.reminderLists.push_back({list.requiredString("id"), list.requiredString("name"), list.string("account", "iCloud")});
     }
-    std::unordered_set<std::string> listIds;
+    std::unordered_set<std::string, KeyedHash> listIds;
     for (const auto& list : data.reminderLists) listIds.insert(list.id);
     for (const auto& r : o.array("reminders")) {
         Obj rem(r.value, r.path, {"id", "name", "list", "completed", "dueDate", "allDayDueDate", "remindMeDate", "body"});
@@ -715,7 +716,7 @@ void loadCalendar(ScriptedApps& data, const Obj& top) {
         Obj cal(c.value, c.path, {"id", "name"});
         data.calendars.push_back({cal.requiredString("id"), cal.requiredString("name")});
     }
-    std::unordered_set<std::string> calendarIds;
+    std::unordered_set<std::string, KeyedHash> calendarIds;
     for (const auto& calendar : data.calendars) calendarIds.insert(calendar.id);
     for (const auto& e : o.array("events")) {
         Obj ev(e.value, e.path,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
+
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +72,8 @@ private:
         valid_ = true;
     }
 
-    mutable std::unordered_map<Key, std::size_t> slots_;
+    // Keys come from descriptions and requests: slots by the keyed hash.
+    mutable std::unordered_map<Key, std::size_t, KeyedHash> slots_;
     mutable const Record* base_ = nullptr;
     mutable std::size_t size_ = 0;
     mutable bool valid_ = false;

@@ -1,5 +1,6 @@
 #include "platform/text/TextLayout.h"
 
+#include "platform/core/KeyedHash.h"
 #include "platform/core/Text.h"
 #include "platform/text/LineBreak.h"
 #include "platform/text/PangoParagraph.h"
@@ -132,7 +133,7 @@ private:
     static constexpr std::size_t byteCapacity = 4 << 20;
     std::size_t bytes_ = 0;
     std::mutex mutex_;
-    std::unordered_map<std::string, Breaks> map_;
+    std::unordered_map<std::string, Breaks, KeyedHash> map_;
 };
 
 LineCache& lineCache() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
 #include "platform/text/Font.h"
 
 #include <cstddef>
@@ -41,11 +42,7 @@ public:
     WordWidths widths(FontWords& font, std::string_view piece);
 
 private:
-    struct StringHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, std::unique_ptr<FontWords>, StringHash, std::equal_to<>> fonts_;
+    std::unordered_map<std::string, std::unique_ptr<FontWords>, KeyedHash, std::equal_to<>> fonts_;
     std::size_t entries_ = 0;
     std::size_t bytes_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
 #include "tools/chat-reader/ContactStore.h"
 
 #include <map>
@@ -14,8 +15,8 @@ namespace tools {
 // international form, e-mail addresses compared without case.
 struct ContactBook {
     std::string status = "unavailable";
-    std::unordered_map<std::string, std::string> byPhone;
-    std::unordered_map<std::string, std::string> byEmail;
+    std::unordered_map<std::string, std::string, platform::KeyedHash> byPhone;
+    std::unordered_map<std::string, std::string, platform::KeyedHash> byEmail;
     std::optional<std::string> region;
 
     // Region code -> country calling code.

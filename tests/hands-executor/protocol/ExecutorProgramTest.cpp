@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -150,6 +151,54 @@ TEST(ExecutorProgram, CancelBehindSlowWorkIsAnsweredFirstAndTheWorkAnswersCancel
               R"({"version":1,"id":"queued","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
     // Sent after the cancel, it runs (and fails as its service does).
     EXPECT_EQ(replyTo(child, request("after", "act"))["error"]["code"], "permission_required");
+    child.closeStdin();
+    EXPECT_EQ(child.wait(30), 0);
+}
+
+// Behind a request that runs until cancelled, 80 requests of a mebibyte each: what
+// waits is held to 64 MiB, so the last of them are refused at once, before the
+// cancel is answered; every request gets exactly one reply, and once the queue has
+// emptied a request is taken again.
+TEST(ExecutorProgram, RequestsPastTheQueueBudgetAreRefusedAtOnceEachWithOneReply) {
+    ChildProcess child(programPath("hands-executor-slow"));
+    EXPECT_TRUE(child.writeLine(request("slow", "observe")));
+    const std::string pad(1u << 20, 'x');
+    constexpr int sent = 80;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_TRUE(child.writeLine(request(std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
+    EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
+
+    std::map<std::string, std::vector<std::string>> answers; // id -> the error codes it was answered with
+    std::size_t refusedBeforeCancel = 0;
+    bool cancelAnswered = false;
+    for (int i = 0; i < sent + 2; ++i) {
+        auto line = child.readLine(60);
+        ASSERT_TRUE(line) << "only " << i << " replies";
+        Json reply = Json::parse(*line);
+        std::string id = reply["id"];
+        if (id == "stop") {
+            EXPECT_EQ(reply["result"], Json::parse(R"({"cancelled":true})"));
+            cancelAnswered = true;
+        }
+        std::string code = reply.contains("error") ? reply["error"]["code"].get<std::string>() : "ok";
+        if (code == "busy") {
+            EXPECT_FALSE(cancelAnswered) << id << " was refused only after the cancel";
+            EXPECT_EQ(reply["error"]["message"],
+                      "Too much is already waiting to run; this request was not queued and nothing was done");
+            ++refusedBeforeCancel;
+        }
+        answers[id].push_back(code);
+    }
+    EXPECT_GE(refusedBeforeCancel, static_cast<std::size_t>(sent - 64));
+    EXPECT_LE(refusedBeforeCancel, static_cast<std::size_t>(sent - 56)) << "the queue holds about 64 of them";
+    ASSERT_EQ(answers.size(), static_cast<std::size_t>(sent + 2));
+    for (const auto& [id, codes] : answers) {
+        ASSERT_EQ(codes.size(), 1u) << id;
+        if (id != "stop") {
+            EXPECT_TRUE(codes[0] == "busy" || codes[0] == "cancelled") << id << " " << codes[0];
+        }
+    }
+    EXPECT_EQ(replyTo(child, request("after", "act", R"({"pad":")" + pad + R"("})"))["error"]["code"], "permission_required");
     child.closeStdin();
     EXPECT_EQ(child.wait(30), 0);
 }

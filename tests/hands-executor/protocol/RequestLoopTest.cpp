@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -49,10 +50,13 @@ protected:
 
     RequestLoop& loop() {
         if (!loop_) {
-            loop_ = std::make_unique<RequestLoop>(handlers, cancellation, executor, writer, [this] {
-                record("exit");
-                exited.signal();
-            });
+            loop_ = std::make_unique<RequestLoop>(
+                handlers, cancellation, executor, writer,
+                [this] {
+                    record("exit");
+                    exited.signal();
+                },
+                budget);
         }
         return *loop_;
     }
@@ -83,6 +87,7 @@ protected:
         return R"({"version":1,"id":")" + id + R"(","method":")" + method + R"(","params":)" + params + "}";
     }
 
+    std::size_t budget = maxQueuedBytes;
     Cancellation cancellation;
     platform::SerialQueue executor{"vesk.computer.executor"};
     std::mutex mutex;
@@ -243,4 +248,47 @@ TEST_F(LoopFixture, ReaderRefusesOverlongLinesAndTakesALastLineWithoutLineFeed) 
     EXPECT_EQ(out[1]["id"], "crlf");
     EXPECT_EQ(out[1]["error"]["message"], "Unknown method");
     EXPECT_EQ(out[2], Json::parse(R"({"version":1,"id":"last","ok":true,"result":{"cancelled":true}})"));
+}
+
+// While one request runs, what waits stays within the budget: the requests past it
+// are refused at once, each with one reply, the reader goes on and a cancel is
+// answered; the queue gives its room back as it empties.
+TEST_F(LoopFixture, WaitingRequestsStayWithinTheBudgetAndTheRestAreRefusedAtOnce) {
+    budget = 4u << 20;
+    send(request("slow", "observe"));
+    ASSERT_TRUE(slowStarted.waitFor(30));
+    const std::string params = R"({"pad":")" + std::string(256u << 10, 'x') + R"("})";
+    std::size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        send(request(std::to_string(i), "act", params));
+        most = std::max(most, loop().queuedBytes());
+    }
+    EXPECT_LE(most, budget);
+    EXPECT_GE(most, budget - (300u << 10)) << "the budget is used";
+    // Refusals are written by the reader itself, so all of them are out already.
+    std::size_t refused = 0;
+    {
+        std::lock_guard lock(mutex);
+        refused = lines.size();
+    }
+    EXPECT_GE(refused, 40u - 16);
+    EXPECT_LE(refused, 40u - 12);
+    for (const Json& reply : replies(refused)) {
+        EXPECT_EQ(
+            reply["error"],
+            Json::parse(
+                R"({"code":"busy","message":"Too much is already waiting to run; this request was not queued and nothing was done"})"));
+    }
+
+    send(request("stop", "cancel"));
+    std::map<std::string, int> repliesById;
+    for (const Json& reply : replies(42)) ++repliesById[reply["id"].get<std::string>()];
+    EXPECT_EQ(repliesById.size(), 42u);
+    for (const auto& [id, count] : repliesById) EXPECT_EQ(count, 1) << id;
+    executor.sync([] {});
+    EXPECT_EQ(loop().queuedBytes(), 0u);
+
+    // A request that alone passes the budget is still taken when nothing waits.
+    send(request("big", "act", R"({"tag":"big","pad":")" + std::string(5u << 20, 'x') + R"("})"));
+    EXPECT_EQ(replies(43).back(), Json::parse(R"({"version":1,"id":"big","ok":true,"result":{"acted":"big"}})"));
 }

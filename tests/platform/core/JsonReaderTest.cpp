@@ -1,4 +1,5 @@
 #include "platform/core/JsonReader.h"
+#include "tests/support/CollidingKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,16 @@ TEST(JsonReader, KeyLooksGrowLinearlyWithTheKeysOfOneObject) {
     EXPECT_LE(tenThousand, 2 * 10'000u);
     EXPECT_LE(hundredThousand, 2 * 100'000u);
     EXPECT_LE(hundredThousand, 11 * tenThousand);
+}
+
+// Keys made to share their slots under the standard string hash: a line of them
+// still costs a few compared keys a key.
+TEST(JsonReader, KeyLooksStayLinearForKeysMadeToCollide) {
+    std::string text = "{";
+    for (const std::string& key : vesk::test::keysCollidingInSlots(2000, 4096, 8))
+        text += std::string(text.size() > 1 ? "," : "") + "\"" + key + "\":1";
+    text += "}";
+    EXPECT_LE(probesFor(text), 3 * 2000u);
 }
 
 TEST(JsonReader, KeyLooksOfManySmallObjectsStayLinear) {

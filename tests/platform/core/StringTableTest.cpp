@@ -1,4 +1,5 @@
 #include "platform/core/StringTable.h"
+#include "tests/support/CollidingKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,19 @@ TEST(StringTable, RememberMakesOnceAndEmptiesAtItsBound) {
     EXPECT_EQ(memo.size(), 1u) << "emptied before the fourth";
     EXPECT_EQ(remember("a", 5), 5);
     EXPECT_EQ(made, 5);
+}
+
+// Keys picked so that the standard hash piles them all into the first slots of
+// the table cost a slot or two a look, not a walk over the keys before them.
+TEST(StringTable, KeysMadeToCollideCostAFewProbesEach) {
+    // 2,000 keys fill a table of 4,096 slots; under the standard hash these fall into its first eight.
+    const auto keys = vesk::test::keysCollidingInSlots(2000, 4096, 8);
+    StringTable<int> table;
+    for (std::size_t i = 0; i < keys.size(); ++i) table.set(keys[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int* found = table.find(keys[i]);
+        ASSERT_NE(found, nullptr) << keys[i];
+        EXPECT_EQ(*found, static_cast<int>(i));
+    }
+    EXPECT_LE(table.probes(), 4 * 2 * keys.size());
 }
