@@ -5,6 +5,7 @@
 #include "hands-executor/ax/HandsLabels.h"
 #include "hands-executor/ax/HandsReader.h"
 #include "hands-executor/protocol/Cancellation.h"
+#include "platform/core/KeyedHash.h"
 #include "platform/core/Uuid.h"
 #include "platform/desktop/AXError.h"
 
@@ -101,11 +102,12 @@ bool handsGone(platform::desktop::Desktop& desktop, Element element) {
 }
 
 std::size_t HandsOptionKeyHash::operator()(const HandsOptionKey& key) const {
-    std::size_t hash = std::hash<std::int32_t>()(key.pid);
+    // Labels and bundle ids come from other applications: hashed under the process key.
+    std::size_t hash = platform::KeyedHash()(key.pid);
     auto mix = [&hash](std::size_t more) { hash ^= more + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
-    mix(std::hash<std::string>()(key.bundleId.value_or("")));
+    mix(platform::keyedHash(key.bundleId.value_or("")));
     mix(ElementHash()(key.window));
-    mix(std::hash<std::string>()(key.label));
+    mix(platform::keyedHash(key.label));
     return hash;
 }
 
