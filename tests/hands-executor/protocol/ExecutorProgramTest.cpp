@@ -164,8 +164,7 @@ TEST(ExecutorProgram, RequestsPastTheQueueBudgetAreRefusedAtOnceEachWithOneReply
     EXPECT_TRUE(child.writeLine(request("slow", "observe")));
     const std::string pad(1u << 20, 'x');
     constexpr int sent = 80;
-    for (int i = 0; i < sent; ++i)
-        ASSERT_TRUE(child.writeLine(request(std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
+    for (int i = 0; i < sent; ++i) ASSERT_TRUE(child.writeLine(request(std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
     EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
 
     std::map<std::string, std::vector<std::string>> answers; // id -> the error codes it was answered with
