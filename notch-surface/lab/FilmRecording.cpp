@@ -229,6 +229,8 @@ platform::Json FilmRecording::finish(const std::string& dir) {
     // sheets land as one set: a film that fails leaves none of its files.
     const double winW = std::max(surface_.snapshot().layout.windowSize.width, 1.0);
     std::vector<LabFileBytes> files = {{recordPath, std::move(*record)}};
+    // A film that pictured no frame still keeps its measured record; the sheet then ends the run.
+    if (cells_.empty()) FilmLab::writeFilmFiles(files);
     for (auto& sheet : FilmLab::sheetFiles(cells_, sheetCrop(frames_, winW, canvasH_), winW, canvasH_, stem_, summary,
                                            platform::joinPath(dir, stem_ + ".png"))) {
         files.push_back(std::move(sheet));
