@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +52,7 @@ bool sendAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+#ifndef VESK_ADDRESS_SANITIZER
 // The address space the process holds now, which the memory limit is added to.
 std::size_t heldAddressSpace() {
     long pages = 0;
@@ -58,6 +62,7 @@ std::size_t heldAddressSpace() {
     }
     return static_cast<std::size_t>(std::max(0L, pages)) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 void limitChild(const SvgRenderLimits& limits) {
     const auto cpu = static_cast<rlim_t>(std::max(1.0, std::ceil(limits.seconds)));
@@ -114,12 +119,12 @@ Header draw(const std::string& document, int longestSide, bool enlarge, int larg
     return header;
 }
 
-// The child's whole life: draw, send, end without running the parent's exit handlers.
+// The child's whole life: draw, send, end without running the exit handlers of
+// the program it was started as.
 [[noreturn]] void drawAndSend(int fd, const std::string& document, int longestSide, bool enlarge, int largestSide,
                               const SvgRenderLimits& limits) {
     bool sent = false;
-    // A panic in the renderer unwinds as a foreign exception: it must end here,
-    // never in the caller's code that this process is a copy of.
+    // A panic in the renderer unwinds as a foreign exception: it must end here.
     try {
         limitChild(limits);
         cairo_surface_t* surface = nullptr;
@@ -138,6 +143,87 @@ Header draw(const std::string& document, int longestSide, bool enlarge, int larg
     ::_exit(sent ? 0 : 1);
 }
 
+// The drawing runs in a fresh copy of the program, started with this variable:
+// a process forked from one whose other threads may hold a lock (the allocator's,
+// the font library's) could wait on it for good. The document comes on
+// `documentFd`, the answer goes out on `answerFd`.
+constexpr const char* drawingVariable = "VESK_SVG_DRAWING";
+constexpr int documentFd = 3;
+constexpr int answerFd = 4;
+
+std::string readWhole(int fd) {
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Runs before the program's own start when it was started to draw, and never returns then.
+[[gnu::constructor]] void drawWhenStartedToDraw() {
+    const char* asked = std::getenv(drawingVariable);
+    if (!asked) return;
+    int longestSide = 0, enlarge = 0, largestSide = 0;
+    SvgRenderLimits limits;
+    unsigned long long memory = 0;
+    if (std::sscanf(asked, "%d %d %d %lf %llu", &longestSide, &enlarge, &largestSide, &limits.seconds, &memory) != 5) ::_exit(1);
+    limits.memoryBytes = static_cast<std::size_t>(memory);
+    const std::string document = readWhole(documentFd);
+    ::close(documentFd);
+    drawAndSend(answerFd, document, longestSide, enlarge != 0, largestSide, limits);
+}
+
+// The document in an anonymous file, for the drawing to read at its own pace.
+int documentFile(const std::string& document) {
+    const int fd = ::memfd_create("svg-document", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!sendAll(fd, document.data(), document.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Starts the program again to draw, with `document` and `answer` as its two
+// descriptors; -1 when it cannot be started.
+pid_t startDrawing(int document, int answer, int longestSide, bool enlarge, int largestSide, const SvgRenderLimits& limits) {
+    char asked[160];
+    std::snprintf(asked, sizeof asked, "%s=%d %d %d %.17g %llu", drawingVariable, longestSide, enlarge ? 1 : 0, largestSide,
+                  limits.seconds, static_cast<unsigned long long>(limits.memoryBytes));
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, drawingVariable, std::strlen(drawingVariable)) != 0) environment.push_back(*variable);
+    environment.push_back(asked);
+    environment.push_back(nullptr);
+
+    // Both descriptors are above the two places they take in the child, so one
+    // move cannot overwrite the other.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, document, documentFd);
+    posix_spawn_file_actions_adddup2(&actions, answer, answerFd);
+    char name[] = "svg-drawing";
+    char* arguments[] = {name, nullptr};
+    pid_t child = -1;
+    const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        errno = failed;
+        return -1;
+    }
+    return child;
+}
+
+int above(int fd, int lowest) {
+    if (fd < 0 || fd >= lowest) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+    ::close(fd);
+    return moved;
+}
+
 } // namespace
 
 SvgRendered renderSvgApart(const std::string& document, int longestSide, bool enlarge, int largestSide,
@@ -149,15 +235,18 @@ SvgRendered renderSvgApart(const std::string& document, int longestSide, bool en
         result.fault = "cannot be drawn: " + std::string(std::strerror(errno));
         return result;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        drawAndSend(fds[1], document, longestSide, enlarge, largestSide, limits);
-    }
-    ::close(fds[1]);
+    fds[0] = above(fds[0], answerFd + 1);
+    fds[1] = above(fds[1], answerFd + 1);
+    const int documentIn = above(documentFile(document), answerFd + 1);
+    const pid_t child = fds[0] < 0 || fds[1] < 0 || documentIn < 0
+                            ? -1
+                            : startDrawing(documentIn, fds[1], longestSide, enlarge, largestSide, limits);
+    const int startError = errno;
+    for (int fd : {fds[1], documentIn})
+        if (fd >= 0) ::close(fd);
     if (child < 0) {
-        ::close(fds[0]);
-        result.fault = "cannot be drawn: " + std::string(std::strerror(errno));
+        if (fds[0] >= 0) ::close(fds[0]);
+        result.fault = "cannot be drawn: " + std::string(std::strerror(startError));
         return result;
     }
 
@@ -165,7 +254,9 @@ SvgRendered renderSvgApart(const std::string& document, int longestSide, bool en
     std::string received;
     std::size_t expected = sizeof(Header);
     bool late = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds + 1);
+    // The processor time is the bound; real time only ends a drawing that stopped
+    // using it, and a busy machine gives a drawing less than a whole core.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds * 5 + 5);
     char buffer[64 * 1024];
     for (;;) {
         if (std::chrono::steady_clock::now() >= deadline || (limits.stop && limits.stop())) {

@@ -11,12 +11,13 @@
 
 namespace platform {
 
-// What drawing one SVG document may take. The renderer runs in a child process
-// with these limits, so whatever a document holds costs the caller no more than
+// What drawing one SVG document may take. The renderer runs in a fresh copy of
+// the program, started to draw and nothing else, with these limits, so whatever a document holds costs the caller no more than
 // this and cannot end it: a drawing that crashes, runs out of memory or of time
 // is only a drawing that failed.
 struct SvgRenderLimits {
-    // Processor time of the drawing; the wait for it lasts a second longer.
+    // Processor time of the drawing. The wait for it ends after five times as much
+    // real time and five seconds more, for a drawing that stopped using any.
     double seconds = 2;
     // Memory the drawing may take beyond what the caller already holds.
     std::size_t memoryBytes = std::size_t{512} * 1024 * 1024;

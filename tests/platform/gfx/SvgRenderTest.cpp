@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -62,6 +65,23 @@ TEST(SvgRender, TheProcessorTimeLimitEndsADrawingWithoutEnd) {
     SvgRendered endless = renderSvgApart(HostileSvg::turbulence(1000000), 256, true, 4096, limits);
     EXPECT_FALSE(endless.raster);
     EXPECT_EQ(endless.fault, "takes more than 1 seconds to draw");
+}
+
+TEST(SvgRender, DrawingsAreMadeWhileAnotherThreadOfTheCallerAllocates) {
+    // A copy forked from this process could inherit the allocator's lock held by the
+    // other thread and wait on it for good; a fresh program holds no lock of ours.
+    std::atomic<bool> done = false;
+    std::thread busy([&done] {
+        while (!done) {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            for (int i = 0; i < 64; ++i) blocks.push_back(std::make_unique<char[]>(static_cast<std::size_t>(i) * 512 + 1));
+        }
+    });
+    int drawn = 0;
+    for (int i = 0; i < 20; ++i) drawn += renderSvgApart(HostileSvg::plain(), 32, true, 4096).raster ? 1 : 0;
+    done = true;
+    busy.join();
+    EXPECT_EQ(drawn, 20);
 }
 
 TEST(SvgRender, TheMemoryLimitEndsADrawingThatNeedsMore) {

@@ -313,15 +313,15 @@ TEST_F(ScreenOcrFileMode, HostileSvgsAnswerDecodeFailedInOneLine) {
 
 TEST_F(ScreenOcrFileMode, SanitizerFindingsReachStandardError) {
     if (!platform::leakCheckBuild()) GTEST_SKIP() << "only a sanitizer build has findings to report";
-    // The allocator's statistics at exit go where a finding would: the standard
-    // error the program was started with, which it otherwise silences.
+    // The leak check at the end logs each thread it scans, where a finding would go:
+    // the standard error the program was started with, which it otherwise silences.
     writePng(twoLines(), dir / "two.png");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> env = quickLeakStacks();
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":atexit=1:print_stats=1");
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::vector<std::string> env = {std::string("LSAN_OPTIONS=") + (lsan ? lsan : "") +
+                                          ":fast_unwind_on_malloc=1:log_threads=1"};
     ReaderAnswer run = runReader("screen-ocr", {"--file", dir / "two.png"}, env);
     EXPECT_EQ(run.lineCount, 1u);
-    EXPECT_NE(run.stderrText.find("Stats:"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("Processing thread"), std::string::npos) << run.stderrText;
 }
 
 // A progressive JPEG whose last scan is repeated until the file holds `scans` of them.
