@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include "platform/core/KeyedHash.h"
-
 #include <string>
 #include <string_view>
 #include <vector>

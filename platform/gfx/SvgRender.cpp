@@ -1,5 +1,7 @@
 #include "platform/gfx/SvgRender.h"
 
+#include "platform/core/WriteAll.h"
+
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -40,16 +42,9 @@ struct Header {
     Outcome outcome = Outcome::undecodable;
 };
 
+// All of `size` bytes at `data` to `fd`.
 bool sendAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t wrote = ::write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
-    return true;
+    return writeAll(fd, std::string_view(static_cast<const char*>(data), size)) == 0;
 }
 
 #ifndef VESK_ADDRESS_SANITIZER

@@ -497,13 +497,12 @@ const TextLayout& TextView::layout() const {
     layoutLimit_ = limit;
     auto laidOut = [&](const AttributedString& text) {
         const double width = containerWidth();
+        const auto lines = static_cast<std::size_t>(limit.first);
         // A paragraph that truncates stays on one line and is cut at the container's
         // edge; an unbounded container cuts nothing.
-        const auto lines = static_cast<std::size_t>(limit.first);
-        const LineBreakMode mode = lineBreakModeOf(text);
-        if (!(width > 0) || !truncatesLines(mode))
-            return std::make_unique<TextLayout>(limitedLayout(text, width, lines, limit.second));
-        return std::make_unique<TextLayout>(limitedLayout(cutToWidth(text, mode, width), width, lines, limit.second));
+        if (!(width > 0)) return std::make_unique<TextLayout>(limitedLayout(text, width, lines, limit.second));
+        return std::make_unique<TextLayout>(
+            limitedLayout(cutToWidth(text, lineBreakModeOf(text), width), width, lines, limit.second));
     };
     const bool linkLook = linkTextAttributes_ != TextAttributes{} &&
                           std::any_of(storage_.runs().begin(), storage_.runs().end(),

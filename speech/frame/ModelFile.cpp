@@ -3,7 +3,6 @@
 #include "platform/core/NamedFile.h"
 
 #include <limits>
-#include <unistd.h>
 
 namespace speech {
 
@@ -14,14 +13,6 @@ std::optional<ModelFile> ModelFile::open(const std::string& path) {
     return ModelFile(opened.descriptor);
 }
 
-ModelFile::ModelFile(int descriptor) : descriptor_(descriptor), path_(platform::descriptorPath(descriptor)) {}
-
-ModelFile::ModelFile(ModelFile&& other) noexcept : descriptor_(other.descriptor_), path_(std::move(other.path_)) {
-    other.descriptor_ = -1;
-}
-
-ModelFile::~ModelFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
+ModelFile::ModelFile(int descriptor) : file_(descriptor), path_(platform::descriptorPath(descriptor)) {}
 
 } // namespace speech

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fs/FileDescriptor.h"
+
 #include <optional>
 #include <string>
 
@@ -15,18 +17,12 @@ public:
     // None when the file cannot be opened or is not a regular file.
     static std::optional<ModelFile> open(const std::string& path);
 
-    ModelFile(ModelFile&& other) noexcept;
-    ModelFile(const ModelFile&) = delete;
-    ModelFile& operator=(const ModelFile&) = delete;
-    ModelFile& operator=(ModelFile&&) = delete;
-    ~ModelFile();
-
     const std::string& path() const { return path_; }
 
 private:
     explicit ModelFile(int descriptor);
 
-    int descriptor_ = -1;
+    platform::FileDescriptor file_;
     std::string path_;
 };
 
