@@ -52,7 +52,8 @@ void RequestLoop::handleLine(std::string_view line) {
 }
 
 void RequestLoop::enqueue(const std::string& id, std::size_t bytes, std::function<void()> work) {
-    // Only the reader adds; the work queue only takes away, so what is read here can only shrink.
+    // Only the reader adds; the work queue only takes away, as each request starts, so
+    // what is read here can only shrink.
     std::size_t held = queued_.load();
     if (held != 0 && bytes > queueBudget_ - std::min(held, queueBudget_)) {
         writer_.respond(id, std::nullopt,
@@ -60,11 +61,10 @@ void RequestLoop::enqueue(const std::string& id, std::size_t bytes, std::functio
         return;
     }
     queued_ += bytes;
-    executor_.async([this, bytes, work = std::move(work)]() mutable {
-        work();
-        // Its params go with it.
-        work = nullptr;
+    executor_.async([this, bytes, work = std::move(work)] {
+        // Running, it waits no more: what it holds no longer keeps others out.
         queued_ -= bytes;
+        work();
     });
 }
 

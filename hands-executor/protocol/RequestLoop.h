@@ -23,7 +23,8 @@ inline constexpr std::size_t maxQueuedBytes = 64u << 20;
 // else on the serial work queue, where requests run one at a time in arrival order.
 // What waits there is bounded by `queueBudget`: a request that would pass it is
 // refused at once, and the reader goes on reading (so a "cancel" is always heard).
-// A request is never refused while nothing waits.
+// Only the requests that wait count, never the one that runs, and a request is never
+// refused while nothing waits.
 class RequestLoop {
 public:
     RequestLoop(Handlers handlers, Cancellation& cancellation, platform::SerialQueue& executor, ReplyWriter& writer,
@@ -35,12 +36,12 @@ public:
     void handleOverlongLine();
     // Cancels what is queued and queues the exit behind it; no reply.
     void endOfInput();
-    // What the requests queued and not yet done hold.
+    // What the requests waiting to run hold.
     std::size_t queuedBytes() const { return queued_.load(); }
 
 private:
     void cancel(const std::string& id);
-    // Queues `work` holding `bytes` until it is done, or refuses the request.
+    // Queues `work`, counting `bytes` until it starts, or refuses the request.
     void enqueue(const std::string& id, std::size_t bytes, std::function<void()> work);
     void runMethod(const Request& request, std::int64_t generation);
     void runScript(const Request& request, std::int64_t generation);

@@ -2,14 +2,16 @@
 
 #include "platform/desktop/Desktop.h"
 
+#include "platform/core/NamedFile.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <chrono>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 namespace platform::desktop {
@@ -39,12 +41,11 @@ std::optional<Colour> parseColour(const std::string& text) {
 // 4320) twice over. The picture is decoded whole, so a larger one is not drawn.
 constexpr std::uint64_t maxPicturePixels = std::uint64_t{8192} * 8192;
 
-// Whether the PNG file's header claims no more than maxPicturePixels pixels; a
-// file that is no PNG is left to the loader to refuse.
-bool pictureSizeAllowed(const std::string& path) {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
-    unsigned char head[24] = {};
-    if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head) return true;
+// Whether the PNG's header claims no more than maxPicturePixels pixels; bytes that
+// are no PNG are left to the decoder to refuse.
+bool pictureSizeAllowed(std::string_view bytes) {
+    if (bytes.size() < 24) return true;
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     if (std::memcmp(head, "\x89PNG", 4) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return true;
     auto bigEndian = [&](int at) {
         return (std::uint64_t{head[at]} << 24) | (std::uint64_t{head[at + 1]} << 16) | (std::uint64_t{head[at + 2]} << 8) |
@@ -56,7 +57,46 @@ bool pictureSizeAllowed(const std::string& path) {
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
-void drawWindow(cairo_t* cr, const WindowRecord& window, bool dark) {
+cairo_status_t takeBytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* rest = static_cast<std::string_view*>(closure);
+    if (rest->size() < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, rest->data(), length);
+    rest->remove_prefix(length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A window's picture: the decoded surface, none when there is nothing to draw, or
+// why its file cannot be read.
+struct Picture {
+    Surface surface{nullptr, cairo_surface_destroy};
+    std::optional<std::string> fault;
+};
+
+// The picture is read as every file a description names: opened without waiting,
+// and only a regular file of at most the named-file cap, so a FIFO, a device or a
+// folder fails the capture at once instead of holding it for good. A name that
+// cannot be opened (no file there), a file that is no PNG and one whose header
+// claims too many pixels leave the window its fill.
+Picture readPicture(const std::string& path) {
+    Picture picture;
+    if (path.empty()) return picture;
+    platform::NamedFileText file = platform::readNamedFile(path);
+    if (file.fault == platform::NamedFileFault::cannotOpen) return picture;
+    if (!file.ok()) {
+        picture.fault = path + ": " + platform::namedFileFaultText(file.fault, file.error);
+        return picture;
+    }
+    if (!pictureSizeAllowed(file.bytes)) return picture;
+    std::string_view rest = file.bytes;
+    picture.surface.reset(cairo_image_surface_create_from_png_stream(takeBytes, &rest));
+    return picture;
+}
+
+// Draws one window; the fault of its picture when that cannot be read, and then
+// nothing of the window is drawn.
+std::optional<std::string> drawWindow(cairo_t* cr, const WindowRecord& window, bool dark) {
+    Picture picture = readPicture(window.image);
+    if (picture.fault) return picture.fault;
     const Rect& b = window.bounds;
     Colour fill = parseColour(window.color).value_or(dark ? Colour{0.17, 0.17, 0.18} : Colour{1, 1, 1});
     cairo_save(cr);
@@ -66,17 +106,17 @@ void drawWindow(cairo_t* cr, const WindowRecord& window, bool dark) {
         cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, window.alpha);
         cairo_paint(cr);
     }
-    if (!window.image.empty() && pictureSizeAllowed(window.image)) {
-        Surface picture(cairo_image_surface_create_from_png(window.image.c_str()), cairo_surface_destroy);
-        int w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
-        if (cairo_surface_status(picture.get()) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0) {
+    if (cairo_surface_t* surface = picture.surface.get()) {
+        int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && w > 0 && h > 0) {
             cairo_translate(cr, b.x, b.y);
             cairo_scale(cr, b.width / w, b.height / h);
-            cairo_set_source_surface(cr, picture.get(), 0, 0);
+            cairo_set_source_surface(cr, surface, 0, 0);
             cairo_paint_with_alpha(cr, window.alpha);
         }
     }
     cairo_restore(cr);
+    return std::nullopt;
 }
 
 void drawPointer(cairo_t* cr, Point at) {
@@ -148,7 +188,7 @@ void ScreenCapture::requestImage(std::uint32_t displayId, int width, int height,
     if (faults.imageError)
         result.error = faults.imageError;
     else if (!faults.noImage)
-        result.image = captureDisplay(displayId, width, height, excludedPids, showPointer);
+        result = drawDisplay(displayId, width, height, excludedPids, showPointer);
     deliverLater(faults.delayMs, std::move(result), std::move(answer));
 }
 
@@ -159,7 +199,12 @@ bool ScreenCapture::allowed() const {
 std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t displayId, int width, int height,
                                                            const std::vector<std::int32_t>& excludedPids,
                                                            bool showPointer) const {
-    if (width < 1 || height < 1) return std::nullopt;
+    return drawDisplay(displayId, width, height, excludedPids, showPointer).image;
+}
+
+ImageAnswer ScreenCapture::drawDisplay(std::uint32_t displayId, int width, int height,
+                                       const std::vector<std::int32_t>& excludedPids, bool showPointer) const {
+    if (width < 1 || height < 1) return {};
     // Only what the picture shows is copied out: the windows, not the accessibility trees.
     struct Scene {
         std::vector<Screen> screens;
@@ -174,7 +219,7 @@ std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t display
         return scene;
     });
     auto screen = std::find_if(model.screens.begin(), model.screens.end(), [&](const Screen& s) { return s.id == displayId; });
-    if (screen == model.screens.end() || screen->frame.isEmpty()) return std::nullopt;
+    if (screen == model.screens.end() || screen->frame.isEmpty()) return {};
 
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
     Context cr(cairo_create(surface.get()), cairo_destroy);
@@ -187,10 +232,10 @@ std::optional<CapturedImage> ScreenCapture::captureDisplay(std::uint32_t display
     for (auto window = model.windows.rbegin(); window != model.windows.rend(); ++window) {
         if (!window->onScreen || window->minimized || !(window->alpha > 0)) continue;
         if (std::find(excludedPids.begin(), excludedPids.end(), window->pid) != excludedPids.end()) continue;
-        drawWindow(cr.get(), *window, dark);
+        if (auto fault = drawWindow(cr.get(), *window, dark)) return {std::nullopt, fault};
     }
     if (showPointer) drawPointer(cr.get(), model.pointer);
-    return imageOf(surface.get());
+    return {imageOf(surface.get()), std::nullopt};
 }
 
 std::optional<CapturedImage> ScreenCapture::captureWindow(int number, double scale, std::int64_t maxPixels) const {
@@ -207,7 +252,7 @@ std::optional<CapturedImage> ScreenCapture::captureWindow(int number, double sca
     cairo_translate(cr.get(), -window->bounds.x, -window->bounds.y);
     WindowRecord opaque = *window;
     opaque.alpha = 1;
-    drawWindow(cr.get(), opaque, model.settings.darkAppearance);
+    if (drawWindow(cr.get(), opaque, model.settings.darkAppearance)) return std::nullopt;
     return imageOf(surface.get());
 }
 

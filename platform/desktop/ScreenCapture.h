@@ -50,7 +50,8 @@ public:
     bool allowed() const;
 
     // The display's frame drawn into an image of the given size; the windows of the
-    // excluded processes are left out. None when there is no such display.
+    // excluded processes are left out. None when there is no such display, or when
+    // the picture of a window it shows cannot be read.
     std::optional<CapturedImage> captureDisplay(std::uint32_t displayId, int width, int height,
                                                 const std::vector<std::int32_t>& excludedPids, bool showPointer) const;
     // The service's two questions. Each answer is given once, on a thread of its own,
@@ -60,8 +61,9 @@ public:
     void requestImage(std::uint32_t displayId, int width, int height, std::vector<std::int32_t> excludedPids, bool showPointer,
                       std::function<void(ImageAnswer)> answer) const;
 
-    // One window alone at the given scale; none when there is no such window, or
-    // when its picture would hold more than `maxPixels` pixels (nothing is drawn then).
+    // One window alone at the given scale; none when there is no such window, when
+    // its picture would hold more than `maxPixels` pixels (nothing is drawn then), or
+    // when the window's content picture cannot be read.
     std::optional<CapturedImage> captureWindow(int number, double scale,
                                                std::int64_t maxPixels = std::numeric_limits<std::int64_t>::max()) const;
 
@@ -69,6 +71,10 @@ public:
     static std::optional<std::string> encodePng(const CapturedImage& image);
 
 private:
+    // captureDisplay, with the reason a window's picture cannot be read as the error.
+    ImageAnswer drawDisplay(std::uint32_t displayId, int width, int height, const std::vector<std::int32_t>& excludedPids,
+                            bool showPointer) const;
+
     Desktop& desktop_;
 };
 

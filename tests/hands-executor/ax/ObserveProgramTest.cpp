@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using platform::Json;
@@ -291,4 +294,50 @@ TEST(ObserveProgram, AnApplicationSlowerThanASliceIsRead) {
     std::vector<std::string> labels;
     for (const Json& element : reply["result"]["elements"]) labels.push_back(element["label"]);
     EXPECT_EQ(labels, (std::vector<std::string>{"Sign in", "OK", "User", "Password · required"}));
+}
+
+// A window picture that is no regular file, or one past the named-file cap, is one
+// that cannot be read: the capture fails at once with the file's fault (a FIFO
+// without a writer would hold it for good), the next request is answered and the end
+// of input ends the program. A name with nothing behind it leaves the window its
+// fill, as before. The verdict is that the replies and the exit come at all; the
+// harness's limits only stop a hang.
+TEST(ObserveProgram, AWindowPictureThatCannotBeReadFailsTheScreenshotAtOnce) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir / "folder.png";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    // Sparse: it costs no disk.
+    const std::string large = dir / "large.png";
+    vesk::test::writeFile(large, "");
+    std::filesystem::resize_file(large, (64u << 20) + 1);
+    struct Case {
+        std::string picture;
+        std::optional<std::string> fault; // none: the screenshot is taken
+    };
+    const std::vector<Case> cases = {
+        {fifo, "is not a regular file"},          {folder, "is not a regular file"},  {"/dev/zero", "is not a regular file"},
+        {large, "is larger than 67108864 bytes"}, {dir / "absent.png", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TempDir deskDir;
+        ChildProcess child(
+            programPath("hands-executor"), {},
+            {{"VESK_DESKTOP=" + desktopFile(deskDir, [&](Json& d) { d["apps"][0]["windows"][0]["image"] = c.picture; })}});
+        ASSERT_TRUE(child.writeLine(observeLine("shot", R"({"screenshot":true})")));
+        auto line = child.readLine(60);
+        ASSERT_TRUE(line) << c.picture << ": no reply to the screenshot";
+        Json reply = Json::parse(*line);
+        if (c.fault)
+            EXPECT_EQ(reply["error"], Json({{"code", "action_failed"}, {"message", c.picture + ": " + *c.fault}}));
+        else
+            EXPECT_EQ(reply["result"]["screenshot"]["width"], 1280) << c.picture;
+        ASSERT_TRUE(child.writeLine(observeLine("plain", "{}")));
+        line = child.readLine(60);
+        ASSERT_TRUE(line) << c.picture << ": no reply to the next request";
+        EXPECT_EQ(Json::parse(*line)["ok"], true) << c.picture;
+        child.closeStdin();
+        EXPECT_EQ(child.wait(60), 0) << c.picture;
+    }
 }

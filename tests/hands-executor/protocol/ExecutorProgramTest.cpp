@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <map>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::Json;
@@ -28,6 +30,16 @@ Json replyTo(ChildProcess& child, const std::string& line) {
     auto reply = child.readLine(30);
     EXPECT_TRUE(reply) << "no reply to " << line;
     return reply ? Json::parse(*reply) : Json();
+}
+
+// Whether the child's standard error comes to hold `text`: a bounded number of looks,
+// so a child that never says it fails the test instead of hanging it.
+bool saysOnStderr(const ChildProcess& child, const std::string& text) {
+    for (int look = 0; look < 6000; ++look) {
+        if (child.stderrText().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 Json failure(const std::string& id, const std::string& message) {
@@ -158,48 +170,59 @@ TEST(ExecutorProgram, CancelBehindSlowWorkIsAnsweredFirstAndTheWorkAnswersCancel
 // Behind a request that runs until cancelled, 80 requests of a mebibyte each: what
 // waits is held to 64 MiB, so the last of them are refused at once, before the
 // cancel is answered; every request gets exactly one reply, and once the queue has
-// emptied a request is taken again.
+// emptied a request is taken again. The running request holds no part of the
+// budget, however large its params: only the requests that wait count.
 TEST(ExecutorProgram, RequestsPastTheQueueBudgetAreRefusedAtOnceEachWithOneReply) {
-    ChildProcess child(programPath("hands-executor-slow"));
-    EXPECT_TRUE(child.writeLine(request("slow", "observe")));
-    const std::string pad(1u << 20, 'x');
-    constexpr int sent = 80;
-    for (int i = 0; i < sent; ++i) ASSERT_TRUE(child.writeLine(request(std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
-    EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
+    struct Case {
+        const char* name;
+        std::size_t runningPad;
+    };
+    for (const Case& c : {Case{"a small request runs", 0}, Case{"a request of 62 MiB runs", 62u << 20}}) {
+        ChildProcess child(programPath("hands-executor-slow"));
+        ASSERT_TRUE(child.writeLine(request("slow", "observe", R"({"pad":")" + std::string(c.runningPad, 'x') + R"("})")));
+        ASSERT_TRUE(saysOnStderr(child, "observe runs\n")) << c.name;
+        const std::string pad(1u << 20, 'x');
+        constexpr int sent = 80;
+        for (int i = 0; i < sent; ++i)
+            ASSERT_TRUE(child.writeLine(request(std::to_string(i), "act", R"({"pad":")" + pad + R"("})")));
+        EXPECT_TRUE(child.writeLine(request("stop", "cancel")));
 
-    std::map<std::string, std::vector<std::string>> answers; // id -> the error codes it was answered with
-    std::size_t refusedBeforeCancel = 0;
-    bool cancelAnswered = false;
-    for (int i = 0; i < sent + 2; ++i) {
-        auto line = child.readLine(60);
-        ASSERT_TRUE(line) << "only " << i << " replies";
-        Json reply = Json::parse(*line);
-        std::string id = reply["id"];
-        if (id == "stop") {
-            EXPECT_EQ(reply["result"], Json::parse(R"({"cancelled":true})"));
-            cancelAnswered = true;
+        std::map<std::string, std::vector<std::string>> answers; // id -> the error codes it was answered with
+        std::size_t refusedBeforeCancel = 0;
+        bool cancelAnswered = false;
+        for (int i = 0; i < sent + 2; ++i) {
+            auto line = child.readLine(60);
+            ASSERT_TRUE(line) << c.name << ": only " << i << " replies";
+            Json reply = Json::parse(*line);
+            std::string id = reply["id"];
+            if (id == "stop") {
+                EXPECT_EQ(reply["result"], Json::parse(R"({"cancelled":true})"));
+                cancelAnswered = true;
+            }
+            std::string code = reply.contains("error") ? reply["error"]["code"].get<std::string>() : "ok";
+            if (code == "busy") {
+                EXPECT_FALSE(cancelAnswered) << c.name << ": " << id << " was refused only after the cancel";
+                EXPECT_EQ(reply["error"]["message"],
+                          "Too much is already waiting to run; this request was not queued and nothing was done");
+                ++refusedBeforeCancel;
+            }
+            answers[id].push_back(code);
         }
-        std::string code = reply.contains("error") ? reply["error"]["code"].get<std::string>() : "ok";
-        if (code == "busy") {
-            EXPECT_FALSE(cancelAnswered) << id << " was refused only after the cancel";
-            EXPECT_EQ(reply["error"]["message"],
-                      "Too much is already waiting to run; this request was not queued and nothing was done");
-            ++refusedBeforeCancel;
+        EXPECT_GE(refusedBeforeCancel, static_cast<std::size_t>(sent - 64)) << c.name;
+        EXPECT_LE(refusedBeforeCancel, static_cast<std::size_t>(sent - 56)) << c.name << ": the queue holds about 64 of them";
+        ASSERT_EQ(answers.size(), static_cast<std::size_t>(sent + 2)) << c.name;
+        EXPECT_EQ(answers["slow"], std::vector<std::string>{"cancelled"}) << c.name;
+        EXPECT_EQ(answers["0"], std::vector<std::string>{"cancelled"}) << c.name << ": the first to wait is taken";
+        for (const auto& [id, codes] : answers) {
+            ASSERT_EQ(codes.size(), 1u) << c.name << ": " << id;
+            if (id != "stop") {
+                EXPECT_TRUE(codes[0] == "busy" || codes[0] == "cancelled") << c.name << ": " << id << " " << codes[0];
+            }
         }
-        answers[id].push_back(code);
+        EXPECT_EQ(replyTo(child, request("after", "act", R"({"pad":")" + pad + R"("})"))["error"]["code"], "permission_required");
+        child.closeStdin();
+        EXPECT_EQ(child.wait(30), 0) << c.name;
     }
-    EXPECT_GE(refusedBeforeCancel, static_cast<std::size_t>(sent - 64));
-    EXPECT_LE(refusedBeforeCancel, static_cast<std::size_t>(sent - 56)) << "the queue holds about 64 of them";
-    ASSERT_EQ(answers.size(), static_cast<std::size_t>(sent + 2));
-    for (const auto& [id, codes] : answers) {
-        ASSERT_EQ(codes.size(), 1u) << id;
-        if (id != "stop") {
-            EXPECT_TRUE(codes[0] == "busy" || codes[0] == "cancelled") << id << " " << codes[0];
-        }
-    }
-    EXPECT_EQ(replyTo(child, request("after", "act", R"({"pad":")" + pad + R"("})"))["error"]["code"], "permission_required");
-    child.closeStdin();
-    EXPECT_EQ(child.wait(30), 0);
 }
 
 TEST(ExecutorProgram, EndOfInputWithTwoRequestsQueuedAnswersBothCancelledAndExitsZero) {

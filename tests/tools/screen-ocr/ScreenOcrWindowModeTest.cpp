@@ -127,6 +127,23 @@ TEST_F(ScreenOcrWindowMode, FailuresInTheirOrder) {
     EXPECT_TRUE(namesIn(temp.path()).empty());
 }
 
+// A window picture that is no regular file cannot be read: the capture fails at once
+// (a FIFO without a writer would hold it for good) and leaves nothing behind.
+TEST_F(ScreenOcrWindowMode, AWindowPictureThatIsNoRegularFileFailsTheCaptureAtOnce) {
+    TempDir pictures;
+    const std::string fifo = pictures / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = pictures / "folder.png";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& picture : {fifo, folder, std::string("/dev/zero")}) {
+        auto run =
+            DesktopFixture(desktop({frontApp({window(1, 800, 600, {{"image", picture}})})})).run("screen-ocr", {}, tmpEnv());
+        EXPECT_EQ(run.line, failureLine("capture_failed")) << picture;
+        EXPECT_EQ(run.status, 0) << picture;
+    }
+    EXPECT_TRUE(namesIn(temp.path()).empty());
+}
+
 TEST_F(ScreenOcrWindowMode, WindowOfExactlyTheLeastSizeIsTaken) {
     auto run = DesktopFixture(desktop({frontApp({window(1, 120, 120)})})).run("screen-ocr", {}, tmpEnv());
     EXPECT_EQ(run.line.substr(0, 29), R"({"ok":true,"appName":"Notes",)");
