@@ -316,9 +316,10 @@ TEST(ObserveProgram, AWindowPictureThatCannotBeReadFailsTheScreenshotAtOnce) {
         std::string picture;
         std::optional<std::string> fault; // none: the screenshot is taken
     };
+    // The FIFO last: where an open waits for a writer it holds the program for good.
     const std::vector<Case> cases = {
-        {fifo, "is not a regular file"},          {folder, "is not a regular file"},  {"/dev/zero", "is not a regular file"},
-        {large, "is larger than 67108864 bytes"}, {dir / "absent.png", std::nullopt},
+        {folder, "is not a regular file"},  {"/dev/zero", "is not a regular file"}, {large, "is larger than 67108864 bytes"},
+        {dir / "absent.png", std::nullopt}, {fifo, "is not a regular file"},
     };
     for (const auto& c : cases) {
         TempDir deskDir;
