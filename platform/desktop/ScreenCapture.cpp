@@ -75,8 +75,8 @@ struct Picture {
 // The picture is read as every file a description names: opened without waiting,
 // and only a regular file of at most the named-file cap, so a FIFO, a device or a
 // folder fails the capture at once instead of holding it for good. A name that
-// cannot be opened (no file there), a file that is no PNG and one whose header
-// claims too many pixels leave the window its fill.
+// cannot be opened (no file there, or one this process may not read), a file that
+// is no PNG and one whose header claims too many pixels leave the window its fill.
 Picture readPicture(const std::string& path) {
     Picture picture;
     if (path.empty()) return picture;
