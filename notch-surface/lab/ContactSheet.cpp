@@ -5,6 +5,7 @@
 
 #include "notch-surface/lab/FilmLab.h"
 #include "notch-surface/lab/LabFile.h"
+#include "platform/fs/FileOperations.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Image.h"
@@ -294,11 +295,42 @@ std::string drawSheetPart(const std::vector<FilmLab::Cell>& cells, const SheetPa
 
 void FilmLab::writeSheet(const std::vector<Cell>& cells, const platform::Rect& crop, double winW, double winH,
                          const std::string& title, const platform::Json& summary, const std::string& path) {
-    writeFilmFiles(sheetFiles(cells, crop, winW, winH, title, summary, path));
+    const auto sheets = sheetFiles(cells, crop, winW, winH, title, summary, path);
+    writeFilmFiles(sheets, path, sheets.size());
 }
 
-void FilmLab::writeFilmFiles(const std::vector<LabFileBytes>& files) {
-    if (auto failure = writeLabFiles(files)) fail("cannot write " + failure->path + ": " + failure->error);
+void FilmLab::writeFilmFiles(const std::vector<LabFileBytes>& files, const std::string& sheetPath, std::size_t sheets) {
+    if (auto failure = writeLabFiles(files, sheetsBeyond(sheetPath, sheets))) {
+        fail("cannot write " + failure->path + ": " + failure->error);
+    }
+}
+
+std::vector<std::string> FilmLab::sheetsBeyond(const std::string& sheetPath, std::size_t sheets) {
+    const std::string folder = platform::parentPath(sheetPath);
+    const std::string first = platform::lastComponent(sheetPath);
+    const auto dot = first.rfind('.');
+    const std::string stem = dot == std::string::npos ? first : first.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : first.substr(dot);
+    std::vector<std::string> beyond;
+    auto names = platform::folderEntries(folder);
+    if (!names.ok()) return beyond;
+    for (const auto& name : names.value()) {
+        if (name == first) {
+            if (sheets == 0) beyond.push_back(sheetPath);
+            continue;
+        }
+        // "<stem>.<number>.<extension>", the number as `sheetPath` writes it: 2 or more, no leading zero.
+        if (name.size() <= stem.size() + 1 + extension.size() || !name.starts_with(stem + ".") || !name.ends_with(extension)) {
+            continue;
+        }
+        const std::string_view digits =
+            std::string_view(name).substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
+        std::size_t number = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '0' || number < 2) continue;
+        if (number > sheets) beyond.push_back(platform::joinPath(folder, name));
+    }
+    return beyond;
 }
 
 std::vector<LabFileBytes> FilmLab::sheetFiles(const std::vector<Cell>& cells, const platform::Rect& crop, double, double,

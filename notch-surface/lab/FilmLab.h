@@ -147,9 +147,16 @@ public:
     static std::vector<LabFileBytes> sheetFiles(const std::vector<Cell>& cells, const platform::Rect& crop, double winW,
                                                 double winH, const std::string& title, const platform::Json& summary,
                                                 const std::string& path);
-    // The files as one set (`writeLabFiles`); a failure ends the program through
-    // `fail` with "cannot write <path>: <error>", none of the set left behind.
-    static void writeFilmFiles(const std::vector<LabFileBytes>& files);
+    // A film's files as one set (`writeLabFiles`), put on their names in order,
+    // with the sheets of the film whose first sheet is `sheetPath` beyond its
+    // first `sheets` taken away: what stood at them from an earlier film goes.
+    // A failure ends the program through `fail` with "cannot write <path>:
+    // <error>", the folder left as it was before the set.
+    static void writeFilmFiles(const std::vector<LabFileBytes>& files, const std::string& sheetPath, std::size_t sheets);
+    // The names in the folder of `sheetPath` that are sheets of that film
+    // beyond its first `sheets` (the first sheet itself when `sheets` is 0),
+    // as paths; only names in the numbered form the sheets are written in.
+    static std::vector<std::string> sheetsBeyond(const std::string& sheetPath, std::size_t sheets);
 
     // Performs one script event on the surface; its caption.
     std::string apply(const platform::Json& event);

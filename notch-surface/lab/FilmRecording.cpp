@@ -226,16 +226,18 @@ platform::Json FilmRecording::finish(const std::string& dir) {
     if (!record) FilmLab::fail("cannot write " + recordPath + ": the value cannot be written as JSON");
 
     // Every sheet is made before anything is written, and the record and the
-    // sheets land as one set: a film that fails leaves none of its files.
+    // sheets land as one set, the record last: a film that fails leaves the
+    // folder as it was, and a new record always stands with its own sheets.
     const double winW = std::max(surface_.snapshot().layout.windowSize.width, 1.0);
-    std::vector<LabFileBytes> files = {{recordPath, std::move(*record)}};
+    const std::string sheetPath = platform::joinPath(dir, stem_ + ".png");
+    LabFileBytes recordFile{recordPath, std::move(*record)};
     // A film that pictured no frame still keeps its measured record; the sheet then ends the run.
-    if (cells_.empty()) FilmLab::writeFilmFiles(files);
-    for (auto& sheet : FilmLab::sheetFiles(cells_, sheetCrop(frames_, winW, canvasH_), winW, canvasH_, stem_, summary,
-                                           platform::joinPath(dir, stem_ + ".png"))) {
-        files.push_back(std::move(sheet));
-    }
-    FilmLab::writeFilmFiles(files);
+    if (cells_.empty()) FilmLab::writeFilmFiles({recordFile}, sheetPath, 0);
+    std::vector<LabFileBytes> files =
+        FilmLab::sheetFiles(cells_, sheetCrop(frames_, winW, canvasH_), winW, canvasH_, stem_, summary, sheetPath);
+    const std::size_t sheets = files.size();
+    files.push_back(std::move(recordFile));
+    FilmLab::writeFilmFiles(files, sheetPath, sheets);
 
     platform::Json line = platform::Json::object();
     line["t"] = "film";

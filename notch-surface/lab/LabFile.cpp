@@ -1,8 +1,10 @@
 #include "notch-surface/lab/LabFile.h"
 
+#include "platform/fs/ExchangeEntries.h"
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileOperations.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace notch {
 
@@ -48,22 +51,34 @@ std::string temporaryName(const std::string& name) {
     return temporary;
 }
 
-// The one temporary being written, for the termination handler to remove: its
-// folder and name. Written only on the main thread, read only by the handler.
-int pendingFolder = -1;
-char pendingName[NAME_MAX + 1];
-volatile std::sig_atomic_t pendingSet = 0;
+// The temporaries of the set being written, for the termination handler to
+// remove: their folder and names. The slots are made for the whole set before
+// it starts, so none moves while the handler may read it, and a slot counts only
+// once its name is whole. Written only on the main thread, read only by the handler.
+struct PendingTemporaries {
+    int folder = -1;
+    std::vector<std::array<char, NAME_MAX + 1>> names;
+    std::atomic<std::size_t> held{0};
+};
+PendingTemporaries pending;
 
-void holdPending(int folder, const std::string& temporary) {
-    pendingSet = 0;
+void startPending(int folder, std::size_t count) {
+    pending.held = 0;
+    if (pending.names.size() < count) pending.names.resize(count);
+    pending.folder = folder;
+}
+
+// Slot `slot` holds `temporary`; the slots after it hold nothing.
+void holdPending(std::size_t slot, const std::string& temporary) {
+    pending.held = slot;
     if (temporary.size() > NAME_MAX) return;
-    pendingFolder = folder;
-    std::memcpy(pendingName, temporary.c_str(), temporary.size() + 1);
-    pendingSet = 1;
+    std::memcpy(pending.names[slot].data(), temporary.c_str(), temporary.size() + 1);
+    pending.held = slot + 1;
 }
 
 void onTerminate(int signal) {
-    if (pendingSet) (void)::unlinkat(pendingFolder, pendingName, 0);
+    const std::size_t held = pending.held;
+    for (std::size_t i = 0; i < held; ++i) (void)::unlinkat(pending.folder, pending.names[i].data(), 0);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -102,42 +117,169 @@ std::optional<pid_t> writerOf(const std::string& name) {
 
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-} // namespace
+// What one step of a set did to a name, so that it can be undone.
+enum class Landing {
+    fresh,    // the new file took a free name
+    swapped,  // the new file took the name; the earlier one waits under the temporary
+    over,     // the new file replaced the earlier one, which is gone
+    setAside, // a removed name's file waits under the temporary
+    removed,  // a removed name's file is gone
+    nothing,  // a removed name held no file
+};
 
-std::string writeLabFile(const std::string& path, std::string_view bytes) {
-    auto folder = platform::openFolderForNames(platform::parentPath(path));
-    if (!folder.ok()) return platform::errorText(folder.error());
-    const std::string name = platform::lastComponent(path);
+struct Step {
+    std::string name;
     std::string temporary;
+    Landing landing = Landing::nothing;
+};
+
+bool cannotSwap(int error) { return error == EINVAL || error == ENOTSUP || error == ENOSYS; }
+
+// Kinds of entry a name can hold.
+enum class Entry { none, folder, file };
+
+Entry entryAt(int folder, const std::string& name) {
+    struct stat about {};
+    if (::fstatat(folder, name.c_str(), &about, AT_SYMLINK_NOFOLLOW) != 0) return Entry::none;
+    return S_ISDIR(about.st_mode) ? Entry::folder : Entry::file;
+}
+
+// Writes `bytes` under a fresh temporary name for `name`, held in slot `slot`:
+// 0 and the temporary, or the error number (no temporary left).
+int writeTemporary(int folder, std::size_t slot, const std::string& name, std::string_view bytes, std::string& temporary) {
     platform::SysResult<platform::FileDescriptor> file = platform::SysResult<platform::FileDescriptor>::failure(EEXIST);
     for (int tries = 0; tries < temporaryNameTries && !file.ok() && file.error() == EEXIST; ++tries) {
         temporary = temporaryName(name);
         // Held before it exists, so a termination at any point finds it: the
         // name carries this process, no other writer ever makes it.
-        holdPending(folder->get(), temporary);
-        file = platform::createExclusiveIn(folder->get(), temporary, O_WRONLY, labFileMode);
+        holdPending(slot, temporary);
+        file = platform::createExclusiveIn(folder, temporary, O_WRONLY, labFileMode);
     }
-    if (!file.ok()) {
-        pendingSet = 0;
-        return platform::errorText(file.error());
-    }
-
+    if (!file.ok()) return file.error();
     int error = platform::writeToFile(file->get(), bytes);
     file->close();
-    if (error == 0) error = platform::renameReplacingIn(folder->get(), temporary, name);
-    if (error != 0) (void)platform::removeFileIn(folder->get(), temporary);
-    pendingSet = 0;
-    return error != 0 ? platform::errorText(error) : std::string();
+    if (error != 0) (void)platform::removeFileIn(folder, temporary);
+    return error;
 }
 
-std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::string error = writeLabFile(files[i].path, files[i].bytes);
-        if (error.empty()) continue;
-        for (std::size_t j = 0; j < i; ++j) (void)platform::removeFile(files[j].path);
-        return LabFileFailure{files[i].path, error};
+void reachedLandingStep() {
+    if (auto seam = labLandingSeam()) seam();
+}
+
+// Puts the written temporary on its name; `keep` when a later step may still
+// fail, so the earlier file must wait to be put back. 0 or the error number.
+int putOnName(int folder, Step& step, bool keep) {
+    const Entry there = entryAt(folder, step.name);
+    if (there == Entry::file && keep) {
+        const int error = platform::exchangeEntriesIn(folder, step.temporary, step.name);
+        if (error == 0) step.landing = Landing::swapped;
+        if (!cannotSwap(error)) return error;
     }
+    const int error = platform::renameReplacingIn(folder, step.temporary, step.name);
+    if (error == 0) step.landing = there == Entry::none ? Landing::fresh : Landing::over;
+    return error;
+}
+
+// Takes a removed name away, keeping its file under the temporary when a later
+// step may still fail. 0 or the error number.
+int takeAway(int folder, std::size_t slot, Step& step, bool keep) {
+    holdPending(slot, "");
+    if (entryAt(folder, step.name) != Entry::file) return 0;
+    if (!keep) {
+        const int error = platform::removeFileIn(folder, step.name);
+        if (error == 0) step.landing = Landing::removed;
+        return error;
+    }
+    step.temporary = temporaryName(step.name);
+    holdPending(slot, step.temporary);
+    const int error = platform::renameReplacingIn(folder, step.name, step.temporary);
+    if (error == 0) step.landing = Landing::setAside;
+    return error;
+}
+
+// Undoes the steps that landed, the last first, and removes every temporary
+// but one whose earlier file could not be put back: that file waits there.
+void undo(int folder, std::vector<Step>& steps) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (step->landing == Landing::fresh) (void)platform::removeFileIn(folder, step->name);
+        if (step->landing == Landing::swapped || step->landing == Landing::setAside) {
+            if (platform::renameReplacingIn(folder, step->temporary, step->name) != 0) step->temporary.clear();
+        }
+    }
+    for (const Step& step : steps) {
+        if (!step.temporary.empty()) (void)platform::removeFileIn(folder, step.temporary);
+    }
+}
+
+struct FileToWrite {
+    const std::string& path;
+    std::string_view bytes;
+};
+
+std::optional<LabFileFailure> writeSet(const std::vector<FileToWrite>& files, const std::vector<std::string>& removed) {
+    const std::string& first = files.empty() ? removed.front() : files.front().path;
+    const std::string folderPath = platform::parentPath(first);
+    auto opened = platform::openFolderForNames(folderPath);
+    if (!opened.ok()) return LabFileFailure{first, platform::errorText(opened.error())};
+    const int folder = opened->get();
+
+    std::vector<Step> steps;
+    steps.reserve(files.size() + removed.size());
+    for (const auto& file : files) steps.push_back({platform::lastComponent(file.path), {}, Landing::nothing});
+    for (const auto& path : removed) steps.push_back({platform::lastComponent(path), {}, Landing::nothing});
+    auto pathOf = [&](std::size_t i) -> const std::string& {
+        return i < files.size() ? files[i].path : removed[i - files.size()];
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (platform::parentPath(pathOf(i)) != folderPath) return LabFileFailure{pathOf(i), platform::errorText(EXDEV)};
+    }
+
+    startPending(folder, steps.size());
+    auto failed = [&](std::size_t i, int error) {
+        undo(folder, steps);
+        pending.held = 0;
+        return LabFileFailure{pathOf(i), platform::errorText(error)};
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (int error = writeTemporary(folder, i, steps[i].name, files[i].bytes, steps[i].temporary)) {
+            steps[i].temporary.clear();
+            return failed(i, error);
+        }
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        reachedLandingStep();
+        const bool keep = i + 1 < steps.size();
+        const int error = i < files.size() ? putOnName(folder, steps[i], keep) : takeAway(folder, i, steps[i], keep);
+        if (error != 0) return failed(i, error);
+    }
+    reachedLandingStep();
+    for (const Step& step : steps) {
+        if (step.landing == Landing::swapped || step.landing == Landing::setAside) {
+            (void)platform::removeFileIn(folder, step.temporary);
+        }
+    }
+    pending.held = 0;
     return std::nullopt;
+}
+
+} // namespace
+
+std::string writeLabFile(const std::string& path, std::string_view bytes) {
+    auto failure = writeSet({{path, bytes}}, {});
+    return failure ? failure->error : std::string();
+}
+
+std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files, const std::vector<std::string>& removed) {
+    if (files.empty() && removed.empty()) return std::nullopt;
+    std::vector<FileToWrite> toWrite;
+    toWrite.reserve(files.size());
+    for (const auto& file : files) toWrite.push_back({file.path, file.bytes});
+    return writeSet(toWrite, removed);
+}
+
+LabLandingSeam& labLandingSeam() {
+    static LabLandingSeam seam = nullptr;
+    return seam;
 }
 
 void removeTemporaryOnTermination() {

@@ -23,14 +23,27 @@ struct LabFileFailure {
     std::string path;
     std::string error;
 };
-// Writes the files in order, each as `writeLabFile` does. When one cannot be
-// written, those of the set already written are removed again, so that the set
-// is never left in part (an earlier file that one of them replaced stays gone);
-// none when every file was written.
-std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files);
+// Writes the files, all in one folder, as one set, and takes the names in
+// `removed` (of the same folder) away with them. Every file is first written
+// under a temporary name; only once all are written are they put on their
+// names, in order, and then the removed names go, each in one step that keeps
+// what it displaces until the set has landed. When a step fails, the steps
+// before it are undone, so the folder holds what it held before the set; none
+// when the set landed. A name given a new file is never free meanwhile: a
+// process killed between two steps leaves each such name with a whole file,
+// its earlier one or its new one (on a file system that cannot swap two names,
+// a file put over an earlier one stays when a later step fails). A removed
+// name that holds no file, or a folder, is left as it is.
+std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files, const std::vector<std::string>& removed = {});
 
-// From now on a termination signal removes the temporary being written, if
-// any, before the process ends by it.
+// A seam for tests, unset in the programs: when set, called before each step
+// of a set that puts a file on its name or takes a name away, and once after
+// the last, before what the steps displaced is removed.
+using LabLandingSeam = void (*)();
+LabLandingSeam& labLandingSeam();
+
+// From now on a termination signal removes the temporaries of the set being
+// written, if any, before the process ends by it.
 void removeTemporaryOnTermination();
 
 // Removes the temporaries in `folder` that a process of this user left behind

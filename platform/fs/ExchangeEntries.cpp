@@ -8,9 +8,11 @@
 
 namespace platform {
 
-int exchangeEntries(const std::string& a, const std::string& b) {
+int exchangeEntries(const std::string& a, const std::string& b) { return exchangeEntriesIn(AT_FDCWD, a, b); }
+
+int exchangeEntriesIn(int folder, const std::string& a, const std::string& b) {
     if (int planned = plannedFsFault(FsCall::rename)) return planned;
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+    return ::renameat2(folder, a.c_str(), folder, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 } // namespace platform

@@ -86,7 +86,24 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // A child keeps the limits and the ignored signals of the process that
+    // starts it: both are set here only while it starts.
+    rlimit ownLimit{};
+    struct sigaction ownXfsz {};
+    if (options.fileSizeLimit) {
+        ::getrlimit(RLIMIT_FSIZE, &ownLimit);
+        rlimit limit = ownLimit;
+        limit.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(*options.fileSizeLimit), ownLimit.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &ownXfsz);
+    }
     int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    if (options.fileSizeLimit) {
+        ::setrlimit(RLIMIT_FSIZE, &ownLimit);
+        ::sigaction(SIGXFSZ, &ownXfsz, nullptr);
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

@@ -18,6 +18,9 @@ public:
     struct Options {
         std::vector<std::string> env; // "NAME=value" entries added to (or replacing in) the environment
         std::string cwd;
+        // The largest file the child may write, in bytes: a write past it fails
+        // (EFBIG) instead of ending the child. None: this process's own limit.
+        std::optional<long long> fileSizeLimit;
     };
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,10 +35,10 @@ struct Finished {
     int status = -1;
 };
 
-Finished runFilms(const std::string& outDir, const std::vector<std::string>& filmArgs) {
+Finished runFilms(const std::string& outDir, const std::vector<std::string>& filmArgs, ChildProcess::Options options = {}) {
     std::vector<std::string> args = {"--snapshot", outDir};
     args.insert(args.end(), filmArgs.begin(), filmArgs.end());
-    ChildProcess child(programPath("notch-surface"), args);
+    ChildProcess child(programPath("notch-surface"), args, std::move(options));
     child.closeStdin();
     Finished done;
     for (const auto& text : child.readAllLines(runSeconds)) {
@@ -391,6 +393,114 @@ TEST(FilmProgram, AScriptFileIsRecordedAndAFileThatCannotBeWrittenEndsTheRun) {
         }
         EXPECT_TRUE(std::filesystem::exists(out + "/film/" + c.blocked + "/kept"));
         std::filesystem::remove_all(out);
+    }
+}
+
+// What a folder holds: each file's bytes by name, each folder's name with "/".
+std::map<std::string, std::string> contentsOf(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename();
+        if (entry.is_directory()) {
+            contents[name + "/"] = "";
+        } else {
+            contents[name] = readFile(entry.path());
+        }
+    }
+    return contents;
+}
+
+// A run that fails on a film recorded before into the same folder leaves that
+// folder as it was: the earlier record, sheet and index stand, byte for byte,
+// whether the new sheet cannot be written (a file-size limit), or the new sheet
+// or record cannot be put on its name (a folder stands there).
+TEST(FilmProgram, ARunThatFailsLeavesTheEarlierRunsFilesAsTheyWere) {
+    TempDir dir;
+    writeFile(dir / "once.json", R"({"_film":"once","ms":50,"at":[{"t":"view","turnId":"a","ms":10}]})");
+    constexpr long long sizeLimit = 128 * 1024;
+    struct Case {
+        std::string blocked; // a name turned into a folder after the first run
+        std::optional<long long> sizeLimit;
+        std::string failed;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"", sizeLimit, "once-classic.png", "File too large"},
+             Case{"once-classic.png", std::nullopt, "once-classic.png", "Is a directory"},
+             Case{"once-classic.json", std::nullopt, "once-classic.json", "Is a directory"},
+         }) {
+        const std::string out = dir / "shots";
+        const std::string films = out + "/film";
+        Finished first = runFilms(out, {"--film", dir / "once.json", "--film-design", "classic", "--film-label", "first"});
+        ASSERT_EQ(first.status, 0) << first.errors;
+        if (c.sizeLimit) {
+            // The record fits under the limit, the sheet does not.
+            ASSERT_LT(std::filesystem::file_size(films + "/once-classic.json"), *c.sizeLimit);
+            ASSERT_GT(std::filesystem::file_size(films + "/once-classic.png"), *c.sizeLimit);
+        }
+        if (!c.blocked.empty()) {
+            std::filesystem::remove(films + "/" + c.blocked);
+            std::filesystem::create_directories(films + "/" + c.blocked + "/kept");
+        }
+        const auto before = contentsOf(films);
+
+        ChildProcess::Options limited;
+        limited.fileSizeLimit = c.sizeLimit;
+        Finished again =
+            runFilms(out, {"--film", dir / "once.json", "--film-design", "classic", "--film-label", "second"}, limited);
+        EXPECT_EQ(again.status, 1) << c.failed;
+        EXPECT_EQ(again.errors, "film: cannot write " + films + "/" + c.failed + ": " + c.reason + "\n");
+        EXPECT_TRUE(filmLines(again).empty()) << c.failed;
+        EXPECT_TRUE(contentsOf(films) == before) << c.failed;
+        if (!c.blocked.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(films + "/" + c.blocked + "/kept"));
+        }
+        std::filesystem::remove_all(out);
+    }
+}
+
+// The sheets of a film recorded again go with its earlier sheets beyond the new
+// count: a film of six sheets, then three, then one. Names of other files that
+// only begin as its sheets do stay.
+TEST(FilmProgram, AFilmRecordedAgainTakesItsEarlierSheetsBeyondTheNewCountAway) {
+    TempDir dir;
+    const std::string out = dir / "shots";
+    const std::string films = out + "/film";
+    const std::vector<std::string> others = {"late-classic-b.png",     "late-classic.2x.png",    "late-classic.02.png",
+                                             "late-classic.1.png",     "late-classic.2.png.txt", "late-classic.7",
+                                             "late-classic.json.2.png"};
+    // The film's own names in the folder: its record and sheets in order.
+    auto filmNames = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(films)) {
+            const std::string name = entry.path().filename();
+            if (name.starts_with("late-classic") && std::find(others.begin(), others.end(), name) == others.end()) {
+                names.insert(name);
+            }
+        }
+        return names;
+    };
+    auto sheetsUpTo = [](int count) {
+        std::set<std::string> names = {"late-classic.json", "late-classic.png"};
+        for (int i = 2; i <= count; ++i) names.insert("late-classic." + std::to_string(i) + ".png");
+        return names;
+    };
+    struct Case {
+        int lastFrame;
+        int sheets;
+    };
+    bool first = true;
+    for (const Case& c : {Case{2600, 6}, Case{1200, 3}, Case{4, 1}}) {
+        writeFile(dir / "late.json",
+                  R"({"_film":"late","at":[{"t":"view","turnId":"a","frame":)" + std::to_string(c.lastFrame) + "}]}");
+        Finished done = runFilms(out, {"--film", dir / "late.json", "--film-design", "classic"});
+        ASSERT_EQ(done.status, 0) << done.errors;
+        EXPECT_EQ(filmNames(), sheetsUpTo(c.sheets)) << c.lastFrame;
+        if (first) {
+            for (const auto& name : others) writeFile(films + "/" + name, name);
+            first = false;
+        }
+        for (const auto& name : others) EXPECT_EQ(readFile(films + "/" + name), name) << c.lastFrame;
     }
 }
 

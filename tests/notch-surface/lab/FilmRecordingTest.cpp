@@ -177,6 +177,9 @@ TEST_F(FilmRecording, AFilmWithoutOnePictureIsRecordedThenEndsTheRun) {
     const std::string parent = ::getenv(parentVariable);
     FilmLab blind{machine.surface, parent, "rig", [this] { return run.nextSeq(); },
                   [](double, const std::string&) { return std::optional<platform::Bitmap>(); }};
+    // An earlier film of that name had sheets: they go with its record.
+    vesk::test::writeFile(parent + "/blind-classic.png", "earlier sheet");
+    vesk::test::writeFile(parent + "/blind-classic.2.png", "earlier second sheet");
     EXPECT_EXIT(blind.film({{"_film", "blind"}, {"ms", 50}}, "classic", parent), ::testing::ExitedWithCode(1),
                 "^film: blind-classic: not one frame could be captured\n$");
     ::unsetenv(parentVariable);
@@ -185,6 +188,7 @@ TEST_F(FilmRecording, AFilmWithoutOnePictureIsRecordedThenEndsTheRun) {
     EXPECT_EQ(record["frames"].size(), 8u);
     EXPECT_EQ(record["summary"]["cells"], 0);
     EXPECT_FALSE(std::filesystem::exists(parent + "/blind-classic.png"));
+    EXPECT_FALSE(std::filesystem::exists(parent + "/blind-classic.2.png"));
 }
 
 TEST_F(FilmRecording, TheFilmLineRepeatsTheSummaryAndTheSurfaceIsPutBack) {

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -86,6 +90,123 @@ TEST(LabFile, ASetThatFailsPartWayLeavesNoneOfItsFiles) {
     EXPECT_FALSE(notch::writeLabFiles(set));
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"f.json", "f.png"}));
     EXPECT_EQ(readFile(dir / "f.png"), "sheet");
+}
+
+// What a folder holds: each entry's bytes by name.
+std::map<std::string, std::string> contentsOf(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& name : namesIn(folder)) contents[name] = readFile(folder + "/" + name);
+    return contents;
+}
+
+// A film's files written again over an earlier film's: the sheets first, the record last.
+struct FilmSet {
+    TempDir dir;
+    std::vector<notch::LabFileBytes> files = {
+        {dir / "f.png", "new sheet"}, {dir / "f.2.png", "new second sheet"}, {dir / "f.json", "new record"}};
+    FilmSet() {
+        writeFile(dir / "f.png", "earlier sheet");
+        writeFile(dir / "f.2.png", "earlier second sheet");
+        writeFile(dir / "f.json", "earlier record");
+        writeFile(dir / "f.3.png", "earlier third sheet");
+        writeFile(dir / "f.3x.png", "another film's");
+    }
+};
+
+// Whichever call of whichever file fails, the folder keeps what it held before
+// the set, byte for byte, and no temporary.
+TEST(LabFile, ASetThatFailsPartWayLeavesTheEarlierFilesAsTheyWere) {
+    for (auto call : {platform::FsCall::write, platform::FsCall::rename}) {
+        for (int nth = 1; nth <= 3; ++nth) {
+            FilmSet set;
+            const auto before = contentsOf(set.dir.path());
+            platform::failFsCall(call, nth, EIO);
+            auto failure = notch::writeLabFiles(set.files);
+            EXPECT_FALSE(platform::fsFaultPending());
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->path, set.files[static_cast<std::size_t>(nth - 1)].path);
+            EXPECT_EQ(failure->error, std::strerror(EIO));
+            EXPECT_EQ(contentsOf(set.dir.path()), before) << static_cast<int>(call) << " " << nth;
+        }
+    }
+    platform::clearFsFaults();
+}
+
+// Names taken away with a set go only once every file has landed, and come back
+// when the taking fails; a name holding no file, or a folder, is left alone.
+TEST(LabFile, NamesTakenAwayWithASetGoWithItOrStay) {
+    {
+        FilmSet set;
+        std::filesystem::create_directory(set.dir / "f.4.png");
+        EXPECT_FALSE(notch::writeLabFiles(set.files, {set.dir / "f.3.png", set.dir / "f.4.png", set.dir / "f.5.png"}));
+        EXPECT_EQ(contentsOf(set.dir.path()), (std::map<std::string, std::string>{{"f.png", "new sheet"},
+                                                                                  {"f.2.png", "new second sheet"},
+                                                                                  {"f.json", "new record"},
+                                                                                  {"f.3x.png", "another film's"},
+                                                                                  {"f.4.png", ""}}));
+    }
+    // Taken aside (a rename) while a later name still waits, or removed as the last step.
+    for (auto [call, removed] : {std::pair{platform::FsCall::rename, 2}, std::pair{platform::FsCall::remove, 1}}) {
+        FilmSet set;
+        writeFile(set.dir / "f.4.png", "earlier fourth sheet");
+        const auto before = contentsOf(set.dir.path());
+        std::vector<std::string> names = {set.dir / "f.3.png", set.dir / "f.4.png"};
+        names.resize(static_cast<std::size_t>(removed));
+        platform::failFsCall(call, call == platform::FsCall::rename ? 4 : 1, EIO);
+        auto failure = notch::writeLabFiles(set.files, names);
+        EXPECT_FALSE(platform::fsFaultPending());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->path, set.dir / "f.3.png");
+        EXPECT_EQ(contentsOf(set.dir.path()), before) << removed;
+    }
+    // A file system that cannot swap two names still lands the set.
+    FilmSet set;
+    platform::failFsCall(platform::FsCall::rename, 1, EINVAL);
+    EXPECT_FALSE(notch::writeLabFiles(set.files));
+    EXPECT_EQ(readFile(set.dir / "f.png"), "new sheet");
+    EXPECT_EQ(namesIn(set.dir.path()), (std::set<std::string>{"f.png", "f.2.png", "f.json", "f.3.png", "f.3x.png"}));
+    platform::clearFsFaults();
+}
+
+int stepsBeforeKill = 0;
+int killSignal = 0;
+
+void killAtStep() {
+    if (--stepsBeforeKill == 0) std::raise(killSignal);
+}
+
+// Killed before any step of a set, between any two, or after the last: every
+// name holds a whole file, the new one for each step done and the earlier one
+// for the rest, so a new record never stands without its new sheets. A
+// termination takes the temporaries with it; a kill leaves them to the next
+// run's sweep.
+TEST(LabFile, AKillBetweenTheStepsOfASetLeavesEveryNameAWholeFile) {
+    constexpr int steps = 4; // three files and one name taken away
+    for (int signal : {SIGTERM, SIGKILL}) {
+        for (int kill = 1; kill <= steps + 1; ++kill) {
+            FilmSet set;
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                notch::removeTemporaryOnTermination();
+                stepsBeforeKill = kill;
+                killSignal = signal;
+                notch::labLandingSeam() = killAtStep;
+                (void)notch::writeLabFiles(set.files, {set.dir / "f.3.png"});
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << kill;
+            if (signal == SIGKILL) notch::sweepStaleTemporaries(set.dir.path());
+            std::map<std::string, std::string> expected = {{"f.png", kill > 1 ? "new sheet" : "earlier sheet"},
+                                                           {"f.2.png", kill > 2 ? "new second sheet" : "earlier second sheet"},
+                                                           {"f.json", kill > 3 ? "new record" : "earlier record"},
+                                                           {"f.3x.png", "another film's"}};
+            if (kill <= steps) expected["f.3.png"] = "earlier third sheet";
+            EXPECT_EQ(contentsOf(set.dir.path()), expected) << signal << " " << kill;
+        }
+    }
 }
 
 TEST(LabFile, AMissingFolderIsTheErrorNotACrash) {
