@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vesk::test {
@@ -18,6 +19,9 @@ public:
     struct Options {
         std::vector<std::string> env; // "NAME=value" entries added to (or replacing in) the environment
         std::string cwd;
+        // Descriptors of this process the child gets as well, each {here, its number
+        // there}; a number there above 2 and none of them among the ones here.
+        std::vector<std::pair<int, int>> descriptors;
     };
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);
@@ -49,6 +53,8 @@ public:
     std::optional<long> peakMemoryKb() const { return peakMemoryKb_; }
 
     std::string stderrText() const;
+    // True once a read met the end of the child's output (all its writers closed it).
+    bool outputEnded() const { return outputEnded_; }
 
 private:
     pid_t pid_ = -1;
