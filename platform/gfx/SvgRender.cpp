@@ -30,8 +30,7 @@ using svgwire::Outcome;
 int documentFile(const std::string& document) {
     const int fd = ::memfd_create("svg-document", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
-    if (writeAll(fd, document) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
-        ::fcntl(fd, F_ADD_SEALS, svgwire::documentSeals()) != 0) {
+    if (writeAll(fd, document) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || ::fcntl(fd, F_ADD_SEALS, svgwire::documentSeals()) != 0) {
         ::close(fd);
         return -1;
     }
