@@ -6,6 +6,8 @@
 #include "platform/gfx/SvgDrawingWire.h"
 
 #include <librsvg/rsvg.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -124,7 +126,14 @@ Header draw(const std::string& document, const Order& order, cairo_surface_t** s
     } catch (...) {
         sent = false;
     }
-    checkLeaksNow();
+    if (leakCheckBuild()) {
+        // The renderer lays out text with this thread's font map, which keeps what it
+        // loaded until it goes, as the font configuration does: let both go, so that
+        // only what is lost is reported.
+        pango_cairo_font_map_set_default(nullptr);
+        FcFini();
+        checkLeaksNow();
+    }
     ::_exit(sent ? 0 : 1);
 }
 

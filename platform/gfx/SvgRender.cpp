@@ -15,6 +15,8 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,13 +52,22 @@ struct ChildDescriptors {
 // started. A fresh program, not a fork: a copy of a process whose other threads may
 // hold a lock (the allocator's, the font library's) could wait on it for good.
 pid_t startDrawing(const ChildDescriptors& given, const svgwire::Order& order) {
-    const std::string parent = std::string(svgwire::parentVariable) + "=" + std::to_string(::getpid());
+    std::vector<std::string> replaced = {std::string(svgwire::parentVariable) + "=" + std::to_string(::getpid())};
+    // A drawing that reaches its memory limit is a drawing that failed, not a
+    // sanitizer's finding to report.
+    if (leakCheckBuild()) {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        replaced.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":allocator_may_return_null=1");
+    }
     std::vector<char*> environment;
-    const std::size_t nameLength = std::strlen(svgwire::parentVariable);
-    for (char** variable = environ; *variable; ++variable)
-        if (std::strncmp(*variable, svgwire::parentVariable, nameLength) != 0 || (*variable)[nameLength] != '=')
-            environment.push_back(*variable);
-    environment.push_back(const_cast<char*>(parent.c_str()));
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry = *variable;
+        const bool kept = std::none_of(replaced.begin(), replaced.end(), [&](const std::string& other) {
+            return entry.substr(0, entry.find('=') + 1) == std::string_view(other).substr(0, other.find('=') + 1);
+        });
+        if (kept) environment.push_back(*variable);
+    }
+    for (auto& entry : replaced) environment.push_back(entry.data());
     environment.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

@@ -2,12 +2,16 @@
 
 #include "platform/core/LeakCheck.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -85,7 +89,6 @@ TEST(SvgRender, DrawingsAreMadeWhileAnotherThreadOfTheCallerAllocates) {
 }
 
 TEST(SvgRender, TheMemoryLimitEndsADrawingThatNeedsMore) {
-    if (leakCheckBuild()) GTEST_SKIP() << "the address sanitizer's builds keep only the time limit";
     SvgRenderLimits limits;
     limits.memoryBytes = 16 * 1024 * 1024;
     // 8192 by 8192 pixels are 256 MiB.
@@ -120,6 +123,27 @@ TEST(SvgRender, APictureThatDrawsOnceDrawsEveryTimeOnEveryProcessor) {
     for (auto& thread : drawing) thread.join();
     EXPECT_EQ(drawn, processors * rounds);
     for (const auto& fault : faults) EXPECT_EQ(fault, "");
+}
+
+TEST(SvgRender, TheDrawingsSanitizerFindingsGoWhereTheCallersGo) {
+    if (!leakCheckBuild()) GTEST_SKIP() << "only a sanitizer build has findings to report";
+    // The leak check the drawing makes before it ends logs each thread it scans where
+    // a finding would go; this process makes its own only when it ends.
+    vesk::test::TempDir dir;
+    const int findings = ::open((dir / "findings").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(findings, 0);
+    const int before = sanitizerReportDescriptor();
+    reportSanitizerFindingsTo(findings);
+    const char* options = std::getenv("LSAN_OPTIONS");
+    const std::string kept = options ? options : "";
+    ::setenv("LSAN_OPTIONS", (kept + ":log_threads=1").c_str(), 1);
+    SvgRendered drawn = renderSvgApart(HostileSvg::plain(), 64, true, 4096);
+    ::setenv("LSAN_OPTIONS", kept.c_str(), 1);
+    reportSanitizerFindingsTo(before);
+    ::close(findings);
+    EXPECT_TRUE(drawn.raster) << drawn.fault;
+    const std::string reported = vesk::test::readFile(dir / "findings");
+    EXPECT_NE(reported.find("Processing thread"), std::string::npos) << reported;
 }
 
 } // namespace
