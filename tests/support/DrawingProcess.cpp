@@ -48,8 +48,9 @@ std::optional<pid_t> drawingStartedBy(ChildProcess& program) {
     while (!program.wait(0.005)) {
         for (pid_t child : childrenOf(program.pid())) {
             if (firstArgument(child) != "svg-drawing") continue;
+            // Its document was handed over as an anonymous file on descriptor 3.
             const auto held = descriptorsOf(child);
-            if (!held.empty() && !held.contains(3)) return child;
+            if (!held.empty() && (!held.contains(3) || !held.at(3).starts_with("/memfd:"))) return child;
         }
     }
     return std::nullopt;

@@ -98,30 +98,30 @@ TEST(SvgRender, TheMemoryLimitEndsADrawingThatNeedsMore) {
 }
 
 TEST(SvgRender, APictureThatDrawsOnceDrawsEveryTimeOnEveryProcessor) {
-    // A brand picture drawn as a face run draws it, within a memory limit four times
-    // what it needs, as many times at once as the machine has processors and again
-    // and again: what the renderer's workers reserve for each processor must not
-    // count against the limit, nor their waiting against the processor time.
+    // Brand pictures drawn with the limits of a brand picture, at its size, as many
+    // at once as the machine has processors and again and again: what the
+    // renderer's workers reserve for each processor must not count against the
+    // memory limit, nor their waiting against the processor time.
     const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    constexpr int rounds = 4;
-    const std::string logo = HostileSvg::shadowed(200, 3);
-    SvgRenderLimits limits;
-    limits.memoryBytes = 128 * 1024 * 1024;
+    constexpr int rounds = 3;
+    const std::string logos[] = {HostileSvg::shadowed(200, 3), HostileSvg::shadowed(200, 10)};
     std::atomic<int> drawn = 0;
     std::vector<std::string> faults(static_cast<std::size_t>(processors));
     std::vector<std::thread> drawing;
     for (int p = 0; p < processors; ++p)
         drawing.emplace_back([&, p] {
             for (int round = 0; round < rounds; ++round) {
-                SvgRendered logoDrawn = renderSvgApart(logo, 1024, true, 4096, limits);
-                if (logoDrawn.raster)
-                    ++drawn;
-                else
-                    faults[static_cast<std::size_t>(p)] = logoDrawn.fault;
+                for (const auto& logo : logos) {
+                    SvgRendered logoDrawn = renderSvgApart(logo, 1024, true, 4096);
+                    if (logoDrawn.raster)
+                        ++drawn;
+                    else
+                        faults[static_cast<std::size_t>(p)] = logoDrawn.fault;
+                }
             }
         });
     for (auto& thread : drawing) thread.join();
-    EXPECT_EQ(drawn, processors * rounds);
+    EXPECT_EQ(drawn, processors * rounds * 2);
     for (const auto& fault : faults) EXPECT_EQ(fault, "");
 }
 
