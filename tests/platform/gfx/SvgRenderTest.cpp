@@ -1,6 +1,9 @@
 #include "platform/gfx/SvgRender.h"
 
 #include "platform/core/LeakCheck.h"
+#include "platform/core/ReadAll.h"
+#include "platform/gfx/SvgDrawingWire.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/TempDir.h"
 
@@ -9,8 +12,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -123,6 +128,45 @@ TEST(SvgRender, APictureThatDrawsOnceDrawsEveryTimeOnEveryProcessor) {
     for (auto& thread : drawing) thread.join();
     EXPECT_EQ(drawn, processors * rounds * 2);
     for (const auto& fault : faults) EXPECT_EQ(fault, "");
+}
+
+// This test program started as a drawing is started, with `parent` as the parent
+// it is told of: what it answers on its pipe, and its exit status.
+std::pair<std::string, int> startedToDraw(pid_t parent) {
+    const std::string document = HostileSvg::plain();
+    const int file = ::memfd_create("svg-document", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    EXPECT_EQ(::write(file, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+    ::lseek(file, 0, SEEK_SET);
+    EXPECT_EQ(::fcntl(file, F_ADD_SEALS, svgwire::documentSeals()), 0);
+    int answer[2];
+    EXPECT_EQ(::pipe2(answer, O_CLOEXEC), 0);
+    // Above the numbers they take in the child, so that no move overwrites another.
+    const int document3 = ::fcntl(file, F_DUPFD_CLOEXEC, 10), answer4 = ::fcntl(answer[1], F_DUPFD_CLOEXEC, 10);
+    ::close(file);
+    ::close(answer[1]);
+    vesk::test::ChildProcess::Options options;
+    options.env = {std::string(svgwire::parentVariable) + "=" + std::to_string(parent)};
+    options.descriptors = {{document3, svgwire::documentFd}, {answer4, svgwire::answerFd}};
+    const std::string order = svgwire::orderText({64, true, 4096, 2, std::size_t{64} << 20});
+    vesk::test::ChildProcess child("/proc/self/exe", {svgwire::childMarker, order}, options);
+    ::close(document3);
+    ::close(answer4);
+    std::string answered;
+    EXPECT_EQ(readAll(answer[0], answered), 0);
+    ::close(answer[0]);
+    return {answered, child.wait(60).value_or(-1)};
+}
+
+TEST(SvgRender, ADrawingStartedByAnotherThanTheParentItIsToldOfDrawsNothing) {
+    // Its parent is this process: it draws, a header and 64 by 64 pixels.
+    const auto [drawn, drawnStatus] = startedToDraw(::getpid());
+    EXPECT_EQ(drawn.size(), sizeof(svgwire::Header) + 64 * 64 * 4);
+    EXPECT_EQ(drawnStatus, 0);
+    // Told of another parent, as when its own ended before the child took its end
+    // signal: it ends at once.
+    const auto [orphaned, orphanedStatus] = startedToDraw(1);
+    EXPECT_EQ(orphaned, "");
+    EXPECT_EQ(orphanedStatus, 1);
 }
 
 TEST(SvgRender, TheDrawingsSanitizerFindingsGoWhereTheCallersGo) {
