@@ -9,6 +9,7 @@
 #include "notch-surface/wire/NormalRun.h"
 #include "notch-surface/wire/RunMode.h"
 #include "platform/desktop/SystemDesktop.h"
+#include "platform/gfx/SvgDrawingChild.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowServer.h"
 #include "platform/ui/Workspace.h"
@@ -48,6 +49,8 @@ notch::HostHandler startSurface(platform::RunLoop& loop, const platform::Clock& 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A copy of this program started to draw a brand picture draws it and ends here.
+    platform::drawSvgIfStartedToDraw(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     switch (notch::beginRun(args)) {
     case notch::RunMode::selftest: notch::runSelftest();

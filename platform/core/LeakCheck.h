@@ -16,4 +16,9 @@ void checkLeaksNow();
 // sanitizer findings where they are read.
 void reportSanitizerFindingsTo(int fd);
 
+// Where the sanitizers' reports go: the descriptor last given to
+// reportSanitizerFindingsTo, else standard error; -1 in a build without them. A
+// process the program starts can send its own findings there too.
+int sanitizerReportDescriptor();
+
 } // namespace platform

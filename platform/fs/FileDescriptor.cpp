@@ -1,5 +1,6 @@
 #include "platform/fs/FileDescriptor.h"
 
+#include "platform/core/ReadAll.h"
 #include "platform/core/WriteAll.h"
 #include "platform/fs/FaultInjection.h"
 
@@ -73,14 +74,8 @@ int writeToFile(int descriptor, std::string_view bytes) {
 
 SysResult<std::string> readAll(int descriptor) {
     std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return SysResult<std::string>::failure(errno);
-        if (count == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+    if (int failed = readAll(descriptor, bytes)) return SysResult<std::string>::failure(failed);
+    return bytes;
 }
 
 int syncFile(int descriptor) {

@@ -1,11 +1,10 @@
 #include "platform/gfx/SvgRender.h"
 
+#include "platform/core/LeakCheck.h"
 #include "platform/core/WriteAll.h"
-
-#include <librsvg/rsvg.h>
+#include "platform/gfx/SvgDrawingWire.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,195 +12,82 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
+#include <string_view>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VESK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace platform {
 namespace {
 
-enum class Outcome : std::int32_t { drawn, noSize, tooLarge, undecodable };
+using svgwire::Header;
+using svgwire::Outcome;
 
-// What the child sends first; the pixels follow when it drew.
-struct Header {
-    double width = 0;
-    double height = 0;
-    std::int32_t rasterWidth = 0;
-    std::int32_t rasterHeight = 0;
-    Outcome outcome = Outcome::undecodable;
-};
-
-// All of `size` bytes at `data` to `fd`.
-bool sendAll(int fd, const void* data, std::size_t size) {
-    return writeAll(fd, std::string_view(static_cast<const char*>(data), size)) == 0;
-}
-
-#ifndef VESK_ADDRESS_SANITIZER
-// The address space the process holds now, which the memory limit is added to.
-std::size_t heldAddressSpace() {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-    }
-    return static_cast<std::size_t>(std::max(0L, pages)) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-#endif
-
-void limitChild(const SvgRenderLimits& limits) {
-    const auto cpu = static_cast<rlim_t>(std::max(1.0, std::ceil(limits.seconds)));
-    rlimit processor{cpu, cpu + 1};
-    ::setrlimit(RLIMIT_CPU, &processor);
-    rlimit core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &core);
-#ifndef VESK_ADDRESS_SANITIZER
-    // The address sanitizer reserves terabytes of address space up front, so
-    // its builds keep only the time limit.
-    const rlim_t memory = heldAddressSpace() + limits.memoryBytes;
-    rlimit space{memory, memory};
-    ::setrlimit(RLIMIT_AS, &space);
-#endif
-    std::signal(SIGXCPU, SIG_DFL);
-    // The renderer's own complaints (a failed drawing panics) are not the caller's output.
-    if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDERR_FILENO);
-}
-
-Header draw(const std::string& document, int longestSide, bool enlarge, int largestSide, cairo_surface_t** surface) {
-    Header header;
-    GError* error = nullptr;
-    // From memory, with no base file: the drawing can reach no other file.
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()), document.size(), &error);
-    if (!handle) return header;
-    double width = 0, height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
-        gboolean hasWidth = FALSE, hasHeight = FALSE, hasBox = FALSE;
-        RsvgLength w{}, h{};
-        RsvgRectangle box{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasBox, &box);
-        if (hasBox) width = box.width, height = box.height;
-    }
-    header.width = width, header.height = height;
-    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
-        header.outcome = Outcome::noSize;
-        return header;
-    }
-    if (width > largestSide || height > largestSide) {
-        header.outcome = Outcome::tooLarge;
-        return header;
-    }
-    double scale = longestSide / std::max(width, height);
-    if (!enlarge) scale = std::min(scale, 1.0);
-    header.rasterWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, longestSide);
-    header.rasterHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, longestSide);
-    *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, header.rasterWidth, header.rasterHeight);
-    cairo_t* cr = cairo_create(*surface);
-    RsvgRectangle viewport{0, 0, static_cast<double>(header.rasterWidth), static_cast<double>(header.rasterHeight)};
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    cairo_surface_flush(*surface);
-    if (drawn && cairo_surface_status(*surface) == CAIRO_STATUS_SUCCESS) header.outcome = Outcome::drawn;
-    return header;
-}
-
-// The child's whole life: draw, send, end without running the exit handlers of
-// the program it was started as.
-[[noreturn]] void drawAndSend(int fd, const std::string& document, int longestSide, bool enlarge, int largestSide,
-                              const SvgRenderLimits& limits) {
-    bool sent = false;
-    // A panic in the renderer unwinds as a foreign exception: it must end here.
-    try {
-        limitChild(limits);
-        cairo_surface_t* surface = nullptr;
-        const Header header = draw(document, longestSide, enlarge, largestSide, &surface);
-        sent = sendAll(fd, &header, sizeof header);
-        if (sent && header.outcome == Outcome::drawn) {
-            const unsigned char* data = cairo_image_surface_get_data(surface);
-            const int stride = cairo_image_surface_get_stride(surface);
-            for (int row = 0; sent && row < header.rasterHeight; ++row)
-                sent = sendAll(fd, data + static_cast<std::ptrdiff_t>(row) * stride,
-                               static_cast<std::size_t>(header.rasterWidth) * 4);
-        }
-    } catch (...) {
-        sent = false;
-    }
-    ::_exit(sent ? 0 : 1);
-}
-
-// The drawing runs in a fresh copy of the program, started with this variable:
-// a process forked from one whose other threads may hold a lock (the allocator's,
-// the font library's) could wait on it for good. The document comes on
-// `documentFd`, the answer goes out on `answerFd`.
-constexpr const char* drawingVariable = "VESK_SVG_DRAWING";
-constexpr int documentFd = 3;
-constexpr int answerFd = 4;
-
-std::string readWhole(int fd) {
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-// Runs before the program's own start when it was started to draw, and never returns then.
-[[gnu::constructor]] void drawWhenStartedToDraw() {
-    const char* asked = std::getenv(drawingVariable);
-    if (!asked) return;
-    int longestSide = 0, enlarge = 0, largestSide = 0;
-    SvgRenderLimits limits;
-    unsigned long long memory = 0;
-    if (std::sscanf(asked, "%d %d %d %lf %llu", &longestSide, &enlarge, &largestSide, &limits.seconds, &memory) != 5) ::_exit(1);
-    limits.memoryBytes = static_cast<std::size_t>(memory);
-    const std::string document = readWhole(documentFd);
-    ::close(documentFd);
-    drawAndSend(answerFd, document, longestSide, enlarge != 0, largestSide, limits);
-}
-
-// The document in an anonymous file, for the drawing to read at its own pace.
+// The document in an anonymous file, sealed once written, for the drawing to read
+// at its own pace.
 int documentFile(const std::string& document) {
-    const int fd = ::memfd_create("svg-document", MFD_CLOEXEC);
+    const int fd = ::memfd_create("svg-document", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
-    if (!sendAll(fd, document.data(), document.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    if (writeAll(fd, document) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || ::fcntl(fd, F_ADD_SEALS, svgwire::documentSeals()) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-// Starts the program again to draw, with `document` and `answer` as its two
-// descriptors; -1 when it cannot be started.
-pid_t startDrawing(int document, int answer, int longestSide, bool enlarge, int largestSide, const SvgRenderLimits& limits) {
-    char asked[160];
-    std::snprintf(asked, sizeof asked, "%s=%d %d %d %.17g %llu", drawingVariable, longestSide, enlarge ? 1 : 0, largestSide,
-                  limits.seconds, static_cast<unsigned long long>(limits.memoryBytes));
+// The descriptors the child is given, each above every place it takes there, so
+// that no move overwrites another.
+struct ChildDescriptors {
+    int document = -1;
+    int answer = -1;
+    int report = -1; // a sanitizer build's
+};
+
+// Starts the program again to draw, with its standard streams on the null device,
+// the given descriptors and nothing else of this process; -1 when it cannot be
+// started. A fresh program, not a fork: a copy of a process whose other threads may
+// hold a lock (the allocator's, the font library's) could wait on it for good.
+pid_t startDrawing(const ChildDescriptors& given, const svgwire::Order& order) {
+    std::vector<std::string> replaced = {std::string(svgwire::parentVariable) + "=" + std::to_string(::getpid())};
+    // A drawing that reaches its memory limit is a drawing that failed, not a
+    // sanitizer's finding to report.
+    if (leakCheckBuild()) {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        replaced.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":allocator_may_return_null=1");
+    }
     std::vector<char*> environment;
-    for (char** variable = environ; *variable; ++variable)
-        if (std::strncmp(*variable, drawingVariable, std::strlen(drawingVariable)) != 0) environment.push_back(*variable);
-    environment.push_back(asked);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry = *variable;
+        const bool kept = std::none_of(replaced.begin(), replaced.end(), [&](const std::string& other) {
+            return entry.substr(0, entry.find('=') + 1) == std::string_view(other).substr(0, other.find('=') + 1);
+        });
+        if (kept) environment.push_back(*variable);
+    }
+    for (auto& entry : replaced) environment.push_back(entry.data());
     environment.push_back(nullptr);
 
-    // Both descriptors are above the two places they take in the child, so one
-    // move cannot overwrite the other.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, document, documentFd);
-    posix_spawn_file_actions_adddup2(&actions, answer, answerFd);
-    char name[] = "svg-drawing";
-    char* arguments[] = {name, nullptr};
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, given.document, svgwire::documentFd);
+    posix_spawn_file_actions_adddup2(&actions, given.answer, svgwire::answerFd);
+    int firstClosed = svgwire::answerFd + 1;
+    if (given.report >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, given.report, svgwire::reportFd);
+        firstClosed = svgwire::reportFd + 1;
+    }
+    // Every other descriptor goes, those opened without close-on-exec too.
+    posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
+    std::string name = svgwire::childName;
+    std::string marker = svgwire::childMarker;
+    std::string asked = svgwire::orderText(order);
+    char* arguments[] = {name.data(), marker.data(), asked.data(), nullptr};
     pid_t child = -1;
     const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -224,20 +110,30 @@ int above(int fd, int lowest) {
 SvgRendered renderSvgApart(const std::string& document, int longestSide, bool enlarge, int largestSide,
                            const SvgRenderLimits& limits) {
     SvgRendered result;
+    const std::optional<svgwire::Order> order =
+        svgwire::orderFrom(svgwire::orderText({longestSide, enlarge, largestSide, limits.seconds, limits.memoryBytes}).c_str());
+    if (!svgwire::programStartsDrawings() || !order) {
+        // A copy of a program that does not know it was started to draw would run as
+        // the program itself.
+        result.fault =
+            order ? "cannot be drawn: the program does not start drawings" : "cannot be drawn: no limits to draw within";
+        return result;
+    }
     const std::string seconds = std::to_string(static_cast<long long>(std::ceil(limits.seconds)));
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         result.fault = "cannot be drawn: " + std::string(std::strerror(errno));
         return result;
     }
-    fds[0] = above(fds[0], answerFd + 1);
-    fds[1] = above(fds[1], answerFd + 1);
-    const int documentIn = above(documentFile(document), answerFd + 1);
-    const pid_t child = fds[0] < 0 || fds[1] < 0 || documentIn < 0
-                            ? -1
-                            : startDrawing(documentIn, fds[1], longestSide, enlarge, largestSide, limits);
+    constexpr int lowest = svgwire::reportFd + 1;
+    fds[0] = above(fds[0], lowest);
+    ChildDescriptors given;
+    given.answer = above(fds[1], lowest);
+    given.document = above(documentFile(document), lowest);
+    if (leakCheckBuild()) given.report = ::fcntl(sanitizerReportDescriptor(), F_DUPFD_CLOEXEC, lowest);
+    const pid_t child = fds[0] < 0 || given.answer < 0 || given.document < 0 ? -1 : startDrawing(given, *order);
     const int startError = errno;
-    for (int fd : {fds[1], documentIn})
+    for (int fd : {given.answer, given.document, given.report})
         if (fd >= 0) ::close(fd);
     if (child < 0) {
         if (fds[0] >= 0) ::close(fds[0]);

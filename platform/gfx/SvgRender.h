@@ -12,14 +12,18 @@
 namespace platform {
 
 // What drawing one SVG document may take. The renderer runs in a fresh copy of
-// the program, started to draw and nothing else, with these limits, so whatever a document holds costs the caller no more than
-// this and cannot end it: a drawing that crashes, runs out of memory or of time
-// is only a drawing that failed.
+// the program, started to draw and nothing else (its start calls
+// drawSvgIfStartedToDraw, platform/gfx/SvgDrawingChild.h), with these limits, so
+// whatever a document holds costs the caller no more than this and cannot end it: a
+// drawing that crashes, runs out of memory or of time is only a drawing that
+// failed. The copy holds nothing of the caller's but the document and the answer,
+// and ends when the caller ends.
 struct SvgRenderLimits {
     // Processor time of the drawing. The wait for it ends after five times as much
     // real time and five seconds more, for a drawing that stopped using any.
     double seconds = 2;
-    // Memory the drawing may take beyond what the caller already holds.
+    // Memory the drawing may write to beyond what the fresh copy holds at its start
+    // (its data, not the address space it only reserves).
     std::size_t memoryBytes = std::size_t{512} * 1024 * 1024;
     // Asked while waiting: true ends the drawing at once (the caller's own budget).
     std::function<bool()> stop;

@@ -1,3 +1,4 @@
+#include "platform/gfx/SvgDrawingChild.h"
 #include "tools/screen-ocr/ImageDecoder.h"
 #include "tools/screen-ocr/ImageOrientation.h"
 
@@ -20,6 +21,12 @@ int imageFile() {
 }
 
 } // namespace
+
+// A copy of the fuzzer started to draw an SVG draws and ends here.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    platform::drawSvgIfStartedToDraw(*argc, *argv);
+    return 0;
+}
 
 // Arbitrary bytes as a picture the desktop readers were handed (PNG, JPEG, GIF,
 // SVG, TIFF, ...): a picture comes back within its size bound and whole, or not at

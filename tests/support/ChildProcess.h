@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vesk::test {
@@ -21,6 +22,9 @@ public:
         // The largest file the child may write, in bytes: a write past it fails
         // (EFBIG) instead of ending the child. None: this process's own limit.
         std::optional<long long> fileSizeLimit;
+        // Descriptors of this process the child gets as well, each {here, its number
+        // there}; a number there above 2 and none of them among the ones here.
+        std::vector<std::pair<int, int>> descriptors;
     };
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);
@@ -52,6 +56,8 @@ public:
     std::optional<long> peakMemoryKb() const { return peakMemoryKb_; }
 
     std::string stderrText() const;
+    // True once a read met the end of the child's output (all its writers closed it).
+    bool outputEnded() const { return outputEnded_; }
 
 private:
     pid_t pid_ = -1;

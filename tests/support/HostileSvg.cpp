@@ -140,4 +140,23 @@ std::string HostileSvg::plain() {
                   "fill=\"black\"/></svg>";
 }
 
+std::string HostileSvg::noiseLayers(int side, int layers) {
+    const std::string size = std::to_string(side);
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + size + R"(" height=")" + size +
+                      R"("><filter id="n"><feTurbulence baseFrequency="0.05" numOctaves="10"/></filter>)";
+    for (int i = 0; i < layers; ++i)
+        svg += R"svg(<rect width=")svg" + size + R"svg(" height=")svg" + size + R"svg(" filter="url(#n)"/>)svg";
+    return svg + "</svg>";
+}
+
+std::string HostileSvg::shadowed(int side, double deviation) {
+    const std::string size = std::to_string(side);
+    const std::string half = std::to_string(side / 2);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + size + R"(" height=")" + size + R"("><filter id="s">)" +
+           R"(<feGaussianBlur in="SourceAlpha" stdDeviation=")" + std::to_string(deviation) +
+           R"("/><feOffset dx="2" dy="3"/><feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>)" +
+           R"(<circle cx=")" + half + R"(" cy=")" + half + R"(" r=")" + std::to_string(side * 2 / 5) +
+           R"svg(" fill="black" filter="url(#s)"/></svg>)svg";
+}
+
 } // namespace vesk::test

@@ -41,6 +41,11 @@ struct HostileSvg {
     static std::string longText(int characters);
     // A small, plain drawing: a black square on a white 64 by 64 field.
     static std::string plain();
+    // `layers` fields `side` pixels square, each filled with noise of ten octaves (the
+    // most allowed): within every bound, and many seconds of drawing.
+    static std::string noiseLayers(int side, int layers);
+    // An ordinary logo: a disc `side` pixels across casting a shadow blurred by `deviation`.
+    static std::string shadowed(int side, double deviation);
 };
 
 } // namespace vesk::test

@@ -2,6 +2,7 @@
 // stand-in, which answers one JSON line for each request.
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrawingProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,12 @@ Json machine(bool withDock = true) {
 
 class Shim {
 public:
-    explicit Shim(const Json& desktop = machine()) {
+    // With `lookalike`, the host is started with what a drawing is started with too.
+    explicit Shim(const Json& desktop = machine(), const vesk::test::DrawingLookalike* lookalike = nullptr) {
         vesk::test::writeFile(dir_ / "desk.json", desktop.dump());
         ChildProcess::Options options;
         options.env = {"VESK_DESKTOP=" + (dir_ / "desk.json")};
+        if (lookalike) options = lookalike->options(options);
         host_ = std::make_unique<ChildProcess>(vesk::test::programPath("shim-host"),
                                                std::vector<std::string>{WINDOW_SHIM_LIBRARY}, options);
     }
@@ -102,6 +105,17 @@ TEST(WindowShim, ExportsExactlyTheSixFunctions) {
                                    "vesk_companion_material_destroy", "vesk_mission_control_hide",
                                    "vesk_window_transient_only",      "vesk_settings_window_frame"};
     EXPECT_EQ(names, expected);
+}
+
+TEST(WindowShim, ADrawingsVariableAndDescriptorsInTheHostChangeNothing) {
+    // The shared platform acts on nothing before the host's own start.
+    for (const auto& value : vesk::test::DrawingLookalike::values()) {
+        vesk::test::DrawingLookalike lookalike(value);
+        Shim shim(machine(), &lookalike);
+        shim.material();
+        EXPECT_EQ(shim.inspect("m")["hidden"], true) << value;
+        EXPECT_EQ(lookalike.written(), "") << value;
+    }
 }
 
 TEST(WindowShim, CreateAddsAHiddenMaterialBelowEveryOtherView) {

@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/LeakCheck.h"
 #include "platform/desktop/SystemDesktop.h"
+#include "platform/gfx/SvgDrawingChild.h"
 #include "tools/desktop-readers/AnswerLine.h"
 #include "tools/screen-ocr/ScreenOcr.h"
 #include "tools/screen-ocr/TempCapture.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
     platform::RealClock clock;
     double startedAt = clock.uptime();
+    // A copy of this program started to draw an SVG draws it and ends here.
+    platform::drawSvgIfStartedToDraw(argc, argv);
     // A capture file must not outlive a run ended by the host.
     tools::installCaptureCleanup();
     // The answer is the only output: the recogniser's and the image loaders'

@@ -2,6 +2,7 @@
 // each reply has arrived.
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrawingProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,19 @@ TEST(ExecutorProgram, BadLinesGetOneFailureEachAndTheReaderGoesOn) {
     EXPECT_EQ(child.readLine(30), R"({"version":1,"id":"e3","ok":true,"result":{"cancelled":true}})");
     child.closeStdin();
     EXPECT_EQ(child.wait(30), 0);
+}
+
+TEST(ExecutorProgram, ADrawingsVariableAndDescriptorsFromOutsideChangeNothing) {
+    for (const auto& value : vesk::test::DrawingLookalike::values()) {
+        vesk::test::DrawingLookalike lookalike(value);
+        ChildProcess child(programPath("hands-executor"), {}, lookalike.options());
+        EXPECT_EQ(replyTo(child, R"({"version":1,"id":"e1","method":"cancel","params":{}})"),
+                  Json::parse(R"({"version":1,"id":"e1","ok":true,"result":{"cancelled":true}})"))
+            << value;
+        child.closeStdin();
+        EXPECT_EQ(child.wait(30), 0) << value;
+        EXPECT_EQ(lookalike.written(), "") << value;
+    }
 }
 
 TEST(ExecutorProgram, EnvelopeChecksRunInOrderWithTheirMessages) {

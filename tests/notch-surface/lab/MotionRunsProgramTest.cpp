@@ -6,16 +6,20 @@
 #include "tests/notch-surface/companion/AssetFixture.h"
 #include "tests/notch-surface/lab/LabPixels.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrawingProcess.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -226,6 +230,25 @@ TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
         ASSERT_FALSE(done.lines.empty()) << c.name;
         EXPECT_EQ(done.lines.back()["done"], true) << c.name;
     }
+}
+
+TEST(FaceRunProgram, AKilledRunTakesTheDrawingOfItsBrandPictureWithIt) {
+    vesk::test::adoptOrphans();
+    PlacedProgram placed(true);
+    // Seconds of drawing at the size a brand picture is drawn, every bound kept.
+    vesk::test::writeFile(placed.root / "assets/brand/corvane.svg", vesk::test::HostileSvg::noiseLayers(200, 8));
+    ChildProcess child(placed.program, {"--snapshot", placed.root / "shots", "--snapshot-face"}, {{}, placed.root.path()});
+    child.closeStdin();
+    const auto drawing = vesk::test::drawingStartedBy(child);
+    ASSERT_TRUE(drawing) << "the run ended before it drew";
+    child.kill(SIGKILL);
+    child.wait(runSeconds);
+    // Ended by the death of its parent, not left to spend its processor time.
+    const int status = vesk::test::waitForAdopted(*drawing);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
+    child.readAllLines(runSeconds);
+    EXPECT_TRUE(child.outputEnded());
 }
 
 TEST(FaceRunProgram, WithoutAMotionAssetTheFailedProofIsTheLastLine) {

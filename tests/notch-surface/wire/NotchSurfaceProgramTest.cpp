@@ -2,6 +2,7 @@
 #include "platform/core/LeakCheck.h"
 #include "tests/platform/text/RenamedFont.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrawingProcess.h"
 #include "tests/support/LeakCheckOptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TimingRuns.h"
@@ -69,6 +70,20 @@ TEST(NotchSurfaceProgram, EmptyInputGivesReadyAndExitsAtOnce) {
     EXPECT_EQ(status, 0);
     // Well short of the half minute the idle watchdog would take, however slow the start.
     EXPECT_LT(secondsSince(start), 25);
+}
+
+TEST(NotchSurfaceProgram, ADrawingsVariableAndDescriptorsFromOutsideChangeNothing) {
+    for (const auto& value : vesk::test::DrawingLookalike::values()) {
+        vesk::test::DrawingLookalike lookalike(value);
+        ChildProcess child(surfacePath(), {}, lookalike.options());
+        child.writeLine(R"({"t":"View"})");
+        child.closeStdin();
+        auto output = child.readAllLines(30);
+        dropStartupNotice(output);
+        EXPECT_EQ(output, (std::vector<std::string>{ready, logLine("unknown cmd View")})) << value;
+        EXPECT_EQ(child.wait(30), 0) << value;
+        EXPECT_EQ(lookalike.written(), "") << value;
+    }
 }
 
 TEST(NotchSurfaceProgram, MalformedAndUnknownLinesAreLoggedInOrder) {

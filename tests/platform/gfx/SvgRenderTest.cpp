@@ -1,13 +1,22 @@
 #include "platform/gfx/SvgRender.h"
 
 #include "platform/core/LeakCheck.h"
+#include "platform/core/ReadAll.h"
+#include "platform/gfx/SvgDrawingWire.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -85,13 +94,100 @@ TEST(SvgRender, DrawingsAreMadeWhileAnotherThreadOfTheCallerAllocates) {
 }
 
 TEST(SvgRender, TheMemoryLimitEndsADrawingThatNeedsMore) {
-    if (leakCheckBuild()) GTEST_SKIP() << "the address sanitizer's builds keep only the time limit";
     SvgRenderLimits limits;
     limits.memoryBytes = 16 * 1024 * 1024;
     // 8192 by 8192 pixels are 256 MiB.
     SvgRendered large = renderSvgApart(HostileSvg::plain(), 8192, true, 8192, limits);
     EXPECT_FALSE(large.raster);
     EXPECT_TRUE(renderSvgApart(HostileSvg::plain(), 8192, true, 8192).raster) << "within the default limit";
+}
+
+TEST(SvgRender, APictureThatDrawsOnceDrawsEveryTimeOnEveryProcessor) {
+    // Brand pictures drawn with the limits of a brand picture, at its size, as many
+    // at once as the machine has processors and again and again: what the
+    // renderer's workers reserve for each processor must not count against the
+    // memory limit, nor their waiting against the processor time.
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    constexpr int rounds = 3;
+    const std::string logos[] = {HostileSvg::shadowed(200, 3), HostileSvg::shadowed(200, 10)};
+    std::atomic<int> drawn = 0;
+    std::vector<std::string> faults(static_cast<std::size_t>(processors));
+    std::vector<std::thread> drawing;
+    for (int p = 0; p < processors; ++p)
+        drawing.emplace_back([&, p] {
+            for (int round = 0; round < rounds; ++round) {
+                for (const auto& logo : logos) {
+                    SvgRendered logoDrawn = renderSvgApart(logo, 1024, true, 4096);
+                    if (logoDrawn.raster)
+                        ++drawn;
+                    else
+                        faults[static_cast<std::size_t>(p)] = logoDrawn.fault;
+                }
+            }
+        });
+    for (auto& thread : drawing) thread.join();
+    EXPECT_EQ(drawn, processors * rounds * 2);
+    for (const auto& fault : faults) EXPECT_EQ(fault, "");
+}
+
+// This test program started as a drawing is started, with `parent` as the parent
+// it is told of: what it answers on its pipe, and its exit status.
+std::pair<std::string, int> startedToDraw(pid_t parent) {
+    const std::string document = HostileSvg::plain();
+    const int file = ::memfd_create("svg-document", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    EXPECT_EQ(::write(file, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+    ::lseek(file, 0, SEEK_SET);
+    EXPECT_EQ(::fcntl(file, F_ADD_SEALS, svgwire::documentSeals()), 0);
+    int answer[2];
+    EXPECT_EQ(::pipe2(answer, O_CLOEXEC), 0);
+    // Above the numbers they take in the child, so that no move overwrites another.
+    const int document3 = ::fcntl(file, F_DUPFD_CLOEXEC, 10), answer4 = ::fcntl(answer[1], F_DUPFD_CLOEXEC, 10);
+    ::close(file);
+    ::close(answer[1]);
+    vesk::test::ChildProcess::Options options;
+    options.env = {std::string(svgwire::parentVariable) + "=" + std::to_string(parent)};
+    options.descriptors = {{document3, svgwire::documentFd}, {answer4, svgwire::answerFd}};
+    const std::string order = svgwire::orderText({64, true, 4096, 2, std::size_t{64} << 20});
+    vesk::test::ChildProcess child("/proc/self/exe", {svgwire::childMarker, order}, options);
+    ::close(document3);
+    ::close(answer4);
+    std::string answered;
+    EXPECT_EQ(readAll(answer[0], answered), 0);
+    ::close(answer[0]);
+    return {answered, child.wait(60).value_or(-1)};
+}
+
+TEST(SvgRender, ADrawingStartedByAnotherThanTheParentItIsToldOfDrawsNothing) {
+    // Its parent is this process: it draws, a header and 64 by 64 pixels.
+    const auto [drawn, drawnStatus] = startedToDraw(::getpid());
+    EXPECT_EQ(drawn.size(), sizeof(svgwire::Header) + 64 * 64 * 4);
+    EXPECT_EQ(drawnStatus, 0);
+    // Told of another parent, as when its own ended before the child took its end
+    // signal: it ends at once.
+    const auto [orphaned, orphanedStatus] = startedToDraw(1);
+    EXPECT_EQ(orphaned, "");
+    EXPECT_EQ(orphanedStatus, 1);
+}
+
+TEST(SvgRender, TheDrawingsSanitizerFindingsGoWhereTheCallersGo) {
+    if (!leakCheckBuild()) GTEST_SKIP() << "only a sanitizer build has findings to report";
+    // The leak check the drawing makes before it ends logs each thread it scans where
+    // a finding would go; this process makes its own only when it ends.
+    vesk::test::TempDir dir;
+    const int findings = ::open((dir / "findings").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(findings, 0);
+    const int before = sanitizerReportDescriptor();
+    reportSanitizerFindingsTo(findings);
+    const char* options = std::getenv("LSAN_OPTIONS");
+    const std::string kept = options ? options : "";
+    ::setenv("LSAN_OPTIONS", (kept + ":log_threads=1").c_str(), 1);
+    SvgRendered drawn = renderSvgApart(HostileSvg::plain(), 64, true, 4096);
+    ::setenv("LSAN_OPTIONS", kept.c_str(), 1);
+    reportSanitizerFindingsTo(before);
+    ::close(findings);
+    EXPECT_TRUE(drawn.raster) << drawn.fault;
+    const std::string reported = vesk::test::readFile(dir / "findings");
+    EXPECT_NE(reported.find("Processing thread"), std::string::npos) << reported;
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+// The process screen-ocr draws an SVG in, seen from outside while the program runs.
+#include "platform/core/LeakCheck.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DrawingProcess.h"
+#include "tests/support/HostileSvg.h"
+#include "tests/support/LeakCheckOptions.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/desktop-readers/ReaderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vesk::test {
+namespace {
+
+class ScreenOcrSvgDrawing : public ::testing::Test {
+protected:
+    // Many seconds of drawing, every bound kept: the program is still drawing it
+    // when the test looks.
+    std::string heavy() const {
+        writeFile(dir / "noise.svg", HostileSvg::noiseLayers(1600, 8));
+        return dir / "noise.svg";
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ScreenOcrSvgDrawing, TheDrawingHoldsNothingOfTheProgramsButItsTwoDescriptors) {
+    // A descriptor the program holds without close-on-exec, as one opened by a
+    // library might be.
+    const int leaked = ::open((dir / "leaked").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int above = ::fcntl(leaked, F_DUPFD_CLOEXEC, 10);
+    ::close(leaked);
+    ChildProcess::Options options{quickLeakStacks(), "", {{above, 7}}};
+    ChildProcess run(programPath("screen-ocr"), {"--file", heavy()}, options);
+    ::close(above);
+    const auto drawing = drawingStartedBy(run);
+    ASSERT_TRUE(drawing) << "the program ended before it drew";
+
+    const auto held = descriptorsOf(*drawing);
+    std::set<int> numbers;
+    for (const auto& [number, target] : held) numbers.insert(number);
+    // Its answer's pipe, and in a sanitizer build where its findings go.
+    std::set<int> expected = {0, 1, 2, 4};
+    if (platform::leakCheckBuild()) expected.insert(5);
+    EXPECT_EQ(numbers, expected);
+    for (int standard : {0, 1, 2}) EXPECT_EQ(held.count(standard) ? held.at(standard) : "", "/dev/null") << standard;
+    EXPECT_TRUE(held.count(4) && held.at(4).starts_with("pipe:")) << (held.count(4) ? held.at(4) : "");
+}
+
+TEST_F(ScreenOcrSvgDrawing, AKilledRunTakesItsDrawingWithIt) {
+    adoptOrphans();
+    ChildProcess run(programPath("screen-ocr"), {"--file", heavy()}, ChildProcess::Options{quickLeakStacks(), ""});
+    const auto drawing = drawingStartedBy(run);
+    ASSERT_TRUE(drawing) << "the program ended before it drew";
+    run.kill(SIGKILL);
+    run.wait(60);
+    // Ended by the death of its parent, not left to spend its processor time.
+    const int status = waitForAdopted(*drawing);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
+    // Nothing holds the program's output any longer.
+    EXPECT_EQ(run.readLine(60), std::nullopt);
+    EXPECT_TRUE(run.outputEnded());
+}
+
+TEST_F(ScreenOcrSvgDrawing, ADrawingsVariableAndDescriptorsFromOutsideChangeNothing) {
+    for (const auto& value : DrawingLookalike::values()) {
+        DrawingLookalike lookalike(value);
+        ChildProcess run(programPath("screen-ocr"), {"--file"}, lookalike.options({quickLeakStacks(), ""}));
+        run.closeStdin();
+        EXPECT_EQ(run.readAllLines(60), std::vector<std::string>{failureLine("bad_arguments")}) << value;
+        EXPECT_EQ(run.wait(60), 0) << value;
+        EXPECT_EQ(lookalike.written(), "") << value;
+    }
+}
+
+} // namespace
+} // namespace vesk::test
