@@ -19,12 +19,12 @@ public:
     struct Options {
         std::vector<std::string> env; // "NAME=value" entries added to (or replacing in) the environment
         std::string cwd;
-        // The largest file the child may write, in bytes: a write past it fails
-        // (EFBIG) instead of ending the child. None: this process's own limit.
-        std::optional<long long> fileSizeLimit;
         // Descriptors of this process the child gets as well, each {here, its number
         // there}; a number there above 2 and none of them among the ones here.
         std::vector<std::pair<int, int>> descriptors;
+        // The largest file the child may write, in bytes: a write past it fails
+        // (EFBIG) instead of ending the child. None: this process's own limit.
+        std::optional<long long> fileSizeLimit;
     };
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);
