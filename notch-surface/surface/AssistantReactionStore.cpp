@@ -237,17 +237,7 @@ std::map<std::string, AssistantReactionRow> AssistantReactionStore::rows(const p
                                                                          const platform::Json& history,
                                                                          const std::vector<platform::Json>& queued) {
     std::map<std::string, AssistantReactionRow> out;
-    AssistantReactionRow live;
-    live.ids = stringList(member(payload, "transcriptMessageIds")).value_or(std::vector<std::string>{});
-    const auto* transcript = member(payload, "transcriptReactions");
-    live.marks = isObjectList(transcript) ? *transcript : platform::Json::array();
-    out.emplace("live.user", std::move(live));
-    for (std::size_t i = 0; i < queued.size(); ++i) {
-        AssistantReactionRow row;
-        row.ids = rowIds(queued[i], false);
-        row.marks = listOrNone(member(queued[i], "assistantReactions"));
-        out.emplace("live.taken." + std::to_string(i) + ".user", std::move(row));
-    }
+    replaceLiveRows(out, payload, queued);
     if (history.is_array()) {
         std::size_t i = 0;
         for (const auto& entry : history) {
@@ -261,6 +251,23 @@ std::map<std::string, AssistantReactionRow> AssistantReactionStore::rows(const p
         }
     }
     return out;
+}
+
+void AssistantReactionStore::replaceLiveRows(std::map<std::string, AssistantReactionRow>& rows, const platform::Json& payload,
+                                             const std::vector<platform::Json>& queued) {
+    // The keys of the live rows, "live.user" and "live.taken.<i>.user", sort together.
+    rows.erase(rows.lower_bound("live."), rows.lower_bound("live/"));
+    AssistantReactionRow live;
+    live.ids = stringList(member(payload, "transcriptMessageIds")).value_or(std::vector<std::string>{});
+    const auto* transcript = member(payload, "transcriptReactions");
+    live.marks = isObjectList(transcript) ? *transcript : platform::Json::array();
+    rows.emplace("live.user", std::move(live));
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        AssistantReactionRow row;
+        row.ids = rowIds(queued[i], false);
+        row.marks = listOrNone(member(queued[i], "assistantReactions"));
+        rows.emplace("live.taken." + std::to_string(i) + ".user", std::move(row));
+    }
 }
 
 void AssistantReactionStore::present(const platform::Json& message, const std::function<void()>& rebuild,

@@ -52,6 +52,11 @@ public:
     // The reaction rows of a payload, keyed by the thread's row keys.
     static std::map<std::string, AssistantReactionRow> rows(const platform::Json& payload, const platform::Json& history,
                                                             const std::vector<platform::Json>& queued);
+    // Replaces the rows of the payload's own lines (the transcript and the queued
+    // lines) in `rows`, keeping its history rows: what `rows` gives when the
+    // history is the one those were read from.
+    static void replaceLiveRows(std::map<std::string, AssistantReactionRow>& rows, const platform::Json& payload,
+                                const std::vector<platform::Json>& queued);
     // Handles one "reaction" message end to end: store, rebuild, then the burst
     // on the mounted badge or on a temporary badge over a painted queued bubble.
     void present(const platform::Json& message, const std::function<void()>& rebuild, const BadgeLookup& badge,

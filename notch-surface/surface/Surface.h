@@ -316,6 +316,9 @@ public:
         std::map<std::string, AssistantReactionRow> reactionRows;
         // The effective payload generation the rows were read from; 0 for none.
         std::uint64_t reactionRowsRead = 0;
+        // The stamp of the history the rows were read from, when it had one: a
+        // history stamped alike gives the same history rows, which are kept.
+        std::shared_ptr<const LayoutEngine::HistoryStamp::Rows> reactionRowsStamp;
     };
 
     // The logo, pulse and companion clocks, and the film turn queue of the offline modes.

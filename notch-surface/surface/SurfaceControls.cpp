@@ -164,13 +164,22 @@ void Surface::rebuildControls() {
     // reaction rows are keyed as the thread keys its user rows.
     const platform::Json& payload = effectivePayload();
     reactions_.reactionBadges.clear();
-    // Rows read from the same payload are the same rows.
+    // Rows read from the same payload are the same rows, and a history stamped
+    // as the one read last gives the same history rows: a streamed reply over a
+    // long history reads only its live rows again.
     if (reactions_.reactionRowsRead != effective_.generation) {
         static const platform::Json none;
         const auto* history = memberOf(payload, "history");
         const auto* queued = memberOf(payload, "queued");
-        reactions_.reactionRows = AssistantReactionStore::rows(
-            payload, history ? *history : none, queued ? QueuedLine::split(*queued).first : std::vector<platform::Json>{});
+        const auto taken = queued ? QueuedLine::split(*queued).first : std::vector<platform::Json>{};
+        const LayoutEngine::HistoryStamp* stamp = effectiveHistoryStamp();
+        auto stamped = history && stamp->fits(*history) ? stamp->rows : nullptr;
+        const auto& before = reactions_.reactionRowsStamp;
+        if (stamped && before && (before == stamped || before->ids == stamped->ids))
+            AssistantReactionStore::replaceLiveRows(reactions_.reactionRows, payload, taken);
+        else
+            reactions_.reactionRows = AssistantReactionStore::rows(payload, history ? *history : none, taken);
+        reactions_.reactionRowsStamp = std::move(stamped);
         reactions_.reactionRowsRead = effective_.generation;
     }
     // 3. Typed text and selections are saved before any view changes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,32 @@ std::vector<std::string> collidingKeys(std::size_t count, std::size_t within, Pl
 // Keys that fall into the first `within` slots of a power-of-two table of `slots`.
 inline std::vector<std::string> keysCollidingInSlots(std::size_t count, std::size_t slots, std::size_t within) {
     return collidingKeys(count, within, [slots](std::size_t hash) { return hash & (slots - 1); });
+}
+
+// The most keys one bucket of `table` holds.
+template <typename Table>
+std::size_t fullestBucket(const Table& table) {
+    std::size_t fullest = 0;
+    for (std::size_t b = 0; b < table.bucket_count(); ++b) fullest = std::max(fullest, table.bucket_size(b));
+    return fullest;
+}
+
+// The fullest bucket of a `Table` of integer keys (a set or a map) holding
+// `count` multiples of its bucket count: the standard hash of an integer is the
+// integer, so under it they all share one bucket.
+template <typename Table>
+std::size_t fullestBucketOfIdsSharingOne(std::size_t count) {
+    Table table;
+    table.reserve(count);
+    const std::size_t buckets = table.bucket_count();
+    for (std::size_t i = 1; i <= count; ++i) {
+        auto id = static_cast<typename Table::key_type>(i * buckets);
+        if constexpr (requires { typename Table::mapped_type; })
+            table.emplace(id, typename Table::mapped_type{});
+        else
+            table.emplace(id);
+    }
+    return fullestBucket(table);
 }
 
 } // namespace vesk::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
 #include "tools/chat-reader/ChatOutput.h"
 #include "tools/chat-reader/ContactBook.h"
 #include "tools/chat-reader/Sqlite.h"
@@ -26,6 +27,10 @@ public:
 
     static constexpr std::int64_t groupStyle = 43;
 
+    // The handles of each chat read so far, by the chat's row id. The ids come
+    // from the database file: slots by the keyed hash.
+    using ParticipantCache = std::unordered_map<std::int64_t, std::vector<std::string>, platform::KeyedHash>;
+
     void listChats(std::int64_t limitArg, std::int64_t sinceAppleNs);
     void readChat(const std::string& chatId, std::int64_t limitArg, std::int64_t sinceAppleNs);
 
@@ -42,7 +47,7 @@ private:
     const Database& db_;
     const ContactBook& contacts_;
     Emit emit_;
-    std::unordered_map<std::int64_t, std::vector<std::string>> participantCache_;
+    ParticipantCache participantCache_;
     std::optional<Statement> participantsStatement_;
     bool participantsCompiled_ = false;
 };

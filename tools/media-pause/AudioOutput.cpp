@@ -1,7 +1,5 @@
 #include "tools/media-pause/AudioOutput.h"
 
-#include <unordered_map>
-
 namespace tools {
 
 namespace {
@@ -39,7 +37,7 @@ public:
 
 private:
     std::optional<std::vector<platform::desktop::AudioProcess>> processes_;
-    std::unordered_map<std::uint32_t, std::size_t> byObject_;
+    AudioObjectIndex byObject_;
 };
 
 } // namespace

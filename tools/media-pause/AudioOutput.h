@@ -1,17 +1,24 @@
 #pragma once
 
+#include "platform/core/KeyedHash.h"
 #include "tools/media-pause/Attribution.h"
 #include "tools/media-pause/Bindings.h"
 #include "tools/media-pause/NowPlayingRead.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tools {
 
 // The two properties read from an audio process object.
 enum class AudioProperty { isRunningOutput, pid };
+
+// The place of each audio process in one reading of the list, by its object id.
+// The ids come from outside the program: slots by the keyed hash.
+using AudioObjectIndex = std::unordered_map<std::uint32_t, std::size_t, platform::KeyedHash>;
 
 // The audio object ids of all client processes; empty on any error.
 std::vector<std::uint32_t> audioProcessObjects(const Bindings& bindings);

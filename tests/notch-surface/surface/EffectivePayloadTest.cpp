@@ -1,6 +1,7 @@
 // The payload as the user sees it is kept between relayouts; after every kind
 // of change to what it is made from it must show that change, never the last
 // one it was built from.
+#include "notch-surface/wire/QueuedLine.h"
 #include "tests/notch-surface/surface/ControlsTestSupport.h"
 
 #include <functional>
@@ -105,6 +106,65 @@ TEST_F(EffectivePayload, TakenAndForgottenReactionsShowInTheNextReadAndRestampTh
     send(R"({"t":"reactionReset"})");
     EXPECT_EQ(surface.effectivePayload(), Json::parse(host));
     EXPECT_EQ(surface.effectiveHistoryStamp(), &surface.snapshot().historyStamp);
+}
+
+// The reaction rows of a reply are kept while its history is stamped as the one
+// they were read from; every change to what they read shows in the next rows.
+TEST_F(EffectivePayload, ReactionRowsShowEveryChangeOfWhatTheyRead) {
+    Json payload = Json::parse(R"({"scrolled":true,"replyText":"Sure.","history":[
+        {"who":"user","text":"one","id":"m1"},{"who":"vesk","text":"two"},
+        {"who":"user","text":"three","messageIds":["m3"]},{"who":"user","text":"four","id":"m4"}]})");
+    const Json mark = Json::parse(R"({"messageId":"m3","emoji":"👍","revision":"1","occurredAt":"t"})");
+    auto change = [&](const std::function<void(Json&)>& edit) {
+        return [&, edit] {
+            edit(payload);
+            view("reply", payload.dump());
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"nothing", change([](Json&) {})},
+        {"a longer reply", change([](Json& p) { p["replyText"] = "Sure, done."; })},
+        {"a row's id", change([](Json& p) { p["history"][0]["id"] = "m9"; })},
+        {"a row's message ids", change([](Json& p) {
+             p["history"][2]["messageIds"] = Json::array({"m3", "m5"});
+         })},
+        {"a row's saved marks", change([&](Json& p) { p["history"][2]["assistantReactions"] = Json::array({mark}); })},
+        {"a row's speaker", change([](Json& p) { p["history"][1]["who"] = "user"; })},
+        {"a row in front", change([](Json& p) {
+             auto& rows = p["history"];
+             rows.insert(rows.begin(), Json{{"who", "user"}, {"text", "zero"}, {"id", "m0"}});
+         })},
+        {"a row's id gone", change([](Json& p) { p["history"][4].erase("id"); })},
+        {"the transcript's ids", change([](Json& p) { p["transcriptMessageIds"] = Json::array({"t1"}); })},
+        {"a queued line",
+         change([](Json& p) { p["queued"] = Json::parse(R"([{"id":"q1","text":"later","messageIds":["q1"]}])"); })},
+        {"a reaction taken",
+         [&] { send(R"({"t":"reaction","assistantReaction":{"messageId":"m9","emoji":"🎉","revision":"1","occurredAt":"t"}})"); }},
+        {"the same view again", change([](Json&) {})},
+        {"the reactions forgotten",
+         [&] {
+             send(R"({"t":"reactionReset"})");
+             view("reply", payload.dump());
+         }},
+    };
+    auto written = [](const std::map<std::string, AssistantReactionRow>& rows) {
+        Json out = Json::object();
+        for (const auto& [key, row] : rows) out[key] = {{"ids", row.ids}, {"marks", row.marks}};
+        return out.dump();
+    };
+    view("reply", payload.dump());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const Json& shown = surface.effectivePayload();
+        const auto taken = QueuedLine::split(shown.value("queued", Json::array())).first;
+        EXPECT_EQ(written(surface.reactions().reactionRows),
+                  written(AssistantReactionStore::rows(shown, shown["history"], taken)));
+    }
 }
 
 } // namespace

@@ -51,16 +51,10 @@ TEST(KeyedHash, KeysMadeToShareABucketSpreadOut) {
     for (const std::string& key : vesk::test::collidingKeys(2000, 1, [buckets](std::size_t hash) { return hash % buckets; }))
         texts.insert(key);
     ASSERT_EQ(texts.size(), 2000u);
-    std::size_t fullest = 0;
-    for (std::size_t b = 0; b < texts.bucket_count(); ++b) fullest = std::max(fullest, texts.bucket_size(b));
-    EXPECT_LE(fullest, 12u);
+    EXPECT_LE(vesk::test::fullestBucket(texts), 12u);
 
     // The standard hash of a number is the number: multiples of the bucket count share a bucket.
-    std::unordered_set<std::uint64_t, platform::KeyedHash> numbers;
-    numbers.reserve(2000);
-    for (std::uint64_t i = 1; i <= 2000; ++i) numbers.insert(i * numbers.bucket_count());
-    fullest = 0;
-    for (std::size_t b = 0; b < numbers.bucket_count(); ++b) fullest = std::max(fullest, numbers.bucket_size(b));
-    EXPECT_LE(fullest, 12u);
+    using Numbers = std::unordered_set<std::uint64_t, platform::KeyedHash>;
+    EXPECT_LE(vesk::test::fullestBucketOfIdsSharingOne<Numbers>(2000), 12u);
     EXPECT_EQ(texts.hash_function()("same"), texts.hash_function()(std::string("same")));
 }

@@ -1,5 +1,6 @@
 #include "tests/tools/chat-reader/ChatDbFixture.h"
 #include "platform/core/Text.h"
+#include "tests/support/CollidingKeys.h"
 #include "tests/support/TempDir.h"
 #include "tools/chat-reader/ChatDatabase.h"
 #include "tools/chat-reader/ChatModes.h"
@@ -286,6 +287,12 @@ TEST(SqliteBounds, TheFileSchemaIsNotTrusted) {
     int defensive = -1;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
     EXPECT_EQ(defensive, 1);
+}
+
+// Chat row ids come from the database file: ids made to share one bucket under
+// the standard hash spread out in the participant cache.
+TEST(ChatModes, ParticipantCacheSpreadsIdsMadeToShareABucket) {
+    EXPECT_LE(vesk::test::fullestBucketOfIdsSharingOne<tools::ChatModes::ParticipantCache>(2000), 12u);
 }
 
 } // namespace

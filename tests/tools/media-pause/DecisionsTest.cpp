@@ -1,6 +1,8 @@
 // The decision functions and readers on inputs the self-check does not cover: range
 // edges, hostile input and the limits of the walks and reads.
 #include "platform/core/Clock.h"
+#include "tests/support/CollidingKeys.h"
+#include "tools/media-pause/AudioOutput.h"
 #include "tools/media-pause/Attribution.h"
 #include "tools/media-pause/JsonLine.h"
 #include "tools/media-pause/NowPlayingRead.h"
@@ -180,6 +182,12 @@ TEST(ReadFirstLine, InvalidUtf8IsRepaired) {
     auto line = readFirstLine(pipe.fds[0], 1000, clock);
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, "a\xEF\xBF\xBD\n");
+}
+
+// Audio object ids come from outside: ids made to share one bucket under the
+// standard hash spread out in the table of a sample's processes.
+TEST(AudioOutput, ObjectIndexSpreadsIdsMadeToShareABucket) {
+    EXPECT_LE(vesk::test::fullestBucketOfIdsSharingOne<AudioObjectIndex>(2000), 12u);
 }
 
 } // namespace
