@@ -43,17 +43,18 @@ std::string axes() {
     return svg + "</g>";
 }
 
-// `count` points of a series across the plot, as "x,y" pairs.
-std::string series(int count, double wobble) {
+// `count` points of a series across the plot, as "x,y" pairs, in units of `unit`
+// of the page.
+std::string series(int count, double wobble, double unit = 1) {
     Samples samples;
     std::string points;
     for (int i = 0; i < count; ++i) {
         const double x = 80 + 880.0 * i / (count - 1);
         const double y = 330 - 150 * std::sin(i * 6.0 / count) - wobble * (samples.next() - 0.5);
         if (i) points += ' ';
-        points += number(x);
+        points += number(x / unit);
         points += ',';
-        points += number(y);
+        points += number(y / unit);
     }
     return points;
 }
@@ -70,22 +71,23 @@ std::string lineChart(int points, bool asPath) {
     return svg + "</svg>";
 }
 
+// The dashed series as plotting programs write it: in points of their own, here
+// half the page's units.
 std::string dashedSeries() {
-    return page(1000, 600, "Forecast and actual") + axes() + R"(<polyline fill="none" stroke="#444" points=")" +
-           series(150, 10) + R"("/><polyline fill="none" stroke="#d62728" stroke-dasharray="6 4" points=")" + series(150, 60) +
-           R"("/></svg>)";
+    return page(1000, 600, "Forecast and actual") + axes() + R"(<polyline fill="none" stroke="#444" points=")" + series(150, 10) +
+           R"svg("/><g transform="scale(0.5)"><polyline fill="none" stroke="#d62728" stroke-width="2")svg" +
+           R"( stroke-dasharray="6 4" points=")" + series(150, 60, 0.5) + R"("/></g></svg>)";
 }
 
 std::string styledGridlines() {
-    std::string svg = page(1000, 600, "Daily temperature") +
-                      "<style>.grid line { stroke: #bbb; stroke-dasharray: 2 3 }</style>" + axes() + R"(<g class="grid">)";
+    std::string svg = page(1000, 600, "Daily temperature") + "<style>.grid line { stroke: #bbb; stroke-dasharray: 2 3 }</style>" +
+                      axes() + R"(<g class="grid">)";
     for (int i = 1; i <= 4; ++i) {
         const std::string y = std::to_string(560 - i * 115), x = std::to_string(80 + i * 220);
         svg += R"(<line x1="80" y1=")" + y + R"(" x2="960" y2=")" + y + R"("/>)";
         svg += R"(<line x1=")" + x + R"(" y1="100" x2=")" + x + R"(" y2="560"/>)";
     }
-    return svg + R"(</g><polyline fill="none" stroke="#2ca02c" stroke-width="1.5" points=")" + series(1000, 30) +
-           R"("/></svg>)";
+    return svg + R"(</g><polyline fill="none" stroke="#2ca02c" stroke-width="1.5" points=")" + series(1000, 30) + R"("/></svg>)";
 }
 
 std::string scatterPlot(int dots) {
@@ -93,8 +95,8 @@ std::string scatterPlot(int dots) {
     Samples samples;
     for (int i = 0; i < dots; ++i) {
         const double x = samples.next(), y = samples.next() * samples.next();
-        svg += R"(<circle r="1.5" cx=")" + number(90 + 860 * x) + R"(" cy=")" + number(550 - 440 * (x * 0.5 + y * 0.5)) +
-               R"("/>)";
+        svg +=
+            R"(<circle r="1.5" cx=")" + number(90 + 860 * x) + R"(" cy=")" + number(550 - 440 * (x * 0.5 + y * 0.5)) + R"("/>)";
     }
     return svg + "</g></svg>";
 }
