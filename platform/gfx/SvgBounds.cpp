@@ -123,8 +123,6 @@ std::string localName(std::string_view name) {
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
-std::string whole(double bound) { return std::to_string(static_cast<long long>(bound)); }
-
 class Scanner {
 public:
     Scanner(std::string_view text, const SvgLimits& limits) : text_(text), limits_(limits) {}
@@ -322,7 +320,7 @@ private:
             if (auto order = attributes.find("order"); order != attributes.end())
                 for (double side : numbersIn(order->second))
                     if (!(side <= limits_.maxConvolutionOrder))
-                        return refuse("asks for a convolution order beyond " + whole(limits_.maxConvolutionOrder));
+                        return refuse("asks for a convolution order beyond " + std::to_string(limits_.maxConvolutionOrder));
         for (const auto& [key, value] : attributes) {
             const bool link = key == "href" || key.ends_with(":href");
             if (link && value.starts_with("data:")) embedded(value);
