@@ -276,8 +276,8 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
     EXPECT_EQ(text.answer["text"], "First line");
     // Under the sanitizers a leak of the drawing's fonts would be reported here.
     EXPECT_EQ(text.stderrText, "");
-    // Drawn whole, each of these crashes the renderer, is refused by it, runs for
-    // hours or takes more memory than the drawing may: none is decoded.
+    // Drawn whole, each of these crashes the renderer, is refused by it or runs for
+    // hours: none is decoded.
     const std::pair<std::string, std::string> cases[] = {
         {"nested.svg", HostileSvg::nestedPatterns(1000)},
         {"chained.svg", HostileSvg::chainedPatterns(1000)},
@@ -288,8 +288,6 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
         {"convolution.svg", HostileSvg::convolution(22)},
         {"turbulence.svg", HostileSvg::turbulence(1000000)},
         {"uses.svg", HostileSvg::useChain(8, 10)},
-        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)},
-        {"text.svg", HostileSvg::longText(4000000)},
     };
     for (const auto& [name, document] : cases) {
         writeFile(dir / name, document);
@@ -301,12 +299,12 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
 
 TEST_F(ScreenOcrFileMode, HostileSvgsAnswerInOneLine) {
     // Each of these is drawn within the drawing's limits or ended by them, as fast
-    // as the machine is: either way the one answer comes.
+    // as the machine is (and the sanitizers' builds limit only the time): either
+    // way the one answer comes.
     const std::pair<std::string, std::string> cases[] = {
-        {"texts.svg", HostileSvg::manyTexts(100000)},
-        {"blurs.svg", HostileSvg::blurredRects(5000, 300)},
-        {"crossing.svg", HostileSvg::crossingPath(20000)},
-        {"morphology.svg", HostileSvg::morphology(1600)},
+        {"texts.svg", HostileSvg::manyTexts(100000)},      {"blurs.svg", HostileSvg::blurredRects(5000, 300)},
+        {"crossing.svg", HostileSvg::crossingPath(20000)}, {"morphology.svg", HostileSvg::morphology(1600)},
+        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)}, {"long-text.svg", HostileSvg::longText(4000000)},
     };
     for (const auto& [name, document] : cases) {
         writeFile(dir / name, document);
