@@ -2,19 +2,16 @@
 // readers are tested on and each ordinary one (charts, pages, drawings), with the
 // time, the processor time of the program and its drawing together, and the most
 // memory either held. The label is what it answered.
+#include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/OrdinarySvg.h"
 #include "tests/support/TempDir.h"
 
-#include "platform/core/Json.h"
-
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -25,25 +22,29 @@ vesk::test::TempDir& folder() {
     return dir;
 }
 
-std::vector<std::pair<std::string, std::string>> hostileFiles() {
-    return {
-        {"nested.svg", HostileSvg::nestedPatterns(1000)},
-        {"chained.svg", HostileSvg::chainedPatterns(1000)},
-        {"texts.svg", HostileSvg::manyTexts(100000)},
-        {"picture.svg", HostileSvg::embeddedPng(20000, 20000)},
-        {"entities.svg", HostileSvg::entityBomb()},
-        {"chained.svgz", HostileSvg::compressed(HostileSvg::chainedPatterns(1000))},
-        {"prologue.svg", "GIF-like noise " + HostileSvg::chainedPatterns(1000)},
-        {"convolution.svg", HostileSvg::convolution(22)},
-        {"turbulence.svg", HostileSvg::turbulence(1000000)},
-        {"blurs.svg", HostileSvg::blurredRects(5000, 300)},
-        {"crossing.svg", HostileSvg::crossingPath(20000)},
-        {"uses.svg", HostileSvg::useChain(8, 10)},
-        {"morphology.svg", HostileSvg::morphology(1600)},
-        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)},
-        {"text.svg", HostileSvg::longText(4000000)},
-    };
-}
+// Each made when its benchmark runs: the generators' own constants are not yet
+// made while benchmarks are registered.
+struct HostileFile {
+    const char* name;
+    std::string (*make)();
+};
+const HostileFile hostileFiles[] = {
+    {"nested.svg", [] { return HostileSvg::nestedPatterns(1000); }},
+    {"chained.svg", [] { return HostileSvg::chainedPatterns(1000); }},
+    {"texts.svg", [] { return HostileSvg::manyTexts(100000); }},
+    {"picture.svg", [] { return HostileSvg::embeddedPng(20000, 20000); }},
+    {"entities.svg", [] { return HostileSvg::entityBomb(); }},
+    {"chained.svgz", [] { return HostileSvg::compressed(HostileSvg::chainedPatterns(1000)); }},
+    {"prologue.svg", [] { return "GIF-like noise " + HostileSvg::chainedPatterns(1000); }},
+    {"convolution.svg", [] { return HostileSvg::convolution(22); }},
+    {"turbulence.svg", [] { return HostileSvg::turbulence(1000000); }},
+    {"blurs.svg", [] { return HostileSvg::blurredRects(5000, 300); }},
+    {"crossing.svg", [] { return HostileSvg::crossingPath(20000); }},
+    {"uses.svg", [] { return HostileSvg::useChain(8, 10); }},
+    {"morphology.svg", [] { return HostileSvg::morphology(1600); }},
+    {"dashes.svg", [] { return HostileSvg::dashedLine(2e6, 0.01); }},
+    {"text.svg", [] { return HostileSvg::longText(4000000); }},
+};
 
 // What the answer line says, shortly.
 std::string summary(const std::string& line) {
@@ -53,9 +54,9 @@ std::string summary(const std::string& line) {
     return "ok, " + std::to_string(answer->value("chars", 0LL)) + " characters";
 }
 
-void screenOcrOnSvg(benchmark::State& state, const std::string& name, const std::string& document) {
+void screenOcrOnSvg(benchmark::State& state, const std::string& name, const std::function<std::string()>& make) {
     const std::string path = folder() / name;
-    vesk::test::writeFile(path, document);
+    vesk::test::writeFile(path, make());
     double cpuSeconds = 0;
     long peakKb = 0;
     std::string answer;
@@ -73,10 +74,10 @@ void screenOcrOnSvg(benchmark::State& state, const std::string& name, const std:
     state.SetLabel(summary(answer));
 }
 
-void registerFile(const std::string& kind, const std::string& name, const std::string& document) {
+void registerFile(const std::string& kind, const std::string& name, std::function<std::string()> make) {
     const std::string file = kind + "-" + name;
     benchmark::RegisterBenchmark(("screenOcrSvg/" + kind + "/" + name).c_str(),
-                                 [file, document](benchmark::State& state) { screenOcrOnSvg(state, file, document); })
+                                 [file, make](benchmark::State& state) { screenOcrOnSvg(state, file, make); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();
@@ -84,8 +85,8 @@ void registerFile(const std::string& kind, const std::string& name, const std::s
 
 // The files are written when their benchmark runs, inside the run's own folder.
 const bool registered = [] {
-    for (const auto& [name, document] : hostileFiles()) registerFile("hostile", name, document);
-    for (const auto& svg : vesk::test::ordinarySvgs()) registerFile("ordinary", svg.name, svg.document);
+    for (const auto& file : hostileFiles) registerFile("hostile", file.name, file.make);
+    for (const auto& svg : vesk::test::ordinarySvgs()) registerFile("ordinary", svg.name, [&svg] { return svg.document; });
     return true;
 }();
 
