@@ -189,6 +189,8 @@ std::optional<int> ChildProcess::wait(double seconds) {
         if (done == pid_) {
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
             peakMemoryKb_ = usage.ru_maxrss;
+            auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+            processorSeconds_ = seconds(usage.ru_utime) + seconds(usage.ru_stime);
             return status_;
         }
         double left = secondsLeft(deadline);

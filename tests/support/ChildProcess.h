@@ -54,6 +54,9 @@ public:
     // has been waited for. Until the child starts its program it shares this
     // process's memory, which the figure then counts as well.
     std::optional<long> peakMemoryKb() const { return peakMemoryKb_; }
+    // The processor time the child and the children it waited for took, user and
+    // system together; known once it has been waited for.
+    std::optional<double> processorSeconds() const { return processorSeconds_; }
 
     std::string stderrText() const;
     // True once a read met the end of the child's output (all its writers closed it).
@@ -68,6 +71,7 @@ private:
     bool outputEnded_ = false;
     std::optional<int> status_;
     std::optional<long> peakMemoryKb_;
+    std::optional<double> processorSeconds_;
 };
 
 } // namespace vesk::test

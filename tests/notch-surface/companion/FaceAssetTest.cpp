@@ -445,16 +445,15 @@ TEST(FaceAsset, ThePictureStandsInTinted) {
     VeskFaceView::paint(context, {0, 0, 40, 40}, nullptr);
 }
 
-TEST(FaceAsset, APictureBeyondTheSvgBoundsIsRefusedAndNothingDraws) {
+TEST(FaceAsset, APictureThatCrashesTheRendererIsRefusedAndNothingDraws) {
     LogLines logs;
     TempDir dir;
-    // Drawn whole, this picture overflows the renderer's stack.
-    writeFile(dir / "corvane.svg", vesk::test::HostileSvg::nestedPatterns(1000));
+    // Drawn, this picture overflows the renderer's stack: the drawing ends, the caller goes on.
+    writeFile(dir / "corvane.svg", vesk::test::HostileSvg::chainedPatterns(1000));
     VeskFaceAsset face;
     EXPECT_FALSE(face.load({dir.path()}));
     EXPECT_FALSE(face.fallback);
-    EXPECT_EQ(logs.lines,
-              std::vector<std::string>{"asset refused " + dir / "corvane.svg" + ": nests elements deeper than 64 levels"});
+    EXPECT_EQ(logs.lines, std::vector<std::string>{"asset refused " + dir / "corvane.svg" + ": fails to draw"});
     platform::Bitmap bitmap(40, 40);
     platform::GraphicsContext context(bitmap);
     VeskFaceView::paint(context, {0, 0, 40, 40}, &face);

@@ -2,12 +2,14 @@
 // copy of the program with a small asset of two clips beside it, its lines, its
 // exit status and the files it leaves.
 #include "platform/core/Json.h"
+#include "platform/core/LeakCheck.h"
 #include "platform/gfx/Bitmap.h"
 #include "tests/notch-surface/companion/AssetFixture.h"
 #include "tests/notch-surface/lab/LabPixels.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DrawingProcess.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/OrdinarySvg.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -206,16 +208,33 @@ std::vector<std::string> refusals(const std::vector<Json>& lines) {
 
 TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
     using vesk::test::HostileSvg;
+    const std::string late = "takes more than 2 seconds to draw", undecodable = "does not decode as SVG",
+                      crashed = "fails to draw";
     struct Case {
         const char* name;
         std::string document;
-        std::string reason;
+        // The reasons it may be refused for; none when it may also be drawn within
+        // the limits, as fast as the machine is.
+        std::set<std::string> reasons;
     };
-    // Drawn whole, the first crashes the program and the others hold it for minutes or take gigabytes.
+    // Drawn whole, each crashes the renderer, is refused by it, holds it for minutes
+    // or takes gigabytes; the drawing's limits end it.
     const Case cases[] = {
-        {"convolution", HostileSvg::convolution(22), "asks for a convolution order beyond 16"},
-        {"uses", HostileSvg::useChain(8, 10), "draws more than 100000 elements, its uses included"},
-        {"text", HostileSvg::longText(4000000), "holds more than 10000 characters of text"},
+        {"convolution", HostileSvg::convolution(22), {"asks for a convolution order beyond 20"}},
+        {"picture", HostileSvg::embeddedPng(20000, 20000), {"embeds pictures of more than 16777216 pixels"}},
+        {"entities", HostileSvg::entityBomb(), {"declares entities that expand to markup or other files"}},
+        {"nested", HostileSvg::nestedPatterns(1000), {undecodable}},
+        {"prologue", "GIF-like noise " + HostileSvg::chainedPatterns(1000), {undecodable}},
+        {"chained", HostileSvg::chainedPatterns(1000), {crashed}},
+        {"chainedCompressed", HostileSvg::compressed(HostileSvg::chainedPatterns(1000)), {crashed}},
+        {"turbulence", HostileSvg::turbulence(1000000), {late}},
+        {"morphology", HostileSvg::morphology(1600), {late}},
+        {"crossing", HostileSvg::crossingPath(20000), {late}},
+        {"uses", HostileSvg::useChain(8, 10), {late, undecodable}},
+        {"dashes", HostileSvg::dashedLine(2e6, 0.01), {late, undecodable, crashed}},
+        {"text", HostileSvg::longText(4000000), {late, undecodable, crashed}},
+        {"texts", HostileSvg::manyTexts(100000), {}},
+        {"blurs", HostileSvg::blurredRects(5000, 300), {}},
     };
     for (const auto& c : cases) {
         PlacedProgram placed(true);
@@ -223,10 +242,22 @@ TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
         const std::string shots = placed.root / "shots";
         Finished done = runIn(placed, {"--snapshot", shots, "--snapshot-face"});
         EXPECT_EQ(done.status, 0) << c.name;
-        EXPECT_EQ(done.errors, "") << c.name;
-        EXPECT_EQ(refusals(done.lines),
-                  std::vector<std::string>{"asset refused " + placed.assetDir() + "/corvane.svg: " + c.reason})
-            << c.name;
+        // A drawing ended by a crash may leave the sanitizers' report of it.
+        if (!c.reasons.contains(crashed)) {
+            EXPECT_EQ(done.errors, "") << c.name;
+        }
+        const auto refused = refusals(done.lines);
+        const std::string prefix = "asset refused " + placed.assetDir() + "/corvane.svg: ";
+        EXPECT_LE(refused.size(), 1u) << c.name;
+        if (!c.reasons.empty()) {
+            EXPECT_EQ(refused.size(), 1u) << c.name;
+        }
+        for (const auto& line : refused) {
+            ASSERT_TRUE(line.starts_with(prefix)) << line;
+            if (!c.reasons.empty()) {
+                EXPECT_TRUE(c.reasons.contains(line.substr(prefix.size()))) << c.name << ": " << line;
+            }
+        }
         ASSERT_FALSE(done.lines.empty()) << c.name;
         EXPECT_EQ(done.lines.back()["done"], true) << c.name;
     }
@@ -249,6 +280,25 @@ TEST(FaceRunProgram, AKilledRunTakesTheDrawingOfItsBrandPictureWithIt) {
         << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
     child.readAllLines(runSeconds);
     EXPECT_TRUE(child.outputEnded());
+}
+
+TEST(FaceRunProgram, AnOrdinaryBrandPictureIsDrawn) {
+    for (const auto& svg : vesk::test::ordinarySvgs()) {
+        PlacedProgram placed(true);
+        vesk::test::writeFile(placed.root / "assets/brand/corvane.svg", svg.document);
+        Finished done = runIn(placed, {"--snapshot", placed.root / "shots", "--snapshot-face"});
+        EXPECT_EQ(done.status, 0) << svg.name;
+        EXPECT_EQ(done.errors, "") << svg.name;
+        // Under the leak checker each allocation is unwound in full, which takes the
+        // larger of these past the two seconds of drawing: there, only that ends them.
+        std::vector<std::string> allowed;
+        if (platform::leakCheckBuild())
+            allowed = {"asset refused " + placed.assetDir() + "/corvane.svg: takes more than 2 seconds to draw"};
+        const auto refused = refusals(done.lines);
+        EXPECT_TRUE(refused.empty() || refused == allowed) << svg.name << ": " << refused.front();
+        ASSERT_FALSE(done.lines.empty()) << svg.name;
+        EXPECT_EQ(done.lines.back()["done"], true) << svg.name;
+    }
 }
 
 TEST(FaceRunProgram, WithoutAMotionAssetTheFailedProofIsTheLastLine) {

@@ -1,73 +1,88 @@
 #include "platform/gfx/SvgBounds.h"
 
+#include "platform/core/Base64.h"
+#include "platform/core/LeakCheck.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/RasterHeader.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/OrdinarySvg.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
 
 using vesk::test::HostileSvg;
 
-TEST(SvgBounds, DocumentsBeyondABoundAreRefusedNamingIt) {
+// The document of a picture embedded in another, as a data address.
+std::string embedding(const std::string& document) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64">)"
+           R"(<image width="64" height="64" xlink:href="data:image/svg+xml;base64,)" +
+           base64Encode(document) + R"("/></svg>)";
+}
+
+// A rect filtered by a convolution of 22 by 22 ones, under a document type of
+// `declarations`, with `attributes` on the convolution.
+std::string declaredConvolution(const std::string& declarations, const std::string& attributes) {
+    std::string kernel;
+    for (int i = 0; i < 22 * 22; ++i) kernel += i ? " 1" : "1";
+    return R"(<?xml version="1.0"?><!DOCTYPE svg [)" + declarations +
+           R"(]><svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><filter id="f"><feConvolveMatrix )" + attributes +
+           R"( kernelMatrix=")" + kernel +
+           R"svg("/></filter><rect width="64" height="64" fill="red" filter="url(#f)"/></svg>)svg";
+}
+
+TEST(SvgBounds, OnlyWhatNoDrawingSurvivesIsRefusedNamingIt) {
     struct Case {
         const char* name;
         std::string document;
         std::optional<std::string> fault;
     };
-    const std::string loop =
-        R"svg(<svg xmlns="http://www.w3.org/2000/svg"><pattern id="a"><rect fill="url(#a)"/></pattern></svg>)svg";
-    const std::string styled = R"svg(<svg xmlns="http://www.w3.org/2000/svg"><style>rect { fill: url(#p0) }</style></svg>)svg";
+    const std::string beyond = "asks for a convolution order beyond 20";
+    const std::string entities = "declares entities that expand to markup or other files";
     const Case cases[] = {
         {"plain", HostileSvg::plain(), std::nullopt},
-        {"chainAtTheBound", HostileSvg::chainedPatterns(16), std::nullopt},
-        {"chainPastTheBound", HostileSvg::chainedPatterns(17), "links more than 16 elements one inside another"},
-        {"longChain", HostileSvg::chainedPatterns(1000), "links more than 16 elements one inside another"},
-        {"nestingWithin", HostileSvg::nestedPatterns(62), std::nullopt},
-        {"nestingPast", HostileSvg::nestedPatterns(63), "nests elements deeper than 64 levels"},
-        {"deepNesting", HostileSvg::nestedPatterns(1000), "nests elements deeper than 64 levels"},
-        {"elementsAtTheBound", HostileSvg::manyTexts(9999), std::nullopt},
-        {"elementsPast", HostileSvg::manyTexts(10000), "holds more than 10000 elements"},
-        {"manyTexts", HostileSvg::manyTexts(100000), "holds more than 10000 elements"},
+        // Beyond 20 a side the renderer ends the process that draws the kernel. The
+        // order is read as the renderer reads it: through entities, character
+        // references and the document type's defaults, and in embedded documents.
+        {"convolutionAtTheBound", HostileSvg::convolution(20), std::nullopt},
+        {"convolutionPast", HostileSvg::convolution(21), beyond},
+        {"convolutionTheRendererFails", HostileSvg::convolution(22), beyond},
+        {"convolutionOfTwoOrders", HostileSvg::filtered(R"(<feConvolveMatrix order="3 40"/>)"), beyond},
+        {"orderByEntity", declaredConvolution(R"(<!ENTITY o "22">)", R"(order="&o;")"), beyond},
+        {"orderByCharacters", declaredConvolution("", R"(order="&#50;&#x32;")"), beyond},
+        {"smallOrderByCharacters", declaredConvolution("", R"(order="&#50;")"), std::nullopt},
+        {"orderByDefault", declaredConvolution(R"(<!ATTLIST feConvolveMatrix order CDATA "22">)", ""), beyond},
+        {"orderByFixedDefault",
+         declaredConvolution(R"(<!ATTLIST feConvolveMatrix in CDATA #IMPLIED order CDATA #FIXED '22'>)", ""), beyond},
+        {"orderOverTheDefault", declaredConvolution(R"(<!ATTLIST feConvolveMatrix order CDATA "22">)", R"(order="3")"),
+         std::nullopt},
+        {"bracketsInDeclarations", declaredConvolution(R"(<!ENTITY b "[["><!-- [ --><?note [ ?>)", R"(order="22")"), beyond},
+        {"convolutionEmbedded", embedding(HostileSvg::convolution(22)), beyond},
+        {"convolutionCompressed", HostileSvg::compressed(HostileSvg::convolution(22)), beyond},
+        {"entityBomb", HostileSvg::entityBomb(), entities},
+        {"externalEntity", declaredConvolution(R"(<!ENTITY s SYSTEM "file:///etc/hostname">)", R"(order="3")"), entities},
+        // An embedded picture is held to the size the caller takes for any picture.
         {"smallPicture", HostileSvg::embeddedPng(100, 100), std::nullopt},
         {"hugePicture", HostileSvg::embeddedPng(20000, 20000), "embeds pictures of more than 67108864 pixels"},
-        {"unknownPicture", R"(<svg xmlns="http://www.w3.org/2000/svg"><image href="data:image/svg+xml;base64,PHN2Zy8+"/></svg>)",
-         "embeds a picture whose size cannot be read"},
-        {"entities", HostileSvg::entityBomb(), "declares entities that expand to markup or other files"},
-        {"loop", loop, "links an element into itself"},
-        {"styleSheetLinks", styled, std::nullopt},
-        {"compressedBomb", HostileSvg::compressed(HostileSvg::chainedPatterns(1000)),
-         "links more than 16 elements one inside another"},
-        // The values that multiply one element's work, each at and past its bound.
-        {"convolutionAtTheBound", HostileSvg::convolution(16), std::nullopt},
-        {"convolutionPast", HostileSvg::convolution(17), "asks for a convolution order beyond 16"},
-        {"convolutionTheRendererFails", HostileSvg::convolution(22), "asks for a convolution order beyond 16"},
-        {"convolutionOfTwoOrders", HostileSvg::filtered(R"(<feConvolveMatrix order="3 40"/>)"),
-         "asks for a convolution order beyond 16"},
-        {"octavesAtTheBound", HostileSvg::turbulence(10), std::nullopt},
-        {"octavesPast", HostileSvg::turbulence(11), "asks for more than 10 octaves of noise"},
-        {"octavesWithoutEnd", HostileSvg::turbulence(1000000), "asks for more than 10 octaves of noise"},
-        {"morphologyAtTheBound", HostileSvg::morphology(4), std::nullopt},
-        {"morphologyPast", HostileSvg::morphology(5), "asks for a morphology radius beyond 4"},
-        {"morphologyWide", HostileSvg::morphology(1600), "asks for a morphology radius beyond 4"},
-        {"blurAtTheBound", HostileSvg::blurredRects(32, 256), std::nullopt},
-        {"blurPast", HostileSvg::blurredRects(1, 257), "blurs by a deviation beyond 256"},
-        {"blurredRects", HostileSvg::blurredRects(5000, 300), "blurs by a deviation beyond 256"},
-        {"filteredPast", HostileSvg::blurredRects(33, 2), "draws more than 32 elements through filters"},
-        {"pathAtTheBound", HostileSvg::crossingPath(9999), std::nullopt},
-        {"pathPast", HostileSvg::crossingPath(10000), "holds a path of more than 10000 segments"},
-        {"crossingLines", HostileSvg::crossingPath(20000), "holds a path of more than 10000 segments"},
-        {"usesWithin", HostileSvg::useChain(4, 10), std::nullopt},
-        {"usesPast", HostileSvg::useChain(5, 10), "draws more than 100000 elements, its uses included"},
-        {"hundredMillionUses", HostileSvg::useChain(8, 10), "draws more than 100000 elements, its uses included"},
-        {"dashes", HostileSvg::dashedLine(64, 4), std::nullopt},
-        {"dashBomb", HostileSvg::dashedLine(2e6, 0.01), "dashes a stroke into more than 100000 pieces"},
-        {"textAtTheBound", HostileSvg::longText(10000), std::nullopt},
-        {"textPast", HostileSvg::longText(10001), "holds more than 10000 characters of text"},
-        {"megabytesOfText", HostileSvg::longText(4000000), "holds more than 10000 characters of text"},
+        {"embeddedDocument", embedding(HostileSvg::plain()), std::nullopt},
+        {"hugePictureInAnEmbeddedDocument", embedding(HostileSvg::embeddedPng(20000, 20000)),
+         "embeds pictures of more than 67108864 pixels"},
+        // Each of these holds the renderer long, takes much memory, crashes it or is
+        // refused by it: the drawing's limits bound them.
+        {"nestedPatterns", HostileSvg::nestedPatterns(1000), std::nullopt},
+        {"chainedPatterns", HostileSvg::chainedPatterns(1000), std::nullopt},
+        {"manyTexts", HostileSvg::manyTexts(100000), std::nullopt},
+        {"blurredRects", HostileSvg::blurredRects(5000, 300), std::nullopt},
+        {"turbulence", HostileSvg::turbulence(1000000), std::nullopt},
+        {"morphology", HostileSvg::morphology(1600), std::nullopt},
+        {"crossingLines", HostileSvg::crossingPath(20000), std::nullopt},
+        {"hundredMillionUses", HostileSvg::useChain(8, 10), std::nullopt},
+        {"dashBomb", HostileSvg::dashedLine(2e6, 0.01), std::nullopt},
+        {"megabytesOfText", HostileSvg::longText(4000000), std::nullopt},
     };
     for (const auto& c : cases) {
         SvgCheck check = checkSvg(c.document);
@@ -78,39 +93,12 @@ TEST(SvgBounds, DocumentsBeyondABoundAreRefusedNamingIt) {
     }
 }
 
-TEST(SvgBounds, StylesAndInheritanceCountAsTheAttributesDo) {
-    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)";
-    std::string styledFilters = head + R"svg(<filter id="f"><feFlood/></filter><style>rect { filter: url(#f) }</style>)svg";
-    for (int i = 0; i < 40; ++i) styledFilters += R"(<rect width="64" height="64"/>)";
-    std::string styledAttributes = head + R"(<filter id="f"><feFlood/></filter>)";
-    for (int i = 0; i < 33; ++i) styledAttributes += R"svg(<rect width="64" height="64" style="fill: red; filter: url(#f)"/>)svg";
-    const std::string line = R"(<path d="M-1000000 32 L1000000 32" stroke="black"/>)";
-    struct Case {
-        const char* name;
-        std::string document;
-        std::optional<std::string> fault;
-    };
-    const Case cases[] = {
-        {"filtersByStyleSheet", styledFilters + "</svg>", "draws more than 32 elements through filters"},
-        {"filtersByStyleAttribute", styledAttributes + "</svg>", "draws more than 32 elements through filters"},
-        {"undashed", head + line + "</svg>", std::nullopt},
-        {"dashesInherited", head + R"(<g stroke-dasharray="0.01">)" + line + "</g></svg>",
-         "dashes a stroke into more than 100000 pieces"},
-        {"dashesByStyle", head + R"(<g style="stroke-dasharray: 0.01 0.02">)" + line + "</g></svg>",
-         "dashes a stroke into more than 100000 pieces"},
-        {"dashesBySheetAfterwards", head + line + "<style>path { stroke-dasharray: 0.01 }</style></svg>",
-         "dashes a stroke into more than 100000 pieces"},
-        {"dashesUndone",
-         head + R"(<g stroke-dasharray="0.01"><path stroke-dasharray="none" d="M-1000000 32 L1000000 32"/></g></svg>)",
-         std::nullopt},
-        {"textInSpans",
-         head + "<text><tspan>" + std::string(6000, 'a') + "</tspan><tspan>" + std::string(6000, 'b') + "</tspan></text></svg>",
-         "holds more than 10000 characters of text"},
-        {"textUsedTwice",
-         head + R"(<defs><text id="t">)" + std::string(6000, 'a') + R"(</text></defs><use href="#t"/><use href="#t"/></svg>)",
-         "holds more than 10000 characters of text"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(checkSvg(c.document).fault, c.fault) << c.name;
+TEST(SvgBounds, OrdinaryDocumentsAreHandedOverWhole) {
+    for (const auto& svg : vesk::test::ordinarySvgs()) {
+        SvgCheck check = checkSvg(svg.document);
+        EXPECT_EQ(check.fault, std::nullopt) << svg.name;
+        EXPECT_EQ(check.document, svg.document) << svg.name;
+    }
 }
 
 TEST(SvgBounds, ACompressedDocumentIsInflatedWithinItsCap) {
@@ -126,18 +114,36 @@ TEST(SvgBounds, ACompressedDocumentIsInflatedWithinItsCap) {
 
 TEST(SvgBounds, AnSvgPictureIsReadOnlyWithinTheBounds) {
     vesk::test::TempDir dir;
+    vesk::test::writeFile(dir / "convolution.svg", HostileSvg::convolution(22));
     vesk::test::writeFile(dir / "nested.svg", HostileSvg::nestedPatterns(1000));
     vesk::test::writeFile(dir / "chain.svg", HostileSvg::chainedPatterns(1000));
     vesk::test::writeFile(dir / "picture.svg", HostileSvg::embeddedPng(5000, 5000));
     std::string reason;
+    EXPECT_FALSE(Image::read(dir / "convolution.svg", &reason));
+    EXPECT_EQ(reason, "asks for a convolution order beyond 20");
+    // Nested deeper than the renderer reads, and linked deeper than its stack holds.
     EXPECT_FALSE(Image::read(dir / "nested.svg", &reason));
-    EXPECT_EQ(reason, "nests elements deeper than 64 levels");
+    EXPECT_EQ(reason, "does not decode as SVG");
     EXPECT_FALSE(Image::read(dir / "chain.svg", &reason));
-    EXPECT_EQ(reason, "links more than 16 elements one inside another");
+    EXPECT_EQ(reason, "fails to draw");
     // A caller that bounds its pictures' sides bounds the pictures they embed too.
     EXPECT_TRUE(Image::read(dir / "picture.svg"));
     EXPECT_FALSE(Image::read(dir / "picture.svg", &reason, 4096));
     EXPECT_EQ(reason, "embeds pictures of more than 16777216 pixels");
+}
+
+TEST(SvgBounds, OrdinaryDocumentsAreDrawnAsPictures) {
+    vesk::test::TempDir dir;
+    for (const auto& svg : vesk::test::ordinarySvgs()) {
+        vesk::test::writeFile(dir / svg.name, svg.document);
+        std::string reason;
+        auto image = Image::read(dir / svg.name, &reason);
+        // Under the leak checker each allocation is unwound in full, which takes the
+        // larger of these past the two seconds of drawing: there, only that ends them.
+        if (!image && leakCheckBuild() && reason == "takes more than 2 seconds to draw") continue;
+        ASSERT_TRUE(image) << svg.name << ": " << reason;
+        EXPECT_EQ(std::max(image->pixelWidth(), image->pixelHeight()), Image::svgRasterSide) << svg.name;
+    }
 }
 
 TEST(RasterHeader, EachFormatGivesTheSizeItsHeaderClaims) {

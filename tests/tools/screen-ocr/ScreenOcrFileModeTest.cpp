@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/OrdinarySvg.h"
 #include "tests/support/LeakCheckOptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
@@ -275,16 +276,18 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
     EXPECT_EQ(text.answer["text"], "First line");
     // Under the sanitizers a leak of the drawing's fonts would be reported here.
     EXPECT_EQ(text.stderrText, "");
-    // Each of these crashes the renderer, runs for most of a minute or takes gigabytes
-    // when it is drawn whole; each is refused by its count before any drawing.
+    // Drawn whole, each of these crashes the renderer, is refused by it or runs for
+    // hours: none is decoded.
     const std::pair<std::string, std::string> cases[] = {
         {"nested.svg", HostileSvg::nestedPatterns(1000)},
         {"chained.svg", HostileSvg::chainedPatterns(1000)},
-        {"texts.svg", HostileSvg::manyTexts(100000)},
         {"picture.svg", HostileSvg::embeddedPng(20000, 20000)},
         {"entities.svg", HostileSvg::entityBomb()},
         {"chained.svgz", HostileSvg::compressed(HostileSvg::chainedPatterns(1000))},
         {"prologue.svg", "GIF-like noise " + HostileSvg::chainedPatterns(1000)}, // the system loader would claim it as SVG
+        {"convolution.svg", HostileSvg::convolution(22)},
+        {"turbulence.svg", HostileSvg::turbulence(1000000)},
+        {"uses.svg", HostileSvg::useChain(8, 10)},
     };
     for (const auto& [name, document] : cases) {
         writeFile(dir / name, document);
@@ -294,20 +297,34 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
     }
 }
 
-TEST_F(ScreenOcrFileMode, HostileSvgsAnswerDecodeFailedInOneLine) {
-    // Drawn whole, the first ends the program by a crash; each of the others holds it
-    // past its budget or takes gigabytes. Each is refused by a bound of its own.
+TEST_F(ScreenOcrFileMode, HostileSvgsAnswerInOneLine) {
+    // Each of these is drawn within the drawing's limits or ended by them, as fast
+    // as the machine is (and the sanitizers' builds limit only the time): either
+    // way the one answer comes.
     const std::pair<std::string, std::string> cases[] = {
-        {"convolution.svg", HostileSvg::convolution(22)},   {"turbulence.svg", HostileSvg::turbulence(1000000)},
-        {"blurs.svg", HostileSvg::blurredRects(5000, 300)}, {"crossing.svg", HostileSvg::crossingPath(20000)},
-        {"uses.svg", HostileSvg::useChain(8, 10)},          {"morphology.svg", HostileSvg::morphology(1600)},
-        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)},  {"text.svg", HostileSvg::longText(4000000)},
+        {"texts.svg", HostileSvg::manyTexts(100000)},      {"blurs.svg", HostileSvg::blurredRects(5000, 300)},
+        {"crossing.svg", HostileSvg::crossingPath(20000)}, {"morphology.svg", HostileSvg::morphology(1600)},
+        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)}, {"long-text.svg", HostileSvg::longText(4000000)},
     };
     for (const auto& [name, document] : cases) {
         writeFile(dir / name, document);
         ReaderAnswer run = runScreenOcr({"--file", dir / name});
-        EXPECT_EQ(run.line, failureLine("decode_failed")) << name;
         EXPECT_EQ(run.status, 0) << name;
+        const bool answered =
+            run.answer.value("ok", false) || run.line == failureLine("decode_failed") || run.line == failureLine("timed_out");
+        EXPECT_TRUE(answered) << name << ": " << run.line;
+    }
+}
+
+TEST_F(ScreenOcrFileMode, OrdinarySvgsAreReadAsPicturesOfText) {
+    for (const auto& svg : ordinarySvgs()) {
+        writeFile(dir / svg.name, svg.document);
+        ReaderAnswer run = runScreenOcr({"--file", dir / svg.name});
+        EXPECT_EQ(run.answer["ok"], true) << svg.name << ": " << run.line;
+        if (!run.answer.value("ok", false)) continue;
+        const std::string text = run.answer["text"];
+        EXPECT_EQ(text.substr(0, text.find('\n')), svg.heading) << svg.name;
+        EXPECT_EQ(run.stderrText, "") << svg.name;
     }
 }
 
