@@ -310,10 +310,11 @@ private:
         }
         at_ = i;
         if (auto declared = defaults_.find(name); declared != defaults_.end())
-            for (const auto& [key, value] : declared->second) {
+            for (const auto& declaredDefault : declared->second) {
+                const std::string& key = declaredDefault.first;
                 const bool written = std::any_of(attributes.begin(), attributes.end(),
                                                  [&](const auto& attribute) { return localName(attribute.first) == key; });
-                if (!written) attributes.emplace(key, value);
+                if (!written) attributes.emplace(key, declaredDefault.second);
             }
 
         if (name == "feConvolveMatrix")
