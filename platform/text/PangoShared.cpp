@@ -12,19 +12,23 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Made together on first use; cleared only by `releaseTextLibraries`, after which
-// no text is laid out.
+// Made together on first use; made anew by `fontSetChanged`; cleared only by
+// `releaseTextLibraries`, after which no text is laid out.
 struct Shared {
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
 };
 
 Shared madeLibraries;
+// Maps in use before the font set changed, kept untouched; see `fontSetChanged`.
+std::vector<Shared> retiredLibraries;
 std::once_flag madeOnce;
 
 PangoContext* newContext(PangoFontMap* map) {
@@ -57,19 +61,34 @@ PangoFontMap* sharedFontMap() { return libraries().map; }
 
 PangoContext* sharedPangoContext() { return libraries().context; }
 
-void releaseTextLibraries() {
-    if (!madeLibraries.map) return;
-    g_object_unref(madeLibraries.context);
+static void release(Shared& made) {
+    if (!made.map) return;
+    g_object_unref(made.context);
     // Shutting the map down empties its caches even while something still holds it:
     // a layout kept for drawing, or a font that cairo's own caches keep once drawn.
-    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(madeLibraries.map));
-    g_object_unref(madeLibraries.map);
-    madeLibraries = {};
+    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(made.map));
+    g_object_unref(made.map);
+    made = {};
 }
 
+void releaseTextLibraries() {
+    for (Shared& retired : retiredLibraries) release(retired);
+    retiredLibraries.clear();
+    release(madeLibraries);
+}
+
+// Pango answers each new font request on threads of its own, and each lets go of
+// the request when done; when its hold is the last, because the map's caches let
+// the request go first, it looks the request up in the map's table of requests.
+// Emptying the caches (pango_fc_font_map_config_changed) destroys that table under
+// it, and nothing tells when those threads are done. So a map once used is not
+// emptied: it is kept as it is until the libraries are released, and a new map
+// sees the new set.
 void fontSetChanged() {
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(sharedFontMap()));
-    pango_context_changed(sharedPangoContext());
+    libraries();
+    retiredLibraries.push_back(std::exchange(madeLibraries, {}));
+    madeLibraries.map = pango_cairo_font_map_new();
+    madeLibraries.context = newContext(madeLibraries.map);
 }
 
 static PangoStretch stretchOf(int width) {

@@ -10,7 +10,8 @@ namespace platform {
 
 PangoFontMap* sharedFontMap();
 PangoContext* sharedPangoContext();
-// Tells Pango that fontconfig's set of fonts changed.
+// Tells Pango that fontconfig's set of fonts changed: text from now on is laid out
+// with a new font map and context, and the ones before stay as they are.
 void fontSetChanged();
 // A new description that picks exactly this font's face; free it with pango_font_description_free.
 PangoFontDescription* newPangoDescription(const Font& font);

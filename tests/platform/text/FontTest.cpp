@@ -1,9 +1,11 @@
 #include "platform/text/Font.h"
 #include "platform/text/FontRegistry.h"
+#include "platform/text/PangoShared.h"
 #include "platform/text/TextLayout.h"
 #include "tests/platform/text/RenamedFont.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -102,6 +104,26 @@ TEST(FontRegistry, ARegisteredFileIsFoundByItsFamilyName) {
     vesk::test::writeFile(dir / "bogus.ttf", "not a font");
     EXPECT_FALSE(registerFontFile(dir / "bogus.ttf"));
     EXPECT_FALSE(registerFontFile(dir / "absent.ttf"));
+}
+
+// Pango's own threads still match and sort a font just asked for when registered
+// fonts change the font set; emptying the map's caches under them crashed the
+// process now and then (SIGFPE in a hash lookup), and nearly every run of this many
+// changes. A map once used must be left alone.
+TEST(FontRegistry, TheFontSetChangesWhilePangoStillSortsAFontJustAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 4000; ++i) {
+                PangoFontDescription* d = pango_font_description_from_string(i % 2 ? "serif" : "sans");
+                pango_font_description_set_absolute_size(d, (10 + i) * PANGO_SCALE);
+                if (PangoFont* font = pango_font_map_load_font(sharedFontMap(), sharedPangoContext(), d)) g_object_unref(font);
+                pango_font_description_free(d);
+                fontSetChanged();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 namespace platform {
