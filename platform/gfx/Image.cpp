@@ -95,16 +95,16 @@ std::optional<Image> Image::decodePng(const std::string& bytes, std::string* rea
 }
 
 std::optional<Image> Image::decodeSvg(const std::string& bytes, std::string* reason, int largestSide) {
-    SvgLimits limits;
-    limits.maxEmbeddedPixels = std::min(limits.maxEmbeddedPixels, std::int64_t{largestSide} * largestSide);
-    SvgCheck checked = checkSvg(bytes, limits);
-    if (!checked.ok()) {
-        if (reason) *reason = *checked.fault;
+    SvgText text = svgText(bytes);
+    if (!text.ok()) {
+        if (reason) *reason = *text.fault;
         return std::nullopt;
     }
     // Drawn once, apart from this process and within its limits, at a size that
     // stays sharp at every size a picture is drawn at here.
-    SvgRendered rendered = renderSvgApart(checked.document, std::min(svgRasterSide, largestSide), true, largestSide);
+    SvgRenderLimits drawing;
+    drawing.embeddedPixels = std::min(drawing.embeddedPixels, std::int64_t{largestSide} * largestSide);
+    SvgRendered rendered = renderSvgApart(text.document, std::min(svgRasterSide, largestSide), true, largestSide, drawing);
     if (!rendered.raster) {
         if (reason) *reason = rendered.fault;
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "platform/gfx/SvgBounds.h"
 
-#include "platform/core/Base64.h"
-#include "platform/gfx/RasterHeader.h"
+#include "platform/gfx/DataAddress.h"
+#include "platform/gfx/EmbeddedPicture.h"
 
 #include <zlib.h>
 
@@ -9,6 +9,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -37,37 +38,6 @@ std::optional<std::string> inflated(std::string_view bytes, std::size_t cap) {
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The bytes a data: address carries, base64 or percent-encoded.
-std::optional<std::string> dataBytes(std::string_view address) {
-    const auto comma = address.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
-    const std::string_view header = address.substr(0, comma);
-    const std::string_view payload = address.substr(comma + 1);
-    if (header.ends_with(";base64")) {
-        std::string compact;
-        for (char c : payload)
-            if (!isSpace(c)) compact += c;
-        return base64Decode(compact);
-    }
-    std::string bytes;
-    for (std::size_t i = 0; i < payload.size(); ++i) {
-        if (payload[i] == '%' && i + 2 < payload.size() && hexValue(payload[i + 1]) >= 0 && hexValue(payload[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexValue(payload[i + 1]) * 16 + hexValue(payload[i + 2]));
-            i += 2;
-        } else {
-            bytes += payload[i];
-        }
-    }
-    return bytes;
-}
 
 // The numbers of an attribute, in order, whatever separates them; anything else is skipped.
 std::vector<double> numbersIn(std::string_view text) {
@@ -123,25 +93,27 @@ std::string localName(std::string_view name) {
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
+// One document, read once from start to end. The documents it embeds are handed
+// to `pending` to be read in turn, so that no document is held while the ones
+// inside it are read.
 class Scanner {
 public:
-    Scanner(std::string_view text, const SvgLimits& limits) : text_(text), limits_(limits) {}
+    Scanner(std::string_view text, const SvgLimits& limits, std::vector<std::string>& pending)
+        : text_(text), limits_(limits), pending_(pending) {}
 
-    std::optional<std::string> run() {
-        while (!fault_ && at_ < text_.size()) {
+    std::optional<SvgRefusal> run() {
+        while (!refusal_ && at_ < text_.size()) {
             const std::size_t open = text_.find('<', at_);
             if (open == std::string_view::npos) break;
             at_ = open;
             markup();
         }
-        return fault_;
+        return refusal_;
     }
 
 private:
-    using Attributes = std::map<std::string, std::string, std::less<>>;
-
-    void refuse(std::string reason) {
-        if (!fault_) fault_ = std::move(reason);
+    void refuse(SvgRefusal refusal) {
+        if (!refusal_) refusal_ = refusal;
     }
 
     std::size_t skipPast(std::string_view end) {
@@ -209,14 +181,15 @@ private:
     void entity(std::string_view declared) {
         if (declared.find_first_of("&<%") != std::string_view::npos || declared.find("SYSTEM") != std::string_view::npos ||
             declared.find("PUBLIC") != std::string_view::npos)
-            return refuse("declares entities that expand to markup or other files");
+            return refuse(SvgRefusal::entities);
         std::size_t at = 0;
         const std::string name(nextToken(declared, at));
         // Of two declarations of one entity, the first holds.
         entities_.emplace(name, std::string(nextToken(declared, at)));
     }
 
-    // The values an element takes for the attributes it does not write.
+    // The values an element takes for the attributes it does not write; only the
+    // ones read here are kept.
     void attributeDefaults(std::string_view declared) {
         std::size_t at = 0;
         const std::string element = localName(nextToken(declared, at));
@@ -240,8 +213,15 @@ private:
                 at = pastSpaces(declared, at);
             }
             if (at >= declared.size() || (declared[at] != '"' && declared[at] != '\'')) return;
-            defaults_[element].emplace(localName(attribute), resolved(nextToken(declared, at)));
+            const std::string_view value = nextToken(declared, at);
+            const std::string key = localName(attribute);
+            if (isRead(element, key)) defaults_[element].emplace(key, Default{resolved(value)});
         }
+    }
+
+    // The attributes that can hold what no drawing survives.
+    static bool isRead(std::string_view element, std::string_view key) {
+        return key == "href" || (key == "order" && element == "feConvolveMatrix");
     }
 
     // A value as the renderer reads it: its character references and references to
@@ -249,11 +229,19 @@ private:
     // it does for every number and address read here.
     std::string resolved(std::string_view value) const {
         std::string out;
+        out.reserve(value.size());
+        // Where the reference that starts at an ampersand ends, found once for all the
+        // ampersands before it.
+        std::size_t semicolon = 0;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            const std::size_t semicolon = value[i] == '&' ? value.find(';', i) : std::string_view::npos;
-            if (semicolon == std::string_view::npos) {
+            if (value[i] != '&') {
                 out += value[i];
                 continue;
+            }
+            if (semicolon != std::string_view::npos && semicolon <= i) semicolon = value.find(';', i);
+            if (semicolon == std::string_view::npos) {
+                out.append(value.substr(i));
+                break;
             }
             const std::string_view name = value.substr(i + 1, semicolon - i - 1);
             if (name.starts_with('#')) {
@@ -285,7 +273,7 @@ private:
         while (i < text_.size() && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
         const std::string name = localName(text_.substr(nameStart, i - nameStart));
 
-        Attributes attributes;
+        std::vector<std::string> written;
         while (i < text_.size()) {
             i = pastSpaces(text_, i);
             if (i >= text_.size()) break;
@@ -299,76 +287,106 @@ private:
             }
             const std::size_t keyStart = i;
             while (i < text_.size() && text_[i] != '=' && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
-            std::string key(text_.substr(keyStart, i - keyStart));
+            const std::string key = localName(text_.substr(keyStart, i - keyStart));
             i = pastSpaces(text_, i);
             if (i >= text_.size() || text_[i] != '=') continue;
             i = pastSpaces(text_, i + 1);
             if (i >= text_.size() || (text_[i] != '"' && text_[i] != '\'')) continue;
             const std::size_t valueStart = i + 1;
             i = pastQuoted(text_, i);
-            attributes.emplace(std::move(key), resolved(text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart)));
+            if (!isRead(name, key)) continue;
+            written.push_back(key);
+            const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
+            // An address written again stands for what it stood for the first time.
+            if (key == "href" && !addresses_.insert(value).second) continue;
+            attribute(key, resolved(value));
         }
         at_ = i;
+        // A default stands for the same at every element that takes it: read once.
         if (auto declared = defaults_.find(name); declared != defaults_.end())
-            for (const auto& declaredDefault : declared->second) {
-                const std::string& key = declaredDefault.first;
-                const bool written = std::any_of(attributes.begin(), attributes.end(),
-                                                 [&](const auto& attribute) { return localName(attribute.first) == key; });
-                if (!written) attributes.emplace(key, declaredDefault.second);
-            }
-
-        if (name == "feConvolveMatrix")
-            if (auto order = attributes.find("order"); order != attributes.end())
-                for (double side : numbersIn(order->second))
-                    if (!(side <= limits_.maxConvolutionOrder))
-                        return refuse("asks for a convolution order beyond " + std::to_string(limits_.maxConvolutionOrder));
-        for (const auto& [key, value] : attributes) {
-            const bool link = key == "href" || key.ends_with(":href");
-            if (link && value.starts_with("data:")) embedded(value);
-        }
+            for (auto& [key, taken] : declared->second)
+                if (!taken.read && std::find(written.begin(), written.end(), key) == written.end()) {
+                    taken.read = true;
+                    attribute(key, taken.value);
+                }
     }
 
-    // A picture the renderer decodes whole, or a document it draws as its own.
-    void embedded(std::string_view address) {
-        auto bytes = dataBytes(address);
-        if (!bytes) return;
-        if (auto extent = rasterExtent(*bytes)) {
-            if (extent->pixels() > limits_.maxEmbeddedPixels)
-                refuse("embeds pictures of more than " + std::to_string(limits_.maxEmbeddedPixels) + " pixels");
+    void attribute(std::string_view key, const std::string& value) {
+        if (refusal_) return;
+        if (key == "href") return embedded(value);
+        for (double side : numbersIn(value))
+            if (!(side <= limits_.maxConvolutionOrder)) return refuse(SvgRefusal::convolutionOrder);
+    }
+
+    // A picture the renderer decodes whole, or a document it reads as its own.
+    void embedded(const std::string& address) {
+        auto data = dataAddress(address);
+        if (!data) return;
+        if (auto extent = embeddedPictureExtent(data->bytes, data->mediaType)) {
+            if (extent->pixels() > limits_.maxEmbeddedPixels) refuse(SvgRefusal::embeddedPixels);
             return;
         }
-        if (auto fault = checkSvg(*bytes, limits_).fault) refuse(*fault);
+        pending_.push_back(std::move(data->bytes));
     }
 
     std::string_view text_;
     const SvgLimits& limits_;
+    std::vector<std::string>& pending_;
     std::size_t at_ = 0;
     std::map<std::string, std::string, std::less<>> entities_;
-    std::map<std::string, std::map<std::string, std::string>, std::less<>> defaults_;
-    std::optional<std::string> fault_;
+    struct Default {
+        std::string value;
+        bool read = false;
+    };
+    std::map<std::string, std::map<std::string, Default>, std::less<>> defaults_;
+    std::unordered_set<std::string_view> addresses_;
+    std::optional<SvgRefusal> refusal_;
 };
 
 } // namespace
 
-SvgCheck checkSvg(std::string_view bytes, const SvgLimits& limits) {
-    SvgCheck check;
+SvgText svgText(std::string_view bytes, std::size_t maxDocumentBytes) {
+    SvgText text;
     if (bytes.starts_with("\x1f\x8b")) {
-        auto document = inflated(bytes, limits.maxDocumentBytes);
-        if (!document) {
-            check.fault = "does not inflate to a document of at most " + std::to_string(limits.maxDocumentBytes) + " bytes";
-            return check;
-        }
-        check.document = std::move(*document);
+        auto document = inflated(bytes, maxDocumentBytes);
+        if (!document)
+            text.fault = "does not inflate to a document of at most " + std::to_string(maxDocumentBytes) + " bytes";
+        else
+            text.document = std::move(*document);
+    } else if (bytes.size() > maxDocumentBytes) {
+        text.fault = "is larger than " + std::to_string(maxDocumentBytes) + " bytes";
     } else {
-        if (bytes.size() > limits.maxDocumentBytes) {
-            check.fault = "is larger than " + std::to_string(limits.maxDocumentBytes) + " bytes";
-            return check;
-        }
-        check.document = std::string(bytes);
+        text.document = std::string(bytes);
     }
-    check.fault = Scanner(check.document, limits).run();
-    if (check.fault) check.document.clear();
-    return check;
+    return text;
+}
+
+std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits) {
+    switch (refusal) {
+    case SvgRefusal::convolutionOrder: return "asks for a convolution order beyond " + std::to_string(limits.maxConvolutionOrder);
+    case SvgRefusal::embeddedPixels:
+        return "embeds pictures of more than " + std::to_string(limits.maxEmbeddedPixels) + " pixels";
+    case SvgRefusal::entities: return "declares entities that expand to markup or other files";
+    case SvgRefusal::inflating:
+        return "does not inflate to a document of at most " + std::to_string(limits.maxDocumentBytes) + " bytes";
+    }
+    return "";
+}
+
+std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits) {
+    std::vector<std::string> pending;
+    std::optional<SvgRefusal> refusal = Scanner(document, limits, pending).run();
+    while (!refusal && !pending.empty()) {
+        std::string next = std::move(pending.back());
+        pending.pop_back();
+        if (next.starts_with("\x1f\x8b")) {
+            auto document = inflated(next, limits.maxDocumentBytes);
+            if (!document) return SvgRefusal::inflating;
+            next = std::move(*document);
+        }
+        refusal = Scanner(next, limits, pending).run();
+    }
+    return refusal;
 }
 
 } // namespace platform

@@ -8,12 +8,12 @@
 
 namespace platform {
 
-// What an SVG document may ask of its renderer before it is handed over. The time
-// and memory of a drawing are bounded by drawing it apart (platform/gfx/SvgRender.h),
-// so a document is refused here only for what no drawing within those limits
-// survives: a value that makes the renderer fail outright, read as the renderer
-// reads it (through the document type's entities and defaults, and inside the
-// documents it embeds), and a picture larger than the caller takes at all.
+// What an SVG document may ask of its renderer. The time and memory of a drawing
+// are bounded by drawing it apart (platform/gfx/SvgRender.h), so a document is
+// refused only for what no drawing within those limits survives: a value that
+// makes the renderer fail outright, read as the renderer reads it (through the
+// document type's entities and defaults, and inside the documents it embeds), and
+// a picture larger than the caller takes at all.
 struct SvgLimits {
     // A convolution kernel's side: beyond it the renderer ends the process.
     int maxConvolutionOrder = 20;
@@ -24,13 +24,22 @@ struct SvgLimits {
     std::size_t maxDocumentBytes = 64 * 1024 * 1024;
 };
 
-// A document within its limits: the SVG text (inflated when it came compressed),
-// or the reason it is refused.
-struct SvgCheck {
+// A file's bytes as the SVG text they hold (inflated when they came compressed), or
+// why they cannot be: the caller's part, in time and memory linear in the text.
+struct SvgText {
     std::string document;
     std::optional<std::string> fault;
     bool ok() const { return !fault; }
 };
-SvgCheck checkSvg(std::string_view bytes, const SvgLimits& limits = {});
+SvgText svgText(std::string_view bytes, std::size_t maxDocumentBytes = SvgLimits{}.maxDocumentBytes);
+
+enum class SvgRefusal { convolutionOrder, embeddedPixels, entities, inflating };
+// The reason, as the end of a sentence about the document.
+std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits);
+
+// What in `document` no drawing survives, or nothing. Its work grows with what the
+// entities, the defaults and the embedded documents stand for, not only with the
+// text, so it is read where the document is drawn, within the drawing's limits.
+std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits);
 
 } // namespace platform

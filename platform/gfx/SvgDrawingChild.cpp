@@ -3,6 +3,7 @@
 #include "platform/core/LeakCheck.h"
 #include "platform/core/ReadAll.h"
 #include "platform/core/WriteAll.h"
+#include "platform/gfx/SvgBounds.h"
 #include "platform/gfx/SvgDrawingWire.h"
 
 #include <librsvg/rsvg.h>
@@ -64,9 +65,25 @@ void limitChild(const Order& order) {
     std::signal(SIGXCPU, SIG_DFL);
 }
 
+Outcome outcomeOf(SvgRefusal refusal) {
+    switch (refusal) {
+    case SvgRefusal::convolutionOrder: return Outcome::refusedConvolution;
+    case SvgRefusal::embeddedPixels: return Outcome::refusedEmbeddedPixels;
+    case SvgRefusal::entities: return Outcome::refusedEntities;
+    case SvgRefusal::inflating: return Outcome::refusedInflating;
+    }
+    return Outcome::undecodable;
+}
+
 // Draws into a new surface at `*surface`, which the caller destroys.
 Header draw(const std::string& document, const Order& order, cairo_surface_t** surface) {
     Header header;
+    SvgLimits limits;
+    limits.maxEmbeddedPixels = order.embeddedPixels;
+    if (auto refusal = svgRefusal(document, limits)) {
+        header.outcome = outcomeOf(*refusal);
+        return header;
+    }
     GError* error = nullptr;
     // From memory, with no base file: the drawing can reach no other file.
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()), document.size(), &error);
@@ -88,17 +105,19 @@ Header draw(const std::string& document, const Order& order, cairo_surface_t** s
     } else if (width > order.largestSide || height > order.largestSide) {
         header.outcome = Outcome::tooLarge;
     } else {
-        double scale = order.longestSide / std::max(width, height);
-        if (!order.enlarge) scale = std::min(scale, 1.0);
-        header.rasterWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, order.longestSide);
-        header.rasterHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, order.longestSide);
+        const svgwire::RasterSize raster = svgwire::rasterSizeFor(width, height, order);
+        header.rasterWidth = raster.width;
+        header.rasterHeight = raster.height;
         *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, header.rasterWidth, header.rasterHeight);
         cairo_t* cr = cairo_create(*surface);
         RsvgRectangle viewport{0, 0, static_cast<double>(header.rasterWidth), static_cast<double>(header.rasterHeight)};
         const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
         cairo_destroy(cr);
         cairo_surface_flush(*surface);
-        if (drawn && cairo_surface_status(*surface) == CAIRO_STATUS_SUCCESS) header.outcome = Outcome::drawn;
+        if (drawn && cairo_surface_status(*surface) == CAIRO_STATUS_SUCCESS)
+            header.outcome = Outcome::drawn;
+        else
+            header = Header{};
     }
     g_clear_error(&error);
     g_object_unref(handle);

@@ -33,14 +33,27 @@ struct Order {
     int largestSide = 0;
     double seconds = 0;
     std::size_t memoryBytes = 0;
+    // The most pixels any picture the document embeds may have.
+    std::int64_t embeddedPixels = 0;
 };
 std::string orderText(const Order& order);
 // The order in `text`, or nothing when the text is not one orderText made.
 std::optional<Order> orderFrom(const char* text);
 
-enum class Outcome : std::int32_t { drawn, noSize, tooLarge, undecodable };
+// The last four are the document's refusals (platform/gfx/SvgBounds.h), in its order.
+enum class Outcome : std::int32_t {
+    drawn,
+    noSize,
+    tooLarge,
+    undecodable,
+    refusedConvolution,
+    refusedEmbeddedPixels,
+    refusedEntities,
+    refusedInflating,
+};
 
 // What the child sends first, every byte of it set; the pixels follow when it drew.
+// For any outcome but a drawing or a size the document has, every number is 0.
 struct Header {
     double width = 0;
     double height = 0;
@@ -50,6 +63,18 @@ struct Header {
     std::int32_t unused = 0;
 };
 static_assert(sizeof(Header) == 2 * sizeof(double) + 4 * sizeof(std::int32_t), "a header has no padding");
+
+// The pixel size a document of `width` by `height` is drawn at.
+struct RasterSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const RasterSize&) const = default;
+};
+RasterSize rasterSizeFor(double width, double height, const Order& order);
+
+// Whether `header` is exactly what a drawing of `order` sends, and how many bytes of
+// pixels follow it; nothing for any other header.
+std::optional<std::size_t> pixelBytesAfter(const Header& header, const Order& order);
 
 // True once the program's start has passed drawSvgIfStartedToDraw: only then does a
 // fresh copy of it know to draw.

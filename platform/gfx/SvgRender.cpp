@@ -2,6 +2,7 @@
 
 #include "platform/core/LeakCheck.h"
 #include "platform/core/WriteAll.h"
+#include "platform/gfx/SvgBounds.h"
 #include "platform/gfx/SvgDrawingWire.h"
 
 #include <algorithm>
@@ -105,13 +106,78 @@ int above(int fd, int lowest) {
     return moved;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What the drawing sent, read until it closes its end, up to one byte past the
+// most a drawing sends, so that more is seen as more.
+struct Answer {
+    std::string bytes;
+    bool late = false;
+};
+
+Answer readAnswer(int fd, const svgwire::Order& order, Clock::time_point deadline, const std::function<bool()>& stop) {
+    Answer answer;
+    const std::size_t most = sizeof(Header) + static_cast<std::size_t>(order.longestSide) * order.longestSide * 4;
+    char buffer[64 * 1024];
+    for (;;) {
+        if (Clock::now() >= deadline || (stop && stop())) {
+            answer.late = true;
+            return answer;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 20);
+        if (polled < 0 && errno != EINTR) return answer;
+        if (polled <= 0) continue;
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, most + 1 - answer.bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return answer;
+        answer.bytes.append(buffer, static_cast<std::size_t>(got));
+        if (answer.bytes.size() > most) return answer;
+    }
+}
+
+// The child's wait status, once it has ended; at the deadline (or the caller's
+// stop) it is ended first, and `late` set.
+int waitFor(pid_t child, Clock::time_point deadline, const std::function<bool()>& stop, bool& late) {
+    int status = 0;
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) return status;
+        if (ended < 0 && errno != EINTR) return -1;
+        if (late || Clock::now() >= deadline || (stop && stop())) break;
+        ::poll(nullptr, 0, pause);
+    }
+    late = true;
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+std::string reasonFor(Outcome outcome, const svgwire::Order& order) {
+    SvgLimits limits;
+    limits.maxEmbeddedPixels = order.embeddedPixels;
+    switch (outcome) {
+    case Outcome::noSize: return "has no size";
+    case Outcome::tooLarge: return "is larger than " + std::to_string(order.largestSide) + " pixels a side";
+    case Outcome::refusedConvolution: return reasonFor(SvgRefusal::convolutionOrder, limits);
+    case Outcome::refusedEmbeddedPixels: return reasonFor(SvgRefusal::embeddedPixels, limits);
+    case Outcome::refusedEntities: return reasonFor(SvgRefusal::entities, limits);
+    case Outcome::refusedInflating: return reasonFor(SvgRefusal::inflating, limits);
+    case Outcome::drawn:
+    case Outcome::undecodable: break;
+    }
+    return "does not decode as SVG";
+}
+
 } // namespace
 
 SvgRendered renderSvgApart(const std::string& document, int longestSide, bool enlarge, int largestSide,
                            const SvgRenderLimits& limits) {
     SvgRendered result;
-    const std::optional<svgwire::Order> order =
-        svgwire::orderFrom(svgwire::orderText({longestSide, enlarge, largestSide, limits.seconds, limits.memoryBytes}).c_str());
+    const std::optional<svgwire::Order> order = svgwire::orderFrom(
+        svgwire::orderText({longestSide, enlarge, largestSide, limits.seconds, limits.memoryBytes, limits.embeddedPixels})
+            .c_str());
     if (!svgwire::programStartsDrawings() || !order) {
         // A copy of a program that does not know it was started to draw would run as
         // the program itself.
@@ -141,71 +207,42 @@ SvgRendered renderSvgApart(const std::string& document, int longestSide, bool en
         return result;
     }
 
-    // Whatever the child sends, up to the header's promise, until it ends or its time is up.
-    std::string received;
-    std::size_t expected = sizeof(Header);
-    bool late = false;
     // The processor time is the bound; real time only ends a drawing that stopped
     // using it, and a busy machine gives a drawing less than a whole core.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds * 5 + 5);
-    char buffer[64 * 1024];
-    for (;;) {
-        if (std::chrono::steady_clock::now() >= deadline || (limits.stop && limits.stop())) {
-            late = true;
-            break;
-        }
-        pollfd ready{fds[0], POLLIN, 0};
-        const int polled = ::poll(&ready, 1, 20);
-        if (polled < 0 && errno != EINTR) break;
-        if (polled <= 0) continue;
-        const ssize_t got = ::read(fds[0], buffer, std::min(sizeof buffer, expected - received.size()));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        received.append(buffer, static_cast<std::size_t>(got));
-        if (received.size() == sizeof(Header)) {
-            Header header;
-            std::memcpy(&header, received.data(), sizeof header);
-            const bool sane = header.rasterWidth >= 0 && header.rasterHeight >= 0 && header.rasterWidth <= longestSide &&
-                              header.rasterHeight <= longestSide;
-            if (header.outcome == Outcome::drawn && sane)
-                expected += static_cast<std::size_t>(header.rasterWidth) * static_cast<std::size_t>(header.rasterHeight) * 4;
-        }
-        if (received.size() == expected) break;
-    }
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds * 5 + 5));
+    Answer answer = readAnswer(fds[0], *order, deadline, limits.stop);
     ::close(fds[0]);
-    if (late) ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    bool late = answer.late;
+    const int status = waitFor(child, deadline, limits.stop, late);
 
     const bool outOfTime = late || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
     if (outOfTime) {
         result.fault = "takes more than " + seconds + " seconds to draw";
         return result;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || received.size() < sizeof(Header)) {
+    // A drawing that ended otherwise than it ends, or sent other than a drawing sends.
+    Header header;
+    std::optional<std::size_t> pixelBytes;
+    if (answer.bytes.size() >= sizeof header) {
+        std::memcpy(&header, answer.bytes.data(), sizeof header);
+        pixelBytes = svgwire::pixelBytesAfter(header, *order);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !pixelBytes || answer.bytes.size() != sizeof header + *pixelBytes) {
         result.fault = "fails to draw";
         return result;
     }
-    Header header;
-    std::memcpy(&header, received.data(), sizeof header);
-    if (header.outcome == Outcome::noSize) {
-        result.fault = "has no size";
-    } else if (header.outcome == Outcome::tooLarge) {
-        result.fault = "is larger than " + std::to_string(largestSide) + " pixels a side";
-    } else if (header.outcome == Outcome::undecodable ||
-               received.size() != sizeof(Header) + static_cast<std::size_t>(std::max(0, header.rasterWidth)) *
-                                                       static_cast<std::size_t>(std::max(0, header.rasterHeight)) * 4) {
-        result.fault = "does not decode as SVG";
-    } else {
-        SvgRaster raster;
-        raster.intrinsic = {header.width, header.height};
-        raster.width = header.rasterWidth;
-        raster.height = header.rasterHeight;
-        raster.pixels.resize(static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height));
-        std::memcpy(raster.pixels.data(), received.data() + sizeof(Header), raster.pixels.size() * 4);
-        result.raster = std::move(raster);
+    if (header.outcome != Outcome::drawn) {
+        result.fault = reasonFor(header.outcome, *order);
+        return result;
     }
+    SvgRaster raster;
+    raster.intrinsic = {header.width, header.height};
+    raster.width = header.rasterWidth;
+    raster.height = header.rasterHeight;
+    raster.pixels.resize(*pixelBytes / 4);
+    std::memcpy(raster.pixels.data(), answer.bytes.data() + sizeof header, *pixelBytes);
+    result.raster = std::move(raster);
     return result;
 }
 

@@ -25,6 +25,8 @@ struct SvgRenderLimits {
     // Memory the drawing may write to beyond what the fresh copy holds at its start
     // (its data, not the address space it only reserves).
     std::size_t memoryBytes = std::size_t{512} * 1024 * 1024;
+    // The most pixels of any picture the document embeds (platform/gfx/SvgBounds.h).
+    std::int64_t embeddedPixels = std::int64_t{8192} * 8192;
     // Asked while waiting: true ends the drawing at once (the caller's own budget).
     std::function<bool()> stop;
 };
@@ -44,10 +46,12 @@ struct SvgRendered {
     std::string fault;
 };
 
-// Draws an SVG document (already within platform/gfx/SvgBounds.h) scaled so its
+// Draws an SVG document's text (platform/gfx/SvgBounds.h: svgText) scaled so its
 // longer side is `longestSide` pixels; with `enlarge` false a smaller document
-// keeps its own size. A document with no size, or with a side larger than
-// `largestSide`, is not drawn.
+// keeps its own size. A document with no size, with a side larger than
+// `largestSide`, or beyond the bounds of platform/gfx/SvgBounds.h (read by the
+// drawing, within its limits) is not drawn. Nothing the drawing sends is used
+// before all of it is found to be what a drawing sends.
 SvgRendered renderSvgApart(const std::string& document, int longestSide, bool enlarge, int largestSide,
                            const SvgRenderLimits& limits = {});
 

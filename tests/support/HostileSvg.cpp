@@ -51,11 +51,59 @@ std::string HostileSvg::manyTexts(int count) {
     return svg + "</svg>";
 }
 
-std::string HostileSvg::embeddedPng(std::uint32_t width, std::uint32_t height) {
+std::string HostileSvg::pngClaiming(std::uint32_t width, std::uint32_t height) {
     std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
-    const std::string png = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", "");
-    return head + "<image width=\"64\" height=\"64\" xlink:href=\"data:image/png;base64," + platform::base64Encode(png) +
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", "");
+}
+
+std::string HostileSvg::embedding(const std::string& picture, const std::string& addressStart) {
+    return head + "<image width=\"64\" height=\"64\" xlink:href=\"" + addressStart + platform::base64Encode(picture) +
            "\"/></svg>";
+}
+
+std::string HostileSvg::embeddedPng(std::uint32_t width, std::uint32_t height) {
+    return embedding(pngClaiming(width, height), "data:image/png;base64,");
+}
+
+std::string HostileSvg::defaultedImages(int levels, int count) {
+    std::string document = plain();
+    for (int level = 0; level < levels; ++level) {
+        std::string next = "<!DOCTYPE svg [<!ATTLIST image href CDATA \"data:image/svg+xml;base64," +
+                           platform::base64Encode(document) + "\">]>" + head;
+        for (int i = 0; i < count; ++i) next += "<image width=\"64\" height=\"64\"/>";
+        document = next + "</svg>";
+    }
+    return document;
+}
+
+std::string HostileSvg::nestedAddresses(int levels) {
+    std::string document = plain();
+    for (int level = 0; level < levels; ++level) {
+        // What an attribute in double quotes cannot hold, and the escape itself.
+        std::string escaped;
+        for (char c : document) {
+            if (c == '%')
+                escaped += "%25";
+            else if (c == '"')
+                escaped += "%22";
+            else if (c == '<')
+                escaped += "%3C";
+            else if (c == '&')
+                escaped += "%26";
+            else
+                escaped += c;
+        }
+        document = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><image width='64' height='64' href=\"data:"
+                   "image/svg+xml," +
+                   escaped + "\"/></svg>";
+    }
+    return document;
+}
+
+std::string HostileSvg::ampersands(int count) {
+    return head +
+           "<rect width=\"64\" height=\"64\" fill=\"white\"/><text x=\"4\" y=\"40\" font-size=\"20\">Read</text><a href=\"" +
+           std::string(static_cast<std::size_t>(count), '&') + "\"/></svg>";
 }
 
 std::string HostileSvg::entityBomb() {

@@ -17,6 +17,19 @@ struct HostileSvg {
     static std::string manyTexts(int count);
     // A PNG whose header claims `width` by `height` pixels, embedded as a data address.
     static std::string embeddedPng(std::uint32_t width, std::uint32_t height);
+    // The bytes of a PNG whose header claims `width` by `height` pixels (and holds none).
+    static std::string pngClaiming(std::uint32_t width, std::uint32_t height);
+    // A document that draws `picture` from an address that starts with `addressStart`
+    // (such as "data:image/png;base64,"), the picture base64-encoded after it.
+    static std::string embedding(const std::string& picture, const std::string& addressStart);
+    // `levels` documents, each drawing the one below `count` times through one
+    // declared default address: small, and count^levels drawings.
+    static std::string defaultedImages(int levels, int count);
+    // `levels` documents, each embedding the one below as a percent-encoded address,
+    // so that each level adds only a little text.
+    static std::string nestedAddresses(int levels);
+    // A line of text beside an address of `count` ampersands.
+    static std::string ampersands(int count);
     // Entities that double at every level, ten levels deep.
     static std::string entityBomb();
     // The same document gzip-compressed, as an .svgz file holds it.

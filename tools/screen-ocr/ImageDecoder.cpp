@@ -3,6 +3,7 @@
 #include "platform/core/NamedFile.h"
 #include "platform/gfx/SvgBounds.h"
 #include "platform/gfx/SvgRender.h"
+#include "platform/gfx/SvgSniff.h"
 #include "tools/screen-ocr/BoxDownscaler.h"
 #include "tools/screen-ocr/HeifDecoder.h"
 #include "tools/screen-ocr/JpegDecoder.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,24 +43,13 @@ enum class Format { png, jpeg, webp, heif, bmp, svg, other };
 // text to find an SVG's root element after a prologue.
 constexpr std::size_t headBytes = 4096;
 
-// A text in markup, a compressed one (only SVG comes that way to the loaders), or
-// one the SVG loader would claim: it looks for its root element anywhere in the
-// head of the data.
-bool startsLikeSvg(std::string_view head) {
-    if (head.starts_with("\x1f\x8b")) return true;
-    if (head.find("<svg") != std::string_view::npos || head.find("<!DOCTYPE svg") != std::string_view::npos) return true;
-    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-    while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front()))) head.remove_prefix(1);
-    return head.starts_with("<");
-}
-
 Format formatOf(std::string_view head) {
     if (head.starts_with("\x89PNG\r\n\x1a\n")) return Format::png;
     if (head.size() >= 3 && head.starts_with("\xFF\xD8\xFF")) return Format::jpeg;
     if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "WEBP") return Format::webp;
     if (isHeif(head)) return Format::heif;
     if (head.starts_with("BM")) return Format::bmp;
-    if (startsLikeSvg(head)) return Format::svg;
+    if (platform::startsLikeSvg(head)) return Format::svg;
     return Format::other;
 }
 
@@ -215,17 +204,16 @@ DecodedImage overWhite(const platform::SvgRaster& raster) {
 std::optional<DecodedImage> decodeSvg(std::FILE* file, std::size_t size, int maxEdge, const OutOfTime& outOfTime) {
     auto bytes = wholeFile(file, size);
     if (!bytes) return std::nullopt;
-    platform::SvgLimits limits;
-    limits.maxEmbeddedPixels = MAX_DECODE_PIXELS;
-    platform::SvgCheck checked = platform::checkSvg(*bytes, limits);
-    if (!checked.ok()) return std::nullopt;
+    platform::SvgText text = platform::svgText(*bytes);
+    if (!text.ok()) return std::nullopt;
     platform::SvgRenderLimits drawing;
     drawing.seconds = MAX_SVG_DRAW_SECONDS;
     drawing.memoryBytes = MAX_SVG_DRAW_BYTES;
+    drawing.embeddedPixels = MAX_DECODE_PIXELS;
     drawing.stop = outOfTime;
     // Drawn at the bounded size, whatever size the document claims; the claim is held to the pixel bound all the same.
     platform::SvgRendered rendered =
-        platform::renderSvgApart(checked.document, maxEdge, false, std::numeric_limits<int>::max(), drawing);
+        platform::renderSvgApart(text.document, maxEdge, false, std::numeric_limits<int>::max(), drawing);
     if (!rendered.raster) return std::nullopt;
     const platform::Size claimed = rendered.raster->intrinsic;
     if (claimed.width * claimed.height > static_cast<double>(MAX_DECODE_PIXELS)) return std::nullopt;

@@ -3,7 +3,6 @@
 #include "platform/core/Base64.h"
 #include "platform/core/LeakCheck.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/RasterHeader.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/OrdinarySvg.h"
 #include "tests/support/TempDir.h"
@@ -18,11 +17,7 @@ namespace {
 using vesk::test::HostileSvg;
 
 // The document of a picture embedded in another, as a data address.
-std::string embedding(const std::string& document) {
-    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="64">)"
-           R"(<image width="64" height="64" xlink:href="data:image/svg+xml;base64,)" +
-           base64Encode(document) + R"("/></svg>)";
-}
+std::string embedding(const std::string& document) { return HostileSvg::embedding(document, "data:image/svg+xml;base64,"); }
 
 // A rect filtered by a convolution of 22 by 22 ones, under a document type of
 // `declarations`, with `attributes` on the convolution.
@@ -33,6 +28,15 @@ std::string declaredConvolution(const std::string& declarations, const std::stri
            R"(]><svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><filter id="f"><feConvolveMatrix )" + attributes +
            R"( kernelMatrix=")" + kernel +
            R"svg("/></filter><rect width="64" height="64" fill="red" filter="url(#f)"/></svg>)svg";
+}
+
+// Why the bytes of an SVG file are refused, as the drawing reads them; nothing when they are not.
+std::optional<std::string> refusalOf(const std::string& bytes, const SvgLimits& limits = {}) {
+    SvgText text = svgText(bytes, limits.maxDocumentBytes);
+    if (!text.ok()) return text.fault;
+    auto refusal = svgRefusal(text.document, limits);
+    if (!refusal) return std::nullopt;
+    return reasonFor(*refusal, limits);
 }
 
 TEST(SvgBounds, OnlyWhatNoDrawingSurvivesIsRefusedNamingIt) {
@@ -84,32 +88,92 @@ TEST(SvgBounds, OnlyWhatNoDrawingSurvivesIsRefusedNamingIt) {
         {"dashBomb", HostileSvg::dashedLine(2e6, 0.01), std::nullopt},
         {"megabytesOfText", HostileSvg::longText(4000000), std::nullopt},
     };
-    for (const auto& c : cases) {
-        SvgCheck check = checkSvg(c.document);
-        EXPECT_EQ(check.fault, c.fault) << c.name;
-        if (!c.fault) {
-            EXPECT_FALSE(check.document.empty()) << c.name;
-        }
+    for (const auto& c : cases) EXPECT_EQ(refusalOf(c.document), c.fault) << c.name;
+}
+
+TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
+    // However its address is spelled, and whatever kind of picture it is: the
+    // renderer's readers take all of these.
+    const std::string huge = HostileSvg::pngClaiming(9000, 9000), small = HostileSvg::pngClaiming(100, 100);
+    // A portable any-map tells its kind by its bytes; a Targa has nothing to tell it by
+    // but its type. Both claim 9000 by 9000.
+    const std::string pnm = "P6\n9000 9000\n255\n";
+    const std::string targa = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x28\x23\x28\x23\x18\x20", 18);
+    struct Case {
+        const char* name;
+        std::string picture;
+        std::string addressStart;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"asWritten", huge, "data:image/png;base64,", true},
+        {"upperCase", huge, "DATA:image/png;BASE64,", true},
+        {"spaceBeforeBase64", huge, "data:image/png; base64,", true},
+        {"leadingSpace", huge, " data:image/png;base64,", true},
+        {"lineEndsInTheScheme", huge, "da\nta:image/png;base64,", true},
+        {"upperCaseType", huge, "data:IMAGE/PNG;base64,", true},
+        {"noType", huge, "data:;base64,", true},
+        {"otherTypeTheBytesTell", huge, "data:text/plain;base64,", true},
+        {"anyMap", pnm, "data:image/x-portable-anymap;base64,", true},
+        {"anyMapByItsBytes", pnm, "data:;base64,", true},
+        {"targa", targa, "data:image/x-tga;base64,", true},
+        {"smallPicture", small, "DATA:image/png;BASE64,", false},
+        {"notBase64", huge, "data:image/png;base65,", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusalOf(HostileSvg::embedding(c.picture, c.addressStart)),
+                  c.refused ? std::optional<std::string>("embeds pictures of more than 67108864 pixels") : std::nullopt)
+            << c.name;
+    // A percent-encoded document is read as one, however its address is spelled.
+    std::string encoded;
+    for (char c : HostileSvg::convolution(22)) {
+        static const char hex[] = "0123456789ABCDEF";
+        encoded += std::string("%") + hex[static_cast<unsigned char>(c) >> 4] + hex[c & 15];
     }
+    const std::string percentEmbedded =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><image width="64" height="64" href="  Data:image/svg+xml,)" +
+        encoded + R"("/></svg>)";
+    EXPECT_EQ(refusalOf(percentEmbedded), "asks for a convolution order beyond 20");
+}
+
+TEST(SvgBounds, WhatDefaultsAndAddressesStandForIsReadOnce) {
+    // A default that every element takes, at every level: read once a level, however
+    // many take it (50 to the power of the levels, read each time, would be years).
+    SvgLimits limits;
+    EXPECT_EQ(svgRefusal(HostileSvg::defaultedImages(8, 50), limits), std::nullopt);
+    // With a refused picture at the bottom, the refusal is found all the same.
+    std::string nested = HostileSvg::embeddedPng(9000, 9000);
+    for (int level = 0; level < 8; ++level) {
+        std::string next = "<!DOCTYPE svg [<!ATTLIST image href CDATA \"data:image/svg+xml;base64," + base64Encode(nested) +
+                           "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">";
+        for (int i = 0; i < 50; ++i) next += "<image/>";
+        nested = next + "</svg>";
+    }
+    EXPECT_EQ(refusalOf(nested), "embeds pictures of more than 67108864 pixels");
+    // Ampersands without an end are read once each.
+    EXPECT_EQ(svgRefusal(HostileSvg::ampersands(16 << 20), limits), std::nullopt);
 }
 
 TEST(SvgBounds, OrdinaryDocumentsAreHandedOverWhole) {
     for (const auto& svg : vesk::test::ordinarySvgs()) {
-        SvgCheck check = checkSvg(svg.document);
-        EXPECT_EQ(check.fault, std::nullopt) << svg.name;
-        EXPECT_EQ(check.document, svg.document) << svg.name;
+        SvgText text = svgText(svg.document);
+        EXPECT_EQ(text.fault, std::nullopt) << svg.name;
+        EXPECT_EQ(text.document, svg.document) << svg.name;
+        EXPECT_EQ(svgRefusal(text.document, {}), std::nullopt) << svg.name;
     }
 }
 
 TEST(SvgBounds, ACompressedDocumentIsInflatedWithinItsCap) {
-    SvgCheck check = checkSvg(HostileSvg::compressed(HostileSvg::plain()));
-    ASSERT_TRUE(check.ok()) << *check.fault;
-    EXPECT_EQ(check.document, HostileSvg::plain());
-    SvgLimits small;
-    small.maxDocumentBytes = 100;
-    EXPECT_EQ(checkSvg(HostileSvg::compressed(HostileSvg::plain()), small).fault,
+    SvgText text = svgText(HostileSvg::compressed(HostileSvg::plain()));
+    ASSERT_TRUE(text.ok()) << *text.fault;
+    EXPECT_EQ(text.document, HostileSvg::plain());
+    EXPECT_EQ(svgText(HostileSvg::compressed(HostileSvg::plain()), 100).fault,
               "does not inflate to a document of at most 100 bytes");
-    EXPECT_EQ(checkSvg(HostileSvg::plain(), small).fault, "is larger than 100 bytes");
+    EXPECT_EQ(svgText(HostileSvg::plain(), 100).fault, "is larger than 100 bytes");
+    // So is one that a document embeds.
+    SvgLimits small;
+    small.maxDocumentBytes = 300;
+    EXPECT_EQ(svgRefusal(embedding(HostileSvg::compressed(HostileSvg::manyTexts(100))), small), SvgRefusal::inflating);
 }
 
 TEST(SvgBounds, AnSvgPictureIsReadOnlyWithinTheBounds) {
@@ -143,34 +207,6 @@ TEST(SvgBounds, OrdinaryDocumentsAreDrawnAsPictures) {
         if (!image && leakCheckBuild() && reason == "takes more than 2 seconds to draw") continue;
         ASSERT_TRUE(image) << svg.name << ": " << reason;
         EXPECT_EQ(std::max(image->pixelWidth(), image->pixelHeight()), Image::svgRasterSide) << svg.name;
-    }
-}
-
-TEST(RasterHeader, EachFormatGivesTheSizeItsHeaderClaims) {
-    using namespace std::string_literals;
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::optional<std::pair<std::int64_t, std::int64_t>> size;
-    };
-    const Case cases[] = {
-        {"png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\0\x07\x08\x02\0\0\0"s, std::pair{20000, 7}},
-        {"jpeg", "\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC2\0\x11\x08\x20\0\x10\0\x03"s, std::pair{4096, 8192}},
-        {"gif", "GIF89a\x30\x75\x01\0\0\0"s, std::pair{30000, 1}},
-        {"webpLossless", "RIFF\0\0\0\0WEBPVP8L\0\0\0\0\x2f\x63\x00\x00\x00\0\0\0\0\0"s, std::pair{100, 1}},
-        {"webpExtended", "RIFF\0\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\x1f\x4e\0\x09\0\0"s, std::pair{20000, 10}},
-        {"bmpTopDown", "BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x10\0\0\0\xf0\xff\xff\xff"s, std::pair{16, 16}},
-        {"jpegWithoutFrame", "\xFF\xD8\xFF\xDA\0\x02"s, std::nullopt},
-        {"cutPng", "\x89PNG\r\n\x1a\n\0\0"s, std::nullopt},
-        {"other", "II*\0"s, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        auto extent = rasterExtent(c.bytes);
-        ASSERT_EQ(extent.has_value(), c.size.has_value()) << c.name;
-        if (extent) {
-            EXPECT_EQ(extent->width, c.size->first) << c.name;
-            EXPECT_EQ(extent->height, c.size->second) << c.name;
-        }
     }
 }
 

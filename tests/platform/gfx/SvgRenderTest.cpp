@@ -5,11 +5,14 @@
 #include "platform/gfx/SvgDrawingWire.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileSvg.h"
+#include "tests/support/StandInDrawing.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -50,8 +53,8 @@ TEST(SvgRender, WhatTheDocumentCannotGiveIsAFaultNotADrawing) {
 }
 
 TEST(SvgRender, ADrawingThatCrashesTheRendererEndsOnlyItsOwnProcess) {
-    // Unbounded, this kernel makes the renderer abort the process that draws it.
-    SvgRendered crashed = renderSvgApart(HostileSvg::convolution(22), 64, true, 4096);
+    // Followed link by link, these patterns overflow the renderer's stack.
+    SvgRendered crashed = renderSvgApart(HostileSvg::chainedPatterns(1000), 64, true, 4096);
     EXPECT_FALSE(crashed.raster);
     EXPECT_EQ(crashed.fault, "fails to draw");
     EXPECT_TRUE(renderSvgApart(HostileSvg::plain(), 64, true, 4096).raster) << "the caller draws on";
@@ -167,6 +170,74 @@ TEST(SvgRender, ADrawingStartedByAnotherThanTheParentItIsToldOfDrawsNothing) {
     const auto [orphaned, orphanedStatus] = startedToDraw(1);
     EXPECT_EQ(orphaned, "");
     EXPECT_EQ(orphanedStatus, 1);
+}
+
+// A header as a drawing sends it, followed by `pixels` bytes.
+std::string answerOf(svgwire::Header header, std::size_t pixels) {
+    std::string bytes(sizeof header, '\0');
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return bytes + std::string(pixels, '\x7f');
+}
+
+// What a drawing of a 64 by 64 document at 64 pixels is told, answered by a stand-in.
+SvgRendered answeredBy(const std::string& answer, vesk::test::AfterAnswer after, const SvgRenderLimits& limits = {}) {
+    vesk::test::setStandInAnswer(answer, after);
+    SvgRendered rendered = renderSvgApart(HostileSvg::plain(), 64, true, 4096, limits);
+    vesk::test::clearStandInAnswer();
+    return rendered;
+}
+
+TEST(SvgRender, OnlyWhatADrawingSendsIsTaken) {
+    using svgwire::Header;
+    using svgwire::Outcome;
+    using vesk::test::AfterAnswer;
+    const Header drawn{64, 64, 64, 64, Outcome::drawn, 0};
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string fault; // empty: drawn
+    };
+    const Case cases[] = {
+        {"asSent", answerOf(drawn, 64 * 64 * 4), ""},
+        {"refusedAsSent", answerOf({0, 0, 0, 0, Outcome::refusedConvolution, 0}, 0), "asks for a convolution order beyond 20"},
+        {"tooLargeAsSent", answerOf({5000, 10, 0, 0, Outcome::tooLarge, 0}, 0), "is larger than 4096 pixels a side"},
+        // Sizes whose product wraps past the bytes sent.
+        {"negativeSizes", answerOf({64, 64, -1, -1048576, Outcome::drawn, 0}, 0), "fails to draw"},
+        {"sizesNotOfTheDocument", answerOf({64, 64, 10, 10, Outcome::drawn, 0}, 400), "fails to draw"},
+        {"sizeNotFinite", answerOf({std::nan(""), 64, 64, 64, Outcome::drawn, 0}, 64 * 64 * 4), "fails to draw"},
+        {"sizeBeyondTheLargest", answerOf({8192, 8192, 64, 64, Outcome::drawn, 0}, 64 * 64 * 4), "fails to draw"},
+        {"unknownOutcome", answerOf({0, 0, 0, 0, static_cast<Outcome>(99), 0}, 0), "fails to draw"},
+        {"refusalWithPixels", answerOf({0, 0, 4, 4, Outcome::undecodable, 0}, 64), "fails to draw"},
+        {"tooLargeThatFits", answerOf({64, 64, 0, 0, Outcome::tooLarge, 0}, 0), "fails to draw"},
+        {"unusedSet", answerOf({64, 64, 64, 64, Outcome::drawn, 1}, 64 * 64 * 4), "fails to draw"},
+        {"fewerPixels", answerOf(drawn, 64 * 64 * 4 - 1), "fails to draw"},
+        {"morePixels", answerOf(drawn, 64 * 64 * 4 + 1), "fails to draw"},
+        {"halfAHeader", answerOf(drawn, 0).substr(0, 12), "fails to draw"},
+    };
+    for (const auto& c : cases) {
+        SvgRendered rendered = answeredBy(c.answer, AfterAnswer::end);
+        EXPECT_EQ(rendered.fault, c.fault) << c.name;
+        EXPECT_EQ(rendered.raster.has_value(), c.fault.empty()) << c.name;
+        if (rendered.raster) {
+            EXPECT_EQ(rendered.raster->pixels.size(), 64u * 64u) << c.name;
+            EXPECT_EQ(rendered.raster->pixels.front(), 0x7f7f7f7fu) << c.name;
+        }
+    }
+}
+
+TEST(SvgRender, ADrawingThatDoesNotEndAfterItsAnswerIsEndedAtTheDeadline) {
+    SvgRenderLimits limits;
+    limits.seconds = 0.1;
+    const std::string whole = answerOf({64, 64, 64, 64, svgwire::Outcome::drawn, 0}, 64 * 64 * 4);
+    SvgRendered held = answeredBy(whole, vesk::test::AfterAnswer::holdOn, limits);
+    EXPECT_FALSE(held.raster);
+    EXPECT_EQ(held.fault, "takes more than 1 seconds to draw");
+    // The caller's own budget ends the wait at once.
+    limits.seconds = 1000;
+    int asked = 0;
+    limits.stop = [&] { return ++asked > 3; };
+    SvgRendered stopped = answeredBy(whole, vesk::test::AfterAnswer::holdOn, limits);
+    EXPECT_EQ(stopped.fault, "takes more than 1000 seconds to draw");
 }
 
 TEST(SvgRender, TheDrawingsSanitizerFindingsGoWhereTheCallersGo) {
