@@ -2,6 +2,8 @@
 
 #include "platform/core/Base64.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -25,11 +27,8 @@ std::string_view trimmed(std::string_view text, bool (*drop)(char)) {
 // An address is taken as a whole URL is: controls and spaces around it go, and
 // tabs and line ends anywhere in it.
 std::string normalized(std::string_view address) {
-    address = trimmed(address, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-    std::string out;
-    out.reserve(address.size());
-    for (char c : address)
-        if (c != '\t' && c != '\n' && c != '\r') out += c;
+    std::string out(trimmed(address, [](char c) { return static_cast<unsigned char>(c) <= 0x20; }));
+    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }), out.end());
     return out;
 }
 
@@ -43,12 +42,15 @@ int hexValue(char c) {
 std::string percentDecoded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t sign = std::min(text.find('%', at), text.size());
+        out.append(text.substr(at, sign - at));
+        if (sign + 2 < text.size() && hexValue(text[sign + 1]) >= 0 && hexValue(text[sign + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[sign + 1]) * 16 + hexValue(text[sign + 2]));
+            at = sign + 3;
         } else {
-            out += text[i];
+            if (sign < text.size()) out += '%';
+            at = sign + 1;
         }
     }
     return out;

@@ -11,7 +11,7 @@ namespace {
 
 // The loaders announce the size before they allocate the pixels: it is kept, and
 // the load ends there (a size of zero stops it).
-extern "C" void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+void keepSize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     *static_cast<std::optional<PictureExtent>*>(data) = PictureExtent{width, height};
     gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
@@ -35,7 +35,7 @@ std::optional<PictureExtent> embeddedPictureExtent(std::string_view bytes, const
         mediaType ? gdk_pixbuf_loader_new_with_mime_type(mediaType->c_str(), nullptr) : gdk_pixbuf_loader_new();
     if (!loader) return std::nullopt;
     std::optional<PictureExtent> extent;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &extent);
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(keepSize), &extent);
     constexpr std::size_t chunk = 64 * 1024;
     bool svg = loadsAsSvg(loader);
     for (std::size_t at = 0; !svg && !extent && at < bytes.size(); at += chunk) {

@@ -234,10 +234,10 @@ private:
         // ampersands before it.
         std::size_t semicolon = 0;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (value[i] != '&') {
-                out += value[i];
-                continue;
-            }
+            const std::size_t ampersand = std::min(value.find('&', i), value.size());
+            out.append(value.substr(i, ampersand - i));
+            i = ampersand;
+            if (i == value.size()) break;
             if (semicolon != std::string_view::npos && semicolon <= i) semicolon = value.find(';', i);
             if (semicolon == std::string_view::npos) {
                 out.append(value.substr(i));

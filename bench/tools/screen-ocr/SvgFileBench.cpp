@@ -44,6 +44,11 @@ const HostileFile hostileFiles[] = {
     {"morphology.svg", [] { return HostileSvg::morphology(1600); }},
     {"dashes.svg", [] { return HostileSvg::dashedLine(2e6, 0.01); }},
     {"text.svg", [] { return HostileSvg::longText(4000000); }},
+    {"defaults.svg", [] { return HostileSvg::defaultedImages(6, 50); }},
+    {"ampersands.svg", [] { return HostileSvg::ampersands(4 << 20); }},
+    {"nested-addresses.svg", [] { return HostileSvg::nestedAddresses(1000); }},
+    {"upper-case-picture.svg",
+     [] { return HostileSvg::embedding(HostileSvg::pngClaiming(9000, 9000), "DATA:image/png;BASE64,"); }},
 };
 
 // What the answer line says, shortly.

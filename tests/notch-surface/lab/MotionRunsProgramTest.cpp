@@ -235,6 +235,12 @@ TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
         {"text", HostileSvg::longText(4000000), {late, undecodable, crashed}},
         {"texts", HostileSvg::manyTexts(100000), {}},
         {"blurs", HostileSvg::blurredRects(5000, 300), {}},
+        // Each stands for far more than its size; read by the drawing, within its limits.
+        {"defaults", HostileSvg::defaultedImages(6, 50), {}},
+        {"ampersands", HostileSvg::ampersands(4 << 20), {late, undecodable}},
+        {"nestedAddresses", HostileSvg::nestedAddresses(1000), {late, undecodable, crashed}},
+        {"upperCaseAddress", HostileSvg::embedding(HostileSvg::pngClaiming(5000, 5000), "DATA:image/png;BASE64,"),
+         {"embeds pictures of more than 16777216 pixels"}},
     };
     for (const auto& c : cases) {
         PlacedProgram placed(true);

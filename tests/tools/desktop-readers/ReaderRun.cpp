@@ -15,6 +15,7 @@ ReaderAnswer runReader(const std::string& program, const std::vector<std::string
     ReaderAnswer run;
     run.status = child.wait(60).value_or(-1);
     run.stderrText = child.stderrText();
+    run.peakMemoryKb = child.peakMemoryKb().value_or(0);
     run.lineCount = lines.size();
     if (!lines.empty()) {
         run.line = lines.front();

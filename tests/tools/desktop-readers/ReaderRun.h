@@ -16,6 +16,8 @@ struct ReaderAnswer {
     int status = -1;
     std::size_t lineCount = 0;
     std::string stderrText;
+    // The most memory the program and the processes it waited for held at once.
+    long peakMemoryKb = 0;
 };
 
 // The answer line of a failure: {"ok":false,"reason":…}.

@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 #include "tests/tools/screen-ocr/TextPicture.h"
+#include "tools/screen-ocr/ImageDecoder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -313,6 +314,38 @@ TEST_F(ScreenOcrFileMode, HostileSvgsAnswerInOneLine) {
         const bool answered =
             run.answer.value("ok", false) || run.line == failureLine("decode_failed") || run.line == failureLine("timed_out");
         EXPECT_TRUE(answered) << name << ": " << run.line;
+    }
+}
+
+TEST_F(ScreenOcrFileMode, WhatADocumentStandsForIsReadWhereItIsDrawn) {
+    // Each of these costs whoever reads all it stands for far more than its size: a
+    // default that every element takes, at every level; ampersands that end no
+    // reference; a thousand documents, each in the address of the one above. They
+    // are read by the drawing, within its limits, so the one answer comes, and the
+    // program with its drawing holds no more than the drawing may (a bound the
+    // sanitizers' builds do not set).
+    const std::pair<std::string, std::string> cases[] = {
+        {"defaults.svg", HostileSvg::defaultedImages(6, 50)},
+        {"ampersands.svg", HostileSvg::ampersands(4 << 20)},
+        {"nested.svg", HostileSvg::nestedAddresses(1000)},
+    };
+    constexpr long mostKb = static_cast<long>(tools::MAX_SVG_DRAW_BYTES / 1024) + 512 * 1024;
+    for (const auto& [name, document] : cases) {
+        writeFile(dir / name, document);
+        ReaderAnswer run = runScreenOcr({"--file", dir / name});
+        EXPECT_EQ(run.status, 0) << name;
+        const bool answered = (run.answer.is_object() && run.answer.value("ok", false)) ||
+                              run.line == failureLine("decode_failed") || run.line == failureLine("timed_out");
+        EXPECT_TRUE(answered) << name << ": " << run.line;
+        if (!platform::leakCheckBuild()) {
+            EXPECT_LT(run.peakMemoryKb, mostKb) << name;
+        }
+    }
+    // However its address is spelled, a picture past the pixel cap is not drawn.
+    const std::string hugePicture = HostileSvg::pngClaiming(9000, 9000);
+    for (const std::string start : {"data:image/png;base64,", "DATA:image/png;BASE64,", " data:image/png; base64,"}) {
+        writeFile(dir / "picture.svg", HostileSvg::embedding(hugePicture, start));
+        EXPECT_EQ(runScreenOcr({"--file", dir / "picture.svg"}).line, failureLine("decode_failed")) << start;
     }
 }
 
