@@ -25,7 +25,8 @@ std::string hex(const std::string& bytes) {
 
 std::string unhex(const char* text) {
     std::string out;
-    for (std::size_t i = 0; text[i] && text[i + 1]; i += 2) out += static_cast<char>(std::stoi(std::string(text + i, 2), nullptr, 16));
+    for (std::size_t i = 0; text[i] && text[i + 1]; i += 2)
+        out += static_cast<char>(std::stoi(std::string(text + i, 2), nullptr, 16));
     return out;
 }
 

@@ -239,7 +239,8 @@ TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
         {"defaults", HostileSvg::defaultedImages(6, 50), {}},
         {"ampersands", HostileSvg::ampersands(4 << 20), {late, undecodable}},
         {"nestedAddresses", HostileSvg::nestedAddresses(1000), {late, undecodable, crashed}},
-        {"upperCaseAddress", HostileSvg::embedding(HostileSvg::pngClaiming(5000, 5000), "DATA:image/png;BASE64,"),
+        {"upperCaseAddress",
+         HostileSvg::embedding(HostileSvg::pngClaiming(5000, 5000), "DATA:image/png;BASE64,"),
          {"embeds pictures of more than 16777216 pixels"}},
     };
     for (const auto& c : cases) {
