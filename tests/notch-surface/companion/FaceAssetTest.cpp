@@ -1,5 +1,7 @@
 #include "AssetFixture.h"
+#include "FileOpens.h"
 
+#include "notch-surface/companion/AssetImage.h"
 #include "notch-surface/companion/SnapshotAssetPath.h"
 #include "notch-surface/companion/VeskFaceAsset.h"
 #include "notch-surface/companion/VeskFaceView.h"
@@ -13,6 +15,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace notch {
 namespace {
@@ -458,6 +463,76 @@ TEST(FaceAsset, APictureThatCrashesTheRendererIsRefusedAndNothingDraws) {
     platform::GraphicsContext context(bitmap);
     VeskFaceView::paint(context, {0, 0, 40, 40}, &face);
     EXPECT_EQ(bitmap.pixel(20, 20).alpha, 0);
+}
+
+// Runs `read` with no descriptor left to open a file with: the first one free
+// becomes the limit.
+template <typename Read>
+auto withNoDescriptorLeft(Read read) {
+    int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit starved = before;
+    starved.rlim_cur = static_cast<rlim_t>(lowestFree);
+    if (lowestFree < 0 || ::setrlimit(RLIMIT_NOFILE, &starved) != 0) throw std::runtime_error("cannot lower the limit");
+    auto result = read();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    return result;
+}
+
+TEST(FaceAsset, ARefusedPictureIsNotReadAgainUntilItChanges) {
+    LogLines logs;
+    TempDir dir;
+    const std::string refused = "<svg";
+    const std::string picture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
+    writeFile(dir / "corvane.svg", refused);
+    writeFile(dir / "copy.svg", refused);
+    test::FileOpens opens(dir.path());
+    VeskFaceAsset face;
+    EXPECT_FALSE(face.load({dir.path()}));
+    EXPECT_FALSE(face.load({dir.path()}));
+    EXPECT_FALSE(face.fallback);
+    EXPECT_EQ(opens.take()["corvane.svg"], 1) << "the second search keeps the first one's refusal";
+    EXPECT_FALSE(readAssetImage(dir / "copy.svg"));
+    EXPECT_EQ(opens.take()["copy.svg"], 1) << "the same bytes under another path are read";
+
+    writeFile(dir / "corvane.svg", picture);
+    opens.take();
+    EXPECT_FALSE(face.load({dir.path()}));
+    EXPECT_EQ(opens.take()["corvane.svg"], 1);
+    ASSERT_TRUE(face.fallback) << "the file as it is now is taken";
+    EXPECT_EQ(face.fallback->size(), (platform::Size{10, 10}));
+    EXPECT_EQ(logs.lines.size(), 2u) << "one line for each refused file";
+
+    // A failure of this process, not of the file, is no refusal to keep.
+    writeFile(dir / "later.svg", picture);
+    EXPECT_FALSE(withNoDescriptorLeft([&] { return readAssetImage(dir / "later.svg"); }));
+    ASSERT_EQ(logs.lines.size(), 3u);
+    EXPECT_NE(logs.lines[2].find("cannot be read"), std::string::npos) << logs.lines[2];
+    auto later = readAssetImage(dir / "later.svg");
+    ASSERT_TRUE(later) << "read again once it can be";
+    EXPECT_EQ(later->size(), (platform::Size{10, 10}));
+}
+
+TEST(FaceAsset, AMotionFolderPictureRefusedOnceIsNotReadAgain) {
+    LogLines logs;
+    Folder folder;
+    folder.fixture.write(folder.dir.path());
+    // Read by its content, whatever its name says.
+    writeFile(folder.path("vesk-pirouette-pearl.png"), vesk::test::HostileSvg::entityBomb());
+    test::FileOpens opens(folder.dir.path());
+    EXPECT_FALSE(folder.load());
+    EXPECT_FALSE(folder.load());
+    auto counts = opens.take();
+    EXPECT_EQ(counts["vesk-pirouette-pearl.png"], 1);
+    EXPECT_EQ(counts["vesk-body-3d.png"], 2) << "the pictures that loaded are read with the folder";
+    EXPECT_EQ(counts["vesk-motion.json"], 2) << "a folder that failed is read again";
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("vesk-pirouette-pearl.png"), std::string::npos) << logs.lines[0];
+
+    folder.fixture.writePng(folder.path("vesk-pirouette-pearl.png"), 16, 8, platform::Color::white());
+    EXPECT_TRUE(folder.load()) << "a fixed picture loads the folder";
 }
 
 TEST(FaceAsset, AnExpressionLongerThanTheBoundIsDropped) {
