@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <optional>
+#include <pthread.h>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -51,16 +52,31 @@ std::string temporaryName(const std::string& name) {
     return temporary;
 }
 
+// Where the set being written stands, for the termination handler, which may
+// run on any thread: while its names change a temporary may hold a file taken
+// off its name, so the handler leaves the ending to the writer, which ends the
+// process once the set has landed or been undone.
+enum class Phase {
+    open,    // the handler removes the temporaries and ends the process
+    landing, // the names change: the handler leaves the signal for the writer
+    ending,  // the handler is removing the temporaries: no set may start landing
+};
+
 // The temporaries of the set being written, for the termination handler to
 // remove: their folder and names. The slots are made for the whole set before
 // it starts, so none moves while the handler may read it, and a slot counts only
-// once its name is whole. Written only on the main thread, read only by the handler.
+// once its name is whole. Written only on the main thread, read only by the
+// handler; with the set's phase and a signal left for the writer to act on.
 struct PendingTemporaries {
     int folder = -1;
     std::vector<std::array<char, NAME_MAX + 1>> names;
     std::atomic<std::size_t> held{0};
+    std::atomic<Phase> phase{Phase::open};
+    std::atomic<int> deferred{0};
 };
 PendingTemporaries pending;
+// The handler reads and changes them: none may take a lock.
+static_assert(std::atomic<Phase>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 void startPending(int folder, std::size_t count) {
     pending.held = 0;
@@ -77,6 +93,12 @@ void holdPending(std::size_t slot, const std::string& temporary) {
 }
 
 void onTerminate(int signal) {
+    Phase phase = Phase::open;
+    if (!pending.phase.compare_exchange_strong(phase, Phase::ending)) {
+        // While another thread lands a set; or ends the process already.
+        if (phase == Phase::landing) pending.deferred = signal;
+        return;
+    }
     const std::size_t held = pending.held;
     for (std::size_t i = 0; i < held; ++i) (void)::unlinkat(pending.folder, pending.names[i].data(), 0);
     std::signal(signal, SIG_DFL);
@@ -162,6 +184,37 @@ int writeTemporary(int folder, std::size_t slot, const std::string& name, std::s
     return error;
 }
 
+// Holds termination while the names of a set change: this thread blocks it and
+// the handler on any other leaves it here, so that a termination leaves every
+// name of the set from one side, the earlier files or the new ones. Acted on
+// once the set has landed or been undone and its temporaries are gone.
+class HeldTermination {
+public:
+    HeldTermination() {
+        sigset_t termination;
+        sigemptyset(&termination);
+        sigaddset(&termination, SIGTERM);
+        (void)::pthread_sigmask(SIG_BLOCK, &termination, &before_);
+        Phase phase = Phase::open;
+        held_ = pending.phase.compare_exchange_strong(phase, Phase::landing);
+    }
+    ~HeldTermination() {
+        if (held_) pending.phase = Phase::open;
+        (void)::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        if (const int signal = pending.deferred.exchange(0)) std::raise(signal);
+    }
+    HeldTermination(const HeldTermination&) = delete;
+    HeldTermination& operator=(const HeldTermination&) = delete;
+
+    // False when a termination is already removing the temporaries: the
+    // process ends, and no name may change meanwhile.
+    bool held() const { return held_; }
+
+private:
+    sigset_t before_{};
+    bool held_ = false;
+};
+
 void reachedLandingStep() {
     if (auto seam = labLandingSeam()) seam();
 }
@@ -246,13 +299,15 @@ std::optional<LabFileFailure> writeSet(const std::vector<FileToWrite>& files, co
             return failed(i, error);
         }
     }
+    reachedLandingStep();
+    const HeldTermination termination;
+    if (!termination.held()) return failed(0, EINTR);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        reachedLandingStep();
         const bool keep = i + 1 < steps.size();
         const int error = i < files.size() ? putOnName(folder, steps[i], keep) : takeAway(folder, i, steps[i], keep);
         if (error != 0) return failed(i, error);
+        reachedLandingStep();
     }
-    reachedLandingStep();
     for (const Step& step : steps) {
         if (step.landing == Landing::swapped || step.landing == Landing::setAside) {
             (void)platform::removeFileIn(folder, step.temporary);

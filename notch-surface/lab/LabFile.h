@@ -32,18 +32,24 @@ struct LabFileFailure {
 // when the set landed. A name given a new file is never free meanwhile: a
 // process killed between two steps leaves each such name with a whole file,
 // its earlier one or its new one (on a file system that cannot swap two names,
-// a file put over an earlier one stays when a later step fails). A removed
-// name that holds no file, or a folder, is left as it is.
+// a file put over an earlier one stays when a later step fails). A termination
+// signal meanwhile waits until the set has landed, or been undone, and its
+// temporaries are gone: it leaves the set's names all earlier or all new. A
+// removed name that holds no file, or a folder, is left as it is.
 std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& files, const std::vector<std::string>& removed = {});
 
 // A seam for tests, unset in the programs: when set, called before each step
 // of a set that puts a file on its name or takes a name away, and once after
-// the last, before what the steps displaced is removed.
+// the last, before what the steps displaced is removed. Termination waits
+// from the first step on: one raised in the first call ends the process before
+// any name changes.
 using LabLandingSeam = void (*)();
 LabLandingSeam& labLandingSeam();
 
 // From now on a termination signal removes the temporaries of the set being
-// written, if any, before the process ends by it.
+// written, if any, before the process ends by it; on whichever thread it
+// arrives, one that comes while a set's names change ends the process once the
+// set has landed.
 void removeTemporaryOnTermination();
 
 // Removes the temporaries in `folder` that a process of this user left behind

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -456,6 +457,69 @@ TEST(FilmProgram, ARunThatFailsLeavesTheEarlierRunsFilesAsTheyWere) {
             EXPECT_TRUE(std::filesystem::exists(films + "/" + c.blocked + "/kept"));
         }
         std::filesystem::remove_all(out);
+    }
+}
+
+// The files of one film (its stem: the name up to its first dot), or the
+// index: what `contents` holds of them. Temporaries fall under the empty stem.
+std::map<std::string, std::map<std::string, std::string>> byFilm(const std::map<std::string, std::string>& contents) {
+    std::map<std::string, std::map<std::string, std::string>> films;
+    for (const auto& [name, bytes] : contents) films[name.substr(0, name.find('.'))][name] = bytes;
+    return films;
+}
+
+// A run recording a film again over an earlier run's, stopped by SIGTERM before
+// each step of its files' landing in turn, and after the last (the stand-in
+// program sends it at the step asked): each design's sheets and record are all
+// the earlier run's or all the new run's, and so is the index; nothing else
+// stands, no temporary, and no file is lost.
+TEST(FilmProgram, ARunStoppedByATerminationLeavesEachFilmsFilesFromOneRun) {
+    TempDir dir;
+    // The earlier film is long enough for two sheets, the new one has one: its
+    // set takes the earlier second sheet away.
+    writeFile(dir / "earlier.json", R"({"_film":"alpha","at":[{"t":"view","turnId":"a","frame":500}]})");
+    writeFile(dir / "new.json", R"({"_film":"alpha","ms":50,"at":[{"t":"view","turnId":"a","ms":10}]})");
+    const std::string out = dir / "shots";
+    const std::string films = out + "/film";
+    Finished first = runFilms(out, {"--film", dir / "earlier.json", "--film-label", "earlier"});
+    ASSERT_EQ(first.status, 0) << first.errors;
+    const auto earlier = contentsOf(films);
+    ASSERT_TRUE(earlier.contains("alpha-classic.2.png") && earlier.contains("alpha-neo.2.png"));
+
+    std::vector<std::map<std::string, std::string>> stopped;
+    std::optional<std::map<std::string, std::string>> landed;
+    for (int step = 1; !landed && step <= 64; ++step) {
+        std::filesystem::remove_all(films);
+        std::filesystem::create_directory(films);
+        for (const auto& [name, bytes] : earlier) writeFile(films + "/" + name, bytes);
+        ChildProcess child(programPath("notch_lab_landing_stop"),
+                           {std::to_string(step), "--snapshot", out, "--film", dir / "new.json", "--film-label", "new"});
+        child.closeStdin();
+        (void)child.readAllLines(runSeconds);
+        const std::optional<int> status = child.wait(runSeconds);
+        ASSERT_TRUE(status == 0 || status == 128 + SIGTERM) << step << " " << child.stderrText();
+        if (status == 0) {
+            landed = contentsOf(films);
+        } else {
+            stopped.push_back(contentsOf(films));
+        }
+    }
+    // The run ended by itself once asked to stop past its last step.
+    ASSERT_TRUE(landed);
+    ASSERT_FALSE(stopped.empty());
+    const auto earlierFilms = byFilm(earlier), newFilms = byFilm(*landed);
+    ASSERT_EQ(newFilms.size(), 3u);
+    for (const auto& [stem, files] : newFilms) EXPECT_NE(files, earlierFilms.at(stem)) << stem;
+    for (std::size_t i = 0; i < stopped.size(); ++i) {
+        auto stems = byFilm(stopped[i]);
+        for (const auto& [stem, files] : earlierFilms) stems.try_emplace(stem);
+        for (const auto& [stem, files] : stems) {
+            const bool fromEarlier = earlierFilms.contains(stem) && files == earlierFilms.at(stem);
+            const bool fromNew = newFilms.contains(stem) && files == newFilms.at(stem);
+            std::string names;
+            for (const auto& [name, bytes] : files) names += " " + name;
+            EXPECT_TRUE(fromEarlier || fromNew) << "stopped at step " << i + 1 << ": " << stem << ":" << names;
+        }
     }
 }
 

@@ -4,13 +4,17 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
@@ -171,40 +175,100 @@ TEST(LabFile, NamesTakenAwayWithASetGoWithItOrStay) {
 int stepsBeforeKill = 0;
 int killSignal = 0;
 
+// Where the signal is sent: to the writing thread, to the process (which has
+// another thread that takes it while the writer holds it), or to that other
+// thread.
+enum class Sent { toWriter, toProcess, toOtherThread };
+Sent sentTo = Sent::toWriter;
+pthread_t otherThread{};
+std::atomic<bool> otherThreadWoke{false};
+
 void killAtStep() {
-    if (--stepsBeforeKill == 0) std::raise(killSignal);
+    if (--stepsBeforeKill != 0) return;
+    if (sentTo == Sent::toWriter) {
+        std::raise(killSignal);
+        return;
+    }
+    if (sentTo == Sent::toProcess) ::kill(::getpid(), killSignal);
+    if (sentTo == Sent::toOtherThread) ::pthread_kill(otherThread, killSignal);
+    // On with the set only once the other thread's handler has returned, which
+    // it never does when it ends the process itself.
+    while (!otherThreadWoke) ::sched_yield();
+}
+
+// A thread that takes a termination only while it waits for one, so that it
+// knows when the handler has returned there: it is born holding it.
+void startOtherThread() {
+    sigset_t termination, before;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &termination, &before);
+    std::thread other([before] {
+        for (;;) {
+            ::sigsuspend(&before);
+            otherThreadWoke = true;
+        }
+    });
+    otherThread = other.native_handle();
+    other.detach();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+constexpr int filmSetSteps = 4; // three files and one name taken away
+
+// A child that writes a film set over an earlier one, with one more name taken
+// away, and is sent `signal` before the landing step `kill` (the one after the
+// last step for `filmSetSteps` + 1): what the folder holds once it has ended by it.
+std::map<std::string, std::string> stoppedBeforeStep(int signal, Sent sent, int kill) {
+    FilmSet set;
+    pid_t child = ::fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        notch::removeTemporaryOnTermination();
+        startOtherThread();
+        stepsBeforeKill = kill;
+        killSignal = signal;
+        sentTo = sent;
+        notch::labLandingSeam() = killAtStep;
+        (void)notch::writeLabFiles(set.files, {set.dir / "f.3.png"});
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << kill;
+    if (signal == SIGKILL) notch::sweepStaleTemporaries(set.dir.path());
+    return contentsOf(set.dir.path());
+}
+
+// What the film set's folder holds with its first `done` steps landed.
+std::map<std::string, std::string> filmSetAfter(int done) {
+    std::map<std::string, std::string> expected = {{"f.png", done >= 1 ? "new sheet" : "earlier sheet"},
+                                                   {"f.2.png", done >= 2 ? "new second sheet" : "earlier second sheet"},
+                                                   {"f.json", done >= 3 ? "new record" : "earlier record"},
+                                                   {"f.3x.png", "another film's"}};
+    if (done < filmSetSteps) expected["f.3.png"] = "earlier third sheet";
+    return expected;
 }
 
 // Killed before any step of a set, between any two, or after the last: every
 // name holds a whole file, the new one for each step done and the earlier one
-// for the rest, so a new record never stands without its new sheets. A
-// termination takes the temporaries with it; a kill leaves them to the next
-// run's sweep.
+// for the rest, so a new record never stands without its new sheets; a kill
+// leaves the temporaries to the next run's sweep.
 TEST(LabFile, AKillBetweenTheStepsOfASetLeavesEveryNameAWholeFile) {
-    constexpr int steps = 4; // three files and one name taken away
-    for (int signal : {SIGTERM, SIGKILL}) {
-        for (int kill = 1; kill <= steps + 1; ++kill) {
-            FilmSet set;
-            pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                notch::removeTemporaryOnTermination();
-                stepsBeforeKill = kill;
-                killSignal = signal;
-                notch::labLandingSeam() = killAtStep;
-                (void)notch::writeLabFiles(set.files, {set.dir / "f.3.png"});
-                ::_exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << kill;
-            if (signal == SIGKILL) notch::sweepStaleTemporaries(set.dir.path());
-            std::map<std::string, std::string> expected = {{"f.png", kill > 1 ? "new sheet" : "earlier sheet"},
-                                                           {"f.2.png", kill > 2 ? "new second sheet" : "earlier second sheet"},
-                                                           {"f.json", kill > 3 ? "new record" : "earlier record"},
-                                                           {"f.3x.png", "another film's"}};
-            if (kill <= steps) expected["f.3.png"] = "earlier third sheet";
-            EXPECT_EQ(contentsOf(set.dir.path()), expected) << signal << " " << kill;
+    for (int kill = 1; kill <= filmSetSteps + 1; ++kill) {
+        EXPECT_EQ(stoppedBeforeStep(SIGKILL, Sent::toWriter, kill), filmSetAfter(kill - 1)) << kill;
+    }
+}
+
+// A termination, on whichever thread it lands, ends the process before the
+// first step, taking the temporaries and nothing else, or once the set has
+// landed and its temporaries are gone: the names are all earlier or all new,
+// and no file is lost.
+TEST(LabFile, ATerminationBetweenTheStepsOfASetLeavesItsNamesAllEarlierOrAllNew) {
+    for (Sent sent : {Sent::toWriter, Sent::toProcess, Sent::toOtherThread}) {
+        for (int kill = 1; kill <= filmSetSteps + 1; ++kill) {
+            EXPECT_EQ(stoppedBeforeStep(SIGTERM, sent, kill), filmSetAfter(kill == 1 ? 0 : filmSetSteps))
+                << static_cast<int>(sent) << " " << kill;
         }
     }
 }
