@@ -234,21 +234,17 @@ bool AssistantReactionStore::touches(const platform::Json& payload) const {
 }
 
 std::map<std::string, AssistantReactionRow> AssistantReactionStore::rows(const platform::Json& payload,
-                                                                         const platform::Json& history,
+                                                                         const std::vector<const platform::Json*>& history,
                                                                          const std::vector<platform::Json>& queued) {
     std::map<std::string, AssistantReactionRow> out;
     replaceLiveRows(out, payload, queued);
-    if (history.is_array()) {
-        std::size_t i = 0;
-        for (const auto& entry : history) {
-            if (isUserRow(entry)) {
-                AssistantReactionRow row;
-                row.ids = rowIds(entry, true);
-                row.marks = listOrNone(member(entry, "assistantReactions"));
-                out.emplace("hist." + std::to_string(i) + ".user", std::move(row));
-            }
-            ++i;
-        }
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const platform::Json& entry = *history[i];
+        if (!isUserRow(entry)) continue;
+        AssistantReactionRow row;
+        row.ids = rowIds(entry, true);
+        row.marks = listOrNone(member(entry, "assistantReactions"));
+        out.emplace("hist." + std::to_string(i) + ".user", std::move(row));
     }
     return out;
 }

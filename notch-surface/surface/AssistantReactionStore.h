@@ -49,8 +49,11 @@ public:
     // taken reaction, a reset), so that projected payloads kept elsewhere are
     // made again.
     std::function<void()> marksChanged;
-    // The reaction rows of a payload, keyed by the thread's row keys.
-    static std::map<std::string, AssistantReactionRow> rows(const platform::Json& payload, const platform::Json& history,
+    // The reaction rows of a payload, keyed by the thread's row keys: `history`
+    // is the window of history rows the thread is drawn from, numbered as the
+    // thread numbers them.
+    static std::map<std::string, AssistantReactionRow> rows(const platform::Json& payload,
+                                                            const std::vector<const platform::Json*>& history,
                                                             const std::vector<platform::Json>& queued);
     // Replaces the rows of the payload's own lines (the transcript and the queued
     // lines) in `rows`, keeping its history rows: what `rows` gives when the

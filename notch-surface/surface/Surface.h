@@ -316,9 +316,10 @@ public:
         std::map<std::string, AssistantReactionRow> reactionRows;
         // The effective payload generation the rows were read from; 0 for none.
         std::uint64_t reactionRowsRead = 0;
-        // The stamp of the history the rows were read from, when it had one: a
-        // history stamped alike gives the same history rows, which are kept.
-        std::shared_ptr<const LayoutEngine::HistoryStamp::Rows> reactionRowsStamp;
+        // The stamp ids of the history window the rows were read from, when its
+        // history had a stamp: a window stamped alike gives the same history rows,
+        // which are kept.
+        std::shared_ptr<const std::vector<std::uint64_t>> reactionRowsWindow;
     };
 
     // The logo, pulse and companion clocks, and the film turn queue of the offline modes.
@@ -1535,6 +1536,8 @@ private:
         bool contextAppended = false;
     };
     Remembered rememberBeforeTearDown(const platform::Json& payload);
+    // Sets the reaction rows from the payload's history window and its taken lines.
+    void readReactionRows(const platform::Json& payload, const std::vector<platform::Json>& taken);
     void tearDownControls(const std::vector<platform::View*>& keep);
     void copyDrawingState(const platform::Json& payload);
     void buildStateControls(ControlBuilder& builder, const platform::Json& payload, const Remembered& remembered);

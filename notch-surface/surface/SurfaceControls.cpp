@@ -4,6 +4,7 @@
 #include "notch-surface/surface/Surface.h"
 
 #include "notch-surface/layout/CardStates.h"
+#include "notch-surface/layout/HistoryWindow.h"
 #include "notch-surface/view/WhisperChipView.h"
 #include "notch-surface/wire/BubblePresence.h"
 #include "notch-surface/wire/LabKeys.h"
@@ -153,6 +154,28 @@ void Surface::spendNotifCard() {
     }
 }
 
+void Surface::readReactionRows(const platform::Json& payload, const std::vector<platform::Json>& taken) {
+    // The rows are numbered by the window the layout drew the thread from, the
+    // one it already cut from the same stamped history.
+    static const platform::Json none;
+    const auto* found = memberOf(payload, "history");
+    const platform::Json& history = found ? *found : none;
+    const LayoutEngine::HistoryStamp* stamp = effectiveHistoryStamp();
+    if (!stamp->fits(history)) {
+        reactions_.reactionRows = AssistantReactionStore::rows(payload, LayoutEngine::histWindow(history), taken);
+        reactions_.reactionRowsWindow.reset();
+        return;
+    }
+    const LayoutEngine::StampedWindow& window = LayoutEngine::histWindow(history, LayoutEngine::historyDrawCap, *stamp);
+    // Equal stamp ids are rows alike in all the reaction rows read, at the same places.
+    const auto& before = reactions_.reactionRowsWindow;
+    if (before && (before == window.ids || *before == *window.ids))
+        AssistantReactionStore::replaceLiveRows(reactions_.reactionRows, payload, taken);
+    else
+        reactions_.reactionRows = AssistantReactionStore::rows(payload, window.rows, taken);
+    reactions_.reactionRowsWindow = window.ids;
+}
+
 void Surface::rebuildControls() {
     // 1. The rides let go of the last build's rests; faded arrivals get their alpha back first.
     ++rides_.rebuildCount;
@@ -164,22 +187,13 @@ void Surface::rebuildControls() {
     // reaction rows are keyed as the thread keys its user rows.
     const platform::Json& payload = effectivePayload();
     reactions_.reactionBadges.clear();
-    // Rows read from the same payload are the same rows, and a history stamped
-    // as the one read last gives the same history rows: a streamed reply over a
-    // long history reads only its live rows again.
+    // Rows read from the same payload are the same rows, and a history window
+    // stamped as the one read last gives the same history rows: a streamed reply
+    // over a long history reads only its live rows again.
     if (reactions_.reactionRowsRead != effective_.generation) {
-        static const platform::Json none;
-        const auto* history = memberOf(payload, "history");
         const auto* queued = memberOf(payload, "queued");
         const auto taken = queued ? QueuedLine::split(*queued).first : std::vector<platform::Json>{};
-        const LayoutEngine::HistoryStamp* stamp = effectiveHistoryStamp();
-        auto stamped = history && stamp->fits(*history) ? stamp->rows : nullptr;
-        const auto& before = reactions_.reactionRowsStamp;
-        if (stamped && before && (before == stamped || before->ids == stamped->ids))
-            AssistantReactionStore::replaceLiveRows(reactions_.reactionRows, payload, taken);
-        else
-            reactions_.reactionRows = AssistantReactionStore::rows(payload, history ? *history : none, taken);
-        reactions_.reactionRowsStamp = std::move(stamped);
+        readReactionRows(payload, taken);
         reactions_.reactionRowsRead = effective_.generation;
     }
     // 3. Typed text and selections are saved before any view changes.

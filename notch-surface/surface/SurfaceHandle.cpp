@@ -199,7 +199,7 @@ void Surface::handleReactionReset() {
     reactions_.reactionBadges.clear();
     reactions_.reactionRows.clear();
     reactions_.reactionRowsRead = 0;
-    reactions_.reactionRowsStamp.reset();
+    reactions_.reactionRowsWindow.reset();
 }
 
 void Surface::handleReaction(const platform::Json& message) {

@@ -185,7 +185,9 @@ TEST(AssistantReactionStore, RowsAreKeyedAsTheThreadKeysUserRows) {
     Json payload = Json::parse(R"({"transcriptMessageIds": ["t"], "transcriptReactions": [{"x": 1}]})");
     Json history = Json::parse(R"([{"who":"assistant"},{"who":"user","id":"h1"},{"who":"user","messageIds":["a","b"]}])");
     std::vector<Json> queued = {Json::parse(R"({"messageIds":["q"],"assistantReactions":[]})"), Json::parse(R"({"id":"z"})")};
-    auto rows = AssistantReactionStore::rows(payload, history, queued);
+    std::vector<const Json*> window;
+    for (const auto& row : history) window.push_back(&row);
+    auto rows = AssistantReactionStore::rows(payload, window, queued);
     EXPECT_EQ(rows.at("live.user").ids, std::vector<std::string>{"t"});
     EXPECT_EQ(rows.at("live.user").marks.size(), 1u);
     EXPECT_EQ(rows.at("live.taken.0.user").ids, std::vector<std::string>{"q"});

@@ -1,6 +1,7 @@
 // The payload as the user sees it is kept between relayouts; after every kind
 // of change to what it is made from it must show that change, never the last
 // one it was built from.
+#include "notch-surface/layout/HistoryWindow.h"
 #include "notch-surface/wire/QueuedLine.h"
 #include "tests/notch-surface/surface/ControlsTestSupport.h"
 
@@ -139,6 +140,14 @@ TEST_F(EffectivePayload, ReactionRowsShowEveryChangeOfWhatTheyRead) {
              rows.insert(rows.begin(), Json{{"who", "user"}, {"text", "zero"}, {"id", "m0"}});
          })},
         {"a row's id gone", change([](Json& p) { p["history"][4].erase("id"); })},
+        // A row leaving or entering the window moves the rows after it.
+        {"a row's text emptied", change([](Json& p) { p["history"][1]["text"] = ""; })},
+        {"a row without text changed", change([](Json& p) { p["history"][1]["via"] = "desk"; })},
+        {"a row's text back", change([](Json& p) { p["history"][1]["text"] = "two"; })},
+        {"a row without text in front", change([](Json& p) {
+             auto& rows = p["history"];
+             rows.insert(rows.begin(), Json{{"who", "vesk"}});
+         })},
         {"the transcript's ids", change([](Json& p) { p["transcriptMessageIds"] = Json::array({"t1"}); })},
         {"a queued line",
          change([](Json& p) { p["queued"] = Json::parse(R"([{"id":"q1","text":"later","messageIds":["q1"]}])"); })},
@@ -163,7 +172,7 @@ TEST_F(EffectivePayload, ReactionRowsShowEveryChangeOfWhatTheyRead) {
         const Json& shown = surface.effectivePayload();
         const auto taken = QueuedLine::split(shown.value("queued", Json::array())).first;
         EXPECT_EQ(written(surface.reactions().reactionRows),
-                  written(AssistantReactionStore::rows(shown, shown["history"], taken)));
+                  written(AssistantReactionStore::rows(shown, LayoutEngine::histWindow(shown["history"]), taken)));
     }
 }
 
