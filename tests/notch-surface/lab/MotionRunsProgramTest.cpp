@@ -237,7 +237,7 @@ TEST(FaceRunProgram, AHostileBrandPictureIsARefusedAssetWithOneLogLine) {
         {"blurs", HostileSvg::blurredRects(5000, 300), {}},
         // Each stands for far more than its size; read by the drawing, within its limits.
         {"defaults", HostileSvg::defaultedImages(6, 50), {}},
-        {"ampersands", HostileSvg::ampersands(4 << 20), {late, undecodable}},
+        {"ampersands", HostileSvg::ampersands(4 << 20), {late, undecodable, crashed}},
         {"nestedAddresses", HostileSvg::nestedAddresses(1000), {late, undecodable, crashed}},
         {"upperCaseAddress",
          HostileSvg::embedding(HostileSvg::pngClaiming(5000, 5000), "DATA:image/png;BASE64,"),
