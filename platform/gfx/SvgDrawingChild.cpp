@@ -65,23 +65,13 @@ void limitChild(const Order& order) {
     std::signal(SIGXCPU, SIG_DFL);
 }
 
-Outcome outcomeOf(SvgRefusal refusal) {
-    switch (refusal) {
-    case SvgRefusal::convolutionOrder: return Outcome::refusedConvolution;
-    case SvgRefusal::embeddedPixels: return Outcome::refusedEmbeddedPixels;
-    case SvgRefusal::entities: return Outcome::refusedEntities;
-    case SvgRefusal::inflating: return Outcome::refusedInflating;
-    }
-    return Outcome::undecodable;
-}
-
 // Draws into a new surface at `*surface`, which the caller destroys.
 Header draw(const std::string& document, const Order& order, cairo_surface_t** surface) {
     Header header;
     SvgLimits limits;
     limits.maxEmbeddedPixels = order.embeddedPixels;
     if (auto refusal = svgRefusal(document, limits)) {
-        header.outcome = outcomeOf(*refusal);
+        header.outcome = svgwire::outcomeOf(*refusal);
         return header;
     }
     GError* error = nullptr;

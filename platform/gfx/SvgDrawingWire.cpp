@@ -37,6 +37,23 @@ std::optional<Order> orderFrom(const char* text) {
     return order;
 }
 
+Outcome outcomeOf(SvgRefusal refusal) {
+    switch (refusal) {
+    case SvgRefusal::convolutionOrder: return Outcome::refusedConvolution;
+    case SvgRefusal::embeddedPixels: return Outcome::refusedEmbeddedPixels;
+    case SvgRefusal::entities: return Outcome::refusedEntities;
+    case SvgRefusal::inflating: return Outcome::refusedInflating;
+    }
+    return Outcome::undecodable;
+}
+
+std::optional<SvgRefusal> refusalOf(Outcome outcome) {
+    for (SvgRefusal refusal :
+         {SvgRefusal::convolutionOrder, SvgRefusal::embeddedPixels, SvgRefusal::entities, SvgRefusal::inflating})
+        if (outcomeOf(refusal) == outcome) return refusal;
+    return std::nullopt;
+}
+
 RasterSize rasterSizeFor(double width, double height, const Order& order) {
     double scale = order.longestSide / std::max(width, height);
     if (!order.enlarge) scale = std::min(scale, 1.0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gfx/SvgBounds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,6 +53,10 @@ enum class Outcome : std::int32_t {
     refusedEntities,
     refusedInflating,
 };
+
+Outcome outcomeOf(SvgRefusal refusal);
+// The refusal an outcome stands for; nothing for the other outcomes.
+std::optional<SvgRefusal> refusalOf(Outcome outcome);
 
 // What the child sends first, every byte of it set; the pixels follow when it drew.
 // For any outcome but a drawing or a size the document has, every number is 0.

@@ -155,18 +155,13 @@ int waitFor(pid_t child, Clock::time_point deadline, const std::function<bool()>
 }
 
 std::string reasonFor(Outcome outcome, const svgwire::Order& order) {
-    SvgLimits limits;
-    limits.maxEmbeddedPixels = order.embeddedPixels;
-    switch (outcome) {
-    case Outcome::noSize: return "has no size";
-    case Outcome::tooLarge: return "is larger than " + std::to_string(order.largestSide) + " pixels a side";
-    case Outcome::refusedConvolution: return reasonFor(SvgRefusal::convolutionOrder, limits);
-    case Outcome::refusedEmbeddedPixels: return reasonFor(SvgRefusal::embeddedPixels, limits);
-    case Outcome::refusedEntities: return reasonFor(SvgRefusal::entities, limits);
-    case Outcome::refusedInflating: return reasonFor(SvgRefusal::inflating, limits);
-    case Outcome::drawn:
-    case Outcome::undecodable: break;
+    if (auto refusal = svgwire::refusalOf(outcome)) {
+        SvgLimits limits;
+        limits.maxEmbeddedPixels = order.embeddedPixels;
+        return reasonFor(*refusal, limits);
     }
+    if (outcome == Outcome::noSize) return "has no size";
+    if (outcome == Outcome::tooLarge) return "is larger than " + std::to_string(order.largestSide) + " pixels a side";
     return "does not decode as SVG";
 }
 
