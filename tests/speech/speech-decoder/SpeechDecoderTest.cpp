@@ -183,6 +183,8 @@ struct StartupCase {
     int status;
 };
 
+const std::string unknownLanguage = "speech-decoder: --language has to be auto or a language the decoder knows, such as en\n";
+
 TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
     TempDir dir;
     std::string model = readBytes(testData("tiny-whisper.bin"));
@@ -198,6 +200,11 @@ TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
         {{"--model", dir / "words.bin"}, "speech-decoder: failed to load model at " + (dir / "words.bin") + "\n", 3},
         {{"--model", dir / "empty.bin"}, "speech-decoder: failed to load model at " + (dir / "empty.bin") + "\n", 3},
         {{"--model", dir.path()}, "speech-decoder: failed to load model at " + dir.path() + "\n", 3},
+        // The library's log of an unknown language overflows past a thousand bytes.
+        {{"--model", testData("tiny-whisper.bin"), "--language", std::string(1000, 'x')}, unknownLanguage, 2},
+        {{"--model", testData("tiny-whisper.bin"), "--language", "zz"}, unknownLanguage, 2},
+        {{"--model", testData("tiny-whisper.bin"), "--language", "EN"}, unknownLanguage, 2},
+        {{"--model", dir / "missing.bin", "--language", "zz"}, unknownLanguage, 2},
     };
     for (const auto& c : cases) {
         ChildProcess child(decoder(), c.args);
@@ -236,12 +243,17 @@ TEST(SpeechDecoderStartup, NamesTheModelFileInValidUtf8) {
 }
 
 TEST(SpeechDecoderStartup, AcceptsALanguageAndThreads) {
-    ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin"), "--language", "auto", "--threads", "0"});
-    ASSERT_TRUE(child.readLine(60));
-    child.write(segment(1, silence(16000)));
-    auto reply = child.readLine(60);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(platform::parseJsonLine(*reply)->value("t", ""), "text");
+    // A code or a name of the library's list, "auto", or none (English).
+    for (const std::string language : {"auto", "en", "de", "german", "yue", ""}) {
+        ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin"), "--language", language, "--threads", "0"});
+        ASSERT_TRUE(child.readLine(60)) << language << ": " << child.stderrText();
+        child.write(segment(1, silence(16000)));
+        auto reply = child.readLine(60);
+        ASSERT_TRUE(reply) << language;
+        EXPECT_EQ(platform::parseJsonLine(*reply)->value("t", ""), "text") << language;
+        child.closeStdin();
+        EXPECT_EQ(child.wait(60), 0) << language;
+    }
 }
 
 TEST(SpeechDecoderStartup, LoadsNoBackendFromTheWorkingFolderOrTheEnvironment) {
