@@ -191,6 +191,10 @@ TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
     writeFile(dir / "cut.bin", model.substr(0, model.size() / 2));
     writeFile(dir / "words.bin", "not a model\n");
     writeFile(dir / "empty.bin", "");
+    // One f32 tensor whose name the library would log into a line too short for it.
+    const std::int32_t longName[] = {1, 2000, 0, 1};
+    writeFile(dir / "named.bin", model + std::string(reinterpret_cast<const char*>(longName), sizeof longName) +
+                                     std::string(2000, 'q') + std::string(4, '\0'));
     std::vector<StartupCase> cases = {
         {{}, "speech-decoder: --model <path to ggml .bin> is required\n", 2},
         {{"--threads", "2", "--model"}, "speech-decoder: --model <path to ggml .bin> is required\n", 2},
@@ -200,6 +204,7 @@ TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
         {{"--model", dir / "words.bin"}, "speech-decoder: failed to load model at " + (dir / "words.bin") + "\n", 3},
         {{"--model", dir / "empty.bin"}, "speech-decoder: failed to load model at " + (dir / "empty.bin") + "\n", 3},
         {{"--model", dir.path()}, "speech-decoder: failed to load model at " + dir.path() + "\n", 3},
+        {{"--model", dir / "named.bin"}, "speech-decoder: failed to load model at " + (dir / "named.bin") + "\n", 3},
         // The library's log of an unknown language overflows past a thousand bytes.
         {{"--model", testData("tiny-whisper.bin"), "--language", std::string(1000, 'x')}, unknownLanguage, 2},
         {{"--model", testData("tiny-whisper.bin"), "--language", "zz"}, unknownLanguage, 2},
