@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::uint32_t ggmlMagic = 0x67676d6c;
 constexpr std::int32_t sizeLimit = 1 << 24;
+// whisper.cpp logs a tensor name it does not know into a line of 1,024 bytes and
+// fails on a longer one; its own names are below 50 bytes.
+constexpr std::int32_t maxTensorName = 256;
 
 class Reader {
 public:
@@ -73,7 +76,7 @@ bool readVocabulary(Reader& in) {
 bool readTensor(Reader& in) {
     std::int32_t dims = 0, nameLength = 0, type = 0;
     if (!in.int32(dims) || !in.int32(nameLength) || !in.int32(type)) return false;
-    if (!inRange(dims, 1, 4) || !inRange(nameLength, 1, 4096) || !inRange(type, 0, GGML_TYPE_COUNT - 1)) return false;
+    if (!inRange(dims, 1, 4) || !inRange(nameLength, 1, maxTensorName) || !inRange(type, 0, GGML_TYPE_COUNT - 1)) return false;
     std::uint64_t elements = 1;
     for (std::int32_t i = 0; i < dims; ++i) {
         std::int32_t extent = 0;

@@ -28,6 +28,16 @@ void WhisperDecoder::prepareLibrary() {
     ggml_backend_load_all_from_path(folder.c_str());
 }
 
+bool WhisperDecoder::knowsLanguage(std::string_view language) {
+    if (language == "auto") return true;
+    for (int id = 0; id <= whisper_lang_max_id(); ++id) {
+        const char* code = whisper_lang_str(id);
+        const char* name = whisper_lang_str_full(id);
+        if ((code && language == code) || (name && language == name)) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<WhisperDecoder> WhisperDecoder::load(const DecoderSettings& settings) {
     auto model = ModelFile::open(settings.modelPath);
     if (!model || !isCompleteGgmlModel(model->path())) return nullptr;

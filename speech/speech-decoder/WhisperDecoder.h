@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct whisper_context;
 
@@ -18,6 +19,11 @@ public:
     // Silences the library and makes the compute backends of the program's own
     // folder usable. Call once, before loading.
     static void prepareLibrary();
+    // Whether the decoder can be given `language`: "auto", or a language of the
+    // library's own list, by its code ("de") or its name ("german"). The library
+    // takes any other text as an unknown language and fails on a long one while
+    // logging it; the list is read without a word logged.
+    static bool knowsLanguage(std::string_view language);
     // None when the file is not a whole model or whisper.cpp refuses it.
     static std::unique_ptr<WhisperDecoder> load(const DecoderSettings& settings);
     ~WhisperDecoder() override;

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     }
 
     WhisperDecoder::prepareLibrary();
+    if (!WhisperDecoder::knowsLanguage(settings->language)) {
+        std::fprintf(stderr, "speech-decoder: --language has to be auto or a language the decoder knows, such as en\n");
+        return 2;
+    }
     std::int64_t loadStart = steadyMs();
     auto decoder = WhisperDecoder::load(*settings);
     if (!decoder) {

@@ -61,6 +61,10 @@ Statement ChatModes::prepare(std::string_view sql) const {
     return std::move(*statement);
 }
 
+void ChatModes::requireEnd(const Statement& rows) const {
+    if (rows.lastStep() != SQLITE_DONE) throw ChatReaderFailure::unreadableDatabase(db_.errorMessage());
+}
+
 const std::vector<std::string>& ChatModes::participants(std::int64_t chatRowId) {
     auto cached = participantCache_.find(chatRowId);
     if (cached != participantCache_.end()) return cached->second;
@@ -77,6 +81,7 @@ const std::vector<std::string>& ChatModes::participants(std::int64_t chatRowId) 
         while (participantsStatement_->step()) {
             if (auto handle = participantsStatement_->columnText(0)) handles.push_back(std::move(*handle));
         }
+        requireEnd(*participantsStatement_);
         participantsStatement_->reset();
     }
     return participantCache_.emplace(chatRowId, std::move(handles)).first->second;
@@ -127,6 +132,7 @@ void ChatModes::listChats(std::int64_t limitArg, std::int64_t sinceAppleNs) {
         if (!guid || guid->empty()) continue;
         if (emit_(chatLine(rows))) ++count;
     }
+    requireEnd(rows);
     emit_(doneLine(static_cast<std::size_t>(count), count >= limit));
 }
 
@@ -161,6 +167,8 @@ void ChatModes::readChat(const std::string& chatId, std::int64_t limitArg, std::
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     Statement ids = prepare(messageIdsSql);
     Statement columns = prepare(messageByIdSql);
+    // The lines carry the value as the host gave it, as far as a line can hold it.
+    const std::string lineChatId = platform::repairUtf8(chatId);
 
     // Rows arrive newest first; reading stops at the first message beyond the limit.
     // The first page holds just enough rows; rows without text make it come up
@@ -181,10 +189,11 @@ void ChatModes::readChat(const std::string& chatId, std::int64_t limitArg, std::
             columns.reset();
             columns.bind(1, ids.columnInt(0));
             if (!columns.step()) {
-                more = false; // a failed read ends the rows, as it would end one statement's
-                break;
+                // A row id without its row leaves that message out, as the join of one statement would.
+                requireEnd(columns);
+                continue;
             }
-            auto line = messageLine(columns, chatId);
+            auto line = messageLine(columns, lineChatId);
             if (!line) continue;
             if (static_cast<std::int64_t>(newestFirst.size()) >= limit) {
                 hasMore = true;
@@ -192,7 +201,8 @@ void ChatModes::readChat(const std::string& chatId, std::int64_t limitArg, std::
             }
             newestFirst.push_back(std::move(*line));
         }
-        more = more && rows == page;
+        if (!hasMore) requireEnd(ids);
+        more = rows == page;
         offset = offset > most - rows ? most : offset + rows;
         page = page > most / 2 ? most : page * 2;
     }

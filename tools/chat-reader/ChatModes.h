@@ -16,10 +16,11 @@ namespace tools {
 
 // The two answers of the chat reader, read from an open Messages database: the
 // conversations with recent activity, and the latest messages of one of them.
-// Each ends with the "done" line; a statement that does not compile throws
-// ChatReaderFailure. The database is one opened by openDirect or openSnapshot,
-// which reads one state of the file for its life: the pages of row ids that
-// read-chat reads and the rows they name agree, as one statement's would.
+// Each ends with the "done" line; a statement that does not compile, or a step
+// that fails, throws ChatReaderFailure. The database is one opened by openDirect
+// or openSnapshot, which reads one state of the file for its life: the pages of
+// row ids that read-chat reads and the rows they name agree, as one statement's
+// would.
 class ChatModes {
 public:
     ChatModes(const Database& db, const ContactBook& contacts, Emit emit)
@@ -41,6 +42,9 @@ public:
 
 private:
     Statement prepare(std::string_view sql) const;
+    // Rows end only at their end: a step that failed (a damaged file, a value or
+    // a statement past its bound) throws the unreadable database's failure.
+    void requireEnd(const Statement& rows) const;
     platform::Json chatLine(const Statement& row);
     std::optional<platform::Json> messageLine(const Statement& row, const std::string& chatId) const;
 

@@ -1,5 +1,6 @@
 #include "tools/chat-reader/ChatReader.h"
 
+#include "platform/core/Utf8.h"
 #include "tools/chat-reader/ChatDatabase.h"
 #include "tools/chat-reader/ChatModes.h"
 #include "tools/chat-reader/ChatReaderFailure.h"
@@ -68,7 +69,7 @@ Opened openChatDatabase(const std::string& dbPath, bool snapshotRequested) {
     // A live database that cannot be read in place (locked, or needing files we
     // may not create) can often still be copied.
     auto copy = openSnapshot(dbPath);
-    if (!copy) throw ChatReaderFailure("cannot open chat.db: " + direct.errorMessage);
+    if (!copy) throw ChatReaderFailure::unreadableDatabase(direct.errorMessage);
     opened.db = std::move(*copy);
     opened.mode = "snapshot";
     return opened;
@@ -106,7 +107,7 @@ int run(const std::vector<std::string>& args, const ChatReaderSystem& system, co
         return 0;
     }
     db = std::move(opened.db);
-    emit({{"type", "ready"}, {"dbPath", dbPath}, {"mode", opened.mode}});
+    emit({{"type", "ready"}, {"dbPath", platform::repairUtf8(dbPath)}, {"mode", opened.mode}});
 
     const ContactBook contacts =
         ContactBook::load(options.contactsArg, options.contactsFile, system.contacts, system.localeRegion);
@@ -132,7 +133,8 @@ int runChatReader(const std::vector<std::string>& args, const ChatReaderSystem& 
     } catch (const ChatReaderFailure& failure) {
         db.close();
         removeSnapshot();
-        emit({{"type", "error"}, {"message", failure.what()}});
+        // SQLite's reasons quote the file's own names, whatever bytes they hold.
+        emit({{"type", "error"}, {"message", platform::repairUtf8(failure.what())}});
         return 1;
     }
     db.close();

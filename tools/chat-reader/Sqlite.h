@@ -97,7 +97,7 @@ public:
     void bind(int index, std::int64_t value);
     void bind(int index, std::string_view text);
     void reset();
-    // True while a row is available; an error ends the rows like their end does.
+    // True while a row is available; lastStep() tells their end from an error.
     bool step();
     // What the last step gave: SQLITE_ROW, SQLITE_DONE or the error.
     int lastStep() const { return lastStep_; }

@@ -38,6 +38,17 @@ TEST(GgmlModelFile, WalksTensorsAndRefusesOneCutShort) {
     EXPECT_FALSE(isCompleteGgmlModel(dir / "badtype.bin"));
 }
 
+// whisper.cpp logs a name it does not know, and fails on one past its log line.
+TEST(GgmlModelFile, RefusesATensorNameLongerThanTheLibraryLogs) {
+    std::string model = readBytes(testData("tiny-whisper.bin"));
+    TempDir dir;
+    for (const auto& [length, complete] : {std::pair{256, true}, std::pair{257, false}, std::pair{2000, false}}) {
+        writeFile(dir / "named.bin",
+                  model + int32(1) + int32(length) + int32(0) + int32(1) + std::string(length, 'q') + int32(0));
+        EXPECT_EQ(isCompleteGgmlModel(dir / "named.bin"), complete) << length;
+    }
+}
+
 TEST(GgmlModelFile, RefusesOtherFiles) {
     TempDir dir;
     writeFile(dir / "text.bin", "this is not a model at all, just some words in a file\n");

@@ -183,12 +183,18 @@ struct StartupCase {
     int status;
 };
 
+const std::string unknownLanguage = "speech-decoder: --language has to be auto or a language the decoder knows, such as en\n";
+
 TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
     TempDir dir;
     std::string model = readBytes(testData("tiny-whisper.bin"));
     writeFile(dir / "cut.bin", model.substr(0, model.size() / 2));
     writeFile(dir / "words.bin", "not a model\n");
     writeFile(dir / "empty.bin", "");
+    // One f32 tensor whose name the library would log into a line too short for it.
+    const std::int32_t longName[] = {1, 2000, 0, 1};
+    writeFile(dir / "named.bin", model + std::string(reinterpret_cast<const char*>(longName), sizeof longName) +
+                                     std::string(2000, 'q') + std::string(4, '\0'));
     std::vector<StartupCase> cases = {
         {{}, "speech-decoder: --model <path to ggml .bin> is required\n", 2},
         {{"--threads", "2", "--model"}, "speech-decoder: --model <path to ggml .bin> is required\n", 2},
@@ -198,6 +204,12 @@ TEST(SpeechDecoderStartup, ReportsFailuresOnStandardErrorOnly) {
         {{"--model", dir / "words.bin"}, "speech-decoder: failed to load model at " + (dir / "words.bin") + "\n", 3},
         {{"--model", dir / "empty.bin"}, "speech-decoder: failed to load model at " + (dir / "empty.bin") + "\n", 3},
         {{"--model", dir.path()}, "speech-decoder: failed to load model at " + dir.path() + "\n", 3},
+        {{"--model", dir / "named.bin"}, "speech-decoder: failed to load model at " + (dir / "named.bin") + "\n", 3},
+        // The library's log of an unknown language overflows past a thousand bytes.
+        {{"--model", testData("tiny-whisper.bin"), "--language", std::string(1000, 'x')}, unknownLanguage, 2},
+        {{"--model", testData("tiny-whisper.bin"), "--language", "zz"}, unknownLanguage, 2},
+        {{"--model", testData("tiny-whisper.bin"), "--language", "EN"}, unknownLanguage, 2},
+        {{"--model", dir / "missing.bin", "--language", "zz"}, unknownLanguage, 2},
     };
     for (const auto& c : cases) {
         ChildProcess child(decoder(), c.args);
@@ -236,12 +248,17 @@ TEST(SpeechDecoderStartup, NamesTheModelFileInValidUtf8) {
 }
 
 TEST(SpeechDecoderStartup, AcceptsALanguageAndThreads) {
-    ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin"), "--language", "auto", "--threads", "0"});
-    ASSERT_TRUE(child.readLine(60));
-    child.write(segment(1, silence(16000)));
-    auto reply = child.readLine(60);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(platform::parseJsonLine(*reply)->value("t", ""), "text");
+    // A code or a name of the library's list, "auto", or none (English).
+    for (const std::string language : {"auto", "en", "de", "german", "yue", ""}) {
+        ChildProcess child(decoder(), {"--model", testData("tiny-whisper.bin"), "--language", language, "--threads", "0"});
+        ASSERT_TRUE(child.readLine(60)) << language << ": " << child.stderrText();
+        child.write(segment(1, silence(16000)));
+        auto reply = child.readLine(60);
+        ASSERT_TRUE(reply) << language;
+        EXPECT_EQ(platform::parseJsonLine(*reply)->value("t", ""), "text") << language;
+        child.closeStdin();
+        EXPECT_EQ(child.wait(60), 0) << language;
+    }
 }
 
 TEST(SpeechDecoderStartup, LoadsNoBackendFromTheWorkingFolderOrTheEnvironment) {

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using vesk::test::ChatDbFixture;
 using vesk::test::ChildProcess;
 using vesk::test::programPath;
+using vesk::test::readFile;
 using vesk::test::TempDir;
 using vesk::test::writeFile;
 
@@ -661,17 +662,133 @@ TEST_F(ChatReaderProgram, GeneratedColumnsAmongThoseReadAreAnUnreadableDatabase)
     }
 }
 
-TEST_F(ChatReaderProgram, AStoredValueBeyondTheLengthBoundEndsTheRowsAsAFailedStep) {
+// The error line of a database that cannot be read, for SQLite's reason.
+std::string unreadableLine(const std::string& reason) {
+    return platform::writeJson({{"message", "cannot open chat.db: " + reason}, {"type", "error"}}).value();
+}
+
+// Overwrites the whole page of the database file that holds `marker`, which must
+// occur once in the file, so that what lies on that page is damaged and nothing else.
+void damagePageHolding(const std::string& path, const std::string& marker) {
+    std::string bytes = readFile(path);
+    const std::size_t found = bytes.find(marker);
+    ASSERT_NE(found, std::string::npos) << marker;
+    ASSERT_EQ(bytes.find(marker, found + 1), std::string::npos) << marker;
+    const std::size_t pageSize = static_cast<unsigned char>(bytes[16]) * 256u + static_cast<unsigned char>(bytes[17]);
+    ASSERT_GE(pageSize, 512u);
+    const std::size_t page = found / pageSize * pageSize;
+    ASSERT_GT(page, 0u); // the first page holds the schema
+    bytes.replace(page, pageSize, std::string(pageSize, '\xA5'));
+    writeFile(path, bytes);
+}
+
+TEST_F(ChatReaderProgram, ADamagedDatabaseIsAnErrorNotAnEmptyAnswer) {
+    struct Case {
+        const char* damaged;
+        std::string marker; // on the page that is overwritten
+    };
+    const Case cases[] = {
+        {"the chat's messages", "message 250 of the chat"},
+        // Read for the chat list's participants and each message's sender.
+        {"the handles", "handle-marker@example.com"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(chatDb());
+        {
+            ChatDbFixture db(chatDb());
+            db.begin();
+            const auto handle = db.addHandle("handle-marker@example.com");
+            const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
+            db.addParticipant(chat, handle);
+            for (int i = 0; i < 500; ++i) {
+                const std::string text =
+                    std::string("message ").append(std::to_string(i)).append(" of the chat ").append(80, '.');
+                db.addMessage(
+                    chat, {.guid = std::string("m").append(std::to_string(i)), .text = text, .date = at(i), .handle = handle});
+            }
+            db.commit();
+        }
+        damagePageHolding(chatDb(), c.marker);
+        for (const bool snapshot : {false, true}) {
+            for (const auto& mode :
+                 std::vector<std::vector<std::string>>{{"--mode", "list-chats"}, {"--mode", "read-chat", "--chat", "c1"}}) {
+                std::vector<std::string> args = mode;
+                args.insert(args.end(), {"--contacts", "off"});
+                if (snapshot) args.push_back("--snapshot");
+                const auto outcome = run(args);
+                EXPECT_EQ(outcome.lines, (std::vector<std::string>{readyLine(chatDb(), snapshot ? "snapshot" : "direct"),
+                                                                   R"({"status":"unavailable","type":"contacts"})",
+                                                                   unreadableLine("database disk image is malformed")}))
+                    << c.damaged << " " << mode[1] << (snapshot ? " snapshot" : "");
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+            }
+        }
+    }
+}
+
+// A value past the length bound is an error of the step that reads it: the
+// answer is the error line, never one that leaves the chat's older messages out.
+TEST_F(ChatReaderProgram, AStoredValueBeyondTheLengthBoundIsAnUnreadableDatabase) {
     {
         ChatDbFixture db(chatDb());
         const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
-        db.addMessage(chat, {.guid = "huge", .text = std::string(16 * 1024 * 1024 + 1, 'x'), .date = at(0)});
-        db.addMessage(chat, {.guid = "newer", .text = "hello", .date = at(1)});
+        db.addMessage(chat, {.guid = "older", .text = "hi", .date = at(0)});
+        db.addMessage(chat, {.guid = "huge", .text = std::string(16 * 1024 * 1024 + 1, 'x'), .date = at(1)});
+        db.addMessage(chat, {.guid = "newer", .text = "hello", .date = at(2)});
     }
-    // Rows come newest first: the newer message is read, the longer one ends the rows.
-    const auto outcome = run({"--mode", "read-chat", "--chat", "c1", "--contacts", "off"});
+    for (const bool snapshot : {false, true}) {
+        std::vector<std::string> args{"--mode", "read-chat", "--chat", "c1", "--contacts", "off"};
+        if (snapshot) args.push_back("--snapshot");
+        const auto outcome = run(args);
+        EXPECT_EQ(outcome.lines, (std::vector<std::string>{readyLine(chatDb(), snapshot ? "snapshot" : "direct"),
+                                                           R"({"status":"unavailable","type":"contacts"})",
+                                                           unreadableLine("string or blob too big")}))
+            << snapshot;
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+    }
+}
+
+// SQLite's reasons quote the file's own names: a name with a byte that is not
+// UTF-8 still gives the error line, with the byte replaced.
+TEST_F(ChatReaderProgram, AnErrorWhoseReasonHoldsBytesThatAreNotUtf8IsWritten) {
+    {
+        ChatDbFixture db(chatDb());
+        buildConversations(db);
+    }
+    std::string bytes = readFile(chatDb());
+    const std::string index = "sqlite_autoindex_chat_message_join_1";
+    const std::size_t found = bytes.find(index);
+    ASSERT_NE(found, std::string::npos);
+    bytes[found + index.size() - 1] = '\xB8';
+    writeFile(chatDb(), bytes);
+    const std::string line =
+        unreadableLine("malformed database schema (sqlite_autoindex_chat_message_join_\xEF\xBF\xBD) - orphan index");
+    for (const auto& mode :
+         std::vector<std::vector<std::string>>{{"--mode", "list-chats"}, {"--mode", "read-chat", "--chat", "c1"}}) {
+        const auto outcome = run(mode);
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{line}) << mode[1];
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(leftInTmp().empty()) << testing::PrintToString(leftInTmp());
+    }
+}
+
+// What the host passes on into the lines, the database's path and the chat, is
+// written whatever bytes it holds.
+TEST_F(ChatReaderProgram, TheHostsBytesThatAreNotUtf8AreWrittenRepaired) {
+    const std::string folder = root / "caf\xe9";
+    fs::create_directories(folder);
+    const std::string path = folder + "/chat.db";
+    {
+        ChatDbFixture db(path);
+        const auto chat = db.addChat({"c\xff", "+14155550100", std::nullopt, 45});
+        db.addMessage(chat, {.guid = "m1", .text = "hi", .date = at(0)});
+    }
+    const auto outcome = run({"--mode", "read-chat", "--chat", "c\xff", "--db", path, "--contacts", "off"});
     ASSERT_EQ(outcome.lines.size(), 4u);
-    EXPECT_EQ(platform::parseJsonLine(outcome.lines[2]).value()["guid"], "newer");
+    EXPECT_EQ(outcome.lines[0], readyLine(root / "caf\xef\xbf\xbd/chat.db", "direct"));
+    EXPECT_EQ(platform::parseJsonLine(outcome.lines[2]).value()["chatId"], "c\xef\xbf\xbd");
     EXPECT_EQ(outcome.lines[3], doneLine(1, false));
     EXPECT_EQ(outcome.status, 0);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/chat-reader/ChatDatabase.h"
 #include "tools/chat-reader/ChatModes.h"
+#include "tools/chat-reader/ChatReaderFailure.h"
 #include "tools/chat-reader/ChatStatements.h"
 #include "tools/chat-reader/ChatReaderOptions.h"
 #include "tools/chat-reader/MessageDates.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -287,6 +289,39 @@ TEST(SqliteBounds, TheFileSchemaIsNotTrusted) {
     int defensive = -1;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
     EXPECT_EQ(defensive, 1);
+}
+
+// A statement stopped at its step bound has not read all its rows: the modes
+// answer with the unreadable database's failure, never with "done".
+TEST(ChatModes, AStatementPastItsStepBoundIsAnUnreadableDatabase) {
+    vesk::test::TempDir dir;
+    const std::string path = dir / "chat.db";
+    {
+        ChatDbFixture db(path);
+        db.begin();
+        const auto chat = db.addChat({"c1", "+14155550100", std::nullopt, 45});
+        for (int i = 0; i < 500; ++i)
+            db.addMessage(chat, {.guid = std::string("m").append(std::to_string(i)), .text = "hi", .date = i});
+        db.commit();
+    }
+    const tools::ContactBook contacts;
+    for (const bool list : {true, false}) {
+        auto direct = tools::openDirect(path);
+        ASSERT_TRUE(direct.opened);
+        direct.db.limitEachStatement(1'000);
+        std::vector<std::string> types;
+        tools::ChatModes modes(direct.db, contacts, [&](const platform::Json& line) {
+            types.push_back(line["type"]);
+            return true;
+        });
+        try {
+            list ? modes.listChats(0, 0) : modes.readChat("c1", 0, 0);
+            ADD_FAILURE() << "no failure, list " << list;
+        } catch (const tools::ChatReaderFailure& failure) {
+            EXPECT_STREQ(failure.what(), "cannot open chat.db: interrupted") << list;
+        }
+        EXPECT_EQ(std::count(types.begin(), types.end(), "done"), 0) << list;
+    }
 }
 
 // Chat row ids come from the database file: ids made to share one bucket under
