@@ -45,6 +45,12 @@ bool hasHoles(int from, std::int64_t knownSize) {
     return ::fstat(from, &status) == 0 && S_ISREG(status.st_mode) && status.st_blocks * 512 < status.st_size;
 }
 
+// The copy's last hole: its length set past the data written.
+int setSize(int to, off_t size) {
+    if (int planned = plannedFsFault(FsCall::write)) return planned;
+    return ::ftruncate(to, size) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 int DataCopier::copy(int from, int to, std::int64_t knownSize) {
@@ -87,8 +93,7 @@ int DataCopier::copyExtents(int from, int to) {
     struct stat copy {};
     if (::fstat(from, &source) != 0 || ::fstat(to, &copy) != 0) return errno;
     const off_t end = toStart + (source.st_size - fromStart);
-    if (end > copy.st_size && ::ftruncate(to, end) != 0) return errno;
-    return 0;
+    return end > copy.st_size ? setSize(to, end) : 0;
 }
 
 int DataCopier::copyRanges(int from, int to, std::int64_t length) {
