@@ -59,17 +59,17 @@ SysResult<FileStatus> freshStatusOf(const std::string& path) {
 SysResult<bool> folderLiesWithin(const std::string& path, const FileStatus& status) {
     FileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen()) return SysResult<bool>::failure(errno);
+    auto here = statusOf(folder.get());
     for (;;) {
-        auto here = statusOf(folder.get());
         if (!here.ok()) return SysResult<bool>::failure(here.error());
         if (here->device == status.device && here->inode == status.inode) return true;
         FileDescriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!parent.isOpen()) return SysResult<bool>::failure(errno);
         auto above = statusOf(parent.get());
-        if (!above.ok()) return SysResult<bool>::failure(above.error());
         // The root is its own parent.
-        if (above->device == here->device && above->inode == here->inode) return false;
+        if (above.ok() && above->device == here->device && above->inode == here->inode) return false;
         folder = std::move(parent);
+        here = std::move(above);
     }
 }
 
