@@ -19,6 +19,7 @@
 #include "platform/fs/VolumeCapabilities.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 
 namespace hands {
@@ -43,13 +44,25 @@ Failure stoppedWhileRemoving(const std::string& destination) {
                    std::nullopt, platform::Json{{"to", destination}, {"kept", "stopped"}, {"partial", true}});
 }
 
-void refuseCopyIntoItsOwnVolume(const std::string& source, const std::string& parent) {
-    auto volume = platform::statusOf(source, FollowLinks::yes);
-    if (!volume.ok()) throw Failure("action_failed", handsFileError(volume.error()));
-    auto folder = platform::statusOf(parent, FollowLinks::yes);
-    if (!folder.ok()) throw Failure("action_failed", handsFileError(folder.error()));
-    if (volume->device == folder->device)
-        throw Failure("action_failed", "A whole volume cannot be copied into itself; choose a folder on another volume");
+// A destination inside the source would take the copy into the copy, level by
+// level: refused before anything is written, as a rename on one volume refuses
+// it, also where a mount or a link between them puts the destination on another
+// volume. Where the ancestors cannot be read the copy finds out for itself.
+void refuseCopyIntoItself(const std::string& source, const std::string& parent, bool copyVolume) {
+    auto item = platform::statusOf(source, copyVolume ? FollowLinks::yes : FollowLinks::no);
+    if (!item.ok() && copyVolume) throw Failure("action_failed", handsFileError(item.error()));
+    if (!item.ok()) return; // the copy says why it cannot start
+    Failure intoItself =
+        copyVolume ? Failure("action_failed", "A whole volume cannot be copied into itself; choose a folder on another volume")
+                   : handsSystemCallFailure(EINVAL);
+    if (copyVolume) {
+        auto folder = platform::statusOf(parent, FollowLinks::yes);
+        if (!folder.ok()) throw Failure("action_failed", handsFileError(folder.error()));
+        if (item->device == folder->device) throw intoItself;
+    }
+    if (!item->isDirectory()) return;
+    auto inside = platform::folderLiesWithin(parent, item.value());
+    if (inside.ok() && inside.value()) throw intoItself;
 }
 
 // One move's staging folder: made, held locked for the move's life, and removed
@@ -129,7 +142,7 @@ void land(Staging& staging, const std::string& copyPath, const std::string& dest
 std::vector<std::string> handsMoveAcrossVolumes(const std::string& source, const std::string& destination,
                                                 HandsGeneration generation, bool copyVolume) {
     const std::string parent = platform::parentPath(destination);
-    if (copyVolume) refuseCopyIntoItsOwnVolume(source, parent);
+    refuseCopyIntoItself(source, parent, copyVolume);
     // Swept first, so that what an interrupted move left never blocks its retry.
     handsSweepStaging(parent, generation);
     if (handsTaken(destination)) handsClearLeftoverReservation(destination);

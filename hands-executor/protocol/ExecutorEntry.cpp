@@ -4,14 +4,20 @@
 #include "hands-executor/protocol/RequestLoop.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
+#include "platform/core/StoppableWriter.h"
 #include "platform/core/TerminationSignal.h"
 
+#include <chrono>
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
 namespace hands {
 
 namespace {
+
+// About as long as the loop's other waits.
+constexpr std::chrono::milliseconds answerGrace{1000};
 
 void writeDiagnostic(const std::string& line) {
     std::string bytes = line + "\n";
@@ -24,7 +30,14 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
     // A host that closes our output must not end us in the middle of a file operation.
     platform::ignoreSigpipe();
 
-    ReplyWriter writer(ReplyWriter::fileDescriptor(STDOUT_FILENO));
+    // Asked to end, the executor ends as at the end of its input: the running work
+    // is cancelled and cleans up after itself before the exit. Answers still waiting
+    // then get a moment to be taken; a host that has stopped reading them does not
+    // keep the executor alive, which then ends as the signal would end it.
+    platform::TerminationSignal termination;
+    platform::StoppableWriter output(STDOUT_FILENO, termination.descriptor(), answerGrace);
+    // Nobody is left to tell when the output fails.
+    ReplyWriter writer([&output](std::string_view bytes) { static_cast<void>(output.write(bytes)); });
     Cancellation& generation = cancellation();
     platform::RealClock clock;
     platform::RunLoop mainLoop(clock);
@@ -33,15 +46,12 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
 
     ExecutorContext context{startup, mainLoop, executor, generation};
     RequestLoop loop(makeHandlers(context), generation, executor, writer, [&mainLoop] { mainLoop.stop(); });
-    // Asked to end, the executor ends as at the end of its input: the running work
-    // is cancelled and cleans up after itself before the exit.
-    platform::TerminationSignal termination;
     std::thread reader([&loop, &termination] { readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor()); });
 
     mainLoop.run();
     reader.join();
     executor.sync([] {}); // the exit item has returned before the loop goes away
-    return 0;
+    return output.gaveUp() ? 128 + SIGTERM : 0;
 }
 
 } // namespace hands

@@ -1,5 +1,7 @@
 #include "platform/fs/FileStatus.h"
 
+#include "platform/fs/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -52,6 +54,23 @@ SysResult<FileStatus> statusOf(int descriptor) { return statx(descriptor, "", AT
 
 SysResult<FileStatus> freshStatusOf(const std::string& path) {
     return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC);
+}
+
+SysResult<bool> folderLiesWithin(const std::string& path, const FileStatus& status) {
+    FileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) return SysResult<bool>::failure(errno);
+    auto here = statusOf(folder.get());
+    for (;;) {
+        if (!here.ok()) return SysResult<bool>::failure(here.error());
+        if (here->device == status.device && here->inode == status.inode) return true;
+        FileDescriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.isOpen()) return SysResult<bool>::failure(errno);
+        auto above = statusOf(parent.get());
+        // The root is its own parent.
+        if (above.ok() && above->device == here->device && above->inode == here->inode) return false;
+        folder = std::move(parent);
+        here = std::move(above);
+    }
 }
 
 int setFileFlags(const std::string& path, std::uint32_t flags) {

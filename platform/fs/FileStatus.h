@@ -60,6 +60,10 @@ SysResult<FileStatus> statusOf(int descriptor);
 // come from the item itself: a network or other caching file system asks its
 // server rather than answer from its cache; a local one answers as statusOf.
 SysResult<FileStatus> freshStatusOf(const std::string& path);
+// Whether the folder at `path` (links followed) is the item of `status` or lies
+// beneath it: the folder's real ancestors, reached by ".." from the folder itself,
+// compared by device and inode, so that no mount or link on the way hides it.
+SysResult<bool> folderLiesWithin(const std::string& path, const FileStatus& status);
 
 // Sets the immutable and append-only flags of a regular file or folder to those in
 // `flags` (fileFlags bits; the user and system variants both map to the one Linux

@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -170,6 +171,11 @@ std::optional<std::string> ChildProcess::readLine(double seconds) {
             outputEnded_ = true;
         }
     }
+}
+
+std::size_t ChildProcess::unreadOutput() const {
+    int bytes = 0;
+    return ::ioctl(stdout_, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
 std::vector<std::string> ChildProcess::readAllLines(double seconds) {

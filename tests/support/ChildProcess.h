@@ -59,6 +59,9 @@ public:
     std::optional<double> processorSeconds() const { return processorSeconds_; }
 
     std::string stderrText() const;
+    // The bytes the child has written to its output that are not read yet, this
+    // side's buffer left out: what waits in the pipe.
+    std::size_t unreadOutput() const;
     // True once a read met the end of the child's output (all its writers closed it).
     bool outputEnded() const { return outputEnded_; }
 

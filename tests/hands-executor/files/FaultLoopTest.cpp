@@ -17,6 +17,7 @@
 #include "platform/fs/SysResult.h"
 
 #include "tests/support/SharedMemory.h"
+#include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"
 
 #include <cerrno>
@@ -259,17 +260,23 @@ TEST_F(FaultLoop, MakeFolderMakesItOrSaysWhy) {
 }
 
 // A small tree with an attribute, so that copies write data, attributes and folders.
+// A file with holes before, between and after its data.
+constexpr std::int64_t holesSize = 1 << 20;
+const std::vector<vesk::test::Extent> holesData = {{128 << 10, 64 << 10}, {512 << 10, 64 << 10}};
+
 void makeTree(const std::string& top) {
     ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((top + "/sub").c_str(), 0755), 0);
     writeFile(top + "/a", std::string(70000, 'a'));
     writeFile(top + "/sub/b", "bee");
+    ASSERT_TRUE(vesk::test::writeSparseFile(top + "/holes", holesSize, holesData));
     (void)platform::writeAttribute(top + "/a", "tag", "kept"); // where the volume keeps attributes
 }
 
 void expectTree(const std::string& top) {
     EXPECT_TRUE(readFile(top + "/a") == std::string(70000, 'a')) << top << "/a is not whole";
     EXPECT_EQ(readFile(top + "/sub/b"), "bee") << top;
+    EXPECT_TRUE(readFile(top + "/holes") == vesk::test::sparseBytes(holesSize, holesData)) << top << "/holes is not whole";
 }
 
 // Where a move's one item is whole by its answer: moved (or its source could not

@@ -5,14 +5,21 @@
 #include "platform/fs/FileStatus.h"
 
 #include "tests/hands-executor/files/FilesProgramFixture.h"
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/SharedMemory.h"
+#include "tests/support/SparseFile.h"
 
-#include <sys/mount.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using hands::test::FilesProgram;
 using platform::Json;
+using vesk::test::ChildProcess;
+using vesk::test::programPath;
 using vesk::test::readFile;
 using vesk::test::TempDir;
 using vesk::test::writeFile;
@@ -224,28 +231,79 @@ TEST_F(CrossVolumeMove, AToDirReachedThroughALinkIsTheFolderItLeadsTo) {
     EXPECT_FALSE(platform::statusOf(across->path() + "/a.txt").ok());
 }
 
-// A small tmpfs mounted for the test: a whole volume to give as a source. Only
-// where this process may mount (as root, outside a confined container).
-class MountedVolume {
-public:
-    explicit MountedVolume(const std::string& path) : path_(path) {
-        mkdir(path.c_str(), 0755);
-        mounted_ = mount("vesk-test-volume", path.c_str(), "tmpfs", 0, "size=4m") == 0;
-    }
-    ~MountedVolume() {
-        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
+// A file with holes, moved to the disk on its own and over a file it replaces:
+// every byte arrives, and the holes stay holes instead of being written out.
+TEST_F(CrossVolumeMove, ASparseFileArrivesWithItsHoles) {
+    constexpr std::int64_t mebibyte = 1 << 20;
+    constexpr std::int64_t size = 64 * mebibyte;
+    const std::vector<vesk::test::Extent> data = {{4 * mebibyte, mebibyte}, {40 * mebibyte, 2 * mebibyte}};
+    const std::string expected = vesk::test::sparseBytes(size, data);
+    for (bool replace : {false, true}) {
+        std::string source = across->path() + "/disk.img";
+        ASSERT_TRUE(vesk::test::writeSparseFile(source, size, data));
+        ASSERT_EQ(vesk::test::dataExtents(source), data) << "the tmpfs keeps no holes here";
+        std::string landed = folder + "/disk.img";
+        if (replace) writeFile(landed, "previous");
 
-private:
-    std::string path_;
-    bool mounted_ = false;
+        Json answer = files({{"op", "move"}, {"from", {source}}, {"toDir", folder}, {"replace", replace}});
+        EXPECT_EQ(answer["moved"], (Json{{{"from", source}, {"to", landed}}})) << answer.dump();
+        EXPECT_EQ(answer["replaced"].size(), replace ? 1u : 0u) << answer.dump();
+        EXPECT_TRUE(readFile(landed) == expected) << replace;
+        EXPECT_EQ(vesk::test::dataExtents(landed), data) << replace;
+        EXPECT_LE(vesk::test::allocatedBytes(landed), 3 * mebibyte + 256 * 1024) << replace;
+        EXPECT_FALSE(platform::statusOf(source).ok()) << replace;
+        EXPECT_EQ(platform::removeFile(landed), 0);
+    }
+}
+
+// A move to another volume under way while the host has stopped reading the
+// answers and keeps the pipe open; then the host asks the executor to end. The
+// executor still ends, as the signal would end it, and the move is undone as for
+// a cancel: every byte is where it was, and no working folder stays.
+TEST_F(CrossVolumeMove, SigtermWhileNobodyReadsEndsTheExecutorAndLosesNoByte) {
+    std::string tree = across->path() + "/tree";
+    mkdir(tree.c_str(), 0755);
+    std::map<std::string, std::string> contents;
+    for (int i = 0; i < 20; ++i) contents["/file" + std::to_string(i)] = std::string(4096 * (i + 1), static_cast<char>('a' + i));
+    for (const auto& [name, bytes] : contents) writeFile(tree + name, bytes);
+    // Its moves wait once their staging folder is made, until they are cancelled.
+    ChildProcess executor(programPath("hands-executor-pausing"), {}, ChildProcess::Options{environment(), ""});
+    Json move = {{"version", 1},
+                 {"id", "m"},
+                 {"method", "hands"},
+                 {"params", {{"op", "files"}, {"files", {{"op", "move"}, {"from", {tree}}, {"toDir", folder}}}}}};
+    ASSERT_TRUE(executor.writeLine(move.dump()));
+    for (int look = 0; look < 6000 && !anyWorkingFile(folder); ++look) usleep(10000);
+    ASSERT_TRUE(anyWorkingFile(folder));
+    // Lines the reader answers at once, far more than the pipe holds unread.
+    ASSERT_TRUE(executor.write(std::string(2000 * 2, '\n')));
+    for (int look = 0; look < 6000 && executor.unreadOutput() < 60000; ++look) usleep(10000);
+    ASSERT_GE(executor.unreadOutput(), 60000u);
+
+    executor.kill(SIGTERM);
+    EXPECT_EQ(executor.wait(60), 128 + SIGTERM);
+    for (const auto& [name, bytes] : contents) {
+        bool atSource = platform::statusOf(tree + name).ok() && readFile(tree + name) == bytes;
+        bool atDestination = platform::statusOf(folder + "/tree" + name).ok() && readFile(folder + "/tree" + name) == bytes;
+        EXPECT_TRUE(atSource || atDestination) << name;
+    }
+    EXPECT_FALSE(anyWorkingFile(folder));
+}
+
+// The executor started in a mount namespace of the test's own, so that the small
+// tmpfs volumes a test mounts are seen by it and by nothing outside, and none is
+// left behind.
+class MountedMove : private vesk::test::PrivateMounts, public MoveProgram {
+protected:
+    void SetUp() override {
+        if (!entered()) GTEST_SKIP() << reason();
+    }
 };
 
-TEST_F(MoveProgram, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
+TEST_F(MountedMove, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
     std::string stick = root / "Stick";
-    MountedVolume volume(stick);
-    if (!volume.mounted()) GTEST_SKIP() << "skipped: this process may not mount a tmpfs to stand for a volume";
+    vesk::test::TmpfsMount volume(stick, "size=4m");
+    if (!volume.mounted()) GTEST_SKIP() << volume.reason();
     writeFile(stick + "/a.txt", "on the stick");
     mkdir((stick + "/sub").c_str(), 0755);
     writeFile(stick + "/sub/b.txt", "deeper");
@@ -264,6 +322,49 @@ TEST_F(MoveProgram, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
     EXPECT_EQ(readFile(stick + "/a.txt"), "on the stick");
     EXPECT_EQ(readFile(stick + "/.fseventsd/log"), "system");
     EXPECT_FALSE(anyWorkingFile(folder));
+}
+
+// A destination inside the source is refused before anything is written, also
+// where a mount or a link between them puts it on another volume: the refusal a
+// rename on one volume gives, and for a whole volume the one for a copy into itself.
+TEST_F(MountedMove, ADestinationInsideTheSourceIsRefusedWhateverLiesBetween) {
+    std::string source = root / "src";
+    mkdir(source.c_str(), 0755);
+    writeFile(source + "/a.txt", "stays");
+    mkdir((source + "/plain").c_str(), 0755);
+    vesk::test::TmpfsMount inner(source + "/inner");
+    if (!inner.mounted()) GTEST_SKIP() << inner.reason();
+    std::string stick = root / "Stick";
+    vesk::test::TmpfsMount volume(stick);
+    if (!volume.mounted()) GTEST_SKIP() << volume.reason();
+    writeFile(stick + "/b.txt", "on the stick");
+    mkdir((stick + "/plain").c_str(), 0755);
+    vesk::test::TmpfsMount deeper(stick + "/inner");
+    if (!deeper.mounted()) GTEST_SKIP() << deeper.reason();
+    ASSERT_EQ(symlink((source + "/inner").c_str(), (root / "link").c_str()), 0);
+
+    const std::string intoItself = std::strerror(EINVAL);
+    const std::string volumeIntoItself = "A whole volume cannot be copied into itself; choose a folder on another volume";
+    struct Case {
+        std::string from, toDir, message;
+    } cases[] = {
+        {source, source + "/plain", intoItself},           // one volume, as a rename refuses it
+        {source, source + "/inner", intoItself},           // a mount between
+        {source, root / "link", intoItself},               // a link to a mount between
+        {stick + "/", stick + "/plain", volumeIntoItself}, // a volume into one of its folders
+        {stick + "/", stick + "/inner", volumeIntoItself}, // into a mount inside it
+    };
+    for (const auto& c : cases) {
+        Json answer = files({{"op", "move"}, {"from", {c.from}}, {"toDir", c.toDir}});
+        EXPECT_EQ(answer, (Json{{"moved", Json::array()}, {"failures", {{{"path", c.from}, {"message", c.message}}}}}))
+            << c.toDir << " " << answer.dump();
+    }
+    EXPECT_EQ(platform::folderEntries(source + "/inner").value(), std::vector<std::string>{});
+    EXPECT_EQ(platform::folderEntries(source + "/plain").value(), std::vector<std::string>{});
+    EXPECT_EQ(platform::folderEntries(stick + "/inner").value(), std::vector<std::string>{});
+    EXPECT_EQ(platform::folderEntries(stick + "/plain").value(), std::vector<std::string>{});
+    EXPECT_EQ(readFile(source + "/a.txt"), "stays");
+    EXPECT_EQ(readFile(stick + "/b.txt"), "on the stick");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The real executor entry with its file verbs, whose replacements wait once the
-// new file is prepared and on the disk until their request is cancelled, so a
-// test can signal the executor at that point.
+// new file is prepared and on the disk, and whose moves to another volume wait
+// once their staging folder is made, until their request is cancelled, so a test
+// can signal the executor at that point.
 #include "hands-executor/files/HandsFiles.h"
+#include "hands-executor/files/MoveSeam.h"
 #include "hands-executor/files/ReplaceSeam.h"
 #include "hands-executor/protocol/ExecutorEntry.h"
 
@@ -11,14 +13,18 @@
 
 namespace {
 
-void waitForCancel(hands::HandsReplaceStep step) {
-    if (step != hands::HandsReplaceStep::flushed) return;
+void waitForCancel() {
     while (hands::cancellation().current() == 0) usleep(1000);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    hands::handsReplaceSeam() = &waitForCancel;
+    hands::handsReplaceSeam() = [](hands::HandsReplaceStep step) {
+        if (step == hands::HandsReplaceStep::flushed) waitForCancel();
+    };
+    hands::handsMoveSeam() = [](hands::HandsMoveStep step, const std::string&) {
+        if (step == hands::HandsMoveStep::staged) waitForCancel();
+    };
     return hands::runExecutor(std::vector<std::string>(argv, argv + argc), hands::handsExecutorHandlers);
 }

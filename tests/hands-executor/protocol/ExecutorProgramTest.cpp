@@ -256,6 +256,23 @@ TEST(ExecutorProgram, EndOfInputWithTwoRequestsQueuedAnswersBothCancelledAndExit
     EXPECT_EQ(child.wait(30), 0);
 }
 
+// A host that stops reading the answers but keeps the pipe open, then asks the
+// executor to end: the answers that still wait get a moment to be taken, and then
+// the executor ends as the signal would end it, whatever the pipe does.
+TEST(ExecutorProgram, SigtermEndsTheExecutorWhenNobodyReadsItsAnswers) {
+    ChildProcess child(programPath("hands-executor"));
+    std::string requests;
+    for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    ASSERT_TRUE(child.write(requests));
+    child.closeStdin();
+    // The answers fill the pipe and the work queue waits to write the next one.
+    for (int look = 0; look < 6000 && child.unreadOutput() < 60000; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(child.unreadOutput(), 60000u);
+    child.kill(SIGTERM);
+    EXPECT_EQ(child.wait(60), 128 + SIGTERM);
+}
+
 // Asked to end by SIGTERM while its input is still open, the executor ends as at
 // the end of its input: the running work is cancelled and answers, then it exits.
 TEST(ExecutorProgram, SigtermEndsLikeTheEndOfInput) {

@@ -1,9 +1,11 @@
 #include "platform/core/Json.h"
+#include "platform/core/StoppableWriter.h"
 #include "platform/core/WriteAll.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -66,6 +68,75 @@ TEST(WriteAll, AJsonLineIsWholeOrNothing) {
     ::close(pipe.write);
     pipe.write = -1;
     EXPECT_EQ(pipe.drain(), "{\"b\":1,\"a\":2}\n{\"a\":2,\"b\":1}\n");
+}
+
+} // namespace
+
+namespace {
+
+// The stop as it comes: a descriptor that is readable, or one that never is.
+struct Stop {
+    Pipe pipe;
+    explicit Stop(bool requested) {
+        if (requested) {
+            EXPECT_EQ(::write(pipe.write, "x", 1), 1);
+        }
+    }
+};
+
+void fill(const Pipe& pipe) {
+    ::fcntl(pipe.write, F_SETFL, O_NONBLOCK);
+    std::string block(65536, 'f');
+    while (::write(pipe.write, block.data(), block.size()) > 0) {
+    }
+    ::fcntl(pipe.write, F_SETFL, 0);
+}
+
+TEST(StoppableWriter, WritesWholeUntilAStopComes) {
+    Pipe pipe;
+    Stop stop(false);
+    platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10));
+    std::string bytes(1 << 20, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 4099) bytes[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] { received = pipe.drain(); });
+    EXPECT_EQ(writer.write(bytes), 0);
+    ::close(pipe.write);
+    pipe.write = -1;
+    reader.join();
+    EXPECT_EQ(received, bytes);
+    EXPECT_FALSE(writer.gaveUp());
+}
+
+TEST(StoppableWriter, AfterAStopAFullOutputIsGivenUpAndEverythingAfterIsDropped) {
+    struct Case {
+        bool full;
+        int answer;
+    } cases[] = {{false, 0}, {true, ETIMEDOUT}};
+    for (const auto& c : cases) {
+        Pipe pipe;
+        Stop stop(true);
+        if (c.full) fill(pipe);
+        platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10));
+        EXPECT_EQ(writer.write("answer\n"), c.answer) << c.full;
+        EXPECT_EQ(writer.gaveUp(), c.full);
+        ::fcntl(pipe.read, F_SETFL, O_NONBLOCK);
+        std::string taken = pipe.drain();
+        EXPECT_EQ(writer.write("later\n"), c.answer) << "with room again " << c.full;
+        taken += pipe.drain();
+        EXPECT_EQ(taken.ends_with("answer\nlater\n"), !c.full) << c.full;
+    }
+}
+
+TEST(StoppableWriter, GivesTheErrorOfAClosedOutput) {
+    std::signal(SIGPIPE, SIG_IGN);
+    Pipe pipe;
+    Stop stop(false);
+    ::close(pipe.read);
+    pipe.read = -1;
+    platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10));
+    EXPECT_EQ(writer.write("lost"), EPIPE);
+    EXPECT_FALSE(writer.gaveUp());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -29,6 +31,38 @@ TEST(FileStatus, DescribesALinkItselfUnlessAskedToFollow) {
     EXPECT_TRUE(statusOf(dir / "dangling").ok());
     EXPECT_EQ(statusOf(dir / "dangling", FollowLinks::yes).error(), ENOENT);
     EXPECT_EQ(statusOf(dir / "target/below").error(), ENOTDIR);
+}
+
+TEST(FileStatus, AFolderLiesWithinItsRealAncestorsOnly) {
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "top").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "top/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "top/sub/deep").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "beside").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "topmost").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((dir / "top/sub").c_str(), (dir / "beside/link").c_str()), 0);
+    auto top = statusOf(dir / "top");
+    ASSERT_TRUE(top.ok());
+    struct Case {
+        std::string folder;
+        bool within;
+    } cases[] = {
+        {dir / "top", true},
+        {dir / "top/sub/deep", true},
+        {dir / "beside/link", true},
+        {dir / "beside/link/deep", true},
+        {dir / "top/sub/..", true},
+        {dir / "beside", false},
+        {dir / "topmost", false},
+        {dir.path(), false},
+        {"/", false},
+    };
+    for (const auto& c : cases) {
+        auto within = folderLiesWithin(c.folder, top.value());
+        ASSERT_TRUE(within.ok()) << c.folder;
+        EXPECT_EQ(within.value(), c.within) << c.folder;
+    }
+    EXPECT_EQ(folderLiesWithin(dir / "missing", top.value()).error(), ENOENT);
 }
 
 TEST(FileStatus, CarriesBirthTimeWhereTheFileSystemKeepsIt) {
