@@ -93,12 +93,19 @@ std::string localName(std::string_view name) {
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
+// What an address embeds that is not a picture by its header: a document, or bytes
+// that may be one.
+struct Embedded {
+    std::string bytes;
+    std::optional<std::string> mediaType;
+};
+
 // One document, read once from start to end. The documents it embeds are handed
 // to `pending` to be read in turn, so that no document is held while the ones
 // inside it are read.
 class Scanner {
 public:
-    Scanner(std::string_view text, const SvgLimits& limits, std::vector<std::string>& pending)
+    Scanner(std::string_view text, const SvgLimits& limits, std::vector<Embedded>& pending)
         : text_(text), limits_(limits), pending_(pending) {}
 
     std::optional<SvgRefusal> run() {
@@ -326,12 +333,12 @@ private:
             if (extent->pixels() > limits_.maxEmbeddedPixels) refuse(SvgRefusal::embeddedPixels);
             return;
         }
-        pending_.push_back(std::move(data->bytes));
+        pending_.push_back({std::move(data->bytes), std::move(data->mediaType)});
     }
 
     std::string_view text_;
     const SvgLimits& limits_;
-    std::vector<std::string>& pending_;
+    std::vector<Embedded>& pending_;
     std::size_t at_ = 0;
     std::map<std::string, std::string, std::less<>> entities_;
     struct Default {
@@ -374,18 +381,31 @@ std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits) {
 }
 
 std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits) {
-    std::vector<std::string> pending;
+    std::vector<Embedded> pending;
     std::optional<SvgRefusal> refusal = Scanner(document, limits, pending).run();
+    // An embedded document drawn past the cap is refused only when nothing else in
+    // the document is, as it was before its size was read.
+    bool drawnTooLarge = false;
     while (!refusal && !pending.empty()) {
-        std::string next = std::move(pending.back());
+        const Embedded next = std::move(pending.back());
         pending.pop_back();
-        if (next.starts_with("\x1f\x8b")) {
-            auto document = inflated(next, limits.maxDocumentBytes);
+        std::string inflatedText;
+        std::string_view text = next.bytes;
+        if (text.starts_with("\x1f\x8b")) {
+            auto document = inflated(text, limits.maxDocumentBytes);
             if (!document) return SvgRefusal::inflating;
-            next = std::move(*document);
+            inflatedText = std::move(*document);
+            text = inflatedText;
         }
-        refusal = Scanner(next, limits, pending).run();
+        refusal = Scanner(text, limits, pending).run();
+        // Its size is read by parsing it whole, once it is known to hold nothing the
+        // parse must not meet.
+        if (!refusal && !drawnTooLarge) {
+            const auto extent = embeddedDrawnExtent(next.bytes, next.mediaType);
+            drawnTooLarge = extent && extent->pixels() > limits.maxEmbeddedPixels;
+        }
     }
+    if (!refusal && drawnTooLarge) refusal = SvgRefusal::embeddedPixels;
     return refusal;
 }
 
