@@ -41,17 +41,16 @@ std::string formatFor(const std::string& mediaType) {
     return found;
 }
 
-// The size the loader the renderer picks announces for `bytes`, given to it a piece
-// at a time. Unless `wholeDocuments`, the SVG loader is given at most the start of
-// a document (which it takes for one cut short), or not even started when the type
-// names it, and nothing is told.
-std::optional<PictureExtent> announcedSize(std::string_view bytes, const std::optional<std::string>& mediaType,
-                                           bool wholeDocuments) {
-    // Started and closed with nothing, the SVG loader leaks its context.
-    if (bytes.empty()) return std::nullopt;
-    const std::string format = mediaType ? formatFor(*mediaType) : "";
-    if (mediaType && (format.empty() || (format == "svg" && !wholeDocuments))) return std::nullopt;
-    GdkPixbufLoader* loader = mediaType ? gdk_pixbuf_loader_new_with_type(format.c_str(), nullptr) : gdk_pixbuf_loader_new();
+// The loader of `format`; without one, the loader that picks its format by the bytes.
+GdkPixbufLoader* loaderOf(const std::string& format) {
+    return format.empty() ? gdk_pixbuf_loader_new() : gdk_pixbuf_loader_new_with_type(format.c_str(), nullptr);
+}
+
+// The size `loader` announces for `bytes`, given to it a piece at a time; the
+// loader is closed and let go. With `svg`, the bytes stop once it is known to be
+// the SVG loader (which takes them for a document cut short), nothing is told, and
+// `*svg` is set.
+std::optional<PictureExtent> announcedSize(GdkPixbufLoader* loader, std::string_view bytes, bool* svg = nullptr) {
     if (!loader) return std::nullopt;
     std::optional<PictureExtent> extent;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(keepSize), &extent);
@@ -60,12 +59,13 @@ std::optional<PictureExtent> announcedSize(std::string_view bytes, const std::op
     for (std::size_t at = 0; !stopped && !extent && at < bytes.size(); at += chunk) {
         const std::string_view piece = bytes.substr(at, chunk);
         if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(piece.data()), piece.size(), nullptr)) break;
-        stopped = !wholeDocuments && loadsAsSvg(loader);
+        stopped = svg && loadsAsSvg(loader);
     }
     // A loader that takes its data whole reads it only now: the SVG loader announces
-    // a document's size once it has parsed all of it.
+    // a document's size once it has parsed it.
     gdk_pixbuf_loader_close(loader, nullptr);
     g_object_unref(loader);
+    if (svg) *svg = stopped;
     if (stopped) return std::nullopt;
     return extent;
 }
@@ -73,13 +73,28 @@ std::optional<PictureExtent> announcedSize(std::string_view bytes, const std::op
 } // namespace
 
 std::optional<PictureExtent> embeddedPictureExtent(std::string_view bytes, const std::optional<std::string>& mediaType) {
-    // Told by the bytes, a document is not handed to the loaders here.
-    if (!mediaType && startsLikeSvg(bytes.substr(0, 4096))) return std::nullopt;
-    return announcedSize(bytes, mediaType, false);
+    // Started and closed with nothing, the SVG loader leaks its context: none is
+    // started for no bytes. Told by the bytes, a document is not handed to the
+    // loaders here.
+    if (bytes.empty() || (!mediaType && startsLikeSvg(bytes.substr(0, 4096)))) return std::nullopt;
+    const std::string format = mediaType ? formatFor(*mediaType) : "";
+    // Nor one its type gives to the SVG loader, which is not even started.
+    if (mediaType && (format.empty() || format == "svg")) return std::nullopt;
+    bool svg = false;
+    return announcedSize(loaderOf(format), bytes, &svg);
 }
 
-std::optional<PictureExtent> embeddedDrawnExtent(std::string_view bytes, const std::optional<std::string>& mediaType) {
-    return announcedSize(bytes, mediaType, true);
+std::optional<PictureExtent> embeddedDrawnExtent(std::string_view bytes, const std::optional<std::string>& mediaType,
+                                                 const std::string& sizedHead) {
+    if (bytes.empty()) return std::nullopt;
+    const std::string format = mediaType ? formatFor(*mediaType) : "";
+    if (mediaType && format.empty()) return std::nullopt;
+    if (sizedHead.empty()) return announcedSize(loaderOf(format), bytes);
+    // A document whose start fixes its size is read no further.
+    if (format == "svg") return announcedSize(loaderOf("svg"), sizedHead);
+    bool svg = false;
+    const auto extent = announcedSize(loaderOf(format), bytes, &svg);
+    return svg ? announcedSize(loaderOf("svg"), sizedHead) : extent;
 }
 
 } // namespace platform

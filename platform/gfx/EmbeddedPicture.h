@@ -25,8 +25,10 @@ struct PictureExtent {
 std::optional<PictureExtent> embeddedPictureExtent(std::string_view bytes, const std::optional<std::string>& mediaType);
 
 // The size it is drawn at, whatever it is: a picture's, or an SVG document's own
-// size as their SVG loader draws it (which parses the document, but draws none of
-// it). Nothing when no loader would take the bytes.
-std::optional<PictureExtent> embeddedDrawnExtent(std::string_view bytes, const std::optional<std::string>& mediaType);
+// size as their SVG loader draws it, which parses the document (`sizedHead`, when
+// given, in its place: a document of the start of this one that fixes its size)
+// but draws none of it. Nothing when no loader would take the bytes.
+std::optional<PictureExtent> embeddedDrawnExtent(std::string_view bytes, const std::optional<std::string>& mediaType,
+                                                 const std::string& sizedHead = {});
 
 } // namespace platform

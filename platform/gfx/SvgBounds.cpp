@@ -118,6 +118,18 @@ public:
         return refusal_;
     }
 
+    // The document's start up to the end of its root element's start tag, the root
+    // closed there, when that fixes the size the document is drawn at: a view box, or
+    // a width and a height that are not shares of another size, and no style sheet
+    // that could change them. Empty otherwise, and before the document is read.
+    std::string sizedHead() const {
+        if (!rootEnd_ || styled_ || !(rootHas_.viewBox || (rootHas_.width && rootHas_.height))) return {};
+        std::string head(text_.substr(0, *rootEnd_));
+        if (!head.ends_with('>')) return {};
+        if (!head.ends_with("/>")) head.insert(head.size() - 1, "/");
+        return head;
+    }
+
 private:
     void refuse(SvgRefusal refusal) {
         if (!refusal_) refusal_ = refusal;
@@ -135,6 +147,7 @@ private:
         } else if (rest.starts_with("<![CDATA[")) {
             at_ = skipPast("]]>");
         } else if (rest.starts_with("<?")) {
+            styled_ = styled_ || rest.starts_with("<?xml-stylesheet");
             at_ = skipPast("?>");
         } else if (rest.starts_with("<!")) {
             documentType();
@@ -279,6 +292,8 @@ private:
         const std::size_t nameStart = i;
         while (i < text_.size() && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
         const std::string name = localName(text_.substr(nameStart, i - nameStart));
+        const bool root = !rootEnd_;
+        styled_ = styled_ || name == "style";
 
         std::vector<std::string> written;
         while (i < text_.size()) {
@@ -294,21 +309,24 @@ private:
             }
             const std::size_t keyStart = i;
             while (i < text_.size() && text_[i] != '=' && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
-            const std::string key = localName(text_.substr(keyStart, i - keyStart));
+            const std::string_view writtenKey = text_.substr(keyStart, i - keyStart);
+            const std::string key = localName(writtenKey);
             i = pastSpaces(text_, i);
             if (i >= text_.size() || text_[i] != '=') continue;
             i = pastSpaces(text_, i + 1);
             if (i >= text_.size() || (text_[i] != '"' && text_[i] != '\'')) continue;
             const std::size_t valueStart = i + 1;
             i = pastQuoted(text_, i);
+            const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
+            if (root) rootAttribute(writtenKey, value);
             if (!isRead(name, key)) continue;
             written.push_back(key);
-            const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
             // An address written again stands for what it stood for the first time.
             if (key == "href" && !addresses_.insert(value).second) continue;
             attribute(key, resolved(value));
         }
         at_ = i;
+        if (root) rootEnd_ = i;
         // A default stands for the same at every element that takes it: read once.
         if (auto declared = defaults_.find(name); declared != defaults_.end())
             for (auto& [key, taken] : declared->second)
@@ -316,6 +334,14 @@ private:
                     taken.read = true;
                     attribute(key, taken.value);
                 }
+    }
+
+    // An attribute of the root element, written as it stands there: a prefixed one is
+    // another than the size.
+    void rootAttribute(std::string_view key, std::string_view value) {
+        if (key == "viewBox") rootHas_.viewBox = true;
+        if (key != "width" && key != "height") return;
+        (key == "width" ? rootHas_.width : rootHas_.height) = resolved(value).find('%') == std::string::npos;
     }
 
     void attribute(std::string_view key, const std::string& value) {
@@ -347,6 +373,11 @@ private:
     };
     std::map<std::string, std::map<std::string, Default>, std::less<>> defaults_;
     std::unordered_set<std::string_view> addresses_;
+    std::optional<std::size_t> rootEnd_;
+    bool styled_ = false;
+    struct {
+        bool viewBox = false, width = false, height = false;
+    } rootHas_;
     std::optional<SvgRefusal> refusal_;
 };
 
@@ -397,11 +428,12 @@ std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits&
             inflatedText = std::move(*document);
             text = inflatedText;
         }
-        refusal = Scanner(text, limits, pending).run();
-        // Its size is read by parsing it whole, once it is known to hold nothing the
-        // parse must not meet.
+        Scanner scanner(text, limits, pending);
+        refusal = scanner.run();
+        // Its size is read by parsing it, once it is known to hold nothing the parse
+        // must not meet.
         if (!refusal && !drawnTooLarge) {
-            const auto extent = embeddedDrawnExtent(next.bytes, next.mediaType);
+            const auto extent = embeddedDrawnExtent(next.bytes, next.mediaType, scanner.sizedHead());
             drawnTooLarge = extent && extent->pixels() > limits.maxEmbeddedPixels;
         }
     }
