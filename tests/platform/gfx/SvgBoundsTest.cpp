@@ -115,8 +115,8 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + n + R"(" height=")" + n + R"("/>)";
     };
     const auto boxedDocument = [](std::uint32_t side) {
-        return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + std::to_string(side) + " " +
-               std::to_string(side) + R"("><rect width="10" height="10"/></svg>)";
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + std::to_string(side) + " " + std::to_string(side) +
+               R"("><rect width="10" height="10"/></svg>)";
     };
     // Sized by its content, and by a style sheet after its start.
     const auto unsizedDocument = [](std::uint32_t side) {

@@ -354,9 +354,8 @@ TEST_F(ScreenOcrFileMode, WhatADocumentStandsForIsReadWhereItIsDrawn) {
         return HostileSvg::pngClaiming(side, side, std::string(50, 'x') + "<svg");
     };
     const std::pair<std::function<std::string(std::uint32_t)>, std::string> pictures[] = {
-        {png, "data:image/png;base64,"},         {png, "DATA:image/png;BASE64,"},
-        {png, " data:image/png; base64,"},       {bmp, "data:image/x-ms-bmp;base64,"},
-        {pngMentioningSvg, "data:;base64,"},     {document, "data:image/svg+xml;base64,"},
+        {png, "data:image/png;base64,"},      {png, "DATA:image/png;BASE64,"},     {png, " data:image/png; base64,"},
+        {bmp, "data:image/x-ms-bmp;base64,"}, {pngMentioningSvg, "data:;base64,"}, {document, "data:image/svg+xml;base64,"},
         {document, "data:;base64,"},
     };
     for (const auto& [picture, start] : pictures) {
