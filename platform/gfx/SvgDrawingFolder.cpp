@@ -87,25 +87,28 @@ SvgDrawingFolder::SvgDrawingFolder() {
     const std::string base = temporaryFolder();
     removeLeftFolders(base);
     // Another caller's removal may take the folder between its making and its lock:
-    // one that is gone once locked is made again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // one that is gone by then is made again.
+    int error = EAGAIN;
+    for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = base + "/" + std::string(namePrefix) + "XXXXXX";
         if (!::mkdtemp(path.data())) return;
         const int fd = openFolder(AT_FDCWD, path.c_str());
-        if (fd < 0) {
-            const int error = errno;
-            ::rmdir(path.c_str());
-            errno = error;
-            return;
-        }
-        if (lockedInPlace(fd)) {
+        if (fd >= 0 && lockedInPlace(fd)) {
             lock_ = fd;
             path_ = std::move(path);
             return;
         }
-        ::close(fd);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        error = errno;
+        if (error != ENOENT) {
+            ::rmdir(path.c_str());
+            break;
+        }
     }
-    errno = EAGAIN;
+    errno = error;
 }
 
 SvgDrawingFolder::~SvgDrawingFolder() {

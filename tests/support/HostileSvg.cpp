@@ -68,6 +68,13 @@ std::string HostileSvg::bmpClaiming(std::uint32_t width, std::uint32_t height) {
            little(1, 2) + little(24, 2) + std::string(24, '\0');
 }
 
+std::string HostileSvg::sizedDocument(std::uint32_t side) {
+    const std::string n = std::to_string(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + n + R"(" height=")" + n + R"("/>)";
+}
+
+std::string HostileSvg::pngMentioningSvg(std::uint32_t side) { return pngClaiming(side, side, std::string(50, 'x') + "<svg"); }
+
 std::string HostileSvg::xpmPicture(int side) {
     const std::string row = "\"" + std::string(static_cast<std::size_t>(side), '.') + "\",\n";
     std::string picture = "/* XPM */\nstatic char* picture[] = {\n\"" + std::to_string(side) + " " + std::to_string(side) +

@@ -105,15 +105,8 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         return std::string("\0\0\x02\0\0\0\0\0\0\0\0\0", 12) + low + high + low + high + std::string("\x18\x20", 2);
     };
     const auto bmp = [](std::uint32_t side) { return HostileSvg::bmpClaiming(side, side); };
-    // The loaders' own reading of the bytes takes this for a PNG, whatever its text says.
-    const auto pngMentioningSvg = [](std::uint32_t side) {
-        return HostileSvg::pngClaiming(side, side, std::string(50, 'x') + "<svg");
-    };
-    // A document is drawn at its own size.
-    const auto document = [](std::uint32_t side) {
-        const std::string n = std::to_string(side);
-        return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + n + R"(" height=")" + n + R"("/>)";
-    };
+    // A document is drawn at its own size, however it gives it.
+    const auto document = HostileSvg::sizedDocument;
     const auto boxedDocument = [](std::uint32_t side) {
         return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + std::to_string(side) + " " + std::to_string(side) +
                R"("><rect width="10" height="10"/></svg>)";
@@ -151,7 +144,7 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         {"bmpAsTheLoadersListIt", bmp, "data:image/x-MS-bmp;base64,", true},
         {"bmpInLowerCase", bmp, "data:image/x-ms-bmp;base64,", true},
         {"bmpInUpperCase", bmp, "data:IMAGE/X-MS-BMP;base64,", true},
-        {"pngMentioningSvg", pngMentioningSvg, "data:;base64,", true},
+        {"pngMentioningSvg", HostileSvg::pngMentioningSvg, "data:;base64,", true},
         {"document", document, "data:image/svg+xml;base64,", true},
         {"documentInUpperCase", document, "data:IMAGE/SVG+XML;base64,", true},
         {"documentOfAnotherSvgType", document, "data:image/svg;base64,", true},

@@ -344,19 +344,16 @@ TEST_F(ScreenOcrFileMode, WhatADocumentStandsForIsReadWhereItIsDrawn) {
     }
     // However its address is spelled and whatever the loaders take it for, a picture
     // past the pixel cap is not drawn, nor a document drawn past it; smaller, each is.
-    const auto document = [](std::uint32_t side) {
-        const std::string n = std::to_string(side);
-        return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + n + R"(" height=")" + n + R"("/>)";
-    };
     const auto png = [](std::uint32_t side) { return HostileSvg::pngClaiming(side, side); };
     const auto bmp = [](std::uint32_t side) { return HostileSvg::bmpClaiming(side, side); };
-    const auto pngMentioningSvg = [](std::uint32_t side) {
-        return HostileSvg::pngClaiming(side, side, std::string(50, 'x') + "<svg");
-    };
     const std::pair<std::function<std::string(std::uint32_t)>, std::string> pictures[] = {
-        {png, "data:image/png;base64,"},      {png, "DATA:image/png;BASE64,"},     {png, " data:image/png; base64,"},
-        {bmp, "data:image/x-ms-bmp;base64,"}, {pngMentioningSvg, "data:;base64,"}, {document, "data:image/svg+xml;base64,"},
-        {document, "data:;base64,"},
+        {png, "data:image/png;base64,"},
+        {png, "DATA:image/png;BASE64,"},
+        {png, " data:image/png; base64,"},
+        {bmp, "data:image/x-ms-bmp;base64,"},
+        {HostileSvg::pngMentioningSvg, "data:;base64,"},
+        {HostileSvg::sizedDocument, "data:image/svg+xml;base64,"},
+        {HostileSvg::sizedDocument, "data:;base64,"},
     };
     for (const auto& [picture, start] : pictures) {
         writeFile(dir / "picture.svg", HostileSvg::embedding(picture(9000), start));
