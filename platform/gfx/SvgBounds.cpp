@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <unordered_set>
@@ -86,6 +87,47 @@ std::string_view nextToken(std::string_view text, std::size_t& at) {
     const std::size_t start = at;
     while (at < text.size() && !isSpace(text[at]) && text[at] != '>' && text[at] != '"' && text[at] != '\'') ++at;
     return text.substr(start, at - start);
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The number `text` starts with, moving past it; nothing when it starts with none.
+std::optional<double> leadingNumber(std::string_view& text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
+}
+
+// A length that stands on its own: a number, and a unit that is not a share of
+// another size.
+bool isOwnLength(std::string_view text) {
+    text = trimmed(text);
+    if (!leadingNumber(text)) return false;
+    static const std::string_view units[] = {"", "px", "in", "cm", "mm", "pt", "pc", "em", "ex"};
+    return std::find(std::begin(units), std::end(units), text) != std::end(units);
+}
+
+// Four numbers, apart by spaces or a comma, the last two above zero.
+bool isViewBox(std::string_view text) {
+    double numbers[4] = {};
+    text = trimmed(text);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            text = trimmed(text);
+            if (text.starts_with(',')) text = trimmed(text.substr(1));
+        }
+        auto number = leadingNumber(text);
+        if (!number) return false;
+        numbers[i] = *number;
+    }
+    return text.empty() && numbers[2] > 0 && numbers[3] > 0;
 }
 
 std::string localName(std::string_view name) {
@@ -337,11 +379,12 @@ private:
     }
 
     // An attribute of the root element, written as it stands there: a prefixed one is
-    // another than the size.
+    // another than the size. One the renderer would not read as it is written leaves
+    // the size to the rest of the document.
     void rootAttribute(std::string_view key, std::string_view value) {
-        if (key == "viewBox") rootHas_.viewBox = true;
-        if (key != "width" && key != "height") return;
-        (key == "width" ? rootHas_.width : rootHas_.height) = resolved(value).find('%') == std::string::npos;
+        if (key == "viewBox") rootHas_.viewBox = isViewBox(resolved(value));
+        if (key == "width") rootHas_.width = isOwnLength(resolved(value));
+        if (key == "height") rootHas_.height = isOwnLength(resolved(value));
     }
 
     void attribute(std::string_view key, const std::string& value) {

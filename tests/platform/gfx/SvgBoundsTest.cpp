@@ -111,10 +111,14 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + std::to_string(side) + " " + std::to_string(side) +
                R"("><rect width="10" height="10"/></svg>)";
     };
-    // Sized by its content, and by a style sheet after its start.
-    const auto unsizedDocument = [](std::uint32_t side) {
-        const std::string n = std::to_string(side);
-        return R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width=")" + n + R"(" height=")" + n + R"("/></svg>)";
+    // Sized by its content, with no size of its own, one in shares or one the
+    // renderer cannot read; and by a style sheet after its start.
+    const auto sizedByContent = [](const std::string& size) {
+        return [size](std::uint32_t side) {
+            const std::string n = std::to_string(side);
+            return R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size + R"(><rect width=")" + n + R"(" height=")" + n +
+                   R"("/></svg>)";
+        };
     };
     const auto styledDocument = [](std::uint32_t side) {
         const std::string n = std::to_string(side) + "px";
@@ -151,7 +155,10 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         {"documentOfATextSvgType", document, "data:text/xml-svg;base64,", true},
         {"documentByItsBytes", document, "data:;base64,", true},
         {"documentByItsViewBox", boxedDocument, "data:image/svg+xml;base64,", true},
-        {"documentByItsContent", unsizedDocument, "data:image/svg+xml;base64,", true},
+        {"documentByItsContent", sizedByContent(""), "data:image/svg+xml;base64,", true},
+        {"documentInSharesByItsContent", sizedByContent(R"(width="100%" height="100%")"), "data:image/svg+xml;base64,", true},
+        {"documentOfAnUnreadWidthByItsContent", sizedByContent(R"(width="wide" height="64")"), "data:image/svg+xml;base64,",
+         true},
         {"documentByItsStyle", styledDocument, "data:image/svg+xml;base64,", true},
         {"compressedDocument", compressedDocument, "data:image/svg+xml;base64,", true},
         {"notBase64", png, "data:image/png;base65,", false},
