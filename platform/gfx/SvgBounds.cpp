@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <unordered_set>
@@ -88,17 +89,65 @@ std::string_view nextToken(std::string_view text, std::size_t& at) {
     return text.substr(start, at - start);
 }
 
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The number `text` starts with, moving past it; nothing when it starts with none.
+std::optional<double> leadingNumber(std::string_view& text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
+}
+
+// A length that stands on its own: a number, and a unit that is not a share of
+// another size.
+bool isOwnLength(std::string_view text) {
+    text = trimmed(text);
+    if (!leadingNumber(text)) return false;
+    static const std::string_view units[] = {"", "px", "in", "cm", "mm", "pt", "pc", "em", "ex"};
+    return std::find(std::begin(units), std::end(units), text) != std::end(units);
+}
+
+// Four numbers, apart by spaces or a comma, the last two above zero.
+bool isViewBox(std::string_view text) {
+    double numbers[4] = {};
+    text = trimmed(text);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            text = trimmed(text);
+            if (text.starts_with(',')) text = trimmed(text.substr(1));
+        }
+        auto number = leadingNumber(text);
+        if (!number) return false;
+        numbers[i] = *number;
+    }
+    return text.empty() && numbers[2] > 0 && numbers[3] > 0;
+}
+
 std::string localName(std::string_view name) {
     const auto colon = name.rfind(':');
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
+
+// What an address embeds that is not a picture by its header: a document, or bytes
+// that may be one.
+struct Embedded {
+    std::string bytes;
+    std::optional<std::string> mediaType;
+};
 
 // One document, read once from start to end. The documents it embeds are handed
 // to `pending` to be read in turn, so that no document is held while the ones
 // inside it are read.
 class Scanner {
 public:
-    Scanner(std::string_view text, const SvgLimits& limits, std::vector<std::string>& pending)
+    Scanner(std::string_view text, const SvgLimits& limits, std::vector<Embedded>& pending)
         : text_(text), limits_(limits), pending_(pending) {}
 
     std::optional<SvgRefusal> run() {
@@ -109,6 +158,18 @@ public:
             markup();
         }
         return refusal_;
+    }
+
+    // The document's start up to the end of its root element's start tag, the root
+    // closed there, when that fixes the size the document is drawn at: a view box, or
+    // a width and a height that are not shares of another size, and no style sheet
+    // that could change them. Empty otherwise, and before the document is read.
+    std::string sizedHead() const {
+        if (!rootEnd_ || styled_ || !(rootHas_.viewBox || (rootHas_.width && rootHas_.height))) return {};
+        std::string head(text_.substr(0, *rootEnd_));
+        if (!head.ends_with('>')) return {};
+        if (!head.ends_with("/>")) head.insert(head.size() - 1, "/");
+        return head;
     }
 
 private:
@@ -128,6 +189,7 @@ private:
         } else if (rest.starts_with("<![CDATA[")) {
             at_ = skipPast("]]>");
         } else if (rest.starts_with("<?")) {
+            styled_ = styled_ || rest.starts_with("<?xml-stylesheet");
             at_ = skipPast("?>");
         } else if (rest.starts_with("<!")) {
             documentType();
@@ -272,6 +334,8 @@ private:
         const std::size_t nameStart = i;
         while (i < text_.size() && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
         const std::string name = localName(text_.substr(nameStart, i - nameStart));
+        const bool root = !rootEnd_;
+        styled_ = styled_ || name == "style";
 
         std::vector<std::string> written;
         while (i < text_.size()) {
@@ -287,21 +351,24 @@ private:
             }
             const std::size_t keyStart = i;
             while (i < text_.size() && text_[i] != '=' && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
-            const std::string key = localName(text_.substr(keyStart, i - keyStart));
+            const std::string_view writtenKey = text_.substr(keyStart, i - keyStart);
+            const std::string key = localName(writtenKey);
             i = pastSpaces(text_, i);
             if (i >= text_.size() || text_[i] != '=') continue;
             i = pastSpaces(text_, i + 1);
             if (i >= text_.size() || (text_[i] != '"' && text_[i] != '\'')) continue;
             const std::size_t valueStart = i + 1;
             i = pastQuoted(text_, i);
+            const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
+            if (root) rootAttribute(writtenKey, value);
             if (!isRead(name, key)) continue;
             written.push_back(key);
-            const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
             // An address written again stands for what it stood for the first time.
             if (key == "href" && !addresses_.insert(value).second) continue;
             attribute(key, resolved(value));
         }
         at_ = i;
+        if (root) rootEnd_ = i;
         // A default stands for the same at every element that takes it: read once.
         if (auto declared = defaults_.find(name); declared != defaults_.end())
             for (auto& [key, taken] : declared->second)
@@ -309,6 +376,15 @@ private:
                     taken.read = true;
                     attribute(key, taken.value);
                 }
+    }
+
+    // An attribute of the root element, written as it stands there: a prefixed one is
+    // another than the size. One the renderer would not read as it is written leaves
+    // the size to the rest of the document.
+    void rootAttribute(std::string_view key, std::string_view value) {
+        if (key == "viewBox") rootHas_.viewBox = isViewBox(resolved(value));
+        if (key == "width") rootHas_.width = isOwnLength(resolved(value));
+        if (key == "height") rootHas_.height = isOwnLength(resolved(value));
     }
 
     void attribute(std::string_view key, const std::string& value) {
@@ -326,12 +402,12 @@ private:
             if (extent->pixels() > limits_.maxEmbeddedPixels) refuse(SvgRefusal::embeddedPixels);
             return;
         }
-        pending_.push_back(std::move(data->bytes));
+        pending_.push_back({std::move(data->bytes), std::move(data->mediaType)});
     }
 
     std::string_view text_;
     const SvgLimits& limits_;
-    std::vector<std::string>& pending_;
+    std::vector<Embedded>& pending_;
     std::size_t at_ = 0;
     std::map<std::string, std::string, std::less<>> entities_;
     struct Default {
@@ -340,6 +416,11 @@ private:
     };
     std::map<std::string, std::map<std::string, Default>, std::less<>> defaults_;
     std::unordered_set<std::string_view> addresses_;
+    std::optional<std::size_t> rootEnd_;
+    bool styled_ = false;
+    struct {
+        bool viewBox = false, width = false, height = false;
+    } rootHas_;
     std::optional<SvgRefusal> refusal_;
 };
 
@@ -374,18 +455,32 @@ std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits) {
 }
 
 std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits) {
-    std::vector<std::string> pending;
+    std::vector<Embedded> pending;
     std::optional<SvgRefusal> refusal = Scanner(document, limits, pending).run();
+    // An embedded document drawn past the cap is refused only when nothing else in
+    // the document is, as it was before its size was read.
+    bool drawnTooLarge = false;
     while (!refusal && !pending.empty()) {
-        std::string next = std::move(pending.back());
+        const Embedded next = std::move(pending.back());
         pending.pop_back();
-        if (next.starts_with("\x1f\x8b")) {
-            auto document = inflated(next, limits.maxDocumentBytes);
+        std::string inflatedText;
+        std::string_view text = next.bytes;
+        if (text.starts_with("\x1f\x8b")) {
+            auto document = inflated(text, limits.maxDocumentBytes);
             if (!document) return SvgRefusal::inflating;
-            next = std::move(*document);
+            inflatedText = std::move(*document);
+            text = inflatedText;
         }
-        refusal = Scanner(next, limits, pending).run();
+        Scanner scanner(text, limits, pending);
+        refusal = scanner.run();
+        // Its size is read by parsing it, once it is known to hold nothing the parse
+        // must not meet.
+        if (!refusal && !drawnTooLarge) {
+            const auto extent = embeddedDrawnExtent(next.bytes, next.mediaType, scanner.sizedHead());
+            drawnTooLarge = extent && extent->pixels() > limits.maxEmbeddedPixels;
+        }
     }
+    if (!refusal && drawnTooLarge) refusal = SvgRefusal::embeddedPixels;
     return refusal;
 }
 

@@ -17,8 +17,9 @@ namespace platform {
 struct SvgLimits {
     // A convolution kernel's side: beyond it the renderer ends the process.
     int maxConvolutionOrder = 20;
-    // Pixels of each embedded picture, by its header: the caller's bound on the
-    // size of any picture it reads, embedded or not.
+    // Pixels of each embedded picture, by its header, and of each embedded document
+    // at the size it is drawn: the caller's bound on the size of any picture it
+    // reads, embedded or not.
     std::int64_t maxEmbeddedPixels = std::int64_t{8192} * 8192;
     // A compressed document is inflated no further than this.
     std::size_t maxDocumentBytes = 64 * 1024 * 1024;

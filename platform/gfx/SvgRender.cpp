@@ -3,6 +3,7 @@
 #include "platform/core/LeakCheck.h"
 #include "platform/core/WriteAll.h"
 #include "platform/gfx/SvgBounds.h"
+#include "platform/gfx/SvgDrawingFolder.h"
 #include "platform/gfx/SvgDrawingWire.h"
 
 #include <algorithm>
@@ -49,11 +50,13 @@ struct ChildDescriptors {
 };
 
 // Starts the program again to draw, with its standard streams on the null device,
-// the given descriptors and nothing else of this process; -1 when it cannot be
-// started. A fresh program, not a fork: a copy of a process whose other threads may
-// hold a lock (the allocator's, the font library's) could wait on it for good.
-pid_t startDrawing(const ChildDescriptors& given, const svgwire::Order& order) {
-    std::vector<std::string> replaced = {std::string(svgwire::parentVariable) + "=" + std::to_string(::getpid())};
+// the given descriptors and nothing else of this process, and `temporaryFolder` for
+// its temporary files; -1 when it cannot be started. A fresh program, not a fork: a
+// copy of a process whose other threads may hold a lock (the allocator's, the font
+// library's) could wait on it for good.
+pid_t startDrawing(const ChildDescriptors& given, const svgwire::Order& order, const std::string& temporaryFolder) {
+    std::vector<std::string> replaced = {std::string(svgwire::parentVariable) + "=" + std::to_string(::getpid()),
+                                         "TMPDIR=" + temporaryFolder};
     // A drawing that reaches its memory limit is a drawing that failed, not a
     // sanitizer's finding to report.
     if (leakCheckBuild()) {
@@ -181,8 +184,10 @@ SvgRendered renderSvgApart(const std::string& document, int longestSide, bool en
         return result;
     }
     const std::string seconds = std::to_string(static_cast<long long>(std::ceil(limits.seconds)));
+    // Goes once the drawing is reaped, with all it wrote, however the drawing ended.
+    const SvgDrawingFolder folder;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (folder.path().empty() || ::pipe2(fds, O_CLOEXEC) != 0) {
         result.fault = "cannot be drawn: " + std::string(std::strerror(errno));
         return result;
     }
@@ -192,7 +197,7 @@ SvgRendered renderSvgApart(const std::string& document, int longestSide, bool en
     given.answer = above(fds[1], lowest);
     given.document = above(documentFile(document), lowest);
     if (leakCheckBuild()) given.report = ::fcntl(sanitizerReportDescriptor(), F_DUPFD_CLOEXEC, lowest);
-    const pid_t child = fds[0] < 0 || given.answer < 0 || given.document < 0 ? -1 : startDrawing(given, *order);
+    const pid_t child = fds[0] < 0 || given.answer < 0 || given.document < 0 ? -1 : startDrawing(given, *order, folder.path());
     const int startError = errno;
     for (int fd : {given.answer, given.document, given.report})
         if (fd >= 0) ::close(fd);

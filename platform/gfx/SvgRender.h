@@ -17,7 +17,8 @@ namespace platform {
 // whatever a document holds costs the caller no more than this and cannot end it: a
 // drawing that crashes, runs out of memory or of time is only a drawing that
 // failed. The copy holds nothing of the caller's but the document and the answer,
-// and ends when the caller ends.
+// and ends when the caller ends; what it writes to its temporary folder goes when
+// it ends (platform/gfx/SvgDrawingFolder.h).
 struct SvgRenderLimits {
     // Processor time of the drawing. The wait for it ends after five times as much
     // real time and five seconds more, for a drawing that stopped using any.

@@ -108,4 +108,11 @@ ChildProcess::Options DrawingLookalike::options(ChildProcess::Options others) co
 
 std::string DrawingLookalike::written() const { return readFile(dir_ / "descriptor-4"); }
 
+bool holdsALoaderCopy(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator at(folder, error), end; !error && at != end; at.increment(error))
+        if (at->path().filename().string().starts_with("gdkpixbuf-xpm-tmp.")) return true;
+    return false;
+}
+
 } // namespace vesk::test

@@ -21,6 +21,10 @@ std::optional<pid_t> drawingStartedBy(ChildProcess& program);
 // The open descriptors of a process, each with what it names ("/dev/null", "pipe:[…]").
 std::map<int, std::string> descriptorsOf(pid_t pid);
 
+// Whether a picture loader's temporary copy of its input is anywhere in `folder`, as
+// the XPM loader keeps one while it loads.
+bool holdsALoaderCopy(const std::string& folder);
+
 // Makes this process the one that a descendant whose parent ends is handed to, so
 // that a test can wait for it.
 void adoptOrphans();

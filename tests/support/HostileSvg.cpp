@@ -51,9 +51,37 @@ std::string HostileSvg::manyTexts(int count) {
     return svg + "</svg>";
 }
 
-std::string HostileSvg::pngClaiming(std::uint32_t width, std::uint32_t height) {
+std::string HostileSvg::pngClaiming(std::uint32_t width, std::uint32_t height, const std::string& comment) {
     std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
-    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "") + pngChunk("IEND", "");
+    const std::string text = comment.empty() ? "" : pngChunk("tEXt", std::string("Comment\0", 8) + comment);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + text + pngChunk("IDAT", "") + pngChunk("IEND", "");
+}
+
+std::string HostileSvg::bmpClaiming(std::uint32_t width, std::uint32_t height) {
+    const auto little = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    // A file header, then an information header of 24 bits a pixel, uncompressed.
+    return "BM" + little(54, 4) + little(0, 4) + little(54, 4) + little(40, 4) + little(width, 4) + little(height, 4) +
+           little(1, 2) + little(24, 2) + std::string(24, '\0');
+}
+
+std::string HostileSvg::sizedDocument(std::uint32_t side) {
+    const std::string n = std::to_string(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + n + R"(" height=")" + n + R"("/>)";
+}
+
+std::string HostileSvg::pngMentioningSvg(std::uint32_t side) { return pngClaiming(side, side, std::string(50, 'x') + "<svg"); }
+
+std::string HostileSvg::xpmPicture(int side) {
+    const std::string row = "\"" + std::string(static_cast<std::size_t>(side), '.') + "\",\n";
+    std::string picture = "/* XPM */\nstatic char* picture[] = {\n\"" + std::to_string(side) + " " + std::to_string(side) +
+                          " 1 1\",\n\". c #808080\",\n";
+    picture.reserve(picture.size() + row.size() * static_cast<std::size_t>(side));
+    for (int i = 0; i < side; ++i) picture += row;
+    return picture + "};\n";
 }
 
 std::string HostileSvg::embedding(const std::string& picture, const std::string& addressStart) {

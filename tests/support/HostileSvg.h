@@ -17,8 +17,19 @@ struct HostileSvg {
     static std::string manyTexts(int count);
     // A PNG whose header claims `width` by `height` pixels, embedded as a data address.
     static std::string embeddedPng(std::uint32_t width, std::uint32_t height);
-    // The bytes of a PNG whose header claims `width` by `height` pixels (and holds none).
-    static std::string pngClaiming(std::uint32_t width, std::uint32_t height);
+    // The bytes of a PNG whose header claims `width` by `height` pixels (and holds
+    // none), with `comment` in a text chunk after the header when given.
+    static std::string pngClaiming(std::uint32_t width, std::uint32_t height, const std::string& comment = "");
+    // The bytes of a BMP whose header claims `width` by `height` pixels (and holds none).
+    static std::string bmpClaiming(std::uint32_t width, std::uint32_t height);
+    // An empty document `side` pixels square.
+    static std::string sizedDocument(std::uint32_t side);
+    // The bytes of a PNG `side` pixels square (holding none) whose text mentions an SVG
+    // root near its start, which the loaders' reading of its bytes passes over.
+    static std::string pngMentioningSvg(std::uint32_t side);
+    // The text of an XPM picture `side` pixels square, of one colour: its loader keeps
+    // a temporary copy of all of it until it has read it.
+    static std::string xpmPicture(int side);
     // A document that draws `picture` from an address that starts with `addressStart`
     // (such as "data:image/png;base64,"), the picture base64-encoded after it.
     static std::string embedding(const std::string& picture, const std::string& addressStart);

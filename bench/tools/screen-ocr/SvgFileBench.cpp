@@ -49,6 +49,12 @@ const HostileFile hostileFiles[] = {
     {"nested-addresses.svg", [] { return HostileSvg::nestedAddresses(1000); }},
     {"upper-case-picture.svg",
      [] { return HostileSvg::embedding(HostileSvg::pngClaiming(9000, 9000), "DATA:image/png;BASE64,"); }},
+    {"ms-bmp-picture.svg",
+     [] { return HostileSvg::embedding(HostileSvg::bmpClaiming(9000, 9000), "data:image/x-ms-bmp;base64,"); }},
+    {"png-mentioning-svg.svg", [] { return HostileSvg::embedding(HostileSvg::pngMentioningSvg(9000), "data:;base64,"); }},
+    {"large-document.svg", [] { return HostileSvg::embedding(HostileSvg::sizedDocument(9000), "data:image/svg+xml;base64,"); }},
+    {"xpm-copy.svgz",
+     [] { return HostileSvg::compressed(HostileSvg::embedding(HostileSvg::xpmPicture(4000), "data:image/x-xpixmap;base64,")); }},
 };
 
 // What the answer line says, shortly.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace platform {
 namespace {
@@ -93,37 +94,90 @@ TEST(SvgBounds, OnlyWhatNoDrawingSurvivesIsRefusedNamingIt) {
 
 TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
     // However its address is spelled, and whatever kind of picture it is: the
-    // renderer's readers take all of these.
-    const std::string huge = HostileSvg::pngClaiming(9000, 9000), small = HostileSvg::pngClaiming(100, 100);
+    // renderer's readers take all of these, and each is refused 9000 pixels a side
+    // and taken 100 a side.
+    const auto png = [](std::uint32_t side) { return HostileSvg::pngClaiming(side, side); };
     // A portable any-map tells its kind by its bytes; a Targa has nothing to tell it by
-    // but its type. Both claim 9000 by 9000.
-    const std::string pnm = "P6\n9000 9000\n255\n";
-    const std::string targa = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x28\x23\x28\x23\x18\x20", 18);
+    // but its type.
+    const auto pnm = [](std::uint32_t side) { return "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n"; };
+    const auto targa = [](std::uint32_t side) {
+        const char low = static_cast<char>(side & 255), high = static_cast<char>(side >> 8);
+        return std::string("\0\0\x02\0\0\0\0\0\0\0\0\0", 12) + low + high + low + high + std::string("\x18\x20", 2);
+    };
+    const auto bmp = [](std::uint32_t side) { return HostileSvg::bmpClaiming(side, side); };
+    // A document is drawn at its own size, however it gives it.
+    const auto document = HostileSvg::sizedDocument;
+    const auto boxedDocument = [](std::uint32_t side) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + std::to_string(side) + " " + std::to_string(side) +
+               R"("><rect width="10" height="10"/></svg>)";
+    };
+    // Sized by its content, with no size of its own, one in shares or one the
+    // renderer cannot read; and by a style sheet after its start.
+    const auto sizedByContent = [](const std::string& size) {
+        return [size](std::uint32_t side) {
+            const std::string n = std::to_string(side);
+            return R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size + R"(><rect width=")" + n + R"(" height=")" + n +
+                   R"("/></svg>)";
+        };
+    };
+    const auto styledDocument = [](std::uint32_t side) {
+        const std::string n = std::to_string(side) + "px";
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><style>svg{width:)" + n + ";height:" + n +
+               R"(}</style></svg>)";
+    };
+    const auto compressedDocument = [&](std::uint32_t side) { return HostileSvg::compressed(document(side)); };
     struct Case {
         const char* name;
-        std::string picture;
+        std::function<std::string(std::uint32_t)> picture;
         std::string addressStart;
-        bool refused;
+        bool refused; // at 9000 a side
     };
     const Case cases[] = {
-        {"asWritten", huge, "data:image/png;base64,", true},
-        {"upperCase", huge, "DATA:image/png;BASE64,", true},
-        {"spaceBeforeBase64", huge, "data:image/png; base64,", true},
-        {"leadingSpace", huge, " data:image/png;base64,", true},
-        {"lineEndsInTheScheme", huge, "da\nta:image/png;base64,", true},
-        {"upperCaseType", huge, "data:IMAGE/PNG;base64,", true},
-        {"noType", huge, "data:;base64,", true},
-        {"otherTypeTheBytesTell", huge, "data:text/plain;base64,", true},
+        {"asWritten", png, "data:image/png;base64,", true},
+        {"upperCase", png, "DATA:image/png;BASE64,", true},
+        {"spaceBeforeBase64", png, "data:image/png; base64,", true},
+        {"leadingSpace", png, " data:image/png;base64,", true},
+        {"lineEndsInTheScheme", png, "da\nta:image/png;base64,", true},
+        {"upperCaseType", png, "data:IMAGE/PNG;base64,", true},
+        {"noType", png, "data:;base64,", true},
+        {"otherTypeTheBytesTell", png, "data:text/plain;base64,", true},
         {"anyMap", pnm, "data:image/x-portable-anymap;base64,", true},
         {"anyMapByItsBytes", pnm, "data:;base64,", true},
         {"targa", targa, "data:image/x-tga;base64,", true},
-        {"smallPicture", small, "DATA:image/png;BASE64,", false},
-        {"notBase64", huge, "data:image/png;base65,", false},
+        {"bmp", bmp, "data:image/bmp;base64,", true},
+        {"bmpAsTheLoadersListIt", bmp, "data:image/x-MS-bmp;base64,", true},
+        {"bmpInLowerCase", bmp, "data:image/x-ms-bmp;base64,", true},
+        {"bmpInUpperCase", bmp, "data:IMAGE/X-MS-BMP;base64,", true},
+        {"pngMentioningSvg", HostileSvg::pngMentioningSvg, "data:;base64,", true},
+        {"document", document, "data:image/svg+xml;base64,", true},
+        {"documentInUpperCase", document, "data:IMAGE/SVG+XML;base64,", true},
+        {"documentOfAnotherSvgType", document, "data:image/svg;base64,", true},
+        {"documentOfATextSvgType", document, "data:text/xml-svg;base64,", true},
+        {"documentByItsBytes", document, "data:;base64,", true},
+        {"documentByItsViewBox", boxedDocument, "data:image/svg+xml;base64,", true},
+        {"documentByItsContent", sizedByContent(""), "data:image/svg+xml;base64,", true},
+        {"documentInSharesByItsContent", sizedByContent(R"(width="100%" height="100%")"), "data:image/svg+xml;base64,", true},
+        {"documentOfAnUnreadWidthByItsContent", sizedByContent(R"(width="wide" height="64")"), "data:image/svg+xml;base64,",
+         true},
+        {"documentByItsStyle", styledDocument, "data:image/svg+xml;base64,", true},
+        {"compressedDocument", compressedDocument, "data:image/svg+xml;base64,", true},
+        {"notBase64", png, "data:image/png;base65,", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(refusalOf(HostileSvg::embedding(c.picture, c.addressStart)),
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusalOf(HostileSvg::embedding(c.picture(9000), c.addressStart)),
                   c.refused ? std::optional<std::string>("embeds pictures of more than 67108864 pixels") : std::nullopt)
             << c.name;
+        EXPECT_EQ(refusalOf(HostileSvg::embedding(c.picture(100), c.addressStart)), std::nullopt) << c.name;
+    }
+    // A document refused for what it holds keeps that reason, whatever size the
+    // documents it embeds are drawn at and in whichever order they stand.
+    const auto image = [](const std::string& embedded) {
+        return R"(<image width="64" height="64" href="data:image/svg+xml;base64,)" + base64Encode(embedded) + R"("/>)";
+    };
+    const std::string large = image(document(9000)), convolved = image(HostileSvg::convolution(22));
+    for (const auto& images : {large + convolved, convolved + large})
+        EXPECT_EQ(refusalOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)" + images + "</svg>"),
+                  "asks for a convolution order beyond 20");
     // A percent-encoded document is read as one, however its address is spelled.
     std::string encoded;
     for (char c : HostileSvg::convolution(22)) {

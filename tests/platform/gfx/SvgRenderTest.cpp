@@ -4,6 +4,7 @@
 #include "platform/core/ReadAll.h"
 #include "platform/gfx/SvgDrawingWire.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DrawingProcess.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/StandInDrawing.h"
 #include "tests/support/TempDir.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <set>
 #include <sys/mman.h>
 #include <memory>
 #include <thread>
@@ -180,8 +182,9 @@ std::string answerOf(svgwire::Header header, std::size_t pixels) {
 }
 
 // What a drawing of a 64 by 64 document at 64 pixels is told, answered by a stand-in.
-SvgRendered answeredBy(const std::string& answer, vesk::test::AfterAnswer after, const SvgRenderLimits& limits = {}) {
-    vesk::test::setStandInAnswer(answer, after);
+SvgRendered answeredBy(const std::string& answer, vesk::test::AfterAnswer after, const SvgRenderLimits& limits = {},
+                       bool holdingLoaderCopy = false) {
+    vesk::test::setStandInAnswer(answer, after, holdingLoaderCopy);
     SvgRendered rendered = renderSvgApart(HostileSvg::plain(), 64, true, 4096, limits);
     vesk::test::clearStandInAnswer();
     return rendered;
@@ -238,6 +241,36 @@ TEST(SvgRender, ADrawingThatDoesNotEndAfterItsAnswerIsEndedAtTheDeadline) {
     limits.stop = [&] { return ++asked > 3; };
     SvgRendered stopped = answeredBy(whole, vesk::test::AfterAnswer::holdOn, limits);
     EXPECT_EQ(stopped.fault, "takes more than 1000 seconds to draw");
+}
+
+TEST(SvgRender, NothingADrawingWritesOutlivesItHoweverItEnds) {
+    using vesk::test::AfterAnswer;
+    // Each drawing is ended while a picture loader holds a temporary copy of its input.
+    const std::string whole = answerOf({64, 64, 64, 64, svgwire::Outcome::drawn, 0}, 64 * 64 * 4);
+    struct Case {
+        const char* name;
+        AfterAnswer after;
+        double seconds;
+        bool stopped; // by the caller, once the copy is there
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"atTheDeadline", AfterAnswer::holdOn, 0.1, false, "takes more than 1 seconds to draw"},
+        {"stoppedByTheCaller", AfterAnswer::holdOn, 1000, true, "takes more than 1000 seconds to draw"},
+        // As its processor time or memory limit kills it.
+        {"killed", AfterAnswer::killed, 2, false, "takes more than 2 seconds to draw"},
+        {"endedWithoutClosingTheLoad", AfterAnswer::end, 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        vesk::test::ChildTempFolders temporary;
+        const std::string folder = std::getenv("TMPDIR");
+        SvgRenderLimits limits;
+        limits.seconds = c.seconds;
+        if (c.stopped) limits.stop = [&] { return vesk::test::holdsALoaderCopy(folder); };
+        SvgRendered rendered = answeredBy(whole, c.after, limits, true);
+        EXPECT_EQ(rendered.fault, c.fault) << c.name;
+        EXPECT_EQ(vesk::test::namesIn(folder), std::set<std::string>{}) << c.name;
+    }
 }
 
 TEST(SvgRender, TheDrawingsSanitizerFindingsGoWhereTheCallersGo) {

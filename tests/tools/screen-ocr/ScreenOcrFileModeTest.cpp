@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <sys/resource.h>
@@ -341,11 +342,24 @@ TEST_F(ScreenOcrFileMode, WhatADocumentStandsForIsReadWhereItIsDrawn) {
             EXPECT_LT(run.peakMemoryKb, mostKb) << name;
         }
     }
-    // However its address is spelled, a picture past the pixel cap is not drawn.
-    const std::string hugePicture = HostileSvg::pngClaiming(9000, 9000);
-    for (const std::string start : {"data:image/png;base64,", "DATA:image/png;BASE64,", " data:image/png; base64,"}) {
-        writeFile(dir / "picture.svg", HostileSvg::embedding(hugePicture, start));
+    // However its address is spelled and whatever the loaders take it for, a picture
+    // past the pixel cap is not drawn, nor a document drawn past it; smaller, each is.
+    const auto png = [](std::uint32_t side) { return HostileSvg::pngClaiming(side, side); };
+    const auto bmp = [](std::uint32_t side) { return HostileSvg::bmpClaiming(side, side); };
+    const std::pair<std::function<std::string(std::uint32_t)>, std::string> pictures[] = {
+        {png, "data:image/png;base64,"},
+        {png, "DATA:image/png;BASE64,"},
+        {png, " data:image/png; base64,"},
+        {bmp, "data:image/x-ms-bmp;base64,"},
+        {HostileSvg::pngMentioningSvg, "data:;base64,"},
+        {HostileSvg::sizedDocument, "data:image/svg+xml;base64,"},
+        {HostileSvg::sizedDocument, "data:;base64,"},
+    };
+    for (const auto& [picture, start] : pictures) {
+        writeFile(dir / "picture.svg", HostileSvg::embedding(picture(9000), start));
         EXPECT_EQ(runScreenOcr({"--file", dir / "picture.svg"}).line, failureLine("decode_failed")) << start;
+        writeFile(dir / "picture.svg", HostileSvg::embedding(picture(100), start));
+        EXPECT_EQ(runScreenOcr({"--file", dir / "picture.svg"}).answer["ok"], true) << start;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,35 @@ TEST_F(ScreenOcrSvgDrawing, AKilledRunTakesItsDrawingWithIt) {
     // Nothing holds the program's output any longer.
     EXPECT_EQ(run.readLine(60), std::nullopt);
     EXPECT_TRUE(run.outputEnded());
+}
+
+TEST_F(ScreenOcrSvgDrawing, WhatTheDrawingOfAKilledRunLeftGoesWithTheNextDrawing) {
+    // The picture loader copies the picture to a temporary file while it reads it,
+    // for a second or so: the run is killed then, and its drawing with it.
+    const std::string temporary = dir / "tmp";
+    std::filesystem::create_directory(temporary);
+    writeFile(dir / "copied.svgz",
+              HostileSvg::compressed(HostileSvg::embedding(HostileSvg::xpmPicture(4000), "data:image/x-xpixmap;base64,")));
+    ChildProcess::Options options{quickLeakStacks(), ""};
+    options.env.push_back("TMPDIR=" + temporary);
+    adoptOrphans();
+    {
+        ChildProcess run(programPath("screen-ocr"), {"--file", dir / "copied.svgz"}, options);
+        const auto drawing = drawingStartedBy(run);
+        ASSERT_TRUE(drawing) << "the program ended before it drew";
+        bool copied = false;
+        for (int tries = 0; !copied && tries < 60000 && !run.wait(0.001); ++tries) copied = holdsALoaderCopy(temporary);
+        ASSERT_TRUE(copied) << "the run ended before its loader copied the picture";
+        run.kill(SIGKILL);
+        run.wait(60);
+        waitForAdopted(*drawing);
+    }
+    writeFile(dir / "plain.svg", HostileSvg::plain());
+    ChildProcess next(programPath("screen-ocr"), {"--file", dir / "plain.svg"}, options);
+    next.closeStdin();
+    EXPECT_EQ(next.readAllLines(60).size(), 1u);
+    EXPECT_EQ(next.wait(60), 0);
+    EXPECT_EQ(namesIn(temporary), std::set<std::string>{});
 }
 
 TEST_F(ScreenOcrSvgDrawing, ADrawingsVariableAndDescriptorsFromOutsideChangeNothing) {
