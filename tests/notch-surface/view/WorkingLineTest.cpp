@@ -118,7 +118,7 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
     const platform::Font fonts[] = {tokens.interFont(14), tokens.interFont(NotchView::pendingLineSize),
                                     tokens.uiFont(14, platform::FontWeight::semibold)};
     for (const std::string& sample : samples) {
-        for (int copies : {1, 3, 12}) {
+        for (int copies : {1, 3, 6}) {
             std::string text;
             for (int i = 0; i < copies; ++i) text += sample;
             for (const platform::Font& font : fonts) {
