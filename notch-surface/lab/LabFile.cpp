@@ -53,36 +53,30 @@ std::string temporaryName(const std::string& name) {
 }
 
 // Where the set being written stands, for the termination handler, which may
-// run on any thread: while its names change a temporary may hold a file taken
-// off its name, so the handler leaves the ending to the writer, which ends the
-// process once the set has landed or been undone.
-enum class Phase {
-    open,    // the handler removes the temporaries and ends the process
-    landing, // the names change: the handler leaves the signal for the writer
-    ending,  // the handler is removing the temporaries: no set may start landing
+// run on any thread. One word, changed only by exchanges, so that a signal the
+// handler leaves for the writer is one step with seeing that the writer holds
+// the set, and the writer's letting go of it one step with taking the signal.
+enum Phase : int {
+    open = 0,    // the handler removes the temporaries and ends the process
+    held = -1,   // the writer changes the set: the handler leaves the signal for it
+    ending = -2, // the handler is removing the temporaries: the set may not change
 };
+// Any other value is a signal number: held, with that signal left for the writer.
 
 // The temporaries of the set being written, for the termination handler to
-// remove: their folder and names. The slots are made for the whole set before
-// it starts, so none moves while the handler may read it, and a slot counts only
-// once its name is whole. Written only on the main thread, read only by the
-// handler; with the set's phase and a signal left for the writer to act on.
+// remove: their folder and names. The writer changes them only while it holds
+// the phase, and the handler reads them only once it has taken the phase from
+// open, so it finds them whole; a slot counts only once its name is whole.
+// Written only on the main thread.
 struct PendingTemporaries {
     int folder = -1;
     std::vector<std::array<char, NAME_MAX + 1>> names;
     std::atomic<std::size_t> held{0};
-    std::atomic<Phase> phase{Phase::open};
-    std::atomic<int> deferred{0};
+    std::atomic<int> phase{open};
 };
 PendingTemporaries pending;
 // The handler reads and changes them: none may take a lock.
-static_assert(std::atomic<Phase>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
-
-void startPending(int folder, std::size_t count) {
-    pending.held = 0;
-    if (pending.names.size() < count) pending.names.resize(count);
-    pending.folder = folder;
-}
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
 
 // Slot `slot` holds `temporary`; the slots after it hold nothing.
 void holdPending(std::size_t slot, const std::string& temporary) {
@@ -93,17 +87,75 @@ void holdPending(std::size_t slot, const std::string& temporary) {
 }
 
 void onTerminate(int signal) {
-    Phase phase = Phase::open;
-    if (!pending.phase.compare_exchange_strong(phase, Phase::ending)) {
-        // While another thread lands a set; or ends the process already.
-        if (phase == Phase::landing) pending.deferred = signal;
+    int seen = pending.phase;
+    // Ending already, or a signal already left for the writer: nothing to add.
+    while (seen == open || seen == held) {
+        if (pending.phase.compare_exchange_weak(seen, seen == open ? ending : signal)) break;
+    }
+    if (seen != open) {
+        if (seen == held) {
+            if (auto seam = labTerminationSeam()) seam();
+        }
         return;
     }
-    const std::size_t held = pending.held;
-    for (std::size_t i = 0; i < held; ++i) (void)::unlinkat(pending.folder, pending.names[i].data(), 0);
+    const std::size_t count = pending.held;
+    for (std::size_t i = 0; i < count; ++i) (void)::unlinkat(pending.folder, pending.names[i].data(), 0);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+
+// Holds termination while the set changes, its names or what the handler
+// reads of it: this thread blocks it and the handler on any other leaves it
+// here, so that a termination leaves every name of the set from one side, the
+// earlier files or the new ones, and finds the temporaries as they are. Acted
+// on as the hold ends: once the set has landed or been undone and its
+// temporaries are gone, or a temporary made is held for the handler to remove.
+// Never nested.
+class HeldTermination {
+public:
+    HeldTermination() {
+        sigset_t termination;
+        sigemptyset(&termination);
+        sigaddset(&termination, SIGTERM);
+        (void)::pthread_sigmask(SIG_BLOCK, &termination, &before_);
+        int seen = open;
+        // Only a handler that is ending the process keeps the phase from this
+        // thread: nothing of the set may change under it, and it ends the
+        // process on its own thread.
+        if (!pending.phase.compare_exchange_strong(seen, held))
+            for (;;) ::pause();
+    }
+    ~HeldTermination() {
+        const int left = pending.phase.exchange(open);
+        (void)::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        if (left != held) std::raise(left);
+    }
+    HeldTermination(const HeldTermination&) = delete;
+    HeldTermination& operator=(const HeldTermination&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+// The handler's view of a set, for as long as its folder is open: the slots
+// for all its names, made before it starts so that none moves while the
+// handler may read them, and given up before the folder closes.
+class PendingSet {
+public:
+    PendingSet(int folder, std::size_t count) {
+        const HeldTermination hold;
+        pending.held = 0;
+        if (pending.names.size() < count) pending.names.resize(count);
+        pending.folder = folder;
+    }
+    ~PendingSet() {
+        const HeldTermination hold;
+        pending.held = 0;
+        pending.folder = -1;
+    }
+    PendingSet(const PendingSet&) = delete;
+    PendingSet& operator=(const PendingSet&) = delete;
+};
 
 // The writer's process of a temporary name, in either the current form
 // (".<pid36>-<serial36>~…") or the earlier one (".<name>.tmp-<pid>-<serial>").
@@ -172,8 +224,9 @@ int writeTemporary(int folder, std::size_t slot, const std::string& name, std::s
     platform::SysResult<platform::FileDescriptor> file = platform::SysResult<platform::FileDescriptor>::failure(EEXIST);
     for (int tries = 0; tries < temporaryNameTries && !file.ok() && file.error() == EEXIST; ++tries) {
         temporary = temporaryName(name);
-        // Held before it exists, so a termination at any point finds it: the
+        // Held as it is made, so a termination at any point finds it: the
         // name carries this process, no other writer ever makes it.
+        const HeldTermination hold;
         holdPending(slot, temporary);
         file = platform::createExclusiveIn(folder, temporary, O_WRONLY, labFileMode);
     }
@@ -183,37 +236,6 @@ int writeTemporary(int folder, std::size_t slot, const std::string& name, std::s
     if (error != 0) (void)platform::removeFileIn(folder, temporary);
     return error;
 }
-
-// Holds termination while the names of a set change: this thread blocks it and
-// the handler on any other leaves it here, so that a termination leaves every
-// name of the set from one side, the earlier files or the new ones. Acted on
-// once the set has landed or been undone and its temporaries are gone.
-class HeldTermination {
-public:
-    HeldTermination() {
-        sigset_t termination;
-        sigemptyset(&termination);
-        sigaddset(&termination, SIGTERM);
-        (void)::pthread_sigmask(SIG_BLOCK, &termination, &before_);
-        Phase phase = Phase::open;
-        held_ = pending.phase.compare_exchange_strong(phase, Phase::landing);
-    }
-    ~HeldTermination() {
-        if (held_) pending.phase = Phase::open;
-        (void)::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-        if (const int signal = pending.deferred.exchange(0)) std::raise(signal);
-    }
-    HeldTermination(const HeldTermination&) = delete;
-    HeldTermination& operator=(const HeldTermination&) = delete;
-
-    // False when a termination is already removing the temporaries: the
-    // process ends, and no name may change meanwhile.
-    bool held() const { return held_; }
-
-private:
-    sigset_t before_{};
-    bool held_ = false;
-};
 
 void reachedLandingStep() {
     if (auto seam = labLandingSeam()) seam();
@@ -287,7 +309,7 @@ std::optional<LabFileFailure> writeSet(const std::vector<FileToWrite>& files, co
         if (platform::parentPath(pathOf(i)) != folderPath) return LabFileFailure{pathOf(i), platform::errorText(EXDEV)};
     }
 
-    startPending(folder, steps.size());
+    const PendingSet pendingSet(folder, steps.size());
     auto failed = [&](std::size_t i, int error) {
         undo(folder, steps);
         pending.held = 0;
@@ -301,7 +323,6 @@ std::optional<LabFileFailure> writeSet(const std::vector<FileToWrite>& files, co
     }
     reachedLandingStep();
     const HeldTermination termination;
-    if (!termination.held()) return failed(0, EINTR);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const bool keep = i + 1 < steps.size();
         const int error = i < files.size() ? putOnName(folder, steps[i], keep) : takeAway(folder, i, steps[i], keep);
@@ -334,6 +355,11 @@ std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& fil
 
 LabLandingSeam& labLandingSeam() {
     static LabLandingSeam seam = nullptr;
+    return seam;
+}
+
+LabTerminationSeam& labTerminationSeam() {
+    static LabTerminationSeam seam = nullptr;
     return seam;
 }
 

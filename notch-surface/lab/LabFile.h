@@ -46,6 +46,13 @@ std::optional<LabFileFailure> writeLabFiles(const std::vector<LabFileBytes>& fil
 using LabLandingSeam = void (*)();
 LabLandingSeam& labLandingSeam();
 
+// A seam for tests, unset in the programs: when set, called by the termination
+// handler on a thread other than the writer's once it has left the signal for
+// the writer, which holds a set, before it returns. It runs in the handler, so
+// it may do only what a signal handler may.
+using LabTerminationSeam = void (*)();
+LabTerminationSeam& labTerminationSeam();
+
 // From now on a termination signal removes the temporaries of the set being
 // written, if any, before the process ends by it; on whichever thread it
 // arrives, one that comes while a set's names change ends the process once the

@@ -14,6 +14,9 @@ namespace {
 // Emptied whole when full, like the row-height cache, and as large: the widths
 // and titles of a long history stay known while its rows are built again.
 constexpr std::size_t memoCap = 131'072;
+// Full by the bytes of its keys as well: a text near the line cap is a key of
+// two megabytes, and a host may send one such text after another.
+constexpr std::size_t memoKeyBytes = 32u << 20;
 
 using Memo = platform::StringTable<double>;
 
@@ -46,7 +49,7 @@ std::string_view keyOf(const platform::Font& font, std::initializer_list<double>
 
 double memoWidth(const std::string& text, const platform::Font& font, double kern, const std::function<double()>& measure) {
     if (text.empty()) return 0;
-    return widths().remember(keyOf(font, {kern}, text), memoCap, measure);
+    return widths().remember(keyOf(font, {kern}, text), memoCap, memoKeyBytes, measure);
 }
 
 } // namespace
@@ -68,7 +71,7 @@ double kernedWidth(const std::string& text, const platform::Font& font, double k
 
 double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading) {
     if (text.empty() || !(width > 4)) return 0;
-    return heights().remember(keyOf(font, {width, leading}, text), memoCap,
+    return heights().remember(keyOf(font, {width, leading}, text), memoCap, memoKeyBytes,
                               [&] { return measuredHeight(attributed(text, font, platform::Color::white(), leading), width); });
 }
 

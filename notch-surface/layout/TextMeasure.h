@@ -7,8 +7,9 @@
 #include <string>
 
 // Text measuring for the layout. Measuring through the text system dominates a
-// relayout, so both measures keep a bounded main-thread memo: the same string in
-// the same font (and width and leading) is measured once.
+// relayout, so both measures keep a main-thread memo, bounded by its entries and
+// by its keys' bytes: the same string in the same font (and width and leading)
+// is measured once.
 namespace notch::TextMeasure {
 
 // The width of the text set on one line in the font alone; 0 for empty text.

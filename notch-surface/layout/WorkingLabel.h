@@ -16,7 +16,8 @@ platform::Font workingLabelFont(const Tokens& tokens);
 // The text shortened in the middle until it fits `maxWidth` in `font`: one
 // character at a time, alternately from the end and the start (the start keeps
 // the larger half), around an ellipsis; "…" when nothing else fits. A width of 0
-// or less leaves the text unchanged.
+// or less leaves the text unchanged. The candidates are searched, not walked:
+// a long text costs about what reading it does.
 std::string middleTruncated(const std::string& text, const platform::Font& font, double maxWidth);
 // The working label: the trimmed line middle-truncated to `maxWidth` in the label
 // font, or the strings-table "working" (default "Working…") for an empty line.

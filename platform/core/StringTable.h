@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -34,11 +35,18 @@ public:
     // emptying it whole.
     template <typename Make>
     Value remember(std::string_view key, std::size_t bound, Make&& make) {
+        return remember(key, bound, static_cast<std::size_t>(-1), std::forward<Make>(make));
+    }
+
+    // The same, the table emptied as well when the new key would take its keys
+    // past `keyBytes` bytes: for keys that may be long.
+    template <typename Make>
+    Value remember(std::string_view key, std::size_t bound, std::size_t keyBytes, Make&& make) {
         if (const Value* known = find(key)) return *known;
         // Kept aside: `make` may build other keys in the buffer `key` lies in.
         std::string kept(key);
         Value value = make();
-        if (count_ >= bound) clear();
+        if (count_ >= bound || keys_.size() + kept.size() > keyBytes) clear();
         set(kept, value);
         return value;
     }

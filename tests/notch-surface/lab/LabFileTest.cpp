@@ -273,6 +273,51 @@ TEST(LabFile, ATerminationBetweenTheStepsOfASetLeavesItsNamesAllEarlierOrAllNew)
     }
 }
 
+std::atomic<bool> handlerHeld{false};
+std::atomic<bool> writerDone{false};
+
+// The handler on the other thread, once it has left the termination for the
+// writer: kept there until the writer is done with the set, or the process ends.
+void holdHandlerUntilTheWriterIsDone() {
+    handlerHeld = true;
+    while (!writerDone) ::sched_yield();
+}
+
+// At the landing step `stepsBeforeKill`: a termination to the other thread, and
+// on with the set once its handler is held.
+void terminateOtherThreadAtStep() {
+    if (--stepsBeforeKill != 0) return;
+    ::pthread_kill(otherThread, SIGTERM);
+    while (!handlerHeld) ::sched_yield();
+}
+
+// A termination that another thread's handler leaves for the writer while the
+// set lands, the handler held between its steps until the writer is done with
+// the set: the run ends by it as the set has landed, never later (the next
+// set never lands) and never not at all.
+TEST(LabFile, ATerminationLeftForTheWriterEndsTheRunOnceTheSetHasLanded) {
+    FilmSet set;
+    const std::string later = set.dir / "g.json";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        notch::removeTemporaryOnTermination();
+        startOtherThread();
+        stepsBeforeKill = 2;
+        notch::labLandingSeam() = terminateOtherThreadAtStep;
+        notch::labTerminationSeam() = holdHandlerUntilTheWriterIsDone;
+        (void)notch::writeLabFiles(set.files, {set.dir / "f.3.png"});
+        writerDone = true;
+        while (!otherThreadWoke) ::sched_yield();
+        (void)notch::writeLabFile(later, "a later film's record");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(contentsOf(set.dir.path()), filmSetAfter(filmSetSteps));
+}
+
 TEST(LabFile, AMissingFolderIsTheErrorNotACrash) {
     TempDir dir;
     EXPECT_EQ(notch::writeLabFile(dir / "gone/a.png", "x"), std::strerror(ENOENT));

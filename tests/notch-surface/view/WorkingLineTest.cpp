@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "notch-surface/layout/TextMeasure.h"
+#include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,87 @@ TEST(WorkingLine, MiddleTruncationTakesOneCharacterAtATime) {
         double width = TextMeasure::width(first, inter);
         ASSERT_LT(width, TextMeasure::width(text, inter));
         EXPECT_EQ(NotchView::middleTruncated(text, inter, width), first);
+    }
+}
+
+// The rule as written, for reference: one character off at a time, every
+// candidate measured, the first that fits answered.
+std::string truncatedStepByStep(const std::string& text, const platform::Font& font, double maxWidth) {
+    if (!(maxWidth > 0)) return text;
+    if (TextMeasure::width(text, font) <= maxWidth) return text;
+    std::vector<std::size_t> ends = platform::graphemeEnds(text);
+    std::size_t n = ends.size();
+    std::size_t head = n - n / 2, tail = n - head;
+    auto startOf = [&](std::size_t index) { return index == 0 ? std::size_t{0} : ends[index - 1]; };
+    while (head > 0 || tail > 0) {
+        if (tail < head)
+            --head;
+        else
+            --tail;
+        std::string candidate = text.substr(0, startOf(head)) + "\u2026" + text.substr(startOf(n - tail));
+        if (TextMeasure::width(candidate, font) <= maxWidth) return candidate;
+    }
+    return "\u2026";
+}
+
+// The widths of the candidates, in the rule's order from the ellipsis alone up,
+// that are narrower than the one before them: shaping across the cut (the
+// joining forms of Arabic) makes some.
+std::vector<double> narrowerThanTheCandidateBefore(const std::string& text, const platform::Font& font) {
+    std::vector<std::size_t> ends = platform::graphemeEnds(text);
+    std::size_t n = ends.size();
+    auto startOf = [&](std::size_t index) { return index == 0 ? std::size_t{0} : ends[index - 1]; };
+    std::vector<double> narrower;
+    double before = 0;
+    for (std::size_t kept = 0; kept < n; ++kept) {
+        std::string candidate = text.substr(0, startOf(kept - kept / 2)) + "\u2026" + text.substr(startOf(n - kept / 2));
+        double width = TextMeasure::width(candidate, font);
+        if (width < before) narrower.push_back(width);
+        before = width;
+    }
+    return narrower;
+}
+
+// Ordinary texts of every length, script and kind of character, in the fonts
+// of the working label and of the pending line, at narrow and wide limits and
+// at the width of each candidate narrower than the one before it: the label is
+// the one the rule gives.
+TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
+    std::vector<std::string> samples = {
+        "Looking through the calendar for a quiet afternoon next week. ",
+        "AVATAR To Wave; Yolk \"quoted\" (office affine) 1,234.56 ",
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+        "e\u0301te\u0301 cafe\u0301 na\u0308ive n\u0303o\u0303 Zu\u0308rich ",
+        "\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\u3092\u8aad\u3093\u3067\u3044\u307e\u3059\u3002\u4f60\u597d\u4e16"
+        "\u754c",
+        "\u0645\u0631\u062d\u0628\u0627 \u0628\u0643 \u0641\u064a \u0627\u0644\u062a\u0642\u0648\u064a\u0645 \u0644\u0627 ",
+        "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05de\u05d4 \u05e0\u05e9\u05de\u05e2 ",
+        "\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e "
+        "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f ",
+        "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e04\u0e23\u0e31\u0e1a \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22 ",
+        "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"
+        "\U0001F44D\U0001F3FD\u2764\uFE0F\U0001F389 ",
+        "Meeting with Ana \U0001F389 at 5 \u2014 \u05e9\u05dc\u05d5\u05dd \u4f60\u597d, caf\u00e9 ",
+    };
+    std::string zeroWidthStart;
+    for (int i = 0; i < 150; ++i) zeroWidthStart += "\u200B";
+    samples.push_back(zeroWidthStart + "then the words, as wide as they come ");
+    Tokens tokens;
+    const platform::Font fonts[] = {tokens.interFont(14), tokens.interFont(NotchView::pendingLineSize),
+                                    tokens.uiFont(14, platform::FontWeight::semibold)};
+    for (const std::string& sample : samples) {
+        for (int copies : {1, 3, 6}) {
+            std::string text;
+            for (int i = 0; i < copies; ++i) text += sample;
+            for (const platform::Font& font : fonts) {
+                std::vector<double> widths = {9.0, 36.0, 120.0, 340.0};
+                for (double narrower : narrowerThanTheCandidateBefore(text, font)) widths.push_back(narrower);
+                for (double width : widths) {
+                    EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
+                        << text << " in " << width << " of " << font.description();
+                }
+            }
+        }
     }
 }
 

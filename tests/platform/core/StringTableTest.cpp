@@ -68,6 +68,28 @@ TEST(StringTable, RememberMakesOnceAndEmptiesAtItsBound) {
     EXPECT_EQ(made, 5);
 }
 
+// A memo bounded by its keys' bytes as well is emptied before a key that would
+// take them past the bound, however few its entries; a key longer than the
+// bound alone is kept by itself.
+TEST(StringTable, RememberEmptiesBeforeItsKeysPassTheirBytes) {
+    StringTable<int> memo;
+    auto remember = [&](char letter, std::size_t length) {
+        return memo.remember(std::string(length, letter), 1000, 100, [&] { return static_cast<int>(length); });
+    };
+    remember('a', 40);
+    remember('b', 40);
+    remember('a', 40);
+    EXPECT_EQ(memo.size(), 2u);
+    EXPECT_EQ(memo.keyBytes(), 80u);
+    remember('c', 40);
+    EXPECT_EQ(memo.size(), 1u) << "emptied before the third key";
+    EXPECT_EQ(memo.keyBytes(), 40u);
+    remember('d', 500);
+    EXPECT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo.keyBytes(), 500u);
+    ASSERT_NE(memo.find(std::string(500, 'd')), nullptr);
+}
+
 // Keys picked so that the standard hash piles them all into the first slots of
 // the table cost a slot or two a look, not a walk over the keys before them.
 TEST(StringTable, KeysMadeToCollideCostAFewProbesEach) {
