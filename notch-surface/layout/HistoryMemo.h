@@ -23,9 +23,9 @@ struct HistKey {
     bool operator==(const HistKey&) const = default;
 };
 
-// The window of a stamped history: the rows that enter it and their stamp ids.
-// Kept with the stamp and the array it was read from, so that the same history
-// laid out again is not walked again.
+// The window of a stamped history: the rows that enter it, their stamp ids and
+// their places in the history. Kept with the stamp and the array it was read
+// from, so that the same history laid out again is not walked again.
 struct StampedWindow {
     std::shared_ptr<const HistoryStamp::Rows> stamp;
     const platform::Json* array = nullptr;
@@ -33,6 +33,7 @@ struct StampedWindow {
     long long cap = 0;
     std::vector<const platform::Json*> rows;
     std::shared_ptr<const std::vector<std::uint64_t>> ids;
+    std::shared_ptr<const std::vector<std::size_t>> places;
 };
 
 // The engine's memo of the history: the measured row heights and the thread rows

@@ -30,6 +30,14 @@ std::vector<const platform::Json*> histWindow(const platform::Json& rows, long l
     return window;
 }
 
+std::vector<std::size_t> histWindowPlaces(const platform::Json& rows, long long cap) {
+    const auto window = histWindow(rows, cap);
+    std::vector<std::size_t> places;
+    places.reserve(window.size());
+    for (const auto* row : window) places.push_back(static_cast<std::size_t>(row - &rows[0]));
+    return places;
+}
+
 bool histRowHasText(const platform::Json& row) {
     if (!row.is_object()) return false;
     auto it = row.find("text");
@@ -45,14 +53,17 @@ const StampedWindow& histWindow(const platform::Json& rows, long long cap, const
     const std::vector<bool>& texted = stamp.rows->texted;
     std::vector<const platform::Json*> window;
     auto ids = std::make_shared<std::vector<std::uint64_t>>();
+    auto places = std::make_shared<std::vector<std::size_t>>();
     window.reserve(count - first);
     ids->reserve(count - first);
+    places->reserve(count - first);
     for (std::size_t i = first; i < count; ++i) {
         if (!texted[i]) continue;
         window.push_back(&rows[i]);
         ids->push_back(stamp.rows->ids[i]);
+        places->push_back(i);
     }
-    last = {stamp.rows, array, count, cap, std::move(window), std::move(ids)};
+    last = {stamp.rows, array, count, cap, std::move(window), std::move(ids), std::move(places)};
     return last;
 }
 

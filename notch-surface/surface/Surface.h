@@ -503,6 +503,10 @@ public:
         std::optional<SelectionAnchor> selectionAnchor;
         bool draggingThreadSelection = false;
         JoinMap threadBuiltJoinMap;
+        // Where each row of the window the built thread is drawn from stands
+        // in its history (the merged rows while older pages are merged in):
+        // the thread's row keys count rows of that window.
+        std::shared_ptr<const std::vector<std::size_t>> threadBuiltWindow;
         // The clip view whose bounds the surface observes, and its observer.
         platform::WeakHandle<platform::View> watchedClip;
         platform::Notifier<>::Token watchToken = 0;
@@ -560,6 +564,12 @@ public:
     // The stamp of the scrolled payload's "history".
     const LayoutEngine::HistoryStamp& scrolledHistoryStamp() const;
     JoinSplice currentJoinSplice() const;
+    // The places in the effective payload's history of the rows of its window.
+    std::shared_ptr<const std::vector<std::size_t>> threadWindowPlaces() const;
+    // The history index of a row of the built thread's window, and back; none
+    // for a row the window does not hold.
+    std::optional<std::int64_t> threadRowPlace(long long windowRow) const;
+    std::optional<long long> threadWindowRow(std::int64_t place) const;
     void buildThreadRow(const ThreadRow& row, int index, platform::View& doc);
     // The row builder's parts (SurfaceThreadRow): the payload history index a
     // join row of merged index `historyIndex` stands for (none for an older
@@ -1114,6 +1124,8 @@ public:
     std::optional<SelectionMemo> captureSelection();
     bool restoreSelection(const SelectionMemo& memo);
     static SelectionMemo shiftedMemo(const SelectionMemo& memo, std::int64_t rows);
+    // The window row of the first history row a memo names, its own key first.
+    static std::optional<long long> memoHistoryRow(const SelectionMemo& memo);
     bool draftEditFocused() const;
     void emitComposeState();
     void dictationRowLeft();

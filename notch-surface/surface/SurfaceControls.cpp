@@ -26,6 +26,12 @@ bool companionHidesContent(std::optional<CompanionDrawn> drawn) { return drawn &
 
 void dimAndDisable(platform::View& view) { view.setAlphaValue(view.alphaValue() * Surface::pressSpentCardAlpha); }
 
+const platform::Json& historyIn(const platform::Json& payload) {
+    static const platform::Json none;
+    const auto* found = memberOf(payload, "history");
+    return found ? *found : none;
+}
+
 } // namespace
 
 void Surface::runFadeClock() {
@@ -157,9 +163,7 @@ void Surface::spendNotifCard() {
 void Surface::readReactionRows(const platform::Json& payload, const std::vector<platform::Json>& taken) {
     // The rows are numbered by the window the layout drew the thread from, the
     // one it already cut from the same stamped history.
-    static const platform::Json none;
-    const auto* found = memberOf(payload, "history");
-    const platform::Json& history = found ? *found : none;
+    const platform::Json& history = historyIn(payload);
     const LayoutEngine::HistoryStamp* stamp = effectiveHistoryStamp();
     if (!stamp->fits(history)) {
         reactions_.reactionRows = AssistantReactionStore::rows(payload, LayoutEngine::histWindow(history), taken);
@@ -174,6 +178,14 @@ void Surface::readReactionRows(const platform::Json& payload, const std::vector<
     else
         reactions_.reactionRows = AssistantReactionStore::rows(payload, window.rows, taken);
     reactions_.reactionRowsWindow = window.ids;
+}
+
+std::shared_ptr<const std::vector<std::size_t>> Surface::threadWindowPlaces() const {
+    // The window the layout just cut from the same stamped history is read again.
+    const platform::Json& history = historyIn(effectivePayload());
+    const LayoutEngine::HistoryStamp* stamp = effectiveHistoryStamp();
+    if (stamp->fits(history)) return LayoutEngine::histWindow(history, LayoutEngine::historyDrawCap, *stamp).places;
+    return std::make_shared<const std::vector<std::size_t>>(LayoutEngine::histWindowPlaces(history));
 }
 
 void Surface::rebuildControls() {

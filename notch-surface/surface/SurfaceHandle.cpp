@@ -183,12 +183,23 @@ void Surface::handleHistoryPage(const platform::Json& message) {
     // On screen, the thread takes the page in at once and keeps the reader's selection.
     if (snapshot_.state != SurfaceState::reply || !snapshot_.layout.has("threadScroll")) return;
     auto selection = captureSelection();
+    // The selection's first history row: its row of the window and its place in the merged rows.
+    const auto row = selection ? memoHistoryRow(*selection) : std::nullopt;
+    const long long rowBefore = row.value_or(0);
+    const auto place = row ? threadRowPlace(rowBefore) : std::nullopt;
     auto joinBefore = history_.threadBuiltJoinOffset;
     relayout(false, false, std::nullopt, false, false);
     rebuildControls();
     if (!selection) return;
-    auto shifted = shiftedMemo(*selection, history_.threadBuiltJoinOffset - joinBefore);
-    if (!restoreSelection(shifted) && !compose_.composeFocused) endKeyIfNeeded();
+    // The merge moves that row by the change of the join offset; its keys move
+    // by the rows the window gained above it, which leaves out rows without a
+    // text and those the window no longer holds.
+    std::optional<long long> shift = 0;
+    if (row) {
+        const auto now = place ? threadWindowRow(*place + history_.threadBuiltJoinOffset - joinBefore) : std::nullopt;
+        shift = now ? std::optional<long long>(*now - rowBefore) : std::nullopt;
+    }
+    if ((!shift || !restoreSelection(shiftedMemo(*selection, *shift))) && !compose_.composeFocused) endKeyIfNeeded();
 }
 
 void Surface::handleReactionReset() {

@@ -97,6 +97,7 @@ void Surface::buildThreadContainer(ControlBuilder& b, const Remembered& remember
     auto splice = currentJoinSplice();
     history_.threadBuiltJoinOffset = splice.offset;
     thread_.threadBuiltJoinMap = std::move(splice.map);
+    thread_.threadBuiltWindow = threadWindowPlaces();
     // A remembered offset keeps the live rows at the same height in view.
     if (remembered.threadOffset)
         scrollThread(reader_.threadBuiltLiveTop - *remembered.threadOffset);

@@ -3,6 +3,7 @@
 // arrive in front, and the drag's autoscroll step.
 #include "notch-surface/surface/Surface.h"
 
+#include "notch-surface/layout/HistoryWindow.h"
 #include "notch-surface/surface/RowSelectionWalk.h"
 
 #include <algorithm>
@@ -60,6 +61,16 @@ Surface::SelectionMemo Surface::shiftedMemo(const SelectionMemo& memo, std::int6
     out.texts.clear();
     for (const auto& [key, text] : memo.texts) out.texts.emplace(shiftedHistKey(key, rows), text);
     return out;
+}
+
+std::optional<long long> Surface::memoHistoryRow(const SelectionMemo& memo) {
+    auto row = LayoutEngine::threadRowIndex(memo.key);
+    if (row) return row;
+    memo.rows.forEach([&row](const std::string& key, const RowSelection&) {
+        row = LayoutEngine::threadRowIndex(key);
+        return !row;
+    });
+    return row;
 }
 
 double Surface::dragAutoscrollDelta(double pointY, const platform::Rect& visible) {

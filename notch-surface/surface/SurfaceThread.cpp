@@ -243,6 +243,20 @@ Surface::JoinSplice Surface::currentJoinSplice() const {
     return mergeMemo_.splice;
 }
 
+std::optional<std::int64_t> Surface::threadRowPlace(long long windowRow) const {
+    const auto* places = thread_.threadBuiltWindow.get();
+    if (!places || windowRow < 0 || static_cast<std::size_t>(windowRow) >= places->size()) return std::nullopt;
+    return static_cast<std::int64_t>((*places)[static_cast<std::size_t>(windowRow)]);
+}
+
+std::optional<long long> Surface::threadWindowRow(std::int64_t place) const {
+    const auto* places = thread_.threadBuiltWindow.get();
+    if (!places || place < 0) return std::nullopt;
+    const auto at = std::lower_bound(places->begin(), places->end(), static_cast<std::size_t>(place));
+    if (at == places->end() || *at != static_cast<std::size_t>(place)) return std::nullopt;
+    return static_cast<long long>(at - places->begin());
+}
+
 void Surface::syncReactionMounts() {
     if (presence_.hidden) {
         reactions_.assistantReactions.setMounted({});

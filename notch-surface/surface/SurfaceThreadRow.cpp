@@ -248,8 +248,10 @@ std::optional<int> Surface::threadJoinTag(long long historyIndex) const {
 }
 
 std::shared_ptr<FirstMouseButton> Surface::threadJoinButton(const ThreadRow& row) {
+    // The key counts rows of the window; the tag names the row in the history.
     auto n = LayoutEngine::threadRowIndex(row.key);
-    auto tag = n ? threadJoinTag(*n) : std::nullopt;
+    auto place = n ? threadRowPlace(*n) : std::nullopt;
+    auto tag = place ? threadJoinTag(*place) : std::nullopt;
     if (!tag) return nullptr;
     auto button = std::make_shared<FirstMouseButton>(row.rect);
     button->isBordered = false;

@@ -27,15 +27,23 @@ TEST(HistoryWindow, KeepsTheLastRowsWithText) {
         Json rows;
         long long cap;
         std::vector<std::string> texts;
+        std::vector<std::size_t> places;
     } cases[] = {
-        {"empty and missing text dropped, blank kept", mixed, 104'000, {"a", " ", "b", "c"}},
-        {"cap counts rows before the drop", mixed, 3, {"b", "c"}},
-        {"cap of zero", mixed, 0, {}},
-        {"negative cap", mixed, -5, {}},
-        {"not a list", Json{{"text", "a"}}, 10, {}},
-        {"missing history", Json(), 10, {}},
+        {"empty and missing text dropped, blank kept", mixed, 104'000, {"a", " ", "b", "c"}, {0, 4, 5, 7}},
+        {"cap counts rows before the drop", mixed, 3, {"b", "c"}, {5, 7}},
+        {"cap of zero", mixed, 0, {}, {}},
+        {"negative cap", mixed, -5, {}, {}},
+        {"not a list", Json{{"text", "a"}}, 10, {}, {}},
+        {"missing history", Json(), 10, {}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(windowTexts(c.rows, c.cap), c.texts) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(windowTexts(c.rows, c.cap), c.texts) << c.name;
+        EXPECT_EQ(LayoutEngine::histWindowPlaces(c.rows, c.cap), c.places) << c.name;
+        const auto stamp = LayoutEngine::stampHistory(c.rows, Json(), {});
+        if (stamp.fits(c.rows)) {
+            EXPECT_EQ(*histWindow(c.rows, c.cap, stamp).places, c.places) << c.name << ", stamped";
+        }
+    }
 }
 
 TEST(HistoryWindow, KeepsTheLast104000RowsOfALongerHistory) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,19 +60,27 @@ protected:
         }
         return nullptr;
     }
-    void splice(Surface::JoinMap map, std::int64_t offset) {
+    // What a thread build leaves for its join rows: the merge's splice, and the
+    // history place of each window row (by default rows 0 to 9, all with a text).
+    void splice(Surface::JoinMap map, std::int64_t offset, std::vector<std::size_t> window = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SurfaceLabAccess::thread(surface).threadBuiltJoinMap = std::move(map);
         SurfaceLabAccess::history(surface).threadBuiltJoinOffset = offset;
+        SurfaceLabAccess::thread(surface).threadBuiltWindow = std::make_shared<const std::vector<std::size_t>>(std::move(window));
     }
-    // The tags of the join buttons the residency pass built, by row key.
-    std::map<std::string, int> joinTags() {
-        std::map<std::string, int> tags;
+    // The join buttons the residency pass built, by row key.
+    std::map<std::string, FirstMouseButton*> joinButtons() {
+        std::map<std::string, FirstMouseButton*> buttons;
         const auto& rows = surface.snapshot().layout.threadRows;
         for (const auto& [index, views] : surface.reader().threadRowViews) {
             for (const auto& v : views) {
-                if (auto* button = dynamic_cast<FirstMouseButton*>(v.get())) tags[rows[index].key] = button->tag();
+                if (auto* button = dynamic_cast<FirstMouseButton*>(v.get())) buttons[rows[index].key] = button;
             }
         }
+        return buttons;
+    }
+    std::map<std::string, int> joinTags() {
+        std::map<std::string, int> tags;
+        for (const auto& [key, button] : joinButtons()) tags[key] = button->tag();
         return tags;
     }
 
@@ -79,6 +89,7 @@ protected:
 };
 
 TEST_F(ThreadRowBuilder, EachKeySuffixBuildsItsViewsAndAlwaysRecordsTheRow) {
+    splice({}, 0);
     struct Case {
         const char* key;
         std::optional<std::string> via;
@@ -141,21 +152,28 @@ TEST_F(ThreadRowBuilder, JoinTagsMapMergedRowsBackToTheHostHistory) {
     struct Case {
         Surface::JoinMap map;
         std::int64_t offset;
+        std::vector<std::size_t> window;
         const char* key;
         std::optional<int> tag;
     };
+    const std::vector<std::size_t> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     for (const Case& c : std::vector<Case>{
              // No merge: the row's own index.
-             {{}, 0, "hist.5.join", 5},
-             {{}, 0, "hist.0.join", 0},
+             {{}, 0, all, "hist.5.join", 5},
+             {{}, 0, all, "hist.0.join", 0},
+             // The key counts rows of the window: rows 0 and 3 have no text.
+             {{}, 0, {1, 2, 4}, "hist.2.join", 4},
+             {{}, 0, {1, 2, 4}, "hist.0.join", 1},
+             {{}, 0, {1, 2, 4}, "hist.3.join", std::nullopt},
              // A merge in force: the map, and nothing for an older page's row.
-             {{{9, 7}}, 2, "hist.9.join", 7},
-             {{{9, 7}}, 2, "hist.5.join", std::nullopt},
-             {{{9, 7}}, 2, "hist.1.join", std::nullopt},
+             {{{9, 7}}, 2, all, "hist.9.join", 7},
+             {{{9, 7}}, 2, all, "hist.5.join", std::nullopt},
+             {{{9, 7}}, 2, all, "hist.1.join", std::nullopt},
+             {{{9, 7}}, 2, {0, 2, 9}, "hist.2.join", 7},
              // A key without a history index builds nothing.
-             {{}, 0, "hist..join", std::nullopt},
+             {{}, 0, all, "hist..join", std::nullopt},
          }) {
-        splice(c.map, c.offset);
+        splice(c.map, c.offset, c.window);
         const auto& views = build({c.key, rect, "meeting", "Standup", {}});
         ASSERT_EQ(views.size(), c.tag ? 1u : 0u) << c.key;
         if (!c.tag) continue;
@@ -190,6 +208,68 @@ TEST_F(ThreadRowBuilder, OlderPagesMergedInShiftTheJoinButtonsOfTheHostsRows) {
     EXPECT_EQ(surface.thread().threadBuiltJoinMap, Surface::JoinMap{});
     EXPECT_EQ(surface.history().threadBuiltJoinOffset, 0);
     EXPECT_EQ(joinTags(), (std::map<std::string, int>{{"hist.1.join", 1}}));
+}
+
+// The thread's keys count rows of the window (rows without a text left out,
+// only the newest rows kept); a click names the meeting's row in the host's
+// history, the one the host can join.
+TEST_F(ThreadRowBuilder, EveryJoinButtonSendsItsMeetingsIndexInTheHostsHistory) {
+    testing::LabRun lab; // the host's "scrolled" stands as sent
+    const Json meeting = {{"who", "meeting"}, {"text", "Standup"}, {"join", true}};
+    Json longHistory = Json::array();
+    for (int i = 0; i < 104'001; ++i) longHistory.push_back({{"who", i % 2 ? "vesk" : "user"}, {"text", "Row"}});
+    longHistory.push_back(meeting);
+    struct Case {
+        const char* name;
+        Json history;
+        Json page; // a history page sent once the thread is on screen, or null
+        std::vector<int> indexes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"an empty assistant row first",
+              Json::array({{{"who", "vesk"}, {"text", ""}}, {{"who", "user"}, {"text", "h0"}}, meeting}),
+              nullptr,
+              {2}},
+             {"an assistant row without a text first",
+              Json::array({{{"who", "vesk"}}, meeting, {{"who", "user"}, {"text", "h2"}}}),
+              nullptr,
+              {1}},
+             {"meetings around two empty rows",
+              Json::array({meeting, {{"who", "vesk"}, {"text", ""}}, {{"who", "user"}, {"text", ""}}, meeting}),
+              nullptr,
+              {0, 3}},
+             {"more rows than the window keeps", longHistory, nullptr, {104'001}},
+             {"an older page with a row without a text, and a meeting of its own",
+              Json::array({{{"who", "user"}, {"text", "h0"}},
+                           meeting,
+                           {{"who", "vesk"}, {"text", "h2"}, {"id", "s"}},
+                           {{"who", "user"}, {"text", "h3"}}}),
+              {{"t", "historyPage"},
+               {"history", Json::array({{{"who", "user"}, {"text", "o0"}}, {{"who", "vesk"}, {"text", ""}}, meeting})},
+               {"seam", {{"id", "s"}}}},
+              {1}},
+         }) {
+        send(R"({"t":"historyPage","reset":true})");
+        view("reply", Json{{"scrolled", true}, {"history", c.history}}.dump());
+        if (!c.page.is_null()) surface.handle(c.page);
+        // Each press rebuilds the thread: every button is found again before it is pressed.
+        std::vector<std::string> keys;
+        for (const auto& [key, button] : joinButtons()) keys.push_back(key);
+        sent.clear();
+        for (const auto& key : keys) {
+            auto* button = joinButtons()[key];
+            ASSERT_NE(button, nullptr) << c.name << ": " << key;
+            EXPECT_TRUE(button->performClick()) << c.name << ": " << key;
+        }
+        std::vector<int> indexes;
+        for (const auto& click : clicks()) {
+            EXPECT_EQ(click["target"], "threadJoin") << c.name;
+            indexes.push_back(click["index"]);
+        }
+        std::sort(indexes.begin(), indexes.end());
+        EXPECT_EQ(indexes, c.indexes) << c.name;
+        SurfaceLabAccess::press(surface).pressAnswers.clear();
+    }
 }
 
 TEST_F(ThreadRowBuilder, AJoinRowWithAPendingAnswerShowsHeld) {

@@ -326,6 +326,43 @@ TEST_F(ThreadSelection, ARerenderedRowCancelsTheRestoreAcrossANewView) {
     EXPECT_EQ(rowView(rowOf("hist.1.vesk"))->selectedRange().length, 0u);
 }
 
+// Older pages arrive while the reader holds a selection across two rows: the
+// keys move by the rows the window gains above them, so rows without a text
+// in a page move nothing.
+TEST_F(ThreadSelection, ASelectionStaysOnItsRowsAcrossHistoryPagesWithRowsWithoutText) {
+    testing::LabRun lab; // the host's "scrolled" stands as sent
+    view("reply", R"({"scrolled":true,"transcript":"q","history":[{"who":"user","text":"First question","id":"u1"},
+        {"who":"vesk","text":"An answer"},{"who":"user","text":"Second question"}]})");
+    auto rowOf = [this](const std::string& text) {
+        const auto& rows = surface.snapshot().layout.threadRows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].text == text) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto keyOf = [&](const std::string& text) { return surface.snapshot().layout.threadRows[rowOf(text)].key; };
+    ASSERT_NE(rowView(rowOf("An answer")), nullptr);
+    surface.beginKey(*rowView(rowOf("An answer")));
+    surface.applyThreadSelection({rowOf("An answer"), 1}, {rowOf("Second question"), 3});
+    ASSERT_EQ(selection().size(), 2u);
+    for (const char* page : {
+             // The first page: the merge starts, two of its four rows have a text.
+             R"({"t":"historyPage","history":[{"who":"user","text":"Old question"},{"who":"vesk","text":""},{"who":"vesk"},
+                 {"who":"vesk","text":"Old answer"}],"seam":{"id":"u1"}})",
+             // A page in front of it: one row of three has a text.
+             R"({"t":"historyPage","history":[{"who":"vesk","text":""},{"who":"user","text":"Oldest question"},
+                 {"who":"call"}]})",
+         }) {
+        send(page);
+        ASSERT_EQ(selection(), (std::vector<Sel>{{keyOf("An answer"), 1, 8, false}, {keyOf("Second question"), 0, 3, false}}))
+            << page;
+        EXPECT_EQ(rowView(rowOf("An answer"))->selectedRange(), (TextRange{1, 8})) << page;
+        EXPECT_EQ(rowView(rowOf("Second question"))->selectedRange(), (TextRange{0, 3})) << page;
+        EXPECT_EQ(SurfaceLabAccess::window(surface).firstResponder(), rowView(rowOf("An answer"))) << page;
+    }
+    EXPECT_EQ(keyOf("An answer"), "hist.4.vesk") << "three older rows with a text stand above the first question";
+}
+
 TEST_F(ThreadSelection, ARestoredRangeIsClampedOffASplitCharacter) {
     standThread({row("hist.0.vesk", 0,
                      "ab\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
