@@ -32,17 +32,12 @@ void BM_WorkingLabel(benchmark::State& state, bool words) {
     state.SetComplexityN(state.range(0));
 }
 
+// The lengths of an ordinary line, a long one and one near the line cap.
+void labelLengths(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1'000)->Arg(100'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(BM_WorkingLabel, words, true)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Arg(2'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK_CAPTURE(BM_WorkingLabel, unbroken, false)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Arg(2'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_WorkingLabel, words, true)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, unbroken, false)->Apply(labelLengths);
