@@ -1,7 +1,8 @@
 #include "platform/gfx/SvgDrawingFolder.h"
 
+#include "platform/core/TemporaryFolder.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -14,13 +15,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view namePrefix = "vesk-drawing-";
-
-std::string temporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = folder && *folder ? folder : "/tmp";
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 int openFolder(int parent, const char* name) { return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
 

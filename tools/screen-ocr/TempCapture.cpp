@@ -1,5 +1,7 @@
 #include "tools/screen-ocr/TempCapture.h"
 
+#include "platform/core/TemporaryFolder.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -47,17 +49,10 @@ double modificationTime(const struct stat& info) {
 
 } // namespace
 
-std::string temporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 std::string makeTempPath() {
     std::random_device random;
     std::uint32_t number = std::uniform_int_distribution<std::uint32_t>()(random);
-    return temporaryFolder() + "/" + TEMP_PREFIX + std::to_string(::getpid()) + "-" + std::to_string(number) + ".png";
+    return platform::temporaryFolder() + "/" + TEMP_PREFIX + std::to_string(::getpid()) + "-" + std::to_string(number) + ".png";
 }
 
 int createPrivateFile(const std::string& path) {
@@ -81,7 +76,7 @@ bool isTempName(const std::string& name) {
 }
 
 void sweepStaleTemps(double now) {
-    std::string folder = temporaryFolder();
+    std::string folder = platform::temporaryFolder();
     std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (!listing) return;
     double cutoff = now - STALE_TEMP_AGE_S;

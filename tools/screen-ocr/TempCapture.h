@@ -9,9 +9,6 @@ namespace tools {
 inline constexpr const char* TEMP_PREFIX = "vesk-ocr";
 inline constexpr double STALE_TEMP_AGE_S = 60;
 
-// The user's temporary folder: $TMPDIR when set, else /tmp.
-std::string temporaryFolder();
-
 // A fresh path "vesk-ocr<pid>-<random>.png" in the temporary folder; the file is not created.
 std::string makeTempPath();
 
