@@ -31,9 +31,10 @@ bool cannotCopyRange(int error) {
 
 constexpr std::int64_t toTheEnd = -1;
 
-// What one call asks for: the rest of the span, at most one chunk.
-std::size_t askFor(std::int64_t left) {
-    return left < 0 ? rangeChunk : static_cast<std::size_t>(std::min<std::int64_t>(left, rangeChunk));
+// What one call asks for: the rest of the span (`left`, negative for the rest of
+// the file), at most `chunk`.
+std::size_t askFor(std::int64_t left, std::size_t chunk) {
+    return left < 0 ? chunk : static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk)));
 }
 
 // A file on fewer blocks than its length has holes. One block is too small to
@@ -104,7 +105,7 @@ int DataCopier::copyRanges(int from, int to, std::int64_t length) {
             copied = -1;
             errno = planned;
         } else {
-            copied = ::copy_file_range(from, nullptr, to, nullptr, askFor(length), 0);
+            copied = ::copy_file_range(from, nullptr, to, nullptr, askFor(length, rangeChunk), 0);
         }
         if (copied > 0) {
             copiedAny = true;
@@ -132,7 +133,7 @@ int DataCopier::send(int from, int to, std::int64_t length) {
             sent = -1;
             errno = planned;
         } else {
-            sent = ::sendfile(to, from, nullptr, askFor(length));
+            sent = ::sendfile(to, from, nullptr, askFor(length, rangeChunk));
         }
         if (sent > 0) {
             sentAny = true;
@@ -152,8 +153,7 @@ int DataCopier::send(int from, int to, std::int64_t length) {
 int DataCopier::readAndWrite(int from, int to, std::int64_t length) {
     if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize);
     while (length != 0) {
-        std::size_t wanted = length < 0 ? bufferSize : static_cast<std::size_t>(std::min<std::int64_t>(length, bufferSize));
-        ssize_t count = ::read(from, buffer_.get(), wanted);
+        ssize_t count = ::read(from, buffer_.get(), askFor(length, bufferSize));
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         if (count == 0) return 0;
