@@ -5,8 +5,6 @@
 #include "platform/fs/Volume.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -95,12 +93,6 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> byId_;
 };
 
-std::optional<std::string> realPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
-    return std::string(resolved);
-}
-
 struct timespec toTimespec(TimeStamp time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
 }
@@ -125,8 +117,8 @@ SysResult<bool> folderLiesWithin(const std::string& path, const std::string& ite
     // Mounts are placed by their real paths; where those are unknown the inodes still
     // answer for every mount that shows the item itself.
     const MountTable mounts;
-    auto text = realPath(path);
-    auto itemText = realPath(item);
+    auto text = resolvedPath(path);
+    auto itemText = resolvedPath(item);
     std::optional<DiskPlace> itemPlace;
     if (text && itemText) itemPlace = mounts.placeOf(itemStatus->mount, *itemText);
     auto here = statusOf(folder.get());
