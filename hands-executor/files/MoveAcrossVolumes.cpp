@@ -47,7 +47,8 @@ Failure stoppedWhileRemoving(const std::string& destination) {
 // A destination inside the source would take the copy into the copy, level by
 // level: refused before anything is written, as a rename on one volume refuses
 // it, also where a mount or a link between them puts the destination on another
-// volume. Where the ancestors cannot be read the copy finds out for itself.
+// volume, and where a bind mount shows a part of the source elsewhere. Where the
+// ancestors cannot be read the copy finds out for itself.
 void refuseCopyIntoItself(const std::string& source, const std::string& parent, bool copyVolume) {
     auto item = platform::statusOf(source, copyVolume ? FollowLinks::yes : FollowLinks::no);
     if (!item.ok() && copyVolume) throw Failure("action_failed", handsFileError(item.error()));
@@ -61,7 +62,7 @@ void refuseCopyIntoItself(const std::string& source, const std::string& parent, 
         if (item->device == folder->device) throw intoItself;
     }
     if (!item->isDirectory()) return;
-    auto inside = platform::folderLiesWithin(parent, item.value());
+    auto inside = platform::folderLiesWithin(parent, source);
     if (inside.ok() && inside.value()) throw intoItself;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/fs/SysResult.h"
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -35,5 +36,8 @@ std::string parentPath(const std::string& path);
 std::string lastComponent(const std::string& path);
 // `folder` with `name` appended as one path component.
 std::string joinPath(const std::string& folder, const std::string& name);
+// The path with every symbolic link, "." and ".." resolved, spelt as the mount
+// table spells it (realpath); none when it cannot be resolved.
+std::optional<std::string> resolvedPath(const std::string& path);
 
 } // namespace platform

@@ -40,8 +40,9 @@ struct FileStatus {
     TimeStamp accessed;
     TimeStamp modified;
     TimeStamp changed;
-    std::optional<TimeStamp> born; // absent where the file system keeps no birth time
-    std::uint32_t flags = 0;       // see fileFlags
+    std::optional<TimeStamp> born;      // absent where the file system keeps no birth time
+    std::uint32_t flags = 0;            // see fileFlags
+    std::optional<std::uint64_t> mount; // the id of the mount it was reached through, where the kernel says
 
     std::uint32_t kind() const { return mode & S_IFMT; }
     bool isDirectory() const { return kind() == S_IFDIR; }
@@ -60,10 +61,12 @@ SysResult<FileStatus> statusOf(int descriptor);
 // come from the item itself: a network or other caching file system asks its
 // server rather than answer from its cache; a local one answers as statusOf.
 SysResult<FileStatus> freshStatusOf(const std::string& path);
-// Whether the folder at `path` (links followed) is the item of `status` or lies
-// beneath it: the folder's real ancestors, reached by ".." from the folder itself,
-// compared by device and inode, so that no mount or link on the way hides it.
-SysResult<bool> folderLiesWithin(const std::string& path, const FileStatus& status);
+// Whether the folder at `path` (links followed) is the folder `item` (links
+// followed) or lies beneath it on the disk, whatever mounts or links lie between:
+// one of the folder's real ancestors, reached by ".." from the folder itself, is
+// the item (same device and inode), or one of them is a mount that shows a part of
+// the item's own tree (a bind mount of the item or of a folder inside it).
+SysResult<bool> folderLiesWithin(const std::string& path, const std::string& item);
 
 // Sets the immutable and append-only flags of a regular file or folder to those in
 // `flags` (fileFlags bits; the user and system variants both map to the one Linux

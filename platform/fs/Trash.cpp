@@ -6,7 +6,6 @@
 #include "platform/fs/Volume.h"
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -42,12 +41,6 @@ std::string homeFolder() {
         found->pw_dir[0] == '/')
         return found->pw_dir;
     return "";
-}
-
-std::optional<std::string> resolved(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (!::realpath(path.c_str(), buffer)) return std::nullopt;
-    return std::string(buffer);
 }
 
 // Makes every missing folder of the path with `mode`; 0 or the error number.
@@ -225,7 +218,7 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
 
     auto item = statusOf(path);
     if (!item.ok()) return failed(item.error());
-    auto parent = resolved(parentPath(path));
+    auto parent = resolvedPath(parentPath(path));
     if (!parent) return failed(errno);
     std::string original = joinPath(*parent, name);
 
@@ -236,7 +229,7 @@ TrashAnswer moveToTrash(const std::string& given, double deletedAt, const std::o
 
     std::string recorded = original;
     if (restoreTo) {
-        auto restoreParent = resolved(parentPath(*restoreTo));
+        auto restoreParent = resolvedPath(parentPath(*restoreTo));
         recorded = joinPath(restoreParent ? *restoreParent : parentPath(*restoreTo), lastComponent(*restoreTo));
     }
     // A volume's own trash records paths from its top folder, so the volume may move.

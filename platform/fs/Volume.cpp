@@ -1,11 +1,13 @@
 #include "platform/fs/Volume.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 
 namespace platform {
 
@@ -52,7 +54,20 @@ std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
     std::size_t separator = 6;
     while (separator < fields.size() && fields[separator] != "-") ++separator;
     if (fields.size() < 6 || separator + 2 >= fields.size()) return std::nullopt;
-    return MountEntry{unescape(fields[4]), unescape(fields[separator + 1]), unescape(fields[separator + 2])};
+    MountEntry entry{unescape(fields[4]), unescape(fields[separator + 1]), unescape(fields[separator + 2])};
+    auto number = [](std::string_view text, std::uint64_t& value) {
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size();
+    };
+    auto colon = fields[2].find(':');
+    std::uint64_t major = 0;
+    std::uint64_t minor = 0;
+    if (colon == std::string_view::npos || !number(fields[0], entry.id) || !number(fields[2].substr(0, colon), major) ||
+        !number(fields[2].substr(colon + 1), minor))
+        return std::nullopt;
+    entry.device = makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor));
+    entry.root = unescape(fields[3]);
+    return entry;
 }
 
 std::optional<MountEntry> mountHolding(const std::vector<MountEntry>& mounts, std::string_view path) {

@@ -15,6 +15,9 @@ struct MountEntry {
     std::string mountPoint;
     std::string fileSystemType; // "ext4", "tmpfs", "vfat"...
     std::string source;
+    std::uint64_t id = 0;     // the mount's id, as statx gives it
+    std::uint64_t device = 0; // the file system's own device number (not a btrfs subvolume's)
+    std::string root;         // the folder of the file system that the mount shows at its mount point
 };
 
 // The entry of one mountinfo line, octal escapes ("\040") decoded; none for a malformed line.

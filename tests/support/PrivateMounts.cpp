@@ -50,14 +50,22 @@ PrivateMounts::PrivateMounts() {
         reason_ = "skipped: " + failed("making the test's mounts private");
 }
 
-TmpfsMount::TmpfsMount(const std::string& path, const std::string& options) : path_(path) {
+TestMount::TestMount(const std::string& path, const char* source, const char* type, unsigned long flags, const char* options,
+                     const std::string& what)
+    : path_(path) {
     ::mkdir(path.c_str(), 0755);
-    if (::mount("vesk-test-volume", path.c_str(), "tmpfs", 0, options.c_str()) != 0)
-        reason_ = "skipped: " + failed("mounting a tmpfs at " + path);
+    if (::mount(source, path.c_str(), type, flags, options) != 0)
+        reason_ = "skipped: " + failed("mounting " + what + " at " + path);
 }
 
-TmpfsMount::~TmpfsMount() {
+TestMount::~TestMount() {
     if (mounted()) ::umount2(path_.c_str(), MNT_DETACH);
 }
+
+TmpfsMount::TmpfsMount(const std::string& path, const std::string& options)
+    : TestMount(path, "vesk-test-volume", "tmpfs", 0, options.c_str(), "a tmpfs") {}
+
+BindMount::BindMount(const std::string& folder, const std::string& path)
+    : TestMount(path, folder.c_str(), nullptr, MS_BIND, nullptr, folder) {}
 
 } // namespace vesk::test

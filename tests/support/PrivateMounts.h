@@ -20,22 +20,37 @@ private:
     std::string reason_;
 };
 
-// A small tmpfs mounted at `path` (made when missing) for as long as the object
-// lives, where the thread may mount.
-class TmpfsMount {
+// Something mounted at `path` (made when missing) for as long as the object lives,
+// where the thread may mount.
+class TestMount {
 public:
-    explicit TmpfsMount(const std::string& path, const std::string& options = "size=16m");
-    ~TmpfsMount();
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
+    ~TestMount();
+    TestMount(const TestMount&) = delete;
+    TestMount& operator=(const TestMount&) = delete;
 
     bool mounted() const { return reason_.empty(); }
     // Why it could not be mounted; empty when it was.
     const std::string& reason() const { return reason_; }
 
+protected:
+    TestMount(const std::string& path, const char* source, const char* type, unsigned long flags, const char* options,
+              const std::string& what);
+
 private:
     std::string path_;
     std::string reason_;
+};
+
+// A small tmpfs.
+class TmpfsMount : public TestMount {
+public:
+    explicit TmpfsMount(const std::string& path, const std::string& options = "size=16m");
+};
+
+// The folder `folder` shown again at `path`, without what is mounted inside it.
+class BindMount : public TestMount {
+public:
+    BindMount(const std::string& folder, const std::string& path);
 };
 
 } // namespace vesk::test

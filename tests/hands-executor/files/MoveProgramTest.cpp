@@ -9,6 +9,7 @@
 #include "tests/support/SharedMemory.h"
 #include "tests/support/SparseFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -29,6 +30,12 @@ namespace {
 std::uint64_t inodeOf(const std::string& path) {
     auto status = platform::statusOf(path);
     return status.ok() ? status->inode : 0;
+}
+
+std::vector<std::string> sortedEntries(const std::string& folder) {
+    auto names = platform::folderEntries(folder).value();
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool anyWorkingFile(const std::string& folder) {
@@ -325,8 +332,9 @@ TEST_F(MountedMove, AWholeVolumeIsCopiedIntoAFolderNamedAfterItAndLeftAsItWas) {
 }
 
 // A destination inside the source is refused before anything is written, also
-// where a mount or a link between them puts it on another volume: the refusal a
-// rename on one volume gives, and for a whole volume the one for a copy into itself.
+// where a mount or a link between them puts it on another volume, or a bind mount
+// shows the source or a part of it elsewhere: the refusal a rename on one volume
+// gives, and for a whole volume the one for a copy into itself.
 TEST_F(MountedMove, ADestinationInsideTheSourceIsRefusedWhateverLiesBetween) {
     std::string source = root / "src";
     mkdir(source.c_str(), 0755);
@@ -342,6 +350,18 @@ TEST_F(MountedMove, ADestinationInsideTheSourceIsRefusedWhateverLiesBetween) {
     vesk::test::TmpfsMount deeper(stick + "/inner");
     if (!deeper.mounted()) GTEST_SKIP() << deeper.reason();
     ASSERT_EQ(symlink((source + "/inner").c_str(), (root / "link").c_str()), 0);
+    // Names the mount table spells with escapes ("\040").
+    std::string sub = source + "/my sub";
+    mkdir(sub.c_str(), 0755);
+    mkdir((sub + "/deeper").c_str(), 0755);
+    writeFile(sub + "/c.txt", "in the sub");
+    std::string shown = root / "mnt x";
+    vesk::test::BindMount subShown(sub, shown);
+    if (!subShown.mounted()) GTEST_SKIP() << subShown.reason();
+    vesk::test::TmpfsMount onTheBind(shown + "/t");
+    if (!onTheBind.mounted()) GTEST_SKIP() << onTheBind.reason();
+    vesk::test::BindMount whole(source, root / "whole");
+    if (!whole.mounted()) GTEST_SKIP() << whole.reason();
 
     const std::string intoItself = std::strerror(EINVAL);
     const std::string volumeIntoItself = "A whole volume cannot be copied into itself; choose a folder on another volume";
@@ -351,6 +371,10 @@ TEST_F(MountedMove, ADestinationInsideTheSourceIsRefusedWhateverLiesBetween) {
         {source, source + "/plain", intoItself},           // one volume, as a rename refuses it
         {source, source + "/inner", intoItself},           // a mount between
         {source, root / "link", intoItself},               // a link to a mount between
+        {source, shown, intoItself},                       // a bind mount of a folder inside it
+        {source, shown + "/deeper", intoItself},           // a folder of that bind mount
+        {source, shown + "/t", intoItself},                // a mount on that bind mount
+        {source, root / "whole", intoItself},              // a bind mount of the source itself
         {stick + "/", stick + "/plain", volumeIntoItself}, // a volume into one of its folders
         {stick + "/", stick + "/inner", volumeIntoItself}, // into a mount inside it
     };
@@ -363,8 +387,39 @@ TEST_F(MountedMove, ADestinationInsideTheSourceIsRefusedWhateverLiesBetween) {
     EXPECT_EQ(platform::folderEntries(source + "/plain").value(), std::vector<std::string>{});
     EXPECT_EQ(platform::folderEntries(stick + "/inner").value(), std::vector<std::string>{});
     EXPECT_EQ(platform::folderEntries(stick + "/plain").value(), std::vector<std::string>{});
+    EXPECT_EQ(sortedEntries(shown), (std::vector<std::string>{"c.txt", "deeper", "t"}));
+    EXPECT_EQ(platform::folderEntries(shown + "/deeper").value(), std::vector<std::string>{});
+    EXPECT_EQ(platform::folderEntries(shown + "/t").value(), std::vector<std::string>{});
+    EXPECT_EQ(sortedEntries(source), (std::vector<std::string>{"a.txt", "inner", "my sub", "plain"}));
     EXPECT_EQ(readFile(source + "/a.txt"), "stays");
+    EXPECT_EQ(readFile(sub + "/c.txt"), "in the sub");
     EXPECT_EQ(readFile(stick + "/b.txt"), "on the stick");
+}
+
+// A bind mount is inside the source only where it shows a part of the source: a
+// folder beside it, whose name merely begins with the source's, takes the move,
+// also while the source itself is shown elsewhere too.
+TEST_F(MountedMove, AMoveIntoABindMountOfAnotherFolderGoesAhead) {
+    std::string source = root / "src";
+    mkdir(source.c_str(), 0755);
+    writeFile(source + "/a.txt", "moves");
+    mkdir((source + "/sub").c_str(), 0755);
+    writeFile(source + "/sub/b.txt", "moves too");
+    std::string beside = root / "src b";
+    mkdir(beside.c_str(), 0755);
+    std::string shown = root / "mnt x";
+    vesk::test::BindMount besideShown(beside, shown);
+    if (!besideShown.mounted()) GTEST_SKIP() << besideShown.reason();
+    vesk::test::BindMount sourceShown(source, root / "view");
+    if (!sourceShown.mounted()) GTEST_SKIP() << sourceShown.reason();
+
+    Json answer = files({{"op", "move"}, {"from", {source}}, {"toDir", shown}});
+    EXPECT_EQ(answer, (Json{{"moved", {{{"from", source}, {"to", shown + "/src"}}}}, {"failures", Json::array()}}))
+        << answer.dump();
+    EXPECT_EQ(readFile(beside + "/src/a.txt"), "moves");
+    EXPECT_EQ(readFile(beside + "/src/sub/b.txt"), "moves too");
+    EXPECT_EQ(platform::folderEntries(beside).value(), std::vector<std::string>{"src"});
+    EXPECT_FALSE(platform::statusOf(source).ok());
 }
 
 } // namespace

@@ -41,8 +41,6 @@ TEST(FileStatus, AFolderLiesWithinItsRealAncestorsOnly) {
     ASSERT_EQ(mkdir((dir / "beside").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir / "topmost").c_str(), 0755), 0);
     ASSERT_EQ(symlink((dir / "top/sub").c_str(), (dir / "beside/link").c_str()), 0);
-    auto top = statusOf(dir / "top");
-    ASSERT_TRUE(top.ok());
     struct Case {
         std::string folder;
         bool within;
@@ -58,11 +56,11 @@ TEST(FileStatus, AFolderLiesWithinItsRealAncestorsOnly) {
         {"/", false},
     };
     for (const auto& c : cases) {
-        auto within = folderLiesWithin(c.folder, top.value());
+        auto within = folderLiesWithin(c.folder, dir / "top");
         ASSERT_TRUE(within.ok()) << c.folder;
         EXPECT_EQ(within.value(), c.within) << c.folder;
     }
-    EXPECT_EQ(folderLiesWithin(dir / "missing", top.value()).error(), ENOENT);
+    EXPECT_EQ(folderLiesWithin(dir / "missing", dir / "top").error(), ENOENT);
 }
 
 TEST(FileStatus, CarriesBirthTimeWhereTheFileSystemKeepsIt) {

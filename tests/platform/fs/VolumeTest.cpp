@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 using namespace platform;
 using vesk::test::TempDir;
@@ -18,7 +19,17 @@ TEST(MountInfo, ParsesLinesWithOptionalFieldsAndEscapes) {
     EXPECT_EQ(entry->mountPoint, "/mnt/my disk");
     EXPECT_EQ(entry->fileSystemType, "ext4");
     EXPECT_EQ(entry->source, "/dev/root");
+    EXPECT_EQ(entry->id, 36u);
+    EXPECT_EQ(entry->device, makedev(98, 0));
+    EXPECT_EQ(entry->root, "/mnt1");
+    // A bind mount of a folder whose name holds a space and a backslash.
+    auto bound = parseMountInfoLine("812 29 259:3 /home/a\\134b\\040c /mnt/x rw - ext4 /dev/nvme0n1p3 rw");
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->root, "/home/a\\b c");
+    EXPECT_EQ(bound->device, makedev(259, 3));
     EXPECT_FALSE(parseMountInfoLine("36 35 98:0 /mnt1 /mnt rw"));
+    EXPECT_FALSE(parseMountInfoLine("x 35 98:0 /mnt1 /mnt rw - ext4 /dev/root rw"));
+    EXPECT_FALSE(parseMountInfoLine("36 35 98 /mnt1 /mnt rw - ext4 /dev/root rw"));
     EXPECT_FALSE(parseMountInfoLine(""));
 }
 
