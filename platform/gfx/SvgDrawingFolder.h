@@ -9,7 +9,8 @@ namespace platform {
 // load ends, which a drawing ended at its limits never reaches), removed with all
 // it holds when this goes, once the drawing is reaped. It is locked while this
 // lives: one found unlocked was left by a caller that was killed itself, whose
-// drawing ended with it, and making another folder removes it.
+// drawing ended with it, and making another folder removes it, with whatever modes
+// its drawing left inside. Only names of the very form made here are looked at.
 class SvgDrawingFolder {
 public:
     SvgDrawingFolder();
@@ -17,7 +18,10 @@ public:
     SvgDrawingFolder(const SvgDrawingFolder&) = delete;
     SvgDrawingFolder& operator=(const SvgDrawingFolder&) = delete;
 
-    // Empty when the folder cannot be made; errno then tells why.
+    // The drawing's temporary folder: its own, or the user's temporary folder when
+    // that takes no new folder (missing, a file, not writable, full), where the
+    // drawing can then leave nothing either. Empty when neither serves; errno then
+    // tells why.
     const std::string& path() const { return path_; }
 
 private:

@@ -11,10 +11,19 @@ namespace vesk::test {
 void answerAsStandInDrawing(int argc, char** argv);
 
 enum class AfterAnswer { end, holdOn, killed };
-// Until cleared, the drawings this process starts answer `bytes` and then do `after`.
-// With `holdingLoaderCopy`, before it answers a picture loader is given the start of
-// a picture it keeps a temporary copy of until its load ends, which it never does.
-void setStandInAnswer(const std::string& bytes, AfterAnswer after, bool holdingLoaderCopy = false);
+// What a stand-in does before it answers: nothing; give a picture loader the start
+// of a picture it keeps a temporary copy of until its load ends, which it never
+// does; or leave in its temporary folder what its owner may not clear as it is
+// (leaveRestrictedFolders), the folder itself made read-only as well.
+enum class BeforeAnswer { nothing, holdLoaderCopy, leaveRestrictedFolders };
+// Until cleared, the drawings this process starts do `before`, answer `bytes` and
+// then do `after`.
+void setStandInAnswer(const std::string& bytes, AfterAnswer after, BeforeAnswer before = BeforeAnswer::nothing);
 void clearStandInAnswer();
+
+// Makes in `folder` a folder of mode 000 holding a folder, and one of mode 0500
+// holding a file: what its owner can neither list nor empty without first opening
+// it to themselves. False when they cannot be made.
+bool leaveRestrictedFolders(const std::string& folder);
 
 } // namespace vesk::test

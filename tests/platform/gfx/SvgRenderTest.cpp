@@ -8,6 +8,7 @@
 #include "tests/support/HostileSvg.h"
 #include "tests/support/StandInDrawing.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <pthread.h>
 #include <set>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -183,8 +187,8 @@ std::string answerOf(svgwire::Header header, std::size_t pixels) {
 
 // What a drawing of a 64 by 64 document at 64 pixels is told, answered by a stand-in.
 SvgRendered answeredBy(const std::string& answer, vesk::test::AfterAnswer after, const SvgRenderLimits& limits = {},
-                       bool holdingLoaderCopy = false) {
-    vesk::test::setStandInAnswer(answer, after, holdingLoaderCopy);
+                       vesk::test::BeforeAnswer before = vesk::test::BeforeAnswer::nothing) {
+    vesk::test::setStandInAnswer(answer, after, before);
     SvgRendered rendered = renderSvgApart(HostileSvg::plain(), 64, true, 4096, limits);
     vesk::test::clearStandInAnswer();
     return rendered;
@@ -267,10 +271,59 @@ TEST(SvgRender, NothingADrawingWritesOutlivesItHoweverItEnds) {
         SvgRenderLimits limits;
         limits.seconds = c.seconds;
         if (c.stopped) limits.stop = [&] { return vesk::test::holdsALoaderCopy(folder); };
-        SvgRendered rendered = answeredBy(whole, c.after, limits, true);
+        SvgRendered rendered = answeredBy(whole, c.after, limits, vesk::test::BeforeAnswer::holdLoaderCopy);
         EXPECT_EQ(rendered.fault, c.fault) << c.name;
         EXPECT_EQ(vesk::test::namesIn(folder), std::set<std::string>{}) << c.name;
     }
+}
+
+TEST(SvgRender, NothingADrawingWritesOutlivesItWhateverModesItLeaves) {
+    vesk::test::ChildTempFolders temporary;
+    const std::string folder = std::getenv("TMPDIR");
+    vesk::test::openToEveryone(folder);
+    const std::string whole = answerOf({64, 64, 64, 64, svgwire::Outcome::drawn, 0}, 64 * 64 * 4);
+    // As a user whom the modes bind.
+    const int drawn = vesk::test::runUnprivileged([&] {
+        return answeredBy(whole, vesk::test::AfterAnswer::end, {}, vesk::test::BeforeAnswer::leaveRestrictedFolders).raster ? 0
+                                                                                                                            : 1;
+    });
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(vesk::test::namesIn(folder), std::set<std::string>{});
+}
+
+// Runs `body` on a thread of its own with a stack of `bytes`.
+void onStackOf(std::size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(::pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    const auto run = [](void* given) -> void* {
+        (*static_cast<const std::function<void()>*>(given))();
+        return nullptr;
+    };
+    ASSERT_EQ(::pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    ::pthread_join(thread, nullptr);
+    ::pthread_attr_destroy(&attributes);
+}
+
+TEST(SvgRender, AFolderADrawingLeftGoesWithTheNextWhateverItsDepth) {
+    vesk::test::ChildTempFolders temporary;
+    const std::string folder = std::getenv("TMPDIR");
+    // Left by a caller that was killed: a chain of folders, each inside the last,
+    // far deeper than a small stack takes a call a level, or a process descriptors.
+    ASSERT_EQ(::mkdir((folder + "/vesk-drawing-d33pL7").c_str(), 0700), 0);
+    int level = ::open((folder + "/vesk-drawing-d33pL7").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; depth < 19000 && level >= 0; ++depth) {
+        const int below = ::mkdirat(level, "d", 0700) == 0 ? ::openat(level, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(level);
+        level = below;
+    }
+    ASSERT_GE(level, 0);
+    ::close(level);
+    SvgRendered drawn;
+    onStackOf(std::size_t{2} << 20, [&] { drawn = renderSvgApart(HostileSvg::plain(), 64, true, 4096); });
+    EXPECT_TRUE(drawn.raster) << drawn.fault;
+    EXPECT_EQ(vesk::test::namesIn(folder), std::set<std::string>{});
 }
 
 TEST(SvgRender, TheDrawingsSanitizerFindingsGoWhereTheCallersGo) {

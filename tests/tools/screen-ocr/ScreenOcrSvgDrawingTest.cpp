@@ -1,18 +1,28 @@
 // The process screen-ocr draws an SVG in, seen from outside while the program runs.
+#include "platform/core/Json.h"
 #include "platform/core/LeakCheck.h"
+#include "platform/core/ReadAll.h"
+#include "platform/core/WriteAll.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DrawingProcess.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/LeakCheckOptions.h"
+#include "tests/support/PrivateMounts.h"
+#include "tests/support/StandInDrawing.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 #include "tests/tools/desktop-readers/ReaderRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +38,55 @@ protected:
         return dir / "noise.svg";
     }
 
+    // A document of one line of text, as screen-ocr reads it with a temporary folder
+    // it can use.
+    std::string ordinary() const {
+        writeFile(dir / "text.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="200">)"
+                                    R"(<rect width="800" height="200" fill="white"/>)"
+                                    R"(<text x="20" y="100" font-family="DejaVu Sans" font-size="48">First line</text></svg>)");
+        return dir / "text.svg";
+    }
+
+    // screen-ocr's answer line to `args` with the temporary folder `temporary`, run
+    // as a user whom modes bind (the unprivileged user when the tests run as root),
+    // once `prepare` has run as that user; empty when it could not be run so.
+    std::string answerAsAUser(const std::vector<std::string>& args, const std::string& temporary,
+                              const std::function<bool()>& prepare = {}) {
+        openToEveryone(dir.path());
+        int answer[2];
+        if (::pipe2(answer, O_CLOEXEC) != 0) return "";
+        const int ran = runUnprivileged([&] {
+            ::close(answer[0]);
+            if (prepare && !prepare()) return 1;
+            // Where this side keeps the program's standard error.
+            ::setenv("TMPDIR", dir.path().c_str(), 1);
+            std::vector<std::string> env = quickLeakStacks();
+            env.push_back("TMPDIR=" + temporary);
+            const ReaderAnswer run = runReader("screen-ocr", args, env);
+            return run.lineCount == 1 && platform::writeAll(answer[1], run.line) == 0 ? 0 : 2;
+        });
+        ::close(answer[1]);
+        std::string line;
+        const bool read = platform::readAll(answer[0], line) == 0;
+        ::close(answer[0]);
+        return ran == 0 && read ? line : "";
+    }
+
     TempDir dir;
 };
+
+// The text an answer line gives; empty when it gives none.
+std::string textOf(const std::string& line) {
+    const platform::Json answer = platform::parseJsonLine(line).value_or(platform::Json());
+    return answer.is_object() && answer.contains("text") && answer["text"].is_string() ? answer["text"].get<std::string>() : "";
+}
+
+// An answer line without its time, which differs from run to run.
+std::string withoutTime(const std::string& line) {
+    platform::Json answer = platform::parseJsonLine(line).value_or(platform::Json());
+    if (answer.is_object()) answer.erase("ms");
+    return answer.dump();
+}
 
 TEST_F(ScreenOcrSvgDrawing, TheDrawingHoldsNothingOfTheProgramsButItsTwoDescriptors) {
     // A descriptor the program holds without close-on-exec, as one opened by a
@@ -97,6 +154,74 @@ TEST_F(ScreenOcrSvgDrawing, WhatTheDrawingOfAKilledRunLeftGoesWithTheNextDrawing
     EXPECT_EQ(next.readAllLines(60).size(), 1u);
     EXPECT_EQ(next.wait(60), 0);
     EXPECT_EQ(namesIn(temporary), std::set<std::string>{});
+}
+
+TEST_F(ScreenOcrSvgDrawing, AnOrdinaryDocumentIsReadWhateverTheTemporaryFolderItIsGiven) {
+    const std::string document = ordinary();
+    const std::string usable = dir / "tmp";
+    ASSERT_EQ(::mkdir(usable.c_str(), 0700), 0);
+    openToEveryone(usable);
+    writeFile(dir / "file", "");
+    ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0555), 0);
+    // Not the unprivileged user's, nor writable by its own.
+    PrivateMounts mounts;
+    std::optional<TmpfsMount> full;
+    if (mounts.entered()) full.emplace(dir / "full", "size=1m,nr_inodes=1,mode=0777");
+    const bool mounted = full && full->mounted();
+
+    const std::string expected = withoutTime(answerAsAUser({"--file", document}, usable));
+    ASSERT_EQ(textOf(expected), "First line") << expected;
+    struct Case {
+        const char* name;
+        std::string folder;
+    };
+    std::vector<Case> cases = {{"missing", dir / "missing"}, {"aFile", dir / "file"}, {"notWritable", dir / "closed"}};
+    if (mounted) cases.push_back({"noInodesLeft", dir / "full"});
+    for (const auto& c : cases) EXPECT_EQ(withoutTime(answerAsAUser({"--file", document}, c.folder)), expected) << c.name;
+    EXPECT_EQ(namesIn(usable), std::set<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_EQ(readFile(dir / "file"), "");
+    EXPECT_EQ(namesIn(dir / "closed"), std::set<std::string>{});
+    if (!mounted) GTEST_SKIP() << "the full volume was not tried: " << (full ? full->reason() : mounts.reason());
+}
+
+TEST_F(ScreenOcrSvgDrawing, OnlyFoldersNamedAsADrawingNamesItsOwnAreClearedWhateverTheirModes) {
+    const std::string temporary = dir / "tmp";
+    ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+    openToEveryone(temporary);
+    struct Case {
+        const char* name;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"vesk-drawing-Rq7x0Z", true},
+        // The user's own, whose names only begin the same.
+        {"vesk-drawing-notes-for-march", false},
+        {"vesk-drawing-Rq7x0", false},
+        {"vesk-drawing-Rq7x0Zz", false},
+        {"vesk-drawing-Rq-x0Z", false},
+    };
+    // Each left as a killed caller's drawing could leave it, unlocked, by the user who draws next.
+    const std::string answer = answerAsAUser({"--file", ordinary()}, temporary, [&] {
+        return std::all_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+            const std::string folder = temporary + "/" + c.name;
+            return ::mkdir(folder.c_str(), 0700) == 0 && leaveRestrictedFolders(folder);
+        });
+    });
+    EXPECT_EQ(textOf(answer), "First line") << answer;
+    std::set<std::string> kept;
+    for (const auto& c : cases)
+        if (!c.cleared) kept.insert(c.name);
+    EXPECT_EQ(namesIn(temporary), kept);
+    for (const auto& name : kept) {
+        const std::string folder = temporary + "/" + name;
+        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"closed", "read-only"})) << name;
+        // As they were: only this test opens them again, to remove them.
+        struct stat closed {};
+        EXPECT_EQ(::stat((folder + "/closed").c_str(), &closed) == 0 ? closed.st_mode & 07777 : 01, 0u) << name;
+        ::chmod((folder + "/closed").c_str(), 0700);
+        ::chmod((folder + "/read-only").c_str(), 0700);
+    }
 }
 
 TEST_F(ScreenOcrSvgDrawing, ADrawingsVariableAndDescriptorsFromOutsideChangeNothing) {
