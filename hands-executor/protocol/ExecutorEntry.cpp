@@ -27,6 +27,7 @@ void writeDiagnostic(const std::string& line) {
 } // namespace
 
 int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory& makeHandlers) {
+    platform::openMissingStandardDescriptors();
     // A host that closes our output must not end us in the middle of a file operation.
     platform::ignoreSigpipe();
 

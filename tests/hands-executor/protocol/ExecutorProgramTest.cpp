@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
-
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using platform::Json;
@@ -287,4 +288,47 @@ TEST(ExecutorProgram, SigtermEndsLikeTheEndOfInput) {
     EXPECT_EQ(child.readLine(30),
               R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
     EXPECT_EQ(child.wait(30), 0);
+}
+
+namespace {
+
+// A folder whose listing is about 3 MB, more than a pipe, a terminal or a socket
+// holds unread.
+struct LargeListing {
+    static constexpr int entries = 4000;
+    vesk::test::TempDir dir;
+    LargeListing() {
+        for (int i = 0; i < entries; ++i) {
+            std::string name = std::to_string(i);
+            name += std::string(250 - name.size(), 'n');
+            int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            EXPECT_GE(fd, 0) << name;
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    std::string request(const std::string& id) const {
+        return ::request(id, "hands", Json{{"op", "files"}, {"files", {{"op", "list"}, {"path", dir.path()}}}}.dump());
+    }
+    std::vector<std::string> environment() const { return {"HOME=" + dir.path(), "XDG_DATA_HOME=" + dir / "data"}; }
+};
+
+} // namespace
+
+// Started without one of its standard descriptors, the executor runs as usual: an
+// answer it cannot write is dropped, and the end of its input ends it.
+TEST(ExecutorProgram, AStandardDescriptorClosedAtStartNeitherHoldsNorMisleadsTheExecutor) {
+    LargeListing listing;
+    for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ChildProcess child(programPath("hands-executor"), {"--vesk-origins=[unparsable"},
+                           ChildProcess::Options{listing.environment(), "", {{-1, closed}}});
+        static_cast<void>(child.writeLine(listing.request("a")));
+        child.closeStdin();
+        // Without its input it reads no request; without its output it answers nothing.
+        auto lines = child.readAllLines(30);
+        ASSERT_EQ(lines.size(), closed == STDERR_FILENO ? 1u : 0u) << closed;
+        if (!lines.empty()) {
+            EXPECT_EQ(Json::parse(lines[0])["id"], "a");
+        }
+        EXPECT_EQ(child.wait(30), 0) << closed;
+    }
 }
