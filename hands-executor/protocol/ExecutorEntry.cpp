@@ -16,8 +16,10 @@ namespace hands {
 
 namespace {
 
-// About as long as the loop's other waits.
+// After a termination, how long the host may take no byte of the answers (about
+// as long as the loop's other waits), and how long it may take them at most.
 constexpr std::chrono::milliseconds answerGrace{1000};
+constexpr std::chrono::milliseconds answerBound{30000};
 
 void writeDiagnostic(const std::string& line) {
     std::string bytes = line + "\n";
@@ -33,10 +35,10 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
 
     // Asked to end, the executor ends as at the end of its input: the running work
     // is cancelled and cleans up after itself before the exit. Answers still waiting
-    // then get a moment to be taken; a host that has stopped reading them does not
-    // keep the executor alive, which then ends as the signal would end it.
+    // then go out for as long as the host keeps taking them; a host that has stopped
+    // does not keep the executor alive, which then ends as the signal would end it.
     platform::TerminationSignal termination;
-    platform::StoppableWriter output(STDOUT_FILENO, termination.descriptor(), answerGrace);
+    platform::StoppableWriter output(STDOUT_FILENO, termination.descriptor(), answerGrace, answerBound);
     // Nobody is left to tell when the output fails.
     ReplyWriter writer([&output](std::string_view bytes) { static_cast<void>(output.write(bytes)); });
     Cancellation& generation = cancellation();

@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -312,6 +316,52 @@ struct LargeListing {
     std::vector<std::string> environment() const { return {"HOME=" + dir.path(), "XDG_DATA_HOME=" + dir / "data"}; }
 };
 
+// The two ends of the executor's output when it is not the usual pipe: the host's,
+// never read unless a test reads it, and the child's.
+struct Output {
+    int host = -1;
+    int child = -1;
+    enum class Kind { pipe, terminal, socket };
+    explicit Output(Kind kind) {
+        int ends[2] = {-1, -1};
+        if (kind == Kind::pipe) {
+            EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            host = ends[0];
+            child = ends[1];
+        } else if (kind == Kind::socket) {
+            EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+            host = ends[0];
+            child = ends[1];
+        } else {
+            host = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(host, 0);
+            EXPECT_EQ(::grantpt(host), 0);
+            EXPECT_EQ(::unlockpt(host), 0);
+            const char* name = ::ptsname(host);
+            child = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+            EXPECT_GE(child, 0);
+        }
+    }
+    ~Output() {
+        closeChildEnd();
+        if (host >= 0) ::close(host);
+    }
+    // Once the child has its copy, so that the host sees the end when the child ends.
+    void closeChildEnd() {
+        if (child >= 0) ::close(child);
+        child = -1;
+    }
+    std::size_t unread() const {
+        int bytes = 0;
+        return ::ioctl(host, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+    }
+    // Waits, a bounded number of looks, until the child has written something.
+    bool written(std::size_t bytes = 1) const {
+        for (int look = 0; look < 6000 && unread() < bytes; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return unread() >= bytes;
+    }
+};
+
 } // namespace
 
 // Started without one of its standard descriptors, the executor runs as usual: an
@@ -331,4 +381,62 @@ TEST(ExecutorProgram, AStandardDescriptorClosedAtStartNeitherHoldsNorMisleadsThe
         }
         EXPECT_EQ(child.wait(30), 0) << closed;
     }
+}
+
+// A host that stops reading but keeps its end open, then asks the executor to end:
+// whatever the output is, the executor ends as the signal would end it.
+TEST(ExecutorProgram, SigtermEndsTheExecutorWhateverOutputNobodyReads) {
+    LargeListing listing;
+    for (auto kind : {Output::Kind::terminal, Output::Kind::socket}) {
+        Output output(kind);
+        ChildProcess child(programPath("hands-executor"), {},
+                           ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
+        output.closeChildEnd();
+        ASSERT_TRUE(child.writeLine(listing.request("a")));
+        ASSERT_TRUE(child.writeLine(listing.request("b")));
+        // The first listing has begun to go out, and the output cannot hold it.
+        ASSERT_TRUE(output.written()) << static_cast<int>(kind);
+        child.kill(SIGTERM);
+        EXPECT_EQ(child.wait(60), 128 + SIGTERM) << static_cast<int>(kind);
+    }
+}
+
+// A host that asks the executor to end and goes on reading, slowly but steadily:
+// it gets every answer whole, the cancelled one too, however long that takes.
+TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
+    LargeListing listing;
+    Output output(Output::Kind::pipe);
+    ChildProcess child(programPath("hands-executor"), {},
+                       ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
+    output.closeChildEnd();
+    ASSERT_TRUE(child.writeLine(listing.request("a")));
+    ASSERT_TRUE(child.writeLine(listing.request("b")));
+    // The pipe is full and the first listing waits to go out.
+    ASSERT_TRUE(output.written(60000));
+    child.kill(SIGTERM);
+    // About 2 MB a second: the listings take longer than the executor waits for a
+    // host that takes nothing.
+    std::string taken;
+    for (;;) {
+        pollfd ready{output.host, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "nothing came for a minute";
+        char chunk[65536];
+        ssize_t count = ::read(output.host, chunk, sizeof chunk);
+        ASSERT_GE(count, 0);
+        if (count == 0) break;
+        taken.append(chunk, static_cast<std::size_t>(count));
+        std::this_thread::sleep_for(std::chrono::milliseconds(32));
+    }
+    ASSERT_EQ(taken.back(), '\n') << taken.size() << " bytes";
+    taken.pop_back();
+    auto newline = taken.find('\n');
+    ASSERT_NE(newline, std::string::npos) << taken.size() << " bytes";
+    auto first = Json::parse(taken.substr(0, newline));
+    auto second = Json::parse(taken.substr(newline + 1));
+    EXPECT_EQ(first["id"], "a");
+    EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(LargeListing::entries));
+    EXPECT_EQ(
+        second,
+        Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
+    EXPECT_EQ(child.wait(60), 0);
 }
