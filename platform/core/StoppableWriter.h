@@ -11,9 +11,9 @@ namespace platform {
 
 // Writes to an output whose reader may stop reading while keeping it open. It
 // waits for the output as long as it takes until `stopDescriptor` becomes readable
-// (a request to end). From then on the output keeps `grace` after each byte it
-// takes, up to `bound` after the stop was seen; whatever could not go out by then
-// is dropped, together with everything after it.
+// (a request to end). From then on the output is given up once it has taken no
+// byte for `grace` (counted from the stop at the earliest), or `bound` after the
+// stop was seen: what has not gone out by then is dropped, with everything after.
 //
 // The bytes go out through a thread of the writer's own. Whatever the output is, a
 // write to it can block however ready it looked (a terminal takes less than poll
