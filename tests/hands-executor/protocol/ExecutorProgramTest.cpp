@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -297,23 +298,29 @@ TEST(ExecutorProgram, SigtermEndsLikeTheEndOfInput) {
 namespace {
 
 // A folder whose listing is about 3 MB, more than a pipe, a terminal or a socket
-// holds unread.
+// holds unread. It lies deep, so that each entry's path is long and few entries
+// make the size.
 struct LargeListing {
-    static constexpr int entries = 4000;
-    vesk::test::TempDir dir;
+    static constexpr int entries = 900;
+    vesk::test::TempDir home;
+    std::string folder = home.path();
     LargeListing() {
+        for (int level = 0; level < 10; ++level) {
+            folder += "/" + std::string(250, 'd');
+            EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
+        }
         for (int i = 0; i < entries; ++i) {
             std::string name = std::to_string(i);
             name += std::string(250 - name.size(), 'n');
-            int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             EXPECT_GE(fd, 0) << name;
             if (fd >= 0) ::close(fd);
         }
     }
     std::string request(const std::string& id) const {
-        return ::request(id, "hands", Json{{"op", "files"}, {"files", {{"op", "list"}, {"path", dir.path()}}}}.dump());
+        return ::request(id, "hands", Json{{"op", "files"}, {"files", {{"op", "list"}, {"path", folder}}}}.dump());
     }
-    std::vector<std::string> environment() const { return {"HOME=" + dir.path(), "XDG_DATA_HOME=" + dir / "data"}; }
+    std::vector<std::string> environment() const { return {"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data"}; }
 };
 
 // The two ends of the executor's output when it is not the usual pipe: the host's,
@@ -367,11 +374,10 @@ struct Output {
 // Started without one of its standard descriptors, the executor runs as usual: an
 // answer it cannot write is dropped, and the end of its input ends it.
 TEST(ExecutorProgram, AStandardDescriptorClosedAtStartNeitherHoldsNorMisleadsTheExecutor) {
-    LargeListing listing;
     for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         ChildProcess child(programPath("hands-executor"), {"--vesk-origins=[unparsable"},
-                           ChildProcess::Options{listing.environment(), "", {{-1, closed}}});
-        static_cast<void>(child.writeLine(listing.request("a")));
+                           ChildProcess::Options{{}, "", {{-1, closed}}});
+        static_cast<void>(child.writeLine(request("a", "hands", R"({"op":"none"})")));
         child.closeStdin();
         // Without its input it reads no request; without its output it answers nothing.
         auto lines = child.readAllLines(30);
@@ -386,15 +392,15 @@ TEST(ExecutorProgram, AStandardDescriptorClosedAtStartNeitherHoldsNorMisleadsThe
 // A host that stops reading but keeps its end open, then asks the executor to end:
 // whatever the output is, the executor ends as the signal would end it.
 TEST(ExecutorProgram, SigtermEndsTheExecutorWhateverOutputNobodyReads) {
-    LargeListing listing;
+    std::string requests;
+    for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
     for (auto kind : {Output::Kind::terminal, Output::Kind::socket}) {
         Output output(kind);
-        ChildProcess child(programPath("hands-executor"), {},
-                           ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
+        ChildProcess child(programPath("hands-executor"), {}, ChildProcess::Options{{}, "", {{output.child, STDOUT_FILENO}}});
         output.closeChildEnd();
-        ASSERT_TRUE(child.writeLine(listing.request("a")));
-        ASSERT_TRUE(child.writeLine(listing.request("b")));
-        // The first listing has begun to go out, and the output cannot hold it.
+        // Their answers are many times what the output holds unread.
+        ASSERT_TRUE(child.write(requests));
+        child.closeStdin();
         ASSERT_TRUE(output.written()) << static_cast<int>(kind);
         child.kill(SIGTERM);
         EXPECT_EQ(child.wait(60), 128 + SIGTERM) << static_cast<int>(kind);
