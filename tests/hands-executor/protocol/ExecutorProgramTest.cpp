@@ -408,7 +408,8 @@ TEST(ExecutorProgram, SigtermEndsTheExecutorWhateverOutputNobodyReads) {
 }
 
 // A host that asks the executor to end and goes on reading, slowly but steadily:
-// it gets every answer whole, the cancelled one too, however long that takes.
+// it gets every answer whole, the cancelled one too, though that takes longer than
+// the executor waits for a host that takes nothing.
 TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
     LargeListing listing;
     Output output(Output::Kind::pipe);
@@ -420,8 +421,7 @@ TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
     // The pipe is full and the first listing waits to go out.
     ASSERT_TRUE(output.written(60000));
     child.kill(SIGTERM);
-    // About 2 MB a second: the listings take longer than the executor waits for a
-    // host that takes nothing.
+    // About 2 MB a second, so the listing takes well over a second to read.
     std::string taken;
     for (;;) {
         pollfd ready{output.host, POLLIN, 0};
