@@ -111,7 +111,7 @@ int StoppableWriter::write(std::string_view bytes) {
     shared_->work.notify_one();
     for (;;) {
         if (shared_->pending.empty()) return std::exchange(shared_->error, 0);
-        if (!stopSeen_ && stopRequested(stop_)) stopSeen_ = Clock::now();
+        if (!stopSeen_ && (ending_.load() || stopRequested(stop_))) stopSeen_ = Clock::now();
         auto until = Clock::now() + stopLook;
         if (stopSeen_) {
             until = std::min(std::max(shared_->progress, *stopSeen_) + grace_, *stopSeen_ + bound_);

@@ -11,7 +11,7 @@ namespace platform {
 
 // Writes to an output whose reader may stop reading while keeping it open. It
 // waits for the output as long as it takes until `stopDescriptor` becomes readable
-// (a request to end). From then on the output is given up once it has taken no
+// (a request to end) or `ending()` is called. From then on the output is given up once it has taken no
 // byte for `grace` (counted from the stop at the earliest), or `bound` after the
 // stop was seen: what has not gone out by then is dropped, with everything after.
 //
@@ -34,6 +34,9 @@ public:
     [[nodiscard]] int write(std::string_view bytes);
     // True once bytes were dropped because the output was given up.
     bool gaveUp() const { return gaveUp_.load(); }
+    // The run is ending on its own (its input ended): the output is held to the
+    // grace and the bound from now on, as after a stop. Any thread may call it.
+    void ending() { ending_.store(true); }
 
 private:
     struct Shared;
@@ -47,6 +50,7 @@ private:
     std::chrono::milliseconds bound_;
     std::optional<std::chrono::steady_clock::time_point> stopSeen_;
     std::atomic<bool> gaveUp_{false};
+    std::atomic<bool> ending_{false};
 };
 
 } // namespace platform

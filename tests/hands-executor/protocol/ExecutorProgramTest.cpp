@@ -269,8 +269,8 @@ TEST(ExecutorProgram, SigtermEndsTheExecutorWhenNobodyReadsItsAnswers) {
     ChildProcess child(programPath("hands-executor"));
     std::string requests;
     for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    // The input stays open: its end would start the same wait for the host.
     ASSERT_TRUE(child.write(requests));
-    child.closeStdin();
     // The answers fill the pipe and the work queue waits to write the next one.
     for (int look = 0; look < 6000 && child.unreadOutput() < 60000; ++look)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -398,12 +398,29 @@ TEST(ExecutorProgram, SigtermEndsTheExecutorWhateverOutputNobodyReads) {
         Output output(kind);
         ChildProcess child(programPath("hands-executor"), {}, ChildProcess::Options{{}, "", {{output.child, STDOUT_FILENO}}});
         output.closeChildEnd();
-        // Their answers are many times what the output holds unread.
+        // Their answers are many times what the output holds unread. The input
+        // stays open, so that only the signal ends the run.
         ASSERT_TRUE(child.write(requests));
-        child.closeStdin();
         ASSERT_TRUE(output.written()) << static_cast<int>(kind);
         child.kill(SIGTERM);
         EXPECT_EQ(child.wait(60), 128 + SIGTERM) << static_cast<int>(kind);
+    }
+}
+
+// A host that closes the executor's input and never reads its answers: the end of
+// input ends the run as always, whatever the output is, and the answers nobody
+// takes are dropped.
+TEST(ExecutorProgram, TheEndOfInputEndsTheExecutorWhateverOutputNobodyReads) {
+    std::string requests;
+    for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    for (auto kind : {Output::Kind::pipe, Output::Kind::terminal, Output::Kind::socket}) {
+        Output output(kind);
+        ChildProcess child(programPath("hands-executor"), {}, ChildProcess::Options{{}, "", {{output.child, STDOUT_FILENO}}});
+        output.closeChildEnd();
+        ASSERT_TRUE(child.write(requests));
+        child.closeStdin();
+        EXPECT_EQ(child.wait(60), 0) << static_cast<int>(kind);
+        EXPECT_TRUE(output.written()) << static_cast<int>(kind);
     }
 }
 
