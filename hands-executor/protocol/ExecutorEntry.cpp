@@ -16,8 +16,11 @@ namespace hands {
 
 namespace {
 
-// About as long as the loop's other waits.
+// After a termination or the end of input, how long the host may take no byte of
+// the answers (about as long as the loop's other waits), and how long it may take
+// them at most.
 constexpr std::chrono::milliseconds answerGrace{1000};
+constexpr std::chrono::milliseconds answerBound{30000};
 
 void writeDiagnostic(const std::string& line) {
     std::string bytes = line + "\n";
@@ -27,15 +30,17 @@ void writeDiagnostic(const std::string& line) {
 } // namespace
 
 int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory& makeHandlers) {
+    platform::openMissingStandardDescriptors();
     // A host that closes our output must not end us in the middle of a file operation.
     platform::ignoreSigpipe();
 
     // Asked to end, the executor ends as at the end of its input: the running work
-    // is cancelled and cleans up after itself before the exit. Answers still waiting
-    // then get a moment to be taken; a host that has stopped reading them does not
-    // keep the executor alive, which then ends as the signal would end it.
+    // is cancelled and cleans up after itself before the exit. Either way, answers
+    // still waiting then go out for as long as the host keeps taking them; a host
+    // that has stopped does not keep the executor alive, which then ends as the
+    // signal would end it, or as the end of input does.
     platform::TerminationSignal termination;
-    platform::StoppableWriter output(STDOUT_FILENO, termination.descriptor(), answerGrace);
+    platform::StoppableWriter output(STDOUT_FILENO, termination.descriptor(), answerGrace, answerBound);
     // Nobody is left to tell when the output fails.
     ReplyWriter writer([&output](std::string_view bytes) { static_cast<void>(output.write(bytes)); });
     Cancellation& generation = cancellation();
@@ -46,12 +51,15 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
 
     ExecutorContext context{startup, mainLoop, executor, generation};
     RequestLoop loop(makeHandlers(context), generation, executor, writer, [&mainLoop] { mainLoop.stop(); });
-    std::thread reader([&loop, &termination] { readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor()); });
+    std::thread reader([&loop, &termination, &output] {
+        readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor());
+        output.ending();
+    });
 
     mainLoop.run();
     reader.join();
     executor.sync([] {}); // the exit item has returned before the loop goes away
-    return output.gaveUp() ? 128 + SIGTERM : 0;
+    return output.gaveUp() && termination.arrived() ? 128 + SIGTERM : 0;
 }
 
 } // namespace hands

@@ -1,6 +1,8 @@
 #include "platform/core/Process.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <limits.h>
 #include <sstream>
@@ -36,5 +38,16 @@ std::optional<std::string> executablePathOf(pid_t pid) {
 std::string ownExecutablePath() { return executablePathOf(ownPid()).value_or(std::string()); }
 
 void ignoreSigpipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+void openMissingStandardDescriptors() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number, which is this one while the ones below it are open.
+        int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0 || opened == fd) continue;
+        ::dup2(opened, fd);
+        ::close(opened);
+    }
+}
 
 } // namespace platform

@@ -17,4 +17,9 @@ std::string ownExecutablePath();
 // Writing to a closed pipe must fail with EPIPE rather than end the process.
 void ignoreSigpipe();
 
+// Opens standard input, output or error on /dev/null when the process was started
+// without it, so that the next descriptor the process opens does not take its
+// number and get read or written as that stream. Called before anything is opened.
+void openMissingStandardDescriptors();
+
 } // namespace platform

@@ -3,53 +3,128 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
+using Clock = std::chrono::steady_clock;
+
+struct StoppableWriter::Shared {
+    explicit Shared(int descriptor) : descriptor(descriptor) {}
+
+    const int descriptor;
+    std::mutex lock;
+    std::condition_variable work; // the thread waits for bytes
+    std::condition_variable step; // the caller waits for the thread
+    // The caller's bytes that have not gone out; the caller waits while there are some.
+    std::string_view pending;
+    // When the output last took a byte, or was handed bytes to take.
+    Clock::time_point progress;
+    int error = 0;
+    bool quit = false;
+};
+
 namespace {
 
-// Once a pipe shows room, it takes this much without blocking.
-constexpr std::size_t unblockedWrite = PIPE_BUF;
+// A piece small enough that the output taking it is news soon after the host reads.
+constexpr std::size_t piece = PIPE_BUF;
+// How often a caller that waits for the output looks for the stop.
+constexpr std::chrono::milliseconds stopLook{50};
+
+bool stopRequested(int stop) {
+    if (stop < 0) return false;
+    pollfd watched{stop, POLLIN, 0};
+    return ::poll(&watched, 1, 0) > 0;
+}
+
+// One write that may block. A description the host made non-blocking is waited on.
+ssize_t writeSome(int descriptor, const char* bytes, std::size_t size) {
+    for (;;) {
+        ssize_t count = ::write(descriptor, bytes, size);
+        if (count >= 0) return count;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return count;
+        pollfd watched{descriptor, POLLOUT, 0};
+        ::poll(&watched, 1, -1);
+    }
+}
 
 } // namespace
 
-int StoppableWriter::write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (gaveUp_.load()) return ETIMEDOUT;
-        if (!waitForRoom()) {
-            gaveUp_.store(true);
-            return ETIMEDOUT;
+// The thread keeps its own share, so a caller that gave up and went away leaves it
+// nothing to touch.
+void StoppableWriter::writeOut(std::shared_ptr<Shared> shared) {
+    char bytes[piece];
+    std::unique_lock guard(shared->lock);
+    for (;;) {
+        shared->work.wait(guard, [&] { return shared->quit || !shared->pending.empty(); });
+        if (shared->quit) return;
+        // Copied, since a caller that gives up takes its bytes back while this write blocks.
+        std::size_t size = std::min(shared->pending.size(), piece);
+        std::memcpy(bytes, shared->pending.data(), size);
+        guard.unlock();
+        ssize_t count = writeSome(shared->descriptor, bytes, size);
+        int error = count < 0 ? errno : EIO;
+        guard.lock();
+        if (shared->quit) return;
+        if (count > 0) {
+            shared->pending.remove_prefix(static_cast<std::size_t>(count));
+            shared->progress = Clock::now();
+        } else {
+            shared->error = error;
+            shared->pending = {};
         }
-        ssize_t count = ::write(descriptor_, bytes.data(), std::min(bytes.size(), unblockedWrite));
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (count < 0) return errno;
-        if (count == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        shared->step.notify_one();
     }
-    return 0;
 }
 
-bool StoppableWriter::waitForRoom() {
+StoppableWriter::StoppableWriter(int descriptor, int stopDescriptor, std::chrono::milliseconds grace,
+                                 std::chrono::milliseconds bound)
+    : shared_(std::make_shared<Shared>(descriptor)), thread_(writeOut, shared_), stop_(stopDescriptor), grace_(grace),
+      bound_(bound) {}
+
+StoppableWriter::~StoppableWriter() {
+    {
+        std::lock_guard guard(shared_->lock);
+        shared_->quit = true;
+    }
+    shared_->work.notify_one();
+    // Once the output was given up the thread may be blocked in it for good.
+    if (gaveUp_.load()) {
+        thread_.detach();
+    } else {
+        thread_.join();
+    }
+}
+
+int StoppableWriter::write(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    if (gaveUp_.load()) return ETIMEDOUT;
+    std::unique_lock guard(shared_->lock);
+    shared_->pending = bytes;
+    shared_->progress = Clock::now();
+    shared_->work.notify_one();
     for (;;) {
-        // The stop stays readable once it came: it is watched only until it is seen.
-        pollfd watched[2] = {{descriptor_, POLLOUT, 0}, {stop_, POLLIN, 0}};
-        const bool watchStop = stop_ >= 0 && !deadline_;
-        int timeout = -1;
-        if (deadline_) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        if (shared_->pending.empty()) return std::exchange(shared_->error, 0);
+        if (!stopSeen_ && (ending_.load() || stopRequested(stop_))) stopSeen_ = Clock::now();
+        auto until = Clock::now() + stopLook;
+        if (stopSeen_) {
+            until = std::min(std::max(shared_->progress, *stopSeen_) + grace_, *stopSeen_ + bound_);
+            if (Clock::now() >= until) {
+                // The thread never looks at these bytes again, whatever its write does.
+                shared_->pending = {};
+                shared_->quit = true;
+                shared_->work.notify_one();
+                gaveUp_.store(true);
+                return ETIMEDOUT;
+            }
         }
-        int ready = ::poll(watched, watchStop ? 2 : 1, timeout);
-        if (ready < 0 && errno == EINTR) continue;
-        // A closed or broken output shows as room: the write then says what is wrong.
-        if (ready < 0 || watched[0].revents != 0) return true;
-        if (watchStop && watched[1].revents != 0) {
-            deadline_ = std::chrono::steady_clock::now() + grace_;
-            continue;
-        }
-        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) return false;
+        shared_->step.wait_until(guard, until);
     }
 }
 

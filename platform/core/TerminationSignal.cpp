@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -50,6 +51,12 @@ TerminationSignal::~TerminationSignal() {
     wakeDescriptor.store(-1);
     ::close(read_);
     ::close(write_);
+}
+
+bool TerminationSignal::arrived() const {
+    if (read_ < 0) return false;
+    pollfd watched{read_, POLLIN, 0};
+    return ::poll(&watched, 1, 0) > 0;
 }
 
 } // namespace platform

@@ -16,6 +16,8 @@ public:
     // Becomes readable once SIGTERM has arrived; -1 when it could not be set up
     // (the signal then ends the process as before).
     int descriptor() const { return read_; }
+    // Whether SIGTERM has arrived.
+    bool arrived() const;
 
 private:
     int read_ = -1;

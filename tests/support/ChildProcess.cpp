@@ -75,7 +75,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
-    for (const auto& [here, there] : options.descriptors) posix_spawn_file_actions_adddup2(&actions, here, there);
+    for (const auto& [here, there] : options.descriptors) {
+        if (here < 0) {
+            posix_spawn_file_actions_addclose(&actions, there);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, here, there);
+        }
+    }
     if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
 
     std::vector<std::string> argStrings{program};

@@ -20,7 +20,9 @@ public:
         std::vector<std::string> env; // "NAME=value" entries added to (or replacing in) the environment
         std::string cwd;
         // Descriptors of this process the child gets as well, each {here, its number
-        // there}; a number there above 2 and none of them among the ones here.
+        // there}; none of the numbers there among the ones here. A standard number
+        // there (0 to 2) takes the place of the pipe or file, and -1 here starts the
+        // child with that number closed.
         std::vector<std::pair<int, int>> descriptors;
         // The largest file the child may write, in bytes: a write past it fails
         // (EFBIG) instead of ending the child. None: this process's own limit.

@@ -10,10 +10,16 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
-
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using platform::Json;
@@ -263,8 +269,8 @@ TEST(ExecutorProgram, SigtermEndsTheExecutorWhenNobodyReadsItsAnswers) {
     ChildProcess child(programPath("hands-executor"));
     std::string requests;
     for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    // The input stays open: its end would start the same wait for the host.
     ASSERT_TRUE(child.write(requests));
-    child.closeStdin();
     // The answers fill the pipe and the work queue waits to write the next one.
     for (int look = 0; look < 6000 && child.unreadOutput() < 60000; ++look)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -287,4 +293,173 @@ TEST(ExecutorProgram, SigtermEndsLikeTheEndOfInput) {
     EXPECT_EQ(child.readLine(30),
               R"({"version":1,"id":"slow","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})");
     EXPECT_EQ(child.wait(30), 0);
+}
+
+namespace {
+
+// A folder whose listing is about 3 MB, more than a pipe, a terminal or a socket
+// holds unread. It lies deep, so that each entry's path is long and few entries
+// make the size.
+struct LargeListing {
+    static constexpr int entries = 900;
+    vesk::test::TempDir home;
+    std::string folder = home.path();
+    LargeListing() {
+        for (int level = 0; level < 10; ++level) {
+            folder += "/" + std::string(250, 'd');
+            EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
+        }
+        for (int i = 0; i < entries; ++i) {
+            std::string name = std::to_string(i);
+            name += std::string(250 - name.size(), 'n');
+            int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            EXPECT_GE(fd, 0) << name;
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    std::string request(const std::string& id) const {
+        return ::request(id, "hands", Json{{"op", "files"}, {"files", {{"op", "list"}, {"path", folder}}}}.dump());
+    }
+    std::vector<std::string> environment() const { return {"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data"}; }
+};
+
+// The two ends of the executor's output when it is not the usual pipe: the host's,
+// never read unless a test reads it, and the child's.
+struct Output {
+    int host = -1;
+    int child = -1;
+    enum class Kind { pipe, terminal, socket };
+    explicit Output(Kind kind) {
+        int ends[2] = {-1, -1};
+        if (kind == Kind::pipe) {
+            EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            host = ends[0];
+            child = ends[1];
+        } else if (kind == Kind::socket) {
+            EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+            host = ends[0];
+            child = ends[1];
+        } else {
+            host = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(host, 0);
+            EXPECT_EQ(::grantpt(host), 0);
+            EXPECT_EQ(::unlockpt(host), 0);
+            const char* name = ::ptsname(host);
+            child = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+            EXPECT_GE(child, 0);
+        }
+    }
+    ~Output() {
+        closeChildEnd();
+        if (host >= 0) ::close(host);
+    }
+    // Once the child has its copy, so that the host sees the end when the child ends.
+    void closeChildEnd() {
+        if (child >= 0) ::close(child);
+        child = -1;
+    }
+    std::size_t unread() const {
+        int bytes = 0;
+        return ::ioctl(host, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+    }
+    // Waits, a bounded number of looks, until the child has written something.
+    bool written(std::size_t bytes = 1) const {
+        for (int look = 0; look < 6000 && unread() < bytes; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return unread() >= bytes;
+    }
+};
+
+} // namespace
+
+// Started without one of its standard descriptors, the executor runs as usual: an
+// answer it cannot write is dropped, and the end of its input ends it.
+TEST(ExecutorProgram, AStandardDescriptorClosedAtStartNeitherHoldsNorMisleadsTheExecutor) {
+    for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ChildProcess child(programPath("hands-executor"), {"--vesk-origins=[unparsable"},
+                           ChildProcess::Options{{}, "", {{-1, closed}}});
+        static_cast<void>(child.writeLine(request("a", "hands", R"({"op":"none"})")));
+        child.closeStdin();
+        // Without its input it reads no request; without its output it answers nothing.
+        auto lines = child.readAllLines(30);
+        ASSERT_EQ(lines.size(), closed == STDERR_FILENO ? 1u : 0u) << closed;
+        if (!lines.empty()) {
+            EXPECT_EQ(Json::parse(lines[0])["id"], "a");
+        }
+        EXPECT_EQ(child.wait(30), 0) << closed;
+    }
+}
+
+// A host that stops reading but keeps its end open, then asks the executor to end:
+// whatever the output is, the executor ends as the signal would end it.
+TEST(ExecutorProgram, SigtermEndsTheExecutorWhateverOutputNobodyReads) {
+    std::string requests;
+    for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    for (auto kind : {Output::Kind::terminal, Output::Kind::socket}) {
+        Output output(kind);
+        ChildProcess child(programPath("hands-executor"), {}, ChildProcess::Options{{}, "", {{output.child, STDOUT_FILENO}}});
+        output.closeChildEnd();
+        // Their answers are many times what the output holds unread. The input
+        // stays open, so that only the signal ends the run.
+        ASSERT_TRUE(child.write(requests));
+        ASSERT_TRUE(output.written()) << static_cast<int>(kind);
+        child.kill(SIGTERM);
+        EXPECT_EQ(child.wait(60), 128 + SIGTERM) << static_cast<int>(kind);
+    }
+}
+
+// A host that closes the executor's input and never reads its answers: the end of
+// input ends the run as always, whatever the output is, and the answers nobody
+// takes are dropped.
+TEST(ExecutorProgram, TheEndOfInputEndsTheExecutorWhateverOutputNobodyReads) {
+    std::string requests;
+    for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    for (auto kind : {Output::Kind::pipe, Output::Kind::terminal, Output::Kind::socket}) {
+        Output output(kind);
+        ChildProcess child(programPath("hands-executor"), {}, ChildProcess::Options{{}, "", {{output.child, STDOUT_FILENO}}});
+        output.closeChildEnd();
+        ASSERT_TRUE(child.write(requests));
+        child.closeStdin();
+        EXPECT_EQ(child.wait(60), 0) << static_cast<int>(kind);
+        EXPECT_TRUE(output.written()) << static_cast<int>(kind);
+    }
+}
+
+// A host that asks the executor to end and goes on reading, slowly but steadily:
+// it gets every answer whole, the cancelled one too, though that takes longer than
+// the executor waits for a host that takes nothing.
+TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
+    LargeListing listing;
+    Output output(Output::Kind::pipe);
+    ChildProcess child(programPath("hands-executor"), {},
+                       ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
+    output.closeChildEnd();
+    ASSERT_TRUE(child.writeLine(listing.request("a")));
+    ASSERT_TRUE(child.writeLine(listing.request("b")));
+    // The pipe is full and the first listing waits to go out.
+    ASSERT_TRUE(output.written(60000));
+    child.kill(SIGTERM);
+    // About 2 MB a second, so the listing takes well over a second to read.
+    std::string taken;
+    for (;;) {
+        pollfd ready{output.host, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "nothing came for a minute";
+        char chunk[65536];
+        ssize_t count = ::read(output.host, chunk, sizeof chunk);
+        ASSERT_GE(count, 0);
+        if (count == 0) break;
+        taken.append(chunk, static_cast<std::size_t>(count));
+        std::this_thread::sleep_for(std::chrono::milliseconds(32));
+    }
+    ASSERT_EQ(taken.back(), '\n') << taken.size() << " bytes";
+    taken.pop_back();
+    auto newline = taken.find('\n');
+    ASSERT_NE(newline, std::string::npos) << taken.size() << " bytes";
+    auto first = Json::parse(taken.substr(0, newline));
+    auto second = Json::parse(taken.substr(newline + 1));
+    EXPECT_EQ(first["id"], "a");
+    EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(LargeListing::entries));
+    EXPECT_EQ(
+        second,
+        Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
+    EXPECT_EQ(child.wait(60), 0);
 }

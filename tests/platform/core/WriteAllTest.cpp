@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -84,6 +85,8 @@ struct Stop {
     }
 };
 
+constexpr std::chrono::seconds bound(30);
+
 void fill(const Pipe& pipe) {
     ::fcntl(pipe.write, F_SETFL, O_NONBLOCK);
     std::string block(65536, 'f');
@@ -95,7 +98,7 @@ void fill(const Pipe& pipe) {
 TEST(StoppableWriter, WritesWholeUntilAStopComes) {
     Pipe pipe;
     Stop stop(false);
-    platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10));
+    platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10), bound);
     std::string bytes(1 << 20, 'x');
     for (std::size_t i = 0; i < bytes.size(); i += 4099) bytes[i] = static_cast<char>('a' + i % 26);
     std::string received;
@@ -117,7 +120,7 @@ TEST(StoppableWriter, AfterAStopAFullOutputIsGivenUpAndEverythingAfterIsDropped)
         Pipe pipe;
         Stop stop(true);
         if (c.full) fill(pipe);
-        platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10));
+        platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10), bound);
         EXPECT_EQ(writer.write("answer\n"), c.answer) << c.full;
         EXPECT_EQ(writer.gaveUp(), c.full);
         ::fcntl(pipe.read, F_SETFL, O_NONBLOCK);
@@ -128,13 +131,56 @@ TEST(StoppableWriter, AfterAStopAFullOutputIsGivenUpAndEverythingAfterIsDropped)
     }
 }
 
+// A terminal takes less than poll says it has room for, and then blocks the write.
+TEST(StoppableWriter, AfterAStopATerminalNobodyReadsIsGivenUp) {
+    int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    int other = ::open(::ptsname(terminal), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    Stop stop(true);
+    {
+        platform::StoppableWriter writer(other, stop.pipe.read, std::chrono::milliseconds(10), bound);
+        EXPECT_EQ(writer.write(std::string(1 << 20, 'x')), ETIMEDOUT);
+        EXPECT_TRUE(writer.gaveUp());
+    }
+    ::close(other);
+    ::close(terminal);
+}
+
+// A reader that keeps taking bytes after the stop keeps the output only up to the bound.
+TEST(StoppableWriter, AfterAStopAReaderThatKeepsTakingIsCutOffAtTheBound) {
+    Pipe pipe;
+    Stop stop(true);
+    std::string bytes(64 << 20, 'x');
+    std::size_t taken = 0;
+    std::thread reader([&] {
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(pipe.read, chunk, sizeof chunk)) > 0;) {
+            taken += static_cast<std::size_t>(n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    {
+        // Only the bound can end this write: the grace outlasts any pause of the reader.
+        platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::seconds(60), std::chrono::milliseconds(200));
+        EXPECT_EQ(writer.write(bytes), ETIMEDOUT);
+        EXPECT_TRUE(writer.gaveUp());
+    }
+    ::close(pipe.write);
+    pipe.write = -1;
+    reader.join();
+    EXPECT_LT(taken, bytes.size());
+}
+
 TEST(StoppableWriter, GivesTheErrorOfAClosedOutput) {
     std::signal(SIGPIPE, SIG_IGN);
     Pipe pipe;
     Stop stop(false);
     ::close(pipe.read);
     pipe.read = -1;
-    platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10));
+    platform::StoppableWriter writer(pipe.write, stop.pipe.read, std::chrono::milliseconds(10), bound);
     EXPECT_EQ(writer.write("lost"), EPIPE);
     EXPECT_FALSE(writer.gaveUp());
 }
