@@ -3,6 +3,7 @@
 #include "platform/gfx/SvgSniff.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
 
@@ -46,55 +47,95 @@ GdkPixbufLoader* loaderOf(const std::string& format) {
     return format.empty() ? gdk_pixbuf_loader_new() : gdk_pixbuf_loader_new_with_type(format.c_str(), nullptr);
 }
 
-// The size `loader` announces for `bytes`, given to it a piece at a time; the
-// loader is closed and let go. With `svg`, the bytes stop once it is known to be
-// the SVG loader (which takes them for a document cut short), nothing is told, and
-// `*svg` is set.
-std::optional<PictureExtent> announcedSize(GdkPixbufLoader* loader, std::string_view bytes, bool* svg = nullptr) {
-    if (!loader) return std::nullopt;
+// What `loader` makes of `bytes`, given to it a piece at a time: the size it
+// announces, and whether it is the SVG loader. The loader is closed and let go.
+// With `stopAtSvg`, the bytes stop once it is known to be the SVG loader, and no
+// size is told; they end in a character no document ends in, so that what the SVG
+// loader was given is a document cut short, which it parses but never measures.
+struct Announced {
     std::optional<PictureExtent> extent;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(keepSize), &extent);
-    constexpr std::size_t chunk = 64 * 1024;
-    bool stopped = false;
-    for (std::size_t at = 0; !stopped && !extent && at < bytes.size(); at += chunk) {
-        const std::string_view piece = bytes.substr(at, chunk);
-        if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(piece.data()), piece.size(), nullptr)) break;
-        stopped = svg && loadsAsSvg(loader);
+    bool svg = false;
+};
+Announced announcedSize(GdkPixbufLoader* loader, std::string_view bytes, bool stopAtSvg) {
+    Announced announced;
+    if (!loader) return announced;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(keepSize), &announced.extent);
+    // The loaders pick theirs by the first 4 KiB.
+    constexpr std::size_t first = 4096, chunk = 64 * 1024;
+    bool stopped = false, written = true;
+    for (std::size_t at = 0; written && !stopped && !announced.extent && at < bytes.size(); at += at ? chunk : first) {
+        const std::string_view piece = bytes.substr(at, at ? chunk : first);
+        written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(piece.data()), piece.size(), nullptr);
+        stopped = stopAtSvg && loadsAsSvg(loader);
     }
+    // Shorter than that, they pick it only when closed.
+    if (written && stopAtSvg && (stopped || !gdk_pixbuf_loader_get_format(loader)))
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>("<"), 1, nullptr);
     // A loader that takes its data whole reads it only now: the SVG loader announces
     // a document's size once it has parsed it.
     gdk_pixbuf_loader_close(loader, nullptr);
+    announced.svg = loadsAsSvg(loader);
     g_object_unref(loader);
-    if (svg) *svg = stopped;
-    if (stopped) return std::nullopt;
-    return extent;
+    if (announced.svg && stopAtSvg) announced.extent.reset();
+    return announced;
+}
+
+EmbeddedKind kindAnnounced(GdkPixbufLoader* loader, std::string_view bytes) {
+    const Announced announced = announcedSize(loader, bytes, true);
+    EmbeddedKind kind;
+    kind.document = announced.svg;
+    if (!announced.svg) kind.picture = announced.extent;
+    return kind;
 }
 
 } // namespace
 
-std::optional<PictureExtent> embeddedPictureExtent(std::string_view bytes, const std::optional<std::string>& mediaType) {
+EmbeddedKind embeddedKind(std::string_view bytes, const std::optional<std::string>& mediaType) {
+    EmbeddedKind kind;
     // Started and closed with nothing, the SVG loader leaks its context: none is
-    // started for no bytes. Told by the bytes, a document is not handed to the
-    // loaders here.
-    if (bytes.empty() || (!mediaType && startsLikeSvg(bytes.substr(0, 4096)))) return std::nullopt;
+    // started for no bytes, which no loader takes.
+    if (bytes.empty()) return kind;
+    // Compressed, only the SVG loader takes them.
+    if (!mediaType && bytes.starts_with("\x1f\x8b")) {
+        kind.document = true;
+        return kind;
+    }
+    // Told by the bytes, what may be a document is not handed to the loaders before
+    // it is read as one.
+    if (!mediaType && startsLikeSvg(bytes.substr(0, 4096))) {
+        kind.unread = true;
+        return kind;
+    }
     const std::string format = mediaType ? formatFor(*mediaType) : "";
     // Nor one its type gives to the SVG loader, which is not even started.
-    if (mediaType && (format.empty() || format == "svg")) return std::nullopt;
-    bool svg = false;
-    return announcedSize(loaderOf(format), bytes, &svg);
+    if (mediaType && (format.empty() || format == "svg")) {
+        kind.document = format == "svg";
+        return kind;
+    }
+    return kindAnnounced(loaderOf(format), bytes);
 }
 
-std::optional<PictureExtent> embeddedDrawnExtent(std::string_view bytes, const std::optional<std::string>& mediaType,
-                                                 const std::string& sizedHead) {
-    if (bytes.empty()) return std::nullopt;
-    const std::string format = mediaType ? formatFor(*mediaType) : "";
-    if (mediaType && format.empty()) return std::nullopt;
-    if (sizedHead.empty()) return announcedSize(loaderOf(format), bytes);
-    // A document whose start fixes its size is read no further.
-    if (format == "svg") return announcedSize(loaderOf("svg"), sizedHead);
-    bool svg = false;
-    const auto extent = announcedSize(loaderOf(format), bytes, &svg);
-    return svg ? announcedSize(loaderOf("svg"), sizedHead) : extent;
+EmbeddedKind embeddedKindOnceRead(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    return kindAnnounced(loaderOf(""), bytes);
+}
+
+bool sizeFixedByRoot(const std::string& head) {
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(head.data()), head.size(), nullptr);
+    if (!handle) return false;
+    double width = 0, height = 0;
+    gboolean hasWidth = FALSE, hasHeight = FALSE, hasBox = FALSE;
+    RsvgLength w{}, h{};
+    RsvgRectangle box{};
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasBox, &box);
+    const bool fixed = rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) || hasBox;
+    g_object_unref(handle);
+    return fixed;
+}
+
+std::optional<PictureExtent> embeddedDocumentExtent(std::string_view document) {
+    if (document.empty()) return std::nullopt;
+    return announcedSize(loaderOf("svg"), document, false).extent;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/gfx/SvgBounds.h"
 
+#include "platform/core/Base64.h"
 #include "platform/gfx/DataAddress.h"
 #include "platform/gfx/EmbeddedPicture.h"
 
@@ -10,7 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -89,66 +90,67 @@ std::string_view nextToken(std::string_view text, std::size_t& at) {
     return text.substr(start, at - start);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// The number `text` starts with, moving past it; nothing when it starts with none.
-std::optional<double> leadingNumber(std::string_view& text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return value;
-}
-
-// A length that stands on its own: a number, and a unit that is not a share of
-// another size.
-bool isOwnLength(std::string_view text) {
-    text = trimmed(text);
-    if (!leadingNumber(text)) return false;
-    static const std::string_view units[] = {"", "px", "in", "cm", "mm", "pt", "pc", "em", "ex"};
-    return std::find(std::begin(units), std::end(units), text) != std::end(units);
-}
-
-// Four numbers, apart by spaces or a comma, the last two above zero.
-bool isViewBox(std::string_view text) {
-    double numbers[4] = {};
-    text = trimmed(text);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            text = trimmed(text);
-            if (text.starts_with(',')) text = trimmed(text.substr(1));
-        }
-        auto number = leadingNumber(text);
-        if (!number) return false;
-        numbers[i] = *number;
-    }
-    return text.empty() && numbers[2] > 0 && numbers[3] > 0;
-}
-
 std::string localName(std::string_view name) {
     const auto colon = name.rfind(':');
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
 // What an address embeds that is not a picture by its header: a document, or bytes
-// that may be one.
+// that may hold addresses of their own.
 struct Embedded {
     std::string bytes;
-    std::optional<std::string> mediaType;
+    bool document = false;
+    // Told by the loaders once read (embeddedKindOnceRead).
+    bool unread = false;
 };
 
-// One document, read once from start to end. The documents it embeds are handed
-// to `pending` to be read in turn, so that no document is held while the ones
-// inside it are read.
+// What the renderer draws for an address a picture is drawn from: a picture of a
+// known size, or what the document's `child`-th embedded bytes are drawn as.
+struct Target {
+    std::optional<PictureExtent> picture;
+    std::size_t child = 0;
+};
+
+// An empty document drawn at `extent`, or an address nothing is drawn from: what a
+// picture is measured as in the document that draws it, so that measuring the
+// document decodes no picture and reads no level inside it again.
+std::string standIn(const std::optional<PictureExtent>& extent) {
+    if (!extent) return "data:,";
+    return "data:image/svg+xml;base64," +
+           base64Encode(R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(extent->width) + R"(" height=")" +
+                        std::to_string(extent->height) + R"("/>)");
+}
+
+// One document, once read: what is measured of it (with the addresses its pictures
+// are drawn from cut out), and the bytes it embeds, still to be read.
+struct Level {
+    // An embedded document, drawn at the size their SVG loader gives it.
+    bool document = false;
+    // Bytes that may be one, and are told by the loaders now they are read.
+    std::optional<std::string> unread;
+    // The text measured, around the cut addresses: one more than `cuts`.
+    std::vector<std::string> pieces;
+    std::vector<Target> cuts;
+    std::vector<Embedded> children;
+    // How each child is drawn, once it has been read.
+    std::vector<std::optional<PictureExtent>> drawn;
+    std::size_t next = 0;
+    // Its place among the children of the document above.
+    std::size_t slot = 0;
+
+    std::string measured() const {
+        std::string text = pieces.empty() ? std::string() : pieces.front();
+        for (std::size_t i = 0; i < cuts.size(); ++i)
+            text += standIn(cuts[i].picture ? cuts[i].picture : drawn[cuts[i].child]) + pieces[i + 1];
+        return text;
+    }
+};
+
+// One document, read once from start to end. The bytes it embeds are kept to be
+// read in turn, one after another.
 class Scanner {
 public:
-    Scanner(std::string_view text, const SvgLimits& limits, std::vector<Embedded>& pending)
-        : text_(text), limits_(limits), pending_(pending) {}
+    Scanner(std::string_view text, const SvgLimits& limits) : text_(text), limits_(limits) {}
 
     std::optional<SvgRefusal> run() {
         while (!refusal_ && at_ < text_.size()) {
@@ -160,16 +162,37 @@ public:
         return refusal_;
     }
 
-    // The document's start up to the end of its root element's start tag, the root
-    // closed there, when that fixes the size the document is drawn at: a view box, or
-    // a width and a height that are not shares of another size, and no style sheet
-    // that could change them. Empty otherwise, and before the document is read.
-    std::string sizedHead() const {
-        if (!rootEnd_ || styled_ || !(rootHas_.viewBox || (rootHas_.width && rootHas_.height))) return {};
-        std::string head(text_.substr(0, *rootEnd_));
-        if (!head.ends_with('>')) return {};
-        if (!head.ends_with("/>")) head.insert(head.size() - 1, "/");
-        return head;
+    // What is measured of the document, once read, and what it embeds: with
+    // `document`, its start up to the end of its root element's start tag, the root
+    // closed there, where the renderer reads the size from that tag alone and nothing
+    // could restyle it (a style sheet, a style attribute, an inclusion); else all of it.
+    Level level(bool document) {
+        Level level;
+        level.document = document;
+        level.children = std::move(children_);
+        level.drawn.resize(level.children.size());
+        if (!document) return level;
+        std::size_t end = text_.size();
+        bool closed = false;
+        if (rootEnd_ && !restyled_ && text_.substr(0, *rootEnd_).ends_with('>')) {
+            closed = text_.substr(0, *rootEnd_).ends_with("/>");
+            std::string head(text_.substr(0, *rootEnd_));
+            if (!closed) head.insert(head.size() - 1, "/");
+            if (sizeFixedByRoot(head)) end = *rootEnd_;
+        }
+        std::size_t from = 0;
+        for (const Cut& cut : cuts_) {
+            if (cut.end > end) break;
+            // An address of a default no element took, or that is no data address, is
+            // left as it is.
+            if (!targets_[cut.target]) continue;
+            level.pieces.emplace_back(text_.substr(from, cut.begin - from));
+            level.cuts.push_back(*targets_[cut.target]);
+            from = cut.end;
+        }
+        level.pieces.emplace_back(text_.substr(from, end - from));
+        if (end != text_.size() && !closed) level.pieces.back().insert(level.pieces.back().size() - 1, "/");
+        return level;
     }
 
 private:
@@ -189,7 +212,7 @@ private:
         } else if (rest.starts_with("<![CDATA[")) {
             at_ = skipPast("]]>");
         } else if (rest.starts_with("<?")) {
-            styled_ = styled_ || rest.starts_with("<?xml-stylesheet");
+            restyled_ = restyled_ || rest.starts_with("<?xml-stylesheet");
             at_ = skipPast("?>");
         } else if (rest.starts_with("<!")) {
             documentType();
@@ -211,6 +234,7 @@ private:
             if (c == '"' || c == '\'') {
                 i = pastQuoted(text_, i);
             } else if (text_.substr(i).starts_with("<!--") || text_.substr(i).starts_with("<?")) {
+                restyled_ = restyled_ || text_.substr(i).starts_with("<?xml-stylesheet");
                 const std::string_view close = text_[i + 1] == '!' ? "-->" : "?>";
                 const std::size_t end = text_.find(close, i + 2);
                 i = end == std::string_view::npos ? text_.size() : end + close.size();
@@ -277,13 +301,27 @@ private:
             if (at >= declared.size() || (declared[at] != '"' && declared[at] != '\'')) return;
             const std::string_view value = nextToken(declared, at);
             const std::string key = localName(attribute);
-            if (isRead(element, key)) defaults_[element].emplace(key, Default{resolved(value)});
+            restyled_ = restyled_ || key == "style";
+            if (!isRead(element, key)) continue;
+            // Of two declarations of one default, the first holds.
+            if (!defaults_[element].emplace(key, Default{resolved(value), targets_.size()}).second || key != "href") continue;
+            if (drawsPicture(element)) cutOut(value, targets_.size());
+            targets_.emplace_back();
         }
     }
 
     // The attributes that can hold what no drawing survives.
     static bool isRead(std::string_view element, std::string_view key) {
         return key == "href" || (key == "order" && element == "feConvolveMatrix");
+    }
+
+    // The elements the renderer draws a picture for, from the address of their href.
+    static bool drawsPicture(std::string_view element) { return element == "image" || element == "feImage"; }
+
+    // `value`, a view of the text, is an address cut out of what is measured.
+    void cutOut(std::string_view value, std::size_t target) {
+        const auto begin = static_cast<std::size_t>(value.data() - text_.data());
+        cuts_.push_back({begin, begin + value.size(), target});
     }
 
     // A value as the renderer reads it: its character references and references to
@@ -335,7 +373,7 @@ private:
         while (i < text_.size() && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
         const std::string name = localName(text_.substr(nameStart, i - nameStart));
         const bool root = !rootEnd_;
-        styled_ = styled_ || name == "style";
+        restyled_ = restyled_ || name == "style" || name == "include";
 
         std::vector<std::string> written;
         while (i < text_.size()) {
@@ -360,12 +398,17 @@ private:
             const std::size_t valueStart = i + 1;
             i = pastQuoted(text_, i);
             const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
-            if (root) rootAttribute(writtenKey, value);
+            restyled_ = restyled_ || key == "style";
             if (!isRead(name, key)) continue;
             written.push_back(key);
+            if (key != "href") {
+                attribute(key, resolved(value));
+                continue;
+            }
             // An address written again stands for what it stood for the first time.
-            if (key == "href" && !addresses_.insert(value).second) continue;
-            attribute(key, resolved(value));
+            const auto [known, first] = addresses_.try_emplace(value, targets_.size());
+            if (first) targets_.push_back(embedded(resolved(value)));
+            if (drawsPicture(name)) cutOut(value, known->second);
         }
         at_ = i;
         if (root) rootEnd_ = i;
@@ -374,53 +417,58 @@ private:
             for (auto& [key, taken] : declared->second)
                 if (!taken.read && std::find(written.begin(), written.end(), key) == written.end()) {
                     taken.read = true;
-                    attribute(key, taken.value);
+                    if (key == "href")
+                        targets_[taken.target] = embedded(taken.value);
+                    else
+                        attribute(key, taken.value);
                 }
     }
 
-    // An attribute of the root element, written as it stands there: a prefixed one is
-    // another than the size. One the renderer would not read as it is written leaves
-    // the size to the rest of the document.
-    void rootAttribute(std::string_view key, std::string_view value) {
-        if (key == "viewBox") rootHas_.viewBox = isViewBox(resolved(value));
-        if (key == "width") rootHas_.width = isOwnLength(resolved(value));
-        if (key == "height") rootHas_.height = isOwnLength(resolved(value));
-    }
-
-    void attribute(std::string_view key, const std::string& value) {
+    void attribute(std::string_view, const std::string& value) {
         if (refusal_) return;
-        if (key == "href") return embedded(value);
         for (double side : numbersIn(value))
             if (!(side <= limits_.maxConvolutionOrder)) return refuse(SvgRefusal::convolutionOrder);
     }
 
-    // A picture the renderer decodes whole, or a document it reads as its own.
-    void embedded(const std::string& address) {
+    // A picture the renderer decodes whole, or bytes read in turn: a document it
+    // reads as its own, or text that may hold addresses of its own. Nothing for an
+    // address that is no data address.
+    std::optional<Target> embedded(const std::string& address) {
+        if (refusal_) return std::nullopt;
         auto data = dataAddress(address);
-        if (!data) return;
-        if (auto extent = embeddedPictureExtent(data->bytes, data->mediaType)) {
-            if (extent->pixels() > limits_.maxEmbeddedPixels) refuse(SvgRefusal::embeddedPixels);
-            return;
+        if (!data) return std::nullopt;
+        const EmbeddedKind kind = embeddedKind(data->bytes, data->mediaType);
+        if (kind.picture) {
+            if (kind.picture->pixels() > limits_.maxEmbeddedPixels) refuse(SvgRefusal::embeddedPixels);
+            return Target{kind.picture};
         }
-        pending_.push_back({std::move(data->bytes), std::move(data->mediaType)});
+        children_.push_back({std::move(data->bytes), kind.document, kind.unread});
+        return Target{std::nullopt, children_.size() - 1};
     }
 
     std::string_view text_;
     const SvgLimits& limits_;
-    std::vector<Embedded>& pending_;
     std::size_t at_ = 0;
     std::map<std::string, std::string, std::less<>> entities_;
     struct Default {
         std::string value;
+        // An address's, in `targets_`.
+        std::size_t target = 0;
         bool read = false;
     };
     std::map<std::string, std::map<std::string, Default>, std::less<>> defaults_;
-    std::unordered_set<std::string_view> addresses_;
+    // Each address as written, and its place in `targets_`.
+    std::unordered_map<std::string_view, std::size_t> addresses_;
+    std::vector<std::optional<Target>> targets_;
+    std::vector<Embedded> children_;
+    // Where the addresses pictures are drawn from stand, in the order they stand.
+    struct Cut {
+        std::size_t begin = 0, end = 0;
+        std::size_t target = 0;
+    };
+    std::vector<Cut> cuts_;
     std::optional<std::size_t> rootEnd_;
-    bool styled_ = false;
-    struct {
-        bool viewBox = false, width = false, height = false;
-    } rootHas_;
+    bool restyled_ = false;
     std::optional<SvgRefusal> refusal_;
 };
 
@@ -455,33 +503,53 @@ std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits) {
 }
 
 std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits) {
-    std::vector<Embedded> pending;
-    std::optional<SvgRefusal> refusal = Scanner(document, limits, pending).run();
+    // Read depth first: each document once, all it embeds read before it is
+    // measured, so that its measure takes the size each of its pictures is drawn at
+    // and draws none. Only the documents above the one read are held.
+    std::vector<Level> above;
+    {
+        Scanner scanner(document, limits);
+        if (auto refusal = scanner.run()) return refusal;
+        above.push_back(scanner.level(false));
+    }
     // An embedded document drawn past the cap is refused only when nothing else in
     // the document is, as it was before its size was read.
     bool drawnTooLarge = false;
-    while (!refusal && !pending.empty()) {
-        const Embedded next = std::move(pending.back());
-        pending.pop_back();
-        std::string inflatedText;
-        std::string_view text = next.bytes;
-        if (text.starts_with("\x1f\x8b")) {
-            auto document = inflated(text, limits.maxDocumentBytes);
-            if (!document) return SvgRefusal::inflating;
-            inflatedText = std::move(*document);
-            text = inflatedText;
+    while (!above.empty()) {
+        Level& level = above.back();
+        if (level.next < level.children.size()) {
+            const std::size_t slot = level.next++;
+            Embedded next = std::move(level.children[slot]);
+            std::string inflatedText;
+            std::string_view text = next.bytes;
+            if (text.starts_with("\x1f\x8b")) {
+                auto inflatedDocument = inflated(text, limits.maxDocumentBytes);
+                if (!inflatedDocument) return SvgRefusal::inflating;
+                inflatedText = std::move(*inflatedDocument);
+                text = inflatedText;
+            }
+            Scanner scanner(text, limits);
+            if (auto refusal = scanner.run()) return refusal;
+            Level inner = scanner.level(next.document || next.unread);
+            if (next.unread) inner.unread = std::move(next.bytes);
+            inner.slot = slot;
+            above.push_back(std::move(inner));
+            continue;
         }
-        Scanner scanner(text, limits, pending);
-        refusal = scanner.run();
-        // Its size is read by parsing it, once it is known to hold nothing the parse
-        // must not meet.
-        if (!refusal && !drawnTooLarge) {
-            const auto extent = embeddedDrawnExtent(next.bytes, next.mediaType, scanner.sizedHead());
-            drawnTooLarge = extent && extent->pixels() > limits.maxEmbeddedPixels;
+        std::optional<PictureExtent> extent;
+        if (level.unread) {
+            const EmbeddedKind kind = embeddedKindOnceRead(*level.unread);
+            level.document = kind.document;
+            extent = kind.picture;
         }
+        if (level.document && !drawnTooLarge) extent = embeddedDocumentExtent(level.measured());
+        drawnTooLarge = drawnTooLarge || (extent && extent->pixels() > limits.maxEmbeddedPixels);
+        const std::size_t slot = level.slot;
+        above.pop_back();
+        if (!above.empty()) above.back().drawn[slot] = extent;
     }
-    if (!refusal && drawnTooLarge) refusal = SvgRefusal::embeddedPixels;
-    return refusal;
+    if (drawnTooLarge) return SvgRefusal::embeddedPixels;
+    return std::nullopt;
 }
 
 } // namespace platform

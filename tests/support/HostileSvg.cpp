@@ -57,6 +57,18 @@ std::string HostileSvg::pngClaiming(std::uint32_t width, std::uint32_t height, c
     return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + text + pngChunk("IDAT", "") + pngChunk("IEND", "");
 }
 
+std::string HostileSvg::blankPng(std::uint32_t side) {
+    // One bit a pixel, each row led by its filter byte.
+    const std::string rows(static_cast<std::size_t>(side) * (1 + (side + 7) / 8), '\0');
+    std::vector<char> packed(compressBound(static_cast<uLong>(rows.size())));
+    auto size = static_cast<uLongf>(packed.size());
+    ::compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                static_cast<uLong>(rows.size()), Z_BEST_SPEED);
+    const std::string header = bigEndian(side) + bigEndian(side) + std::string("\x01\x00\x00\x00\x00", 5);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", std::string(packed.data(), size)) +
+           pngChunk("IEND", "");
+}
+
 std::string HostileSvg::bmpClaiming(std::uint32_t width, std::uint32_t height) {
     const auto little = [](std::uint32_t value, int bytes) {
         std::string out;
@@ -93,6 +105,12 @@ std::string HostileSvg::embeddedPng(std::uint32_t width, std::uint32_t height) {
     return embedding(pngClaiming(width, height), "data:image/png;base64,");
 }
 
+std::string HostileSvg::unsizedAround(const std::string& document) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="64" height="64"/><image width="64" height="64" )"
+           R"(href="data:image/svg+xml;base64,)" +
+           platform::base64Encode(document) + R"("/></svg>)";
+}
+
 std::string HostileSvg::defaultedImages(int levels, int count) {
     std::string document = plain();
     for (int level = 0; level < levels; ++level) {
@@ -104,7 +122,7 @@ std::string HostileSvg::defaultedImages(int levels, int count) {
     return document;
 }
 
-std::string HostileSvg::nestedAddresses(int levels) {
+std::string HostileSvg::nestedAddresses(int levels, bool sized) {
     std::string document = plain();
     for (int level = 0; level < levels; ++level) {
         // What an attribute in double quotes cannot hold, and the escape itself.
@@ -121,9 +139,9 @@ std::string HostileSvg::nestedAddresses(int levels) {
             else
                 escaped += c;
         }
-        document = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><image width='64' height='64' href=\"data:"
-                   "image/svg+xml," +
-                   escaped + "\"/></svg>";
+        document = std::string("<svg xmlns='http://www.w3.org/2000/svg'") +
+                   (sized ? " width='64' height='64'>" : "><rect width='64' height='64' fill='none'/>") +
+                   "<image width='64' height='64' href=\"data:image/svg+xml," + escaped + "\"/></svg>";
     }
     return document;
 }

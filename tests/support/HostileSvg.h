@@ -20,6 +20,9 @@ struct HostileSvg {
     // The bytes of a PNG whose header claims `width` by `height` pixels (and holds
     // none), with `comment` in a text chunk after the header when given.
     static std::string pngClaiming(std::uint32_t width, std::uint32_t height, const std::string& comment = "");
+    // The bytes of a PNG `side` pixels square, blank, that decodes: small, and many
+    // megabytes once decoded.
+    static std::string blankPng(std::uint32_t side);
     // The bytes of a BMP whose header claims `width` by `height` pixels (and holds none).
     static std::string bmpClaiming(std::uint32_t width, std::uint32_t height);
     // An empty document `side` pixels square.
@@ -33,12 +36,16 @@ struct HostileSvg {
     // A document that draws `picture` from an address that starts with `addressStart`
     // (such as "data:image/png;base64,"), the picture base64-encoded after it.
     static std::string embedding(const std::string& picture, const std::string& addressStart);
+    // A document without a size of its own, drawn at the size of a square it draws,
+    // that draws `document` beside it.
+    static std::string unsizedAround(const std::string& document);
     // `levels` documents, each drawing the one below `count` times through one
     // declared default address: small, and count^levels drawings.
     static std::string defaultedImages(int levels, int count);
     // `levels` documents, each embedding the one below as a percent-encoded address,
-    // so that each level adds only a little text.
-    static std::string nestedAddresses(int levels);
+    // so that each level adds only a little text. Not `sized`, each has no size of its
+    // own and is drawn at the size of a square it draws.
+    static std::string nestedAddresses(int levels, bool sized = true);
     // A line of text beside an address of `count` ampersands.
     static std::string ampersands(int count);
     // Entities that double at every level, ten levels deep.

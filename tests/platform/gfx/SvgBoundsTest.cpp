@@ -125,6 +125,19 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         return R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><style>svg{width:)" + n + ";height:" + n +
                R"(}</style></svg>)";
     };
+    // Sized at its start, and restyled by a style sheet it includes from elsewhere.
+    const auto restyledDocument = [](const std::string& size, std::string (*rule)(std::uint32_t)) {
+        return [size, rule](std::uint32_t side) {
+            const std::string sheet = R"(<style xmlns="http://www.w3.org/2000/svg">svg{)" + rule(side) + "}</style>";
+            return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude" )" + size +
+                   R"(><xi:include href="data:application/xml;base64,)" + base64Encode(sheet) + R"("/></svg>)";
+        };
+    };
+    const auto sides = [](std::uint32_t side) {
+        const std::string n = std::to_string(side) + "px";
+        return "width:" + n + ";height:" + n;
+    };
+    const auto fontSize = [](std::uint32_t side) { return "font-size:" + std::to_string(side / 10) + "px"; };
     const auto compressedDocument = [&](std::uint32_t side) { return HostileSvg::compressed(document(side)); };
     struct Case {
         const char* name;
@@ -160,6 +173,13 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         {"documentOfAnUnreadWidthByItsContent", sizedByContent(R"(width="wide" height="64")"), "data:image/svg+xml;base64,",
          true},
         {"documentByItsStyle", styledDocument, "data:image/svg+xml;base64,", true},
+        // A size the renderer does not read as written: a negative one, or one that
+        // ends in a point.
+        {"documentOfANegativeSizeByItsContent", sizedByContent(R"(width="-1" height="-1")"), "data:image/svg+xml;base64,", true},
+        {"documentOfATrailingPointByItsContent", sizedByContent(R"(width="1." height="1.")"), "data:image/svg+xml;base64,", true},
+        {"documentByAnIncludedStyle", restyledDocument(R"(width="10" height="10")", +sides), "data:image/svg+xml;base64,", true},
+        {"documentInEmsOfAnIncludedFontSize", restyledDocument(R"(width="10em" height="10em")", +fontSize),
+         "data:image/svg+xml;base64,", true},
         {"compressedDocument", compressedDocument, "data:image/svg+xml;base64,", true},
         {"notBase64", png, "data:image/png;base65,", false},
     };

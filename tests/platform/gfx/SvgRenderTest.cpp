@@ -66,6 +66,14 @@ TEST(SvgRender, ADrawingThatCrashesTheRendererEndsOnlyItsOwnProcess) {
     EXPECT_TRUE(renderSvgApart(HostileSvg::plain(), 64, true, 4096).raster) << "the caller draws on";
 }
 
+TEST(SvgRender, WhatADocumentHoldsIsRefusedBeforeADocumentAroundItIsMeasured) {
+    // Measured by what it draws, the document around would draw the convolution the
+    // renderer fails on; it is refused for it first.
+    const std::string around = HostileSvg::unsizedAround(HostileSvg::convolution(22));
+    SvgRendered refused = renderSvgApart(HostileSvg::embedding(around, "data:image/svg+xml;base64,"), 64, true, 4096);
+    EXPECT_EQ(refused.fault, "asks for a convolution order beyond 20");
+}
+
 TEST(SvgRender, TheCallersStopEndsTheDrawing) {
     std::atomic<int> asked = 0;
     SvgRenderLimits limits;

@@ -72,6 +72,23 @@ protected:
         return ran == 0 && read ? line : "";
     }
 
+    // One run on `document`: its answer line, and the processor time and the most
+    // memory of the program and its drawing together.
+    struct Run {
+        std::string line;
+        double seconds = 0;
+        long peakKb = 0;
+    };
+    Run runOn(const std::string& document) const {
+        writeFile(dir / "drawn.svg", document);
+        ChildProcess run(programPath("screen-ocr"), {"--file", dir / "drawn.svg"}, ChildProcess::Options{quickLeakStacks(), ""});
+        run.closeStdin();
+        const auto lines = run.readAllLines(120);
+        EXPECT_EQ(run.wait(120), 0);
+        EXPECT_EQ(lines.size(), 1u);
+        return {lines.empty() ? "" : lines.front(), run.processorSeconds().value_or(0), run.peakMemoryKb().value_or(0)};
+    }
+
     TempDir dir;
 };
 
@@ -233,6 +250,29 @@ TEST_F(ScreenOcrSvgDrawing, ADrawingsVariableAndDescriptorsFromOutsideChangeNoth
         EXPECT_EQ(run.wait(60), 0) << value;
         EXPECT_EQ(lookalike.written(), "") << value;
     }
+}
+
+TEST_F(ScreenOcrSvgDrawing, APictureInsideDocumentsIsCheckedBeforeAnyDocumentAroundItIsMeasured) {
+    // A blank picture 9000 pixels a side, small, and hundreds of megabytes decoded, in
+    // a sized document, in one without a size, which is measured by what it draws:
+    // the picture is refused by its header before that document is measured.
+    const std::string sized = HostileSvg::embedding(HostileSvg::blankPng(9000), "data:image/png;base64,");
+    const Run run = runOn(HostileSvg::embedding(HostileSvg::unsizedAround(sized), "data:image/svg+xml;base64,"));
+    EXPECT_EQ(run.line, failureLine("decode_failed"));
+    // The sanitizers' builds hold more of their own.
+    if (!platform::leakCheckBuild()) {
+        EXPECT_LT(run.peakKb, 200 * 1024);
+    }
+}
+
+TEST_F(ScreenOcrSvgDrawing, DocumentsNestedWithoutSizesAreEachReadOnce) {
+    // 160 documents, each in the address of the one above. Without sizes of their own
+    // each is measured by what it draws, once all it embeds is read: each level is
+    // read once, as with sizes, which are then drawn too.
+    const Run sized = runOn(HostileSvg::nestedAddresses(160, true));
+    const Run unsized = runOn(HostileSvg::nestedAddresses(160, false));
+    EXPECT_EQ(unsized.line, failureLine("decode_failed")) << "the outermost has no size";
+    EXPECT_LT(unsized.seconds, 5 * sized.seconds + 0.5) << sized.seconds;
 }
 
 } // namespace
