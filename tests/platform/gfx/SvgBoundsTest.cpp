@@ -149,30 +149,30 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
     const auto fontSize = [](std::uint32_t side) { return "font-size:" + std::to_string(side / 10) + "px"; };
     // With no size of its own, and drawn at the size of XML it includes from an
     // address: a square, a square beside a picture (which the renderer measures as
-    // nothing), an inclusion of its own, or a square after text past ASCII in the XML,
-    // in UTF-8 or in an encoding the XML declares.
+    // nothing), an inclusion of its own, or a square named with text past ASCII, in
+    // UTF-8 or in an encoding the XML declares.
     const auto includedByContent = [](std::string (*content)(std::uint32_t)) {
         return [content](std::uint32_t side) {
             return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="data:,)" +
                    percentEncoded(content(side)) + R"("/></svg>)";
         };
     };
-    const auto square = [](std::uint32_t side) {
+    static const auto square = +[](std::uint32_t side, const std::string& name) {
         const std::string n = std::to_string(side);
-        return R"(<rect xmlns="http://www.w3.org/2000/svg" width=")" + n + R"(" height=")" + n + R"("/>)";
+        return R"(<rect xmlns="http://www.w3.org/2000/svg" id=")" + name + R"(" width=")" + n + R"(" height=")" + n + R"("/>)";
     };
-    static const auto includedSquare = +square;
+    const auto plainSquare = [](std::uint32_t side) { return square(side, "s"); };
     const auto picture = [](std::uint32_t side) {
         return R"(<g xmlns="http://www.w3.org/2000/svg"><image width="10" height="10" href="data:image/png;base64,)" +
-               base64Encode(HostileSvg::pngClaiming(10, 10)) + R"("/>)" + includedSquare(side) + "</g>";
+               base64Encode(HostileSvg::pngClaiming(10, 10)) + R"("/>)" + square(side, "s") + "</g>";
     };
     const auto inclusion = [](std::uint32_t side) {
         return R"(<g xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="data:,)" +
-               percentEncoded(includedSquare(side)) + R"("/></g>)";
+               percentEncoded(square(side, "s")) + R"("/></g>)";
     };
-    const auto utf8Text = [](std::uint32_t side) { return "<!-- caf\xC3\xA9 -->" + includedSquare(side); };
+    const auto utf8Text = [](std::uint32_t side) { return square(side, "caf\xC3\xA9"); };
     const auto latin1Text = [](std::uint32_t side) {
-        return R"(<?xml version="1.0" encoding="ISO-8859-1"?><!-- caf\xE9 -->)" + includedSquare(side);
+        return R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + square(side, "caf\xE9");
     };
     const auto compressedDocument = [&](std::uint32_t side) { return HostileSvg::compressed(document(side)); };
     struct Case {
@@ -216,7 +216,7 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         {"documentByAnIncludedStyle", restyledDocument(R"(width="10" height="10")", +sides), "data:image/svg+xml;base64,", true},
         {"documentInEmsOfAnIncludedFontSize", restyledDocument(R"(width="10em" height="10em")", +fontSize),
          "data:image/svg+xml;base64,", true},
-        {"documentByIncludedContent", includedByContent(+square), "data:image/svg+xml;base64,", true},
+        {"documentByIncludedContent", includedByContent(+plainSquare), "data:image/svg+xml;base64,", true},
         {"documentByAPictureItIncludes", includedByContent(+picture), "data:image/svg+xml;base64,", true},
         {"documentByContentIncludedTwice", includedByContent(+inclusion), "data:image/svg+xml;base64,", true},
         {"documentByIncludedUtf8", includedByContent(+utf8Text), "data:image/svg+xml;base64,", true},
