@@ -102,13 +102,17 @@ struct Embedded {
     bool document = false;
     // Told by the loaders once read (embeddedKindOnceRead).
     bool unread = false;
+    // XML the document brings in as its own markup.
+    bool included = false;
 };
 
 // What the renderer draws for an address a picture is drawn from: a picture of a
-// known size, or what the document's `child`-th embedded bytes are drawn as.
+// known size, or what the document's `child`-th embedded bytes are drawn as; or
+// the XML an inclusion brings in, as it is measured.
 struct Target {
     std::optional<PictureExtent> picture;
     std::size_t child = 0;
+    bool included = false;
 };
 
 // An empty document drawn at `extent`, or an address nothing is drawn from: what a
@@ -121,6 +125,51 @@ std::string standIn(const std::optional<PictureExtent>& extent) {
                         std::to_string(extent->height) + R"("/>)");
 }
 
+// The address of XML holding `bytes`, to stand in an attribute of a document
+// whose own bytes are UTF-8 (`utf8`) or not: what the renderer reads as text is
+// escaped, and a character past ASCII stands as it is only where it is read as
+// the same bytes. Each level thus adds to the address about what it adds to the
+// document, however deep the inclusions nest.
+std::string inclusionAddress(std::string_view bytes, bool utf8) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string address = "data:,";
+    address.reserve(address.size() + bytes.size() + bytes.size() / 8);
+    const auto escape = [&](unsigned char c) { address += {'%', hex[c >> 4], hex[c & 15]}; };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            const bool end = i == 0 || i + 1 == bytes.size();
+            if (c < 0x20 || c == 0x7F || (c == ' ' && end) ||
+                std::string_view("%#<&\"'").find(static_cast<char>(c)) != std::string_view::npos)
+                escape(c);
+            else
+                address += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // One character of UTF-8 that the document may hold: its length, or 0.
+        const std::size_t length = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        std::uint32_t code = length ? c & (0x7F >> length) : 0;
+        bool whole = utf8 && length && i + length <= bytes.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        whole = whole && code >= least[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE &&
+                code != 0xFFFF;
+        if (whole) {
+            address.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            escape(c);
+            ++i;
+        }
+    }
+    return address;
+}
+
 // One document, once read: what is measured of it (with the addresses its pictures
 // are drawn from cut out), and the bytes it embeds, still to be read.
 struct Level {
@@ -128,20 +177,30 @@ struct Level {
     bool document = false;
     // Bytes that may be one, and are told by the loaders now they are read.
     std::optional<std::string> unread;
+    // XML brought in by an inclusion, measured as part of the document above.
+    bool included = false;
+    // Whether its bytes are read as UTF-8.
+    bool utf8 = true;
     // The text measured, around the cut addresses: one more than `cuts`.
     std::vector<std::string> pieces;
     std::vector<Target> cuts;
     std::vector<Embedded> children;
     // How each child is drawn, once it has been read.
     std::vector<std::optional<PictureExtent>> drawn;
+    // What each child brought in by an inclusion is measured as.
+    std::vector<std::string> inlined;
     std::size_t next = 0;
     // Its place among the children of the document above.
     std::size_t slot = 0;
 
     std::string measured() const {
         std::string text = pieces.empty() ? std::string() : pieces.front();
-        for (std::size_t i = 0; i < cuts.size(); ++i)
-            text += standIn(cuts[i].picture ? cuts[i].picture : drawn[cuts[i].child]) + pieces[i + 1];
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
+            const Target& cut = cuts[i];
+            text +=
+                cut.included ? inclusionAddress(inlined[cut.child], utf8) : standIn(cut.picture ? cut.picture : drawn[cut.child]);
+            text += pieces[i + 1];
+        }
         return text;
     }
 };
@@ -166,15 +225,20 @@ public:
     // `document`, its start up to the end of its root element's start tag, the root
     // closed there, where the renderer reads the size from that tag alone and nothing
     // could restyle it (a style sheet, a style attribute, an inclusion); else all of it.
-    Level level(bool document) {
+    // Brought in by an inclusion (`included`), all of it is measured with the document
+    // above.
+    Level level(bool document, bool included) {
         Level level;
         level.document = document;
+        level.included = included;
+        level.utf8 = utf8_;
         level.children = std::move(children_);
         level.drawn.resize(level.children.size());
-        if (!document) return level;
+        level.inlined.resize(level.children.size());
+        if (!document && !included) return level;
         std::size_t end = text_.size();
         bool closed = false;
-        if (rootEnd_ && !restyled_ && text_.substr(0, *rootEnd_).ends_with('>')) {
+        if (document && rootEnd_ && !restyled_ && text_.substr(0, *rootEnd_).ends_with('>')) {
             closed = text_.substr(0, *rootEnd_).ends_with("/>");
             std::string head(text_.substr(0, *rootEnd_));
             if (!closed) head.insert(head.size() - 1, "/");
@@ -213,7 +277,10 @@ private:
             at_ = skipPast("]]>");
         } else if (rest.starts_with("<?")) {
             restyled_ = restyled_ || rest.starts_with("<?xml-stylesheet");
+            const std::size_t start = at_;
             at_ = skipPast("?>");
+            if ((start == 0 || (start == 3 && text_.starts_with("\xEF\xBB\xBF"))) && rest.starts_with("<?xml "))
+                encodingDeclared(text_.substr(start, at_ - start));
         } else if (rest.starts_with("<!")) {
             documentType();
         } else if (rest.starts_with("</")) {
@@ -302,6 +369,7 @@ private:
             const std::string_view value = nextToken(declared, at);
             const std::string key = localName(attribute);
             restyled_ = restyled_ || key == "style";
+            parseDefaulted_ = parseDefaulted_ || (element == "include" && key == "parse");
             if (!isRead(element, key)) continue;
             // Of two declarations of one default, the first holds.
             if (!defaults_[element].emplace(key, Default{resolved(value), targets_.size()}).second || key != "href") continue;
@@ -376,6 +444,8 @@ private:
         restyled_ = restyled_ || name == "style" || name == "include";
 
         std::vector<std::string> written;
+        std::optional<std::string_view> included;
+        bool asText = false;
         while (i < text_.size()) {
             i = pastSpaces(text_, i);
             if (i >= text_.size()) break;
@@ -399,16 +469,19 @@ private:
             i = pastQuoted(text_, i);
             const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
             restyled_ = restyled_ || key == "style";
+            if (name == "include" && writtenKey == "parse") asText = resolved(value) != "xml";
             if (!isRead(name, key)) continue;
             written.push_back(key);
             if (key != "href") {
                 attribute(key, resolved(value));
-                continue;
+            } else if (name == "include" && writtenKey == "href") {
+                included = value;
+            } else {
+                address(name, value);
             }
-            // An address written again stands for what it stood for the first time.
-            const auto [known, first] = addresses_.try_emplace(value, targets_.size());
-            if (first) targets_.push_back(embedded(resolved(value)));
-            if (drawsPicture(name)) cutOut(value, known->second);
+        }
+        if (included) {
+            if (asText || parseDefaulted_ || !inclusion(*included)) address(name, *included);
         }
         at_ = i;
         if (root) rootEnd_ = i;
@@ -422,6 +495,47 @@ private:
                     else
                         attribute(key, taken.value);
                 }
+    }
+
+    void address(std::string_view element, std::string_view value) {
+        // An address written again stands for what it stood for the first time.
+        const auto [known, first] = addresses_.try_emplace(value, targets_.size());
+        if (first) targets_.push_back(embedded(resolved(value)));
+        if (drawsPicture(element)) cutOut(value, known->second);
+    }
+
+    // XML an inclusion brings in as markup of the document, which is read in turn
+    // and measured with it, in place of its address: so measuring the document reads
+    // no level inside it again. False where the renderer would not read it so (it
+    // reads no compressed XML), and it is taken as any other address.
+    bool inclusion(std::string_view value) {
+        const auto [known, first] = inclusions_.try_emplace(value, targets_.size());
+        if (first) {
+            auto data = refusal_ ? std::nullopt : dataAddress(resolved(value));
+            if (!data || data->bytes.starts_with("\x1f\x8b")) {
+                inclusions_.erase(known);
+                return false;
+            }
+            children_.push_back({std::move(data->bytes), false, false, true});
+            targets_.push_back(Target{std::nullopt, children_.size() - 1, true});
+        }
+        cutOut(value, known->second);
+        return true;
+    }
+
+    // The encoding the declaration at the start names: other than UTF-8, what is
+    // measured of the document holds no character past ASCII it did not hold.
+    void encodingDeclared(std::string_view declaration) {
+        std::string lowered(declaration);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        std::size_t at = lowered.find("encoding");
+        if (at == std::string::npos) return;
+        at = pastSpaces(lowered, at + 8);
+        if (at >= lowered.size() || lowered[at] != '=') return;
+        ++at;
+        const std::string_view name = nextToken(lowered, at);
+        utf8_ = name == "utf-8" || name == "utf8";
     }
 
     void attribute(std::string_view, const std::string& value) {
@@ -459,6 +573,10 @@ private:
     std::map<std::string, std::map<std::string, Default>, std::less<>> defaults_;
     // Each address as written, and its place in `targets_`.
     std::unordered_map<std::string_view, std::size_t> addresses_;
+    // Each address of XML brought in as markup, and its place in `targets_`.
+    std::unordered_map<std::string_view, std::size_t> inclusions_;
+    bool parseDefaulted_ = false;
+    bool utf8_ = true;
     std::vector<std::optional<Target>> targets_;
     std::vector<Embedded> children_;
     // Where the addresses pictures are drawn from stand, in the order they stand.
@@ -510,7 +628,7 @@ std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits&
     {
         Scanner scanner(document, limits);
         if (auto refusal = scanner.run()) return refusal;
-        above.push_back(scanner.level(false));
+        above.push_back(scanner.level(false, false));
     }
     // An embedded document drawn past the cap is refused only when nothing else in
     // the document is, as it was before its size was read.
@@ -530,7 +648,7 @@ std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits&
             }
             Scanner scanner(text, limits);
             if (auto refusal = scanner.run()) return refusal;
-            Level inner = scanner.level(next.document || next.unread);
+            Level inner = scanner.level(next.document || next.unread, next.included);
             if (next.unread) inner.unread = std::move(next.bytes);
             inner.slot = slot;
             above.push_back(std::move(inner));
@@ -545,8 +663,12 @@ std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits&
         if (level.document && !drawnTooLarge) extent = embeddedDocumentExtent(level.measured());
         drawnTooLarge = drawnTooLarge || (extent && extent->pixels() > limits.maxEmbeddedPixels);
         const std::size_t slot = level.slot;
+        std::string inlined = level.included ? level.measured() : std::string();
         above.pop_back();
-        if (!above.empty()) above.back().drawn[slot] = extent;
+        if (!above.empty()) {
+            above.back().drawn[slot] = extent;
+            above.back().inlined[slot] = std::move(inlined);
+        }
     }
     if (drawnTooLarge) return SvgRefusal::embeddedPixels;
     return std::nullopt;

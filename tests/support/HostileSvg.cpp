@@ -122,26 +122,34 @@ std::string HostileSvg::defaultedImages(int levels, int count) {
     return document;
 }
 
-std::string HostileSvg::nestedAddresses(int levels, bool sized) {
+std::string HostileSvg::nestedAddresses(int levels, bool sized, bool throughInclusions) {
+    // What an attribute in double quotes cannot hold, and the escape itself.
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '%')
+                out += "%25";
+            else if (c == '"')
+                out += "%22";
+            else if (c == '<')
+                out += "%3C";
+            else if (c == '&')
+                out += "%26";
+            else
+                out += c;
+        }
+        return out;
+    };
     std::string document = plain();
     for (int level = 0; level < levels; ++level) {
-        // What an attribute in double quotes cannot hold, and the escape itself.
-        std::string escaped;
-        for (char c : document) {
-            if (c == '%')
-                escaped += "%25";
-            else if (c == '"')
-                escaped += "%22";
-            else if (c == '<')
-                escaped += "%3C";
-            else if (c == '&')
-                escaped += "%26";
-            else
-                escaped += c;
-        }
+        std::string content = "<image width='64' height='64' href=\"data:image/svg+xml," + escaped(document) + "\"/>";
+        if (!sized) content = "<rect width='64' height='64' fill='none'/>" + content;
+        if (throughInclusions)
+            content = "<xi:include parse='xml' href=\"data:application/xml," +
+                      escaped("<g xmlns='http://www.w3.org/2000/svg'>" + content + "</g>") + "\"/>";
         document = std::string("<svg xmlns='http://www.w3.org/2000/svg'") +
-                   (sized ? " width='64' height='64'>" : "><rect width='64' height='64' fill='none'/>") +
-                   "<image width='64' height='64' href=\"data:image/svg+xml," + escaped + "\"/></svg>";
+                   (throughInclusions ? " xmlns:xi='http://www.w3.org/2001/XInclude'" : "") +
+                   (sized ? " width='64' height='64'>" : ">") + content + "</svg>";
     }
     return document;
 }

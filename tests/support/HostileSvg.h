@@ -44,8 +44,9 @@ struct HostileSvg {
     static std::string defaultedImages(int levels, int count);
     // `levels` documents, each embedding the one below as a percent-encoded address,
     // so that each level adds only a little text. Not `sized`, each has no size of its
-    // own and is drawn at the size of a square it draws.
-    static std::string nestedAddresses(int levels, bool sized = true);
+    // own and is drawn at the size of a square it draws. `throughInclusions`, what each
+    // draws is XML it includes from an address of its own.
+    static std::string nestedAddresses(int levels, bool sized = true, bool throughInclusions = false);
     // A line of text beside an address of `count` ampersands.
     static std::string ampersands(int count);
     // Entities that double at every level, ten levels deep.

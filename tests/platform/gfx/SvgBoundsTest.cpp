@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace platform {
@@ -19,6 +20,14 @@ using vesk::test::HostileSvg;
 
 // The document of a picture embedded in another, as a data address.
 std::string embedding(const std::string& document) { return HostileSvg::embedding(document, "data:image/svg+xml;base64,"); }
+
+// Every byte of `text` percent-encoded.
+std::string percentEncoded(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (char c : text) encoded += std::string("%") + hex[static_cast<unsigned char>(c) >> 4] + hex[c & 15];
+    return encoded;
+}
 
 // A rect filtered by a convolution of 22 by 22 ones, under a document type of
 // `declarations`, with `attributes` on the convolution.
@@ -138,6 +147,33 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         return "width:" + n + ";height:" + n;
     };
     const auto fontSize = [](std::uint32_t side) { return "font-size:" + std::to_string(side / 10) + "px"; };
+    // With no size of its own, and drawn at the size of XML it includes from an
+    // address: a square, a square beside a picture (which the renderer measures as
+    // nothing), an inclusion of its own, or a square named with text past ASCII, in
+    // UTF-8 or in an encoding the XML declares.
+    const auto includedByContent = [](std::string (*content)(std::uint32_t)) {
+        return [content](std::uint32_t side) {
+            return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="data:,)" +
+                   percentEncoded(content(side)) + R"("/></svg>)";
+        };
+    };
+    static const auto square = +[](std::uint32_t side, const std::string& name) {
+        const std::string n = std::to_string(side);
+        return R"(<rect xmlns="http://www.w3.org/2000/svg" id=")" + name + R"(" width=")" + n + R"(" height=")" + n + R"("/>)";
+    };
+    const auto plainSquare = [](std::uint32_t side) { return square(side, "s"); };
+    const auto picture = [](std::uint32_t side) {
+        return R"(<g xmlns="http://www.w3.org/2000/svg"><image width="10" height="10" href="data:image/png;base64,)" +
+               base64Encode(HostileSvg::pngClaiming(10, 10)) + R"("/>)" + square(side, "s") + "</g>";
+    };
+    const auto inclusion = [](std::uint32_t side) {
+        return R"(<g xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="data:,)" +
+               percentEncoded(square(side, "s")) + R"("/></g>)";
+    };
+    const auto utf8Text = [](std::uint32_t side) { return square(side, "caf\xC3\xA9"); };
+    const auto latin1Text = [](std::uint32_t side) {
+        return R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + square(side, "caf\xE9");
+    };
     const auto compressedDocument = [&](std::uint32_t side) { return HostileSvg::compressed(document(side)); };
     struct Case {
         const char* name;
@@ -180,6 +216,11 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         {"documentByAnIncludedStyle", restyledDocument(R"(width="10" height="10")", +sides), "data:image/svg+xml;base64,", true},
         {"documentInEmsOfAnIncludedFontSize", restyledDocument(R"(width="10em" height="10em")", +fontSize),
          "data:image/svg+xml;base64,", true},
+        {"documentByIncludedContent", includedByContent(+plainSquare), "data:image/svg+xml;base64,", true},
+        {"documentByAPictureItIncludes", includedByContent(+picture), "data:image/svg+xml;base64,", true},
+        {"documentByContentIncludedTwice", includedByContent(+inclusion), "data:image/svg+xml;base64,", true},
+        {"documentByIncludedUtf8", includedByContent(+utf8Text), "data:image/svg+xml;base64,", true},
+        {"documentByIncludedLatin1", includedByContent(+latin1Text), "data:image/svg+xml;base64,", true},
         {"compressedDocument", compressedDocument, "data:image/svg+xml;base64,", true},
         {"notBase64", png, "data:image/png;base65,", false},
     };
@@ -199,14 +240,9 @@ TEST(SvgBounds, EveryPictureTheRendererWouldDecodeIsHeldToTheCap) {
         EXPECT_EQ(refusalOf(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)" + images + "</svg>"),
                   "asks for a convolution order beyond 20");
     // A percent-encoded document is read as one, however its address is spelled.
-    std::string encoded;
-    for (char c : HostileSvg::convolution(22)) {
-        static const char hex[] = "0123456789ABCDEF";
-        encoded += std::string("%") + hex[static_cast<unsigned char>(c) >> 4] + hex[c & 15];
-    }
     const std::string percentEmbedded =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><image width="64" height="64" href="  Data:image/svg+xml,)" +
-        encoded + R"("/></svg>)";
+        percentEncoded(HostileSvg::convolution(22)) + R"("/></svg>)";
     EXPECT_EQ(refusalOf(percentEmbedded), "asks for a convolution order beyond 20");
 }
 
@@ -226,6 +262,26 @@ TEST(SvgBounds, WhatDefaultsAndAddressesStandForIsReadOnce) {
     EXPECT_EQ(refusalOf(nested), "embeds pictures of more than 67108864 pixels");
     // Ampersands without an end are read once each.
     EXPECT_EQ(svgRefusal(HostileSvg::ampersands(16 << 20), limits), std::nullopt);
+}
+
+TEST(SvgBounds, EachNestedLevelIsReadOnceThroughInclusionsToo) {
+    // 160 documents, each in the address of the one above, or in XML the one above
+    // includes, with sizes or without: read once a level, the check costs about the
+    // same for each byte of them. Reading the levels inside again for each level
+    // would cost about a hundred times as much.
+    const auto seconds = [](const std::string& document) {
+        const std::clock_t start = std::clock();
+        EXPECT_EQ(svgRefusal(document, {}), std::nullopt);
+        return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    };
+    const std::string plain = HostileSvg::nestedAddresses(160, true);
+    const double reference = seconds(plain);
+    for (bool sized : {true, false}) {
+        const std::string document = HostileSvg::nestedAddresses(160, sized, true);
+        EXPECT_LT(seconds(document),
+                  5 * reference * static_cast<double>(document.size()) / static_cast<double>(plain.size()) + 0.05)
+            << sized << ": " << reference;
+    }
 }
 
 TEST(SvgBounds, OrdinaryDocumentsAreHandedOverWhole) {

@@ -266,13 +266,34 @@ TEST_F(ScreenOcrSvgDrawing, APictureInsideDocumentsIsCheckedBeforeAnyDocumentAro
 }
 
 TEST_F(ScreenOcrSvgDrawing, DocumentsNestedWithoutSizesAreEachReadOnce) {
-    // 160 documents, each in the address of the one above. Without sizes of their own
-    // each is measured by what it draws, once all it embeds is read: each level is
-    // read once, as with sizes, which are then drawn too.
-    const Run sized = runOn(HostileSvg::nestedAddresses(160, true));
-    const Run unsized = runOn(HostileSvg::nestedAddresses(160, false));
-    EXPECT_EQ(unsized.line, failureLine("decode_failed")) << "the outermost has no size";
-    EXPECT_LT(unsized.seconds, 5 * sized.seconds + 0.5) << sized.seconds;
+    // 160 documents, each in the address of the one above, or in XML the one above
+    // includes. Without sizes of their own each is measured by what it draws, once
+    // all it embeds is read: each level is read once, as with sizes. Not drawn, they
+    // cost about what the sized chain costs; drawn, the drawing reads each level
+    // too, at a cost that grows with the text.
+    const std::string plain = HostileSvg::nestedAddresses(160, true);
+    const Run reference = runOn(plain);
+    struct Case {
+        const char* name;
+        bool sized, throughInclusions;
+    };
+    const Case cases[] = {
+        {"unsized", false, false},
+        {"unsizedThroughInclusions", false, true},
+        {"sizedThroughInclusions", true, true},
+    };
+    for (const auto& c : cases) {
+        const std::string document = HostileSvg::nestedAddresses(160, c.sized, c.throughInclusions);
+        const Run run = runOn(document);
+        double allowed = 5 * reference.seconds + 0.5;
+        if (c.sized) {
+            EXPECT_EQ(run.line.rfind(R"({"ok":true)", 0), 0u) << c.name << ": " << run.line;
+            allowed = 5 * reference.seconds * static_cast<double>(document.size()) / static_cast<double>(plain.size()) + 0.5;
+        } else {
+            EXPECT_EQ(run.line, failureLine("decode_failed")) << c.name << ": the outermost has no size";
+        }
+        EXPECT_LT(run.seconds, allowed) << c.name << ": " << reference.seconds;
+    }
 }
 
 } // namespace
