@@ -93,6 +93,11 @@ private:
 
 } // namespace
 
+std::size_t quickShapedBytes() {
+    std::lock_guard lock(quickMutex);
+    return wordWidthCache().shapedBytes();
+}
+
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
                                                       const ParagraphStyle& style, const Font& font, double width) {
     std::string_view s = std::string_view(text.string()).substr(start, end - start);
@@ -103,6 +108,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
 
     std::lock_guard lock(quickMutex);
     WordWidthCache& pieces = wordWidthCache();
+    pieces.startPass();
     // The runs of the paragraph, clipped to it.
     struct Piece {
         std::size_t from, to;

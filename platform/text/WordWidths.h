@@ -29,7 +29,8 @@ class FontWords;
 // The widths of the words shaped in every font so far. Words repeat, so each
 // is shaped once; the widths of all fonts together are bounded by
 // entries and by bytes (text without spaces cannot grow them far), and are
-// forgotten together when full. Not locked: its user holds its own lock.
+// forgotten together, when well filled, at the start of a pass. Not locked:
+// its user holds its own lock.
 class WordWidthCache {
 public:
     WordWidthCache();
@@ -39,12 +40,19 @@ public:
 
     // The shaped font for `font`, made at its first use and kept.
     FontWords& font(const Font& font);
+    // Begins a pass over one text: forgets everything when the table is well
+    // filled, never during the pass.
+    void startPass();
     WordWidths widths(FontWords& font, std::string_view piece);
+    // The bytes given to the shaper so far: what measuring has cost.
+    std::size_t shapedBytes() const { return shaped_; }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<FontWords>, KeyedHash, std::equal_to<>> fonts_;
     std::size_t entries_ = 0;
     std::size_t bytes_ = 0;
+    std::size_t shaped_ = 0;
+    std::string shortened_;
 };
 
 } // namespace platform

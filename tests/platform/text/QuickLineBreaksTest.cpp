@@ -1,3 +1,4 @@
+#include "platform/text/DrawnVariations.h"
 #include "platform/text/LineBreak.h"
 #include "platform/text/PangoParagraph.h"
 #include "platform/text/PangoShared.h"
@@ -5,7 +6,10 @@
 #include "platform/text/TextLayout.h"
 
 #include <gtest/gtest.h>
+#include <hb.h>
 #include <pango/pango.h>
+
+#include <cmath>
 
 using namespace platform;
 
@@ -210,4 +214,103 @@ TEST(QuickLineBreaks, AnEndlessWordFillsLinesThatFit) {
     ASSERT_TRUE(one);
     EXPECT_GT((*unwrapped)[0].width, std::int64_t{1} << 31);
     EXPECT_EQ((*unwrapped)[0].width, (*one)[0].width * 300'000);
+}
+
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Each zero-width character: a soft hyphen, the zero-width space, joiners,
+// marks of direction, the word joiner and the format characters after it.
+std::vector<std::string> zeroWidthCharacters() {
+    std::vector<std::string> all = {"\u00AD", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F"};
+    for (char32_t c = 0x2060; c <= 0x206F; ++c) {
+        if (c == 0x2065) continue; // unassigned
+        all.push_back(std::string{'\xE2', '\x81', static_cast<char>(0x80 | (c & 0x3F))});
+    }
+    return all;
+}
+
+} // namespace
+
+// The advance of a piece shaped whole by HarfBuzz, as the quick breaker sets a font up.
+std::int64_t shapedWhole(const Font& font, const std::string& piece) {
+    hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
+    hb_font_t* hb = hb_font_create(face);
+    int scale = static_cast<int>(std::lround(font.pointSize() * 1024));
+    hb_font_set_scale(hb, scale, scale);
+    std::vector<hb_variation_t> variations;
+    for (const auto& [tag, value] : drawnVariations(font))
+        variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
+    hb_font_set_variations(hb, variations.data(), static_cast<unsigned>(variations.size()));
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+    hb_buffer_set_language(buffer, hb_language_from_string("en", -1));
+    hb_shape(hb, buffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    std::int64_t width = 0;
+    for (unsigned i = 0; i < count; ++i) width += positions[i].x_advance;
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(hb);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return width;
+}
+
+// Runs of zero-width characters, of one kind or mixed, between letters that
+// kern, join or take contextual forms, in the label fonts: the widths kept are
+// those HarfBuzz gives the piece shaped whole.
+TEST(WordWidthCache, ZeroWidthRunsAreAsWideAsShapedWhole) {
+    const std::vector<std::string> zeroWidth = zeroWidthCharacters();
+    std::string mixed;
+    for (const std::string& c : zeroWidth) mixed += c;
+    for (const Font& font : {Font::system(12.5), Font::system(14), Font::system(14, FontWeight::semibold)}) {
+        WordWidthCache cache;
+        FontWords& pieces = cache.font(font);
+        for (const char* around : {"AV", "To", "fi", "W-", "1/", "ff", "W.", "A\u030A"}) {
+            std::vector<std::string> runs = {mixed, repeated(mixed, 3), mixed + "\u00AD\u00AD" + mixed};
+            for (const std::string& c : zeroWidth)
+                for (std::size_t count : {1, 2, 40}) runs.push_back(repeated(c, count));
+            for (const std::string& run : runs) {
+                const std::string letters = around;
+                const std::string piece = letters.substr(0, 1) + run + letters.substr(1) + run + "  ";
+                const WordWidths w = cache.widths(pieces, piece);
+                EXPECT_EQ(w.full, shapedWhole(font, piece)) << around << " " << run.size() << " " << font.description();
+            }
+        }
+    }
+}
+
+// A run of soft hyphens after a letter costs the shaper the square of its
+// length when given whole; measured, wrapped or not, its cost in shaped bytes
+// grows no faster than the run, and it measures as a run of one does.
+TEST(QuickLineBreaks, ASoftHyphenRunCostsItsLengthNotItsSquare) {
+    Font font = Font::system(14);
+    TextAttributes attrs;
+    attrs.font = font;
+    std::vector<std::size_t> costs;
+    const std::size_t lengths[] = {1'000, 10'000, 100'000};
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+        // Letters of their own for each length, so no width is known beforehand.
+        const std::string letters = repeated("W", 80 + i);
+        const std::string text = repeated("\u00AD", lengths[i]) + letters + repeated("\u00AD", lengths[i]) + " and " + letters;
+        const std::string one = "\u00AD" + letters + "\u00AD and " + letters;
+        const std::size_t before = quickShapedBytes();
+        const Rect measured = TextLayout::measure(AttributedString(text, attrs), 0);
+        const Rect wrapped = TextLayout::measure(AttributedString(text, attrs), 300);
+        costs.push_back(quickShapedBytes() - before);
+        EXPECT_EQ(measured.width, TextLayout::measure(AttributedString(one, attrs), 0).width) << lengths[i];
+        EXPECT_EQ(wrapped.height, TextLayout::measure(AttributedString(one, attrs), 300).height) << lengths[i];
+        EXPECT_LE(costs.back(), 2 * text.size()) << lengths[i];
+    }
+    EXPECT_LE(costs[1], 10 * costs[0] + 1024);
+    EXPECT_LE(costs[2], 10 * costs[1] + 1024);
 }
