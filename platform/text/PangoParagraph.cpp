@@ -1,6 +1,7 @@
 #include "platform/text/PangoParagraph.h"
 
 #include "platform/text/PangoShared.h"
+#include "platform/text/ZeroWidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,22 +66,40 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
 // in its length. An attribute that changes nothing, set on every other stretch
 // of about 128 bytes (cut after a space), keeps every item short. A word longer
 // than two stretches is cut every 32 bytes or so, between two ASCII characters,
-// where no cluster can be split.
+// where no cluster can be split. A run of one zero-width character counts as
+// that character once, so a text is cut where the same text with the run cut
+// short is, and measures as wide.
 void splitLongItems(PangoAttrList* list, const char* text, std::size_t length) {
     constexpr std::size_t stretch = 128, wordStretch = 32;
     if (length <= stretch) return;
+    const std::string_view s(text, length);
     auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    // Past the rest of a run of one zero-width character, when `at` is inside one.
+    auto pastRepeats = [&](std::size_t at) {
+        for (std::size_t size;
+             (size = zeroWidthAt(s, at)) != 0 && at >= size && s.compare(at - size, size, s.substr(at, size)) == 0;)
+            at += size;
+        return at;
+    };
+    // `count` bytes on from `from`, the repeats of zero-width runs not counted.
+    auto forward = [&](std::size_t from, std::size_t count) {
+        std::size_t at = pastRepeats(from);
+        for (std::size_t counted = 0; at < length && counted < count; at = pastRepeats(at + 1)) ++counted;
+        return std::min(at, length);
+    };
+    // No more than a stretch, once the runs are counted once.
+    if (forward(0, stretch) >= length) return;
     bool marked = false;
     std::size_t from = 0, afterSpace = 0;
     while (from < length) {
-        std::size_t to = std::min(length, from + stretch);
+        std::size_t to = forward(from, stretch);
         if (afterSpace < to) {
             afterSpace = to;
             while (afterSpace < length && text[afterSpace - 1] != ' ') ++afterSpace;
         }
         to = afterSpace;
-        if (to - from > 2 * stretch) {
-            to = from + wordStretch;
+        if (to > forward(from, 2 * stretch)) {
+            to = forward(from, wordStretch);
             while (to < length && !(ascii(text[to - 1]) && ascii(text[to]))) ++to;
         }
         if (marked) {
