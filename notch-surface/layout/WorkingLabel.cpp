@@ -89,15 +89,29 @@ private:
 
     // Whether text[from, to), one paragraph or part of one, of `count` characters
     // from character `firstChar`, passes `wholeLimit`: read from its start (or
-    // its end) in parts of twice as many characters each time, each measured, a
-    // part wider than the width by an em already passes. The characters of the
-    // part that passed, 0 when none did.
+    // its end) in parts of twice as many characters each time, a part wider
+    // than the width by an em already passes. The fewest characters of such a
+    // part that pass (halving between the last two parts read), the whole when
+    // only it passes, 0 when it does not.
     std::size_t passesAt(std::size_t from, std::size_t to, std::size_t firstChar, std::size_t count, bool fromEnd,
                          double wholeLimit) const {
-        for (std::size_t part = startCharacters; part < count; part *= 2) {
+        const double limit = maxWidth_ + font_.pointSize();
+        auto partPasses = [&](std::size_t part) {
             const std::string_view cut =
                 fromEnd ? runs_.cutOf(startOf(firstChar + count - part), to) : runs_.cutOf(from, startOf(firstChar + part));
-            if (widthOf(cut) > maxWidth_ + font_.pointSize()) return part;
+            return widthOf(cut) > limit;
+        };
+        std::size_t below = 0;
+        for (std::size_t part = startCharacters; part < count; below = part, part *= 2) {
+            if (!partPasses(part)) continue;
+            while (below + 1 < part) {
+                const std::size_t middle = below + (part - below) / 2;
+                if (partPasses(middle))
+                    part = middle;
+                else
+                    below = middle;
+            }
+            return part;
         }
         return count > 0 && widthOf(runs_.cutOf(from, to)) > wholeLimit ? count : 0;
     }

@@ -26,8 +26,13 @@ Found zeroWidthCharacterAt(std::string_view s, std::size_t i) {
 // a state: a run of them is not the same as one of them.
 bool countsEachTime(char32_t code) { return code >= 0x2066 && code <= 0x206F; }
 
-// Lead bytes of every zero-width character: most text holds none of them.
-bool mayHoldZeroWidth(std::string_view text) { return text.find_first_of("\xC2\xE2\xEF") != std::string_view::npos; }
+// Whether the text holds a lead byte of a zero-width character: most text holds
+// none of them. One search for each byte is quicker than one for the three.
+bool mayHoldZeroWidth(std::string_view text) {
+    for (char lead : {'\xC2', '\xE2', '\xEF'})
+        if (text.find(lead) != std::string_view::npos) return true;
+    return false;
+}
 
 } // namespace
 
@@ -64,12 +69,9 @@ std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buff
     return buffer;
 }
 
-ZeroWidthRuns::ZeroWidthRuns(std::string_view text) {
-    if (!mayHoldZeroWidth(text)) {
-        cut_.assign(text);
-        return;
-    }
-    cut_.reserve(text.size());
+ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : cut_(text) {
+    if (!mayHoldZeroWidth(text)) return;
+    owned_.reserve(text.size());
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
         const Found found = zeroWidthCharacterAt(text, i);
@@ -80,13 +82,15 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text) {
         std::size_t end = i + found.length;
         while (text.compare(end, found.length, text.substr(i, found.length)) == 0) end += found.length;
         if (end > i + found.length) {
-            cut_.append(text.substr(copied, i + found.length - copied));
-            runs_.push_back({i, end, cut_.size() - found.length, found.length});
+            owned_.append(text.substr(copied, i + found.length - copied));
+            runs_.push_back({i, end, owned_.size() - found.length, found.length});
             copied = end;
         }
         i = end;
     }
-    cut_.append(text.substr(copied));
+    if (runs_.empty()) return;
+    owned_.append(text.substr(copied));
+    cut_ = owned_;
 }
 
 const ZeroWidthRuns::Run* ZeroWidthRuns::runAfter(std::size_t byte) const {
@@ -111,14 +115,14 @@ std::size_t ZeroWidthRuns::cutEnd(std::size_t byte) const {
 std::string_view ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
     const std::size_t start = cutStart(from);
-    return std::string_view(cut_).substr(start, cutEnd(to) - start);
+    return cut_.substr(start, cutEnd(to) - start);
 }
 
 bool cutZeroWidthRuns(std::string_view text, std::string& cut) {
     if (!mayHoldZeroWidth(text)) return false;
     ZeroWidthRuns runs(text);
     if (runs.cut().size() == text.size()) return false;
-    cut = runs.cut();
+    cut.assign(runs.cut());
     return true;
 }
 

@@ -27,9 +27,10 @@ std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buff
 // direction are left whole: each one of them counts.
 class ZeroWidthRuns {
 public:
+    // The text outlives this.
     explicit ZeroWidthRuns(std::string_view text);
 
-    const std::string& cut() const { return cut_; }
+    std::string_view cut() const { return cut_; }
     // What text[from, to) becomes when cut on its own: a part of `cut()`.
     std::string_view cutOf(std::size_t from, std::size_t to) const;
 
@@ -46,7 +47,8 @@ private:
     std::size_t cutStart(std::size_t byte) const;
     std::size_t cutEnd(std::size_t byte) const;
 
-    std::string cut_;
+    std::string_view cut_; // the text itself when nothing is cut
+    std::string owned_;
     std::vector<Run> runs_;
 };
 
