@@ -65,14 +65,18 @@ public:
         std::size_t first = 0;
         while (first < paragraphs && !paragraphPasses(first)) ++first;
         if (first == paragraphs) return {};
-        std::size_t last = paragraphs - 1;
-        while (last > first && !paragraphPasses(last)) --last;
         // A paragraph too wide may not lie whole in the head: the head ends
         // before its line break. Nor in the tail: the tail starts after the
-        // line break before it.
+        // line break before it. Only paragraphs after the line breaks the
+        // longest tail reaches are read for that.
         std::size_t top = n_ - 1;
         if (first + 1 < paragraphs) top = std::min(top, 2 * graphemeAt(newlines_[first]));
-        if (last > 0) top = std::min(top, 2 * (n_ - graphemeAt(newlines_[last - 1]) - 1) + 1);
+        const std::size_t reached = n_ - tailOf(n_ - 1);
+        for (std::size_t last = paragraphs - 1; last >= first && last > 0 && graphemeAt(newlines_[last - 1]) >= reached; --last) {
+            if (last > first && !paragraphPasses(last)) continue;
+            top = std::min(top, 2 * (n_ - graphemeAt(newlines_[last - 1]) - 1) + 1);
+            break;
+        }
         return cutKeeping(middleFits(top));
     }
 
