@@ -38,6 +38,11 @@ bool mayHoldZeroWidth(std::string_view text) {
 
 std::size_t zeroWidthAt(std::string_view text, std::size_t i) { return zeroWidthCharacterAt(text, i).length; }
 
+std::size_t cuttableZeroWidthAt(std::string_view text, std::size_t i) {
+    const Found found = zeroWidthCharacterAt(text, i);
+    return countsEachTime(found.code) ? 0 : found.length;
+}
+
 std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buffer) {
     if (!mayHoldZeroWidth(text)) return text;
     buffer.clear();
@@ -74,16 +79,17 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : cut_(text) {
     owned_.reserve(text.size());
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const Found found = zeroWidthCharacterAt(text, i);
-        if (!found.length || countsEachTime(found.code)) {
-            i += std::max<std::size_t>(found.length, 1);
+        const std::size_t length = cuttableZeroWidthAt(text, i);
+        if (!length) {
+            i += std::max<std::size_t>(zeroWidthAt(text, i), 1);
             continue;
         }
-        std::size_t end = i + found.length;
-        while (text.compare(end, found.length, text.substr(i, found.length)) == 0) end += found.length;
-        if (end > i + found.length) {
-            owned_.append(text.substr(copied, i + found.length - copied));
-            runs_.push_back({i, end, owned_.size() - found.length, found.length});
+        std::size_t end = i + length;
+        while (text.compare(end, length, text.substr(i, length)) == 0) end += length;
+        const std::size_t kept = zeroWidthRunKept * length;
+        if (end - i > kept) {
+            owned_.append(text.substr(copied, i + kept - copied));
+            runs_.push_back({i, end, owned_.size() - kept, length});
             copied = end;
         }
         i = end;
@@ -98,22 +104,37 @@ const ZeroWidthRuns::Run* ZeroWidthRuns::runAfter(std::size_t byte) const {
     return it == runs_.end() ? nullptr : &*it;
 }
 
-// Before a run, or after the one before it, an offset moves by what the runs before it lost.
+// Before a run, or after the one before it, an offset moves by what the runs
+// before it lost. A part that starts inside a run keeps as many of the run's
+// last characters as it holds, up to those a cut keeps.
 std::size_t ZeroWidthRuns::cutStart(std::size_t byte) const {
     const Run* run = runAfter(byte);
-    if (run && run->from < byte) return run->cutAt;
-    if (!run) return byte - (runs_.empty() ? 0 : runs_.back().to - runs_.back().cutAt - runs_.back().length);
+    if (run && run->from < byte) {
+        const std::size_t holds = (run->to - byte) / run->length;
+        return run->cutAt + (zeroWidthRunKept - std::min(holds, zeroWidthRunKept)) * run->length;
+    }
+    if (!run) {
+        if (runs_.empty()) return byte;
+        const Run& last = runs_.back();
+        return byte - (last.to - (last.cutAt + zeroWidthRunKept * last.length));
+    }
     return run->cutAt - (run->from - byte);
 }
 
 std::size_t ZeroWidthRuns::cutEnd(std::size_t byte) const {
     const Run* run = runAfter(byte);
-    if (run && run->from < byte) return run->cutAt + run->length;
+    if (run && run->from < byte) {
+        const std::size_t holds = (byte - run->from) / run->length;
+        return run->cutAt + std::min(holds, zeroWidthRunKept) * run->length;
+    }
     return cutStart(byte);
 }
 
 std::string_view ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
+    // Both ends inside one run: as many of its characters as the part holds.
+    if (const Run* run = runAfter(from); run && run->from < from && to < run->to)
+        return cut_.substr(run->cutAt, std::min((to - from) / run->length, zeroWidthRunKept) * run->length);
     const std::size_t start = cutStart(from);
     return cut_.substr(start, cutEnd(to) - start);
 }

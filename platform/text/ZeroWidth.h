@@ -20,11 +20,24 @@ std::size_t zeroWidthAt(std::string_view text, std::size_t i);
 // Gives back `text` itself when nothing is dropped, else a view of `buffer`.
 std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buffer);
 
-// A text with each run of one zero-width character repeated cut to that
-// character once, for measuring on one line. No line breaks inside such a run
-// and none of its characters takes room, so the cut text is as wide as the text
-// and costs what its own length costs to measure. Runs of the controls of
-// direction are left whole: each one of them counts.
+// How many of a run of one zero-width character repeated a text keeps when cut
+// for measuring: the characters of the first and of the last of Pango's items a
+// long run is split into (see PangoParagraph.cpp).
+constexpr std::size_t zeroWidthRunItem = 32;
+constexpr std::size_t zeroWidthRunKept = 2 * zeroWidthRunItem;
+
+// The length in bytes of the zero-width character at byte `i` when a run of it
+// may be cut short, else 0: every zero-width character but the isolates of
+// direction and the deprecated format controls, which nest or switch a state,
+// so that each one of them counts.
+std::size_t cuttableZeroWidthAt(std::string_view text, std::size_t i);
+
+// A text with each run of one zero-width character repeated cut to
+// `zeroWidthRunKept` of it, for measuring on one line. No line breaks inside
+// such a run and none of its characters takes room, and Pango's items of the
+// text are alike but for items of the run's characters alone between them, so
+// the cut text is as wide as the text and costs what its own length costs to
+// measure.
 class ZeroWidthRuns {
 public:
     // The text outlives this.

@@ -100,6 +100,10 @@ TEST(WorkingLineProgram, SoftHyphensAndZeroWidthRunsAreAnsweredPromptly) {
                              "thinking",
                              {{"workingLine", around(zeroWidth, 300'000)}}});
     views.push_back({"a transcript of soft-hyphen runs of 64,000", "reply", {{"transcript", around("\u00AD", 64'000)}}});
+    // Laid out by Pango, not word by word: a word of Hebrew before them.
+    views.push_back({"a transcript of Hebrew and soft-hyphen runs of 64,000",
+                     "reply",
+                     {{"transcript", "\u05e9\u05dc\u05d5\u05dd " + around("\u00AD", 64'000)}}});
 
     vesk::test::TempDir home;
     ChildProcess child(programPath("notch-surface"), {},

@@ -40,13 +40,12 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
     for (const Font& font : fonts) {
         for (const std::string& words : around) {
             for (const char* z : zeroWidth) {
-                for (std::size_t count : {2, 3, 50, 58, 61, 100, 130, 300}) {
+                for (std::size_t count : {2, 3, 32, 33, 34, 35, 50, 58, 61, 65, 100, 130, 300, 1000}) {
                     const std::string run = repeated(z, count);
                     for (const std::string& text : {words + run + words + " " + run + repeated(words + " ", 12) + run + "V",
                                                     words + run + words + " " + z + "\u2026" + words + z + words}) {
-                        std::string cut;
-                        ASSERT_TRUE(cutZeroWidthRuns(text, cut));
-                        EXPECT_LT(cut.size(), text.size());
+                        std::string cut = text;
+                        EXPECT_EQ(cutZeroWidthRuns(text, cut), count > zeroWidthRunKept);
                         EXPECT_EQ(widthOf(cut, font), widthOf(text, font)) << words << " " << z << " x" << count;
                     }
                 }
@@ -54,15 +53,19 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
         }
     }
     std::string untouched;
-    EXPECT_FALSE(cutZeroWidthRuns("a\u200Bb\u00AD c", untouched)) << "single ones stay";
-    EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 4) + "x", untouched)) << "each isolate counts";
+    EXPECT_FALSE(cutZeroWidthRuns("a" + repeated("\u200B", zeroWidthRunKept) + "b\u00AD c", untouched)) << "short runs stay";
+    EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 4 * zeroWidthRunKept) + "x", untouched)) << "each isolate counts";
 }
 
-// A part of a text, cut on its own, is the part of the cut text that cutOf gives.
+// A part of a text, cut on its own, is the part of the cut text that cutOf
+// gives: runs shorter than what a cut keeps stay whole, longer ones keep that many.
 TEST(ZeroWidthRuns, APartCutAloneIsThePartOfTheCutText) {
-    const std::string text = "ab" + repeated("\u200B", 5) + "c" + repeated("\u00AD", 4) + repeated("\u200B", 3) + "d\u2060e";
+    const std::size_t kept = zeroWidthRunKept;
+    const std::string text = "ab" + repeated("\u200B", kept + 5) + "c" + repeated("\u00AD", 4) + repeated("\u200B", kept + 1) +
+                             "d\u2060e" + repeated("\u2060", 2 * kept);
     const ZeroWidthRuns runs(text);
-    EXPECT_EQ(runs.cut(), "ab\u200Bc\u00AD\u200Bd\u2060e");
+    EXPECT_EQ(runs.cut(), "ab" + repeated("\u200B", kept) + "c" + repeated("\u00AD", 4) + repeated("\u200B", kept) + "d\u2060e" +
+                              repeated("\u2060", kept));
     std::vector<std::size_t> boundaries;
     for (std::size_t i = 0; i <= text.size(); ++i)
         if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
@@ -72,7 +75,7 @@ TEST(ZeroWidthRuns, APartCutAloneIsThePartOfTheCutText) {
             std::string alone;
             const std::string part = text.substr(from, to - from);
             if (!cutZeroWidthRuns(part, alone)) alone = part;
-            EXPECT_EQ(runs.cutOf(from, to), alone) << from << " " << to;
+            ASSERT_EQ(runs.cutOf(from, to), alone) << from << " " << to;
         }
     }
 }
