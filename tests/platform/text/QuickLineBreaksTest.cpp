@@ -125,8 +125,8 @@ TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango) {
     }
 }
 
-// Kept widths are the widths a fresh shaping gives, while the table grows and
-// after it has forgotten everything at its bound.
+// Kept widths are the widths a fresh shaping gives, while the table grows, once
+// it is full (it keeps no more), and after a new pass has made room.
 TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
     Font font = Font::system(13);
     auto fresh = [&](std::string_view piece) {
@@ -142,15 +142,18 @@ TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
         words.push_back(std::move(word));
     }
     for (const auto& word : words) kept.widths(pieces, word);
-    for (std::size_t i = 0; i < words.size(); i += 997) {
-        WordWidths again = kept.widths(pieces, words[i]);
-        WordWidths expected = fresh(words[i]);
-        EXPECT_EQ(again.full, expected.full) << words[i];
-        EXPECT_EQ(again.core, expected.core) << words[i];
-        if (words[i].back() == ' ')
-            EXPECT_LT(again.core, again.full) << words[i];
-        else
-            EXPECT_EQ(again.core, again.full) << words[i];
+    for (bool newPass : {false, true}) {
+        if (newPass) kept.startPass();
+        for (std::size_t i = 0; i < words.size(); i += 997) {
+            WordWidths again = kept.widths(pieces, words[i]);
+            WordWidths expected = fresh(words[i]);
+            EXPECT_EQ(again.full, expected.full) << words[i];
+            EXPECT_EQ(again.core, expected.core) << words[i];
+            if (words[i].back() == ' ')
+                EXPECT_LT(again.core, again.full) << words[i];
+            else
+                EXPECT_EQ(again.core, again.full) << words[i];
+        }
     }
     EXPECT_EQ(kept.widths(pieces, "\xE2\x80\x8B\xF0\x9F\xAB\xA0").full, -1) << "a glyph the font lacks";
 }
