@@ -92,11 +92,12 @@ private:
     double widthOf(std::string_view cut) const { return TextMeasure::width(std::string(cut), font_); }
 
     // Whether text[from, to), one paragraph or part of one, of `count` characters
-    // from character `firstChar`, passes `wholeLimit`: read from its start (or
-    // its end) in parts of twice as many characters each time, a part wider
-    // than the width by an em already passes. The fewest characters of such a
-    // part that pass (halving between the last two parts read), the whole when
-    // only it passes, 0 when it does not.
+    // from character `firstChar`, passes a limit: read from its start (or its
+    // end) in parts of twice as many characters each time, a part wider than
+    // the width by an em already passes, and the whole when wider than
+    // `wholeLimit`. The fewest characters of a part that pass the width and an
+    // em (halving between the last two parts read), the whole when only it
+    // passes its own limit, 0 when nothing passes.
     std::size_t passesAt(std::size_t from, std::size_t to, std::size_t firstChar, std::size_t count, bool fromEnd,
                          double wholeLimit) const {
         const double limit = maxWidth_ + font_.pointSize();
@@ -106,8 +107,13 @@ private:
             return widthOf(cut) > limit;
         };
         std::size_t below = 0;
-        for (std::size_t part = startCharacters; part < count; below = part, part *= 2) {
-            if (!partPasses(part)) continue;
+        for (std::size_t part = startCharacters;; below = part, part *= 2) {
+            const bool whole = part >= count;
+            if (whole) part = count;
+            if (part == 0) return 0;
+            if (whole && !(widthOf(runs_.cutOf(from, to)) > wholeLimit)) return 0;
+            if (whole && wholeLimit < limit) return count;
+            if (!whole && !partPasses(part)) continue;
             while (below + 1 < part) {
                 const std::size_t middle = below + (part - below) / 2;
                 if (partPasses(middle))
@@ -117,7 +123,6 @@ private:
             }
             return part;
         }
-        return count > 0 && widthOf(runs_.cutOf(from, to)) > wholeLimit ? count : 0;
     }
 
     // Whether paragraph `index` of the text is wider than the width.

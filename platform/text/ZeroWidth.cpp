@@ -76,7 +76,6 @@ std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buff
 
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : cut_(text) {
     if (!mayHoldZeroWidth(text)) return;
-    owned_.reserve(text.size());
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = cuttableZeroWidthAt(text, i);
@@ -88,6 +87,8 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : cut_(text) {
         while (text.compare(end, length, text.substr(i, length)) == 0) end += length;
         const std::size_t kept = zeroWidthRunKept * length;
         if (end - i > kept) {
+            // Room for all of it at the first run cut: most text has none to cut.
+            if (runs_.empty()) owned_.reserve(text.size());
             owned_.append(text.substr(copied, i + kept - copied));
             runs_.push_back({i, end, owned_.size() - kept, length});
             copied = end;
