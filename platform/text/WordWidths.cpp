@@ -7,6 +7,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,10 +105,11 @@ FontWords& WordWidthCache::font(const Font& font) {
     return *fonts_.emplace(key, std::make_unique<FontWords>(font)).first->second;
 }
 
-void WordWidthCache::startPass() {
-    // Emptied between passes only: a pass that finds the table full goes on
-    // without keeping, so nothing it kept is lost while it runs.
-    if (entries_ < maxEntries / 2 && bytes_ < maxBytes / 2) return;
+void WordWidthCache::startPass(std::size_t bytes) {
+    // Emptied between passes only, when a pass over `bytes` might not find room
+    // (a long one asks for half the table at most): a pass that finds the table
+    // full goes on without keeping, so nothing it kept is lost while it runs.
+    if (entries_ + std::min(bytes, maxEntries / 2) <= maxEntries && bytes_ + std::min(bytes, maxBytes / 2) <= maxBytes) return;
     for (auto& [name, pieces] : fonts_) pieces->forget();
     entries_ = 0;
     bytes_ = 0;

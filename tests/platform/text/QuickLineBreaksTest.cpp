@@ -143,7 +143,7 @@ TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
     }
     for (const auto& word : words) kept.widths(pieces, word);
     for (bool newPass : {false, true}) {
-        if (newPass) kept.startPass();
+        if (newPass) kept.startPass(1);
         for (std::size_t i = 0; i < words.size(); i += 997) {
             WordWidths again = kept.widths(pieces, words[i]);
             WordWidths expected = fresh(words[i]);
