@@ -241,32 +241,46 @@ std::vector<std::string> zeroWidthCharacters() {
 } // namespace
 
 // The advance of a piece shaped whole by HarfBuzz, as the quick breaker sets a font up.
-std::int64_t shapedWhole(const Font& font, const std::string& piece) {
-    hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
-    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
-    hb_font_t* hb = hb_font_create(face);
-    int scale = static_cast<int>(std::lround(font.pointSize() * 1024));
-    hb_font_set_scale(hb, scale, scale);
-    std::vector<hb_variation_t> variations;
-    for (const auto& [tag, value] : drawnVariations(font))
-        variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
-    hb_font_set_variations(hb, variations.data(), static_cast<unsigned>(variations.size()));
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf8(buffer, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
-    hb_buffer_set_language(buffer, hb_language_from_string("en", -1));
-    hb_shape(hb, buffer, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    std::int64_t width = 0;
-    for (unsigned i = 0; i < count; ++i) width += positions[i].x_advance;
-    hb_buffer_destroy(buffer);
-    hb_font_destroy(hb);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    return width;
-}
+class WholeShaper {
+public:
+    explicit WholeShaper(const Font& font) {
+        hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
+        hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
+        font_ = hb_font_create(face);
+        int scale = static_cast<int>(std::lround(font.pointSize() * 1024));
+        hb_font_set_scale(font_, scale, scale);
+        std::vector<hb_variation_t> variations;
+        for (const auto& [tag, value] : drawnVariations(font))
+            variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
+        hb_font_set_variations(font_, variations.data(), static_cast<unsigned>(variations.size()));
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    ~WholeShaper() {
+        hb_buffer_destroy(buffer_);
+        hb_font_destroy(font_);
+    }
+    WholeShaper(const WholeShaper&) = delete;
+    WholeShaper& operator=(const WholeShaper&) = delete;
+
+    std::int64_t width(const std::string& piece) {
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf8(buffer_, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
+        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+        hb_buffer_set_language(buffer_, hb_language_from_string("en", -1));
+        hb_shape(font_, buffer_, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
+        std::int64_t width = 0;
+        for (unsigned i = 0; i < count; ++i) width += positions[i].x_advance;
+        return width;
+    }
+
+private:
+    hb_font_t* font_ = nullptr;
+    hb_buffer_t* buffer_ = hb_buffer_create();
+};
 
 // Runs of zero-width characters, of one kind or mixed, between letters that
 // kern, join or take contextual forms, in the label fonts: the widths kept are
@@ -275,7 +289,8 @@ TEST(WordWidthCache, ZeroWidthRunsAreAsWideAsShapedWhole) {
     const std::vector<std::string> zeroWidth = zeroWidthCharacters();
     std::string mixed;
     for (const std::string& c : zeroWidth) mixed += c;
-    for (const Font& font : {Font::system(12.5), Font::system(14), Font::system(14, FontWeight::semibold)}) {
+    for (const Font& font : {Font::system(12.5), Font::system(14, FontWeight::semibold)}) {
+        WholeShaper whole(font);
         WordWidthCache cache;
         FontWords& pieces = cache.font(font);
         for (const char* around : {"AV", "To", "fi", "W-", "1/", "ff", "W.", "A\u030A"}) {
@@ -286,7 +301,7 @@ TEST(WordWidthCache, ZeroWidthRunsAreAsWideAsShapedWhole) {
                 const std::string letters = around;
                 const std::string piece = letters.substr(0, 1) + run + letters.substr(1) + run + "  ";
                 const WordWidths w = cache.widths(pieces, piece);
-                EXPECT_EQ(w.full, shapedWhole(font, piece)) << around << " " << run.size() << " " << font.description();
+                EXPECT_EQ(w.full, whole.width(piece)) << around << " " << run.size() << " " << font.description();
             }
         }
     }

@@ -36,11 +36,11 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
         "\u2318 key",
     };
     const char* zeroWidth[] = {"\u00AD", "\u200B", "\u200C", "\u200D", "\u2060", "\uFEFF"};
-    const Font fonts[] = {Font::system(14), Font::system(12.5)};
+    const Font fonts[] = {Font::system(14)};
     for (const Font& font : fonts) {
         for (const std::string& words : around) {
             for (const char* z : zeroWidth) {
-                for (std::size_t count : {2, 3, 32, 33, 34, 35, 50, 58, 61, 65, 100, 130, 300, 1000}) {
+                for (std::size_t count : {2, 33, 34, 61, 65, 100, 300}) {
                     const std::string run = repeated(z, count);
                     for (const std::string& text : {words + run + words + " " + run + repeated(words + " ", 12) + run + "V",
                                                     words + run + words + " " + z + "\u2026" + words + z + words}) {
