@@ -3,6 +3,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/text/Font.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,8 @@
 namespace notch::TextMeasure {
 
 // The width of the text set on one line in the font alone; 0 for empty text.
+// A run of one zero-width character is measured as that character once: it
+// is as wide, and costs its one character.
 double width(const std::string& text, const platform::Font& font);
 // The same, measured by `measure` on a miss: a caller that lays the text out
 // anyway (with attributes that do not change its width) gives its width here.
@@ -22,7 +25,30 @@ double kernedWidth(const std::string& text, const platform::Font& font, double k
 // ⌈height⌉ of the text wrapped at `width` (the shared text builder's height), 0 for
 // empty text or a width of 4 or less.
 double wrappedHeight(const std::string& text, const platform::Font& font, double width, double leading = 0);
-// Empties both memos.
+// Where a text shortened in the middle to a width keeps its start, up to
+// `headEnd`, and takes it up again, from `tailStart`, both in bytes; the whole
+// text when `whole`.
+struct MiddleCut {
+    bool whole = true;
+    std::size_t headEnd = 0;
+    std::size_t tailStart = 0;
+};
+// The cut of the text in the font to `maxWidth`, remembered by all three: made
+// by `make` on a miss. A line shown again and again is shortened once.
+MiddleCut middleCut(const std::string& text, const platform::Font& font, double maxWidth, const std::function<MiddleCut()>& make);
+
+// While one lives, the width memo is never emptied: a search that measures
+// many texts keeps all it measured until it ends, and finds room for them when
+// it begins. Main thread only.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
+
+// Empties the memos.
 void reset();
 
 } // namespace notch::TextMeasure

@@ -62,13 +62,17 @@ bool asciiBoundaryBefore(std::string_view text, std::size_t i) {
 
 // The byte length of the character at `i` when it is one that no rule joins
 // to a neighbour: ASCII, or a well-formed scalar of the break class Other
-// (most letters, punctuation and symbols); 0 for any other.
+// (most letters, punctuation and symbols) or Control (the soft hyphen, the
+// zero-width space and the other format controls, always a cluster alone); 0
+// for any other.
 std::size_t unjoinedScalarAt(std::string_view text, std::size_t i) {
     if (isAscii(text[i])) return 1;
     auto index = static_cast<int32_t>(i);
     UChar32 c;
     U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
-    if (c < 0 || u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) return 0;
+    if (c < 0) return 0;
+    const auto kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    if (kind != U_GCB_OTHER && kind != U_GCB_CONTROL) return 0;
     return static_cast<std::size_t>(index) - i;
 }
 

@@ -33,15 +33,16 @@ WordWidthCache& wordWidthCache() {
     return cache;
 }
 
-// Latin, Greek, Cyrillic and common punctuation and symbols lay out left to
+// Latin, Greek, Cyrillic, common punctuation and symbols and the zero-width
+// no-break space lay out left to
 // right without contextual shaping across words.
 bool isSimple(std::string_view text) {
     // Most text is printable ASCII: it needs no decoding.
     auto ascii = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; };
     if (std::all_of(text.begin(), text.end(), ascii)) return true;
     for (char32_t c : utf32(text)) {
-        bool simple =
-            (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF) || c == 0xFFFC;
+        bool simple = (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF) ||
+                      c == 0xFEFF || c == 0xFFFC;
         if (!simple) return false;
     }
     return true;
@@ -93,6 +94,11 @@ private:
 
 } // namespace
 
+std::size_t quickShapedBytes() {
+    std::lock_guard lock(quickMutex);
+    return wordWidthCache().shapedBytes();
+}
+
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
                                                       const ParagraphStyle& style, const Font& font, double width) {
     std::string_view s = std::string_view(text.string()).substr(start, end - start);
@@ -103,6 +109,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
 
     std::lock_guard lock(quickMutex);
     WordWidthCache& pieces = wordWidthCache();
+    pieces.startPass(s.size());
     // The runs of the paragraph, clipped to it.
     struct Piece {
         std::size_t from, to;

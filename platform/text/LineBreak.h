@@ -28,4 +28,8 @@ struct LineBreak {
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
                                                       const ParagraphStyle& style, const Font& font, double width);
 
+// The bytes the quick breaker has given the shaper so far in this process: what
+// its measuring has cost.
+std::size_t quickShapedBytes();
+
 } // namespace platform

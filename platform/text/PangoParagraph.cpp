@@ -1,9 +1,11 @@
 #include "platform/text/PangoParagraph.h"
 
 #include "platform/text/PangoShared.h"
+#include "platform/text/ZeroWidth.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -66,31 +68,76 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
 // of about 128 bytes (cut after a space), keeps every item short. A word longer
 // than two stretches is cut every 32 bytes or so, between two ASCII characters,
 // where no cluster can be split.
+//
+// A run of one zero-width character goes into items of 32 of it (HarfBuzz takes
+// the square of a long run of soft hyphens in one item), counted from its start
+// and, for the last, back from its end; only those first and last items touch
+// other text, and the stretches count only their characters. So the text is cut
+// where the same text with its runs cut to those two items is, but for items
+// of zero-width characters alone, and measures as wide.
 void splitLongItems(PangoAttrList* list, const char* text, std::size_t length) {
-    constexpr std::size_t stretch = 128, wordStretch = 32;
-    if (length <= stretch) return;
+    constexpr std::size_t stretch = 128, wordStretch = 32, runItem = zeroWidthRunItem;
+    const std::string_view s(text, length);
     auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    bool marked = false;
-    std::size_t from = 0, afterSpace = 0;
-    while (from < length) {
-        std::size_t to = std::min(length, from + stretch);
-        if (afterSpace < to) {
-            afterSpace = to;
-            while (afterSpace < length && text[afterSpace - 1] != ' ') ++afterSpace;
+    struct Run {
+        std::size_t from, to, size;
+    };
+    std::vector<Run> runs;
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t size = cuttableZeroWidthAt(s, i);
+        if (!size) {
+            ++i;
+            continue;
         }
-        to = afterSpace;
-        if (to - from > 2 * stretch) {
-            to = from + wordStretch;
-            while (to < length && !(ascii(text[to - 1]) && ascii(text[to]))) ++to;
+        std::size_t end = i + size;
+        while (end + size <= length && s.compare(end, size, s.substr(i, size)) == 0) end += size;
+        const std::size_t count = (end - i) / size;
+        if (count > runItem) {
+            for (std::size_t k = runItem; k + runItem < count; k += runItem) cuts.push_back(i + k * size);
+            cuts.push_back(end - runItem * size);
         }
-        if (marked) {
-            PangoAttribute* same = pango_attr_fallback_new(TRUE);
-            same->start_index = guint(from);
-            same->end_index = guint(to);
-            pango_attr_list_insert(list, same);
+        if (count > zeroWidthRunKept) runs.push_back({i, end, size});
+        i = end;
+    }
+    // Past the middle of a long run, when `at` is in it, to its last item.
+    auto pastRepeats = [&](std::size_t at) {
+        auto run = std::upper_bound(runs.begin(), runs.end(), at, [](std::size_t b, const Run& r) { return b < r.to; });
+        if (run == runs.end() || at < run->from + runItem * run->size || at >= run->to - runItem * run->size) return at;
+        return run->to - runItem * run->size;
+    };
+    // `count` bytes on from `from`, the middles of long runs not counted.
+    auto forward = [&](std::size_t from, std::size_t count) {
+        std::size_t at = pastRepeats(from);
+        for (std::size_t counted = 0; at < length && counted < count; at = pastRepeats(at + 1)) ++counted;
+        return std::min(at, length);
+    };
+    // More than a stretch, the runs counted as cut.
+    if (forward(0, stretch) < length) {
+        std::size_t afterSpace = 0;
+        for (std::size_t from = 0; from < length;) {
+            std::size_t to = forward(from, stretch);
+            if (afterSpace < to) {
+                afterSpace = to;
+                while (afterSpace < length && text[afterSpace - 1] != ' ') ++afterSpace;
+            }
+            to = afterSpace;
+            if (to > forward(from, 2 * stretch)) {
+                to = forward(from, wordStretch);
+                while (to < length && !(ascii(text[to - 1]) && ascii(text[to]))) ++to;
+            }
+            if (to < length) cuts.push_back(to);
+            from = to;
         }
-        marked = !marked;
-        from = to;
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    // Every other stretch between two cuts is marked.
+    for (std::size_t i = 0; i < cuts.size(); i += 2) {
+        PangoAttribute* mark = pango_attr_fallback_new(TRUE);
+        mark->start_index = guint(cuts[i]);
+        mark->end_index = guint(i + 1 < cuts.size() ? cuts[i + 1] : length);
+        pango_attr_list_insert(list, mark);
     }
 }
 

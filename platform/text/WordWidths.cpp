@@ -2,10 +2,12 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/text/DrawnVariations.h"
+#include "platform/text/ZeroWidth.h"
 
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,10 +48,13 @@ public:
     FontWords(const FontWords&) = delete;
     FontWords& operator=(const FontWords&) = delete;
 
-    // Counts what it keeps into `entries` and `bytes`.
-    WordWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes) {
+    // Counts what it keeps into `entries` and `bytes`, and keeps nothing more once
+    // `full`; counts what it shapes into `shaped`.
+    WordWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes, bool full, std::size_t& shaped) {
         if (const WordWidths* known = table_.find(piece)) return *known;
         WordWidths made = shape(piece);
+        shaped += piece.size();
+        if (full) return made;
         table_.set(piece, made);
         entries += 1;
         bytes += piece.size();
@@ -100,13 +105,23 @@ FontWords& WordWidthCache::font(const Font& font) {
     return *fonts_.emplace(key, std::make_unique<FontWords>(font)).first->second;
 }
 
+void WordWidthCache::startPass(std::size_t bytes) {
+    // Emptied between passes only, when a pass over `bytes` might not find room
+    // (a long one asks for half the table at most): a pass that finds the table
+    // full goes on without keeping, so nothing it kept is lost while it runs.
+    if (entries_ + std::min(bytes, maxEntries / 2) <= maxEntries && bytes_ + std::min(bytes, maxBytes / 2) <= maxBytes) return;
+    for (auto& [name, pieces] : fonts_) pieces->forget();
+    entries_ = 0;
+    bytes_ = 0;
+}
+
 WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
-    if (entries_ >= maxEntries || bytes_ + piece.size() > maxBytes) {
-        for (auto& [name, pieces] : fonts_) pieces->forget();
-        entries_ = 0;
-        bytes_ = 0;
-    }
-    return font.widths(piece, entries_, bytes_);
+    // A run of zero-width characters is shaped as its few distinct ones:
+    // HarfBuzz gives them no advance and matches across them, and it takes
+    // the square of a long run of soft hyphens after a letter.
+    piece = zeroWidthRunsShortened(piece, shortened_);
+    const bool full = entries_ >= maxEntries || bytes_ + piece.size() > maxBytes;
+    return font.widths(piece, entries_, bytes_, full, shaped_);
 }
 
 } // namespace platform

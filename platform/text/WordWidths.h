@@ -29,7 +29,8 @@ class FontWords;
 // The widths of the words shaped in every font so far. Words repeat, so each
 // is shaped once; the widths of all fonts together are bounded by
 // entries and by bytes (text without spaces cannot grow them far), and are
-// forgotten together when full. Not locked: its user holds its own lock.
+// forgotten together at the start of a pass that may not find room. Not
+// locked: its user holds its own lock.
 class WordWidthCache {
 public:
     WordWidthCache();
@@ -39,12 +40,19 @@ public:
 
     // The shaped font for `font`, made at its first use and kept.
     FontWords& font(const Font& font);
+    // Begins a pass over a text of `bytes` bytes: forgets everything when the
+    // table may lack room for it, never during the pass.
+    void startPass(std::size_t bytes);
     WordWidths widths(FontWords& font, std::string_view piece);
+    // The bytes given to the shaper so far: what measuring has cost.
+    std::size_t shapedBytes() const { return shaped_; }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<FontWords>, KeyedHash, std::equal_to<>> fonts_;
     std::size_t entries_ = 0;
     std::size_t bytes_ = 0;
+    std::size_t shaped_ = 0;
+    std::string shortened_;
 };
 
 } // namespace platform

@@ -4,40 +4,79 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
-// The working label of lines of growing length, words and one unbroken word,
-// the text memo emptied before each: the label may cost no more than reading
-// the line, so the time grows with the line's length and no faster.
+// The working label of lines of growing length, the text memo emptied before
+// each: words, one unbroken word, and runs of soft hyphens or zero-width spaces
+// around letters. The label may cost no more than reading the line, so the time
+// grows with the line's length and no faster, and a line of any characters
+// costs a small multiple of a line of words as long: "vs_words" is that
+// multiple, the words line timed beside it.
 namespace {
 
-std::string lineOf(long characters, bool words) {
-    if (!words) return std::string(static_cast<std::size_t>(characters), 'x');
-    std::string line;
-    while (line.size() < static_cast<std::size_t>(characters)) line += "Looking through the calendar for a quiet afternoon ";
-    line.resize(static_cast<std::size_t>(characters));
-    return line;
+enum class Kind { words, unbroken, softHyphens, zeroWidth };
+
+std::string repeatedTo(const std::string& piece, std::size_t bytes) {
+    std::string text;
+    while (text.size() + piece.size() <= bytes) text += piece;
+    return text;
 }
 
-void BM_WorkingLabel(benchmark::State& state, bool words) {
+// A line of about `bytes` bytes: for the runs, two of them around 80 letters.
+std::string lineOf(long bytes, Kind kind) {
+    const auto size = static_cast<std::size_t>(bytes);
+    const std::string letters(80, 'W');
+    switch (kind) {
+    case Kind::words: return repeatedTo("Looking through the calendar for a quiet afternoon ", size);
+    case Kind::unbroken: return std::string(size, 'x');
+    case Kind::softHyphens: {
+        const std::string run = repeatedTo("\u00AD", (size - letters.size()) / 2);
+        return run + letters + run;
+    }
+    case Kind::zeroWidth: {
+        const std::string run = repeatedTo("\u200B", (size - letters.size()) / 2);
+        return run + letters + run;
+    }
+    }
+    return {};
+}
+
+double secondsOfLabel(const platform::Json& line, const notch::Tokens& tokens) {
+    notch::TextMeasure::reset();
+    const auto start = std::chrono::steady_clock::now();
+    std::string label = notch::workingLabel(line, tokens, notch::LayoutEngine::workingLabelMaxW);
+    benchmark::DoNotOptimize(label);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_WorkingLabel(benchmark::State& state, Kind kind) {
     notch::Tokens tokens;
-    const platform::Json line(lineOf(state.range(0), words));
+    const platform::Json line(lineOf(state.range(0), kind));
+    const platform::Json words(lineOf(state.range(0), Kind::words));
+    double ours = 0, beside = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        beside += secondsOfLabel(words, tokens);
         notch::TextMeasure::reset();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         std::string label = notch::workingLabel(line, tokens, notch::LayoutEngine::workingLabelMaxW);
         benchmark::DoNotOptimize(label);
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    state.counters["vs_words"] = beside > 0 ? ours / beside : 0;
     state.SetComplexityN(state.range(0));
 }
 
 // The lengths of an ordinary line, a long one and one near the line cap.
 void labelLengths(benchmark::internal::Benchmark* bench) {
-    bench->Arg(1'000)->Arg(100'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    bench->Arg(1'000)->Arg(100'000)->Arg(1'800'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_WorkingLabel, words, true)->Apply(labelLengths);
-BENCHMARK_CAPTURE(BM_WorkingLabel, unbroken, false)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, words, Kind::words)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, unbroken, Kind::unbroken)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, softHyphens, Kind::softHyphens)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, zeroWidth, Kind::zeroWidth)->Apply(labelLengths);

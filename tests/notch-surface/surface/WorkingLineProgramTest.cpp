@@ -1,11 +1,14 @@
 // A working line near the line cap over the program's pipes: the thinking
 // view that carries it is laid out as any other, and the line behind it is
-// answered, with the program's memory near where a short line leaves it.
+// answered, with the program's memory near where a short line leaves it. Lines
+// of soft hyphens and zero-width runs are answered as promptly.
 #include "platform/core/Json.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <optional>
 #include <string>
@@ -69,6 +72,67 @@ TEST(WorkingLineProgram, ALineNearTheCapIsAnsweredAsAShortOneIs) {
         // A few copies of the line, far below what measuring every candidate heaps up.
         EXPECT_LT(run.peakKb, ordinary.peakKb + 256 * 1024) << name << " against " << ordinary.peakKb << " kB";
     }
+}
+
+// Views of soft hyphens and zero-width runs around letters, up to the line
+// cap, each followed by a flush, through one program: each flush is answered
+// within a limit no ordinary run comes near (such a line took the program
+// seconds to minutes, and a repeated one as long again), and the program ends
+// cleanly with its input.
+TEST(WorkingLineProgram, SoftHyphensAndZeroWidthRunsAreAnsweredPromptly) {
+    const std::string letters(80, 'W');
+    auto around = [&](const std::string& piece, std::size_t count) {
+        const std::string run = repeatedTo(piece, piece.size() * count);
+        return run + letters + run;
+    };
+    struct View {
+        std::string name;
+        std::string state;
+        platform::Json payload;
+    };
+    std::vector<View> views = {
+        {"soft hyphens around letters, 64 KB", "thinking", {{"workingLine", around("\u00AD", 16'000)}}},
+        {"soft hyphens around letters near the cap", "thinking", {{"workingLine", around("\u00AD", 450'000)}}},
+    };
+    for (const char* zeroWidth : {"\u200B", "\u2060"})
+        for (int time = 1; time <= 3; ++time)
+            views.push_back({std::string("zero-width runs near the cap, time ") + std::to_string(time) + " of " + zeroWidth,
+                             "thinking",
+                             {{"workingLine", around(zeroWidth, 300'000)}}});
+    views.push_back({"a transcript of soft-hyphen runs of 64,000", "reply", {{"transcript", around("\u00AD", 64'000)}}});
+    // Laid out by Pango, not word by word: a word of Hebrew before them.
+    views.push_back({"a transcript of Hebrew and soft-hyphen runs of 64,000",
+                     "reply",
+                     {{"transcript", "\u05e9\u05dc\u05d5\u05dd " + around("\u00AD", 64'000)}}});
+
+    vesk::test::TempDir home;
+    ChildProcess child(programPath("notch-surface"), {},
+                       {.env = {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()}});
+    constexpr auto limit = std::chrono::seconds(30);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const platform::Json view = {{"t", "view"},
+                                     {"epoch", 1},
+                                     {"turnId", "t"},
+                                     {"seq", i + 1},
+                                     {"state", views[i].state},
+                                     {"payload", views[i].payload}};
+        const std::string request = "after-" + std::to_string(i);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(child.writeLine(view.dump())) << views[i].name;
+        ASSERT_TRUE(child.writeLine(platform::Json{{"t", "composeDraftFlush"}, {"requestId", request}}.dump()));
+        bool answered = false;
+        for (auto left = limit; !answered && left.count() > 0;
+             left = limit - std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sent)) {
+            auto output = child.readLine(static_cast<double>(left.count()));
+            if (!output) break;
+            const platform::Json answer = platform::Json::parse(*output, nullptr, false);
+            answered =
+                answer.is_object() && answer.value("t", "") == "composeDraftFlushed" && answer.value("requestId", "") == request;
+        }
+        ASSERT_TRUE(answered) << views[i].name << " not answered within " << limit.count() << " s";
+    }
+    child.closeStdin();
+    EXPECT_EQ(child.wait(60), 0);
 }
 
 } // namespace

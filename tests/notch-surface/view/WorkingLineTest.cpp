@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace notch {
 namespace {
 
@@ -52,11 +54,17 @@ TEST(WorkingLine, MiddleTruncationTakesOneCharacterAtATime) {
     }
 }
 
+// A candidate's width as the rule measures it: on one line in the font alone.
+// Shared with the label, through the surface's memo, so each candidate is laid
+// out once; that a text cut of its zero-width runs measures as the text does is
+// the text system's own test.
+double ruleWidth(const std::string& text, const platform::Font& font) { return TextMeasure::width(text, font); }
+
 // The rule as written, for reference: one character off at a time, every
 // candidate measured, the first that fits answered.
 std::string truncatedStepByStep(const std::string& text, const platform::Font& font, double maxWidth) {
     if (!(maxWidth > 0)) return text;
-    if (TextMeasure::width(text, font) <= maxWidth) return text;
+    if (ruleWidth(text, font) <= maxWidth) return text;
     std::vector<std::size_t> ends = platform::graphemeEnds(text);
     std::size_t n = ends.size();
     std::size_t head = n - n / 2, tail = n - head;
@@ -67,14 +75,14 @@ std::string truncatedStepByStep(const std::string& text, const platform::Font& f
         else
             --tail;
         std::string candidate = text.substr(0, startOf(head)) + "\u2026" + text.substr(startOf(n - tail));
-        if (TextMeasure::width(candidate, font) <= maxWidth) return candidate;
+        if (ruleWidth(candidate, font) <= maxWidth) return candidate;
     }
     return "\u2026";
 }
 
 // The widths of the candidates, in the rule's order from the ellipsis alone up,
 // that are narrower than the one before them: shaping across the cut (the
-// joining forms of Arabic) makes some.
+// joining forms of Arabic) and line breaks inside make some.
 std::vector<double> narrowerThanTheCandidateBefore(const std::string& text, const platform::Font& font) {
     std::vector<std::size_t> ends = platform::graphemeEnds(text);
     std::size_t n = ends.size();
@@ -83,17 +91,24 @@ std::vector<double> narrowerThanTheCandidateBefore(const std::string& text, cons
     double before = 0;
     for (std::size_t kept = 0; kept < n; ++kept) {
         std::string candidate = text.substr(0, startOf(kept - kept / 2)) + "\u2026" + text.substr(startOf(n - kept / 2));
-        double width = TextMeasure::width(candidate, font);
+        double width = ruleWidth(candidate, font);
         if (width < before) narrower.push_back(width);
         before = width;
     }
     return narrower;
 }
 
-// Ordinary texts of every length, script and kind of character, in the fonts
-// of the working label and of the pending line, at narrow and wide limits and
-// at the width of each candidate narrower than the one before it: the label is
-// the one the rule gives.
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Ordinary texts of every length, script and kind of character, and texts of
+// soft hyphens, zero-width runs and line breaks inside, in the fonts of the
+// working label and of the pending line, at narrow and wide limits and at the
+// width of each candidate narrower than the one before it: the label is the
+// one the rule gives.
 TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
     std::vector<std::string> samples = {
         "Looking through the calendar for a quiet afternoon next week. ",
@@ -110,25 +125,57 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
         "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"
         "\U0001F44D\U0001F3FD\u2764\uFE0F\U0001F389 ",
         "Meeting with Ana \U0001F389 at 5 \u2014 \u05e9\u05dc\u05d5\u05dd \u4f60\u597d, caf\u00e9 ",
+        repeated("\u200B", 150) + "then the words, as wide as they come ",
     };
-    std::string zeroWidthStart;
-    for (int i = 0; i < 150; ++i) zeroWidthStart += "\u200B";
-    samples.push_back(zeroWidthStart + "then the words, as wide as they come ");
+    // Runs longer than what a cut for measuring keeps. Texts shown twice at
+    // most: the rule measures every candidate, a run of zero-width characters
+    // included.
+    const std::string softHyphens = repeated("\u00AD", 100);
+    const std::string zeroWidth = repeated("\u200B", 100);
+    const std::vector<std::string> unusual = {
+        softHyphens + "WWWWWWWWWWWWWWWWWWWW" + softHyphens,
+        softHyphens + "WWWWWWWWWWWWWWWWWWWW",
+        "WWWWWWWWWWWWWWWWWWWW" + softHyphens + "To Wave " + softHyphens,
+        "Read\u00ADing the cal\u00ADen\u00ADdar for a qui\u00ADet af\u00ADter\u00ADnoon ",
+        zeroWidth + "WWWWWWWWWWWWWWWWWWWW" + zeroWidth,
+        repeated("\u2060", 100) + "WWWWWWWWWWWWWWWWWWWW" + repeated("\u2060", 100),
+        repeated("\uFEFF", 100) + "Flights to Lisbon" + repeated("\uFEFF", 100),
+        "a" + repeated("\u200D", 90) + "VA" + repeated("\u200C", 90) + "fi" + repeated("\u200D", 90) + "To ",
+        "\u0645\u0631\u062d\u0628\u0627" + repeated("\u200B", 70) + "\u0628\u0643 \u0641\u064a" + repeated("\u200B", 70),
+        "\u05e9\u05dc\u05d5\u05dd" + repeated("\u00AD", 70) + "\u05e2\u05d5\u05dc\u05dd " + repeated("\u00AD", 70),
+        "Reading the calendar for the week\nthen the mail and the notes of today",
+        "Searching\nthe web for flights to Lisbon on Friday morning",
+        "one\n\n\n\ntwo words here\nthree\n",
+        "first line\r\nsecond line, a little longer\r\nthird",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n" + repeated("x\n", 12) + "and a tail",
+        repeated("y\n", 12) + "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "Soft\u00AD" + softHyphens + "\nhyphens\n" + zeroWidth + "and breaks\n",
+    };
     Tokens tokens;
     const platform::Font fonts[] = {tokens.interFont(14), tokens.interFont(NotchView::pendingLineSize),
                                     tokens.uiFont(14, platform::FontWeight::semibold)};
-    for (const std::string& sample : samples) {
-        for (int copies : {1, 3, 6}) {
-            std::string text;
-            for (int i = 0; i < copies; ++i) text += sample;
-            for (const platform::Font& font : fonts) {
-                std::vector<double> widths = {9.0, 36.0, 120.0, 340.0};
-                for (double narrower : narrowerThanTheCandidateBefore(text, font)) widths.push_back(narrower);
-                for (double width : widths) {
-                    EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
-                        << text << " in " << width << " of " << font.description();
-                }
+    auto check = [&](const std::string& text, std::size_t fontCount) {
+        for (const platform::Font& font : std::span(fonts).first(fontCount)) {
+            std::vector<double> widths = {9.0, 36.0, 120.0, 340.0};
+            for (double narrower : narrowerThanTheCandidateBefore(text, font)) widths.push_back(narrower);
+            for (double width : widths) {
+                EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
+                    << text << " in " << width << " of " << font.description();
             }
+        }
+    };
+    for (const std::string& sample : samples)
+        for (int copies : {1, 3, 6}) check(repeated(sample, copies), std::size(fonts));
+    // In the label's and the pending line's fonts.
+    for (const std::string& sample : unusual) check(sample, 2);
+
+    // Line breaks inside, at every whole width, in the label's and the pending line's fonts.
+    for (const char* text : {"Reading the calendar for the week\nthen the mail and the notes of today",
+                             "Searching\nthe web for flights to Lisbon on Friday morning"}) {
+        for (const platform::Font& font : {fonts[0], fonts[1]}) {
+            for (int width = 20; width <= 340; ++width)
+                EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
+                    << text << " in " << width << " of " << font.description();
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/text/DrawnVariations.h"
 #include "platform/text/LineBreak.h"
 #include "platform/text/PangoParagraph.h"
 #include "platform/text/PangoShared.h"
@@ -5,7 +6,10 @@
 #include "platform/text/TextLayout.h"
 
 #include <gtest/gtest.h>
+#include <hb.h>
 #include <pango/pango.h>
+
+#include <cmath>
 
 using namespace platform;
 
@@ -121,8 +125,8 @@ TEST(QuickLineBreaks, MixedRunsIndentsAndTabStopsBreakLikePango) {
     }
 }
 
-// Kept widths are the widths a fresh shaping gives, while the table grows and
-// after it has forgotten everything at its bound.
+// Kept widths are the widths a fresh shaping gives, while the table grows, once
+// it is full (it keeps no more), and after a new pass has made room.
 TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
     Font font = Font::system(13);
     auto fresh = [&](std::string_view piece) {
@@ -138,15 +142,18 @@ TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
         words.push_back(std::move(word));
     }
     for (const auto& word : words) kept.widths(pieces, word);
-    for (std::size_t i = 0; i < words.size(); i += 997) {
-        WordWidths again = kept.widths(pieces, words[i]);
-        WordWidths expected = fresh(words[i]);
-        EXPECT_EQ(again.full, expected.full) << words[i];
-        EXPECT_EQ(again.core, expected.core) << words[i];
-        if (words[i].back() == ' ')
-            EXPECT_LT(again.core, again.full) << words[i];
-        else
-            EXPECT_EQ(again.core, again.full) << words[i];
+    for (bool newPass : {false, true}) {
+        if (newPass) kept.startPass(1);
+        for (std::size_t i = 0; i < words.size(); i += 997) {
+            WordWidths again = kept.widths(pieces, words[i]);
+            WordWidths expected = fresh(words[i]);
+            EXPECT_EQ(again.full, expected.full) << words[i];
+            EXPECT_EQ(again.core, expected.core) << words[i];
+            if (words[i].back() == ' ')
+                EXPECT_LT(again.core, again.full) << words[i];
+            else
+                EXPECT_EQ(again.core, again.full) << words[i];
+        }
     }
     EXPECT_EQ(kept.widths(pieces, "\xE2\x80\x8B\xF0\x9F\xAB\xA0").full, -1) << "a glyph the font lacks";
 }
@@ -210,4 +217,118 @@ TEST(QuickLineBreaks, AnEndlessWordFillsLinesThatFit) {
     ASSERT_TRUE(one);
     EXPECT_GT((*unwrapped)[0].width, std::int64_t{1} << 31);
     EXPECT_EQ((*unwrapped)[0].width, (*one)[0].width * 300'000);
+}
+
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Each zero-width character: a soft hyphen, the zero-width space, joiners,
+// marks of direction, the word joiner and the format characters after it.
+std::vector<std::string> zeroWidthCharacters() {
+    std::vector<std::string> all = {"\u00AD", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F"};
+    for (char32_t c = 0x2060; c <= 0x206F; ++c) {
+        if (c == 0x2065) continue; // unassigned
+        all.push_back(std::string{'\xE2', '\x81', static_cast<char>(0x80 | (c & 0x3F))});
+    }
+    return all;
+}
+
+} // namespace
+
+// The advance of a piece shaped whole by HarfBuzz, as the quick breaker sets a font up.
+class WholeShaper {
+public:
+    explicit WholeShaper(const Font& font) {
+        hb_blob_t* blob = hb_blob_create_from_file(font.face().file.c_str());
+        hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(font.face().index & 0xffff));
+        font_ = hb_font_create(face);
+        int scale = static_cast<int>(std::lround(font.pointSize() * 1024));
+        hb_font_set_scale(font_, scale, scale);
+        std::vector<hb_variation_t> variations;
+        for (const auto& [tag, value] : drawnVariations(font))
+            variations.push_back({static_cast<hb_tag_t>(tag), static_cast<float>(value)});
+        hb_font_set_variations(font_, variations.data(), static_cast<unsigned>(variations.size()));
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    ~WholeShaper() {
+        hb_buffer_destroy(buffer_);
+        hb_font_destroy(font_);
+    }
+    WholeShaper(const WholeShaper&) = delete;
+    WholeShaper& operator=(const WholeShaper&) = delete;
+
+    std::int64_t width(const std::string& piece) {
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf8(buffer_, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
+        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+        hb_buffer_set_language(buffer_, hb_language_from_string("en", -1));
+        hb_shape(font_, buffer_, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
+        std::int64_t width = 0;
+        for (unsigned i = 0; i < count; ++i) width += positions[i].x_advance;
+        return width;
+    }
+
+private:
+    hb_font_t* font_ = nullptr;
+    hb_buffer_t* buffer_ = hb_buffer_create();
+};
+
+// Runs of zero-width characters, of one kind or mixed, between letters that
+// kern, join or take contextual forms, in the label fonts: the widths kept are
+// those HarfBuzz gives the piece shaped whole.
+TEST(WordWidthCache, ZeroWidthRunsAreAsWideAsShapedWhole) {
+    const std::vector<std::string> zeroWidth = zeroWidthCharacters();
+    std::string mixed;
+    for (const std::string& c : zeroWidth) mixed += c;
+    for (const Font& font : {Font::system(12.5), Font::system(14, FontWeight::semibold)}) {
+        WholeShaper whole(font);
+        WordWidthCache cache;
+        FontWords& pieces = cache.font(font);
+        for (const char* around : {"AV", "To", "fi", "W-", "1/", "ff", "W.", "A\u030A"}) {
+            std::vector<std::string> runs = {mixed, repeated(mixed, 3), mixed + "\u00AD\u00AD" + mixed};
+            for (const std::string& c : zeroWidth)
+                for (std::size_t count : {1, 2, 40}) runs.push_back(repeated(c, count));
+            for (const std::string& run : runs) {
+                const std::string letters = around;
+                const std::string piece = letters.substr(0, 1) + run + letters.substr(1) + run + "  ";
+                const WordWidths w = cache.widths(pieces, piece);
+                EXPECT_EQ(w.full, whole.width(piece)) << around << " " << run.size() << " " << font.description();
+            }
+        }
+    }
+}
+
+// A run of soft hyphens after a letter costs the shaper the square of its
+// length when given whole; measured, wrapped or not, its cost in shaped bytes
+// grows no faster than the run, and it measures as a run of one does.
+TEST(QuickLineBreaks, ASoftHyphenRunCostsItsLengthNotItsSquare) {
+    Font font = Font::system(14);
+    TextAttributes attrs;
+    attrs.font = font;
+    std::vector<std::size_t> costs;
+    const std::size_t lengths[] = {1'000, 10'000, 100'000};
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+        // Letters of their own for each length, so no width is known beforehand.
+        const std::string letters = repeated("W", 80 + i);
+        const std::string text = repeated("\u00AD", lengths[i]) + letters + repeated("\u00AD", lengths[i]) + " and " + letters;
+        const std::string one = "\u00AD" + letters + "\u00AD and " + letters;
+        const std::size_t before = quickShapedBytes();
+        const Rect measured = TextLayout::measure(AttributedString(text, attrs), 0);
+        const Rect wrapped = TextLayout::measure(AttributedString(text, attrs), 300);
+        costs.push_back(quickShapedBytes() - before);
+        EXPECT_EQ(measured.width, TextLayout::measure(AttributedString(one, attrs), 0).width) << lengths[i];
+        EXPECT_EQ(wrapped.height, TextLayout::measure(AttributedString(one, attrs), 300).height) << lengths[i];
+        EXPECT_LE(costs.back(), 2 * text.size()) << lengths[i];
+    }
+    EXPECT_LE(costs[1], 10 * costs[0] + 1024);
+    EXPECT_LE(costs[2], 10 * costs[1] + 1024);
 }
