@@ -3,12 +3,12 @@
 #include "platform/core/LeakCheck.h"
 #include "platform/core/ReadAll.h"
 #include "platform/core/WriteAll.h"
+#include "platform/gfx/DefaultFontMap.h"
 #include "platform/gfx/SvgBounds.h"
 #include "platform/gfx/SvgDrawingWire.h"
 
 #include <librsvg/rsvg.h>
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -138,8 +138,9 @@ Header draw(const std::string& document, const Order& order, cairo_surface_t** s
     if (leakCheckBuild()) {
         // The renderer lays out text with this thread's font map, which keeps what it
         // loaded until it goes, as the font configuration does: let both go, so that
-        // only what is lost is reported.
-        pango_cairo_font_map_set_default(nullptr);
+        // only what is lost is reported. The configuration goes only once the map has
+        // gone, for until then Pango's own threads may still be reading it.
+        letDefaultFontMapGo();
         FcFini();
         checkLeaksNow();
     }

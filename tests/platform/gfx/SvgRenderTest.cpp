@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -27,6 +29,20 @@
 #include <utility>
 #include <unistd.h>
 #include <vector>
+
+// Pango sorts the fonts for a text on a thread of its own and does not wait for the
+// sort. Defined in the program, this stands in for the font library's sort for every
+// caller; while the variable is set it takes a quarter of a second longer, as it may
+// on a busy machine, in the drawings the program starts too.
+constexpr const char* slowSortVariable = "VESK_TEST_SLOW_FONT_SORT";
+
+extern "C" FcFontSet* FcFontSetSort(FcConfig* config, FcFontSet** sets, int count, FcPattern* pattern, FcBool trim,
+                                    FcCharSet** coverage, FcResult* result) {
+    using Sort = FcFontSet* (*)(FcConfig*, FcFontSet**, int, FcPattern*, FcBool, FcCharSet**, FcResult*);
+    static const auto sort = reinterpret_cast<Sort>(::dlsym(RTLD_NEXT, "FcFontSetSort"));
+    if (std::getenv(slowSortVariable)) ::usleep(250'000);
+    return sort(config, sets, count, pattern, trim, coverage, result);
+}
 
 namespace platform {
 namespace {
@@ -145,6 +161,14 @@ TEST(SvgRender, APictureThatDrawsOnceDrawsEveryTimeOnEveryProcessor) {
     for (auto& thread : drawing) thread.join();
     EXPECT_EQ(drawn, processors * rounds * 2);
     for (const auto& fault : faults) EXPECT_EQ(fault, "");
+}
+
+TEST(SvgRender, ADrawingOfTextEndsOnceTheFontLibrariesAreDoneWithIt) {
+    // The drawing is done before the sort for its text.
+    ::setenv(slowSortVariable, "1", 1);
+    SvgRendered drawn = renderSvgApart(HostileSvg::longText(10), 64, true, 4096);
+    ::unsetenv(slowSortVariable);
+    EXPECT_TRUE(drawn.raster) << drawn.fault;
 }
 
 // This test program started as a drawing is started, with `parent` as the parent
