@@ -288,7 +288,6 @@ TEST_F(ScreenOcrFileMode, SvgDocumentsAreReadWithinTheirBounds) {
         {"chained.svgz", HostileSvg::compressed(HostileSvg::chainedPatterns(1000))},
         {"prologue.svg", "GIF-like noise " + HostileSvg::chainedPatterns(1000)}, // the system loader would claim it as SVG
         {"convolution.svg", HostileSvg::convolution(22)},
-        {"turbulence.svg", HostileSvg::turbulence(1000000)},
         {"uses.svg", HostileSvg::useChain(8, 10)},
     };
     for (const auto& [name, document] : cases) {
@@ -304,9 +303,15 @@ TEST_F(ScreenOcrFileMode, HostileSvgsAnswerInOneLine) {
     // as the machine is (and the sanitizers' builds limit only the time): either
     // way the one answer comes.
     const std::pair<std::string, std::string> cases[] = {
-        {"texts.svg", HostileSvg::manyTexts(100000)},      {"blurs.svg", HostileSvg::blurredRects(5000, 300)},
-        {"crossing.svg", HostileSvg::crossingPath(20000)}, {"morphology.svg", HostileSvg::morphology(1600)},
-        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)}, {"long-text.svg", HostileSvg::longText(4000000)},
+        {"texts.svg", HostileSvg::manyTexts(100000)},
+        {"blurs.svg", HostileSvg::blurredRects(5000, 300)},
+        {"crossing.svg", HostileSvg::crossingPath(20000)},
+        {"morphology.svg", HostileSvg::morphology(1600)},
+        {"dashes.svg", HostileSvg::dashedLine(2e6, 0.01)},
+        {"long-text.svg", HostileSvg::longText(4000000)},
+        // Drawn until the drawing's processor time runs out, which on a busy machine
+        // can come after the reader's own deadline.
+        {"turbulence.svg", HostileSvg::turbulence(1000000)},
     };
     for (const auto& [name, document] : cases) {
         writeFile(dir / name, document);
