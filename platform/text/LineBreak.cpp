@@ -34,8 +34,7 @@ WordWidthCache& wordWidthCache() {
 }
 
 // Latin, Greek, Cyrillic, common punctuation and symbols and the zero-width
-// no-break space lay out left to
-// right without contextual shaping across words.
+// no-break space lay out left to right without contextual shaping across words.
 bool isSimple(std::string_view text) {
     // Most text is printable ASCII: it needs no decoding.
     auto ascii = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; };
