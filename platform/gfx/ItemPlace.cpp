@@ -20,8 +20,6 @@ std::optional<ItemPlace> placeOf(int fd) {
     return place;
 }
 
-bool changeModeThrough(int place, mode_t mode) {
-    return ::chmod(("/proc/self/fd/" + std::to_string(place)).c_str(), mode) == 0;
-}
+bool changeModeThrough(int place, mode_t mode) { return ::chmod(("/proc/self/fd/" + std::to_string(place)).c_str(), mode) == 0; }
 
 } // namespace platform

@@ -18,9 +18,7 @@ struct ItemPlace {
 
     // Both are reached through one mount, known to be the same.
     bool onMountOf(const ItemPlace& other) const { return mount && other.mount && *mount == *other.mount; }
-    bool sameItem(const ItemPlace& other) const {
-        return device == other.device && inode == other.inode && onMountOf(other);
-    }
+    bool sameItem(const ItemPlace& other) const { return device == other.device && inode == other.inode && onMountOf(other); }
 };
 
 // The place of the item open as `fd` (a path-only descriptor serves); none when it

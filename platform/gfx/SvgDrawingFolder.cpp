@@ -29,7 +29,7 @@ Made openMade(const std::string& path) {
     const auto place = placeOf(item);
     if (!place || place->owner != ::geteuid()) {
         made.gone = place.has_value();
-    } else if ((place->mode & 07777) == S_IRWXU || changeModeThrough(item, S_IRWXU)) {
+    } else if ((place->mode & S_IRWXU) == S_IRWXU || changeModeThrough(item, (place->mode & 07777) | S_IRWXU)) {
         made.fd = ::openat(item, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         made.gone = made.fd < 0 && errno == ENOENT;
     }

@@ -20,8 +20,9 @@ public:
 
     // The drawing's temporary folder: its own, or the user's temporary folder when
     // that takes no new folder (missing, a file, not writable, full), where the
-    // drawing can then leave nothing either. Empty when neither serves; errno then
-    // tells why.
+    // drawing can then leave nothing either, or when the one made there cannot be
+    // opened to the drawing. Empty when every one made was taken by other callers'
+    // removals before it was locked; errno then tells why.
     const std::string& path() const { return path_; }
 
 private:
