@@ -1,4 +1,5 @@
 // The process screen-ocr draws an SVG in, seen from outside while the program runs.
+#include "platform/core/Base64.h"
 #include "platform/core/Json.h"
 #include "platform/core/LeakCheck.h"
 #include "platform/core/ReadAll.h"
@@ -17,14 +18,19 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vesk::test {
 namespace {
@@ -45,6 +51,31 @@ protected:
                                     R"(<rect width="800" height="200" fill="white"/>)"
                                     R"(<text x="20" y="100" font-family="DejaVu Sans" font-size="48">First line</text></svg>)");
         return dir / "text.svg";
+    }
+
+    // The ordinary document with a small picture beside its text, which its loader
+    // copies to a temporary file while it reads it.
+    std::string ordinaryWithACopiedPicture() const {
+        writeFile(
+            dir / "copied.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="800" height="200">)"
+            R"(<rect width="800" height="200" fill="white"/>)"
+            R"(<image x="700" y="100" width="64" height="64" xlink:href="data:image/x-xpixmap;base64,)" +
+                platform::base64Encode(HostileSvg::xpmPicture(64)) +
+                R"("/><text x="20" y="100" font-family="DejaVu Sans" font-size="48">First line</text></svg>)");
+        return dir / "copied.svg";
+    }
+
+    // screen-ocr's answer line to the ordinary document with the temporary folder
+    // `temporary`, run as this test runs.
+    std::string answerWith(const std::string& temporary) const {
+        ChildProcess::Options options{quickLeakStacks(), ""};
+        options.env.push_back("TMPDIR=" + temporary);
+        ChildProcess run(programPath("screen-ocr"), {"--file", ordinary()}, options);
+        run.closeStdin();
+        const auto lines = run.readAllLines(60);
+        EXPECT_EQ(run.wait(60), 0);
+        return lines.size() == 1 ? lines.front() : "";
     }
 
     // screen-ocr's answer line to `args` with the temporary folder `temporary`, run
@@ -96,6 +127,41 @@ protected:
 std::string textOf(const std::string& line) {
     const platform::Json answer = platform::parseJsonLine(line).value_or(platform::Json());
     return answer.is_object() && answer.contains("text") && answer["text"].is_string() ? answer["text"].get<std::string>() : "";
+}
+
+// Each entry in `top` and below with its mode: what a clearing that leaves `top` as it
+// is leaves the same.
+std::string treeOf(const std::string& top) {
+    const auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        char mode[8] = "gone";
+        if (::lstat(path.c_str(), &info) == 0) std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+        return std::string(mode);
+    };
+    std::string tree = modeOf(top);
+    std::error_code failed;
+    for (std::filesystem::recursive_directory_iterator entry(top, failed), end; !failed && entry != end; entry.increment(failed))
+        tree.append("\n")
+            .append(std::filesystem::relative(entry->path(), top).string())
+            .append(" ")
+            .append(modeOf(entry->path()));
+    if (failed) tree.append("\nunreadable: ").append(failed.message());
+    return tree;
+}
+
+// A few files and a folder of one, with modes a drawing may leave, in `folder`.
+void fillWithRestrictedEntries(const std::string& folder) {
+    writeFile(folder + "/first", "kept");
+    ASSERT_EQ(::mkdir((folder + "/inner").c_str(), 0700), 0);
+    writeFile(folder + "/inner/second", "kept");
+    ASSERT_EQ(::chmod((folder + "/inner").c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+}
+
+// Opens what fillWithRestrictedEntries left in `folder` to its owner again, to be removed.
+void reopen(const std::string& folder) {
+    ::chmod(folder.c_str(), 0700);
+    ::chmod((folder + "/inner").c_str(), 0700);
 }
 
 // An answer line without its time, which differs from run to run.
@@ -293,6 +359,101 @@ TEST_F(ScreenOcrSvgDrawing, DocumentsNestedWithoutSizesAreEachReadOnce) {
             EXPECT_EQ(run.line, failureLine("decode_failed")) << c.name << ": the outermost has no size";
         }
         EXPECT_LT(run.seconds, allowed) << c.name << ": " << reference.seconds;
+    }
+}
+
+TEST_F(ScreenOcrSvgDrawing, ClearingLeftFoldersNeverCrossesAMount) {
+    PrivateMounts mounts;
+    if (!mounts.entered()) GTEST_SKIP() << mounts.reason();
+    const std::string temporary = dir / "tmp";
+    ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+    // Left folders of a killed caller, each unlocked, with a file of the drawing's in
+    // it, where something is mounted: the same volume shown again inside one and onto
+    // another's own name, and another volume inside a third.
+    const std::string inside = temporary + "/vesk-drawing-In0aB1";
+    const std::string onName = temporary + "/vesk-drawing-On0aB1";
+    const std::string another = temporary + "/vesk-drawing-Vo0aB1";
+    for (const auto& left : {inside, onName, another}) {
+        ASSERT_EQ(::mkdir(left.c_str(), 0700), 0);
+        writeFile(left + "/left", "");
+    }
+    const std::string shownInside = dir / "shownInside";
+    const std::string shownOnName = dir / "shownOnName";
+    ASSERT_EQ(::mkdir(shownInside.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(shownOnName.c_str(), 0700), 0);
+    BindMount bindInside(shownInside, inside + "/shown");
+    BindMount bindOnName(shownOnName, onName);
+    TmpfsMount volume(another + "/volume", "size=1m,mode=0700");
+    for (const TestMount* mount : std::initializer_list<const TestMount*>{&bindInside, &bindOnName, &volume})
+        if (!mount->mounted()) GTEST_SKIP() << mount->reason();
+    struct Case {
+        const char* name;
+        std::string kept;
+        std::string before;
+    };
+    std::vector<Case> cases = {{"sameVolumeInside", shownInside, ""},
+                               {"sameVolumeOnItsName", shownOnName, ""},
+                               {"anotherVolumeInside", another + "/volume", ""}};
+    for (auto& c : cases) {
+        fillWithRestrictedEntries(c.kept);
+        c.before = treeOf(c.kept);
+    }
+
+    const std::string answer = answerWith(temporary);
+    EXPECT_EQ(textOf(answer), "First line") << answer;
+    for (const auto& c : cases) EXPECT_EQ(treeOf(c.kept), c.before) << c.name;
+    // Cleared up to the mounts, which keep their folders.
+    EXPECT_EQ(namesIn(inside), std::set<std::string>{"shown"});
+    EXPECT_EQ(namesIn(another), std::set<std::string>{"volume"});
+    for (const auto& c : cases) reopen(c.kept);
+}
+
+TEST_F(ScreenOcrSvgDrawing, ARunningDrawingsFolderKeepsItsModeAndAllItHolds) {
+    const std::string temporary = dir / "tmp";
+    ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+    // Folders as a running drawing may have left its own, locked by its caller, in
+    // modes a clearing would open first.
+    struct Held {
+        std::string folder;
+        mode_t mode;
+        int lock = -1;
+    };
+    std::vector<Held> held = {{temporary + "/vesk-drawing-Lk0500", 0500},
+                              {temporary + "/vesk-drawing-Lk0300", 0300},
+                              {temporary + "/vesk-drawing-Lk0000", 0}};
+    for (auto& h : held) {
+        ASSERT_EQ(::mkdir(h.folder.c_str(), 0700), 0);
+        writeFile(h.folder + "/held", "");
+        h.lock = ::open(h.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(h.lock, 0);
+        ASSERT_EQ(::flock(h.lock, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(::chmod(h.folder.c_str(), h.mode), 0);
+    }
+
+    const std::string answer = answerWith(temporary);
+    EXPECT_EQ(textOf(answer), "First line") << answer;
+    for (const auto& h : held) {
+        struct stat info {};
+        EXPECT_EQ(::stat(h.folder.c_str(), &info) == 0 ? info.st_mode & 07777 : 01, h.mode) << h.folder;
+        ::chmod(h.folder.c_str(), 0700);
+        EXPECT_EQ(namesIn(h.folder), std::set<std::string>{"held"}) << h.folder;
+        ::close(h.lock);
+    }
+}
+
+TEST_F(ScreenOcrSvgDrawing, ADrawingReadsItsTextWhateverTheUmask) {
+    const std::string document = ordinaryWithACopiedPicture();
+    const std::string usable = dir / "tmp";
+    ASSERT_EQ(::mkdir(usable.c_str(), 0700), 0);
+    openToEveryone(usable);
+    // Each takes bits of the owner's own, which the drawing's folder and its files need.
+    for (const mode_t mask : {0400, 0477, 0700, 0777}) {
+        const std::string answer = answerAsAUser({"--file", document}, usable, [&] {
+            ::umask(mask);
+            return true;
+        });
+        EXPECT_EQ(textOf(answer), "First line") << std::oct << mask << ": " << answer;
+        EXPECT_EQ(namesIn(usable), std::set<std::string>{}) << std::oct << mask;
     }
 }
 
