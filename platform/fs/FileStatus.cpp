@@ -5,11 +5,13 @@
 #include "platform/fs/MountTable.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -45,22 +47,57 @@ SysResult<FileStatus> statx(int directory, const char* path, int flags) {
 
 bool sameItem(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
 
+// The inode number the folder lists for `name`: the entry's own, also where a
+// mount covers it and a status would describe that mount's root instead.
+std::optional<std::uint64_t> listedInode(int folder, const std::string& name) {
+    int descriptor = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    DIR* listing = ::fdopendir(descriptor);
+    if (!listing) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    std::optional<std::uint64_t> inode;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (name == entry->d_name) {
+            inode = entry->d_ino;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return inode;
+}
+
+std::vector<std::string> pathNames(std::string_view path) {
+    std::vector<std::string> names;
+    while (!path.empty()) {
+        auto end = path.find('/');
+        if (end != 0) names.emplace_back(path.substr(0, end));
+        path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+    }
+    return names;
+}
+
 // Whether the folder at `below` under the item (open at `item`) is `target`,
 // reached without a link and without leaving the item's mount: the one proof that
-// a place the mount table gives is where it says.
+// a place the mount table gives is where it says. A folder the table names that
+// another mount covers is still known by its entry, though nothing below it is.
 bool reachedBelow(int item, const FileStatus& itemStatus, std::string_view below, const FileStatus& target) {
+    auto names = pathNames(below);
     FileDescriptor held;
     int at = item;
-    while (!below.empty()) {
-        auto end = below.find('/');
-        auto name = std::string(below.substr(0, end));
-        below.remove_prefix(end == std::string_view::npos ? below.size() : end + 1);
-        if (name.empty()) continue;
-        if (name == "." || name == "..") return false;
-        FileDescriptor next(::openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == "." || names[i] == "..") return false;
+        FileDescriptor next(::openat(at, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.isOpen()) return false;
         auto status = statusOf(next.get());
-        if (!status.ok() || status->mount != itemStatus.mount) return false;
+        if (!status.ok()) return false;
+        if (status->mount != itemStatus.mount) {
+            if (i + 1 != names.size()) return false;
+            auto folder = statusOf(at);
+            auto inode = listedInode(at, names[i]);
+            return folder.ok() && inode && folder->device == target.device && *inode == target.inode;
+        }
         held = std::move(next);
         at = held.get();
     }

@@ -89,15 +89,17 @@ protected:
 
 // Two exports of one volume shown at two places, a folder of one bound at a third,
 // and a folder of the other bound at a fourth that the table names as the first
-// bind's folder: only the disk says which binds show a part of the item.
+// bind's folder: only the disk says which binds show a part of the item. A folder
+// of the item bound elsewhere and then covered by a mount stays the item's.
 TEST_F(FolderWithinMounts, AMountCountsAsInsideOnlyWhereTheItemsTreeLeadsToItsRoot) {
     TempDir dir;
     auto real = resolvedPath(dir.path());
     ASSERT_TRUE(real);
     std::string top = *real;
-    for (const char* folder : {"export", "export/projects", "export/projects/Documents", "export/projects/Documents/sub",
-                               "export/projects/Documents/sub/deeper", "export/projects/Documents/other", "export/archive",
-                               "export/archive/Documents", "export/archive/Documents/x", "mnt"})
+    for (const char* folder :
+         {"export", "export/projects", "export/projects/Documents", "export/projects/Documents/sub",
+          "export/projects/Documents/sub/deeper", "export/projects/Documents/other", "export/projects/Documents/covered",
+          "export/archive", "export/archive/Documents", "export/archive/Documents/x", "mnt"})
         ASSERT_EQ(mkdir((top + "/" + folder).c_str(), 0755), 0) << folder;
     std::string projects = top + "/mnt/projects";
     std::string archive = top + "/mnt/archive";
@@ -111,6 +113,11 @@ TEST_F(FolderWithinMounts, AMountCountsAsInsideOnlyWhereTheItemsTreeLeadsToItsRo
     std::string liar = top + "/mnt/liar";
     vesk::test::BindMount liarShown(archive + "/Documents/x", liar);
     if (!liarShown.mounted()) GTEST_SKIP() << liarShown.reason();
+    std::string covered = top + "/mnt/covered";
+    vesk::test::BindMount coveredShown(projects + "/Documents/covered", covered);
+    if (!coveredShown.mounted()) GTEST_SKIP() << coveredShown.reason();
+    vesk::test::TmpfsMount cover(projects + "/Documents/covered");
+    if (!cover.mounted()) GTEST_SKIP() << cover.reason();
 
     const std::string item = projects + "/Documents";
     struct Case {
@@ -124,10 +131,13 @@ TEST_F(FolderWithinMounts, AMountCountsAsInsideOnlyWhereTheItemsTreeLeadsToItsRo
         {sub, true},
         {sub + "/deeper", true},
         {item + "/other", true},
+        {covered, true},
+        {item + "/covered", true}, // the mount that covers it
         {projects, false},
     };
-    const MountTable tables[] = {MountTable::current(),
-                                 asNetworkMounts(projects, archive, {{sub, "/Documents/sub"}, {liar, "/Documents/sub"}})};
+    const MountTable tables[] = {
+        MountTable::current(),
+        asNetworkMounts(projects, archive, {{sub, "/Documents/sub"}, {liar, "/Documents/sub"}, {covered, "/Documents/covered"}})};
     for (const auto& mounts : tables) {
         for (const auto& c : cases) {
             auto within = folderLiesWithin(c.folder, item, mounts);
