@@ -105,13 +105,18 @@ bool reachedBelow(int item, const FileStatus& itemStatus, std::string_view below
     return reached.ok() && sameItem(reached.value(), target);
 }
 
-// Whether `here`, whose parent is `above`, is the root of the mount it was reached
-// through. Without mount ids, only a change of device or the table's own mount
-// point tells.
-bool isMountRoot(const FileStatus& here, const FileStatus& above, const MountEntry& mount,
-                 const std::optional<std::string>& text) {
-    if (here.mount && above.mount) return *here.mount != *above.mount;
-    return here.device != above.device || (text && *text == mount.mountPoint);
+// The mount whose root `here` is, `above` being its parent (itself at the top);
+// null where `here` lies inside its mount. Without mount ids only a change of
+// device or the table's own mount point tells.
+const MountEntry* mountRootedAt(const MountTable& mounts, const FileStatus& here, const FileStatus& above, bool top,
+                                const std::optional<std::string>& text) {
+    if (here.mount && above.mount) {
+        if (!top && *here.mount == *above.mount) return nullptr;
+        return mounts.mountOf({here.mount, std::nullopt});
+    }
+    const MountEntry* mount = mounts.mountOf({std::nullopt, text});
+    if (!mount || top || here.device != above.device || (text && *text == mount->mountPoint)) return mount;
+    return nullptr;
 }
 
 struct timespec toTimespec(TimeStamp time) {
@@ -156,8 +161,8 @@ SysResult<bool> folderLiesWithin(const std::string& path, const std::string& ite
         auto above = statusOf(parent.get());
         // The root is its own parent.
         bool top = above.ok() && sameItem(above.value(), here.value());
-        const MountEntry* mount = above.ok() ? mounts.mountOf({here->mount, text}) : nullptr;
-        if (mount && (top || isMountRoot(here.value(), above.value(), *mount, text))) {
+        const MountEntry* mount = above.ok() ? mountRootedAt(mounts, here.value(), above.value(), top, text) : nullptr;
+        if (mount) {
             auto below = mounts.rootBelow(itemSeen, *mount);
             if (below && reachedBelow(itemFolder.get(), itemStatus.value(), *below, here.value())) return true;
         }
