@@ -2,15 +2,15 @@
 
 #include "platform/fs/FileDescriptor.h"
 #include "platform/fs/FileOperations.h"
-#include "platform/fs/Volume.h"
+#include "platform/fs/MountTable.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -45,53 +45,79 @@ SysResult<FileStatus> statx(int directory, const char* path, int flags) {
     return fromStatx(record);
 }
 
-// Where a folder lies on the disk: its file system's device and the folder's path
-// from that file system's own root, whichever mount it is seen through.
-struct DiskPlace {
-    std::uint64_t device = 0;
-    std::string path;
+bool sameItem(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
 
-    bool within(const DiskPlace& folder) const {
-        if (device != folder.device) return false;
-        return folder.path == "/" || path == folder.path || (path.starts_with(folder.path) && path[folder.path.size()] == '/');
+// The inode number the folder lists for `name`: the entry's own, also where a
+// mount covers it and a status would describe that mount's root instead.
+std::optional<std::uint64_t> listedInode(int folder, const std::string& name) {
+    int descriptor = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    DIR* listing = ::fdopendir(descriptor);
+    if (!listing) {
+        ::close(descriptor);
+        return std::nullopt;
     }
-};
-
-// The mount table, read once for one question, with its mounts found by id.
-class MountTable {
-public:
-    MountTable() : mounts_(currentMounts()) {
-        for (std::size_t i = 0; i < mounts_.size(); ++i) byId_.emplace(mounts_[i].id, i);
-    }
-
-    // The place of the folder at `path` (a real path, no links in it) seen through
-    // the mount `id`; without an id, through the mount that holds the path.
-    std::optional<DiskPlace> placeOf(std::optional<std::uint64_t> id, std::string_view path) const {
-        std::optional<MountEntry> holding;
-        const MountEntry* mount = nullptr;
-        if (id) {
-            auto found = byId_.find(*id);
-            if (found != byId_.end()) mount = &mounts_[found->second];
-        } else if ((holding = mountHolding(mounts_, path))) {
-            mount = &*holding;
+    std::optional<std::uint64_t> inode;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (name == entry->d_name) {
+            inode = entry->d_ino;
+            break;
         }
-        if (!mount) return std::nullopt;
-        std::string_view below = path;
-        if (mount->mountPoint != "/") {
-            if (!below.starts_with(mount->mountPoint)) return std::nullopt;
-            below.remove_prefix(mount->mountPoint.size());
-            if (!below.empty() && below.front() != '/') return std::nullopt;
-        } else if (below == "/") {
-            below = {};
-        }
-        if (mount->root == "/") return DiskPlace{mount->device, below.empty() ? "/" : std::string(below)};
-        return DiskPlace{mount->device, mount->root + std::string(below)};
     }
+    ::closedir(listing);
+    return inode;
+}
 
-private:
-    std::vector<MountEntry> mounts_;
-    std::unordered_map<std::uint64_t, std::size_t> byId_;
-};
+std::vector<std::string> pathNames(std::string_view path) {
+    std::vector<std::string> names;
+    while (!path.empty()) {
+        auto end = path.find('/');
+        if (end != 0) names.emplace_back(path.substr(0, end));
+        path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+    }
+    return names;
+}
+
+// Whether the folder at `below` under the item (open at `item`) is `target`,
+// reached without a link and without leaving the item's mount: the one proof that
+// a place the mount table gives is where it says. A folder the table names that
+// another mount covers is still known by its entry, though nothing below it is.
+bool reachedBelow(int item, const FileStatus& itemStatus, std::string_view below, const FileStatus& target) {
+    auto names = pathNames(below);
+    FileDescriptor held;
+    int at = item;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == "." || names[i] == "..") return false;
+        FileDescriptor next(::openat(at, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen()) return false;
+        auto status = statusOf(next.get());
+        if (!status.ok()) return false;
+        if (status->mount != itemStatus.mount) {
+            if (i + 1 != names.size()) return false;
+            auto folder = statusOf(at);
+            auto inode = listedInode(at, names[i]);
+            return folder.ok() && inode && folder->device == target.device && *inode == target.inode;
+        }
+        held = std::move(next);
+        at = held.get();
+    }
+    auto reached = statusOf(at);
+    return reached.ok() && sameItem(reached.value(), target);
+}
+
+// The mount whose root `here` is, `above` being its parent (itself at the top);
+// null where `here` lies inside its mount. Without mount ids only a change of
+// device or the table's own mount point tells.
+const MountEntry* mountRootedAt(const MountTable& mounts, const FileStatus& here, const FileStatus& above, bool top,
+                                const std::optional<std::string>& text) {
+    if (here.mount && above.mount) {
+        if (!top && *here.mount == *above.mount) return nullptr;
+        return mounts.mountOf({here.mount, std::nullopt});
+    }
+    const MountEntry* mount = mounts.mountOf({std::nullopt, text});
+    if (!mount || top || here.device != above.device || (text && *text == mount->mountPoint)) return mount;
+    return nullptr;
+}
 
 struct timespec toTimespec(TimeStamp time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
@@ -110,34 +136,37 @@ SysResult<FileStatus> freshStatusOf(const std::string& path) {
 }
 
 SysResult<bool> folderLiesWithin(const std::string& path, const std::string& item) {
-    auto itemStatus = statusOf(item, FollowLinks::yes);
+    return folderLiesWithin(path, item, MountTable::current());
+}
+
+SysResult<bool> folderLiesWithin(const std::string& path, const std::string& item, const MountTable& mounts) {
+    FileDescriptor itemFolder(::open(item.c_str(), O_PATH | O_CLOEXEC));
+    if (!itemFolder.isOpen()) return SysResult<bool>::failure(errno);
+    auto itemStatus = statusOf(itemFolder.get());
     if (!itemStatus.ok()) return SysResult<bool>::failure(itemStatus.error());
     FileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen()) return SysResult<bool>::failure(errno);
-    // Mounts are placed by their real paths; where those are unknown the inodes still
-    // answer for every mount that shows the item itself.
-    const MountTable mounts;
+    // The walk by ".." meets every folder of the item's that lies above, on the
+    // mounts it passes; it leaves a mount at that mount's root, so a mount that
+    // shows a part of the item elsewhere is met only there, and is believed only
+    // once the item's own tree leads to that very folder.
+    const MountedFolder itemSeen{itemStatus->mount, resolvedPath(item)};
     auto text = resolvedPath(path);
-    auto itemText = resolvedPath(item);
-    std::optional<DiskPlace> itemPlace;
-    if (text && itemText) itemPlace = mounts.placeOf(itemStatus->mount, *itemText);
     auto here = statusOf(folder.get());
-    std::optional<std::uint64_t> lastMount;
-    for (bool lowest = true;; lowest = false) {
+    for (;;) {
         if (!here.ok()) return SysResult<bool>::failure(here.error());
-        if (here->device == itemStatus->device && here->inode == itemStatus->inode) return true;
-        // The lowest folder of each mount on the way says which part of its file
-        // system that mount shows; ".." above a mount's root leaves that part.
-        if (itemPlace && (lowest || here->mount != lastMount)) {
-            auto place = mounts.placeOf(here->mount, *text);
-            if (place && place->within(*itemPlace)) return true;
-        }
-        lastMount = here->mount;
+        if (sameItem(here.value(), itemStatus.value())) return true;
         FileDescriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!parent.isOpen()) return SysResult<bool>::failure(errno);
         auto above = statusOf(parent.get());
         // The root is its own parent.
-        if (above.ok() && above->device == here->device && above->inode == here->inode) return false;
+        bool top = above.ok() && sameItem(above.value(), here.value());
+        const MountEntry* mount = above.ok() ? mountRootedAt(mounts, here.value(), above.value(), top, text) : nullptr;
+        if (mount) {
+            auto below = mounts.rootBelow(itemSeen, *mount);
+            if (below && reachedBelow(itemFolder.get(), itemStatus.value(), *below, here.value())) return true;
+        }
+        if (top) return false;
         if (text) *text = parentPath(*text);
         folder = std::move(parent);
         here = std::move(above);

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class MountTable;
+
 // A point in time as a file system records it.
 struct TimeStamp {
     std::int64_t seconds = 0;
@@ -64,9 +66,14 @@ SysResult<FileStatus> freshStatusOf(const std::string& path);
 // Whether the folder at `path` (links followed) is the folder `item` (links
 // followed) or lies beneath it on the disk, whatever mounts or links lie between:
 // one of the folder's real ancestors, reached by ".." from the folder itself, is
-// the item (same device and inode), or one of them is a mount that shows a part of
-// the item's own tree (a bind mount of the item or of a folder inside it).
+// the item (same device and inode), or one of them is the root of a mount that
+// shows a part of the item's own tree (a bind mount of a folder inside it), which
+// the table `mounts` places there and the item's tree confirms: the folder the
+// table names below the item is that root (same device and inode). A place the
+// table gives but the tree does not confirm counts for nothing. The first form
+// reads the mount table of the moment once.
 SysResult<bool> folderLiesWithin(const std::string& path, const std::string& item);
+SysResult<bool> folderLiesWithin(const std::string& path, const std::string& item, const MountTable& mounts);
 
 // Sets the immutable and append-only flags of a regular file or folder to those in
 // `flags` (fileFlags bits; the user and system variants both map to the one Linux

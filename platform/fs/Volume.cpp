@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
@@ -40,12 +41,6 @@ std::string unescape(std::string_view field) {
     return text;
 }
 
-bool holds(std::string_view mountPoint, std::string_view path) {
-    if (mountPoint == "/") return !path.empty() && path.front() == '/';
-    if (path.substr(0, mountPoint.size()) != mountPoint) return false;
-    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
-}
-
 } // namespace
 
 std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
@@ -70,23 +65,47 @@ std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
     return entry;
 }
 
+std::vector<MountEntry> parseMountInfo(std::string_view text) {
+    std::vector<MountEntry> mounts;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        if (auto entry = parseMountInfoLine(text.substr(0, end))) mounts.push_back(std::move(*entry));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return mounts;
+}
+
+std::optional<std::string_view> pathBelow(std::string_view folder, std::string_view path) {
+    if (folder == "/") {
+        if (path.empty() || path.front() != '/') return std::nullopt;
+        return path == "/" ? std::string_view() : path;
+    }
+    if (!path.starts_with(folder)) return std::nullopt;
+    path.remove_prefix(folder.size());
+    if (!path.empty() && path.front() != '/') return std::nullopt;
+    return path;
+}
+
 std::optional<MountEntry> mountHolding(const std::vector<MountEntry>& mounts, std::string_view path) {
+    const MountEntry* mount = findMountHolding(mounts, path);
+    if (!mount) return std::nullopt;
+    return *mount;
+}
+
+const MountEntry* findMountHolding(const std::vector<MountEntry>& mounts, std::string_view path) {
     const MountEntry* best = nullptr;
     for (const auto& mount : mounts) {
-        if (!holds(mount.mountPoint, path)) continue;
+        if (!pathBelow(mount.mountPoint, path)) continue;
         if (!best || mount.mountPoint.size() >= best->mountPoint.size()) best = &mount;
     }
-    if (!best) return std::nullopt;
-    return *best;
+    return best;
 }
 
 std::vector<MountEntry> currentMounts() {
-    std::vector<MountEntry> mounts;
     std::ifstream table("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(table, line))
-        if (auto entry = parseMountInfoLine(line)) mounts.push_back(std::move(*entry));
-    return mounts;
+    std::ostringstream text;
+    text << table.rdbuf();
+    return parseMountInfo(text.view());
 }
 
 SysResult<VolumeInfo> volumeOf(const std::string& path) {

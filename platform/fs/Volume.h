@@ -22,9 +22,17 @@ struct MountEntry {
 
 // The entry of one mountinfo line, octal escapes ("\040") decoded; none for a malformed line.
 std::optional<MountEntry> parseMountInfoLine(std::string_view line);
+// The entries of a whole mountinfo text, one a line, malformed lines left out.
+std::vector<MountEntry> parseMountInfo(std::string_view text);
+// What is left of `path` below `folder` (both absolute, spelt alike): "" for the
+// folder itself, else the rest from its "/"; none when the path lies elsewhere.
+// Byte-exact, so "/ab" does not lie below "/a".
+std::optional<std::string_view> pathBelow(std::string_view folder, std::string_view path);
 // The mount whose mount point holds `path` (an absolute path with no symbolic links
 // in it): the longest matching mount point, the later of two equal ones.
 std::optional<MountEntry> mountHolding(const std::vector<MountEntry>& mounts, std::string_view path);
+// The same mount, as an element of `mounts`; null when none holds the path.
+const MountEntry* findMountHolding(const std::vector<MountEntry>& mounts, std::string_view path);
 // Every mount of this process's mount namespace, in mount order.
 std::vector<MountEntry> currentMounts();
 

@@ -396,6 +396,30 @@ TEST_F(MountedMove, ADestinationInsideTheSourceIsRefusedWhateverLiesBetween) {
     EXPECT_EQ(readFile(stick + "/b.txt"), "on the stick");
 }
 
+// A folder of the source shown elsewhere by a bind mount is inside the source also
+// while another mount covers it where it lies: the copy would not see it, but the
+// move would put the copy into the source's own tree.
+TEST_F(MountedMove, AFolderOfTheSourceBoundElsewhereStaysInsideUnderAMountThatCoversIt) {
+    std::string source = root / "src";
+    mkdir(source.c_str(), 0755);
+    writeFile(source + "/a.txt", "stays");
+    std::string sub = source + "/sub";
+    mkdir(sub.c_str(), 0755);
+    writeFile(sub + "/c.txt", "in the sub");
+    std::string shown = root / "shown";
+    vesk::test::BindMount subShown(sub, shown);
+    if (!subShown.mounted()) GTEST_SKIP() << subShown.reason();
+    vesk::test::TmpfsMount cover(sub);
+    if (!cover.mounted()) GTEST_SKIP() << cover.reason();
+
+    Json answer = files({{"op", "move"}, {"from", {source}}, {"toDir", shown}});
+    EXPECT_EQ(answer, (Json{{"moved", Json::array()}, {"failures", {{{"path", source}, {"message", std::strerror(EINVAL)}}}}}))
+        << answer.dump();
+    EXPECT_EQ(sortedEntries(source), (std::vector<std::string>{"a.txt", "sub"}));
+    EXPECT_EQ(platform::folderEntries(shown).value(), std::vector<std::string>{"c.txt"});
+    EXPECT_EQ(readFile(source + "/a.txt"), "stays");
+}
+
 // A bind mount is inside the source only where it shows a part of the source: a
 // folder beside it, whose name merely begins with the source's, takes the move,
 // also while the source itself is shown elsewhere too.

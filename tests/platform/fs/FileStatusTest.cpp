@@ -1,5 +1,8 @@
 #include "platform/fs/FileStatus.h"
 
+#include "platform/fs/FileOperations.h"
+#include "platform/fs/MountTable.h"
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/SharedMemory.h"
 #include "tests/support/TempDir.h"
 
@@ -8,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 using vesk::test::TempDir;
@@ -61,6 +65,87 @@ TEST(FileStatus, AFolderLiesWithinItsRealAncestorsOnly) {
         EXPECT_EQ(within.value(), c.within) << c.folder;
     }
     EXPECT_EQ(folderLiesWithin(dir / "missing", dir / "top").error(), ENOENT);
+}
+
+// The table as a network file system would show these binds: each export's root
+// spelt "/", a folder bound from one of them named from that export's root.
+MountTable asNetworkMounts(const std::string& projects, const std::string& archive,
+                           const std::vector<std::pair<std::string, std::string>>& claimed) {
+    auto mounts = currentMounts();
+    for (auto& mount : mounts) {
+        if (mount.mountPoint == projects || mount.mountPoint == archive) mount.root = "/";
+        for (const auto& [mountPoint, root] : claimed)
+            if (mount.mountPoint == mountPoint) mount.root = root;
+    }
+    return MountTable(std::move(mounts));
+}
+
+class FolderWithinMounts : private vesk::test::PrivateMounts, public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!entered()) GTEST_SKIP() << reason();
+    }
+};
+
+// Two exports of one volume shown at two places, a folder of one bound at a third,
+// and a folder of the other bound at a fourth that the table names as the first
+// bind's folder: only the disk says which binds show a part of the item. A folder
+// of the item bound elsewhere and then covered by a mount stays the item's.
+TEST_F(FolderWithinMounts, AMountCountsAsInsideOnlyWhereTheItemsTreeLeadsToItsRoot) {
+    TempDir dir;
+    auto real = resolvedPath(dir.path());
+    ASSERT_TRUE(real);
+    std::string top = *real;
+    for (const char* folder :
+         {"export", "export/projects", "export/projects/Documents", "export/projects/Documents/sub",
+          "export/projects/Documents/sub/deeper", "export/projects/Documents/other", "export/projects/Documents/covered",
+          "export/archive", "export/archive/Documents", "export/archive/Documents/x", "mnt"})
+        ASSERT_EQ(mkdir((top + "/" + folder).c_str(), 0755), 0) << folder;
+    std::string projects = top + "/mnt/projects";
+    std::string archive = top + "/mnt/archive";
+    vesk::test::BindMount projectsShown(top + "/export/projects", projects);
+    if (!projectsShown.mounted()) GTEST_SKIP() << projectsShown.reason();
+    vesk::test::BindMount archiveShown(top + "/export/archive", archive);
+    if (!archiveShown.mounted()) GTEST_SKIP() << archiveShown.reason();
+    std::string sub = top + "/mnt/sub";
+    vesk::test::BindMount subShown(projects + "/Documents/sub", sub);
+    if (!subShown.mounted()) GTEST_SKIP() << subShown.reason();
+    std::string liar = top + "/mnt/liar";
+    vesk::test::BindMount liarShown(archive + "/Documents/x", liar);
+    if (!liarShown.mounted()) GTEST_SKIP() << liarShown.reason();
+    std::string covered = top + "/mnt/covered";
+    vesk::test::BindMount coveredShown(projects + "/Documents/covered", covered);
+    if (!coveredShown.mounted()) GTEST_SKIP() << coveredShown.reason();
+    vesk::test::TmpfsMount cover(projects + "/Documents/covered");
+    if (!cover.mounted()) GTEST_SKIP() << cover.reason();
+
+    const std::string item = projects + "/Documents";
+    struct Case {
+        std::string folder;
+        bool within;
+    } cases[] = {
+        {archive + "/Documents/x", false}, // the other export, at the same place below its root
+        {archive + "/Documents", false},
+        {archive, false},
+        {liar, false}, // named as the bound folder of the item, but another
+        {sub, true},
+        {sub + "/deeper", true},
+        {item + "/other", true},
+        {covered, true},
+        {item + "/covered", true}, // the mount that covers it
+        {projects, false},
+    };
+    const MountTable tables[] = {
+        MountTable::current(),
+        asNetworkMounts(projects, archive, {{sub, "/Documents/sub"}, {liar, "/Documents/sub"}, {covered, "/Documents/covered"}})};
+    for (const auto& mounts : tables) {
+        for (const auto& c : cases) {
+            auto within = folderLiesWithin(c.folder, item, mounts);
+            ASSERT_TRUE(within.ok()) << c.folder;
+            EXPECT_EQ(within.value(), c.within)
+                << c.folder << (&mounts == &tables[0] ? " (the real table)" : " (as NFS shows it)");
+        }
+    }
 }
 
 TEST(FileStatus, CarriesBirthTimeWhereTheFileSystemKeepsIt) {
