@@ -18,7 +18,9 @@ namespace platform {
 // stop was seen: what has not gone out by then is dropped, with everything after.
 // Any byte the reader takes counts, also one still short of what frees room for
 // the next write: where the output can say how much of it is unread (a pipe, a
-// socket), that count going down is the reader taking bytes.
+// socket), that count going down is the reader taking bytes; a terminal, which
+// cannot, is written through a description of the writer's own that never blocks,
+// so each byte of room a read makes is taken as it comes.
 //
 // The bytes go out through a thread of the writer's own. Whatever the output is, a
 // write to it can block however ready it looked (a terminal takes less than poll
@@ -26,9 +28,9 @@ namespace platform {
 // description are not ours to change: so only that thread ever blocks in the
 // output, and a caller that gives up leaves it there, never waited for again.
 // That thread writes to a descriptor of its own, closed once neither it nor the
-// caller needs it, so the caller may close or reuse its number at any time; and it never raises
-// SIGPIPE: a reader that went away is the error EPIPE, whatever the process does
-// with that signal.
+// caller needs it, so the caller may close or reuse its number at any time. It
+// never raises SIGPIPE: a reader that went away is the error EPIPE, whatever the
+// process does with that signal.
 // One caller at a time: the caller serialises the calls.
 class StoppableWriter {
 public:
