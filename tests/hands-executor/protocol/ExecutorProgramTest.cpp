@@ -536,45 +536,6 @@ TEST(ExecutorProgram, AfterTheEndOfInputALateOrSlowHostGetsEveryAnswer) {
     }
 }
 
-// A host that asks the executor to end and goes on reading a few hundred bytes at
-// a time: too slowly to free a page of the pipe within the grace, but every byte
-// it takes keeps the executor writing, so it gets every answer whole.
-TEST(ExecutorProgram, AfterSigtermAHostTakingAFewHundredBytesAtATimeGetsEveryAnswer) {
-    LargeListing listing(14, 0);
-    Output output(Output::Kind::pipe);
-    // One page, which frees only once all of it has been read.
-    ASSERT_GT(::fcntl(output.host, F_SETPIPE_SZ, 4096), 0);
-    ChildProcess child(programPath("hands-executor"), {},
-                       ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
-    output.closeChildEnd();
-    ASSERT_TRUE(child.write(listing.request("a") + "\n" + listing.request("b") + "\n"));
-    ASSERT_TRUE(output.written(4096));
-    child.kill(SIGTERM);
-    std::string taken;
-    for (;;) {
-        pollfd ready{output.host, POLLIN, 0};
-        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "nothing came for a minute";
-        char chunk[300];
-        ssize_t count = ::read(output.host, chunk, sizeof chunk);
-        ASSERT_GE(count, 0);
-        if (count == 0) break;
-        taken.append(chunk, static_cast<std::size_t>(count));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_GT(taken.size(), 2u * 4096) << "the answers are several pages";
-    ASSERT_EQ(taken.back(), '\n') << taken.size() << " bytes";
-    taken.pop_back();
-    auto newline = taken.find('\n');
-    ASSERT_NE(newline, std::string::npos) << taken.size() << " bytes";
-    auto first = Json::parse(taken.substr(0, newline));
-    EXPECT_EQ(first["id"], "a");
-    EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(listing.entries));
-    EXPECT_EQ(
-        Json::parse(taken.substr(newline + 1)),
-        Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
-    EXPECT_EQ(child.wait(60), 0);
-}
-
 // Standard output is a file on a disk that fills in the middle of an answer and
 // later has room again: the answer after the cut one is a line of its own.
 TEST(ExecutorProgram, AnAnswerCutByAFullOutputNeverJoinsTheNext) {
@@ -621,42 +582,64 @@ TEST(ExecutorProgram, AnAnswerCutByAFullOutputNeverJoinsTheNext) {
     EXPECT_EQ(lines[2], R"({"version":1,"id":"after","ok":true,"result":{"cancelled":true}})");
 }
 
-// A host that asks the executor to end and goes on reading, slowly but steadily:
-// it gets every answer whole, the cancelled one too, though that takes longer than
-// the executor waits for a host that takes nothing.
+// A host that asks the executor to end and goes on reading: it gets every answer
+// whole, the cancelled one too, though that takes longer than the executor waits
+// for a host that takes nothing. Also when it takes a few hundred bytes at a time,
+// too few to free a page of the pipe within the grace: every byte it takes keeps
+// the executor writing.
 TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
-    LargeListing listing;
-    Output output(Output::Kind::pipe);
-    ChildProcess child(programPath("hands-executor"), {},
-                       ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
-    output.closeChildEnd();
-    ASSERT_TRUE(child.writeLine(listing.request("a")));
-    ASSERT_TRUE(child.writeLine(listing.request("b")));
-    // The pipe is full and the first listing waits to go out.
-    ASSERT_TRUE(output.written(60000));
-    child.kill(SIGTERM);
-    // About 2 MB a second, so the listing takes well over a second to read.
-    std::string taken;
-    for (;;) {
-        pollfd ready{output.host, POLLIN, 0};
-        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "nothing came for a minute";
-        char chunk[65536];
-        ssize_t count = ::read(output.host, chunk, sizeof chunk);
-        ASSERT_GE(count, 0);
-        if (count == 0) break;
-        taken.append(chunk, static_cast<std::size_t>(count));
-        std::this_thread::sleep_for(std::chrono::milliseconds(32));
+    struct Case {
+        const char* name;
+        int entries;
+        int levels;
+        int pipeSize; // 0: as the system makes it
+        std::size_t full;
+        std::size_t chunk;
+        int pauseMs;
+    };
+    const Case cases[] = {
+        // About 2 MB a second, so the 3 MB listing takes well over a second to read.
+        {"steadily", 900, 10, 0, 60000, 65536, 32},
+        // A pipe of one page, which frees only once all of it has been read.
+        {"a few hundred bytes at a time", 14, 0, 4096, 4096, 300, 100},
+    };
+    for (const auto& c : cases) {
+        LargeListing listing(c.entries, c.levels);
+        Output output(Output::Kind::pipe);
+        if (c.pipeSize != 0) {
+            ASSERT_GT(::fcntl(output.host, F_SETPIPE_SZ, c.pipeSize), 0) << c.name;
+        }
+        ChildProcess child(programPath("hands-executor"), {},
+                           ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
+        output.closeChildEnd();
+        // In one write, so that the reader has both before the signal.
+        ASSERT_TRUE(child.write(listing.request("a") + "\n" + listing.request("b") + "\n")) << c.name;
+        // The pipe is full and the first listing waits to go out.
+        ASSERT_TRUE(output.written(c.full)) << c.name;
+        child.kill(SIGTERM);
+        std::string taken;
+        std::vector<char> chunk(c.chunk);
+        for (;;) {
+            pollfd ready{output.host, POLLIN, 0};
+            ASSERT_EQ(::poll(&ready, 1, 60000), 1) << c.name << ": nothing came for a minute";
+            ssize_t count = ::read(output.host, chunk.data(), chunk.size());
+            ASSERT_GE(count, 0) << c.name;
+            if (count == 0) break;
+            taken.append(chunk.data(), static_cast<std::size_t>(count));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+        }
+        ASSERT_GT(taken.size(), 2 * c.full) << c.name << ": the answers are more than the pipe holds";
+        ASSERT_EQ(taken.back(), '\n') << c.name << ": " << taken.size() << " bytes";
+        taken.pop_back();
+        auto newline = taken.find('\n');
+        ASSERT_NE(newline, std::string::npos) << c.name << ": " << taken.size() << " bytes";
+        auto first = Json::parse(taken.substr(0, newline));
+        auto second = Json::parse(taken.substr(newline + 1));
+        EXPECT_EQ(first["id"], "a") << c.name;
+        EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(listing.entries)) << c.name;
+        EXPECT_EQ(second, Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer )"
+                                      R"(action cancelled"}})"))
+            << c.name;
+        EXPECT_EQ(child.wait(60), 0) << c.name;
     }
-    ASSERT_EQ(taken.back(), '\n') << taken.size() << " bytes";
-    taken.pop_back();
-    auto newline = taken.find('\n');
-    ASSERT_NE(newline, std::string::npos) << taken.size() << " bytes";
-    auto first = Json::parse(taken.substr(0, newline));
-    auto second = Json::parse(taken.substr(newline + 1));
-    EXPECT_EQ(first["id"], "a");
-    EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(listing.entries));
-    EXPECT_EQ(
-        second,
-        Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
-    EXPECT_EQ(child.wait(60), 0);
 }
