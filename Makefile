@@ -25,10 +25,14 @@ check-format: deps
 # The fuzz and sanitizer trees (the release tree is `build`'s).
 test-trees: fuzz-build sanitize-build
 
+# Every signal at its default disposition, as a newcomer's shell leaves it, whatever
+# the shell that started make ignores: a test must pass however it is started.
+SUITE_ENV = env --default-signal
+
 suites:
-	ctest --preset fuzz
-	ctest --preset sanitize
-	ctest --preset release
+	$(SUITE_ENV) ctest --preset fuzz
+	$(SUITE_ENV) ctest --preset sanitize
+	$(SUITE_ENV) ctest --preset release
 
 fuzz: fuzz-build
 	ctest --preset fuzz

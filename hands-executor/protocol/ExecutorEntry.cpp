@@ -16,9 +16,8 @@ namespace hands {
 
 namespace {
 
-// After a termination or the end of input, how long the host may take no byte of
-// the answers (about as long as the loop's other waits), and how long it may take
-// them at most.
+// After a termination, how long the host may take no byte of the answers (about as
+// long as the loop's other waits), and how long it may take them at most.
 constexpr std::chrono::milliseconds answerGrace{1000};
 constexpr std::chrono::milliseconds answerBound{30000};
 
@@ -35,14 +34,15 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
     platform::ignoreSigpipe();
 
     // Asked to end, the executor ends as at the end of its input: the running work
-    // is cancelled and cleans up after itself before the exit. Either way, answers
-    // still waiting then go out for as long as the host keeps taking them; a host
-    // that has stopped does not keep the executor alive, which then ends as the
-    // signal would end it, or as the end of input does.
+    // is cancelled and cleans up after itself before the exit. At the end of input
+    // every answer goes out whole, however late or slowly the host takes it, as a
+    // filter's output does, unless the output fails. After a termination answers go
+    // out for as long as the host keeps taking them; a host that has stopped does not
+    // keep the executor alive, which then ends as the signal would end it.
     platform::TerminationSignal termination;
     platform::StoppableWriter output(STDOUT_FILENO, termination.descriptor(), answerGrace, answerBound);
     // Nobody is left to tell when the output fails.
-    ReplyWriter writer([&output](std::string_view bytes) { static_cast<void>(output.write(bytes)); });
+    ReplyWriter writer([&output](std::string_view bytes) { return output.write(bytes).taken; });
     Cancellation& generation = cancellation();
     platform::RealClock clock;
     platform::RunLoop mainLoop(clock);
@@ -51,10 +51,7 @@ int runExecutor(const std::vector<std::string>& arguments, const HandlerFactory&
 
     ExecutorContext context{startup, mainLoop, executor, generation};
     RequestLoop loop(makeHandlers(context), generation, executor, writer, [&mainLoop] { mainLoop.stop(); });
-    std::thread reader([&loop, &termination, &output] {
-        readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor());
-        output.ending();
-    });
+    std::thread reader([&loop, &termination] { readRequests(STDIN_FILENO, loop, maxRequestLine, termination.descriptor()); });
 
     mainLoop.run();
     reader.join();

@@ -48,7 +48,7 @@ Json envelope(const std::string& id, std::optional<Json>&& result, const std::op
 
 ReplyWriter::Sink ReplyWriter::fileDescriptor(int fd) {
     // Nobody is left to tell when the output fails.
-    return [fd](std::string_view bytes) { static_cast<void>(platform::writeAll(fd, bytes)); };
+    return [fd](std::string_view bytes) { return platform::writeAllCounting(fd, bytes).taken; };
 }
 
 std::string ReplyWriter::replyLine(const std::string& id, std::optional<Json> result, const std::optional<Failure>& error) {
@@ -68,7 +68,11 @@ void ReplyWriter::respond(const std::string& id, std::optional<Json> result, con
     std::string line = replyLine(id, std::move(result), error);
     std::lock_guard guard(outputLock_);
     if (underLock) underLock();
-    sink_(line);
+    std::size_t ending = lineCut_ ? 1 : 0; // the line feed that ends the cut line
+    if (lineCut_) line.insert(line.begin(), '\n');
+    std::size_t taken = sink_(line);
+    // Until that line feed has gone out, the cut line stays open.
+    if (taken >= ending) lineCut_ = taken > ending && taken < line.size();
 }
 
 } // namespace hands

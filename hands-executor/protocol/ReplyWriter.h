@@ -3,6 +3,7 @@
 #include "hands-executor/protocol/Failure.h"
 #include "platform/core/Json.h"
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -12,10 +13,12 @@
 namespace hands {
 
 // The one writer of standard output: one whole reply line at a time, from the
-// reader and from the work queue alike.
+// reader and from the work queue alike. A line the output took only part of
+// before it failed is ended before the next one, so that one still reads whole.
 class ReplyWriter {
 public:
-    using Sink = std::function<void(std::string_view bytes)>;
+    // Writes what it can of `bytes`; gives how many of them, from the first, went out.
+    using Sink = std::function<std::size_t(std::string_view bytes)>;
 
     explicit ReplyWriter(Sink sink) : sink_(std::move(sink)) {}
     ReplyWriter(const ReplyWriter&) = delete;
@@ -39,6 +42,7 @@ public:
 private:
     std::mutex outputLock_;
     Sink sink_;
+    bool lineCut_ = false; // the output took part of the last line and then failed
 };
 
 } // namespace hands

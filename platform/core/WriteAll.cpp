@@ -5,15 +5,20 @@
 
 namespace platform {
 
-int writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+int writeAll(int descriptor, std::string_view bytes) { return writeAllCounting(descriptor, bytes).error; }
+
+WriteOutcome writeAllCounting(int descriptor, std::string_view bytes) {
+    WriteOutcome outcome;
+    while (outcome.taken < bytes.size()) {
+        ssize_t count = ::write(descriptor, bytes.data() + outcome.taken, bytes.size() - outcome.taken);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return errno;
-        if (count == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        if (count <= 0) {
+            outcome.error = count < 0 ? errno : EIO;
+            return outcome;
+        }
+        outcome.taken += static_cast<std::size_t>(count);
     }
-    return 0;
+    return outcome;
 }
 
 } // namespace platform

@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -297,15 +299,15 @@ TEST(ExecutorProgram, SigtermEndsLikeTheEndOfInput) {
 
 namespace {
 
-// A folder whose listing is about 3 MB, more than a pipe, a terminal or a socket
-// holds unread. It lies deep, so that each entry's path is long and few entries
-// make the size.
+// A folder whose listing is large: by default about 3 MB, more than a pipe, a
+// terminal or a socket holds unread. It lies deep, so that each entry's path is
+// long and few entries make the size.
 struct LargeListing {
-    static constexpr int entries = 900;
+    int entries;
     vesk::test::TempDir home;
     std::string folder = home.path();
-    LargeListing() {
-        for (int level = 0; level < 10; ++level) {
+    explicit LargeListing(int entries = 900, int levels = 10) : entries(entries) {
+        for (int level = 0; level < levels; ++level) {
             folder += "/" + std::string(250, 'd');
             EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
         }
@@ -407,10 +409,38 @@ TEST(ExecutorProgram, SigtermEndsTheExecutorWhateverOutputNobodyReads) {
     }
 }
 
-// A host that closes the executor's input and never reads its answers: the end of
-// input ends the run as always, whatever the output is, and the answers nobody
-// takes are dropped.
-TEST(ExecutorProgram, TheEndOfInputEndsTheExecutorWhateverOutputNobodyReads) {
+// A host that closes the executor's input and does not read its answers yet keeps
+// the executor, as it keeps any filter whose output it has not read: the answers
+// wait for it. Asked to end, the executor then ends within its grace, as the
+// signal would end it.
+TEST(ExecutorProgram, AfterTheEndOfInputAnOutputNobodyReadsKeepsTheExecutorUntilSigterm) {
+    std::string requests;
+    for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
+    const Output::Kind kinds[] = {Output::Kind::pipe, Output::Kind::terminal, Output::Kind::socket};
+    std::vector<std::unique_ptr<Output>> outputs;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (auto kind : kinds) {
+        outputs.push_back(std::make_unique<Output>(kind));
+        children.push_back(
+            std::make_unique<ChildProcess>(programPath("hands-executor"), std::vector<std::string>{},
+                                           ChildProcess::Options{{}, "", {{outputs.back()->child, STDOUT_FILENO}}}));
+        outputs.back()->closeChildEnd();
+        ASSERT_TRUE(children.back()->write(requests));
+        children.back()->closeStdin();
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) ASSERT_TRUE(outputs[i]->written()) << i;
+    // Longer than the grace a termination gives: the end of input gives none.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(children[i]->wait(0), std::nullopt) << i << ": the answers were given up";
+        children[i]->kill(SIGTERM);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->wait(60), 128 + SIGTERM) << i;
+}
+
+// A host that closes its end of the output: nothing more can be told, and the
+// end of input ends the run.
+TEST(ExecutorProgram, AfterTheEndOfInputAClosedOutputEndsTheRun) {
     std::string requests;
     for (int i = 0; i < 2000; ++i) requests += request("r", "hands", R"({"op":"none"})") + "\n";
     for (auto kind : {Output::Kind::pipe, Output::Kind::terminal, Output::Kind::socket}) {
@@ -419,47 +449,197 @@ TEST(ExecutorProgram, TheEndOfInputEndsTheExecutorWhateverOutputNobodyReads) {
         output.closeChildEnd();
         ASSERT_TRUE(child.write(requests));
         child.closeStdin();
+        ASSERT_TRUE(output.written()) << static_cast<int>(kind);
+        ::close(output.host);
+        output.host = -1;
         EXPECT_EQ(child.wait(60), 0) << static_cast<int>(kind);
-        EXPECT_TRUE(output.written()) << static_cast<int>(kind);
     }
 }
 
-// A host that asks the executor to end and goes on reading, slowly but steadily:
-// it gets every answer whole, the cancelled one too, though that takes longer than
-// the executor waits for a host that takes nothing.
-TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
-    LargeListing listing;
-    Output output(Output::Kind::pipe);
-    ChildProcess child(programPath("hands-executor"), {},
-                       ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
-    output.closeChildEnd();
-    ASSERT_TRUE(child.writeLine(listing.request("a")));
-    ASSERT_TRUE(child.writeLine(listing.request("b")));
-    // The pipe is full and the first listing waits to go out.
-    ASSERT_TRUE(output.written(60000));
-    child.kill(SIGTERM);
-    // About 2 MB a second, so the listing takes well over a second to read.
-    std::string taken;
-    for (;;) {
-        pollfd ready{output.host, POLLIN, 0};
-        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "nothing came for a minute";
-        char chunk[65536];
-        ssize_t count = ::read(output.host, chunk, sizeof chunk);
-        ASSERT_GE(count, 0);
-        if (count == 0) break;
-        taken.append(chunk, static_cast<std::size_t>(count));
-        std::this_thread::sleep_for(std::chrono::milliseconds(32));
+namespace {
+
+// Files to rename one request each, and what became of them.
+struct Renames {
+    vesk::test::TempDir home;
+    std::string folder = home / "F";
+    int count;
+    explicit Renames(int count) : count(count) {
+        EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        for (int i = 0; i < count; ++i) vesk::test::writeFile(folder + "/" + name('f', i), "x");
     }
-    ASSERT_EQ(taken.back(), '\n') << taken.size() << " bytes";
-    taken.pop_back();
-    auto newline = taken.find('\n');
-    ASSERT_NE(newline, std::string::npos) << taken.size() << " bytes";
-    auto first = Json::parse(taken.substr(0, newline));
-    auto second = Json::parse(taken.substr(newline + 1));
-    EXPECT_EQ(first["id"], "a");
-    EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(LargeListing::entries));
-    EXPECT_EQ(
-        second,
-        Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer action cancelled"}})"));
+    static std::string name(char letter, int i) {
+        std::string text(1, letter);
+        return text += std::to_string(i);
+    }
+    std::string requests() const {
+        std::string lines;
+        for (int i = 0; i < count; ++i) {
+            Json files = {{"op", "rename"}, {"path", folder + "/" + name('f', i)}, {"name", name('g', i)}};
+            lines += request(std::to_string(i), "hands", Json{{"op", "files"}, {"files", files}}.dump()) + "\n";
+        }
+        return lines;
+    }
+    bool renamed(int i) const {
+        struct stat status {};
+        return ::stat((folder + "/" + name('g', i)).c_str(), &status) == 0 &&
+               ::stat((folder + "/" + name('f', i)).c_str(), &status) != 0;
+    }
+    std::vector<std::string> environment() const { return {"HOME=" + home.path(), "XDG_DATA_HOME=" + home / "data"}; }
+};
+
+} // namespace
+
+// The host closes the input while answers still wait for it, then reads them late,
+// or slowly with pauses longer than a termination's grace: it gets every answer
+// whole, each request answered once, and each rename that was done is answered as
+// done, the rest as cancelled.
+TEST(ExecutorProgram, AfterTheEndOfInputALateOrSlowHostGetsEveryAnswer) {
+    struct Case {
+        const char* name;
+        double startAfter; // seconds before the host reads at all
+        std::size_t burst; // lines it reads before each pause
+        double pause;      // seconds of each pause
+    };
+    for (const Case& c : {Case{"late", 2.0, 1u << 30, 0}, Case{"slow", 0, 400, 1.2}}) {
+        Renames renames(1500);
+        ChildProcess child(programPath("hands-executor"), {}, ChildProcess::Options{renames.environment(), ""});
+        ASSERT_TRUE(child.write(renames.requests())) << c.name;
+        // The answers fill the pipe and the work queue waits to write the next one.
+        for (int look = 0; look < 6000 && child.unreadOutput() < 60000; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GE(child.unreadOutput(), 60000u) << c.name;
+        child.closeStdin();
+        std::this_thread::sleep_for(std::chrono::duration<double>(c.startAfter));
+
+        std::map<std::string, std::vector<std::string>> answers; // id -> how each answer ended
+        std::size_t read = 0;
+        while (auto line = child.readLine(60)) {
+            Json reply = Json::parse(*line);
+            answers[reply["id"]].push_back(reply.value("ok", false) ? "ok" : reply["error"]["code"].get<std::string>());
+            if (++read % c.burst == 0) std::this_thread::sleep_for(std::chrono::duration<double>(c.pause));
+        }
+        EXPECT_TRUE(child.outputEnded()) << c.name;
+        EXPECT_EQ(child.wait(60), 0) << c.name;
+        ASSERT_EQ(answers.size(), static_cast<std::size_t>(renames.count)) << c.name;
+        std::size_t done = 0;
+        for (int i = 0; i < renames.count; ++i) {
+            const auto& codes = answers[std::to_string(i)];
+            ASSERT_EQ(codes.size(), 1u) << c.name << ": " << i;
+            EXPECT_EQ(codes[0] == "ok", renames.renamed(i)) << c.name << ": " << i << " " << codes[0];
+            if (codes[0] != "ok") {
+                EXPECT_EQ(codes[0], "cancelled") << c.name << ": " << i;
+            }
+            done += codes[0] == "ok" ? 1 : 0;
+        }
+        EXPECT_GT(done, 0u) << c.name;
+        EXPECT_LT(done, static_cast<std::size_t>(renames.count)) << c.name << ": the end of input cancelled none";
+    }
+}
+
+// Standard output is a file on a disk that fills in the middle of an answer and
+// later has room again: the answer after the cut one is a line of its own.
+TEST(ExecutorProgram, AnAnswerCutByAFullOutputNeverJoinsTheNext) {
+    vesk::test::TempDir dir;
+    const std::string path = dir / "answers";
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    constexpr long long room = 1000;
+    ChildProcess::Options options{{}, "", {{file, STDOUT_FILENO}}};
+    options.fileSizeLimit = room;
+    ChildProcess child(programPath("hands-executor"), {}, options);
+    ::close(file);
+    auto size = [&path] {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
+    };
+    auto grows = [&](long long bytes) {
+        for (int look = 0; look < 6000 && size() < bytes; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return size() >= bytes;
+    };
+    ASSERT_TRUE(child.writeLine(request("first", "cancel")));
+    ASSERT_TRUE(grows(1));
+    // Its id comes back in the answer, which is longer than the room left.
+    const std::string longId(2000, 'i');
+    ASSERT_TRUE(child.writeLine(request(longId, "fly")));
+    ASSERT_TRUE(grows(room));
+    rlimit limit{};
+    ASSERT_EQ(::prlimit(child.pid(), RLIMIT_FSIZE, nullptr, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::prlimit(child.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+    ASSERT_TRUE(child.writeLine(request("after", "cancel")));
+    child.closeStdin();
     EXPECT_EQ(child.wait(60), 0);
+
+    std::vector<std::string> lines;
+    std::string text = vesk::test::readFile(path);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(Json::parse(lines[0])["id"], "first");
+    // The cut answer is what the room took of it.
+    EXPECT_EQ(lines[0].size() + 1 + lines[1].size(), static_cast<std::size_t>(room));
+    EXPECT_TRUE(lines[1].starts_with(R"({"version":1,"id":"iiii)")) << lines[1];
+    EXPECT_EQ(lines[2], R"({"version":1,"id":"after","ok":true,"result":{"cancelled":true}})");
+}
+
+// A host that asks the executor to end and goes on reading: it gets every answer
+// whole, the cancelled one too, though that takes longer than the executor waits
+// for a host that takes nothing. Also when it takes a few hundred bytes at a time,
+// too few to free a page of the pipe within the grace: every byte it takes keeps
+// the executor writing.
+TEST(ExecutorProgram, AHostThatKeepsReadingAfterSigtermGetsEveryAnswerWhole) {
+    struct Case {
+        const char* name;
+        int entries;
+        int levels;
+        int pipeSize; // 0: as the system makes it
+        std::size_t full;
+        std::size_t chunk;
+        int pauseMs;
+    };
+    const Case cases[] = {
+        // About 2 MB a second, so the 3 MB listing takes well over a second to read.
+        {"steadily", 900, 10, 0, 60000, 65536, 32},
+        // A pipe of one page, which frees only once all of it has been read.
+        {"a few hundred bytes at a time", 14, 0, 4096, 4096, 300, 100},
+    };
+    for (const auto& c : cases) {
+        LargeListing listing(c.entries, c.levels);
+        Output output(Output::Kind::pipe);
+        if (c.pipeSize != 0) {
+            ASSERT_GT(::fcntl(output.host, F_SETPIPE_SZ, c.pipeSize), 0) << c.name;
+        }
+        ChildProcess child(programPath("hands-executor"), {},
+                           ChildProcess::Options{listing.environment(), "", {{output.child, STDOUT_FILENO}}});
+        output.closeChildEnd();
+        // In one write, so that the reader has both before the signal.
+        ASSERT_TRUE(child.write(listing.request("a") + "\n" + listing.request("b") + "\n")) << c.name;
+        // The pipe is full and the first listing waits to go out.
+        ASSERT_TRUE(output.written(c.full)) << c.name;
+        child.kill(SIGTERM);
+        std::string taken;
+        std::vector<char> chunk(c.chunk);
+        for (;;) {
+            pollfd ready{output.host, POLLIN, 0};
+            ASSERT_EQ(::poll(&ready, 1, 60000), 1) << c.name << ": nothing came for a minute";
+            ssize_t count = ::read(output.host, chunk.data(), chunk.size());
+            ASSERT_GE(count, 0) << c.name;
+            if (count == 0) break;
+            taken.append(chunk.data(), static_cast<std::size_t>(count));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+        }
+        ASSERT_GT(taken.size(), 2 * c.full) << c.name << ": the answers are more than the pipe holds";
+        ASSERT_EQ(taken.back(), '\n') << c.name << ": " << taken.size() << " bytes";
+        taken.pop_back();
+        auto newline = taken.find('\n');
+        ASSERT_NE(newline, std::string::npos) << c.name << ": " << taken.size() << " bytes";
+        auto first = Json::parse(taken.substr(0, newline));
+        auto second = Json::parse(taken.substr(newline + 1));
+        EXPECT_EQ(first["id"], "a") << c.name;
+        EXPECT_EQ(first["result"]["files"].size(), static_cast<std::size_t>(listing.entries)) << c.name;
+        EXPECT_EQ(second, Json::parse(R"({"version":1,"id":"b","ok":false,"error":{"code":"cancelled","message":"Computer )"
+                                      R"(action cancelled"}})"))
+            << c.name;
+        EXPECT_EQ(child.wait(60), 0) << c.name;
+    }
 }

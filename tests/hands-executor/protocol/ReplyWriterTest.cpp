@@ -53,6 +53,7 @@ TEST(ReplyWriter, LinesFromManyThreadsNeverInterleave) {
         out.append(bytes.substr(0, bytes.size() / 2));
         std::this_thread::yield();
         out.append(bytes.substr(bytes.size() / 2));
+        return bytes.size();
     });
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -71,4 +72,45 @@ TEST(ReplyWriter, LinesFromManyThreadsNeverInterleave) {
         ++lines;
     }
     EXPECT_EQ(lines, 1600u);
+}
+
+// An output that fails partway through a line (a full disk, say) and later takes
+// bytes again: whatever it took of the cut line, the next line begins on one of
+// its own, so a reader loses only the line that was cut.
+TEST(ReplyWriter, ALineCutByAFailingOutputNeverJoinsTheNext) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> takes; // what the output takes of each write before failing; npos: all of it
+    };
+    constexpr auto all = std::string::npos;
+    const std::vector<Case> cases = {
+        {"whole lines", {all, all, all}},
+        {"cut once", {all, 10, all}},
+        {"cut, then nothing taken, then whole", {all, 10, 0, all}},
+        {"cut, then only the line feed that ends it", {all, 10, 1, all}},
+        {"cut twice in a row", {all, 10, 5, all}},
+        {"nothing taken is no cut", {all, 0, all}},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        std::size_t call = 0;
+        ReplyWriter writer([&](std::string_view bytes) {
+            std::size_t take = std::min(c.takes.at(call++), bytes.size());
+            out.append(bytes.substr(0, take));
+            return take;
+        });
+        for (std::size_t i = 0; i < c.takes.size(); ++i) writer.respond(std::to_string(i), Json{{"i", i}}, std::nullopt);
+        // Every line that went out whole is one of its own, and the last one did.
+        std::vector<std::string> whole;
+        std::size_t start = 0;
+        for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+            auto line = out.substr(start, end - start);
+            if (Json::accept(line)) whole.push_back(line);
+        }
+        EXPECT_EQ(start, out.size()) << c.name << ": the output ends with a whole line";
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < c.takes.size(); ++i) expected += c.takes[i] == all ? 1 : 0;
+        EXPECT_EQ(whole.size(), expected) << c.name << "\n" << out;
+        EXPECT_EQ(Json::parse(whole.back())["id"], std::to_string(c.takes.size() - 1)) << c.name;
+    }
 }

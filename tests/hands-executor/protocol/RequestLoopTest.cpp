@@ -99,6 +99,7 @@ protected:
         EXPECT_EQ(bytes.back(), '\n');
         lines.emplace_back(bytes.substr(0, bytes.size() - 1));
         changed.notify_all();
+        return bytes.size();
     }};
     Handlers handlers;
     platform::Semaphore slowStarted;
