@@ -89,17 +89,25 @@ struct ZeroWidthRuns::Places {
     std::vector<Character> run;
 };
 
+// The length of an invisible character at `i` that a cut may leave out, else 0.
+std::size_t cuttableAt(std::string_view text, std::size_t i) {
+    const Found found = invisibleAt(text, i);
+    return countsEachTime(found.code) ? 0 : found.length;
+}
+
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
     Places places;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = invisibleAt(text, i).length;
+        std::size_t length = cuttableAt(text, i);
         if (!length) {
             ++i;
             continue;
         }
+        // A control of direction ends a run: the marks on either side of it
+        // belong to different levels, each run keeping its own.
         const std::size_t from = i;
         std::size_t count = 0;
-        for (; length; length = invisibleAt(text, i).length) {
+        for (; length; length = cuttableAt(text, i)) {
             i += length;
             ++count;
         }
@@ -134,8 +142,7 @@ void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
     }
     auto kept = [&](std::size_t k) {
         const std::size_t index = indexOf(run[k].code);
-        return k < zeroWidthRunEnds || k + zeroWidthRunEnds >= run.size() || countsEachTime(run[k].code) || first[index] == k ||
-               last[index] == k;
+        return k < zeroWidthRunEnds || k + zeroWidthRunEnds >= run.size() || first[index] == k || last[index] == k;
     };
     if (drops_.empty()) owned_.reserve(text.size());
     for (std::size_t k = 0; k < run.size();) {

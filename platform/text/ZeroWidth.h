@@ -22,10 +22,10 @@ std::size_t zeroWidthAt(std::string_view text, std::size_t i);
 constexpr std::size_t zeroWidthRunEnds = 8;
 
 // A text with its long runs of invisible characters cut short, for the shaper.
-// A run keeps its first and last `zeroWidthRunEnds` characters, each embedding,
-// isolate or other control of direction's state (which nest, so each counts),
-// and the first and the last of each other character it holds, in their
-// order; the rest goes. What the shaper gives the text is unchanged: it skips
+// A run keeps its first and last `zeroWidthRunEnds` characters and the first
+// and the last of each character it holds, in their order; the rest goes. The
+// embeddings, isolates and other controls of direction's state nest, so each
+// counts: they are always kept, and end a run. What the shaper gives the text is unchanged: it skips
 // the invisible characters while it matches, so a match across a run, or from
 // either end into it, stops at the first character that stops it or matches,
 // which the cut keeps, and a join looks only for the first and last joiner or

@@ -104,6 +104,37 @@ const std::vector<std::string>& invisibleKinds() {
     return kinds;
 }
 
+// A text drawn at random: words of Latin, Hebrew or Arabic (one script a
+// paragraph, or mixed), between runs of invisible characters of random kinds,
+// orders and lengths.
+std::string randomText(std::mt19937& random, std::size_t runLimit) {
+    static const std::vector<std::vector<std::string>> words = {
+        {"AV", "To", "Wave", "fi", "office", "Lisbon", "-", "ok.", "1/2"},
+        {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05de\u05d4", "\u05e0\u05e9\u05de\u05e2"},
+        {"\u0644", "\u0627", "\u0644\u0627", "\u0628\u0645", "\u0645\u0631\u062d\u0628\u0627", "\u0628\u0643", "\u0641\u064a"},
+    };
+    const std::vector<std::string>& kinds = invisibleKinds();
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const std::size_t script = pick(4);
+    std::string text;
+    for (std::size_t piece = 0, pieces = 2 + pick(5); piece < pieces; ++piece) {
+        const std::vector<std::string>& from = words[script < 3 ? script : pick(3)];
+        text += from[pick(from.size())];
+        if (pick(4) == 0) text += ' ';
+        // A run of a few kinds, each character drawn from them. Controls of
+        // direction come in short runs: the bidirectional library Pango uses
+        // reads freed memory in some paragraphs of a hundred unmatched ones.
+        std::vector<std::string> mix;
+        bool controls = false;
+        for (std::size_t k = 0, count = 1 + pick(4); k < count; ++k) {
+            mix.push_back(kinds[pick(kinds.size())]);
+            for (const char* control : {"\u2066", "\u2069", "\u202A", "\u202C"}) controls = controls || mix.back() == control;
+        }
+        for (std::size_t k = 0, length = pick(controls ? 12 : runLimit); k < length; ++k) text += mix[pick(mix.size())];
+    }
+    return text;
+}
+
 } // namespace
 
 // Letters that join, take a ligature or kern across runs of every kind of
@@ -198,5 +229,18 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
             EXPECT_NEAR(widthOf(kept + "\u2026", font), widthOf(part + "\u2026", font), 1e-9) << from << " " << to;
             EXPECT_NEAR(widthOf("\u2026" + kept, font), widthOf("\u2026" + part, font), 1e-9) << from << " " << to;
         }
+    }
+}
+
+// Random texts of the whole class, measured and shaped as Pango measures and
+// shapes each whole.
+TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(20261229);
+    const Font font = Font::system(14);
+    for (int i = 0; i < 600; ++i) {
+        const std::string text = randomText(random, i % 4 == 0 ? 300 : 40);
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 40);
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 40);
     }
 }
