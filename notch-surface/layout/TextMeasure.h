@@ -14,8 +14,8 @@
 namespace notch::TextMeasure {
 
 // The width of the text set on one line in the font alone; 0 for empty text.
-// A run of one zero-width character is measured as that character once: it
-// is as wide, and costs its one character.
+// A text is measured with its long runs of invisible characters cut short
+// (platform/text/ZeroWidth.h): it is as wide, and costs its few distinct ones.
 double width(const std::string& text, const platform::Font& font);
 // The same, measured by `measure` on a miss: a caller that lays the text out
 // anyway (with attributes that do not change its width) gives its width here.

@@ -3,6 +3,7 @@
 #include "platform/core/IcuText.h"
 #include "platform/core/Text.h"
 #include "platform/text/WordWidths.h"
+#include "platform/text/ZeroWidth.h"
 
 #include <unicode/ubrk.h>
 
@@ -35,13 +36,19 @@ WordWidthCache& wordWidthCache() {
 
 // Latin, Greek, Cyrillic, common punctuation and symbols and the zero-width
 // no-break space lay out left to right without contextual shaping across words.
-bool isSimple(std::string_view text) {
+// The marks and controls of direction, which may set what follows right to
+// left, are left to the full layout; so are, in wrapped text, the soft hyphen
+// and the zero-width space: a place to break that the shaper kerns and joins
+// across, and a soft hyphen shows at a break.
+bool isSimple(std::string_view text, bool wraps) {
     // Most text is printable ASCII: it needs no decoding.
     auto ascii = [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; };
     if (std::all_of(text.begin(), text.end(), ascii)) return true;
     for (char32_t c : utf32(text)) {
         bool simple = (c >= 0x20 && c < 0x0590) || c == '\t' || (c >= 0x1E00 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2BFF) ||
                       c == 0xFEFF || c == 0xFFFC;
+        const bool direction = (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (direction || (wraps && (c == 0x00AD || c == 0x200B))) return false;
         if (!simple) return false;
     }
     return true;
@@ -91,6 +98,14 @@ private:
     UBreakIterator* iterator_;
 };
 
+// Whether the character that ends at byte `end` is invisible: on a line laid
+// out whole, a break after it is no break to the shaper.
+bool endsInvisible(std::string_view text, std::size_t end) {
+    std::size_t start = end;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+    return start > 0 && zeroWidthAt(text, start - 1) == end - start + 1;
+}
+
 } // namespace
 
 std::size_t quickShapedBytes() {
@@ -102,7 +117,8 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
                                                       const ParagraphStyle& style, const Font& font, double width) {
     std::string_view s = std::string_view(text.string()).substr(start, end - start);
     if (style.alignment == TextAlignment::center || style.alignment == TextAlignment::right) return std::nullopt;
-    if (!isSimple(s)) return std::nullopt;
+    const bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
+    if (!isSimple(s, wraps)) return std::nullopt;
     bool hasTab = s.find('\t') != std::string_view::npos;
     if (hasTab && style.tabStops.empty() && style.defaultTabInterval <= 0) return std::nullopt;
 
@@ -135,7 +151,6 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
 
     const double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
     const double d = style.firstLineHeadIndent - style.headIndent;
-    const bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
     const Units firstX = wraps ? toUnits(std::max(0.0, d)) : 0;
     const Units restX = wraps ? toUnits(std::max(0.0, -d)) : 0;
     const Units full = wraps ? toUnits(std::max(1.0, width - offset)) : 0;
@@ -261,6 +276,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
     };
     for (int32_t next = ubrk_following(breaker, 0); next != UBRK_DONE && !failed; next = ubrk_next(breaker)) {
         std::size_t segmentEnd = static_cast<std::size_t>(next);
+        if (!wraps && segmentEnd < s.size() && endsInvisible(s, segmentEnd)) continue;
         auto span = measure(segmentStart, segmentEnd, lineX);
         if (!span) {
             failed = true;

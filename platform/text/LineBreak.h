@@ -22,8 +22,10 @@ struct LineBreak {
 
 // The lines of a plain paragraph found from cached word widths, without
 // shaping it whole. nullopt when the paragraph needs the full layout: other
-// scripts, glyphs its fonts lack, kerning attributes, centred text or tabs
-// without stops. A word wider than the line is broken between its grapheme
+// scripts, marks and controls of direction, soft hyphens and zero-width spaces
+// in wrapped text, glyphs its fonts lack, kerning attributes, centred text or
+// tabs without stops. Unwrapped, a break after an invisible character is no
+// break: the words on either side are shaped as one. A word wider than the line is broken between its grapheme
 // clusters, as the full layout breaks it.
 std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& text, std::size_t start, std::size_t end,
                                                       const ParagraphStyle& style, const Font& font, double width);

@@ -67,71 +67,28 @@ void addAttributes(PangoAttrList* list, const TextAttributes& t, guint start, gu
 // in its length. An attribute that changes nothing, set on every other stretch
 // of about 128 bytes (cut after a space), keeps every item short. A word longer
 // than two stretches is cut every 32 bytes or so, between two ASCII characters,
-// where no cluster can be split.
-//
-// A run of one zero-width character goes into items of 32 of it (HarfBuzz takes
-// the square of a long run of soft hyphens in one item), counted from its start
-// and, for the last, back from its end; only those first and last items touch
-// other text, and the stretches count only their characters. So the text is cut
-// where the same text with its runs cut to those two items is, but for items
-// of zero-width characters alone, and measures as wide.
+// where no cluster can be split. Runs of invisible characters are never split:
+// the shaper matches and joins across them.
 void splitLongItems(PangoAttrList* list, const char* text, std::size_t length) {
-    constexpr std::size_t stretch = 128, wordStretch = 32, runItem = zeroWidthRunItem;
-    const std::string_view s(text, length);
+    constexpr std::size_t stretch = 128, wordStretch = 32;
+    if (length <= stretch) return;
     auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    struct Run {
-        std::size_t from, to, size;
-    };
-    std::vector<Run> runs;
     std::vector<std::size_t> cuts;
-    for (std::size_t i = 0; i < length;) {
-        const std::size_t size = cuttableZeroWidthAt(s, i);
-        if (!size) {
-            ++i;
-            continue;
+    std::size_t afterSpace = 0;
+    for (std::size_t from = 0; from < length;) {
+        std::size_t to = std::min(from + stretch, length);
+        if (afterSpace < to) {
+            afterSpace = to;
+            while (afterSpace < length && text[afterSpace - 1] != ' ') ++afterSpace;
         }
-        std::size_t end = i + size;
-        while (end + size <= length && s.compare(end, size, s.substr(i, size)) == 0) end += size;
-        const std::size_t count = (end - i) / size;
-        if (count > runItem) {
-            for (std::size_t k = runItem; k + runItem < count; k += runItem) cuts.push_back(i + k * size);
-            cuts.push_back(end - runItem * size);
+        to = afterSpace;
+        if (to > from + 2 * stretch) {
+            to = from + wordStretch;
+            while (to < length && !(ascii(text[to - 1]) && ascii(text[to]))) ++to;
         }
-        if (count > zeroWidthRunKept) runs.push_back({i, end, size});
-        i = end;
+        if (to < length) cuts.push_back(to);
+        from = to;
     }
-    // Past the middle of a long run, when `at` is in it, to its last item.
-    auto pastRepeats = [&](std::size_t at) {
-        auto run = std::upper_bound(runs.begin(), runs.end(), at, [](std::size_t b, const Run& r) { return b < r.to; });
-        if (run == runs.end() || at < run->from + runItem * run->size || at >= run->to - runItem * run->size) return at;
-        return run->to - runItem * run->size;
-    };
-    // `count` bytes on from `from`, the middles of long runs not counted.
-    auto forward = [&](std::size_t from, std::size_t count) {
-        std::size_t at = pastRepeats(from);
-        for (std::size_t counted = 0; at < length && counted < count; at = pastRepeats(at + 1)) ++counted;
-        return std::min(at, length);
-    };
-    // More than a stretch, the runs counted as cut.
-    if (forward(0, stretch) < length) {
-        std::size_t afterSpace = 0;
-        for (std::size_t from = 0; from < length;) {
-            std::size_t to = forward(from, stretch);
-            if (afterSpace < to) {
-                afterSpace = to;
-                while (afterSpace < length && text[afterSpace - 1] != ' ') ++afterSpace;
-            }
-            to = afterSpace;
-            if (to > forward(from, 2 * stretch)) {
-                to = forward(from, wordStretch);
-                while (to < length && !(ascii(text[to - 1]) && ascii(text[to]))) ++to;
-            }
-            if (to < length) cuts.push_back(to);
-            from = to;
-        }
-    }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     // Every other stretch between two cuts is marked.
     for (std::size_t i = 0; i < cuts.size(); i += 2) {
         PangoAttribute* mark = pango_attr_fallback_new(TRUE);
@@ -150,10 +107,18 @@ guint16 pangoForegroundAlpha(double alpha) { return std::max<guint16>(pangoChann
 // A new Pango layout of one paragraph, its attributes and its breaking set.
 PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
                              const Font& font, double width) {
+    ZeroWidthRuns cut;
+    return paragraphLayout(text, start, end, style, font, width, cut);
+}
+
+PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, std::size_t end, const ParagraphStyle& style,
+                             const Font& font, double width, ZeroWidthRuns& cut) {
     const std::string& s = text.string();
     const auto& runs = text.runs();
+    cut = ZeroWidthRuns(std::string_view(s).substr(start, end - start));
+    const std::string_view shaped = cut.cut();
     PangoLayout* layout = pango_layout_new(sharedPangoContext());
-    pango_layout_set_text(layout, s.data() + start, static_cast<int>(end - start));
+    pango_layout_set_text(layout, shaped.data(), static_cast<int>(shaped.size()));
     PangoFontDescription* desc = newPangoDescription(font);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
@@ -162,15 +127,18 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
     auto first = std::upper_bound(runs.begin(), runs.end(), start,
                                   [](std::size_t byte, const AttributedString::Run& run) { return byte < run.byteEnd; });
     for (auto r = first; r != runs.end() && r->byteStart < end; ++r) {
-        std::size_t a = std::max(r->byteStart, start), b = std::min(r->byteEnd, end);
-        if (b > a) addAttributes(list, r->attributes, guint(a - start), guint(b - start));
+        const std::size_t a = cut.cutOffset(std::max(r->byteStart, start) - start);
+        const std::size_t b = cut.cutOffset(std::min(r->byteEnd, end) - start);
+        if (b > a) addAttributes(list, r->attributes, guint(a), guint(b));
     }
-    splitLongItems(list, s.data() + start, end - start);
+    const bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
+    // Only a wrapped layout shapes its items again: a line laid out whole is
+    // shaped whole, kerning and joining across every place a cut could go.
+    if (wraps) splitLongItems(list, shaped.data(), shaped.size());
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
 
     double offset = std::max(0.0, std::min(style.firstLineHeadIndent, style.headIndent));
-    bool wraps = width > 0 && wrapsLines(style.lineBreakMode);
     if (wraps) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, width - offset) * pangoUnit));
         pango_layout_set_wrap(layout,
@@ -193,6 +161,18 @@ PangoLayout* paragraphLayout(const AttributedString& text, std::size_t start, st
         pango_tab_array_free(tabs);
     }
     return layout;
+}
+
+std::vector<LineBreak> breakLines(PangoLayout* layout, const ZeroWidthRuns& cut) {
+    std::vector<LineBreak> lines = breakLines(layout);
+    if (!cut.cutsAnything()) return lines;
+    for (LineBreak& line : lines) {
+        const std::size_t from = cut.textOffset(static_cast<std::size_t>(line.start));
+        const std::size_t to = cut.textOffset(static_cast<std::size_t>(line.start + line.length));
+        line.start = static_cast<int>(from);
+        line.length = static_cast<int>(to - from);
+    }
+    return lines;
 }
 
 std::vector<LineBreak> breakLines(PangoLayout* layout) {

@@ -145,8 +145,9 @@ LineCache& lineCache() {
 std::vector<LineBreak> breakParagraph(const AttributedString& text, std::size_t start, std::size_t end,
                                       const ParagraphStyle& style, const Font& font, double width) {
     if (auto quick = quickLineBreaks(text, start, end, style, font, width)) return std::move(*quick);
-    PangoLayout* layout = paragraphLayout(text, start, end, style, font, width);
-    auto lines = breakLines(layout);
+    ZeroWidthRuns cut;
+    PangoLayout* layout = paragraphLayout(text, start, end, style, font, width, cut);
+    auto lines = breakLines(layout, cut);
     g_object_unref(layout);
     return lines;
 }
@@ -238,14 +239,15 @@ void setInk(cairo_t* cr, const Color& ink) {
 // Draws a line item by item, skewing the items whose text is slanted (the
 // synthesised italic of a family without one) about the baseline. Each item
 // takes its own colour, as the whole-line drawing would give it.
-void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout, PangoLayoutLine* line, std::size_t lineStart,
-                 double x, double baseline, const Color& plainInk) {
+void drawSlanted(cairo_t* cr, const AttributedString& text, PangoLayout* layout, const ZeroWidthRuns& cut, PangoLayoutLine* line,
+                 std::size_t lineStart, double x, double baseline, const Color& plainInk) {
     const char* layoutText = pango_layout_get_text(layout);
     double pen = x;
     for (GSList* l = line->runs; l; l = l->next) {
         auto* item = static_cast<PangoGlyphItem*>(l->data);
         double width = pango_glyph_string_get_width(item->glyphs) / pangoUnit;
-        const TextAttributes* a = attributesAtByte(text, lineStart + static_cast<std::size_t>(item->item->offset));
+        const TextAttributes* a =
+            attributesAtByte(text, lineStart + cut.textOffset(static_cast<std::size_t>(item->item->offset)));
         cairo_save(cr);
         if (a && a->foreground)
             cairo_set_source_rgba(cr, a->foreground->red, a->foreground->green, a->foreground->blue, a->foreground->alpha);
@@ -360,12 +362,13 @@ Rect TextLayout::boundingRect() const {
 
 // A line is shaped on its own, unwrapped, exactly as it is drawn: the paragraph's
 // lines may have been found without a Pango layout of the paragraph.
-PangoLayout* TextLayout::lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const {
+PangoLayout* TextLayout::lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart,
+                                    ZeroWidthRuns& cut) const {
     lineStart = text_.byteOffset(line.range.location);
     std::size_t lineEnd = std::min(text_.byteOffset(line.range.end()), para.end);
     ParagraphStyle unwrapped = para.style;
     unwrapped.alignment = TextAlignment::natural;
-    return paragraphLayout(text_, lineStart, std::max(lineStart, lineEnd), unwrapped, para.font, 0);
+    return paragraphLayout(text_, lineStart, std::max(lineStart, lineEnd), unwrapped, para.font, 0, cut);
 }
 
 const TextLayout::Paragraph& TextLayout::paragraphOfLine(std::size_t lineIndex) const {
@@ -389,10 +392,11 @@ Rect TextLayout::caretRect(std::size_t location) const {
 Rect TextLayout::caretInLine(std::size_t lineIndex, std::size_t location) const {
     const LineFragment& line = lines_[lineIndex];
     std::size_t lineStart = 0;
-    PangoLayout* layout = lineLayout(paragraphOfLine(lineIndex), line, lineStart);
+    ZeroWidthRuns cut;
+    PangoLayout* layout = lineLayout(paragraphOfLine(lineIndex), line, lineStart, cut);
     std::size_t byte = utf8OffsetFromUtf16(text_.string(), location);
     std::size_t lineLength = std::strlen(pango_layout_get_text(layout));
-    std::size_t offset = std::min(byte - std::min(byte, lineStart), lineLength);
+    std::size_t offset = std::min(cut.cutOffset(byte - std::min(byte, lineStart)), lineLength);
     PangoRectangle pos;
     pango_layout_index_to_pos(layout, static_cast<int>(offset), &pos);
     g_object_unref(layout);
@@ -432,14 +436,15 @@ std::size_t TextLayout::characterIndexAt(Point point) const {
     const LineFragment& line = lines_[lineIndex];
     const Paragraph& para = paragraphOfLine(lineIndex);
     std::size_t lineStart = 0;
-    PangoLayout* layout = lineLayout(para, line, lineStart);
+    ZeroWidthRuns cut;
+    PangoLayout* layout = lineLayout(para, line, lineStart, cut);
     std::size_t lineEnd = std::min(text_.byteOffset(line.range.end()), para.end);
     int index = 0, trailing = 0;
     double x = std::isfinite(point.x) ? point.x - line.usedRect.x : 0;
     pango_layout_xy_to_index(layout, static_cast<int>(std::lround(x * pangoUnit)), 0, &index, &trailing);
     g_object_unref(layout);
     const std::string& s = text_.string();
-    std::size_t byte = lineStart + static_cast<std::size_t>(std::max(index, 0));
+    std::size_t byte = lineStart + cut.textOffset(static_cast<std::size_t>(std::max(index, 0)));
     if (trailing > 0) {
         for (std::size_t end : graphemeEnds(s)) {
             if (end > byte) {
@@ -455,12 +460,16 @@ double TextLayout::defaultLineHeight(const Font& font) { return font.defaultLine
 
 void TextLayout::ShapeRelease::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
-PangoLayout* TextLayout::drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart) const {
-    if (!keepShapes_) return lineLayout(para, lines_[index], lineStart);
+PangoLayout* TextLayout::drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart, ZeroWidthRuns& fresh,
+                                   const ZeroWidthRuns*& cut) const {
+    cut = &fresh;
+    if (!keepShapes_) return lineLayout(para, lines_[index], lineStart, fresh);
     if (shapes_.size() < lines_.size()) shapes_.resize(lines_.size());
-    if (!shapes_[index]) shapes_[index].reset(lineLayout(para, lines_[index], lineStart));
+    KeptShape& kept = shapes_[index];
+    if (!kept.layout) kept.layout.reset(lineLayout(para, lines_[index], lineStart, kept.cut));
     lineStart = text_.byteOffset(lines_[index].range.location);
-    return shapes_[index].get();
+    cut = &kept.cut;
+    return kept.layout.get();
 }
 
 void TextLayout::draw(GraphicsContext& context, Point origin) const { draw(context, origin, Color::black()); }
@@ -473,7 +482,9 @@ void TextLayout::draw(GraphicsContext& context, Point origin, const Color& ink) 
             const LineFragment& f = lines_[index];
             // Each line is drawn on its own, exactly where the layout placed it.
             std::size_t lineStart = 0;
-            PangoLayout* layout = drawnLine(*para, index, lineStart);
+            ZeroWidthRuns fresh;
+            const ZeroWidthRuns* cut = nullptr;
+            PangoLayout* layout = drawnLine(*para, index, lineStart, fresh, cut);
             std::size_t lineEnd = std::min(text_.byteOffset(f.range.end()), para->end);
             PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
             double x = origin.x + f.usedRect.x;
@@ -485,7 +496,7 @@ void TextLayout::draw(GraphicsContext& context, Point origin, const Color& ink) 
                 pango_cairo_show_layout_line(cr, line);
                 cairo_restore(cr);
             } else if (line) {
-                drawSlanted(cr, text_, layout, line, lineStart, x, baseline, ink);
+                drawSlanted(cr, text_, layout, *cut, line, lineStart, x, baseline, ink);
             }
             // Inline images are drawn by their own code, where Pango left room for them.
             for (const auto& run : text_.runs()) {
@@ -496,7 +507,7 @@ void TextLayout::draw(GraphicsContext& context, Point origin, const Color& ink) 
                         continue;
                     }
                     PangoRectangle pos;
-                    pango_layout_index_to_pos(layout, static_cast<int>(b - lineStart), &pos);
+                    pango_layout_index_to_pos(layout, static_cast<int>(cut->cutOffset(b - lineStart)), &pos);
                     const Rect& bounds = run.attributes.attachment->bounds;
                     Rect frame{x + pos.x / pangoUnit + bounds.x, baseline - (bounds.y + bounds.height), bounds.width,
                                bounds.height};

@@ -3,6 +3,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Rect.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/ZeroWidth.h"
 
 #include <memory>
 #include <optional>
@@ -82,14 +83,21 @@ public:
 
 private:
     struct Paragraph;
-    PangoLayout* lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart) const;
+    // A line's own layout, and where its bytes are in the line (`cut`).
+    PangoLayout* lineLayout(const Paragraph& para, const LineFragment& line, std::size_t& lineStart, ZeroWidthRuns& cut) const;
     struct ShapeRelease {
         void operator()(PangoLayout* layout) const;
     };
     using Shape = std::unique_ptr<PangoLayout, ShapeRelease>;
+    struct KeptShape {
+        Shape layout;
+        ZeroWidthRuns cut;
+    };
     // The line's layout for drawing: kept in `shapes_` when the layout keeps
-    // its shapes, else new, for the caller to release.
-    PangoLayout* drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart) const;
+    // its shapes, else new, for the caller to release; `cut` tells where its
+    // bytes are in the line (`fresh` holds it for a new one).
+    PangoLayout* drawnLine(const Paragraph& para, std::size_t index, std::size_t& lineStart, ZeroWidthRuns& fresh,
+                           const ZeroWidthRuns*& cut) const;
     const Paragraph& paragraphOfLine(std::size_t lineIndex) const;
     Rect caretInLine(std::size_t lineIndex, std::size_t location) const;
     std::vector<std::unique_ptr<Paragraph>> paragraphs_;
@@ -98,7 +106,7 @@ private:
     double height_ = 0;
     AttributedString text_;
     bool keepShapes_ = false;
-    mutable std::vector<Shape> shapes_;
+    mutable std::vector<KeptShape> shapes_;
 };
 
 } // namespace platform

@@ -1,151 +1,200 @@
 #include "platform/text/ZeroWidth.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 namespace platform {
 namespace {
 
-// The code point of a zero-width character at `i` with its length, or 0.
+// The code point of an invisible character at `i` with its length, or 0.
 struct Found {
     char32_t code;
     std::size_t length;
 };
 
-Found zeroWidthCharacterAt(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    if (i + 1 < s.size() && byte(i) == 0xC2 && byte(i + 1) == 0xAD) return {0x00AD, 2};
-    if (i + 2 >= s.size()) return {0, 0};
-    const unsigned char a = byte(i), b = byte(i + 1), c = byte(i + 2);
-    if (a == 0xE2 && b == 0x80 && c >= 0x8B && c <= 0x8F) return {static_cast<char32_t>(0x2000 + (c - 0x80)), 3};
-    if (a == 0xE2 && b == 0x81 && c >= 0xA0 && c <= 0xAF) return {static_cast<char32_t>(0x2060 + (c - 0xA0)), 3};
-    if (a == 0xEF && b == 0xBB && c == 0xBF) return {0xFEFF, 3};
-    return {0, 0};
+// The shaper's default-ignorables: Unicode's, but for the Hangul fillers it
+// draws as spacing glyphs.
+bool defaultIgnorable(char32_t c) {
+    switch (c >> 8) {
+    case 0x00: return c == 0x00AD;
+    case 0x03: return c == 0x034F;
+    case 0x06: return c == 0x061C;
+    case 0x17: return c == 0x17B4 || c == 0x17B5;
+    case 0x18: return c >= 0x180B && c <= 0x180F;
+    case 0x20: return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F);
+    case 0xFE: return c <= 0xFE0F || c == 0xFEFF;
+    case 0xFF: return c >= 0xFFF0 && c <= 0xFFF8;
+    default: return (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+    }
 }
 
-// The isolates of direction and the deprecated format controls nest or switch
-// a state: a run of them is not the same as one of them.
-bool countsEachTime(char32_t code) { return code >= 0x2066 && code <= 0x206F; }
-
-// Whether the text holds a lead byte of a zero-width character: most text holds
-// none of them. One search for each byte is quicker than one for the three.
-bool mayHoldZeroWidth(std::string_view text) {
-    for (char lead : {'\xC2', '\xE2', '\xEF'})
-        if (text.find(lead) != std::string_view::npos) return true;
-    return false;
+Found invisibleAt(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const auto more = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    const unsigned lead = byte(i);
+    if (lead < 0xC2) return {0, 0};
+    char32_t code = 0;
+    std::size_t length = 0;
+    if (lead < 0xE0 && more(i + 1)) {
+        code = ((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+        length = 2;
+    } else if (lead >= 0xE0 && lead < 0xF0 && more(i + 1) && more(i + 2)) {
+        code = ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+        length = code >= 0x800 ? 3 : 0;
+    } else if (lead >= 0xF0 && lead < 0xF5 && more(i + 1) && more(i + 2) && more(i + 3)) {
+        code = ((lead & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+        length = code >= 0x10000 ? 4 : 0;
+    }
+    if (!length || !defaultIgnorable(code)) return {0, 0};
+    return {code, length};
 }
+
+// The embeddings, overrides and isolates of direction and their ends, and the
+// deprecated controls that switch a state: each one counts.
+bool countsEachTime(char32_t code) { return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x206F); }
+
+// A dense index of each invisible character, for the first and last of each in a run.
+std::size_t indexOf(char32_t c) {
+    if (c >= 0xE0000) return 70 + (c - 0xE0000);
+    if (c >= 0x1D173) return 62 + (c - 0x1D173);
+    if (c >= 0xFFF0) return 53 + (c - 0xFFF0);
+    if (c == 0xFEFF) return 52;
+    if (c >= 0xFE00) return 36 + (c - 0xFE00);
+    if (c >= 0x2060) return 20 + (c - 0x2060);
+    if (c >= 0x202A) return 15 + (c - 0x202A);
+    if (c >= 0x200B) return 10 + (c - 0x200B);
+    if (c >= 0x180B) return 5 + (c - 0x180B);
+    if (c >= 0x17B4) return 3 + (c - 0x17B4);
+    if (c == 0x061C) return 2;
+    return c == 0x034F ? 1 : 0;
+}
+constexpr std::size_t indexCount = 70 + 0x1000;
+
+struct Character {
+    std::size_t at;
+    std::size_t length;
+    char32_t code;
+};
 
 } // namespace
 
-std::size_t zeroWidthAt(std::string_view text, std::size_t i) { return zeroWidthCharacterAt(text, i).length; }
+std::size_t zeroWidthAt(std::string_view text, std::size_t i) { return invisibleAt(text, i).length; }
 
-std::size_t cuttableZeroWidthAt(std::string_view text, std::size_t i) {
-    const Found found = zeroWidthCharacterAt(text, i);
+// The first and the last place of each character in a run, made at the first
+// long run and left empty after each.
+struct ZeroWidthRuns::Places {
+    static constexpr std::uint32_t none = UINT32_MAX;
+    std::unique_ptr<std::uint32_t[]> first, last;
+    std::vector<Character> run;
+};
+
+// The length of an invisible character at `i` that a cut may leave out, else 0.
+std::size_t cuttableAt(std::string_view text, std::size_t i) {
+    const Found found = invisibleAt(text, i);
     return countsEachTime(found.code) ? 0 : found.length;
 }
 
-std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buffer) {
-    if (!mayHoldZeroWidth(text)) return text;
-    buffer.clear();
-    bool dropped = false;
-    std::size_t copied = 0;
+ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
+    Places places;
     for (std::size_t i = 0; i < text.size();) {
-        if (!zeroWidthAt(text, i)) {
+        std::size_t length = cuttableAt(text, i);
+        if (!length) {
             ++i;
             continue;
         }
-        // One run: each distinct character once, where it first comes.
-        std::string_view kept[32]; // more than there are zero-width characters
-        std::size_t keptCount = 0;
-        std::size_t runStart = i;
-        buffer.append(text.substr(copied, runStart - copied));
-        for (std::size_t length; (length = zeroWidthAt(text, i)) != 0; i += length) {
-            std::string_view character = text.substr(i, length);
-            if (std::find(kept, kept + keptCount, character) != kept + keptCount) {
-                dropped = true;
-                continue;
-            }
-            kept[keptCount++] = character;
-            buffer.append(character);
+        // A control of direction ends a run: the marks on either side of it
+        // belong to different levels, each run keeping its own.
+        const std::size_t from = i;
+        std::size_t count = 0;
+        for (; length; length = cuttableAt(text, i)) {
+            i += length;
+            ++count;
         }
-        copied = i;
+        // A run no longer than its two ends stays whole.
+        if (count > 2 * zeroWidthRunEnds + 1) cutRun(from, i, places);
     }
-    if (!dropped) return text;
-    buffer.append(text.substr(copied));
-    return buffer;
+    if (!drops_.empty()) owned_.append(text.substr(copied_));
 }
 
-ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : cut_(text) {
-    if (!mayHoldZeroWidth(text)) return;
-    std::size_t copied = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = cuttableZeroWidthAt(text, i);
-        if (!length) {
-            i += std::max<std::size_t>(zeroWidthAt(text, i), 1);
+// Marks what the run text[from, to) keeps and leaves the rest out.
+void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
+    const std::string_view text = text_;
+    std::vector<Character>& run = places.run;
+    run.clear();
+    for (std::size_t at = from; at < to;) {
+        const Found found = invisibleAt(text, at);
+        run.push_back({at, found.length, found.code});
+        at += found.length;
+    }
+    constexpr std::uint32_t none = Places::none;
+    if (!places.first) {
+        places.first = std::make_unique<std::uint32_t[]>(indexCount);
+        places.last = std::make_unique<std::uint32_t[]>(indexCount);
+        std::fill_n(places.first.get(), indexCount, none);
+    }
+    std::uint32_t* first = places.first.get();
+    std::uint32_t* last = places.last.get();
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const std::size_t index = indexOf(run[k].code);
+        if (first[index] == none) first[index] = static_cast<std::uint32_t>(k);
+        last[index] = static_cast<std::uint32_t>(k);
+    }
+    auto kept = [&](std::size_t k) {
+        const std::size_t index = indexOf(run[k].code);
+        return k < zeroWidthRunEnds || k + zeroWidthRunEnds >= run.size() || first[index] == k || last[index] == k;
+    };
+    if (drops_.empty()) owned_.reserve(text.size());
+    for (std::size_t k = 0; k < run.size();) {
+        if (kept(k)) {
+            ++k;
             continue;
         }
-        std::size_t end = i + length;
-        while (text.compare(end, length, text.substr(i, length)) == 0) end += length;
-        const std::size_t kept = zeroWidthRunKept * length;
-        if (end - i > kept) {
-            // Room for all of it at the first run cut: most text has none to cut.
-            if (runs_.empty()) owned_.reserve(text.size());
-            owned_.append(text.substr(copied, i + kept - copied));
-            runs_.push_back({i, end, owned_.size() - kept, length});
-            copied = end;
-        }
-        i = end;
+        std::size_t end = k;
+        while (end < run.size() && !kept(end)) ++end;
+        const std::size_t dropFrom = run[k].at, dropTo = run[end - 1].at + run[end - 1].length;
+        const std::size_t before = drops_.empty() ? 0 : drops_.back().before + (drops_.back().to - drops_.back().from);
+        owned_.append(text.substr(copied_, dropFrom - copied_));
+        drops_.push_back({dropFrom, dropTo, before});
+        copied_ = dropTo;
+        k = end;
     }
-    if (runs_.empty()) return;
-    owned_.append(text.substr(copied));
-    cut_ = owned_;
+    for (const Character& c : run) first[indexOf(c.code)] = none;
 }
 
-const ZeroWidthRuns::Run* ZeroWidthRuns::runAfter(std::size_t byte) const {
-    auto it = std::upper_bound(runs_.begin(), runs_.end(), byte, [](std::size_t b, const Run& run) { return b < run.to; });
-    return it == runs_.end() ? nullptr : &*it;
+std::size_t ZeroWidthRuns::cutOffset(std::size_t byte) const {
+    // The last drop that starts before `byte`.
+    auto after = std::upper_bound(drops_.begin(), drops_.end(), byte, [](std::size_t b, const Drop& d) { return b <= d.from; });
+    if (after == drops_.begin()) return byte;
+    const Drop& drop = *(after - 1);
+    if (byte < drop.to) return drop.from - drop.before;
+    return byte - (drop.before + (drop.to - drop.from));
 }
 
-// Before a run, or after the one before it, an offset moves by what the runs
-// before it lost. A part that starts inside a run keeps as many of the run's
-// last characters as it holds, up to those a cut keeps.
-std::size_t ZeroWidthRuns::cutStart(std::size_t byte) const {
-    const Run* run = runAfter(byte);
-    if (run && run->from < byte) {
-        const std::size_t holds = (run->to - byte) / run->length;
-        return run->cutAt + (zeroWidthRunKept - std::min(holds, zeroWidthRunKept)) * run->length;
-    }
-    if (!run) {
-        if (runs_.empty()) return byte;
-        const Run& last = runs_.back();
-        return byte - (last.to - (last.cutAt + zeroWidthRunKept * last.length));
-    }
-    return run->cutAt - (run->from - byte);
-}
-
-std::size_t ZeroWidthRuns::cutEnd(std::size_t byte) const {
-    const Run* run = runAfter(byte);
-    if (run && run->from < byte) {
-        const std::size_t holds = (byte - run->from) / run->length;
-        return run->cutAt + std::min(holds, zeroWidthRunKept) * run->length;
-    }
-    return cutStart(byte);
+std::size_t ZeroWidthRuns::textOffset(std::size_t cutByte) const {
+    // The last drop whose place in the cut is at or before `cutByte`.
+    auto after = std::upper_bound(drops_.begin(), drops_.end(), cutByte,
+                                  [](std::size_t b, const Drop& d) { return b < d.from - d.before; });
+    if (after == drops_.begin()) return cutByte;
+    const Drop& drop = *(after - 1);
+    return cutByte + drop.before + (drop.to - drop.from);
 }
 
 std::string_view ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
-    // Both ends inside one run: as many of its characters as the part holds.
-    if (const Run* run = runAfter(from); run && run->from < from && to < run->to)
-        return cut_.substr(run->cutAt, std::min((to - from) / run->length, zeroWidthRunKept) * run->length);
-    const std::size_t start = cutStart(from);
-    return cut_.substr(start, cutEnd(to) - start);
+    const std::size_t start = cutOffset(from);
+    return cut().substr(start, cutOffset(to) - start);
 }
 
 bool cutZeroWidthRuns(std::string_view text, std::string& cut) {
-    if (!mayHoldZeroWidth(text)) return false;
     ZeroWidthRuns runs(text);
-    if (runs.cut().size() == text.size()) return false;
+    if (!runs.cutsAnything()) return false;
     cut.assign(runs.cut());
     return true;
+}
+
+std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buffer) {
+    return cutZeroWidthRuns(text, buffer) ? std::string_view(buffer) : text;
 }
 
 } // namespace platform

@@ -7,65 +7,66 @@
 
 namespace platform {
 
-// The length in bytes of the zero-width character that starts at byte `i`, or
-// 0: the soft hyphen, the zero-width space, non-joiner and joiner, the marks of
-// direction, the word joiner and the other invisible format characters after
-// it, and the zero-width no-break space. HarfBuzz gives each no advance and
-// matches its lookups across them.
+// The length in bytes of the invisible character that starts at byte `i`, or
+// 0: every character the shaper takes as default-ignorable (soft hyphens,
+// zero-width spaces, joiners and non-joiners, marks, embeddings and isolates
+// of direction, word joiners and the format characters after them, variation
+// selectors, the grapheme joiner, byte order marks, tags). It gives each no
+// advance and matches its lookups across them.
 std::size_t zeroWidthAt(std::string_view text, std::size_t i);
 
-// The text with each run of zero-width characters kept as the distinct
-// characters of the run, in their first order: what shaping the text gives
-// does not change, and a run costs its few characters, not its length.
-// Gives back `text` itself when nothing is dropped, else a view of `buffer`.
-std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buffer);
+// How many characters at each end of a long run of invisible characters a cut
+// keeps as they are: more than the shaper reads around a run of text it is
+// given (five characters each side), and more than any join or ligature of
+// the fonts looks through.
+constexpr std::size_t zeroWidthRunEnds = 8;
 
-// How many of a run of one zero-width character repeated a text keeps when cut
-// for measuring: the characters of the first and of the last of Pango's items a
-// long run is split into (see PangoParagraph.cpp).
-constexpr std::size_t zeroWidthRunItem = 32;
-constexpr std::size_t zeroWidthRunKept = 2 * zeroWidthRunItem;
-
-// The length in bytes of the zero-width character at byte `i` when a run of it
-// may be cut short, else 0: every zero-width character but the isolates of
-// direction and the deprecated format controls, which nest or switch a state,
-// so that each one of them counts.
-std::size_t cuttableZeroWidthAt(std::string_view text, std::size_t i);
-
-// A text with each run of one zero-width character repeated cut to
-// `zeroWidthRunKept` of it, for measuring on one line. No line breaks inside
-// such a run and none of its characters takes room, and Pango's items of the
-// text are alike but for items of the run's characters alone between them, so
-// the cut text is as wide as the text and costs what its own length costs to
-// measure.
+// A text with its long runs of invisible characters cut short, for the shaper.
+// A run keeps its first and last `zeroWidthRunEnds` characters and the first
+// and the last of each character it holds, in their order; the rest goes. The
+// embeddings, isolates and other controls of direction's state nest, so each
+// counts: they are always kept, and end a run. What the shaper gives the text is unchanged: it skips
+// the invisible characters while it matches, so a match across a run, or from
+// either end into it, stops at the first character that stops it or matches,
+// which the cut keeps, and a join looks only for the first and last joiner or
+// non-joiner around a letter. A run then costs its few distinct characters,
+// not its length (the shaper's skipping over a long run, from each character
+// of it, is quadratic in the run).
 class ZeroWidthRuns {
 public:
-    // The text outlives this.
+    ZeroWidthRuns() = default;
+    // The text outlives `cut()` and `cutOf`; the offsets need only this.
     explicit ZeroWidthRuns(std::string_view text);
 
-    std::string_view cut() const { return cut_; }
-    // What text[from, to) becomes when cut on its own: a part of `cut()`.
+    std::string_view cut() const { return drops_.empty() ? text_ : std::string_view(owned_); }
+    bool cutsAnything() const { return !drops_.empty(); }
+    // The characters of text[from, to) the cut keeps, in it: a part of `cut()`
+    // that measures and shapes as the part of the text does.
     std::string_view cutOf(std::size_t from, std::size_t to) const;
+    // Where byte `byte` of the text is in the cut: a character the cut left
+    // out is where the next one kept is.
+    std::size_t cutOffset(std::size_t byte) const;
+    // Where byte `cutByte` of the cut is in the text.
+    std::size_t textOffset(std::size_t cutByte) const;
 
 private:
-    struct Run {
-        std::size_t from; // the run's bytes in the text
-        std::size_t to;
-        std::size_t cutAt; // where its one character is in `cut_`
-        std::size_t length;
+    // text[from, to) left out, after `before` bytes left out before it.
+    struct Drop {
+        std::size_t from, to, before;
     };
-    // The first run that ends after `byte`.
-    const Run* runAfter(std::size_t byte) const;
-    // Where a part of the text that starts, or ends, at `byte` starts or ends when cut.
-    std::size_t cutStart(std::size_t byte) const;
-    std::size_t cutEnd(std::size_t byte) const;
+    struct Places;
+    void cutRun(std::size_t from, std::size_t to, Places& places);
 
-    std::string_view cut_; // the text itself when nothing is cut
-    std::string owned_;
-    std::vector<Run> runs_;
+    std::string_view text_;
+    std::string owned_; // the cut, when it leaves anything out
+    std::vector<Drop> drops_;
+    std::size_t copied_ = 0;
 };
 
 // `text` cut as above, or nothing when it holds no run to cut.
 bool cutZeroWidthRuns(std::string_view text, std::string& cut);
+
+// `text` cut as above: `text` itself when nothing is cut, else a view of `buffer`.
+std::string_view zeroWidthRunsShortened(std::string_view text, std::string& buffer);
 
 } // namespace platform

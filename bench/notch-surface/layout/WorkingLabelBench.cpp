@@ -8,14 +8,17 @@
 #include <string>
 
 // The working label of lines of growing length, the text memo emptied before
-// each: words, one unbroken word, and runs of soft hyphens or zero-width spaces
-// around letters. The label may cost no more than reading the line, so the time
+// each: words, one unbroken word, runs of soft hyphens or zero-width spaces
+// around letters, runs that mix soft hyphens and zero-width spaces around
+// letters, also after a Hebrew word (which Pango lays out, whatever the line's
+// length: words of Hebrew are timed too), and a line of zero-width spaces and
+// non-joiners alternating. The label may cost no more than reading the line, so the time
 // grows with the line's length and no faster, and a line of any characters
 // costs a small multiple of a line of words as long: "vs_words" is that
 // multiple, the words line timed beside it.
 namespace {
 
-enum class Kind { words, unbroken, softHyphens, zeroWidth };
+enum class Kind { words, unbroken, softHyphens, zeroWidth, mixed, mixedAfterHebrew, hebrewWords, alternating };
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
     std::string text;
@@ -38,6 +41,15 @@ std::string lineOf(long bytes, Kind kind) {
         const std::string run = repeatedTo("\u200B", (size - letters.size()) / 2);
         return run + letters + run;
     }
+    case Kind::mixed:
+    case Kind::mixedAfterHebrew: {
+        const std::string start = kind == Kind::mixed ? "a" : "\u05e9\u05dc\u05d5\u05dd a";
+        const std::string run = repeatedTo("\u00AD\u200B", (size - letters.size() - start.size()) / 2);
+        return start + run + letters + run;
+    }
+    case Kind::hebrewWords:
+        return repeatedTo("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05de\u05d4 \u05e0\u05e9\u05de\u05e2 ", size);
+    case Kind::alternating: return repeatedTo("\u200B\u200C", size);
     }
     return {};
 }
@@ -80,3 +92,7 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, words, Kind::words)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, unbroken, Kind::unbroken)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, softHyphens, Kind::softHyphens)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, zeroWidth, Kind::zeroWidth)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, mixed, Kind::mixed)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, mixedAfterHebrew, Kind::mixedAfterHebrew)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, hebrewWords, Kind::hebrewWords)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, alternating, Kind::alternating)->Apply(labelLengths);

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,44 @@ struct Outcome {
     std::optional<int> status;
     long peakKb = 0;
 };
+
+// Each view, then a flush, through one program: each flush answered within
+// `limit`, and the program ends cleanly with its input.
+struct View {
+    std::string name;
+    std::string state;
+    platform::Json payload;
+};
+
+void eachAnsweredWithin(const std::vector<View>& views, std::chrono::seconds limit) {
+    vesk::test::TempDir home;
+    ChildProcess child(programPath("notch-surface"), {},
+                       {.env = {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()}});
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const platform::Json view = {{"t", "view"},
+                                     {"epoch", 1},
+                                     {"turnId", "t"},
+                                     {"seq", i + 1},
+                                     {"state", views[i].state},
+                                     {"payload", views[i].payload}};
+        const std::string request = "after-" + std::to_string(i);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(child.writeLine(view.dump())) << views[i].name;
+        ASSERT_TRUE(child.writeLine(platform::Json{{"t", "composeDraftFlush"}, {"requestId", request}}.dump()));
+        bool answered = false;
+        for (auto left = limit; !answered && left.count() > 0;
+             left = limit - std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sent)) {
+            auto output = child.readLine(static_cast<double>(left.count()));
+            if (!output) break;
+            const platform::Json answer = platform::Json::parse(*output, nullptr, false);
+            answered =
+                answer.is_object() && answer.value("t", "") == "composeDraftFlushed" && answer.value("requestId", "") == request;
+        }
+        ASSERT_TRUE(answered) << views[i].name << " not answered within " << limit.count() << " s";
+    }
+    child.closeStdin();
+    EXPECT_EQ(child.wait(60), 0);
+}
 
 // A thinking view with `line` as its working line, then a flush; the input
 // then ends.
@@ -85,11 +124,6 @@ TEST(WorkingLineProgram, SoftHyphensAndZeroWidthRunsAreAnsweredPromptly) {
         const std::string run = repeatedTo(piece, piece.size() * count);
         return run + letters + run;
     };
-    struct View {
-        std::string name;
-        std::string state;
-        platform::Json payload;
-    };
     std::vector<View> views = {
         {"soft hyphens around letters, 64 KB", "thinking", {{"workingLine", around("\u00AD", 16'000)}}},
         {"soft hyphens around letters near the cap", "thinking", {{"workingLine", around("\u00AD", 450'000)}}},
@@ -105,34 +139,57 @@ TEST(WorkingLineProgram, SoftHyphensAndZeroWidthRunsAreAnsweredPromptly) {
                      "reply",
                      {{"transcript", "\u05e9\u05dc\u05d5\u05dd " + around("\u00AD", 64'000)}}});
 
-    vesk::test::TempDir home;
-    ChildProcess child(programPath("notch-surface"), {},
-                       {.env = {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()}});
-    constexpr auto limit = std::chrono::seconds(30);
-    for (std::size_t i = 0; i < views.size(); ++i) {
-        const platform::Json view = {{"t", "view"},
-                                     {"epoch", 1},
-                                     {"turnId", "t"},
-                                     {"seq", i + 1},
-                                     {"state", views[i].state},
-                                     {"payload", views[i].payload}};
-        const std::string request = "after-" + std::to_string(i);
-        const auto sent = std::chrono::steady_clock::now();
-        ASSERT_TRUE(child.writeLine(view.dump())) << views[i].name;
-        ASSERT_TRUE(child.writeLine(platform::Json{{"t", "composeDraftFlush"}, {"requestId", request}}.dump()));
-        bool answered = false;
-        for (auto left = limit; !answered && left.count() > 0;
-             left = limit - std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sent)) {
-            auto output = child.readLine(static_cast<double>(left.count()));
-            if (!output) break;
-            const platform::Json answer = platform::Json::parse(*output, nullptr, false);
-            answered =
-                answer.is_object() && answer.value("t", "") == "composeDraftFlushed" && answer.value("requestId", "") == request;
-        }
-        ASSERT_TRUE(answered) << views[i].name << " not answered within " << limit.count() << " s";
+    eachAnsweredWithin(views, std::chrono::seconds(30));
+}
+
+// A paragraph drawn at random, of about `bytes` bytes: words of Latin, Hebrew
+// or Arabic (one script, or mixed) between runs of invisible characters of
+// every kind, each run a random mix of a few kinds in random order.
+std::string randomLine(std::mt19937& random, std::size_t bytes) {
+    static const std::vector<std::vector<std::string>> words = {
+        {"Looking", "AV", "To", "Wave", "office", "flights", "Lisbon", "ok."},
+        {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05de\u05d4", "\u05e0\u05e9\u05de\u05e2"},
+        {"\u0644", "\u0627", "\u0644\u0627", "\u0628\u0645", "\u0645\u0631\u062d\u0628\u0627", "\u0641\u064a"},
+    };
+    static const std::vector<std::string> invisible = {
+        "\u00AD", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F", "\u2060",     "\u2061",     "\u2063",
+        "\uFEFF", "\uFE0F", "\uFE00", "\u034F", "\u061C", "\u180E", "\U000E0020", "\U000E0101", "\U000E0030",
+    };
+    static const std::vector<std::string> direction = {"\u2066", "\u2067", "\u2069", "\u202A", "\u202B", "\u202C"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const std::size_t script = pick(4);
+    const std::size_t runBytes = std::max<std::size_t>(bytes / (4 + pick(8)), 8);
+    std::string line;
+    while (line.size() < bytes) {
+        const std::vector<std::string>& from = words[script < 3 ? script : pick(3)];
+        line += from[pick(from.size())];
+        if (pick(3) == 0) line += ' ';
+        std::vector<std::string> mix;
+        for (std::size_t k = 0, count = 1 + pick(5); k < count; ++k) mix.push_back(invisible[pick(invisible.size())]);
+        const std::size_t end = std::min(bytes, line.size() + pick(runBytes));
+        while (line.size() < end) line += mix[pick(mix.size())];
+        // A few controls of direction between runs.
+        if (pick(4) == 0) line += direction[pick(direction.size())];
     }
-    child.closeStdin();
-    EXPECT_EQ(child.wait(60), 0);
+    return line;
+}
+
+// Random lines of the whole class of invisible characters, short and up to the
+// line cap, as working lines and as a transcript: each view is answered
+// within a limit no ordinary run comes near.
+TEST(WorkingLineProgram, RandomLinesOfInvisibleRunsAreAnsweredPromptly) {
+    std::mt19937 random(1229);
+    std::vector<View> views;
+    for (std::size_t bytes : {200, 3'000, 100'000, 1'900'000}) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string line = randomLine(random, bytes);
+            views.push_back({"a working line of " + std::to_string(line.size()) + " bytes, " + std::to_string(i),
+                             "thinking",
+                             {{"workingLine", line}}});
+        }
+    }
+    views.push_back({"a transcript of invisible runs", "reply", {{"transcript", randomLine(random, 64'000)}}});
+    eachAnsweredWithin(views, std::chrono::seconds(60));
 }
 
 } // namespace

@@ -1,9 +1,15 @@
+#include "platform/text/PangoParagraph.h"
+#include "platform/text/PangoShared.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/ZeroWidth.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace platform;
@@ -22,11 +28,153 @@ double widthOf(const std::string& text, const Font& font) {
     return TextLayout::measure(AttributedString(text, plain), 0).width;
 }
 
+// A glyph as drawn: its font, its index, its advance and offsets.
+using Glyph = std::tuple<std::string, PangoGlyph, int, int, int>;
+
+// The glyphs a layout draws on its first line; the invisible ones it gives no glyph are left out.
+std::vector<Glyph> drawnGlyphs(PangoLayout* layout) {
+    std::vector<Glyph> glyphs;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+        auto* run = static_cast<PangoGlyphItem*>(l->data);
+        PangoFontDescription* described = pango_font_describe(run->item->analysis.font);
+        char* name = pango_font_description_to_string(described);
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& g = run->glyphs->glyphs[i];
+            if (g.glyph == PANGO_GLYPH_EMPTY) continue;
+            glyphs.emplace_back(name, g.glyph, g.geometry.width, g.geometry.x_offset, g.geometry.y_offset);
+        }
+        g_free(name);
+        pango_font_description_free(described);
+    }
+    return glyphs;
+}
+
+// Pango itself given the whole paragraph, untouched: its width and glyphs.
+struct Whole {
+    double width;
+    std::vector<Glyph> glyphs;
+};
+
+Whole pangoWhole(const std::string& text, const Font& font) {
+    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoFontDescription* desc = newPangoDescription(font);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    Whole whole{logical.width / double(PANGO_SCALE), drawnGlyphs(layout)};
+    g_object_unref(layout);
+    return whole;
+}
+
+std::vector<Glyph> ourGlyphs(const std::string& text, const Font& font) {
+    TextAttributes plain;
+    plain.font = font;
+    PangoLayout* layout = paragraphLayout(AttributedString(text, plain), 0, text.size(), ParagraphStyle{}, font, 0);
+    std::vector<Glyph> glyphs = drawnGlyphs(layout);
+    g_object_unref(layout);
+    return glyphs;
+}
+
+// The code points of a text, for messages.
+std::string codes(const std::string& text, std::size_t count = 6) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && count > 0; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(code));
+        out += hex;
+        --count;
+    }
+    return out;
+}
+
+// One of each kind of invisible character the shaper skips.
+const std::vector<std::string>& invisibleKinds() {
+    static const std::vector<std::string> kinds = {
+        "\u00AD", "\u200B", "\u200C", "\u200D", "\u200E",     "\u200F",     "\u2060", "\u2061", "\u2063", "\uFEFF", "\uFE0F",
+        "\uFE00", "\u034F", "\u061C", "\u180E", "\U000E0020", "\U000E0101", "\u2066", "\u2069", "\u202A", "\u202C",
+    };
+    return kinds;
+}
+
+// A text drawn at random: words of Latin, Hebrew or Arabic (one script a
+// paragraph, or mixed), between runs of invisible characters of random kinds,
+// orders and lengths.
+std::string randomText(std::mt19937& random, std::size_t runLimit) {
+    static const std::vector<std::vector<std::string>> words = {
+        {"AV", "To", "Wave", "fi", "office", "Lisbon", "-", "ok.", "1/2"},
+        {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05de\u05d4", "\u05e0\u05e9\u05de\u05e2"},
+        {"\u0644", "\u0627", "\u0644\u0627", "\u0628\u0645", "\u0645\u0631\u062d\u0628\u0627", "\u0628\u0643", "\u0641\u064a"},
+    };
+    const std::vector<std::string>& kinds = invisibleKinds();
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const std::size_t script = pick(4);
+    std::string text;
+    for (std::size_t piece = 0, pieces = 2 + pick(5); piece < pieces; ++piece) {
+        const std::vector<std::string>& from = words[script < 3 ? script : pick(3)];
+        text += from[pick(from.size())];
+        if (pick(4) == 0) text += ' ';
+        // A run of a few kinds, each character drawn from them. Controls of
+        // direction come in short runs: the bidirectional library Pango uses
+        // reads freed memory in some paragraphs of a hundred unmatched ones.
+        std::vector<std::string> mix;
+        bool controls = false;
+        for (std::size_t k = 0, count = 1 + pick(4); k < count; ++k) {
+            mix.push_back(kinds[pick(kinds.size())]);
+            for (const char* control : {"\u2066", "\u2069", "\u202A", "\u202C"}) controls = controls || mix.back() == control;
+        }
+        for (std::size_t k = 0, length = pick(controls ? 12 : runLimit); k < length; ++k) text += mix[pick(mix.size())];
+    }
+    return text;
+}
+
 } // namespace
+
+// Letters that join, take a ligature or kern across runs of every kind of
+// invisible character and of mixes of them, long and short: measured and
+// shaped as Pango itself measures and shapes the whole paragraph.
+TEST(ZeroWidthRuns, TextsAcrossInvisibleRunsShapeAsThePangoParagraphWhole) {
+    const std::vector<std::pair<std::string, std::string>> around = {
+        {"\u0644", "\u0627"},                                       // lam, alef: one ligature
+        {"\u0628\u0645", "\u0628\u0628"},                           // Arabic letters that join
+        {"\u0645\u0631\u062d\u0628\u0627 \u0644", "\u0627 \u0628"}, // in a sentence
+        {"\u05e9 AV", "AV To\u2026"},                               // kerning beside Hebrew
+        {"AV", "AV"},                                               // kerning, word by word
+        {"To", "ok."},
+        {"\u05e9\u05dc\u05d5\u05dd a", "W \u05e2"},
+    };
+    std::vector<std::string> runs;
+    for (const std::string& kind : invisibleKinds())
+        for (std::size_t count : {1, 33, 34, 65, 200}) runs.push_back(repeated(kind, count));
+    for (const char* mix : {"\u00AD\u200B", "\u00AD\u00AD\u200B", "\u200B\u200C", "\u200D\u200C", "\u200C\u200D\u00AD",
+                            "\u200E\u200F", "\uFE0F\u200D", "\u2066\u00AD\u2069"})
+        for (std::size_t count : {20, 100}) runs.push_back(repeated(mix, count));
+    // A joiner or non-joiner alone inside a long run of other characters.
+    runs.push_back(repeated("\u00AD", 60) + "\u200D" + repeated("\u00AD", 60));
+    runs.push_back(repeated("\u00AD", 60) + "\u200C" + repeated("\u200B", 60));
+    runs.push_back(repeated("\u200D\u00AD", 40) + "\u200C" + repeated("\u00AD\u200D", 40));
+    const Font font = Font::system(14);
+    for (const auto& [before, after] : around) {
+        for (const std::string& run : runs) {
+            const std::string text = before + run + after;
+            const Whole whole = pangoWhole(text, font);
+            EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9)
+                << before << codes(run) << " " << run.size() << " bytes " << after;
+            EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << before << codes(run) << " " << run.size() << " bytes " << after;
+        }
+    }
+}
 
 // Texts of zero-width runs of every kind and length, laid out word by word or
 // by Pango (Hebrew, Arabic, emoji, a symbol the font lacks), past the length at
-// which Pango's items are split: cut, each measures exactly as wide.
+// which a run is cut: cut, each measures exactly as wide.
 TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
     const std::vector<std::string> around = {
         "WAVE To",
@@ -45,7 +193,7 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
                     for (const std::string& text : {words + run + words + " " + run + repeated(words + " ", 12) + run + "V",
                                                     words + run + words + " " + z + "\u2026" + words + z + words}) {
                         std::string cut = text;
-                        EXPECT_EQ(cutZeroWidthRuns(text, cut), count > zeroWidthRunKept);
+                        EXPECT_EQ(cutZeroWidthRuns(text, cut), count > 2 * zeroWidthRunEnds + 1);
                         EXPECT_EQ(widthOf(cut, font), widthOf(text, font)) << words << " " << z << " x" << count;
                     }
                 }
@@ -53,29 +201,46 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
         }
     }
     std::string untouched;
-    EXPECT_FALSE(cutZeroWidthRuns("a" + repeated("\u200B", zeroWidthRunKept) + "b\u00AD c", untouched)) << "short runs stay";
-    EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 4 * zeroWidthRunKept) + "x", untouched)) << "each isolate counts";
+    EXPECT_FALSE(cutZeroWidthRuns("a" + repeated("\u200B", 2 * zeroWidthRunEnds + 1) + "b\u00AD c", untouched))
+        << "short runs stay";
+    EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 100) + "x", untouched)) << "each isolate counts";
 }
 
-// A part of a text, cut on its own, is the part of the cut text that cutOf
-// gives: runs shorter than what a cut keeps stay whole, longer ones keep that many.
-TEST(ZeroWidthRuns, APartCutAloneIsThePartOfTheCutText) {
-    const std::size_t kept = zeroWidthRunKept;
-    const std::string text = "ab" + repeated("\u200B", kept + 5) + "c" + repeated("\u00AD", 4) + repeated("\u200B", kept + 1) +
-                             "d\u2060e" + repeated("\u2060", 2 * kept);
+// Of any part of a text, the characters the cut keeps are a part of the cut
+// text and measure as the part does: a head or tail that ends inside a run.
+TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
+    const std::string text = "ab" + repeated("\u200B", 40) + "c" + repeated("\u00AD", 4) + repeated("\u200B\u00AD", 30) +
+                             "d\u2060e" + repeated("\u2060\u200D", 25) + "\u0644" + repeated("\u200C\u00AD", 20) + "\u0627";
     const ZeroWidthRuns runs(text);
-    EXPECT_EQ(runs.cut(), "ab" + repeated("\u200B", kept) + "c" + repeated("\u00AD", 4) + repeated("\u200B", kept) + "d\u2060e" +
-                              repeated("\u2060", kept));
+    ASSERT_TRUE(runs.cutsAnything());
+    EXPECT_LT(runs.cut().size(), text.size() / 2);
+    const Font font = Font::system(14);
     std::vector<std::size_t> boundaries;
     for (std::size_t i = 0; i <= text.size(); ++i)
         if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
-    for (std::size_t from : boundaries) {
-        for (std::size_t to : boundaries) {
+    for (std::size_t i = 0; i < boundaries.size(); i += 3) {
+        const std::size_t from = boundaries[i];
+        for (std::size_t to : {boundaries[(i + boundaries.size()) / 2], text.size()}) {
             if (to < from) continue;
-            std::string alone;
             const std::string part = text.substr(from, to - from);
-            if (!cutZeroWidthRuns(part, alone)) alone = part;
-            ASSERT_EQ(runs.cutOf(from, to), alone) << from << " " << to;
+            const std::string kept(runs.cutOf(from, to));
+            EXPECT_EQ(kept, runs.cut().substr(runs.cutOffset(from), kept.size()));
+            EXPECT_EQ(runs.textOffset(runs.cutOffset(to)) >= to, true) << to;
+            EXPECT_NEAR(widthOf(kept + "\u2026", font), widthOf(part + "\u2026", font), 1e-9) << from << " " << to;
+            EXPECT_NEAR(widthOf("\u2026" + kept, font), widthOf("\u2026" + part, font), 1e-9) << from << " " << to;
         }
+    }
+}
+
+// Random texts of the whole class, measured and shaped as Pango measures and
+// shapes each whole.
+TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(20261229);
+    const Font font = Font::system(14);
+    for (int i = 0; i < 600; ++i) {
+        const std::string text = randomText(random, i % 4 == 0 ? 300 : 40);
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 40);
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 40);
     }
 }
