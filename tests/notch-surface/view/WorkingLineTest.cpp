@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <span>
 
 namespace notch {
@@ -177,6 +178,50 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
                 EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
                     << text << " in " << width << " of " << font.description();
         }
+    }
+}
+
+// Every character the layout ends a line at (a line feed, a carriage return,
+// the two together, U+2028, U+2029), and the controls it keeps on their line
+// (the vertical tab, the form feed, NEL), inside the line at every whole width,
+// and mixed at random in texts of words: the label is the one the rule gives.
+TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossEveryLineSeparator) {
+    const std::string separators[] = {"\n", "\r\n", "\r", "\u2028", "\u2029", "\v", "\f", "\u0085"};
+    Tokens tokens;
+    const platform::Font fonts[] = {tokens.interFont(14), tokens.interFont(NotchView::pendingLineSize)};
+    for (const std::string& separator : separators) {
+        for (const std::string& text : {"Reading the calendar for the week" + separator + "then the mail and the notes of today",
+                                        "Searching" + separator + "the web for flights to Lisbon on Friday morning"}) {
+            for (const platform::Font& font : fonts) {
+                for (int width = 20; width <= 340; ++width)
+                    EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
+                        << testing::PrintToString(text) << " in " << width << " of " << font.description();
+            }
+        }
+    }
+
+    // Words of every width and runs of separators, doubled ones and a line
+    // feed before a carriage return among them, at the start and end too.
+    const std::vector<std::string> words = {
+        "Searching", "the", "web", "W", "iiii", "flights to", "Lisbon", "AVATAR", "WWWWWWWW", "on Friday morning", "a", " "};
+    std::vector<std::string> breaks(std::begin(separators), std::end(separators));
+    for (const char* twice : {"\n\r", "\r\r", "\u2028\u2028", "\u2029\n", "\r\n\r"}) breaks.emplace_back(twice);
+    std::mt19937 random(20260);
+    auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    for (int i = 0; i < 1'500; ++i) {
+        std::string text;
+        const int pieces = std::uniform_int_distribution<int>(2, 12)(random);
+        for (int piece = 0; piece < pieces; ++piece) {
+            const bool separator = std::uniform_int_distribution<int>(0, 2)(random) == 0;
+            if (!separator && !text.empty() && text.back() != ' ') text += ' ';
+            text += pick(separator ? breaks : words);
+        }
+        const platform::Font& font = fonts[i % 2];
+        for (int width = 20 + i % 7; width <= 340; width += 7)
+            EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
+                << testing::PrintToString(text) << " in " << width << " of " << font.description();
     }
 }
 
