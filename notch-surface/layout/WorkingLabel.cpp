@@ -6,6 +6,7 @@
 #include "platform/text/ZeroWidth.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -181,12 +182,27 @@ private:
         return m;
     }
 
-    bool fits(std::size_t kept) const {
+    double middleWidth(std::size_t kept) const {
         const Middle m = middleOf(kept);
         std::string middle(runs_.cutOf(m.from, m.headEnd));
         middle += "\u2026";
         middle += runs_.cutOf(m.tailStart, m.to);
-        return TextMeasure::width(withBreaks(m.line, middle), font_) <= maxWidth_;
+        return TextMeasure::width(withBreaks(m.line, middle), font_);
+    }
+    bool fits(std::size_t kept) const { return middleWidth(kept) <= maxWidth_; }
+
+    // `lowest`, the fewest characters kept with a middle paragraph, when it
+    // fits, else the first of the few above it, at most `top`, that does; none
+    // when none does. Shaping across the cut can make one narrower than the one
+    // below it (a lam and alef joined where the ellipsis split them), by less
+    // than an em.
+    std::optional<std::size_t> firstFitting(std::size_t lowest, std::size_t top) const {
+        const double width = middleWidth(lowest);
+        if (width <= maxWidth_) return lowest;
+        if (width > maxWidth_ + font_.pointSize()) return std::nullopt;
+        for (std::size_t kept = lowest + 1; kept <= top && kept <= lowest + candidatesAbove; ++kept)
+            if (fits(kept)) return kept;
+        return std::nullopt;
     }
 
     // The most characters kept, at most `top`, whose middle paragraph fits; 0
@@ -216,12 +232,13 @@ private:
             std::size_t lowest = 0;
             if (m.fromChar > 0) lowest = std::max(lowest, 2 * m.fromChar - 1);
             if (m.toChar < n_) lowest = std::max(lowest, 2 * (n_ - m.toChar));
-            if (!fits(lowest)) {
+            const std::optional<std::size_t> fit = firstFitting(lowest, kept);
+            if (!fit) {
                 if (lowest == 0) return 0;
                 kept = lowest - 1;
                 continue;
             }
-            return longestFitting(lowest, kept);
+            return longestFitting(*fit, kept);
         }
     }
 

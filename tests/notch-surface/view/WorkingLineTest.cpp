@@ -184,7 +184,8 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
 // Every character the layout ends a line at (a line feed, a carriage return,
 // the two together, U+2028, U+2029), and the controls it keeps on their line
 // (the vertical tab, the form feed, NEL), inside the line at every whole width,
-// and mixed at random in texts of words: the label is the one the rule gives.
+// beside letters that join, and mixed at random in texts of words: the label is
+// the one the rule gives.
 TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossEveryLineSeparator) {
     const std::string separators[] = {"\n", "\r\n", "\r", "\u2028", "\u2029", "\v", "\f", "\u0085"};
     Tokens tokens;
@@ -194,6 +195,22 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossEveryLineSeparator) 
                                         "Searching" + separator + "the web for flights to Lisbon on Friday morning"}) {
             for (const platform::Font& font : fonts) {
                 for (int width = 20; width <= 340; ++width)
+                    EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
+                        << testing::PrintToString(text) << " in " << width << " of " << font.description();
+            }
+        }
+    }
+
+    // A lam and alef that join when kept together and not when the ellipsis
+    // follows the lam, beside a line break: one more character kept can be
+    // narrower.
+    for (const std::string& separator : separators) {
+        for (const std::string& text :
+             {"\u0644\u0627 \u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd" + separator,
+              "\u0644\u0627 \u0645\u0631\u062d\u0628\u0627" + separator + "x", "x" + separator + "\u0641\u064a \u0644\u0627",
+              "\u0644\u0627\u0644\u0627 words" + separator}) {
+            for (const platform::Font& font : fonts) {
+                for (int width = 8; width <= 120; ++width)
                     EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
                         << testing::PrintToString(text) << " in " << width << " of " << font.description();
             }
