@@ -102,12 +102,19 @@ private:
     };
     // `inner` between the line breaks around `line`. Measured with them, a line
     // is laid out as it is in the whole text: a paragraph with a break other
-    // than a line feed in it is set as one, by the full layout.
+    // than a line feed in it is set as one, by the full layout. The layout
+    // parts paragraphs at line feeds before anything else, so a line feed and
+    // what lies beyond it are left out.
     std::string withBreaks(const Line& line, std::string_view inner) const {
-        std::string text(text_, line.breakFrom, line.from - line.breakFrom);
-        text += inner;
-        text.append(text_, line.to, line.breakTo - line.to);
-        return text;
+        const std::string_view text(text_);
+        std::string_view before = text.substr(line.breakFrom, line.from - line.breakFrom);
+        std::string_view after = text.substr(line.to, line.breakTo - line.to);
+        if (before.ends_with('\n')) before = {};
+        if (after.ends_with('\n')) after.remove_suffix(1);
+        std::string measured(before);
+        measured += inner;
+        measured += after;
+        return measured;
     }
 
     // Whether text[from, to), one paragraph or part of one, of `count` characters
