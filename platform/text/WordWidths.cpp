@@ -128,7 +128,7 @@ FontWords& WordWidthCache::font(const Font& font) {
 }
 
 void WordWidthCache::startPass() {
-    if (waiting_ > 0) makeRoom();
+    if (waitingEntries_ > 0) makeRoom();
     ++pass_;
     passEntries_ = 0;
     passBytes_ = 0;
@@ -169,7 +169,7 @@ void WordWidthCache::makeRoom() {
         entries_ += pieces->entries();
         bytes_ += pieces->bytes();
     }
-    waiting_ = 0;
+    waitingEntries_ = 0;
 }
 
 WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
@@ -177,8 +177,11 @@ WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
     // HarfBuzz gives them no advance and matches across them, and it takes
     // the square of a long run of soft hyphens after a letter.
     piece = zeroWidthRunsShortened(piece, shortened_);
+    // A pass holds no more than the bounds: past them it goes on without
+    // keeping what it finds or shapes.
+    const bool room = passEntries_ < maxEntries && passBytes_ + piece.size() <= maxBytes;
     if (FontWords::Kept* kept = font.kept(piece)) {
-        if (kept->pass != pass_) {
+        if (kept->pass != pass_ && room) {
             kept->pass = pass_;
             passEntries_ += 1;
             passBytes_ += piece.size();
@@ -188,8 +191,7 @@ WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
     if (const WordWidths* waiting = font.waiting(piece)) return *waiting;
     const WordWidths made = font.shape(piece);
     shaped_ += piece.size();
-    // A pass holds no more than the bounds: past them it goes on without keeping.
-    if (passEntries_ >= maxEntries || passBytes_ + piece.size() > maxBytes) return made;
+    if (!room) return made;
     passEntries_ += 1;
     passBytes_ += piece.size();
     if (entries_ < maxEntries && bytes_ + piece.size() <= maxBytes) {
@@ -198,7 +200,7 @@ WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
         bytes_ += piece.size();
     } else {
         font.wait(piece, made);
-        waiting_ += 1;
+        waitingEntries_ += 1;
     }
     return made;
 }

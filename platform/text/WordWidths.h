@@ -49,6 +49,8 @@ public:
     WordWidths widths(FontWords& font, std::string_view piece);
     // The bytes given to the shaper so far: what measuring has cost.
     std::size_t shapedBytes() const { return shaped_; }
+    // The widths kept, of every font, those waiting for room included.
+    std::size_t entries() const { return entries_ + waitingEntries_; }
 
 private:
     void makeRoom();
@@ -60,7 +62,7 @@ private:
     std::size_t bytes_ = 0;
     std::size_t passEntries_ = 0;
     std::size_t passBytes_ = 0;
-    std::size_t waiting_ = 0;
+    std::size_t waitingEntries_ = 0;
     std::uint64_t pass_ = 0;
     std::size_t shaped_ = 0;
     std::string shortened_;

@@ -377,7 +377,9 @@ TEST(WordWidthCache, ARepeatedPassFindsItsWords) {
 }
 
 // A pass over more distinct words than the table holds keeps as many as it
-// can: the same pass again shapes only the rest.
+// can: the same pass again shapes only the rest. One that shapes as many new
+// words on a full table and then finds the old ones again keeps no more than
+// the table holds either.
 TEST(WordWidthCache, APassPastTheBoundsKeepsWhatItCan) {
     WordWidthCache cache;
     FontWords& pieces = cache.font(Font::system(14));
@@ -385,6 +387,15 @@ TEST(WordWidthCache, APassPastTheBoundsKeepsWhatItCan) {
     const std::size_t second = shapedByPass(cache, pieces, 'w', 110'000);
     EXPECT_EQ(first, 7 * 110'000u);
     EXPECT_EQ(second, 7 * 10'000u);
+    EXPECT_LE(cache.entries(), 100'000u);
+
+    cache.startPass();
+    for (char kind : {'n', 'w'})
+        for (std::size_t i = 0; i < 100'000; ++i) cache.widths(pieces, distinctWord(kind, i));
+    EXPECT_LE(cache.entries(), 200'000u) << "while the pass runs: the table and what waits for room";
+    cache.startPass();
+    EXPECT_LE(cache.entries(), 100'000u);
+    EXPECT_EQ(shapedByPass(cache, pieces, 'n', 100'000), 0u) << "the words the pass shaped first are kept";
 }
 
 // Through the layout: one paragraph of 60,000 distinct words
