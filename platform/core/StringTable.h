@@ -13,8 +13,9 @@
 
 namespace platform {
 
-// A table from text keys to values that only grows until it is emptied whole,
-// as the memos of measured text are. The keys are kept end to end in one
+// A table from text keys to values that only grows until it is emptied whole
+// or thinned to the entries a memo still wants, as the memos of measured text
+// are. The keys are kept end to end in one
 // buffer and the entries in one flat array probed linearly: a lookup reads one
 // entry and, on a hit, its key, and adding an entry allocates nothing of its
 // own. A memo of a hundred thousand rows is looked up many times a row. The keys
@@ -24,6 +25,10 @@ template <typename Value>
 class StringTable {
 public:
     const Value* find(std::string_view key) const {
+        std::size_t i = indexOf(key, hashOf(key));
+        return i == none ? nullptr : &slots_[i].value;
+    }
+    Value* find(std::string_view key) {
         std::size_t i = indexOf(key, hashOf(key));
         return i == none ? nullptr : &slots_[i].value;
     }
@@ -73,6 +78,33 @@ public:
     // The filled slots read so far by look-ups (an addition looks first): what
     // finding keys has cost.
     std::size_t probes() const { return probes_; }
+
+    // Calls `visit(key, value)` for every entry, in no particular order.
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        for (const Slot& slot : slots_)
+            if (slot.used) visit(std::string_view(keys_.data() + slot.offset, slot.length), slot.value);
+    }
+
+    // Keeps the entries for which `keep(key, value)` holds and forgets the
+    // others, their keys' bytes too; the room stays for what comes next.
+    template <typename Keep>
+    void retain(Keep&& keep) {
+        std::vector<Slot> old = std::move(slots_);
+        const std::string oldKeys = std::move(keys_);
+        slots_.assign(old.size(), Slot{});
+        keys_.clear();
+        count_ = 0;
+        for (Slot& slot : old) {
+            if (!slot.used) continue;
+            const std::string_view key(oldKeys.data() + slot.offset, slot.length);
+            if (!keep(key, std::as_const(slot.value))) continue;
+            slot.offset = keys_.size();
+            keys_.append(key);
+            place(std::move(slot));
+            ++count_;
+        }
+    }
 
     // Empties the table; its room stays for what comes next.
     void clear() {

@@ -124,7 +124,7 @@ std::optional<std::vector<LineBreak>> quickLineBreaks(const AttributedString& te
 
     std::lock_guard lock(quickMutex);
     WordWidthCache& pieces = wordWidthCache();
-    pieces.startPass(s.size());
+    pieces.startPass();
     // The runs of the paragraph, clipped to it.
     struct Piece {
         std::size_t from, to;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -48,22 +50,39 @@ public:
     FontWords(const FontWords&) = delete;
     FontWords& operator=(const FontWords&) = delete;
 
-    // Counts what it keeps into `entries` and `bytes`, and keeps nothing more once
-    // `full`; counts what it shapes into `shaped`.
-    WordWidths widths(std::string_view piece, std::size_t& entries, std::size_t& bytes, bool full, std::size_t& shaped) {
-        if (const WordWidths* known = table_.find(piece)) return *known;
-        WordWidths made = shape(piece);
-        shaped += piece.size();
-        if (full) return made;
-        table_.set(piece, made);
-        entries += 1;
-        bytes += piece.size();
-        return made;
+    // A kept width, with the last pass that used it.
+    struct Kept {
+        WordWidths widths;
+        std::uint64_t pass = 0;
+    };
+
+    Kept* kept(std::string_view piece) { return table_.find(piece); }
+    const WordWidths* waiting(std::string_view piece) const { return waiting_.find(piece); }
+    void keep(std::string_view piece, WordWidths widths, std::uint64_t pass) { table_.set(piece, {widths, pass}); }
+    void wait(std::string_view piece, WordWidths widths) { waiting_.set(piece, widths); }
+
+    // Calls `visit(pass, bytes)` for every kept width.
+    template <typename Visit>
+    void forEachKept(Visit&& visit) const {
+        table_.forEach([&](std::string_view piece, const Kept& kept) { visit(kept.pass, piece.size()); });
     }
+    // Keeps the widths used by pass `pass` and by the passes after `oldest`,
+    // and of those `oldest` used as many as `entries` and `bytes` allow (taken
+    // from them); adds those waiting as used by `pass`.
+    void keepLatest(std::uint64_t pass, std::uint64_t oldest, std::size_t& entries, std::size_t& bytes) {
+        table_.retain([&](std::string_view piece, const Kept& kept) {
+            if (kept.pass == pass || kept.pass > oldest) return true;
+            if (kept.pass < oldest || entries == 0 || piece.size() > bytes) return false;
+            entries -= 1;
+            bytes -= piece.size();
+            return true;
+        });
+        waiting_.forEach([&](std::string_view piece, const WordWidths& widths) { table_.set(piece, {widths, pass}); });
+        waiting_.clear();
+    }
+    std::size_t entries() const { return table_.size(); }
+    std::size_t bytes() const { return table_.keyBytes(); }
 
-    void forget() { table_.clear(); }
-
-private:
     WordWidths shape(std::string_view piece) const {
         if (!hb_) return {};
         // One buffer for every piece of every font.
@@ -90,10 +109,13 @@ private:
         return w;
     }
 
+private:
     hb_font_t* hb_ = nullptr;
     std::vector<hb_feature_t> features_;
     // Kept in one flat table: a long history looks up a dozen pieces for each of its rows.
-    StringTable<WordWidths> table_;
+    StringTable<Kept> table_;
+    // Shaped by the current pass when the table had no room.
+    StringTable<WordWidths> waiting_;
 };
 
 WordWidthCache::WordWidthCache() = default;
@@ -105,14 +127,49 @@ FontWords& WordWidthCache::font(const Font& font) {
     return *fonts_.emplace(key, std::make_unique<FontWords>(font)).first->second;
 }
 
-void WordWidthCache::startPass(std::size_t bytes) {
-    // Emptied between passes only, when a pass over `bytes` might not find room
-    // (a long one asks for half the table at most): a pass that finds the table
-    // full goes on without keeping, so nothing it kept is lost while it runs.
-    if (entries_ + std::min(bytes, maxEntries / 2) <= maxEntries && bytes_ + std::min(bytes, maxBytes / 2) <= maxBytes) return;
-    for (auto& [name, pieces] : fonts_) pieces->forget();
+void WordWidthCache::startPass() {
+    if (waitingEntries_ > 0) makeRoom();
+    ++pass_;
+    passEntries_ = 0;
+    passBytes_ = 0;
+}
+
+// After a pass that found the table full: keeps all it used and what it
+// shaped, and of the rest the widths the latest passes used, so that the table
+// is at most half full beside what the pass holds. The next passes then find
+// room for half the table before it is thinned again.
+void WordWidthCache::makeRoom() {
+    std::vector<std::pair<std::uint64_t, std::size_t>> older; // the pass and bytes of each width the pass did not use
+    for (const auto& [name, pieces] : fonts_)
+        pieces->forEachKept([&](std::uint64_t pass, std::size_t bytes) {
+            if (pass != pass_) older.emplace_back(pass, bytes);
+        });
+    std::sort(older.begin(), older.end(), std::greater<>());
+    std::size_t entryRoom = maxEntries / 2 > passEntries_ ? maxEntries / 2 - passEntries_ : 0;
+    std::size_t byteRoom = maxBytes / 2 > passBytes_ ? maxBytes / 2 - passBytes_ : 0;
+    // The passes after `oldest` are kept whole; of `oldest`, this many widths of these bytes.
+    std::uint64_t oldest = pass_;
+    std::size_t oldestEntries = 0, oldestBytes = 0;
+    for (const auto& [pass, bytes] : older) {
+        if (entryRoom == 0 || bytes > byteRoom) break;
+        entryRoom -= 1;
+        byteRoom -= bytes;
+        if (pass != oldest) {
+            oldest = pass;
+            oldestEntries = 0;
+            oldestBytes = 0;
+        }
+        oldestEntries += 1;
+        oldestBytes += bytes;
+    }
     entries_ = 0;
     bytes_ = 0;
+    for (auto& [name, pieces] : fonts_) {
+        pieces->keepLatest(pass_, oldest, oldestEntries, oldestBytes);
+        entries_ += pieces->entries();
+        bytes_ += pieces->bytes();
+    }
+    waitingEntries_ = 0;
 }
 
 WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
@@ -120,8 +177,32 @@ WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
     // HarfBuzz gives them no advance and matches across them, and it takes
     // the square of a long run of soft hyphens after a letter.
     piece = zeroWidthRunsShortened(piece, shortened_);
-    const bool full = entries_ >= maxEntries || bytes_ + piece.size() > maxBytes;
-    return font.widths(piece, entries_, bytes_, full, shaped_);
+    // A pass holds no more than the bounds: past them it goes on without
+    // keeping what it finds or shapes.
+    const bool room = passEntries_ < maxEntries && passBytes_ + piece.size() <= maxBytes;
+    if (FontWords::Kept* kept = font.kept(piece)) {
+        if (kept->pass != pass_ && room) {
+            kept->pass = pass_;
+            passEntries_ += 1;
+            passBytes_ += piece.size();
+        }
+        return kept->widths;
+    }
+    if (const WordWidths* waiting = font.waiting(piece)) return *waiting;
+    const WordWidths made = font.shape(piece);
+    shaped_ += piece.size();
+    if (!room) return made;
+    passEntries_ += 1;
+    passBytes_ += piece.size();
+    if (entries_ < maxEntries && bytes_ + piece.size() <= maxBytes) {
+        font.keep(piece, made, pass_);
+        entries_ += 1;
+        bytes_ += piece.size();
+    } else {
+        font.wait(piece, made);
+        waitingEntries_ += 1;
+    }
+    return made;
 }
 
 } // namespace platform

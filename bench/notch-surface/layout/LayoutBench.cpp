@@ -1,7 +1,11 @@
 #include "notch-surface/layout/LayoutEngine.h"
 #include "notch-surface/layout/NotchShape.h"
+#include "notch-surface/layout/TextMeasure.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
 
 namespace {
 
@@ -87,6 +91,44 @@ void BM_NotchOutline(benchmark::State& s) {
     }
 }
 
+// One paragraph of distinct words, new in each iteration, wrapped at 300 and
+// then wrapped again, the surface's memo emptied before each: the second pass
+// finds the widths of its words, so "again_vs_first" is well below 1, and the
+// paragraphs of the iterations before, still in the word table, make it no
+// dearer.
+std::string distinctWords(long count, long salt) {
+    std::string text;
+    for (long i = 0; i < count; ++i) {
+        long number = salt * count + i;
+        for (int letter = 0; letter < 6; ++letter, number /= 26) text += static_cast<char>('a' + number % 26);
+        text += ' ';
+    }
+    return text;
+}
+
+double secondsToWrap(const std::string& text, const platform::Font& font) {
+    notch::TextMeasure::reset();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(notch::TextMeasure::wrappedHeight(text, font, 300));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ParagraphWrappedAgain(benchmark::State& s) {
+    const platform::Font font = notch::Tokens().interFont(14);
+    double first = 0, again = 0;
+    long salt = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        const std::string text = distinctWords(s.range(0), salt++);
+        s.ResumeTiming();
+        first += secondsToWrap(text, font);
+        again += secondsToWrap(text, font);
+    }
+    s.counters["first_ms"] = benchmark::Counter(1000 * first, benchmark::Counter::kAvgIterations);
+    s.counters["again_ms"] = benchmark::Counter(1000 * again, benchmark::Counter::kAvgIterations);
+    s.counters["again_vs_first"] = first > 0 ? again / first : 0;
+}
+
 BENCHMARK(BM_Dormant);
 BENCHMARK(BM_Hint);
 BENCHMARK(BM_Listening);
@@ -100,5 +142,6 @@ BENCHMARK(BM_NotifSliver);
 BENCHMARK(BM_CompanionHover);
 BENCHMARK(BM_CompanionLive);
 BENCHMARK(BM_NotchOutline);
+BENCHMARK(BM_ParagraphWrappedAgain)->Arg(60'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

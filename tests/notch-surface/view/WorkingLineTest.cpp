@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <span>
 
 namespace notch {
@@ -177,6 +178,95 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoes) {
                 EXPECT_EQ(NotchView::middleTruncated(text, font, width), truncatedStepByStep(text, font, width))
                     << text << " in " << width << " of " << font.description();
         }
+    }
+}
+
+// The rule's answers for one text in one font at any width: its candidates
+// measured once each, as the rule measures them, longest first.
+class RuleAnswers {
+public:
+    RuleAnswers(const std::string& text, const platform::Font& font) : text_(text) {
+        const std::vector<std::size_t> ends = platform::graphemeEnds(text);
+        const std::size_t n = ends.size();
+        auto startOf = [&](std::size_t index) { return index == 0 ? std::size_t{0} : ends[index - 1]; };
+        whole_ = ruleWidth(text, font);
+        for (std::size_t kept = n; kept-- > 0;) {
+            std::string candidate = text.substr(0, startOf(kept - kept / 2)) + "\u2026" + text.substr(startOf(n - kept / 2));
+            const double width = ruleWidth(candidate, font);
+            candidates_.push_back({std::move(candidate), width});
+        }
+    }
+    std::string at(double maxWidth) const {
+        if (whole_ <= maxWidth) return text_;
+        for (const auto& [candidate, width] : candidates_)
+            if (width <= maxWidth) return candidate;
+        return "\u2026";
+    }
+
+private:
+    std::string text_;
+    double whole_ = 0;
+    std::vector<std::pair<std::string, double>> candidates_;
+};
+
+// Every character the layout ends a line at (a carriage return, U+2028,
+// U+2029, and a line feed with one before it), and the controls it keeps on
+// their line (the vertical tab, the form feed, NEL), inside the line at every
+// whole width, beside letters that join, and mixed at random in texts of words:
+// the label is the one the rule gives.
+TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossEveryLineSeparator) {
+    Tokens tokens;
+    const platform::Font fonts[] = {tokens.interFont(14), tokens.interFont(NotchView::pendingLineSize)};
+    auto expectTheRule = [](const std::string& text, const platform::Font& font, int from, int to, int step) {
+        const RuleAnswers rule(text, font);
+        for (int width = from; width <= to; width += step)
+            EXPECT_EQ(NotchView::middleTruncated(text, font, width), rule.at(width))
+                << testing::PrintToString(text) << " in " << width << " of " << font.description();
+    };
+    const std::string samples[] = {"Reading the calendar for the week|then the mail and the notes of today",
+                                   "Searching|the web for flights to Lisbon on Friday morning"};
+    auto withSeparator = [](const std::string& sample, const std::string& separator) {
+        std::string text = sample;
+        return text.replace(text.find('|'), 1, separator);
+    };
+    // The line breaks a line feed does not make, in both fonts at every whole
+    // width; the controls, in the label's font at every ninth.
+    for (const std::string separator : {"\r", "\u2028", "\u2029"})
+        for (const std::string& sample : samples)
+            for (const platform::Font& font : fonts) expectTheRule(withSeparator(sample, separator), font, 20, 340, 1);
+    for (const std::string separator : {"\n", "\r\n", "\v", "\f", "\u0085"})
+        for (const std::string& sample : samples) expectTheRule(withSeparator(sample, separator), fonts[0], 20, 340, 9);
+
+    // A lam and alef that join when kept together and not when the ellipsis
+    // follows the lam, beside a line break: one more character kept can be
+    // narrower.
+    for (const std::string separator : {"\n", "\r\n", "\r", "\u2028", "\u2029"}) {
+        for (const std::string& text :
+             {"\u0644\u0627 \u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd" + separator,
+              "\u0644\u0627 \u0645\u0631\u062d\u0628\u0627" + separator + "x", "x" + separator + "\u0641\u064a \u0644\u0627",
+              "\u0644\u0627\u0644\u0627 words" + separator})
+            expectTheRule(text, fonts[0], 8, 120, 1);
+    }
+
+    // Words of every width and runs of separators, doubled ones and a line
+    // feed before a carriage return among them, at the start and end too.
+    const std::vector<std::string> words = {
+        "Searching", "the", "web", "W", "iiii", "flights to", "Lisbon", "AVATAR", "WWWWWWWW", "on Friday morning", "a", " "};
+    const std::vector<std::string> breaks = {"\n",     "\r\n", "\r",   "\u2028", "\u2029",       "\v",      "\f",
+                                             "\u0085", "\n\r", "\r\r", "\r\n\r", "\u2028\u2028", "\u2029\n"};
+    std::mt19937 random(20260);
+    auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    for (int i = 0; i < 60; ++i) {
+        std::string text;
+        const int pieces = std::uniform_int_distribution<int>(2, 12)(random);
+        for (int piece = 0; piece < pieces; ++piece) {
+            const bool separator = std::uniform_int_distribution<int>(0, 2)(random) == 0;
+            if (!separator && !text.empty() && text.back() != ' ') text += ' ';
+            text += pick(separator ? breaks : words);
+        }
+        expectTheRule(text, fonts[i % 2], 20 + i % 7, 340, 7);
     }
 }
 

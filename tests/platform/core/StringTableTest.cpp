@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using platform::StringTable;
 
@@ -103,4 +105,32 @@ TEST(StringTable, KeysMadeToCollideCostAFewProbesEach) {
         EXPECT_EQ(*found, static_cast<int>(i));
     }
     EXPECT_LE(table.probes(), 4 * 2 * keys.size());
+}
+
+// Thinned to the entries a test keeps, the table answers as a map thinned the
+// same way does, visits each entry once, holds only the kept keys' bytes, and
+// takes new keys and changes to values found in place.
+TEST(StringTable, RetainKeepsWhatItIsToldAndForgetsTheRest) {
+    StringTable<int> table;
+    std::map<std::string, int> reference;
+    for (int i = 0; i < 3000; ++i) {
+        table.set("key " + std::to_string(i), i);
+        reference["key " + std::to_string(i)] = i;
+    }
+    table.retain([](std::string_view key, int value) { return value % 3 == 0 && key.size() % 2 == 0; });
+    std::erase_if(reference, [](const auto& entry) { return !(entry.second % 3 == 0 && entry.first.size() % 2 == 0); });
+    std::map<std::string, int> visited;
+    table.forEach([&](std::string_view key, int value) { EXPECT_TRUE(visited.emplace(key, value).second) << key; });
+    EXPECT_EQ(visited, reference);
+    EXPECT_EQ(table.size(), reference.size());
+    std::size_t keyBytes = 0;
+    for (const auto& [key, value] : reference) keyBytes += key.size();
+    EXPECT_EQ(table.keyBytes(), keyBytes);
+    EXPECT_EQ(table.find("key 1"), nullptr);
+    ASSERT_NE(table.find("key 12"), nullptr);
+    *table.find("key 12") = -12;
+    EXPECT_EQ(*std::as_const(table).find("key 12"), -12);
+    table.set("key 1", 1);
+    EXPECT_EQ(*table.find("key 1"), 1);
+    EXPECT_EQ(table.size(), reference.size() + 1);
 }

@@ -143,7 +143,7 @@ TEST(WordWidthCache, KeptWidthsAreThoseOfAFreshShaping) {
     }
     for (const auto& word : words) kept.widths(pieces, word);
     for (bool newPass : {false, true}) {
-        if (newPass) kept.startPass(1);
+        if (newPass) kept.startPass();
         for (std::size_t i = 0; i < words.size(); i += 997) {
             WordWidths again = kept.widths(pieces, words[i]);
             WordWidths expected = fresh(words[i]);
@@ -331,4 +331,90 @@ TEST(QuickLineBreaks, ASoftHyphenRunCostsItsLengthNotItsSquare) {
     }
     EXPECT_LE(costs[1], 10 * costs[0] + 1024);
     EXPECT_LE(costs[2], 10 * costs[1] + 1024);
+}
+
+namespace {
+
+// Six letters of their own for each number and kind, and a space.
+std::string distinctWord(char kind, std::size_t number) {
+    std::string word(1, kind);
+    for (int i = 0; i < 5; ++i, number /= 26) word += static_cast<char>('a' + number % 26);
+    return word + ' ';
+}
+
+// The bytes a pass over `count` distinct words of `kind`, each seen `times`
+// times, gives the shaper.
+std::size_t shapedByPass(WordWidthCache& cache, FontWords& font, char kind, std::size_t count, int times = 1) {
+    cache.startPass();
+    const std::size_t before = cache.shapedBytes();
+    for (int time = 0; time < times; ++time)
+        for (std::size_t i = 0; i < count; ++i) cache.widths(font, distinctWord(kind, i));
+    return cache.shapedBytes() - before;
+}
+
+} // namespace
+
+// A pass over words after passes over others that leave the table near its
+// bounds or full: it shapes each of its words once, though it sees them twice,
+// and the same pass again finds every word it shaped, and so does a third.
+// (After an empty table or one past half full: the paragraph wrapped again.)
+TEST(WordWidthCache, ARepeatedPassFindsItsWords) {
+    struct Case {
+        const char* table;
+        std::size_t before;
+        std::size_t words;
+    };
+    const Case cases[] = {{"near its bounds", 99'000, 1'500}, {"full", 100'000, 20'000}};
+    const Font font = Font::system(14);
+    for (const Case& c : cases) {
+        WordWidthCache cache;
+        FontWords& pieces = cache.font(font);
+        shapedByPass(cache, pieces, 'o', c.before);
+        EXPECT_EQ(shapedByPass(cache, pieces, 'n', c.words, 2), 7 * c.words) << c.table;
+        EXPECT_EQ(shapedByPass(cache, pieces, 'n', c.words), 0u) << c.table << ": the second pass";
+        EXPECT_EQ(shapedByPass(cache, pieces, 'n', c.words), 0u) << c.table << ": the third pass";
+    }
+}
+
+// A pass over more distinct words than the table holds keeps as many as it
+// can: the same pass again shapes only the rest. One that shapes as many new
+// words on a full table and then finds the old ones again keeps no more than
+// the table holds either.
+TEST(WordWidthCache, APassPastTheBoundsKeepsWhatItCan) {
+    WordWidthCache cache;
+    FontWords& pieces = cache.font(Font::system(14));
+    const std::size_t first = shapedByPass(cache, pieces, 'w', 110'000);
+    const std::size_t second = shapedByPass(cache, pieces, 'w', 110'000);
+    EXPECT_EQ(first, 7 * 110'000u);
+    EXPECT_EQ(second, 7 * 10'000u);
+    EXPECT_LE(cache.entries(), 100'000u);
+
+    cache.startPass();
+    for (char kind : {'n', 'w'})
+        for (std::size_t i = 0; i < 100'000; ++i) cache.widths(pieces, distinctWord(kind, i));
+    EXPECT_LE(cache.entries(), 200'000u) << "while the pass runs: the table and what waits for room";
+    cache.startPass();
+    EXPECT_LE(cache.entries(), 100'000u);
+    EXPECT_EQ(shapedByPass(cache, pieces, 'n', 100'000), 0u) << "the words the pass shaped first are kept";
+}
+
+// Through the layout: one paragraph of 60,000 distinct words
+// wrapped three times, after another as large: the second and third wrapping
+// shape nothing, and the lines are the first's.
+TEST(QuickLineBreaks, AParagraphWrappedAgainFindsItsWords) {
+    TextAttributes attrs;
+    attrs.font = Font::system(14);
+    for (char kind : {'p', 'q'}) {
+        std::string text;
+        for (std::size_t i = 0; i < 60'000; ++i) text += distinctWord(kind, i);
+        const AttributedString paragraph(text, attrs);
+        const std::size_t before = quickShapedBytes();
+        const Rect first = TextLayout::measure(paragraph, 300);
+        EXPECT_GE(quickShapedBytes() - before, text.size() - 1) << kind;
+        for (int again = 0; again < 2; ++again) {
+            const std::size_t shaped = quickShapedBytes();
+            EXPECT_EQ(TextLayout::measure(paragraph, 300), first) << kind;
+            EXPECT_EQ(quickShapedBytes() - shaped, 0u) << kind << " wrapped again";
+        }
+    }
 }
