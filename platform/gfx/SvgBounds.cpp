@@ -298,7 +298,7 @@ struct Level {
         std::string text = pieces.empty() ? std::string() : pieces.front();
         for (std::size_t i = 0; i < cuts.size(); ++i) {
             const Target& cut = cuts[i];
-            const std::optional<Inlined>& child = cut.picture ? std::nullopt : inlined[cut.child];
+            const Inlined* child = cut.picture || !inlined[cut.child] ? nullptr : &*inlined[cut.child];
             if (cut.picture || cut.taken == Taken::document || cut.taken == Taken::unread)
                 text += standIn(cut.picture ? cut.picture : drawn[cut.child]);
             else if (!child || (cut.taken == Taken::referenced && !whole))
