@@ -193,7 +193,9 @@ std::string HostileSvg::crowdedElement(int attributes) {
     return R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" style="opacity:1">)" + rect + "/></svg>";
 }
 
-std::string HostileSvg::includedTextOver(const std::string& characters, int height) {
+std::string HostileSvg::includedTextOver(const std::string& character, int count, int height) {
+    std::string characters;
+    for (int i = 0; i < count; ++i) characters += character;
     // The characters stand in the address as written, so that the document's own
     // parse reads what they stand for before the address is loaded.
     const std::string text = percentEncoded(R"(<text xmlns="http://www.w3.org/2000/svg" y="1000" font-size="1000">)") +
@@ -209,6 +211,11 @@ std::string HostileSvg::inclusionOf(const std::string& xml, const std::string& s
     return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude"><rect width="64" height="64"/>)"
            R"(<xi:include parse=")" +
            parse + R"(" href="data:application/xml,)" + percentEncoded(xml) + suffix + R"(">)" + content + "</xi:include></svg>";
+}
+
+std::string HostileSvg::linkedTo(const std::string& document) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><a href="data:image/svg+xml,)" +
+           percentEncoded(document) + R"("><rect width="9" height="9"/></a></svg>)";
 }
 
 std::string HostileSvg::besideText(const std::string& document) {

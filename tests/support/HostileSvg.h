@@ -56,16 +56,18 @@ struct HostileSvg {
     // A sized document restyled by a style attribute, with one rect of `attributes`
     // attributes.
     static std::string crowdedElement(int attributes);
-    // A document without a size of its own, drawn at the size of a line of `characters`
-    // 1000 pixels high, which it includes as XML from an address that holds them as
-    // written (character references, read by the document's own parse), and of a
-    // column `height` tall.
-    static std::string includedTextOver(const std::string& characters, int height);
+    // A document without a size of its own, drawn at the size of a line of `count`
+    // times `character` 1000 pixels high, which it includes as XML from an address that
+    // holds the characters as written (a character reference is read by the document's
+    // own parse), and of a column `height` tall.
+    static std::string includedTextOver(const std::string& character, int count, int height);
     // A document without a size of its own including `xml` from a data address ending
     // in `suffix`, with `fallback` as what it includes when the address cannot be
     // loaded, and `parse` as how it is read ("xml" or "text").
     static std::string inclusionOf(const std::string& xml, const std::string& suffix, const std::string& fallback = "",
                                    const std::string& parse = "xml");
+    // A sized document holding `document` behind a link, in a percent-encoded address.
+    static std::string linkedTo(const std::string& document);
     // A document with a line of text, "First line", drawing `document` as a 64 by 64
     // picture.
     static std::string besideText(const std::string& document);

@@ -371,8 +371,7 @@ TEST(SvgBounds, AnElementOfVeryManyAttributesCostsWhatItsTextCosts) {
     unsized.replace(unsized.find(R"(width="64" height="64" )"), 23, "");
     unsized.replace(unsized.find(R"(<rect width="64" height="64")"), 28, R"(<rect width="9000" height="9000")");
     const std::string documents[] = {
-        sizedAround(R"(<a href="data:image/svg+xml,)" + HostileSvg::percentEncoded(crowded) +
-                    R"("><rect width="9" height="9"/></a>)"),
+        HostileSvg::linkedTo(crowded),
         HostileSvg::besideText(crowded),
         HostileSvg::besideText(unsized),
     };
@@ -403,9 +402,7 @@ TEST(SvgBounds, TextIsMeasuredInTheCharactersItsReferencesStandFor) {
     };
     const SvgLimits limits;
     for (const auto& c : cases) {
-        std::string characters;
-        for (int i = 0; i < 12; ++i) characters += c.character;
-        const std::string document = HostileSvg::includedTextOver(characters, 8800);
+        const std::string document = HostileSvg::includedTextOver(c.character, 12, 8800);
         // The renderer's own reading of the document, inclusion and all.
         const auto drawn = embeddedDocumentExtent(document);
         ASSERT_TRUE(drawn) << c.name;

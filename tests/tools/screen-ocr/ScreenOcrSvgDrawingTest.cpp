@@ -304,8 +304,7 @@ TEST_F(ScreenOcrSvgDrawing, WhatTheRendererNeverLoadsCostsNothingToRead) {
     const std::string crowded = HostileSvg::crowdedElement(200000);
     const std::string documents[] = {
         HostileSvg::styledLevels(400, HostileSvg::Holding::link),
-        HostileSvg::besideText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><a href="data:image/svg+xml,)" +
-                               HostileSvg::percentEncoded(crowded) + R"("><rect width="9" height="9"/></a></svg>)"),
+        HostileSvg::besideText(HostileSvg::linkedTo(crowded)),
     };
     for (const auto& document : documents) {
         const Run run = runOn(document);
@@ -333,9 +332,7 @@ TEST_F(ScreenOcrSvgDrawing, TextOfWideCharactersIsRefusedLikeItsWideControl) {
         {"narrow", "x", false},
     };
     for (const auto& c : cases) {
-        std::string characters;
-        for (int i = 0; i < 12; ++i) characters += c.character;
-        const Run run = runOn(HostileSvg::besideText(HostileSvg::includedTextOver(characters, 8800)));
+        const Run run = runOn(HostileSvg::besideText(HostileSvg::includedTextOver(c.character, 12, 8800)));
         if (c.refused)
             EXPECT_EQ(run.line, failureLine("decode_failed")) << c.name;
         else
