@@ -2,6 +2,7 @@
 
 #include "platform/core/Base64.h"
 #include "platform/core/LeakCheck.h"
+#include "platform/gfx/DefaultFontMap.h"
 #include "platform/gfx/EmbeddedPicture.h"
 #include "platform/gfx/Image.h"
 #include "tests/support/HostileSvg.h"
@@ -400,6 +401,11 @@ TEST(SvgBounds, TextIsMeasuredInTheCharactersItsReferencesStandFor) {
         {"narrowLetter", "x", false},
         {"narrowLetterByReference", "&#x78;", false},
     };
+    // The renderer lays the text out in this process, with a font map that keeps what
+    // it loads until it goes.
+    struct FontMapGoes {
+        ~FontMapGoes() { letDefaultFontMapGo(); }
+    } fontMapGoes;
     const SvgLimits limits;
     for (const auto& c : cases) {
         const std::string document = HostileSvg::includedTextOver(c.character, 12, 8800);
