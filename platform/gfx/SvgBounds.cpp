@@ -562,8 +562,9 @@ private:
             written.push_back(key);
             if (key != "href") {
                 attribute(key, resolved(value));
-            } else if (name == "include" && writtenKey == "href") {
-                included = value;
+            } else if (name == "include") {
+                // Only its own href names what it includes.
+                if (writtenKey == "href") included = value;
             } else {
                 address(name, value);
             }
@@ -575,7 +576,9 @@ private:
             if (!selfClosed) ++unusedDepth_;
             return;
         }
-        if (included && inclusion(*included, parse) && !selfClosed) unusedDepth_ = 1;
+        // Without an address of its own, an inclusion includes nothing, fallback or not.
+        const bool includes = name == "include" && (!included || inclusion(*included, parse));
+        if (includes && !selfClosed) unusedDepth_ = 1;
         // A default stands for the same at every element that takes it: read once.
         if (auto declared = defaults_.find(name); declared != defaults_.end())
             for (auto& [key, taken] : declared->second)

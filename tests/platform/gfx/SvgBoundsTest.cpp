@@ -425,6 +425,11 @@ TEST(SvgBounds, AnInclusionIsReadAsTheRendererReadsIt) {
     const std::string picture =
         R"(<image xmlns="http://www.w3.org/2000/svg" width="10" height="10" href="data:image/png;base64,)" +
         base64Encode(HostileSvg::pngClaiming(9000, 9000)) + R"("/>)";
+    const auto including = [](const std::string& attributes, const std::string& fallback) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude" )"
+               R"(xmlns:xlink="http://www.w3.org/1999/xlink"><rect width="64" height="64"/><xi:include parse="xml" )" +
+               attributes + "><xi:fallback>" + fallback + "</xi:fallback></xi:include></svg>";
+    };
     struct Case {
         const char* name;
         std::string document;
@@ -442,6 +447,12 @@ TEST(SvgBounds, AnInclusionIsReadAsTheRendererReadsIt) {
         {"pictureInAFallbackNotTaken", HostileSvg::inclusionOf(small, "", picture), false},
         {"textOfAFragmentFallsBack", HostileSvg::inclusionOf("words", "#x", large, "text"), true},
         {"textFallbackNotTaken", HostileSvg::inclusionOf("words", "", large, "text"), false},
+        // Without an address of its own it includes nothing, fallback or not; an empty
+        // one cannot be loaded.
+        {"fallbackOfNoAddress", including("", picture), false},
+        {"fallbackOfAnotherAttribute",
+         including(R"(xlink:href="data:application/xml,)" + HostileSvg::percentEncoded(small) + R"(")", picture), false},
+        {"fallbackOfAnEmptyAddress", including(R"(href="")", large), true},
         // Text is never read as a document.
         {"markupAsText", HostileSvg::inclusionOf(picture, "", "", "text"), false},
     };
