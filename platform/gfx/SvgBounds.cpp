@@ -839,9 +839,10 @@ std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits&
             // document above, where that is.
             const bool drawn = next.taken == Taken::document || next.taken == Taken::unread;
             Level inner = scanner.level(next.taken, drawn || level.measuresChildren(), spent.bytesMeasured);
-            // Whether its size depends on what it draws is told by its own text, where
-            // it includes nothing that could restyle it.
-            if (drawn && inner.keepsText && !inner.headOnly && !inner.unmeasured && !inner.fails && !inner.includes()) {
+            // Whether its size depends on what it draws from other documents is told by
+            // its own text, where it includes nothing that could restyle it.
+            if (drawn && inner.keepsText && !inner.headOnly && !inner.unmeasured && !inner.fails && inner.refers() &&
+                !inner.includes()) {
                 const std::string alone = inner.measured(false);
                 spent.bytesMeasured += alone.size();
                 inner.fixedAlone = sizeFixedByRoot(alone);
