@@ -321,23 +321,11 @@ TEST_F(ScreenOcrSvgDrawing, TextOfWideCharactersIsRefusedLikeItsWideControl) {
     // column 8,800 tall, which it includes from an address that holds them as character
     // references: full-width letters (or the boxes drawn where no face has them) take
     // it past the cap as wide letters do; letters x do not.
-    struct Case {
-        const char* name;
-        std::string character;
-        bool refused;
+    const auto lineFor = [&](const std::string& character) {
+        return runOn(HostileSvg::besideText(HostileSvg::includedTextOver(character, 12, 8800))).line;
     };
-    const Case cases[] = {
-        {"fullWidth", "&#xFF37;", true},
-        {"wide", "W", true},
-        {"narrow", "x", false},
-    };
-    for (const auto& c : cases) {
-        const Run run = runOn(HostileSvg::besideText(HostileSvg::includedTextOver(c.character, 12, 8800)));
-        if (c.refused)
-            EXPECT_EQ(run.line, failureLine("decode_failed")) << c.name;
-        else
-            EXPECT_EQ(textOf(run.line), "First line") << c.name << ": " << run.line;
-    }
+    for (const std::string wide : {"&#xFF37;", "W"}) EXPECT_EQ(lineFor(wide), failureLine("decode_failed")) << wide;
+    EXPECT_EQ(textOf(lineFor("x")), "First line");
 }
 
 TEST_F(ScreenOcrSvgDrawing, AnInclusionTheRendererCannotReadDropsOnlyItsPicture) {
