@@ -227,7 +227,7 @@ std::string HostileSvg::besideText(const std::string& document) {
 
 std::string HostileSvg::ampersands(int count) {
     return head +
-           "<rect width=\"64\" height=\"64\" fill=\"white\"/><text x=\"4\" y=\"40\" font-size=\"20\">Read</text><a href=\"" +
+           "<rect width=\"64\" height=\"64\" fill=\"white\"/><text x=\"4\" y=\"40\" font-size=\"20\">Read</text><image href=\"" +
            std::string(static_cast<std::size_t>(count), '&') + "\"/></svg>";
 }
 

@@ -74,7 +74,7 @@ struct HostileSvg {
     // Every byte of `text` that an address in an attribute cannot hold as it is
     // percent-encoded.
     static std::string percentEncoded(const std::string& text);
-    // A line of text beside an address of `count` ampersands.
+    // A line of text beside a picture drawn from an address of `count` ampersands.
     static std::string ampersands(int count);
     // Entities that double at every level, ten levels deep.
     static std::string entityBomb();
