@@ -1,8 +1,8 @@
 #include "platform/gfx/SvgBounds.h"
 
-#include "platform/core/Base64.h"
 #include "platform/gfx/DataAddress.h"
 #include "platform/gfx/EmbeddedPicture.h"
+#include "platform/gfx/SvgStandIn.h"
 
 #include <zlib.h>
 
@@ -40,6 +40,45 @@ std::optional<std::string> inflated(std::string_view bytes, std::size_t cap) {
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// More attributes on one element than this and the renderer's parse of it takes time
+// that grows faster than its text: a document holding one is not measured, and what
+// it draws is left to the drawing's limits.
+constexpr std::size_t maxMeasuredAttributes = 256;
+
+// `point` in UTF-8, as the parser gives a character reference; nothing for one that is
+// no character, which no parse takes.
+void appendCharacter(std::string& out, unsigned long point) {
+    if (point == 0 || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return;
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | point >> 6);
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | point >> 12);
+        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | point >> 18);
+        out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// Whether an address names the data scheme, read as a URL is (spaces and controls
+// before it dropped, tabs and line ends anywhere), whether or not its data decodes.
+bool isDataAddress(std::string_view address) {
+    std::string scheme;
+    for (char c : address) {
+        if (scheme.empty() && static_cast<unsigned char>(c) <= 0x20) continue;
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        scheme += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (scheme.size() == 5) break;
+    }
+    return scheme == "data:";
+}
 
 // The numbers of an attribute, in order, whatever separates them; anything else is skipped.
 std::vector<double> numbersIn(std::string_view text) {
@@ -95,90 +134,65 @@ std::string localName(std::string_view name) {
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
-// What an address embeds that is not a picture by its header: a document, or bytes
-// that may hold addresses of their own.
-struct Embedded {
-    std::string bytes;
-    bool document = false;
-    // Told by the loaders once read (embeddedKindOnceRead).
-    bool unread = false;
+// How the renderer takes the bytes an address embeds, when they are not a picture
+// by its header.
+enum class Taken {
+    // A document drawn as a picture, at the size their SVG loader gives it.
+    document,
+    // Bytes that may be one, told by the loaders once read (embeddedKindOnceRead).
+    unread,
     // XML the document brings in as its own markup.
-    bool included = false;
+    included,
+    // A document whose elements the document draws (a `use`, a paint server): parsed
+    // whatever its type, and never drawn at a size of its own.
+    referenced,
 };
 
-// What the renderer draws for an address a picture is drawn from: a picture of a
-// known size, or what the document's `child`-th embedded bytes are drawn as; or
-// the XML an inclusion brings in, as it is measured.
+struct Embedded {
+    std::string bytes;
+    Taken taken = Taken::document;
+};
+
+// What the renderer draws for an address: a picture of a known size, or what the
+// document's `child`-th embedded bytes are taken as (for a reference, the element
+// its fragment names).
 struct Target {
     std::optional<PictureExtent> picture;
     std::size_t child = 0;
-    bool included = false;
+    Taken taken = Taken::document;
+    std::string fragment;
 };
 
-// An empty document drawn at `extent`, or an address nothing is drawn from: what a
-// picture is measured as in the document that draws it, so that measuring the
-// document decodes no picture and reads no level inside it again.
-std::string standIn(const std::optional<PictureExtent>& extent) {
-    if (!extent) return "data:,";
-    return "data:image/svg+xml;base64," +
-           base64Encode(R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(extent->width) + R"(" height=")" +
-                        std::to_string(extent->height) + R"("/>)");
-}
-
-// The address of XML holding `bytes`, to stand in an attribute of a document
-// whose own bytes are UTF-8 (`utf8`) or not: what the renderer reads as text is
-// escaped, and a character past ASCII stands as it is only where it is read as
-// the same bytes. Each level thus adds to the address about what it adds to the
-// document, however deep the inclusions nest.
-std::string inclusionAddress(std::string_view bytes, bool utf8) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string address = "data:,";
-    address.reserve(address.size() + bytes.size() + bytes.size() / 8);
-    const auto escape = [&](unsigned char c) { address += {'%', hex[c >> 4], hex[c & 15]}; };
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            const bool end = i == 0 || i + 1 == bytes.size();
-            if (c < 0x20 || c == 0x7F || (c == ' ' && end) ||
-                std::string_view("%#<&\"'").find(static_cast<char>(c)) != std::string_view::npos)
-                escape(c);
-            else
-                address += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        // One character of UTF-8 that the document may hold: its length, or 0.
-        const std::size_t length = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        std::uint32_t code = length ? c & (0x7F >> length) : 0;
-        bool whole = utf8 && length && i + length <= bytes.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        whole = whole && code >= least[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE &&
-                code != 0xFFFF;
-        if (whole) {
-            address.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            escape(c);
-            ++i;
-        }
-    }
-    return address;
-}
+// The text a level stands as in the document above: whole, and without the
+// documents it draws elements of.
+struct Inlined {
+    std::string whole, alone;
+    bool refers = false;
+};
 
 // One document, once read: what is measured of it (with the addresses its pictures
-// are drawn from cut out), and the bytes it embeds, still to be read.
+// are drawn from, the XML it includes and the documents it refers to cut out), and
+// the bytes it embeds, still to be read.
 struct Level {
-    // An embedded document, drawn at the size their SVG loader gives it.
+    Taken taken = Taken::referenced;
+    // Drawn at the size their SVG loader gives it.
     bool document = false;
     // Bytes that may be one, and are told by the loaders now they are read.
     std::optional<std::string> unread;
-    // XML brought in by an inclusion, measured as part of the document above.
-    bool included = false;
+    // Whether what is measured of it is kept: it is measured itself, or it stands in
+    // the text of a document above that is.
+    bool keepsText = false;
+    // The renderer does not read it at all: an inclusion it cannot take ends it.
+    bool fails = false;
+    // It holds what the renderer's parse takes longer than its text to read (an
+    // element of very many attributes): its size is left to the drawing's limits.
+    bool unmeasured = false;
+    // Its size is read from its root's start tag alone, so nothing it embeds stands
+    // in what is measured of it.
+    bool headOnly = false;
+    // Its size does not depend on what it draws: the documents it draws elements of
+    // are not measured with it.
+    bool fixedAlone = false;
     // Whether its bytes are read as UTF-8.
     bool utf8 = true;
     // The text measured, around the cut addresses: one more than `cuts`.
@@ -187,21 +201,48 @@ struct Level {
     std::vector<Embedded> children;
     // How each child is drawn, once it has been read.
     std::vector<std::optional<PictureExtent>> drawn;
-    // What each child brought in by an inclusion is measured as.
-    std::vector<std::string> inlined;
+    // What each child that stands in this text is measured as; nothing for one the
+    // renderer does not read.
+    std::vector<std::optional<Inlined>> inlined;
     std::size_t next = 0;
     // Its place among the children of the document above.
     std::size_t slot = 0;
 
-    std::string measured() const {
+    // What is measured of it: all of it, or (not `whole`) without the documents it
+    // draws elements of, which can change its size only where it takes the size from
+    // what it draws.
+    std::string measured(bool whole) const {
         std::string text = pieces.empty() ? std::string() : pieces.front();
         for (std::size_t i = 0; i < cuts.size(); ++i) {
             const Target& cut = cuts[i];
-            text +=
-                cut.included ? inclusionAddress(inlined[cut.child], utf8) : standIn(cut.picture ? cut.picture : drawn[cut.child]);
+            const Inlined* child = cut.picture || !inlined[cut.child] ? nullptr : &*inlined[cut.child];
+            if (cut.picture || cut.taken == Taken::document || cut.taken == Taken::unread)
+                text += standIn(cut.picture ? cut.picture : drawn[cut.child]);
+            else if (!child || (cut.taken == Taken::referenced && !whole))
+                text += "data:,";
+            else if (cut.taken == Taken::included)
+                text += inclusionAddress(whole ? child->whole : child->alone, utf8);
+            else
+                text += referenceAddress(child->whole, utf8, cut.fragment).value_or("data:,");
             text += pieces[i + 1];
         }
         return text;
+    }
+
+    // Whether what stands in its text of what it embeds is measured with it.
+    bool measuresChildren() const { return keepsText && !headOnly && !fixedAlone && !unmeasured; }
+
+    bool includes() const {
+        return std::any_of(cuts.begin(), cuts.end(), [](const Target& cut) { return cut.taken == Taken::included; });
+    }
+
+    // Whether it draws an element of another document, itself or in XML it includes.
+    bool refers() const {
+        for (const Target& cut : cuts)
+            if (cut.taken == Taken::referenced ||
+                (cut.taken == Taken::included && inlined[cut.child] && inlined[cut.child]->refers))
+                return true;
+        return false;
     }
 };
 
@@ -211,39 +252,50 @@ class Scanner {
 public:
     Scanner(std::string_view text, const SvgLimits& limits) : text_(text), limits_(limits) {}
 
+    // What no drawing survives in the document; nothing too for one the renderer
+    // does not read at all.
     std::optional<SvgRefusal> run() {
-        while (!refusal_ && at_ < text_.size()) {
+        while (!fails_ && at_ < text_.size()) {
             const std::size_t open = text_.find('<', at_);
             if (open == std::string_view::npos) break;
             at_ = open;
             markup();
         }
+        if (fails_) return std::nullopt;
         return refusal_;
     }
 
-    // What is measured of the document, once read, and what it embeds: with
-    // `document`, its start up to the end of its root element's start tag, the root
-    // closed there, where the renderer reads the size from that tag alone and nothing
-    // could restyle it (a style sheet, a style attribute, an inclusion); else all of it.
-    // Brought in by an inclusion (`included`), all of it is measured with the document
-    // above.
-    Level level(bool document, bool included) {
+    // What is measured of the document, once read, and what it embeds. Its text is
+    // kept (`keepsText`) where it is measured: for a document drawn as a picture, its
+    // start up to the end of its root element's start tag, the root closed there,
+    // where the renderer reads the size from that tag alone and nothing could restyle
+    // it (a style sheet, a style attribute, an inclusion); else all of it.
+    Level level(Taken taken, bool keepsText, std::size_t& bytesMeasured) {
         Level level;
-        level.document = document;
-        level.included = included;
+        level.taken = taken;
+        level.document = taken == Taken::document;
+        level.keepsText = keepsText;
+        level.fails = fails_;
         level.utf8 = utf8_;
+        if (fails_) return level;
         level.children = std::move(children_);
         level.drawn.resize(level.children.size());
         level.inlined.resize(level.children.size());
-        if (!document && !included) return level;
+        if (!keepsText) return level;
+        const bool drawn = taken == Taken::document || taken == Taken::unread;
         std::size_t end = text_.size();
         bool closed = false;
-        if (document && rootEnd_ && !restyled_ && text_.substr(0, *rootEnd_).ends_with('>')) {
+        if (drawn && rootEnd_ && !restyled_ && !(crowdedAt_ && *crowdedAt_ < *rootEnd_) &&
+            text_.substr(0, *rootEnd_).ends_with('>')) {
             closed = text_.substr(0, *rootEnd_).ends_with("/>");
             std::string head(text_.substr(0, *rootEnd_));
             if (!closed) head.insert(head.size() - 1, "/");
+            bytesMeasured += head.size();
             if (sizeFixedByRoot(head)) end = *rootEnd_;
         }
+        level.headOnly = end != text_.size();
+        level.unmeasured = crowdedAt_ && *crowdedAt_ < end;
+        if (level.unmeasured) return level;
         std::size_t from = 0;
         for (const Cut& cut : cuts_) {
             if (cut.end > end) break;
@@ -285,6 +337,7 @@ private:
             documentType();
         } else if (rest.starts_with("</")) {
             at_ = skipPast(">");
+            if (unusedDepth_) --unusedDepth_;
         } else {
             element();
         }
@@ -372,19 +425,48 @@ private:
             parseDefaulted_ = parseDefaulted_ || (element == "include" && key == "parse");
             if (!isRead(element, key)) continue;
             // Of two declarations of one default, the first holds.
-            if (!defaults_[element].emplace(key, Default{resolved(value), targets_.size()}).second || key != "href") continue;
-            if (drawsPicture(element)) cutOut(value, targets_.size());
+            std::string address = resolved(value);
+            const bool cut = key == "href" && cutsOut(element, address);
+            if (!defaults_[element].emplace(key, Default{std::move(address), targets_.size()}).second || key != "href") continue;
+            if (cut) cutOut(value, targets_.size());
             targets_.emplace_back();
         }
     }
 
-    // The attributes that can hold what no drawing survives.
+    // The attributes that can hold what no drawing survives: an address is read only
+    // where the renderer loads it.
     static bool isRead(std::string_view element, std::string_view key) {
-        return key == "href" || (key == "order" && element == "feConvolveMatrix");
+        if (key == "order") return element == "feConvolveMatrix";
+        static const std::string_view loading[] = {"image",          "feImage",        "use",    "pattern",
+                                                   "linearGradient", "radialGradient", "include"};
+        return key == "href" && std::find(std::begin(loading), std::end(loading), element) != std::end(loading);
     }
 
-    // The elements the renderer draws a picture for, from the address of their href.
-    static bool drawsPicture(std::string_view element) { return element == "image" || element == "feImage"; }
+    enum class Load { none, picture, reference };
+    // What the renderer loads from the address of an element's href: a picture it
+    // draws, a document it draws an element of (named by the address's fragment), or
+    // nothing (a link, an element it draws from no address, a picture's address that
+    // names a fragment).
+    static Load loadOf(std::string_view element, std::string_view address) {
+        const bool fragment = address.find('#') != std::string_view::npos;
+        if (element == "image") return fragment ? Load::none : Load::picture;
+        if (element == "feImage") return fragment ? Load::reference : Load::picture;
+        if (element == "use" || element == "pattern" || element == "linearGradient" || element == "radialGradient")
+            return fragment ? Load::reference : Load::none;
+        return Load::none;
+    }
+
+    // Whether what the renderer loads from `address` stands in what is measured in
+    // place of the address: a picture as its size, a document it draws an element of
+    // as the text it is measured as, where its fragment can be written again as it is.
+    static bool cutsOut(std::string_view element, std::string_view address) {
+        switch (loadOf(element, address)) {
+        case Load::picture: return true;
+        case Load::reference: return referenceAddress("", true, address.substr(address.find('#') + 1)).has_value();
+        case Load::none: return false;
+        }
+        return false;
+    }
 
     // `value`, a view of the text, is an address cut out of what is measured.
     void cutOut(std::string_view value, std::size_t target) {
@@ -393,8 +475,7 @@ private:
     }
 
     // A value as the renderer reads it: its character references and references to
-    // the declared entities replaced. A character past ASCII stands as a letter, as
-    // it does for every number and address read here.
+    // the declared entities replaced, each character in UTF-8 as the parser gives it.
     std::string resolved(std::string_view value) const {
         std::string out;
         out.reserve(value.size());
@@ -417,7 +498,7 @@ private:
                 unsigned long point = 0;
                 const char* first = name.data() + (hex ? 2 : 1);
                 std::from_chars(first, name.data() + name.size(), point, hex ? 16 : 10);
-                out += point > 0 && point < 0x80 ? static_cast<char>(point) : 'x';
+                appendCharacter(out, point);
             } else if (auto text = entities_.find(name); text != entities_.end()) {
                 out += text->second;
             } else {
@@ -441,15 +522,20 @@ private:
         while (i < text_.size() && !isSpace(text_[i]) && text_[i] != '>' && text_[i] != '/') ++i;
         const std::string name = localName(text_.substr(nameStart, i - nameStart));
         const bool root = !rootEnd_;
+        // In the content of an inclusion the renderer has taken, nothing is drawn.
+        const bool unused = unusedDepth_ > 0;
         restyled_ = restyled_ || name == "style" || name == "include";
 
         std::vector<std::string> written;
         std::optional<std::string_view> included;
-        bool asText = false;
+        std::optional<std::string> parse;
+        bool selfClosed = false;
+        std::size_t attributes = 0;
         while (i < text_.size()) {
             i = pastSpaces(text_, i);
             if (i >= text_.size()) break;
             if (text_[i] == '>') {
+                selfClosed = text_[i - 1] == '/';
                 ++i;
                 break;
             }
@@ -468,59 +554,91 @@ private:
             const std::size_t valueStart = i + 1;
             i = pastQuoted(text_, i);
             const std::string_view value = text_.substr(valueStart, std::max(valueStart, i - 1) - valueStart);
+            ++attributes;
             restyled_ = restyled_ || key == "style";
-            if (name == "include" && writtenKey == "parse") asText = resolved(value) != "xml";
+            if (unused) continue;
+            if (name == "include" && writtenKey == "parse") parse = resolved(value);
             if (!isRead(name, key)) continue;
             written.push_back(key);
             if (key != "href") {
                 attribute(key, resolved(value));
-            } else if (name == "include" && writtenKey == "href") {
-                included = value;
+            } else if (name == "include") {
+                // Only its own href names what it includes.
+                if (writtenKey == "href") included = value;
             } else {
                 address(name, value);
             }
         }
-        if (included) {
-            if (asText || parseDefaulted_ || !inclusion(*included)) address(name, *included);
-        }
+        if (attributes > maxMeasuredAttributes && !crowdedAt_) crowdedAt_ = at_;
         at_ = i;
         if (root) rootEnd_ = i;
+        if (unused) {
+            if (!selfClosed) ++unusedDepth_;
+            return;
+        }
+        // Without an address of its own, an inclusion includes nothing, fallback or not.
+        const bool includes = name == "include" && (!included || inclusion(*included, parse));
+        if (includes && !selfClosed) unusedDepth_ = 1;
         // A default stands for the same at every element that takes it: read once.
         if (auto declared = defaults_.find(name); declared != defaults_.end())
             for (auto& [key, taken] : declared->second)
                 if (!taken.read && std::find(written.begin(), written.end(), key) == written.end()) {
                     taken.read = true;
                     if (key == "href")
-                        targets_[taken.target] = embedded(taken.value);
+                        targets_[taken.target] = loaded(name, taken.value);
                     else
                         attribute(key, taken.value);
                 }
     }
 
     void address(std::string_view element, std::string_view value) {
-        // An address written again stands for what it stood for the first time.
-        const auto [known, first] = addresses_.try_emplace(value, targets_.size());
-        if (first) targets_.push_back(embedded(resolved(value)));
-        if (drawsPicture(element)) cutOut(value, known->second);
+        if (refusal_) return;
+        // An address written again on the same kind of element stands for what it
+        // stood for the first time.
+        auto& known = addresses_[element == "image" ? 0 : element == "feImage" ? 1 : 2];
+        const auto [at, first] = known.try_emplace(value, Known{targets_.size(), false});
+        if (first) {
+            const std::string address = resolved(value);
+            at->second.cut = cutsOut(element, address);
+            targets_.push_back(loaded(element, address));
+        }
+        if (at->second.cut) cutOut(value, at->second.target);
     }
 
-    // XML an inclusion brings in as markup of the document, which is read in turn
-    // and measured with it, in place of its address: so measuring the document reads
-    // no level inside it again. False where the renderer would not read it so (it
-    // reads no compressed XML), and it is taken as any other address.
-    bool inclusion(std::string_view value) {
-        const auto [known, first] = inclusions_.try_emplace(value, targets_.size());
+    // What an inclusion brings in. XML is read in turn and measured with the
+    // document, in place of its address, so measuring the document reads no level
+    // inside it again; text is measured as it stands. Its other content is used only
+    // where the renderer cannot load the address: true when it can. An address of
+    // data the renderer's XML reader cannot read (one with a fragment) ends the whole
+    // document. Compressed XML, or XML under a declared default of how it is parsed,
+    // is read for what it embeds and left as it is.
+    bool inclusion(std::string_view value, const std::optional<std::string>& parse) {
+        auto [at, first] = inclusions_.try_emplace(value);
+        Inclusion& known = at->second;
+        std::optional<DataAddress> bytes;
         if (first) {
-            auto data = refusal_ ? std::nullopt : dataAddress(resolved(value));
-            if (!data || data->bytes.starts_with("\x1f\x8b")) {
-                inclusions_.erase(known);
-                return false;
-            }
-            children_.push_back({std::move(data->bytes), false, false, true});
-            targets_.push_back(Target{std::nullopt, children_.size() - 1, true});
+            const std::string address = resolved(value);
+            known.data = isDataAddress(address);
+            known.fragment = address.find('#') != std::string::npos;
+            if (known.data) bytes = dataAddress(address);
+            known.decodes = bytes.has_value();
         }
-        cutOut(value, known->second);
-        return true;
+        if (parse && *parse == "text") return known.decodes && !known.fragment;
+        if ((parse && *parse != "xml") || (known.data && (!known.decodes || known.fragment))) {
+            fails_ = true;
+            return false;
+        }
+        if (!known.decodes || refusal_) return false;
+        if (!known.target) {
+            if (!bytes) bytes = dataAddress(resolved(value));
+            const bool asItIs = parseDefaulted_ || bytes->bytes.starts_with("\x1f\x8b");
+            known.cut = !asItIs;
+            children_.push_back({std::move(bytes->bytes), asItIs ? Taken::referenced : Taken::included});
+            known.target = targets_.size();
+            targets_.push_back(Target{std::nullopt, children_.size() - 1, children_.back().taken});
+        }
+        if (known.cut) cutOut(value, *known.target);
+        return known.cut;
     }
 
     // The encoding the declaration at the start names: other than UTF-8, what is
@@ -544,11 +662,23 @@ private:
             if (!(side <= limits_.maxConvolutionOrder)) return refuse(SvgRefusal::convolutionOrder);
     }
 
-    // A picture the renderer decodes whole, or bytes read in turn: a document it
-    // reads as its own, or text that may hold addresses of its own. Nothing for an
-    // address that is no data address.
-    std::optional<Target> embedded(const std::string& address) {
+    // What the renderer loads from the address of an element's href, as read.
+    std::optional<Target> loaded(std::string_view element, const std::string& address) {
         if (refusal_) return std::nullopt;
+        // A declared default of an inclusion's address is read for what it embeds.
+        if (element == "include") return referenced(address);
+        switch (loadOf(element, address)) {
+        case Load::picture: return embedded(address);
+        case Load::reference: return referenced(address);
+        case Load::none: return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // A picture the renderer decodes whole, or a document read in turn: one it draws
+    // as a picture, or bytes that may be one. Nothing for an address that is no data
+    // address, or bytes no loader takes, which are drawn as nothing.
+    std::optional<Target> embedded(const std::string& address) {
         auto data = dataAddress(address);
         if (!data) return std::nullopt;
         const EmbeddedKind kind = embeddedKind(data->bytes, data->mediaType);
@@ -556,8 +686,21 @@ private:
             if (kind.picture->pixels() > limits_.maxEmbeddedPixels) refuse(SvgRefusal::embeddedPixels);
             return Target{kind.picture};
         }
-        children_.push_back({std::move(data->bytes), kind.document, kind.unread});
-        return Target{std::nullopt, children_.size() - 1};
+        if (!kind.document && !kind.unread) return std::nullopt;
+        const Taken taken = kind.document ? Taken::document : Taken::unread;
+        children_.push_back({std::move(data->bytes), taken});
+        return Target{std::nullopt, children_.size() - 1, taken};
+    }
+
+    // A document the renderer parses, whatever its type, to draw the element the
+    // address's fragment names.
+    std::optional<Target> referenced(const std::string& address) {
+        auto data = dataAddress(address);
+        if (!data) return std::nullopt;
+        children_.push_back({std::move(data->bytes), Taken::referenced});
+        const std::size_t hash = address.find('#');
+        return Target{std::nullopt, children_.size() - 1, Taken::referenced,
+                      hash == std::string::npos ? std::string() : address.substr(hash + 1)};
     }
 
     std::string_view text_;
@@ -571,10 +714,22 @@ private:
         bool read = false;
     };
     std::map<std::string, std::map<std::string, Default>, std::less<>> defaults_;
-    // Each address as written, and its place in `targets_`.
-    std::unordered_map<std::string_view, std::size_t> addresses_;
-    // Each address of XML brought in as markup, and its place in `targets_`.
-    std::unordered_map<std::string_view, std::size_t> inclusions_;
+    // Each address as written, by the kind of element it stands on (an image, a
+    // filter's image, one drawn from a document's element): its place in `targets_`,
+    // and whether it is cut out of what is measured.
+    struct Known {
+        std::size_t target = 0;
+        bool cut = false;
+    };
+    std::unordered_map<std::string_view, Known> addresses_[3];
+    // Each address an inclusion names, as the renderer reads it, and where it was
+    // brought in as XML its place in `targets_`.
+    struct Inclusion {
+        bool data = false, decodes = false, fragment = false;
+        std::optional<std::size_t> target;
+        bool cut = false;
+    };
+    std::unordered_map<std::string_view, Inclusion> inclusions_;
     bool parseDefaulted_ = false;
     bool utf8_ = true;
     std::vector<std::optional<Target>> targets_;
@@ -587,6 +742,13 @@ private:
     std::vector<Cut> cuts_;
     std::optional<std::size_t> rootEnd_;
     bool restyled_ = false;
+    // Where the first element of more attributes than are measured starts.
+    std::optional<std::size_t> crowdedAt_;
+    // How deep in an inclusion's content the reading is, where the renderer took
+    // what it includes and draws none of that content.
+    std::size_t unusedDepth_ = 0;
+    // An inclusion the renderer cannot take ends the document.
+    bool fails_ = false;
     std::optional<SvgRefusal> refusal_;
 };
 
@@ -620,22 +782,46 @@ std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits) {
     return "";
 }
 
-std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits) {
+namespace {
+
+// The size a document level is drawn at. What it draws from other documents is
+// measured with it only where its size is taken from what it draws: elsewhere the
+// renderer's parse reads none of those documents again.
+std::optional<PictureExtent> extentOf(const Level& level, SvgReadingCost& spent) {
+    std::string measured = level.measured(false);
+    spent.bytesMeasured += measured.size();
+    if (!level.fixedAlone && level.refers()) {
+        spent.bytesMeasured += measured.size();
+        if (!sizeFixedByRoot(measured)) {
+            measured = level.measured(true);
+            spent.bytesMeasured += measured.size();
+        }
+    }
+    return embeddedDocumentExtent(measured);
+}
+
+} // namespace
+
+std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits, SvgReadingCost* cost) {
+    SvgReadingCost counted;
+    SvgReadingCost& spent = cost ? *cost : counted;
     // Read depth first: each document once, all it embeds read before it is
     // measured, so that its measure takes the size each of its pictures is drawn at
-    // and draws none. Only the documents above the one read are held.
+    // and draws none. Only the documents above the one read are held, each without
+    // the levels inside it.
     std::vector<Level> above;
     {
         Scanner scanner(document, limits);
+        spent.bytesRead += document.size();
         if (auto refusal = scanner.run()) return refusal;
-        above.push_back(scanner.level(false, false));
+        above.push_back(scanner.level(Taken::referenced, false, spent.bytesMeasured));
     }
     // An embedded document drawn past the cap is refused only when nothing else in
     // the document is, as it was before its size was read.
     bool drawnTooLarge = false;
     while (!above.empty()) {
         Level& level = above.back();
-        if (level.next < level.children.size()) {
+        if (!level.fails && level.next < level.children.size()) {
             const std::size_t slot = level.next++;
             Embedded next = std::move(level.children[slot]);
             std::string inflatedText;
@@ -647,28 +833,49 @@ std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits&
                 text = inflatedText;
             }
             Scanner scanner(text, limits);
+            spent.bytesRead += text.size();
             if (auto refusal = scanner.run()) return refusal;
-            Level inner = scanner.level(next.document || next.unread, next.included);
-            if (next.unread) inner.unread = std::move(next.bytes);
+            // Drawn as a picture, it is measured; else its text stands in that of the
+            // document above, where that is.
+            const bool drawn = next.taken == Taken::document || next.taken == Taken::unread;
+            Level inner = scanner.level(next.taken, drawn || level.measuresChildren(), spent.bytesMeasured);
+            // Whether its size depends on what it draws from other documents is told by
+            // its own text, where it includes nothing that could restyle it.
+            if (drawn && inner.keepsText && !inner.headOnly && !inner.unmeasured && !inner.fails && inner.refers() &&
+                !inner.includes()) {
+                const std::string alone = inner.measured(false);
+                spent.bytesMeasured += alone.size();
+                inner.fixedAlone = sizeFixedByRoot(alone);
+            }
+            if (next.taken == Taken::unread) inner.unread = std::move(next.bytes);
             inner.slot = slot;
             above.push_back(std::move(inner));
             continue;
         }
         std::optional<PictureExtent> extent;
-        if (level.unread) {
+        if (level.unread && !level.fails) {
             const EmbeddedKind kind = embeddedKindOnceRead(*level.unread);
             level.document = kind.document;
             extent = kind.picture;
         }
-        if (level.document && !drawnTooLarge) extent = embeddedDocumentExtent(level.measured());
+        if (level.document && !level.fails && !level.unmeasured && !drawnTooLarge) extent = extentOf(level, spent);
         drawnTooLarge = drawnTooLarge || (extent && extent->pixels() > limits.maxEmbeddedPixels);
-        const std::size_t slot = level.slot;
-        std::string inlined = level.included ? level.measured() : std::string();
+        const bool standsInText = level.taken == Taken::included || level.taken == Taken::referenced;
+        std::optional<Inlined> inlined;
+        if (standsInText && level.keepsText && !level.fails && !level.unmeasured && above.size() > 1 &&
+            above[above.size() - 2].measuresChildren())
+            inlined = Inlined{level.measured(true), level.taken == Taken::included ? level.measured(false) : std::string(),
+                              level.refers()};
+        const Level done = std::move(level);
         above.pop_back();
-        if (!above.empty()) {
-            above.back().drawn[slot] = extent;
-            above.back().inlined[slot] = std::move(inlined);
-        }
+        if (above.empty()) break;
+        Level& up = above.back();
+        up.drawn[done.slot] = extent;
+        up.inlined[done.slot] = std::move(inlined);
+        // XML the renderer cannot include ends the document that includes it; what
+        // the measure cannot read in time leaves the document it stands in unmeasured.
+        if (done.taken == Taken::included && done.fails) up.fails = true;
+        if (standsInText && done.keepsText && done.unmeasured) up.unmeasured = true;
     }
     if (drawnTooLarge) return SvgRefusal::embeddedPixels;
     return std::nullopt;

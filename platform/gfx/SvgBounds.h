@@ -38,9 +38,19 @@ enum class SvgRefusal { convolutionOrder, embeddedPixels, entities, inflating };
 // The reason, as the end of a sentence about the document.
 std::string reasonFor(SvgRefusal refusal, const SvgLimits& limits);
 
+// What reading a document for its refusal took, to compare costs by: the bytes of
+// every level read, and the bytes handed to the renderer's parse to measure levels.
+struct SvgReadingCost {
+    std::size_t bytesRead = 0;
+    std::size_t bytesMeasured = 0;
+};
+
 // What in `document` no drawing survives, or nothing. Its work grows with what the
 // entities, the defaults and the embedded documents stand for, not only with the
-// text, so it is read where the document is drawn, within the drawing's limits.
-std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits);
+// text, so it is read where the document is drawn, within the drawing's limits. Only
+// what the renderer loads is read, each level once; a level that the renderer's parse
+// would take longer than its text to read is not measured, and the drawing's limits
+// bound it instead.
+std::optional<SvgRefusal> svgRefusal(std::string_view document, const SvgLimits& limits, SvgReadingCost* cost = nullptr);
 
 } // namespace platform

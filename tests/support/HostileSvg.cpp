@@ -154,9 +154,80 @@ std::string HostileSvg::nestedAddresses(int levels, bool sized, bool throughIncl
     return document;
 }
 
+std::string HostileSvg::percentEncoded(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '"' || c == '<' || c == '&' || c == '#' || byte < 0x20 || byte >= 0x7F) {
+            const char escaped[] = {'%', hex[byte >> 4], hex[byte & 15]};
+            out.append(escaped, 3);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string HostileSvg::styledLevels(int levels, Holding holding) {
+    // Attributes in single quotes, so that each level escapes little more than the
+    // escapes of the levels inside it.
+    std::string document =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><rect id='r' width='64' height='64'/></svg>";
+    for (int level = 0; level < levels; ++level) {
+        const std::string address = "data:image/svg+xml," + percentEncoded(document);
+        std::string held;
+        if (holding == Holding::picture) held = "<image width='64' height='64' href=\"" + address + "\"/>";
+        if (holding == Holding::link) held = "<a href=\"" + address + "\"><rect width='64' height='64'/></a>";
+        if (holding == Holding::element) held = "<use href=\"" + address + "#r\"/>";
+        document =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' style='opacity:1'><g id='r'>" + held + "</g></svg>";
+    }
+    return besideText(document);
+}
+
+std::string HostileSvg::crowdedElement(int attributes) {
+    std::string rect = R"(<rect width="64" height="64")";
+    for (int i = 0; i < attributes; ++i) rect += " a" + std::to_string(i) + "=\"1\"";
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" style="opacity:1">)" + rect + "/></svg>";
+}
+
+std::string HostileSvg::includedTextOver(const std::string& character, int count, int height) {
+    std::string characters;
+    for (int i = 0; i < count; ++i) characters += character;
+    // The characters stand in the address as written, so that the document's own
+    // parse reads what they stand for before the address is loaded.
+    const std::string text = percentEncoded(R"(<text xmlns="http://www.w3.org/2000/svg" y="1000" font-size="1000">)") +
+                             characters + percentEncoded("</text>");
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude">)"
+           R"(<xi:include parse="xml" href="data:application/xml,)" +
+           text + R"("/><rect width="10" height=")" + std::to_string(height) + R"("/></svg>)";
+}
+
+std::string HostileSvg::inclusionOf(const std::string& xml, const std::string& suffix, const std::string& fallback,
+                                    const std::string& parse) {
+    const std::string content = fallback.empty() ? "" : "<xi:fallback>" + fallback + "</xi:fallback>";
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude"><rect width="64" height="64"/>)"
+           R"(<xi:include parse=")" +
+           parse + R"(" href="data:application/xml,)" + percentEncoded(xml) + suffix + R"(">)" + content + "</xi:include></svg>";
+}
+
+std::string HostileSvg::linkedTo(const std::string& document) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><a href="data:image/svg+xml,)" +
+           percentEncoded(document) + R"("><rect width="9" height="9"/></a></svg>)";
+}
+
+std::string HostileSvg::besideText(const std::string& document) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="200"><rect width="800" height="200" fill="white"/>)"
+           R"(<text x="20" y="100" font-family="DejaVu Sans" font-size="48">First line</text>)"
+           R"(<image width="64" height="64" href="data:image/svg+xml;base64,)" +
+           platform::base64Encode(document) + R"("/></svg>)";
+}
+
 std::string HostileSvg::ampersands(int count) {
     return head +
-           "<rect width=\"64\" height=\"64\" fill=\"white\"/><text x=\"4\" y=\"40\" font-size=\"20\">Read</text><a href=\"" +
+           "<rect width=\"64\" height=\"64\" fill=\"white\"/><text x=\"4\" y=\"40\" font-size=\"20\">Read</text><image href=\"" +
            std::string(static_cast<std::size_t>(count), '&') + "\"/></svg>";
 }
 

@@ -47,7 +47,34 @@ struct HostileSvg {
     // own and is drawn at the size of a square it draws. `throughInclusions`, what each
     // draws is XML it includes from an address of its own.
     static std::string nestedAddresses(int levels, bool sized = true, bool throughInclusions = false);
-    // A line of text beside an address of `count` ampersands.
+    // How each level of styledLevels holds the next: as a picture it draws, behind a
+    // link the renderer never follows, or as a document it draws an element of.
+    enum class Holding { picture, link, element };
+    // `levels` sized documents, each restyled by a style attribute and holding the one
+    // below as `holding` says, in a percent-encoded address, drawn beside text.
+    static std::string styledLevels(int levels, Holding holding);
+    // A sized document restyled by a style attribute, with one rect of `attributes`
+    // attributes.
+    static std::string crowdedElement(int attributes);
+    // A document without a size of its own, drawn at the size of a line of `count`
+    // times `character` 1000 pixels high, which it includes as XML from an address that
+    // holds the characters as written (a character reference is read by the document's
+    // own parse), and of a column `height` tall.
+    static std::string includedTextOver(const std::string& character, int count, int height);
+    // A document without a size of its own including `xml` from a data address ending
+    // in `suffix`, with `fallback` as what it includes when the address cannot be
+    // loaded, and `parse` as how it is read ("xml" or "text").
+    static std::string inclusionOf(const std::string& xml, const std::string& suffix, const std::string& fallback = "",
+                                   const std::string& parse = "xml");
+    // A sized document holding `document` behind a link, in a percent-encoded address.
+    static std::string linkedTo(const std::string& document);
+    // A document with a line of text, "First line", drawing `document` as a 64 by 64
+    // picture.
+    static std::string besideText(const std::string& document);
+    // Every byte of `text` that an address in an attribute cannot hold as it is
+    // percent-encoded.
+    static std::string percentEncoded(const std::string& text);
+    // A line of text beside a picture drawn from an address of `count` ampersands.
     static std::string ampersands(int count);
     // Entities that double at every level, ten levels deep.
     static std::string entityBomb();

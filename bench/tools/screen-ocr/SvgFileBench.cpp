@@ -55,6 +55,16 @@ const HostileFile hostileFiles[] = {
     {"large-document.svg", [] { return HostileSvg::embedding(HostileSvg::sizedDocument(9000), "data:image/svg+xml;base64,"); }},
     {"xpm-copy.svgz",
      [] { return HostileSvg::compressed(HostileSvg::embedding(HostileSvg::xpmPicture(4000), "data:image/x-xpixmap;base64,")); }},
+    {"linked-levels.svg", [] { return HostileSvg::styledLevels(600, HostileSvg::Holding::link); }},
+    {"element-levels.svg", [] { return HostileSvg::styledLevels(450, HostileSvg::Holding::element); }},
+    {"linked-crowded-element.svg",
+     [] { return HostileSvg::besideText(HostileSvg::linkedTo(HostileSvg::crowdedElement(200000))); }},
+    {"wide-text.svg", [] { return HostileSvg::besideText(HostileSvg::includedTextOver("&#xFF37;", 12, 8800)); }},
+    {"fragment-inclusion.svg",
+     [] {
+         return HostileSvg::besideText(
+             HostileSvg::inclusionOf(R"(<rect xmlns="http://www.w3.org/2000/svg" width="9000" height="9000"/>)", "#x"));
+     }},
 };
 
 // What the answer line says, shortly.

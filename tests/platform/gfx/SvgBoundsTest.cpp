@@ -2,6 +2,8 @@
 
 #include "platform/core/Base64.h"
 #include "platform/core/LeakCheck.h"
+#include "platform/gfx/DefaultFontMap.h"
+#include "platform/gfx/EmbeddedPicture.h"
 #include "platform/gfx/Image.h"
 #include "tests/support/HostileSvg.h"
 #include "tests/support/OrdinarySvg.h"
@@ -281,6 +283,185 @@ TEST(SvgBounds, EachNestedLevelIsReadOnceThroughInclusionsToo) {
         EXPECT_LT(seconds(document),
                   5 * reference * static_cast<double>(document.size()) / static_cast<double>(plain.size()) + 0.05)
             << sized << ": " << reference;
+    }
+}
+
+// A sized document holding `content`.
+std::string sizedAround(const std::string& content) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)" + content + "</svg>";
+}
+
+const std::string overTheCap = "embeds pictures of more than 67108864 pixels";
+
+TEST(SvgBounds, OnlyWhatTheRendererLoadsIsRead) {
+    // A picture past the cap behind each kind of address, itself or in a document an
+    // element is drawn from: refused where the renderer loads it, taken where it never
+    // does.
+    const std::string picture = "data:image/png;base64," + base64Encode(HostileSvg::pngClaiming(9000, 9000));
+    const std::string image = R"(<image width="10" height="10" href=")" + picture + R"("/>)";
+    const std::string holder =
+        "data:image/svg+xml," +
+        HostileSvg::percentEncoded(R"(<svg xmlns="http://www.w3.org/2000/svg"><g id="g">)" + image +
+                                   R"(</g><pattern id="p" width="10" height="10">)" + image + "</pattern></svg>");
+    // Without a size of its own, a document drawn at the size of an element it draws
+    // from another: 9000 pixels a side, or 10.
+    const std::string squares =
+        "data:image/svg+xml," +
+        HostileSvg::percentEncoded(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="large" )"
+                                   R"(width="9000" height="9000"/><rect id="small" width="10" height="10"/></svg>)");
+    const auto unsizedUsing = [&](const std::string& id) {
+        return embedding(R"(<svg xmlns="http://www.w3.org/2000/svg"><use href=")" + squares + "#" + id + R"("/></svg>)");
+    };
+    struct Case {
+        const char* name;
+        std::string document;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"picture", sizedAround(image), true},
+        {"pictureOfAFragment", sizedAround(R"(<image width="10" height="10" href=")" + picture + R"(#x"/>)"), false},
+        {"link", sizedAround(R"(<a href=")" + picture + R"("><rect width="9" height="9"/></a>)"), false},
+        {"linkToADocument", sizedAround(R"(<a href=")" + holder + R"(#g"><rect width="9" height="9"/></a>)"), false},
+        {"elementOfADocument", sizedAround(R"(<use href=")" + holder + R"(#g"/>)"), true},
+        {"documentWithoutAnElement", sizedAround(R"(<use href=")" + holder + R"("/>)"), false},
+        {"patternOfADocument",
+         sizedAround(R"(<pattern id="q" href=")" + holder + R"svg(#p"/><rect width="64" height="64" fill="url(#q)"/>)svg"), true},
+        {"filterPictureOfAnElement",
+         sizedAround(R"(<filter id="f"><feImage href=")" + holder +
+                     R"svg(#g"/></filter><rect width="9" height="9" filter="url(#f)"/>)svg"),
+         true},
+        {"elementNoPictureIsDrawnFor", sizedAround(R"(<script href=")" + picture + R"("/>)"), false},
+        {"unsizedByALargeElement", unsizedUsing("large"), true},
+        {"unsizedByASmallElement", unsizedUsing("small"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusalOf(c.document), c.refused ? std::optional<std::string>(overTheCap) : std::nullopt) << c.name;
+}
+
+TEST(SvgBounds, ChainsThroughLinksAndElementsCostWhatAChainOfPicturesCosts) {
+    // 200 restyled documents, each holding the one below as a picture it draws, behind
+    // a link, or as a document it draws an element of. Each level is read once, and
+    // measured alone: the work of the check grows with the bytes as for the pictures.
+    // Measuring each level with all the text inside it would be about seventy times
+    // the document; behind a link nothing below the first level is read at all.
+    const auto costOf = [](const std::string& document) {
+        SvgReadingCost cost;
+        EXPECT_EQ(svgRefusal(document, {}, &cost), std::nullopt);
+        return cost;
+    };
+    const std::string pictures = HostileSvg::styledLevels(200, HostileSvg::Holding::picture);
+    const SvgReadingCost reference = costOf(pictures);
+    const std::string linked = HostileSvg::styledLevels(200, HostileSvg::Holding::link);
+    const SvgReadingCost link = costOf(linked);
+    EXPECT_LE(link.bytesRead, 2 * linked.size());
+    EXPECT_LE(link.bytesMeasured, 2 * linked.size());
+    const std::string elements = HostileSvg::styledLevels(200, HostileSvg::Holding::element);
+    const SvgReadingCost element = costOf(elements);
+    const double scale = static_cast<double>(elements.size()) / static_cast<double>(pictures.size());
+    EXPECT_LE(static_cast<double>(element.bytesRead), 2 * scale * static_cast<double>(reference.bytesRead));
+    EXPECT_LE(static_cast<double>(element.bytesMeasured), 2 * scale * static_cast<double>(reference.bytesMeasured));
+}
+
+TEST(SvgBounds, AnElementOfVeryManyAttributesCostsWhatItsTextCosts) {
+    // The renderer's parse of an element takes time that grows with the square of its
+    // attributes: 200,000 of them would take it many seconds. Behind a link it is never
+    // read; drawn, it is not measured, and the drawing's limits bound it; nor is one
+    // whose size would be past the cap, which is left to those limits too.
+    const std::string crowded = HostileSvg::crowdedElement(200000);
+    std::string unsized = crowded;
+    unsized.replace(unsized.find(R"(width="64" height="64" )"), 23, "");
+    unsized.replace(unsized.find(R"(<rect width="64" height="64")"), 28, R"(<rect width="9000" height="9000")");
+    const std::string documents[] = {
+        HostileSvg::linkedTo(crowded),
+        HostileSvg::besideText(crowded),
+        HostileSvg::besideText(unsized),
+    };
+    for (const auto& document : documents) {
+        SvgReadingCost cost;
+        EXPECT_EQ(svgRefusal(document, {}, &cost), std::nullopt);
+        EXPECT_LE(cost.bytesRead, 2 * document.size());
+        EXPECT_LE(cost.bytesMeasured, document.size() / 100);
+    }
+}
+
+TEST(SvgBounds, TextIsMeasuredInTheCharactersItsReferencesStandFor) {
+    // Twelve characters 1000 pixels high over a column 8,800 tall: drawn wider than
+    // 7,626 pixels, the document is past the cap. Full-width letters are, however they
+    // are written (and so is the box drawn where no face has them); letters x are not.
+    struct Case {
+        const char* name;
+        std::string character;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"fullWidthByHexadecimalReference", "&#xFF37;", true},
+        {"fullWidthByDecimalReference", "&#65335;", true},
+        {"fullWidthAsWritten", "\xEF\xBC\xB7", true},
+        {"wideLetter", "W", true},
+        {"narrowLetter", "x", false},
+        {"narrowLetterByReference", "&#x78;", false},
+    };
+    // The renderer lays the text out in this process, with a font map that keeps what
+    // it loads until it goes.
+    struct FontMapGoes {
+        ~FontMapGoes() { letDefaultFontMapGo(); }
+    } fontMapGoes;
+    const SvgLimits limits;
+    for (const auto& c : cases) {
+        const std::string document = HostileSvg::includedTextOver(c.character, 12, 8800);
+        // The renderer's own reading of the document, inclusion and all.
+        const auto drawn = embeddedDocumentExtent(document);
+        ASSERT_TRUE(drawn) << c.name;
+        ASSERT_EQ(drawn->pixels() > limits.maxEmbeddedPixels, c.refused) << c.name << ": the faces draw it " << drawn->width;
+        EXPECT_EQ(refusalOf(embedding(document)), c.refused ? std::optional<std::string>(overTheCap) : std::nullopt) << c.name;
+    }
+}
+
+TEST(SvgBounds, AnInclusionIsReadAsTheRendererReadsIt) {
+    // What a document without a size of its own includes, or falls back to, sizes it:
+    // past the cap where the renderer includes a square 9000 pixels a side.
+    const std::string large = R"(<rect xmlns="http://www.w3.org/2000/svg" width="9000" height="9000"/>)";
+    const std::string small = R"(<rect xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
+    const std::string picture =
+        R"(<image xmlns="http://www.w3.org/2000/svg" width="10" height="10" href="data:image/png;base64,)" +
+        base64Encode(HostileSvg::pngClaiming(9000, 9000)) + R"("/>)";
+    const auto including = [](const std::string& attributes, const std::string& fallback) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xi="http://www.w3.org/2001/XInclude" )"
+               R"(xmlns:xlink="http://www.w3.org/1999/xlink"><rect width="64" height="64"/><xi:include parse="xml" )" +
+               attributes + "><xi:fallback>" + fallback + "</xi:fallback></xi:include></svg>";
+    };
+    struct Case {
+        const char* name;
+        std::string document;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"included", HostileSvg::inclusionOf(large, ""), true},
+        // The renderer reads no such address, nor the document that includes it,
+        // whatever its fallback.
+        {"ofAFragment", HostileSvg::inclusionOf(large, "#x"), false},
+        {"ofAFragmentWithAFallback", HostileSvg::inclusionOf(small, "#x", large), false},
+        {"ofAnUnknownKind", HostileSvg::inclusionOf(large, "", "", "html"), false},
+        // A fallback is read only where the address cannot be loaded.
+        {"fallbackNotTaken", HostileSvg::inclusionOf(small, "", large), false},
+        {"pictureInAFallbackNotTaken", HostileSvg::inclusionOf(small, "", picture), false},
+        {"textOfAFragmentFallsBack", HostileSvg::inclusionOf("words", "#x", large, "text"), true},
+        {"textFallbackNotTaken", HostileSvg::inclusionOf("words", "", large, "text"), false},
+        // Without an address of its own it includes nothing, fallback or not; an empty
+        // one cannot be loaded.
+        {"fallbackOfNoAddress", including("", picture), false},
+        {"fallbackOfAnotherAttribute",
+         including(R"(xlink:href="data:application/xml,)" + HostileSvg::percentEncoded(small) + R"(")", picture), false},
+        {"fallbackOfAnEmptyAddress", including(R"(href="")", large), true},
+        // Text is never read as a document.
+        {"markupAsText", HostileSvg::inclusionOf(picture, "", "", "text"), false},
+    };
+    const SvgLimits limits;
+    for (const auto& c : cases) {
+        // The renderer's own reading of the document agrees.
+        const auto drawn = embeddedDocumentExtent(c.document);
+        ASSERT_EQ(drawn && drawn->pixels() > limits.maxEmbeddedPixels, c.refused) << c.name;
+        EXPECT_EQ(refusalOf(embedding(c.document)), c.refused ? std::optional<std::string>(overTheCap) : std::nullopt) << c.name;
     }
 }
 

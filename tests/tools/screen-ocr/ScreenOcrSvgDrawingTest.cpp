@@ -457,5 +457,48 @@ TEST_F(ScreenOcrSvgDrawing, ADrawingReadsItsTextWhateverTheUmask) {
     }
 }
 
+TEST_F(ScreenOcrSvgDrawing, WhatTheRendererNeverLoadsCostsNothingToRead) {
+    // 400 restyled documents, each behind a link in the one above (2 MB), and a rect of
+    // 200,000 attributes behind one, beside a line of text: the renderer follows no
+    // link, and neither is read. Held level by level, the chain would take hundreds of
+    // megabytes, and parsing the rect most of the drawing's ten seconds.
+    const std::string crowded = HostileSvg::crowdedElement(200000);
+    const std::string documents[] = {
+        HostileSvg::styledLevels(400, HostileSvg::Holding::link),
+        HostileSvg::besideText(HostileSvg::linkedTo(crowded)),
+    };
+    for (const auto& document : documents) {
+        const Run run = runOn(document);
+        EXPECT_EQ(textOf(run.line), "First line") << run.line;
+        // The sanitizers' builds hold more of their own.
+        if (!platform::leakCheckBuild()) {
+            EXPECT_LT(run.peakKb, 150 * 1024);
+        }
+    }
+}
+
+TEST_F(ScreenOcrSvgDrawing, TextOfWideCharactersIsRefusedLikeItsWideControl) {
+    // A document drawn as a picture, sized by twelve characters 1000 pixels high over a
+    // column 8,800 tall, which it includes from an address that holds them as character
+    // references: full-width letters (or the boxes drawn where no face has them) take
+    // it past the cap as wide letters do; letters x do not.
+    const auto lineFor = [&](const std::string& character) {
+        return runOn(HostileSvg::besideText(HostileSvg::includedTextOver(character, 12, 8800))).line;
+    };
+    for (const std::string wide : {"&#xFF37;", "W"}) EXPECT_EQ(lineFor(wide), failureLine("decode_failed")) << wide;
+    EXPECT_EQ(textOf(lineFor("x")), "First line");
+}
+
+TEST_F(ScreenOcrSvgDrawing, AnInclusionTheRendererCannotReadDropsOnlyItsPicture) {
+    // A picture without a size of its own that includes a square 9000 pixels a side,
+    // beside a line of text: past the cap, unless the inclusion's address names a
+    // fragment, which the renderer cannot read: then it draws that picture as nothing,
+    // and the rest as it is.
+    const std::string square = R"(<rect xmlns="http://www.w3.org/2000/svg" width="9000" height="9000"/>)";
+    EXPECT_EQ(runOn(HostileSvg::besideText(HostileSvg::inclusionOf(square, ""))).line, failureLine("decode_failed"));
+    const Run run = runOn(HostileSvg::besideText(HostileSvg::inclusionOf(square, "#x")));
+    EXPECT_EQ(textOf(run.line), "First line") << run.line;
+}
+
 } // namespace
 } // namespace vesk::test
