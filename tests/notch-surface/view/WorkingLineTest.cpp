@@ -209,6 +209,15 @@ private:
     std::vector<std::pair<std::string, double>> candidates_;
 };
 
+// The label of `text` at every `step`th whole width from `from` to `to` is the
+// one the rule gives.
+void expectTheRule(const std::string& text, const platform::Font& font, int from, int to, int step) {
+    const RuleAnswers rule(text, font);
+    for (int width = from; width <= to; width += step)
+        EXPECT_EQ(NotchView::middleTruncated(text, font, width), rule.at(width))
+            << testing::PrintToString(text) << " in " << width << " of " << font.description();
+}
+
 // Every character the layout ends a line at (a carriage return, U+2028,
 // U+2029, and a line feed with one before it), and the controls it keeps on
 // their line (the vertical tab, the form feed, NEL), inside the line at every
@@ -217,12 +226,6 @@ private:
 TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossEveryLineSeparator) {
     Tokens tokens;
     const platform::Font fonts[] = {tokens.interFont(14), tokens.interFont(NotchView::pendingLineSize)};
-    auto expectTheRule = [](const std::string& text, const platform::Font& font, int from, int to, int step) {
-        const RuleAnswers rule(text, font);
-        for (int width = from; width <= to; width += step)
-            EXPECT_EQ(NotchView::middleTruncated(text, font, width), rule.at(width))
-                << testing::PrintToString(text) << " in " << width << " of " << font.description();
-    };
     const std::string samples[] = {"Reading the calendar for the week|then the mail and the notes of today",
                                    "Searching|the web for flights to Lisbon on Friday morning"};
     auto withSeparator = [](const std::string& sample, const std::string& separator) {
@@ -268,6 +271,30 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossEveryLineSeparator) 
         }
         expectTheRule(text, fonts[i % 2], 20 + i % 7, 340, 7);
     }
+}
+
+// Letters that join, a lam and alef that make one glyph, and pairs that kern,
+// across long runs of each invisible character and of mixes of them: the label
+// at every whole width is the one the rule gives, however the runs are shaped.
+TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossInvisibleRuns) {
+    Tokens tokens;
+    const platform::Font font = tokens.interFont(14);
+    auto repeated = [](const std::string& piece, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    for (const std::string invisible : {"\u00AD", "\u200B", "\u2060", "\uFEFF", "\u00AD\u200B", "\u200B\u00AD\u00AD"}) {
+        for (const int count : {33, 200}) {
+            const std::string run = repeated(invisible, count);
+            for (const std::string& text :
+                 {"\u0644" + run + "\u0627", "\u0628\u0645" + run + "\u0628\u0628", "\u05e9 AV" + run + "AV To\u2026"})
+                expectTheRule(text, font, 4, 110, 1);
+        }
+    }
+    const std::string mixed =
+        "\u0645\u0631\u062d\u0628\u0627 \u0644" + repeated("\u00AD", 40) + "\u0627 \u0628" + repeated("\u200B", 40) + "\u0645";
+    expectTheRule(mixed, font, 4, 110, 1);
 }
 
 TEST(WorkingLine, LayoutLabelUsesTheSameTruncation) {
