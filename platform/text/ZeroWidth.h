@@ -25,7 +25,10 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // A run keeps its first and last `zeroWidthRunEnds` characters and the first
 // and the last of each character it holds, in their order; the rest goes. The
 // embeddings, isolates and other controls of direction's state nest, so each
-// counts: they are always kept, and end a run. What the shaper gives the text is unchanged: it skips
+// counts: they end a run, and are kept but for isolates closed at once (an
+// isolate and its end side by side, once the pairs inside are gone) in the
+// middle of a long run of isolates and their ends, which change no state
+// (see `ZeroWidthRuns::cutIsolates`). What the shaper gives the text is unchanged: it skips
 // the invisible characters while it matches, so a match across a run, or from
 // either end into it, stops at the first character that stops it or matches,
 // which the cut keeps, and a join looks only for the first and last joiner or
@@ -56,6 +59,8 @@ private:
     };
     struct Places;
     void cutRun(std::size_t from, std::size_t to, Places& places);
+    std::size_t cutIsolates(std::size_t from, Places& places);
+    void leaveOut(std::size_t from, std::size_t to);
 
     std::string_view text_;
     std::string owned_; // the cut, when it leaves anything out
