@@ -165,18 +165,18 @@ void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
         }
         std::size_t end = k;
         while (end < run.size() && !kept(end)) ++end;
-        leaveOut(run[k].at, run[end - 1].at + run[end - 1].length);
+        leaveOut(run[k].at, run[end - 1].at + run[end - 1].length, false);
         k = end;
     }
     for (const Character& c : run) first[indexOf(c.code)] = none;
 }
 
 // Leaves text[from, to) out of the cut, the text before it since the last copied.
-void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to) {
+void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to, bool isolates) {
     if (drops_.empty()) owned_.reserve(text_.size());
     const std::size_t before = drops_.empty() ? 0 : drops_.back().before + (drops_.back().to - drops_.back().from);
     owned_.append(text_.substr(copied_, from - copied_));
-    drops_.push_back({from, to, before});
+    drops_.push_back({from, to, before, isolates});
     copied_ = to;
 }
 
@@ -217,7 +217,7 @@ std::size_t ZeroWidthRuns::cutIsolates(std::size_t from, Places& places) {
         }
         std::size_t last = k;
         while (last < run.size() && dropped[last]) ++last;
-        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length);
+        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length, true);
         k = last;
     }
     return end;
@@ -241,10 +241,48 @@ std::size_t ZeroWidthRuns::textOffset(std::size_t cutByte) const {
     return cutByte + drop.before + (drop.to - drop.from);
 }
 
-std::string_view ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
+// The isolate left out that holds byte `byte` inside it, or none.
+const ZeroWidthRuns::Drop* ZeroWidthRuns::isolatesAround(std::size_t byte) const {
+    auto after = std::upper_bound(drops_.begin(), drops_.end(), byte, [](std::size_t b, const Drop& d) { return b <= d.from; });
+    if (after == drops_.begin()) return nullptr;
+    const Drop& drop = *(after - 1);
+    return drop.isolates && byte < drop.to ? &drop : nullptr;
+}
+
+// Of isolates closed at once, text[from, to) holds the ends of some opened
+// before it and opens some it does not close: those, in their order.
+std::string ZeroWidthRuns::unmatchedIsolates(std::size_t from, std::size_t to) const {
+    std::size_t ends = 0;
+    std::vector<std::string_view> open;
+    for (std::size_t at = from; at < to;) {
+        const Found found = invisibleAt(text_, at);
+        const std::string_view c = text_.substr(at, found.length);
+        if (bracketOf(found.code) == Bracket::isolate)
+            open.push_back(c);
+        else if (!open.empty())
+            open.pop_back();
+        else
+            ++ends;
+        at += found.length;
+    }
+    std::string unmatched;
+    for (; ends > 0; --ends) unmatched += "\u2069";
+    for (std::string_view c : open) unmatched += c;
+    return unmatched;
+}
+
+std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
+    // A part that starts or ends among isolates closed at once keeps those it
+    // ends or leaves open, as the part itself does.
+    const Drop* first = isolatesAround(from);
+    const Drop* last = isolatesAround(to);
+    if (first && first == last) return unmatchedIsolates(from, to);
+    std::string part = first ? unmatchedIsolates(from, first->to) : std::string();
     const std::size_t start = cutOffset(from);
-    return cut().substr(start, cutOffset(to) - start);
+    part += cut().substr(start, cutOffset(to) - start);
+    if (last) part += unmatchedIsolates(last->from, to);
+    return part;
 }
 
 bool cutZeroWidthRuns(std::string_view text, std::string& cut) {

@@ -43,9 +43,10 @@ public:
 
     std::string_view cut() const { return drops_.empty() ? text_ : std::string_view(owned_); }
     bool cutsAnything() const { return !drops_.empty(); }
-    // The characters of text[from, to) the cut keeps, in it: a part of `cut()`
-    // that measures and shapes as the part of the text does.
-    std::string_view cutOf(std::size_t from, std::size_t to) const;
+    // The characters of text[from, to) the cut keeps, in it, and the isolates
+    // left out that the part leaves open or ends: it measures and shapes as
+    // the part of the text does.
+    std::string cutOf(std::size_t from, std::size_t to) const;
     // Where byte `byte` of the text is in the cut: a character the cut left
     // out is where the next one kept is.
     std::size_t cutOffset(std::size_t byte) const;
@@ -53,14 +54,18 @@ public:
     std::size_t textOffset(std::size_t cutByte) const;
 
 private:
-    // text[from, to) left out, after `before` bytes left out before it.
+    // text[from, to) left out, after `before` bytes left out before it;
+    // `isolates` when they are isolates closed at once.
     struct Drop {
         std::size_t from, to, before;
+        bool isolates;
     };
     struct Places;
     void cutRun(std::size_t from, std::size_t to, Places& places);
     std::size_t cutIsolates(std::size_t from, Places& places);
-    void leaveOut(std::size_t from, std::size_t to);
+    void leaveOut(std::size_t from, std::size_t to, bool isolates);
+    const Drop* isolatesAround(std::size_t byte) const;
+    std::string unmatchedIsolates(std::size_t from, std::size_t to) const;
 
     std::string_view text_;
     std::string owned_; // the cut, when it leaves anything out

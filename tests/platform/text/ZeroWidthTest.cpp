@@ -276,6 +276,33 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
     }
 }
 
+// The same where the isolates closed at once that a cut leaves out hold a
+// head's end or a tail's start: the part keeps those it leaves open or ends.
+TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
+    const std::string text = "\u05e9 AV" + repeated("\u2067\u2069", 30) + repeated("\u2066", 3) + repeated("\u2069\u2068", 30) +
+                             "\u0628\u0645" + repeated("\u2066\u2067\u2069\u2069", 20) + "\u0628 To" +
+                             repeated("\u2069", 3) + repeated("\u2068\u2066\u2069", 20) + "\u0627";
+    const ZeroWidthRuns runs(text);
+    ASSERT_TRUE(runs.cutsAnything());
+    EXPECT_LT(runs.cut().size(), text.size() / 2);
+    const Font font = Font::system(14);
+    std::vector<std::size_t> boundaries;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
+    for (std::size_t i = 0; i < boundaries.size(); i += 2) {
+        const std::size_t from = boundaries[i];
+        for (std::size_t j = i; j < boundaries.size(); j += 7) {
+            const std::size_t to = boundaries[j];
+            const std::string part = text.substr(from, to - from);
+            const std::string kept = runs.cutOf(from, to);
+            for (const char* beside : {"\u2026", "\u0628", "V"}) {
+                EXPECT_NEAR(widthOf(kept + beside, font), widthOf(part + beside, font), 1e-9) << from << " " << to;
+                EXPECT_NEAR(widthOf(beside + kept, font), widthOf(beside + part, font), 1e-9) << from << " " << to;
+            }
+        }
+    }
+}
+
 // Random texts of the whole class, measured and shaped as Pango measures and
 // shapes each whole.
 TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
