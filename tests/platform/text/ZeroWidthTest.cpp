@@ -280,8 +280,8 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
 // head's end or a tail's start: the part keeps those it leaves open or ends.
 TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
     const std::string text = "\u05e9 AV" + repeated("\u2067\u2069", 30) + repeated("\u2066", 3) + repeated("\u2069\u2068", 30) +
-                             "\u0628\u0645" + repeated("\u2066\u2067\u2069\u2069", 20) + "\u0628 To" +
-                             repeated("\u2069", 3) + repeated("\u2068\u2066\u2069", 20) + "\u0627";
+                             "\u0628\u0645" + repeated("\u2066\u2067\u2069\u2069", 20) + "\u0628 To" + repeated("\u2069", 3) +
+                             repeated("\u2068\u2066\u2069", 20) + "\u0627";
     const ZeroWidthRuns runs(text);
     ASSERT_TRUE(runs.cutsAnything());
     EXPECT_LT(runs.cut().size(), text.size() / 2);
