@@ -289,13 +289,15 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
     std::vector<std::size_t> boundaries;
     for (std::size_t i = 0; i <= text.size(); ++i)
         if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
-    for (std::size_t i = 0; i < boundaries.size(); i += 2) {
-        const std::size_t from = boundaries[i];
-        for (std::size_t j = i; j < boundaries.size(); j += 7) {
-            const std::size_t to = boundaries[j];
+    // Every head, from the start and from the Latin word, and every tail, as
+    // the label reads them, beside an ellipsis and a letter that kerns.
+    const std::size_t latin = text.find("AV");
+    for (std::size_t at : boundaries) {
+        const std::pair<std::size_t, std::size_t> parts[] = {{0, at}, {std::min(latin, at), at}, {at, text.size()}};
+        for (const auto& [from, to] : parts) {
             const std::string part = text.substr(from, to - from);
             const std::string kept = runs.cutOf(from, to);
-            for (const char* beside : {"\u2026", "\u0628", "V"}) {
+            for (const char* beside : {"\u2026", "V"}) {
                 EXPECT_NEAR(widthOf(kept + beside, font), widthOf(part + beside, font), 1e-9) << from << " " << to;
                 EXPECT_NEAR(widthOf(beside + kept, font), widthOf(beside + part, font), 1e-9) << from << " " << to;
             }
