@@ -135,6 +135,14 @@ std::string randomText(std::mt19937& random, std::size_t runLimit) {
     return text;
 }
 
+// Where each character of a text starts, and its end.
+std::vector<std::size_t> characterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    return starts;
+}
+
 // A long run of controls of direction drawn at random: embeddings, overrides
 // and isolates opened and closed as brackets nest, a few left unmatched, now
 // and then another invisible character between them.
@@ -259,9 +267,7 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
     ASSERT_TRUE(runs.cutsAnything());
     EXPECT_LT(runs.cut().size(), text.size() / 2);
     const Font font = Font::system(14);
-    std::vector<std::size_t> boundaries;
-    for (std::size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
+    const std::vector<std::size_t> boundaries = characterStarts(text);
     for (std::size_t i = 0; i < boundaries.size(); i += 3) {
         const std::size_t from = boundaries[i];
         for (std::size_t to : {boundaries[(i + boundaries.size()) / 2], text.size()}) {
@@ -286,9 +292,7 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
     ASSERT_TRUE(runs.cutsAnything());
     EXPECT_LT(runs.cut().size(), text.size() / 2);
     const Font font = Font::system(14);
-    std::vector<std::size_t> boundaries;
-    for (std::size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
+    const std::vector<std::size_t> boundaries = characterStarts(text);
     // Every head, from the start and from the Latin word, and every tail, as
     // the label reads them, beside an ellipsis and a letter that kerns.
     const std::size_t latin = text.find("AV");
