@@ -129,7 +129,7 @@ private:
                          bool fromEnd, double wholeLimit) const {
         const double limit = maxWidth_ + font_.pointSize();
         auto partPasses = [&](std::size_t part) {
-            const std::string_view cut =
+            const std::string cut =
                 fromEnd ? runs_.cutOf(startOf(firstChar + count - part), to) : runs_.cutOf(from, startOf(firstChar + part));
             return widthOf(cut) > limit;
         };

@@ -95,12 +95,26 @@ std::size_t cuttableAt(std::string_view text, std::size_t i) {
     return countsEachTime(found.code) ? 0 : found.length;
 }
 
+namespace {
+
+// An isolate of direction and its end. Embeddings and overrides are not
+// paired: the library that resolves direction gives the text around their
+// pairs other levels when some go.
+enum class Bracket { none, isolate, endOfIsolate };
+
+Bracket bracketOf(char32_t code) {
+    if (code < 0x2066 || code > 0x2069) return Bracket::none;
+    return code == 0x2069 ? Bracket::endOfIsolate : Bracket::isolate;
+}
+
+} // namespace
+
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
     Places places;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = cuttableAt(text, i);
         if (!length) {
-            ++i;
+            i = bracketOf(invisibleAt(text, i).code) == Bracket::none ? i + 1 : cutIsolates(i, places);
             continue;
         }
         // A control of direction ends a run: the marks on either side of it
@@ -144,7 +158,6 @@ void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
         const std::size_t index = indexOf(run[k].code);
         return k < zeroWidthRunEnds || k + zeroWidthRunEnds >= run.size() || first[index] == k || last[index] == k;
     };
-    if (drops_.empty()) owned_.reserve(text.size());
     for (std::size_t k = 0; k < run.size();) {
         if (kept(k)) {
             ++k;
@@ -152,14 +165,62 @@ void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
         }
         std::size_t end = k;
         while (end < run.size() && !kept(end)) ++end;
-        const std::size_t dropFrom = run[k].at, dropTo = run[end - 1].at + run[end - 1].length;
-        const std::size_t before = drops_.empty() ? 0 : drops_.back().before + (drops_.back().to - drops_.back().from);
-        owned_.append(text.substr(copied_, dropFrom - copied_));
-        drops_.push_back({dropFrom, dropTo, before});
-        copied_ = dropTo;
+        leaveOut(run[k].at, run[end - 1].at + run[end - 1].length, false);
         k = end;
     }
     for (const Character& c : run) first[indexOf(c.code)] = none;
+}
+
+// Leaves text[from, to) out of the cut, the text before it since the last copied.
+void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to, bool isolates) {
+    if (drops_.empty()) owned_.reserve(text_.size());
+    const std::size_t before = drops_.empty() ? 0 : drops_.back().before + (drops_.back().to - drops_.back().from);
+    owned_.append(text_.substr(copied_, from - copied_));
+    drops_.push_back({from, to, before, isolates});
+    copied_ = to;
+}
+
+// An isolate that its end follows at once leaves the state of direction as it
+// found it, counts of overflow included, and both are neutral to what lies
+// around (or, overridden, as strong as what lies around); so such pairs go,
+// again and again as they nest, from the middle of a long run of isolates and
+// their ends, the run's ends kept as the shaper reads them. Returns the run's
+// end.
+std::size_t ZeroWidthRuns::cutIsolates(std::size_t from, Places& places) {
+    const std::string_view text = text_;
+    std::vector<Character>& run = places.run;
+    run.clear();
+    for (std::size_t at = from;;) {
+        const Found found = invisibleAt(text, at);
+        if (bracketOf(found.code) == Bracket::none) break;
+        run.push_back({at, found.length, found.code});
+        at += found.length;
+    }
+    const std::size_t end = run.back().at + run.back().length;
+    if (run.size() <= 2 * zeroWidthRunEnds + 1) return end;
+    std::vector<bool> dropped(run.size(), false);
+    std::vector<std::size_t> open;
+    for (std::size_t k = zeroWidthRunEnds; k + zeroWidthRunEnds < run.size(); ++k) {
+        const bool closes = !open.empty() && bracketOf(run[k].code) == Bracket::endOfIsolate &&
+                            bracketOf(run[open.back()].code) == Bracket::isolate;
+        if (!closes) {
+            open.push_back(k);
+            continue;
+        }
+        dropped[open.back()] = dropped[k] = true;
+        open.pop_back();
+    }
+    for (std::size_t k = 0; k < run.size();) {
+        if (!dropped[k]) {
+            ++k;
+            continue;
+        }
+        std::size_t last = k;
+        while (last < run.size() && dropped[last]) ++last;
+        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length, true);
+        k = last;
+    }
+    return end;
 }
 
 std::size_t ZeroWidthRuns::cutOffset(std::size_t byte) const {
@@ -180,10 +241,48 @@ std::size_t ZeroWidthRuns::textOffset(std::size_t cutByte) const {
     return cutByte + drop.before + (drop.to - drop.from);
 }
 
-std::string_view ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
+// The isolate left out that holds byte `byte` inside it, or none.
+const ZeroWidthRuns::Drop* ZeroWidthRuns::isolatesAround(std::size_t byte) const {
+    auto after = std::upper_bound(drops_.begin(), drops_.end(), byte, [](std::size_t b, const Drop& d) { return b <= d.from; });
+    if (after == drops_.begin()) return nullptr;
+    const Drop& drop = *(after - 1);
+    return drop.isolates && byte < drop.to ? &drop : nullptr;
+}
+
+// Of isolates closed at once, text[from, to) holds the ends of some opened
+// before it and opens some it does not close: those, in their order.
+std::string ZeroWidthRuns::unmatchedIsolates(std::size_t from, std::size_t to) const {
+    std::size_t ends = 0;
+    std::vector<std::string_view> open;
+    for (std::size_t at = from; at < to;) {
+        const Found found = invisibleAt(text_, at);
+        const std::string_view c = text_.substr(at, found.length);
+        if (bracketOf(found.code) == Bracket::isolate)
+            open.push_back(c);
+        else if (!open.empty())
+            open.pop_back();
+        else
+            ++ends;
+        at += found.length;
+    }
+    std::string unmatched;
+    for (; ends > 0; --ends) unmatched += "\u2069";
+    for (std::string_view c : open) unmatched += c;
+    return unmatched;
+}
+
+std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
+    // A part that starts or ends among isolates closed at once keeps those it
+    // ends or leaves open, as the part itself does.
+    const Drop* first = isolatesAround(from);
+    const Drop* last = isolatesAround(to);
+    if (first && first == last) return unmatchedIsolates(from, to);
+    std::string part = first ? unmatchedIsolates(from, first->to) : std::string();
     const std::size_t start = cutOffset(from);
-    return cut().substr(start, cutOffset(to) - start);
+    part += cut().substr(start, cutOffset(to) - start);
+    if (last) part += unmatchedIsolates(last->from, to);
+    return part;
 }
 
 bool cutZeroWidthRuns(std::string_view text, std::string& cut) {

@@ -25,7 +25,10 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // A run keeps its first and last `zeroWidthRunEnds` characters and the first
 // and the last of each character it holds, in their order; the rest goes. The
 // embeddings, isolates and other controls of direction's state nest, so each
-// counts: they are always kept, and end a run. What the shaper gives the text is unchanged: it skips
+// counts: they end a run, and are kept but for isolates closed at once (an
+// isolate and its end side by side, once the pairs inside are gone) in the
+// middle of a long run of isolates and their ends, which change no state
+// (see `ZeroWidthRuns::cutIsolates`). What the shaper gives the text is unchanged: it skips
 // the invisible characters while it matches, so a match across a run, or from
 // either end into it, stops at the first character that stops it or matches,
 // which the cut keeps, and a join looks only for the first and last joiner or
@@ -40,9 +43,10 @@ public:
 
     std::string_view cut() const { return drops_.empty() ? text_ : std::string_view(owned_); }
     bool cutsAnything() const { return !drops_.empty(); }
-    // The characters of text[from, to) the cut keeps, in it: a part of `cut()`
-    // that measures and shapes as the part of the text does.
-    std::string_view cutOf(std::size_t from, std::size_t to) const;
+    // The characters of text[from, to) the cut keeps, in it, and the isolates
+    // left out that the part leaves open or ends: it measures and shapes as
+    // the part of the text does.
+    std::string cutOf(std::size_t from, std::size_t to) const;
     // Where byte `byte` of the text is in the cut: a character the cut left
     // out is where the next one kept is.
     std::size_t cutOffset(std::size_t byte) const;
@@ -50,12 +54,18 @@ public:
     std::size_t textOffset(std::size_t cutByte) const;
 
 private:
-    // text[from, to) left out, after `before` bytes left out before it.
+    // text[from, to) left out, after `before` bytes left out before it;
+    // `isolates` when they are isolates closed at once.
     struct Drop {
         std::size_t from, to, before;
+        bool isolates;
     };
     struct Places;
     void cutRun(std::size_t from, std::size_t to, Places& places);
+    std::size_t cutIsolates(std::size_t from, Places& places);
+    void leaveOut(std::size_t from, std::size_t to, bool isolates);
+    const Drop* isolatesAround(std::size_t byte) const;
+    std::string unmatchedIsolates(std::size_t from, std::size_t to) const;
 
     std::string_view text_;
     std::string owned_; // the cut, when it leaves anything out

@@ -12,13 +12,26 @@
 // around letters, runs that mix soft hyphens and zero-width spaces around
 // letters, also after a Hebrew word (which Pango lays out, whatever the line's
 // length: words of Hebrew are timed too), and a line of zero-width spaces and
-// non-joiners alternating. The label may cost no more than reading the line, so the time
+// non-joiners alternating, and lines of isolates of direction: opened and
+// closed in turn, and opened far deeper than they nest around a word, then
+// closed. The label may cost no more than reading the line, so the time
 // grows with the line's length and no faster, and a line of any characters
 // costs a small multiple of a line of words as long: "vs_words" is that
 // multiple, the words line timed beside it.
 namespace {
 
-enum class Kind { words, unbroken, softHyphens, zeroWidth, mixed, mixedAfterHebrew, hebrewWords, alternating };
+enum class Kind {
+    words,
+    unbroken,
+    softHyphens,
+    zeroWidth,
+    mixed,
+    mixedAfterHebrew,
+    hebrewWords,
+    alternating,
+    isolates,
+    nestedIsolates
+};
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
     std::string text;
@@ -50,6 +63,11 @@ std::string lineOf(long bytes, Kind kind) {
     case Kind::hebrewWords:
         return repeatedTo("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05de\u05d4 \u05e0\u05e9\u05de\u05e2 ", size);
     case Kind::alternating: return repeatedTo("\u200B\u200C", size);
+    case Kind::isolates: return repeatedTo("\u2066\u2069", size);
+    case Kind::nestedIsolates: {
+        const std::string run = repeatedTo("\u2066", (size - letters.size()) / 2);
+        return run + letters + repeatedTo("\u2069", (size - letters.size()) / 2);
+    }
     }
     return {};
 }
@@ -96,3 +114,5 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, mixed, Kind::mixed)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, mixedAfterHebrew, Kind::mixedAfterHebrew)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, hebrewWords, Kind::hebrewWords)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, alternating, Kind::alternating)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, isolates, Kind::isolates)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, nestedIsolates, Kind::nestedIsolates)->Apply(labelLengths);

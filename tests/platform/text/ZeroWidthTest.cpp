@@ -135,6 +135,43 @@ std::string randomText(std::mt19937& random, std::size_t runLimit) {
     return text;
 }
 
+// Where each character of a text starts, and its end.
+std::vector<std::size_t> characterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    return starts;
+}
+
+// A long run of controls of direction drawn at random: embeddings, overrides
+// and isolates opened and closed as brackets nest, a few left unmatched, now
+// and then another invisible character between them.
+std::string randomControls(std::mt19937& random) {
+    const char* opens[] = {"\u202A", "\u202B", "\u202D", "\u202E", "\u2066", "\u2067", "\u2068"};
+    const char* others[] = {"\u00AD", "\u200B", "\u200D", "\u200E", "\u200F", "\uFEFF", "\u2060"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::string run;
+    std::vector<bool> isolates;
+    for (std::size_t k = 0, length = 40 + pick(400); k < length; ++k) {
+        const std::size_t draw = pick(40);
+        if (draw == 0) {
+            run += others[pick(std::size(others))];
+        } else if (draw == 1) {
+            run += pick(2) ? "\u2069" : "\u202C"; // unmatched, or ending an outer one
+        } else if (draw < 21 && isolates.size() < 40) {
+            const std::size_t open = pick(std::size(opens));
+            run += opens[open];
+            isolates.push_back(open >= 4);
+        } else if (!isolates.empty()) {
+            run += isolates.back() ? "\u2069" : "\u202C";
+            isolates.pop_back();
+        }
+    }
+    // Some left open: fewer than the bidirectional library copes with.
+    for (std::size_t left = pick(4); isolates.size() > left; isolates.pop_back()) run += isolates.back() ? "\u2069" : "\u202C";
+    return run;
+}
+
 } // namespace
 
 // Letters that join, take a ligature or kern across runs of every kind of
@@ -156,6 +193,18 @@ TEST(ZeroWidthRuns, TextsAcrossInvisibleRunsShapeAsThePangoParagraphWhole) {
     for (const char* mix : {"\u00AD\u200B", "\u00AD\u00AD\u200B", "\u200B\u200C", "\u200D\u200C", "\u200C\u200D\u00AD",
                             "\u200E\u200F", "\uFE0F\u200D", "\u2066\u00AD\u2069"})
         for (std::size_t count : {20, 100}) runs.push_back(repeated(mix, count));
+    // Long runs of controls of direction whose pairs open and close at once,
+    // nested, with unmatched ends among them and other invisible characters
+    // beside them.
+    for (const char* pair : {"\u2066\u2069", "\u2067\u2069", "\u2068\u2069", "\u202A\u202C", "\u202B\u202C", "\u202D\u202C",
+                             "\u202E\u202C", "\u2067\u202A\u202C\u2069", "\u202B\u2066\u2069\u202C"})
+        for (std::size_t count : {9, 40, 150}) runs.push_back(repeated(pair, count));
+    runs.push_back(repeated("\u2067", 30) + repeated("\u2069", 30) + repeated("\u202B", 30) + repeated("\u202C", 30));
+    runs.push_back("\u202E" + repeated("\u2066\u2069", 60) + "\u2069\u202C\u2067" + repeated("\u202B\u202C", 60) + "\u2069");
+    runs.push_back("\u2067" + repeated("\u2066\u2069", 60) + "\u200D" + repeated("\u2069\u2066", 60));
+    runs.push_back(repeated("\u00AD", 40) + repeated("\u2066\u2069", 80) + repeated("\u200B", 40) + "\u202E" +
+                   repeated("\u202A\u202C", 80) + "\u202C" + repeated("\u200C\u00AD", 30));
+    runs.push_back(repeated("\u200E\u2067\u2069", 50) + repeated("\u200F", 20) + repeated("\u2068\u2069", 50));
     // A joiner or non-joiner alone inside a long run of other characters.
     runs.push_back(repeated("\u00AD", 60) + "\u200D" + repeated("\u00AD", 60));
     runs.push_back(repeated("\u00AD", 60) + "\u200C" + repeated("\u200B", 60));
@@ -204,6 +253,9 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
     EXPECT_FALSE(cutZeroWidthRuns("a" + repeated("\u200B", 2 * zeroWidthRunEnds + 1) + "b\u00AD c", untouched))
         << "short runs stay";
     EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 100) + "x", untouched)) << "each isolate counts";
+    std::string paired;
+    EXPECT_TRUE(cutZeroWidthRuns("x" + repeated("\u2066\u2069", 1000) + "y", paired)) << "isolates closed at once go";
+    EXPECT_LT(paired.size(), 100u);
 }
 
 // Of any part of a text, the characters the cut keeps are a part of the cut
@@ -215,9 +267,7 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
     ASSERT_TRUE(runs.cutsAnything());
     EXPECT_LT(runs.cut().size(), text.size() / 2);
     const Font font = Font::system(14);
-    std::vector<std::size_t> boundaries;
-    for (std::size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) boundaries.push_back(i);
+    const std::vector<std::size_t> boundaries = characterStarts(text);
     for (std::size_t i = 0; i < boundaries.size(); i += 3) {
         const std::size_t from = boundaries[i];
         for (std::size_t to : {boundaries[(i + boundaries.size()) / 2], text.size()}) {
@@ -232,6 +282,33 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
     }
 }
 
+// The same where the isolates closed at once that a cut leaves out hold a
+// head's end or a tail's start: the part keeps those it leaves open or ends.
+TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
+    const std::string text = "\u05e9 AV" + repeated("\u2067\u2069", 30) + repeated("\u2066", 3) + repeated("\u2069\u2068", 30) +
+                             "\u0628\u0645" + repeated("\u2066\u2067\u2069\u2069", 20) + "\u0628 To" + repeated("\u2069", 3) +
+                             repeated("\u2068\u2066\u2069", 20) + "\u0627";
+    const ZeroWidthRuns runs(text);
+    ASSERT_TRUE(runs.cutsAnything());
+    EXPECT_LT(runs.cut().size(), text.size() / 2);
+    const Font font = Font::system(14);
+    const std::vector<std::size_t> boundaries = characterStarts(text);
+    // Every head, from the start and from the Latin word, and every tail, as
+    // the label reads them, beside an ellipsis and a letter that kerns.
+    const std::size_t latin = text.find("AV");
+    for (std::size_t at : boundaries) {
+        const std::pair<std::size_t, std::size_t> parts[] = {{0, at}, {std::min(latin, at), at}, {at, text.size()}};
+        for (const auto& [from, to] : parts) {
+            const std::string part = text.substr(from, to - from);
+            const std::string kept = runs.cutOf(from, to);
+            for (const char* beside : {"\u2026", "V"}) {
+                EXPECT_NEAR(widthOf(kept + beside, font), widthOf(part + beside, font), 1e-9) << from << " " << to;
+                EXPECT_NEAR(widthOf(beside + kept, font), widthOf(beside + part, font), 1e-9) << from << " " << to;
+            }
+        }
+    }
+}
+
 // Random texts of the whole class, measured and shaped as Pango measures and
 // shapes each whole.
 TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
@@ -239,6 +316,20 @@ TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
     const Font font = Font::system(14);
     for (int i = 0; i < 600; ++i) {
         const std::string text = randomText(random, i % 4 == 0 ? 300 : 40);
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 40);
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 40);
+    }
+    // The same with long runs of controls of direction between the words.
+    for (int i = 0; i < 200; ++i) {
+        std::string text = randomText(random, 20);
+        for (std::size_t at = 0, runs = 1 + i % 3; runs > 0; --runs) {
+            at = text.find(' ', at + 1);
+            if (at == std::string::npos) at = text.size();
+            const std::string run = randomControls(random);
+            text.insert(at, run);
+            at += run.size();
+        }
         const Whole whole = pangoWhole(text, font);
         EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 40);
         EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 40);
