@@ -173,9 +173,9 @@ void WordWidthCache::makeRoom() {
 }
 
 WordWidths WordWidthCache::widths(FontWords& font, std::string_view piece) {
-    // A run of zero-width characters is shaped as its few distinct ones:
-    // HarfBuzz gives them no advance and matches across them, and it takes
-    // the square of a long run of soft hyphens after a letter.
+    // A long run of invisible characters is shaped cut to what shaping it
+    // reads of it: HarfBuzz gives them no advance and matches across them,
+    // and it takes the square of a long run of soft hyphens after a letter.
     piece = zeroWidthRunsShortened(piece, shortened_);
     // A pass holds no more than the bounds: past them it goes on without
     // keeping what it finds or shapes.
