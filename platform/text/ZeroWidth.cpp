@@ -1,5 +1,7 @@
 #include "platform/text/ZeroWidth.h"
 
+#include "platform/text/DeepIsolates.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -87,6 +89,9 @@ struct ZeroWidthRuns::Places {
     static constexpr std::uint32_t none = UINT32_MAX;
     std::unique_ptr<std::uint32_t[]> first, last;
     std::vector<Character> run;
+    // The isolates too deep to keep, and the first of them not yet reached.
+    std::vector<std::size_t> deep;
+    std::size_t nextDeep = 0;
 };
 
 // The length of an invisible character at `i` that a cut may leave out, else 0.
@@ -111,6 +116,7 @@ Bracket bracketOf(char32_t code) {
 
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
     Places places;
+    places.deep = deepIsolates(text);
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = cuttableAt(text, i);
         if (!length) {
@@ -184,8 +190,8 @@ void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to, bool isolates) {
 // found it, counts of overflow included, and both are neutral to what lies
 // around (or, overridden, as strong as what lies around); so such pairs go,
 // again and again as they nest, from the middle of a long run of isolates and
-// their ends, the run's ends kept as the shaper reads them. Returns the run's
-// end.
+// their ends, the run's ends kept as the shaper reads them. Isolates too deep
+// to keep go wherever they are, and pair with nothing. Returns the run's end.
 std::size_t ZeroWidthRuns::cutIsolates(std::size_t from, Places& places) {
     const std::string_view text = text_;
     std::vector<Character>& run = places.run;
@@ -197,27 +203,42 @@ std::size_t ZeroWidthRuns::cutIsolates(std::size_t from, Places& places) {
         at += found.length;
     }
     const std::size_t end = run.back().at + run.back().length;
-    if (run.size() <= 2 * zeroWidthRunEnds + 1) return end;
-    std::vector<bool> dropped(run.size(), false);
+    const bool reachesDeep = places.nextDeep < places.deep.size() && places.deep[places.nextDeep] < end;
+    if (run.size() <= 2 * zeroWidthRunEnds + 1 && !reachesDeep) return end;
+    enum class Fate : unsigned char { kept, tooDeep, closedAtOnce };
+    std::vector<Fate> fate(run.size(), Fate::kept);
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const std::vector<std::size_t>& deep = places.deep;
+        std::size_t& next = places.nextDeep;
+        if (next < deep.size() && deep[next] == run[k].at) {
+            fate[k] = Fate::tooDeep;
+            ++next;
+        } else {
+            kept.push_back(k);
+        }
+    }
     std::vector<std::size_t> open;
-    for (std::size_t k = zeroWidthRunEnds; k + zeroWidthRunEnds < run.size(); ++k) {
+    for (std::size_t j = zeroWidthRunEnds; j + zeroWidthRunEnds < kept.size(); ++j) {
+        const std::size_t k = kept[j];
         const bool closes = !open.empty() && bracketOf(run[k].code) == Bracket::endOfIsolate &&
                             bracketOf(run[open.back()].code) == Bracket::isolate;
         if (!closes) {
             open.push_back(k);
             continue;
         }
-        dropped[open.back()] = dropped[k] = true;
+        fate[open.back()] = fate[k] = Fate::closedAtOnce;
         open.pop_back();
     }
     for (std::size_t k = 0; k < run.size();) {
-        if (!dropped[k]) {
+        const Fate kind = fate[k];
+        if (kind == Fate::kept) {
             ++k;
             continue;
         }
         std::size_t last = k;
-        while (last < run.size() && dropped[last]) ++last;
-        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length, true);
+        while (last < run.size() && fate[last] == kind) ++last;
+        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length, kind == Fate::closedAtOnce);
         k = last;
     }
     return end;

@@ -192,4 +192,46 @@ TEST(WorkingLineProgram, RandomLinesOfInvisibleRunsAreAnsweredPromptly) {
     eachAnsweredWithin(views, std::chrono::seconds(60));
 }
 
+// A line drawn at random from the controls of direction, letters of both
+// directions and a few other characters, opening more often than it closes,
+// so that it nests past the deepest level the layout's levels reach.
+std::string deepLine(std::mt19937& random, std::size_t bytes) {
+    static const std::vector<std::string> opening = {"\u2066", "\u2067", "\u2068", "\u202A", "\u202B", "\u202D", "\u202E"};
+    static const std::vector<std::string> closing = {"\u2069", "\u202C"};
+    static const std::vector<std::string> other = {"a", "W", "\u05e9", "\u0644", "\u0627", " ", "1", "\uFE00", "\u00AD", "\r"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::string line;
+    while (line.size() < bytes) {
+        const std::size_t kind = pick(10);
+        const std::vector<std::string>& from = kind < 5 ? opening : kind < 8 ? closing : other;
+        line += from[pick(from.size())];
+    }
+    return line;
+}
+
+// Lines that open isolates deeper than the levels of direction go, nested
+// around letters, run on, in random mixes and as one that brought the
+// program down: each view is answered within a limit no ordinary run comes
+// near, and the program ends cleanly.
+TEST(WorkingLineProgram, LinesOfIsolatesPastTheDeepestLevelAreAnswered) {
+    const std::string letters(80, 'W');
+    const std::string fell = repeatedTo("\u2066", 3 * 64) + repeatedTo("\u2069", 3 * 3) + "\uFE00" +
+                             repeatedTo("\u2066", 3 * 3) + "\u2069\uFE00";
+    std::vector<View> views = {
+        {"one that brought the program down", "thinking", {{"workingLine", fell}}},
+        {"isolates nested around letters near the cap",
+         "thinking",
+         {{"workingLine", repeatedTo("\u2066", 900'000) + letters + repeatedTo("\u2069", 900'000)}}},
+        {"isolates of the first strong direction near the cap", "thinking", {{"workingLine", repeatedTo("\u2068", 1'900'000)}}},
+    };
+    std::mt19937 random(1229);
+    for (std::size_t bytes : {300, 3'000, 30'000, 100'000})
+        for (int i = 0; i < 3; ++i)
+            views.push_back({"a random line of " + std::to_string(bytes) + " bytes, " + std::to_string(i),
+                             "thinking",
+                             {{"workingLine", deepLine(random, bytes)}}});
+    views.push_back({"a transcript nesting past the deepest level", "reply", {{"transcript", deepLine(random, 30'000)}}});
+    eachAnsweredWithin(views, std::chrono::seconds(60));
+}
+
 } // namespace

@@ -252,10 +252,47 @@ TEST(ZeroWidthRuns, ACutTextMeasuresAsWideAsTheText) {
     std::string untouched;
     EXPECT_FALSE(cutZeroWidthRuns("a" + repeated("\u200B", 2 * zeroWidthRunEnds + 1) + "b\u00AD c", untouched))
         << "short runs stay";
-    EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 100) + "x", untouched)) << "each isolate counts";
+    EXPECT_FALSE(cutZeroWidthRuns(repeated("\u2066", 60) + "x", untouched)) << "each isolate counts";
     std::string paired;
     EXPECT_TRUE(cutZeroWidthRuns("x" + repeated("\u2066\u2069", 1000) + "y", paired)) << "isolates closed at once go";
     EXPECT_LT(paired.size(), 100u);
+}
+
+// Isolates opened deeper than the levels of direction go (each opening raises
+// the level by one or two, to at most 125), with the ends that close them;
+// they change no level, and the library resolving direction mishandles them.
+// Embeddings before them count, and each paragraph starts afresh at its own
+// level.
+TEST(ZeroWidthRuns, IsolatesOpenedPastTheDeepestLevelGoWithTheirEnds) {
+    const std::string lri = "\u2066", rli = "\u2067", fsi = "\u2068", pdi = "\u2069", lre = "\u202A", pdf = "\u202C";
+    const std::string alef = "\u05D0", selector = "\uFE00";
+    auto nested = [](const std::string& open, std::size_t count, const std::string& inside, const std::string& close) {
+        return repeated(open, count) + inside + repeated(close, count);
+    };
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"left to right from level 0: 62 fit", nested(lri, 100, "x", pdi), nested(lri, 62, "x", pdi)},
+        {"right to left from level 0: 63 fit", nested(rli, 100, "x", pdi), nested(rli, 63, "x", pdi)},
+        {"first strong, no letter inside", nested(fsi, 100, "x", pdi), nested(fsi, 62, "x", pdi)},
+        {"right to left in a right-to-left paragraph: 62 fit", alef + nested(rli, 100, "x", pdi),
+         alef + nested(rli, 62, "x", pdi)},
+        {"after 61 embeddings one more fits", nested(lre, 61, nested(lri, 5, "x", pdi), pdf),
+         nested(lre, 61, nested(lri, 1, "x", pdi), pdf)},
+        {"none inside embeddings past the deepest", nested(lre, 70, lri + "x" + pdi, pdf), nested(lre, 70, "x", pdf)},
+        {"ends with none open stay", repeated(pdi, 10) + repeated(lri, 100) + "x", repeated(pdi, 10) + repeated(lri, 62) + "x"},
+        {"opened again after some close",
+         repeated(lri, 64) + repeated(pdi, 3) + selector + repeated(lri, 3) + pdi + selector,
+         repeated(lri, 62) + pdi + selector + lri + selector},
+    };
+    for (const auto& [name, text, expected] : cases) {
+        std::string cut;
+        ASSERT_TRUE(cutZeroWidthRuns(text, cut)) << name;
+        EXPECT_EQ(cut, expected) << name;
+        for (const char* separator : {"\n", "\r", "\r\n", "\u2029"}) {
+            std::string twice;
+            ASSERT_TRUE(cutZeroWidthRuns(text + separator + text, twice)) << name;
+            EXPECT_EQ(twice, expected + separator + expected) << name << ", each paragraph afresh";
+        }
+    }
 }
 
 // Of any part of a text, the characters the cut keeps are a part of the cut
