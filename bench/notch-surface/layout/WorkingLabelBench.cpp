@@ -13,8 +13,8 @@
 // letters, also after a Hebrew word (which Pango lays out, whatever the line's
 // length: words of Hebrew are timed too), and a line of zero-width spaces and
 // non-joiners alternating, and lines of isolates of direction: opened and
-// closed in turn, and opened far deeper than they nest around a word, then
-// closed. The label may cost no more than reading the line, so the time
+// closed in turn, opened far deeper than they nest around a word, then
+// closed, and isolates of the first strong direction opened and never closed. The label may cost no more than reading the line, so the time
 // grows with the line's length and no faster, and a line of any characters
 // costs a small multiple of a line of words as long: "vs_words" is that
 // multiple, the words line timed beside it.
@@ -30,7 +30,8 @@ enum class Kind {
     hebrewWords,
     alternating,
     isolates,
-    nestedIsolates
+    nestedIsolates,
+    firstStrongIsolates
 };
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
@@ -68,6 +69,7 @@ std::string lineOf(long bytes, Kind kind) {
         const std::string run = repeatedTo("\u2066", (size - letters.size()) / 2);
         return run + letters + repeatedTo("\u2069", (size - letters.size()) / 2);
     }
+    case Kind::firstStrongIsolates: return repeatedTo("\u2068", size);
     }
     return {};
 }
@@ -116,3 +118,4 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, hebrewWords, Kind::hebrewWords)->Apply(labelL
 BENCHMARK_CAPTURE(BM_WorkingLabel, alternating, Kind::alternating)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, isolates, Kind::isolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, nestedIsolates, Kind::nestedIsolates)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, firstStrongIsolates, Kind::firstStrongIsolates)->Apply(labelLengths);
