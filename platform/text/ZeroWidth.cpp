@@ -84,21 +84,17 @@ struct Character {
 std::size_t zeroWidthAt(std::string_view text, std::size_t i) { return invisibleAt(text, i).length; }
 
 // The first and the last place of each character in a run, made at the first
-// long run and left empty after each.
+// long run and left empty after each, and the run's characters with what
+// becomes of each.
 struct ZeroWidthRuns::Places {
     static constexpr std::uint32_t none = UINT32_MAX;
     std::unique_ptr<std::uint32_t[]> first, last;
     std::vector<Character> run;
+    std::vector<Fate> fate;
     // The isolates too deep to keep, and the first of them not yet reached.
     std::vector<std::size_t> deep;
     std::size_t nextDeep = 0;
 };
-
-// The length of an invisible character at `i` that a cut may leave out, else 0.
-std::size_t cuttableAt(std::string_view text, std::size_t i) {
-    const Found found = invisibleAt(text, i);
-    return countsEachTime(found.code) ? 0 : found.length;
-}
 
 namespace {
 
@@ -112,41 +108,151 @@ Bracket bracketOf(char32_t code) {
     return code == 0x2069 ? Bracket::endOfIsolate : Bracket::isolate;
 }
 
+// A character a run of invisible characters holds: one a cut may leave out,
+// or an isolate or its end.
+Found runCharacterAt(std::string_view text, std::size_t i) {
+    const Found found = invisibleAt(text, i);
+    if (!countsEachTime(found.code) || bracketOf(found.code) != Bracket::none) return found;
+    return {0, 0};
+}
+
 } // namespace
 
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
     Places places;
     places.deep = deepIsolates(text);
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = cuttableAt(text, i);
-        if (!length) {
-            i = bracketOf(invisibleAt(text, i).code) == Bracket::none ? i + 1 : cutIsolates(i, places);
-            continue;
-        }
-        // A control of direction ends a run: the marks on either side of it
-        // belong to different levels, each run keeping its own.
-        const std::size_t from = i;
-        std::size_t count = 0;
-        for (; length; length = cuttableAt(text, i)) {
-            i += length;
-            ++count;
-        }
-        // A run no longer than its two ends stays whole.
-        if (count > 2 * zeroWidthRunEnds + 1) cutRun(from, i, places);
-    }
+    for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i).length ? cutRun(i, places) : i + 1;
     if (!drops_.empty()) owned_.append(text.substr(copied_));
+    linkPairs();
 }
 
-// Marks what the run text[from, to) keeps and leaves the rest out.
-void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
+// Cuts the run of invisible characters that starts at `from`; returns its end.
+//
+// Isolates too deep to keep go wherever they are. In the middle of a long run
+// (its ends kept as the shaper reads them), an isolate the run also closes
+// holds only invisible characters: it draws nothing, and only its first and
+// last among those side by side mark where the level changes, so the others
+// go whole, and so on inside those kept. Then each stretch of the rest that no
+// isolate or end kept divides is cut as a run of its own.
+std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
     const std::string_view text = text_;
     std::vector<Character>& run = places.run;
     run.clear();
-    for (std::size_t at = from; at < to;) {
-        const Found found = invisibleAt(text, at);
+    for (std::size_t at = from;;) {
+        const Found found = runCharacterAt(text, at);
+        if (!found.length) break;
         run.push_back({at, found.length, found.code});
         at += found.length;
     }
+    const std::size_t end = run.back().at + run.back().length;
+    const bool reachesDeep = places.nextDeep < places.deep.size() && places.deep[places.nextDeep] < end;
+    if (run.size() <= 2 * zeroWidthRunEnds + 1 && !reachesDeep) return end;
+    std::vector<Fate>& fate = places.fate;
+    fate.assign(run.size(), Fate::kept);
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        std::size_t& next = places.nextDeep;
+        if (next < places.deep.size() && places.deep[next] == run[k].at) {
+            fate[k] = Fate::left;
+            ++next;
+        }
+    }
+    leaveIsolatesOut(places);
+    cutStretches(places);
+    for (std::size_t k = 0; k < run.size();) {
+        if (fate[k] == Fate::kept) {
+            ++k;
+            continue;
+        }
+        std::size_t last = k;
+        while (last < run.size() && fate[last] != Fate::kept) ++last;
+        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length);
+        k = last;
+    }
+    return end;
+}
+
+// Of the isolates the middle of the run opens and closes, leaves out all but
+// the first and last of each row of them side by side, with all they hold.
+void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
+    const std::vector<Character>& run = places.run;
+    std::vector<Fate>& fate = places.fate;
+    if (run.size() <= 2 * zeroWidthRunEnds) return;
+    // Pairs of the places of an isolate and its end, and the ends or isolates
+    // left open among them, which divide the rows at the middle's top.
+    struct Nest {
+        std::size_t open, close, parent;
+        bool left;
+    };
+    std::vector<Nest> pairs;
+    std::vector<std::size_t> stack, unpaired;
+    for (std::size_t k = zeroWidthRunEnds; k + zeroWidthRunEnds < run.size(); ++k) {
+        const Bracket bracket = fate[k] == Fate::kept ? bracketOf(run[k].code) : Bracket::none;
+        if (bracket == Bracket::isolate) {
+            stack.push_back(k);
+        } else if (bracket == Bracket::endOfIsolate) {
+            if (!stack.empty() && bracketOf(run[stack.back()].code) == Bracket::isolate) {
+                pairs.push_back({stack.back(), k, SIZE_MAX, false});
+                stack.pop_back();
+            } else {
+                stack.push_back(k);
+            }
+        }
+    }
+    if (pairs.empty()) return;
+    unpaired = std::move(stack);
+    std::sort(pairs.begin(), pairs.end(), [](const Nest& a, const Nest& b) { return a.open < b.open; });
+    // Each pair's row: the pair that holds it, or the stretch of the middle's
+    // top between two characters left open.
+    std::vector<std::size_t> enclosing;
+    std::vector<std::size_t> row(pairs.size());
+    std::size_t nextUnpaired = 0, rowsAtTop = 0;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        while (!enclosing.empty() && pairs[enclosing.back()].close < pairs[p].open) enclosing.pop_back();
+        if (enclosing.empty()) {
+            while (nextUnpaired < unpaired.size() && unpaired[nextUnpaired] < pairs[p].open) ++nextUnpaired, ++rowsAtTop;
+            row[p] = pairs.size() + rowsAtTop;
+        } else {
+            pairs[p].parent = enclosing.back();
+            row[p] = enclosing.back();
+        }
+        enclosing.push_back(p);
+    }
+    std::vector<std::size_t> first(pairs.size() + rowsAtTop + 1, SIZE_MAX), last(first.size(), SIZE_MAX);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (first[row[p]] == SIZE_MAX) first[row[p]] = p;
+        last[row[p]] = p;
+    }
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        Nest& pair = pairs[p];
+        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (first[row[p]] != p && last[row[p]] != p);
+        if (!pair.left) continue;
+        if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
+            std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open), fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1,
+                      Fate::left);
+        pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
+    }
+}
+
+// Cuts each long stretch of the characters the run keeps that a kept isolate
+// or end does not divide: it keeps its first and last `zeroWidthRunEnds`
+// characters and the first and the last of each character it holds.
+void ZeroWidthRuns::cutStretches(Places& places) {
+    const std::vector<Character>& run = places.run;
+    std::vector<Fate>& fate = places.fate;
+    std::vector<std::size_t> stretch;
+    for (std::size_t k = 0; k <= run.size(); ++k) {
+        const bool divides = k == run.size() || (fate[k] == Fate::kept && bracketOf(run[k].code) != Bracket::none);
+        if (!divides) {
+            if (fate[k] == Fate::kept) stretch.push_back(k);
+            continue;
+        }
+        if (stretch.size() > 2 * zeroWidthRunEnds + 1) cutStretch(stretch, places);
+        stretch.clear();
+    }
+}
+
+void ZeroWidthRuns::cutStretch(const std::vector<std::size_t>& stretch, Places& places) {
+    const std::vector<Character>& run = places.run;
     constexpr std::uint32_t none = Places::none;
     if (!places.first) {
         places.first = std::make_unique<std::uint32_t[]>(indexCount);
@@ -155,93 +261,36 @@ void ZeroWidthRuns::cutRun(std::size_t from, std::size_t to, Places& places) {
     }
     std::uint32_t* first = places.first.get();
     std::uint32_t* last = places.last.get();
-    for (std::size_t k = 0; k < run.size(); ++k) {
-        const std::size_t index = indexOf(run[k].code);
-        if (first[index] == none) first[index] = static_cast<std::uint32_t>(k);
-        last[index] = static_cast<std::uint32_t>(k);
+    for (std::size_t j = 0; j < stretch.size(); ++j) {
+        const std::size_t index = indexOf(run[stretch[j]].code);
+        if (first[index] == none) first[index] = static_cast<std::uint32_t>(j);
+        last[index] = static_cast<std::uint32_t>(j);
     }
-    auto kept = [&](std::size_t k) {
-        const std::size_t index = indexOf(run[k].code);
-        return k < zeroWidthRunEnds || k + zeroWidthRunEnds >= run.size() || first[index] == k || last[index] == k;
-    };
-    for (std::size_t k = 0; k < run.size();) {
-        if (kept(k)) {
-            ++k;
-            continue;
-        }
-        std::size_t end = k;
-        while (end < run.size() && !kept(end)) ++end;
-        leaveOut(run[k].at, run[end - 1].at + run[end - 1].length, false);
-        k = end;
+    for (std::size_t j = zeroWidthRunEnds; j + zeroWidthRunEnds < stretch.size(); ++j) {
+        const std::size_t index = indexOf(run[stretch[j]].code);
+        if (first[index] != j && last[index] != j) places.fate[stretch[j]] = Fate::left;
     }
-    for (const Character& c : run) first[indexOf(c.code)] = none;
+    for (std::size_t k : stretch) first[indexOf(run[k].code)] = none;
 }
 
 // Leaves text[from, to) out of the cut, the text before it since the last copied.
-void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to, bool isolates) {
+void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to) {
     if (drops_.empty()) owned_.reserve(text_.size());
     const std::size_t before = drops_.empty() ? 0 : drops_.back().before + (drops_.back().to - drops_.back().from);
     owned_.append(text_.substr(copied_, from - copied_));
-    drops_.push_back({from, to, before, isolates});
+    drops_.push_back({from, to, before});
     copied_ = to;
 }
 
-// An isolate that its end follows at once leaves the state of direction as it
-// found it, counts of overflow included, and both are neutral to what lies
-// around (or, overridden, as strong as what lies around); so such pairs go,
-// again and again as they nest, from the middle of a long run of isolates and
-// their ends, the run's ends kept as the shaper reads them. Isolates too deep
-// to keep go wherever they are, and pair with nothing. Returns the run's end.
-std::size_t ZeroWidthRuns::cutIsolates(std::size_t from, Places& places) {
-    const std::string_view text = text_;
-    std::vector<Character>& run = places.run;
-    run.clear();
-    for (std::size_t at = from;;) {
-        const Found found = invisibleAt(text, at);
-        if (bracketOf(found.code) == Bracket::none) break;
-        run.push_back({at, found.length, found.code});
-        at += found.length;
+// Orders the isolates left out by place, each linked to the one that holds it.
+void ZeroWidthRuns::linkPairs() {
+    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.open < b.open; });
+    std::vector<std::size_t> enclosing;
+    for (std::size_t p = 0; p < pairs_.size(); ++p) {
+        while (!enclosing.empty() && pairs_[enclosing.back()].close < pairs_[p].open) enclosing.pop_back();
+        pairs_[p].parent = enclosing.empty() ? noPair : enclosing.back();
+        enclosing.push_back(p);
     }
-    const std::size_t end = run.back().at + run.back().length;
-    const bool reachesDeep = places.nextDeep < places.deep.size() && places.deep[places.nextDeep] < end;
-    if (run.size() <= 2 * zeroWidthRunEnds + 1 && !reachesDeep) return end;
-    enum class Fate : unsigned char { kept, tooDeep, closedAtOnce };
-    std::vector<Fate> fate(run.size(), Fate::kept);
-    std::vector<std::size_t> kept;
-    for (std::size_t k = 0; k < run.size(); ++k) {
-        const std::vector<std::size_t>& deep = places.deep;
-        std::size_t& next = places.nextDeep;
-        if (next < deep.size() && deep[next] == run[k].at) {
-            fate[k] = Fate::tooDeep;
-            ++next;
-        } else {
-            kept.push_back(k);
-        }
-    }
-    std::vector<std::size_t> open;
-    for (std::size_t j = zeroWidthRunEnds; j + zeroWidthRunEnds < kept.size(); ++j) {
-        const std::size_t k = kept[j];
-        const bool closes = !open.empty() && bracketOf(run[k].code) == Bracket::endOfIsolate &&
-                            bracketOf(run[open.back()].code) == Bracket::isolate;
-        if (!closes) {
-            open.push_back(k);
-            continue;
-        }
-        fate[open.back()] = fate[k] = Fate::closedAtOnce;
-        open.pop_back();
-    }
-    for (std::size_t k = 0; k < run.size();) {
-        const Fate kind = fate[k];
-        if (kind == Fate::kept) {
-            ++k;
-            continue;
-        }
-        std::size_t last = k;
-        while (last < run.size() && fate[last] == kind) ++last;
-        leaveOut(run[k].at, run[last - 1].at + run[last - 1].length, kind == Fate::closedAtOnce);
-        k = last;
-    }
-    return end;
 }
 
 std::size_t ZeroWidthRuns::cutOffset(std::size_t byte) const {
@@ -262,47 +311,37 @@ std::size_t ZeroWidthRuns::textOffset(std::size_t cutByte) const {
     return cutByte + drop.before + (drop.to - drop.from);
 }
 
-// The isolate left out that holds byte `byte` inside it, or none.
-const ZeroWidthRuns::Drop* ZeroWidthRuns::isolatesAround(std::size_t byte) const {
-    auto after = std::upper_bound(drops_.begin(), drops_.end(), byte, [](std::size_t b, const Drop& d) { return b <= d.from; });
-    if (after == drops_.begin()) return nullptr;
-    const Drop& drop = *(after - 1);
-    return drop.isolates && byte < drop.to ? &drop : nullptr;
-}
-
-// Of isolates closed at once, text[from, to) holds the ends of some opened
-// before it and opens some it does not close: those, in their order.
-std::string ZeroWidthRuns::unmatchedIsolates(std::size_t from, std::size_t to) const {
-    std::size_t ends = 0;
-    std::vector<std::string_view> open;
-    for (std::size_t at = from; at < to;) {
-        const Found found = invisibleAt(text_, at);
-        const std::string_view c = text_.substr(at, found.length);
-        if (bracketOf(found.code) == Bracket::isolate)
-            open.push_back(c);
-        else if (!open.empty())
-            open.pop_back();
-        else
-            ++ends;
-        at += found.length;
-    }
-    std::string unmatched;
-    for (; ends > 0; --ends) unmatched += "\u2069";
-    for (std::string_view c : open) unmatched += c;
-    return unmatched;
+// The isolates left out whose end lies on the other side of `byte`, from the
+// outermost in.
+std::vector<std::size_t> ZeroWidthRuns::pairsAcross(std::size_t byte) const {
+    std::vector<std::size_t> across;
+    auto after = std::upper_bound(pairs_.begin(), pairs_.end(), byte, [](std::size_t b, const Pair& p) { return b <= p.open; });
+    std::size_t p = after == pairs_.begin() ? noPair : static_cast<std::size_t>(after - pairs_.begin()) - 1;
+    while (p != noPair && pairs_[p].close < byte) p = pairs_[p].parent;
+    for (; p != noPair; p = pairs_[p].parent) across.push_back(p);
+    return {across.rbegin(), across.rend()};
 }
 
 std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
-    // A part that starts or ends among isolates closed at once keeps those it
-    // ends or leaves open, as the part itself does.
-    const Drop* first = isolatesAround(from);
-    const Drop* last = isolatesAround(to);
-    if (first && first == last) return unmatchedIsolates(from, to);
-    std::string part = first ? unmatchedIsolates(from, first->to) : std::string();
-    const std::size_t start = cutOffset(from);
+    // The part keeps the isolates left out that it ends or leaves open, where
+    // they are, as the part itself holds them.
+    std::vector<std::size_t> kept;
+    const std::vector<std::size_t> atStart = pairsAcross(from);
+    for (auto p = atStart.rbegin(); p != atStart.rend(); ++p)
+        if (pairs_[*p].close < to) kept.push_back(pairs_[*p].close);
+    for (std::size_t p : pairsAcross(to))
+        if (pairs_[p].open >= from) kept.push_back(pairs_[p].open);
+    std::sort(kept.begin(), kept.end());
+    std::string part;
+    std::size_t start = cutOffset(from);
+    for (std::size_t at : kept) {
+        const std::size_t place = cutOffset(at);
+        part += cut().substr(start, place - start);
+        part += text_.substr(at, zeroWidthAt(text_, at));
+        start = place;
+    }
     part += cut().substr(start, cutOffset(to) - start);
-    if (last) part += unmatchedIsolates(last->from, to);
     return part;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,22 +55,30 @@ public:
     std::size_t textOffset(std::size_t cutByte) const;
 
 private:
-    // text[from, to) left out, after `before` bytes left out before it;
-    // `isolates` when they are isolates closed at once.
+    // text[from, to) left out, after `before` bytes left out before it.
     struct Drop {
         std::size_t from, to, before;
-        bool isolates;
     };
+    // An isolate left out and its end, by where they start, and the one left
+    // out that holds them.
+    struct Pair {
+        std::size_t open, close, parent;
+    };
+    static constexpr std::size_t noPair = SIZE_MAX;
+    enum class Fate : unsigned char { kept, left };
     struct Places;
-    void cutRun(std::size_t from, std::size_t to, Places& places);
-    std::size_t cutIsolates(std::size_t from, Places& places);
-    void leaveOut(std::size_t from, std::size_t to, bool isolates);
-    const Drop* isolatesAround(std::size_t byte) const;
-    std::string unmatchedIsolates(std::size_t from, std::size_t to) const;
+    std::size_t cutRun(std::size_t from, Places& places);
+    void leaveIsolatesOut(Places& places);
+    void cutStretches(Places& places);
+    void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
+    void leaveOut(std::size_t from, std::size_t to);
+    void linkPairs();
+    std::vector<std::size_t> pairsAcross(std::size_t byte) const;
 
     std::string_view text_;
     std::string owned_; // the cut, when it leaves anything out
     std::vector<Drop> drops_;
+    std::vector<Pair> pairs_;
     std::size_t copied_ = 0;
 };
 

@@ -284,7 +284,8 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossInvisibleRuns) {
         for (int i = 0; i < count; ++i) text += piece;
         return text;
     };
-    for (const std::string invisible : {"\u00AD", "\u200B", "\u2060", "\uFEFF", "\u00AD\u200B", "\u200B\u00AD\u00AD"}) {
+    for (const std::string invisible : {"\u00AD", "\u200B", "\u2060", "\uFEFF", "\u00AD\u200B", "\u200B\u00AD\u00AD",
+                                        "\u2066\u00AD\u2069", "\u2067\uFE00\u200F\u2069\u200B"}) {
         for (const int count : {33, 200}) {
             const std::string run = repeated(invisible, count);
             for (const std::string& text :

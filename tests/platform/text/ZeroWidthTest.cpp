@@ -205,6 +205,21 @@ TEST(ZeroWidthRuns, TextsAcrossInvisibleRunsShapeAsThePangoParagraphWhole) {
     runs.push_back(repeated("\u00AD", 40) + repeated("\u2066\u2069", 80) + repeated("\u200B", 40) + "\u202E" +
                    repeated("\u202A\u202C", 80) + "\u202C" + repeated("\u200C\u00AD", 30));
     runs.push_back(repeated("\u200E\u2067\u2069", 50) + repeated("\u200F", 20) + repeated("\u2068\u2069", 50));
+    // Isolates that hold invisible characters of each kind, side by side,
+    // after them and nested, and runs of those around others. (Embeddings
+    // left open would nest them past the deepest level, where Pango is no
+    // measure.)
+    for (const std::string& kind : invisibleKinds()) {
+        if (kind == "\u202A") continue;
+        for (std::size_t count : {20, 100}) {
+            runs.push_back(repeated("\u2066" + kind + "\u2069", count));
+            runs.push_back(repeated(kind + "\u2067\u2069", count));
+        }
+        runs.push_back("\u2066" + repeated("\u2067" + kind + kind + "\u2069", 40) + "\u2069");
+        runs.push_back(repeated("\u2068" + kind + "\u2069\u00AD", 30) + repeated("\u2066\u200B" + kind + "\u2069", 30));
+    }
+    runs.push_back(repeated("\u2066\u2067\uFE00\u2069\u200F\u2069", 40) + "\u2067" + repeated("\u00AD\u2066\u2069", 40));
+    runs.push_back(repeated("\u2066\u00AD", 30) + repeated("\u200D\u2069", 30));
     // A joiner or non-joiner alone inside a long run of other characters.
     runs.push_back(repeated("\u00AD", 60) + "\u200D" + repeated("\u00AD", 60));
     runs.push_back(repeated("\u00AD", 60) + "\u200C" + repeated("\u200B", 60));
@@ -322,25 +337,32 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
 // The same where the isolates closed at once that a cut leaves out hold a
 // head's end or a tail's start: the part keeps those it leaves open or ends.
 TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
-    const std::string text = "\u05e9 AV" + repeated("\u2067\u2069", 30) + repeated("\u2066", 3) + repeated("\u2069\u2068", 30) +
-                             "\u0628\u0645" + repeated("\u2066\u2067\u2069\u2069", 20) + "\u0628 To" + repeated("\u2069", 3) +
-                             repeated("\u2068\u2066\u2069", 20) + "\u0627";
-    const ZeroWidthRuns runs(text);
-    ASSERT_TRUE(runs.cutsAnything());
-    EXPECT_LT(runs.cut().size(), text.size() / 2);
+    const std::string closedAtOnce = "\u05e9 AV" + repeated("\u2067\u2069", 30) + repeated("\u2066", 3) +
+                                     repeated("\u2069\u2068", 30) + "\u0628\u0645" + repeated("\u2066\u2067\u2069\u2069", 20) +
+                                     "\u0628 To" + repeated("\u2069", 3) + repeated("\u2068\u2066\u2069", 20) + "\u0627";
+    // Isolates that hold other invisible characters, nested, one left open
+    // around a row of them.
+    const std::string holding = "\u05e9 AV" + repeated("\u2066\u00AD\u2069", 30) + "\u0628\u0645" +
+                                repeated("\u2067\uFE00\u200F\u2069\u00AD", 25) + "\u0628 To\u2066" +
+                                repeated("\u2068\u200B\u2066\u200D\u2069\u2069", 20) + "\u2069\u0627";
     const Font font = Font::system(14);
-    const std::vector<std::size_t> boundaries = characterStarts(text);
-    // Every head, from the start and from the Latin word, and every tail, as
-    // the label reads them, beside an ellipsis and a letter that kerns.
-    const std::size_t latin = text.find("AV");
-    for (std::size_t at : boundaries) {
-        const std::pair<std::size_t, std::size_t> parts[] = {{0, at}, {std::min(latin, at), at}, {at, text.size()}};
-        for (const auto& [from, to] : parts) {
-            const std::string part = text.substr(from, to - from);
-            const std::string kept = runs.cutOf(from, to);
-            for (const char* beside : {"\u2026", "V"}) {
-                EXPECT_NEAR(widthOf(kept + beside, font), widthOf(part + beside, font), 1e-9) << from << " " << to;
-                EXPECT_NEAR(widthOf(beside + kept, font), widthOf(beside + part, font), 1e-9) << from << " " << to;
+    for (const std::string& text : {closedAtOnce, holding}) {
+        const ZeroWidthRuns runs(text);
+        ASSERT_TRUE(runs.cutsAnything());
+        EXPECT_LT(runs.cut().size(), text.size() / 2);
+        const std::vector<std::size_t> boundaries = characterStarts(text);
+        // Every head, from the start and from the Latin word, and every tail, as
+        // the label reads them, beside an ellipsis and a letter that kerns.
+        const std::size_t latin = text.find("AV");
+        for (std::size_t at : boundaries) {
+            const std::pair<std::size_t, std::size_t> parts[] = {{0, at}, {std::min(latin, at), at}, {at, text.size()}};
+            for (const auto& [from, to] : parts) {
+                const std::string part = text.substr(from, to - from);
+                const std::string kept = runs.cutOf(from, to);
+                for (const char* beside : {"\u2026", "V"}) {
+                    EXPECT_NEAR(widthOf(kept + beside, font), widthOf(part + beside, font), 1e-9) << from << " " << to;
+                    EXPECT_NEAR(widthOf(beside + kept, font), widthOf(beside + part, font), 1e-9) << from << " " << to;
+                }
             }
         }
     }
