@@ -183,9 +183,9 @@ private:
     int level_;
     std::vector<std::size_t>& deep_;
     std::vector<Entry> stack_;
-    int overflow_ = 0; // embeddings opened past the deepest level and not yet ended
-    int isolates_ = 0; // isolates open on the stack
-    int deepOpen_ = 0; // isolates left out and not yet ended
+    int overflow_ = 0;             // embeddings opened past the deepest level and not yet ended
+    int isolates_ = 0;             // isolates open on the stack
+    int deepOpen_ = 0;             // isolates left out and not yet ended
     std::vector<int> firstStrong_; // of each isolate of the first strong direction, once one is met
     std::size_t nextFirstStrong_ = 0;
 };

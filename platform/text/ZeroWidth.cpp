@@ -227,8 +227,8 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (first[row[p]] != p && last[row[p]] != p);
         if (!pair.left) continue;
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
-            std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open), fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1,
-                      Fate::left);
+            std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
+                      fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1, Fate::left);
         pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
     }
 }

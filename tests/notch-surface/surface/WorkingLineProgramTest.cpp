@@ -215,8 +215,8 @@ std::string deepLine(std::mt19937& random, std::size_t bytes) {
 // near, and the program ends cleanly.
 TEST(WorkingLineProgram, LinesOfIsolatesPastTheDeepestLevelAreAnswered) {
     const std::string letters(80, 'W');
-    const std::string fell = repeatedTo("\u2066", 3 * 64) + repeatedTo("\u2069", 3 * 3) + "\uFE00" +
-                             repeatedTo("\u2066", 3 * 3) + "\u2069\uFE00";
+    const std::string fell =
+        repeatedTo("\u2066", 3 * 64) + repeatedTo("\u2069", 3 * 3) + "\uFE00" + repeatedTo("\u2066", 3 * 3) + "\u2069\uFE00";
     std::vector<View> views = {
         {"one that brought the program down", "thinking", {{"workingLine", fell}}},
         {"isolates nested around letters near the cap",

@@ -294,8 +294,7 @@ TEST(ZeroWidthRuns, IsolatesOpenedPastTheDeepestLevelGoWithTheirEnds) {
          nested(lre, 61, nested(lri, 1, "x", pdi), pdf)},
         {"none inside embeddings past the deepest", nested(lre, 70, lri + "x" + pdi, pdf), nested(lre, 70, "x", pdf)},
         {"ends with none open stay", repeated(pdi, 10) + repeated(lri, 100) + "x", repeated(pdi, 10) + repeated(lri, 62) + "x"},
-        {"opened again after some close",
-         repeated(lri, 64) + repeated(pdi, 3) + selector + repeated(lri, 3) + pdi + selector,
+        {"opened again after some close", repeated(lri, 64) + repeated(pdi, 3) + selector + repeated(lri, 3) + pdi + selector,
          repeated(lri, 62) + pdi + selector + lri + selector},
     };
     for (const auto& [name, text, expected] : cases) {
