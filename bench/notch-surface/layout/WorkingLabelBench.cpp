@@ -14,7 +14,8 @@
 // length: words of Hebrew are timed too), and a line of zero-width spaces and
 // non-joiners alternating, and lines of isolates of direction: opened and
 // closed in turn, opened far deeper than they nest around a word, then
-// closed, and isolates of the first strong direction opened and never closed. The label may cost no more than reading the line, so the time
+// closed, isolates of the first strong direction opened and never closed, and
+// isolates that hold soft hyphens or variation selectors, among soft hyphens. The label may cost no more than reading the line, so the time
 // grows with the line's length and no faster, and a line of any characters
 // costs a small multiple of a line of words as long: "vs_words" is that
 // multiple, the words line timed beside it.
@@ -31,7 +32,8 @@ enum class Kind {
     alternating,
     isolates,
     nestedIsolates,
-    firstStrongIsolates
+    firstStrongIsolates,
+    isolatesHolding
 };
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
@@ -70,6 +72,11 @@ std::string lineOf(long bytes, Kind kind) {
         return run + letters + repeatedTo("\u2069", (size - letters.size()) / 2);
     }
     case Kind::firstStrongIsolates: return repeatedTo("\u2068", size);
+    case Kind::isolatesHolding: {
+        std::string line(1, 'a');
+        line += repeatedTo("\u2066\u00AD\u2069\u00AD\u2067\uFE00\u2069", size);
+        return line;
+    }
     }
     return {};
 }
@@ -119,3 +126,4 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, alternating, Kind::alternating)->Apply(labelL
 BENCHMARK_CAPTURE(BM_WorkingLabel, isolates, Kind::isolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, nestedIsolates, Kind::nestedIsolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, firstStrongIsolates, Kind::firstStrongIsolates)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, isolatesHolding, Kind::isolatesHolding)->Apply(labelLengths);

@@ -144,7 +144,8 @@ TEST(WorkingLineProgram, SoftHyphensAndZeroWidthRunsAreAnsweredPromptly) {
 
 // A paragraph drawn at random, of about `bytes` bytes: words of Latin, Hebrew
 // or Arabic (one script, or mixed) between runs of invisible characters of
-// every kind, each run a random mix of a few kinds in random order.
+// every kind, isolates of direction and their ends among them, each run a
+// random mix of a few kinds in random order.
 std::string randomLine(std::mt19937& random, std::size_t bytes) {
     static const std::vector<std::vector<std::string>> words = {
         {"Looking", "AV", "To", "Wave", "office", "flights", "Lisbon", "ok."},
@@ -152,8 +153,8 @@ std::string randomLine(std::mt19937& random, std::size_t bytes) {
         {"\u0644", "\u0627", "\u0644\u0627", "\u0628\u0645", "\u0645\u0631\u062d\u0628\u0627", "\u0641\u064a"},
     };
     static const std::vector<std::string> invisible = {
-        "\u00AD", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F", "\u2060",     "\u2061",     "\u2063",
-        "\uFEFF", "\uFE0F", "\uFE00", "\u034F", "\u061C", "\u180E", "\U000E0020", "\U000E0101", "\U000E0030",
+        "\u00AD", "\u200B", "\u200C", "\u200D", "\u200E",     "\u200F",     "\u2060",     "\u2061", "\u2063", "\uFEFF", "\uFE0F",
+        "\uFE00", "\u034F", "\u061C", "\u180E", "\U000E0020", "\U000E0101", "\U000E0030", "\u2066", "\u2067", "\u2068", "\u2069",
     };
     static const std::vector<std::string> direction = {"\u2066", "\u2067", "\u2069", "\u202A", "\u202B", "\u202C"};
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
