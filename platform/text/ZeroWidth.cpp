@@ -2,6 +2,8 @@
 
 #include "platform/text/DeepIsolates.h"
 
+#include <fribidi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -182,6 +184,12 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     struct Nest {
         std::size_t open, close, parent;
         bool left;
+        // How many levels of isolates it holds, one more where it holds a
+        // character the library resolving direction keeps at its deepest; and
+        // whether it holds a letter of direction, which that library reads
+        // from outside.
+        std::size_t reach;
+        bool letter;
     };
     std::vector<Nest> pairs;
     std::vector<std::size_t> stack, unpaired;
@@ -191,7 +199,7 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
             stack.push_back(k);
         } else if (bracket == Bracket::endOfIsolate) {
             if (!stack.empty() && bracketOf(run[stack.back()].code) == Bracket::isolate) {
-                pairs.push_back({stack.back(), k, SIZE_MAX, false});
+                pairs.push_back({stack.back(), k, SIZE_MAX, false, 1, false});
                 stack.pop_back();
             } else {
                 stack.push_back(k);
@@ -217,6 +225,26 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         }
         enclosing.push_back(p);
     }
+    // What each holds: the characters right inside it, then what those inside it hold.
+    std::vector<std::size_t> inside;
+    for (std::size_t k = pairs.front().open, next = 0; k <= pairs.back().close || !inside.empty(); ++k) {
+        while (!inside.empty() && pairs[inside.back()].close < k) inside.pop_back();
+        if (next < pairs.size() && pairs[next].open == k) {
+            inside.push_back(next++);
+            continue;
+        }
+        if (inside.empty() || bracketOf(run[k].code) != Bracket::none) continue;
+        const FriBidiCharType type = fribidi_get_bidi_type(run[k].code);
+        Nest& holder = pairs[inside.back()];
+        holder.letter = holder.letter || FRIBIDI_IS_LETTER(type);
+        if (type != FRIBIDI_TYPE_BN) holder.reach = 2;
+    }
+    for (std::size_t p = pairs.size(); p-- > 0;) {
+        if (pairs[p].parent == SIZE_MAX) continue;
+        Nest& parent = pairs[pairs[p].parent];
+        parent.reach = std::max(parent.reach, pairs[p].reach + 1);
+        parent.letter = parent.letter || pairs[p].letter;
+    }
     std::vector<std::size_t> first(pairs.size() + rowsAtTop + 1, SIZE_MAX), last(first.size(), SIZE_MAX);
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         if (first[row[p]] == SIZE_MAX) first[row[p]] = p;
@@ -224,7 +252,14 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     }
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         Nest& pair = pairs[p];
-        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (first[row[p]] != p && last[row[p]] != p);
+        // The library links the runs of each level of isolates, and takes a
+        // level's direction from the last isolate that opens it: one left
+        // out reaches no level that the first and last of its row do not.
+        const Nest& head = pairs[first[row[p]]];
+        const Nest& tail = pairs[last[row[p]]];
+        const bool amidItsRow = &head != &pair && &tail != &pair;
+        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) ||
+                    (amidItsRow && !pair.letter && pair.reach <= std::min(head.reach, tail.reach));
         if (!pair.left) continue;
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
             std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),

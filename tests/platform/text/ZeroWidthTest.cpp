@@ -342,7 +342,7 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
     // Isolates that hold other invisible characters, nested, one left open
     // around a row of them.
     const std::string holding = "\u05e9 AV" + repeated("\u2066\u00AD\u2069", 30) + "\u0628\u0645" +
-                                repeated("\u2067\uFE00\u200F\u2069\u00AD", 25) + "\u0628 To\u2066" +
+                                repeated("\u2067\uFE00\u200D\u2069\u00AD", 25) + "\u0628 To\u2066" +
                                 repeated("\u2068\u200B\u2066\u200D\u2069\u2069", 20) + "\u2069\u0627";
     const Font font = Font::system(14);
     for (const std::string& text : {closedAtOnce, holding}) {
