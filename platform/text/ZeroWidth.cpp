@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -118,6 +120,12 @@ Found runCharacterAt(std::string_view text, std::size_t i) {
     return {0, 0};
 }
 
+struct RowLevelsHash {
+    std::size_t operator()(const std::pair<std::size_t, std::uint64_t>& key) const {
+        return std::hash<std::uint64_t>()(key.second * 0x9E3779B97F4A7C15ull ^ key.first);
+    }
+};
+
 } // namespace
 
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
@@ -184,11 +192,12 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     struct Nest {
         std::size_t open, close, parent;
         bool left;
-        // How many levels of isolates it holds, one more where it holds a
-        // character the library resolving direction keeps at its deepest; and
-        // whether it holds a letter of direction, which that library reads
-        // from outside.
-        std::size_t reach;
+        // The levels of isolates, from its own down, at which the library
+        // resolving direction keeps a run of it: its isolates and ends, and
+        // what it holds that the library does not set aside as neutral
+        // bounds; and whether it holds a letter of direction, which that
+        // library reads from outside.
+        std::uint64_t levels;
         bool letter;
     };
     std::vector<Nest> pairs;
@@ -237,29 +246,28 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         const FriBidiCharType type = fribidi_get_bidi_type(run[k].code);
         Nest& holder = pairs[inside.back()];
         holder.letter = holder.letter || FRIBIDI_IS_LETTER(type);
-        if (type != FRIBIDI_TYPE_BN) holder.reach = 2;
+        if (type != FRIBIDI_TYPE_BN) holder.levels |= 2;
     }
     for (std::size_t p = pairs.size(); p-- > 0;) {
         if (pairs[p].parent == SIZE_MAX) continue;
         Nest& parent = pairs[pairs[p].parent];
-        parent.reach = std::max(parent.reach, pairs[p].reach + 1);
+        parent.levels |= pairs[p].levels << 1;
         parent.letter = parent.letter || pairs[p].letter;
     }
-    std::vector<std::size_t> first(pairs.size() + rowsAtTop + 1, SIZE_MAX), last(first.size(), SIZE_MAX);
+    // The first and last of each row that reach the same levels.
+    std::unordered_map<std::pair<std::size_t, std::uint64_t>, std::pair<std::size_t, std::size_t>, RowLevelsHash> ends;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
-        if (first[row[p]] == SIZE_MAX) first[row[p]] = p;
-        last[row[p]] = p;
+        auto [place, fresh] = ends.try_emplace({row[p], pairs[p].levels}, p, p);
+        if (!fresh) place->second.second = p;
     }
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         Nest& pair = pairs[p];
         // The library links the runs of each level of isolates, and takes a
         // level's direction from the last isolate that opens it: one left
-        // out reaches no level that the first and last of its row do not.
-        const Nest& head = pairs[first[row[p]]];
-        const Nest& tail = pairs[last[row[p]]];
-        const bool amidItsRow = &head != &pair && &tail != &pair;
-        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) ||
-                    (amidItsRow && !pair.letter && pair.reach <= std::min(head.reach, tail.reach));
+        // out has, before and after it in its row, one kept that reaches
+        // the same levels.
+        const auto [head, tail] = ends.at({row[p], pair.levels});
+        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (head != p && tail != p && !pair.letter);
         if (!pair.left) continue;
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
             std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
