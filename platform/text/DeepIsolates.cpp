@@ -12,20 +12,29 @@ namespace {
 // The deepest level the library resolving direction opens.
 constexpr int deepestLevel = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL;
 // Each embedding or isolate opens at most two levels above a paragraph's one
-// or zero, so an isolate fewer than this many openings in cannot be too deep.
-constexpr std::size_t fewestOpeningsTooDeep = (deepestLevel - 1) / 2 + 1;
+// or zero, so an isolate opened inside fewer than this many cannot be too deep.
+constexpr std::size_t fewestOpenTooDeep = (deepestLevel - 1) / 2;
 
-// Whether the text holds an isolate and enough openings of direction for one to be too deep.
+// Whether an isolate opens inside enough embeddings and isolates for it to be
+// too deep, counted from above: an end of embedding never counts as closing,
+// an end of isolate closes one isolate, and a paragraph closes all.
 bool mayOpenTooDeep(std::string_view text) {
-    std::size_t openings = 0;
-    bool isolate = false;
-    for (std::size_t i = text.find('\xE2'); i != std::string_view::npos && i + 2 < text.size(); i = text.find('\xE2', i + 1)) {
+    std::size_t embeddings = 0, isolates = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') embeddings = isolates = 0;
+        if (c != '\xE2' || i + 2 >= text.size()) continue;
         const auto second = static_cast<unsigned char>(text[i + 1]);
         const auto third = static_cast<unsigned char>(text[i + 2]);
-        if (second == 0x80 && third >= 0xAA && third <= 0xAE && third != 0xAC) ++openings; // LRE RLE LRO RLO
-        if (second == 0x81 && third >= 0xA6 && third <= 0xA8) ++openings, isolate = true;  // LRI RLI FSI
+        if (second == 0x80 && third == 0xA9) embeddings = isolates = 0;                      // U+2029
+        if (second == 0x80 && third >= 0xAA && third <= 0xAE && third != 0xAC) ++embeddings; // LRE RLE LRO RLO
+        if (second == 0x81 && third == 0xA9 && isolates > 0) --isolates;                     // PDI
+        if (second == 0x81 && third >= 0xA6 && third <= 0xA8) {                              // LRI RLI FSI
+            if (embeddings + isolates >= fewestOpenTooDeep) return true;
+            ++isolates;
+        }
     }
-    return isolate && openings >= fewestOpeningsTooDeep;
+    return false;
 }
 
 // Where the layout ends the paragraph that starts at `start`, and where the
