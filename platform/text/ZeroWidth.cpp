@@ -182,7 +182,8 @@ std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
 }
 
 // Of the isolates the middle of the run opens and closes, leaves out all but
-// the first and last of each row of them side by side, with all they hold.
+// the first and last of each row of them side by side that reach the same
+// levels, with all they hold, and none that holds a letter of direction.
 void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Fate>& fate = places.fate;

@@ -25,17 +25,20 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // A text with its long runs of invisible characters cut short, for the shaper.
 // A run keeps its first and last `zeroWidthRunEnds` characters and the first
 // and the last of each character it holds, in their order; the rest goes. The
-// embeddings, isolates and other controls of direction's state nest, so each
-// counts: they end a run, and are kept but for isolates closed at once (an
-// isolate and its end side by side, once the pairs inside are gone) in the
-// middle of a long run of isolates and their ends, which change no state
-// (see `ZeroWidthRuns::cutIsolates`). What the shaper gives the text is unchanged: it skips
-// the invisible characters while it matches, so a match across a run, or from
-// either end into it, stops at the first character that stops it or matches,
-// which the cut keeps, and a join looks only for the first and last joiner or
-// non-joiner around a letter. A run then costs its few distinct characters,
-// not its length (the shaper's skipping over a long run, from each character
-// of it, is quadratic in the run).
+// embeddings, overrides and other controls of direction's state nest, so each
+// counts and ends a run. Isolates and their ends belong to a run: in its
+// middle, of the isolates it opens and closes that hold only invisible
+// characters, all but the first and last of a row go with what they hold
+// (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut stretch by
+// stretch between the isolates kept. Isolates opened too deep for the levels
+// of direction go wherever they are (see `deepIsolates`). What the shaper
+// gives the text is unchanged: it skips the invisible characters while it
+// matches, so a match across a run, or from either end into it, stops at the
+// first character that stops it or matches, which the cut keeps, and a join
+// looks only for the first and last joiner or non-joiner around a letter. A
+// run then costs its few distinct characters, not its length (the shaper's
+// skipping over a long run, from each character of it, is quadratic in the
+// run).
 class ZeroWidthRuns {
 public:
     ZeroWidthRuns() = default;
