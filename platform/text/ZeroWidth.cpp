@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <utility>
+#include <numeric>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -87,9 +87,27 @@ struct Character {
 
 std::size_t zeroWidthAt(std::string_view text, std::size_t i) { return invisibleAt(text, i).length; }
 
+namespace {
+
+// An isolate a run opens and closes in its middle, by the places of its
+// isolate and its end, the one that holds it, and whether it goes.
+struct Nest {
+    std::size_t open, close, parent;
+    bool left;
+    // The levels of isolates, from its own down, at which the library
+    // resolving direction keeps a run of it: its isolates and ends, and what
+    // it holds that the library does not set aside as neutral bounds; and
+    // whether it holds a letter of direction, which that library reads from
+    // outside.
+    std::uint64_t levels;
+    bool letter;
+};
+
+} // namespace
+
 // The first and the last place of each character in a run, made at the first
-// long run and left empty after each, and the run's characters with what
-// becomes of each.
+// long run and left empty after each, the run's characters with what becomes
+// of each, and room for the work on each run, kept from run to run.
 struct ZeroWidthRuns::Places {
     static constexpr std::uint32_t none = UINT32_MAX;
     std::unique_ptr<std::uint32_t[]> first, last;
@@ -98,6 +116,9 @@ struct ZeroWidthRuns::Places {
     // The isolates too deep to keep, and the first of them not yet reached.
     std::vector<std::size_t> deep;
     std::size_t nextDeep = 0;
+    std::vector<Nest> nests;
+    std::vector<std::size_t> open, enclosing, row, order, stretch;
+    std::vector<bool> endOfRow;
 };
 
 namespace {
@@ -119,12 +140,6 @@ Found runCharacterAt(std::string_view text, std::size_t i) {
     if (!countsEachTime(found.code) || bracketOf(found.code) != Bracket::none) return found;
     return {0, 0};
 }
-
-struct RowLevelsHash {
-    std::size_t operator()(const std::pair<std::size_t, std::uint64_t>& key) const {
-        return std::hash<std::uint64_t>()(key.second * 0x9E3779B97F4A7C15ull ^ key.first);
-    }
-};
 
 } // namespace
 
@@ -166,7 +181,8 @@ std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
             ++next;
         }
     }
-    leaveIsolatesOut(places);
+    if (std::any_of(run.begin(), run.end(), [](const Character& c) { return bracketOf(c.code) != Bracket::none; }))
+        leaveIsolatesOut(places);
     cutStretches(places);
     for (std::size_t k = 0; k < run.size();) {
         if (fate[k] == Fate::kept) {
@@ -188,41 +204,54 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Fate>& fate = places.fate;
     if (run.size() <= 2 * zeroWidthRunEnds) return;
-    // Pairs of the places of an isolate and its end, and the ends or isolates
-    // left open among them, which divide the rows at the middle's top.
-    struct Nest {
-        std::size_t open, close, parent;
-        bool left;
-        // The levels of isolates, from its own down, at which the library
-        // resolving direction keeps a run of it: its isolates and ends, and
-        // what it holds that the library does not set aside as neutral
-        // bounds; and whether it holds a letter of direction, which that
-        // library reads from outside.
-        std::uint64_t levels;
-        bool letter;
-    };
-    std::vector<Nest> pairs;
-    std::vector<std::size_t> stack, unpaired;
+    // The pairs, and the ends or isolates left open among them, which divide
+    // the rows at the middle's top.
+    std::vector<Nest>& pairs = places.nests;
+    std::vector<std::size_t>& open = places.open;
+    pairs.clear();
+    open.clear();
     for (std::size_t k = zeroWidthRunEnds; k + zeroWidthRunEnds < run.size(); ++k) {
         const Bracket bracket = fate[k] == Fate::kept ? bracketOf(run[k].code) : Bracket::none;
         if (bracket == Bracket::isolate) {
-            stack.push_back(k);
+            open.push_back(k);
         } else if (bracket == Bracket::endOfIsolate) {
-            if (!stack.empty() && bracketOf(run[stack.back()].code) == Bracket::isolate) {
-                pairs.push_back({stack.back(), k, SIZE_MAX, false, 1, false});
-                stack.pop_back();
+            if (!open.empty() && bracketOf(run[open.back()].code) == Bracket::isolate) {
+                pairs.push_back({open.back(), k, SIZE_MAX, false, 1, false});
+                open.pop_back();
             } else {
-                stack.push_back(k);
+                open.push_back(k);
             }
         }
     }
     if (pairs.empty()) return;
-    unpaired = std::move(stack);
     std::sort(pairs.begin(), pairs.end(), [](const Nest& a, const Nest& b) { return a.open < b.open; });
-    // Each pair's row: the pair that holds it, or the stretch of the middle's
-    // top between two characters left open.
-    std::vector<std::size_t> enclosing;
-    std::vector<std::size_t> row(pairs.size());
+    placeInRows(places);
+    measureNests(places);
+    markEndsOfRows(places);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        Nest& pair = pairs[p];
+        // The library links the runs of each level of isolates, and takes a
+        // level's direction from the last isolate that opens it: one left
+        // out has, before and after it in its row, one kept that reaches
+        // the same levels.
+        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (!places.endOfRow[p] && !pair.letter);
+        if (!pair.left) continue;
+        if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
+            std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
+                      fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1, Fate::left);
+        pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
+    }
+}
+
+// Each pair's row: the pair that holds it, or the stretch of the middle's top
+// between two characters left open.
+void ZeroWidthRuns::placeInRows(Places& places) {
+    std::vector<Nest>& pairs = places.nests;
+    const std::vector<std::size_t>& unpaired = places.open;
+    std::vector<std::size_t>& enclosing = places.enclosing;
+    std::vector<std::size_t>& row = places.row;
+    enclosing.clear();
+    row.assign(pairs.size(), 0);
     std::size_t nextUnpaired = 0, rowsAtTop = 0;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         while (!enclosing.empty() && pairs[enclosing.back()].close < pairs[p].open) enclosing.pop_back();
@@ -235,8 +264,15 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         }
         enclosing.push_back(p);
     }
-    // What each holds: the characters right inside it, then what those inside it hold.
-    std::vector<std::size_t> inside;
+}
+
+// What each pair holds: the characters right inside it, then what the pairs
+// inside it hold.
+void ZeroWidthRuns::measureNests(Places& places) {
+    const std::vector<Character>& run = places.run;
+    std::vector<Nest>& pairs = places.nests;
+    std::vector<std::size_t>& inside = places.enclosing;
+    inside.clear();
     for (std::size_t k = pairs.front().open, next = 0; k <= pairs.back().close || !inside.empty(); ++k) {
         while (!inside.empty() && pairs[inside.back()].close < k) inside.pop_back();
         if (next < pairs.size() && pairs[next].open == k) {
@@ -255,25 +291,23 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         parent.levels |= pairs[p].levels << 1;
         parent.letter = parent.letter || pairs[p].letter;
     }
-    // The first and last of each row that reach the same levels.
-    std::unordered_map<std::pair<std::size_t, std::uint64_t>, std::pair<std::size_t, std::size_t>, RowLevelsHash> ends;
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-        auto [place, fresh] = ends.try_emplace({row[p], pairs[p].levels}, p, p);
-        if (!fresh) place->second.second = p;
-    }
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-        Nest& pair = pairs[p];
-        // The library links the runs of each level of isolates, and takes a
-        // level's direction from the last isolate that opens it: one left
-        // out has, before and after it in its row, one kept that reaches
-        // the same levels.
-        const auto [head, tail] = ends.at({row[p], pair.levels});
-        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (head != p && tail != p && !pair.letter);
-        if (!pair.left) continue;
-        if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
-            std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
-                      fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1, Fate::left);
-        pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
+}
+
+// Marks the first and last pair of each row that reach the same levels.
+void ZeroWidthRuns::markEndsOfRows(Places& places) {
+    const std::vector<Nest>& pairs = places.nests;
+    const std::vector<std::size_t>& row = places.row;
+    std::vector<std::size_t>& order = places.order;
+    order.resize(pairs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(row[a], pairs[a].levels, a) < std::tie(row[b], pairs[b].levels, b);
+    });
+    places.endOfRow.assign(pairs.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t p = order[i];
+        const auto sameKind = [&](std::size_t q) { return row[q] == row[p] && pairs[q].levels == pairs[p].levels; };
+        if (i == 0 || !sameKind(order[i - 1]) || i + 1 == order.size() || !sameKind(order[i + 1])) places.endOfRow[p] = true;
     }
 }
 
@@ -283,7 +317,8 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
 void ZeroWidthRuns::cutStretches(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Fate>& fate = places.fate;
-    std::vector<std::size_t> stretch;
+    std::vector<std::size_t>& stretch = places.stretch;
+    stretch.clear();
     for (std::size_t k = 0; k <= run.size(); ++k) {
         const bool divides = k == run.size() || (fate[k] == Fate::kept && bracketOf(run[k].code) != Bracket::none);
         if (!divides) {
@@ -368,6 +403,7 @@ std::vector<std::size_t> ZeroWidthRuns::pairsAcross(std::size_t byte) const {
 
 std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
+    if (pairs_.empty()) return std::string(cut().substr(cutOffset(from), cutOffset(to) - cutOffset(from)));
     // The part keeps the isolates left out that it ends or leaves open, where
     // they are, as the part itself holds them.
     std::vector<std::size_t> kept;

@@ -72,6 +72,9 @@ private:
     struct Places;
     std::size_t cutRun(std::size_t from, Places& places);
     void leaveIsolatesOut(Places& places);
+    static void placeInRows(Places& places);
+    static void measureNests(Places& places);
+    static void markEndsOfRows(Places& places);
     void cutStretches(Places& places);
     void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
     void leaveOut(std::size_t from, std::size_t to);

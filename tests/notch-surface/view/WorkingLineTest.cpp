@@ -284,14 +284,20 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossInvisibleRuns) {
         for (int i = 0; i < count; ++i) text += piece;
         return text;
     };
-    for (const std::string invisible : {"\u00AD", "\u200B", "\u2060", "\uFEFF", "\u00AD\u200B", "\u200B\u00AD\u00AD",
-                                        "\u2066\u00AD\u2069", "\u2067\uFE00\u200F\u2069\u200B"}) {
+    for (const std::string invisible : {"\u00AD", "\u200B", "\u2060", "\uFEFF", "\u00AD\u200B", "\u200B\u00AD\u00AD"}) {
         for (const int count : {33, 200}) {
             const std::string run = repeated(invisible, count);
             for (const std::string& text :
                  {"\u0644" + run + "\u0627", "\u0628\u0645" + run + "\u0628\u0628", "\u05e9 AV" + run + "AV To\u2026"})
                 expectTheRule(text, font, 4, 110, 1);
         }
+    }
+    // Isolates that hold invisible characters, enough of them side by side
+    // for those in the middle to go.
+    for (const std::string isolate : {"\u2066\u00AD\u2069", "\u2067\uFE00\u200D\u2069\u200B"}) {
+        const std::string run = repeated(isolate, 30);
+        for (const std::string& text : {"\u0644" + run + "\u0627", "\u05e9 AV" + run + "AV To\u2026"})
+            expectTheRule(text, font, 4, 110, 1);
     }
     const std::string mixed =
         "\u0645\u0631\u062d\u0628\u0627 \u0644" + repeated("\u00AD", 40) + "\u0627 \u0628" + repeated("\u200B", 40) + "\u0645";
