@@ -57,8 +57,8 @@ constexpr std::size_t candidatesAbove = 8;
 class MiddleSearch {
 public:
     MiddleSearch(const std::string& text, const platform::Font& font, double maxWidth)
-        : text_(text), font_(font), maxWidth_(maxWidth), runs_(text), ends_(platform::graphemeEnds(text)), n_(ends_.size()),
-          breaks_(platform::lineSeparators(text)) {}
+        : text_(text), font_(font), maxWidth_(maxWidth), runs_(text, platform::ZeroWidthRuns::Use::parts),
+          ends_(platform::graphemeEnds(text)), n_(ends_.size()), breaks_(platform::lineSeparators(text)) {}
 
     TextMeasure::MiddleCut run() {
         // Kept whole when every paragraph fits.

@@ -1,5 +1,6 @@
 #include "platform/text/ZeroWidth.h"
 
+#include "platform/core/KeyedHash.h"
 #include "platform/text/DeepIsolates.h"
 
 #include <fribidi.h>
@@ -7,8 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <numeric>
-#include <tuple>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -94,13 +97,31 @@ namespace {
 struct Nest {
     std::size_t open, close, parent;
     bool left;
-    // The levels of isolates, from its own down, at which the library
-    // resolving direction keeps a run of it: its isolates and ends, and what
-    // it holds that the library does not set aside as neutral bounds; and
-    // whether it holds a letter of direction, which that library reads from
-    // outside.
-    std::uint64_t levels;
+    // What it is to the library resolving direction: pairs of one kind open
+    // the same isolate around the same characters, in the same order, but
+    // for those that library sets aside as neutral bounds.
+    std::size_t kind;
+    // Whether it holds a letter of direction, at any depth.
     bool letter;
+};
+
+// A kind of pair in a row.
+struct RowKind {
+    std::size_t row, kind;
+    bool operator==(const RowKind&) const = default;
+};
+static_assert(std::has_unique_object_representations_v<RowKind>);
+
+// Keyed: a text chooses its kinds.
+struct RowKindHash {
+    std::size_t operator()(const RowKind& kind) const {
+        return keyedHash(std::string_view(reinterpret_cast<const char*>(&kind), sizeof kind));
+    }
+};
+
+// The first and last pair of a kind.
+struct RowEnds {
+    std::size_t first, last;
 };
 
 } // namespace
@@ -117,7 +138,12 @@ struct ZeroWidthRuns::Places {
     std::vector<std::size_t> deep;
     std::size_t nextDeep = 0;
     std::vector<Nest> nests;
-    std::vector<std::size_t> open, enclosing, row, order, stretch;
+    std::vector<std::size_t> open, slots, enclosing, row, stretch;
+    std::unordered_map<RowKind, RowEnds, RowKindHash> kinds;
+    // What each pair open holds so far, by depth, and the kinds so far, by
+    // what a pair of each holds.
+    std::vector<std::string> holds;
+    std::unordered_map<std::string, std::size_t, KeyedHash, std::equal_to<>> kindOf;
     std::vector<bool> endOfRow;
 };
 
@@ -143,7 +169,7 @@ Found runCharacterAt(std::string_view text, std::size_t i) {
 
 } // namespace
 
-ZeroWidthRuns::ZeroWidthRuns(std::string_view text) : text_(text) {
+ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_(use) {
     Places places;
     places.deep = deepIsolates(text);
     for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i).length ? cutRun(i, places) : i + 1;
@@ -198,43 +224,52 @@ std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
 }
 
 // Of the isolates the middle of the run opens and closes, leaves out all but
-// the first and last of each row of them side by side that reach the same
-// levels, with all they hold, and none that holds a letter of direction.
+// the first and last of each kind in each row of them side by side, with all
+// they hold; a cut for parts keeps all that hold letters of direction.
 void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Fate>& fate = places.fate;
     if (run.size() <= 2 * zeroWidthRunEnds) return;
     // The pairs, and the ends or isolates left open among them, which divide
     // the rows at the middle's top.
+    // Each isolate takes its place among the pairs as it opens, so they come
+    // in order of place; those never closed go after.
     std::vector<Nest>& pairs = places.nests;
     std::vector<std::size_t>& open = places.open;
+    std::vector<std::size_t>& slots = places.slots;
     pairs.clear();
     open.clear();
+    slots.clear();
     for (std::size_t k = zeroWidthRunEnds; k + zeroWidthRunEnds < run.size(); ++k) {
         const Bracket bracket = fate[k] == Fate::kept ? bracketOf(run[k].code) : Bracket::none;
         if (bracket == Bracket::isolate) {
             open.push_back(k);
+            slots.push_back(pairs.size());
+            pairs.push_back({k, SIZE_MAX, SIZE_MAX, false, 0, false});
         } else if (bracket == Bracket::endOfIsolate) {
             if (!open.empty() && bracketOf(run[open.back()].code) == Bracket::isolate) {
-                pairs.push_back({open.back(), k, SIZE_MAX, false, 1, false});
+                pairs[slots.back()].close = k;
                 open.pop_back();
+                slots.pop_back();
             } else {
                 open.push_back(k);
             }
         }
     }
+    std::erase_if(pairs, [](const Nest& pair) { return pair.close == SIZE_MAX; });
     if (pairs.empty()) return;
-    std::sort(pairs.begin(), pairs.end(), [](const Nest& a, const Nest& b) { return a.open < b.open; });
     placeInRows(places);
     measureNests(places);
     markEndsOfRows(places);
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         Nest& pair = pairs[p];
-        // The library links the runs of each level of isolates, and takes a
-        // level's direction from the last isolate that opens it: one left
-        // out has, before and after it in its row, one kept that reaches
-        // the same levels.
-        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (!places.endOfRow[p] && !pair.letter);
+        // The library links the runs of each level of isolates across the
+        // text, takes a level's direction from the last isolate that opens it,
+        // and reads the letters of direction nearest each run along its level:
+        // one left out has, before and after it in its row, one kept of its
+        // kind, so each level keeps what opens and holds it first and last.
+        pair.left =
+            (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (!places.endOfRow[p] && !(use_ == Use::parts && pair.letter));
         if (!pair.left) continue;
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
             std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
@@ -266,49 +301,60 @@ void ZeroWidthRuns::placeInRows(Places& places) {
     }
 }
 
-// What each pair holds: the characters right inside it, then what the pairs
-// inside it hold.
+// Each pair's kind, from the isolate it opens and what it holds right inside
+// it: the characters the library resolving direction does not set aside, and
+// the pairs, by their kinds.
 void ZeroWidthRuns::measureNests(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Nest>& pairs = places.nests;
     std::vector<std::size_t>& inside = places.enclosing;
+    std::vector<std::string>& holds = places.holds;
     inside.clear();
+    places.kindOf.clear();
+    const auto add = [&](std::string& to, char tag, std::uint64_t value) {
+        to += tag;
+        to.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const auto closeInnermost = [&] {
+        Nest& pair = pairs[inside.back()];
+        const std::string& held = holds[inside.size() - 1];
+        auto known = places.kindOf.find(std::string_view(held));
+        if (known == places.kindOf.end()) known = places.kindOf.emplace(held, places.kindOf.size()).first;
+        pair.kind = known->second;
+        inside.pop_back();
+        if (inside.empty()) return;
+        add(holds[inside.size() - 1], 'p', pair.kind);
+        pairs[inside.back()].letter = pairs[inside.back()].letter || pair.letter;
+    };
     for (std::size_t k = pairs.front().open, next = 0; k <= pairs.back().close || !inside.empty(); ++k) {
-        while (!inside.empty() && pairs[inside.back()].close < k) inside.pop_back();
+        while (!inside.empty() && pairs[inside.back()].close < k) closeInnermost();
         if (next < pairs.size() && pairs[next].open == k) {
+            if (holds.size() <= inside.size()) holds.emplace_back();
+            holds[inside.size()].clear();
+            add(holds[inside.size()], 'i', run[k].code);
             inside.push_back(next++);
             continue;
         }
         if (inside.empty() || bracketOf(run[k].code) != Bracket::none) continue;
         const FriBidiCharType type = fribidi_get_bidi_type(run[k].code);
+        if (type == FRIBIDI_TYPE_BN) continue;
         Nest& holder = pairs[inside.back()];
         holder.letter = holder.letter || FRIBIDI_IS_LETTER(type);
-        if (type != FRIBIDI_TYPE_BN) holder.levels |= 2;
-    }
-    for (std::size_t p = pairs.size(); p-- > 0;) {
-        if (pairs[p].parent == SIZE_MAX) continue;
-        Nest& parent = pairs[pairs[p].parent];
-        parent.levels |= pairs[p].levels << 1;
-        parent.letter = parent.letter || pairs[p].letter;
+        add(holds[inside.size() - 1], 'c', type);
     }
 }
 
-// Marks the first and last pair of each row that reach the same levels.
+// Marks the first and last pair of each kind in each row.
 void ZeroWidthRuns::markEndsOfRows(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
-    const std::vector<std::size_t>& row = places.row;
-    std::vector<std::size_t>& order = places.order;
-    order.resize(pairs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::tie(row[a], pairs[a].levels, a) < std::tie(row[b], pairs[b].levels, b);
-    });
-    places.endOfRow.assign(pairs.size(), false);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::size_t p = order[i];
-        const auto sameKind = [&](std::size_t q) { return row[q] == row[p] && pairs[q].levels == pairs[p].levels; };
-        if (i == 0 || !sameKind(order[i - 1]) || i + 1 == order.size() || !sameKind(order[i + 1])) places.endOfRow[p] = true;
+    auto& kinds = places.kinds;
+    kinds.clear();
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const auto [at, added] = kinds.try_emplace({places.row[p], pairs[p].kind}, RowEnds{p, p});
+        at->second.last = p;
     }
+    places.endOfRow.assign(pairs.size(), false);
+    for (const auto& [kind, ends] : kinds) places.endOfRow[ends.first] = places.endOfRow[ends.last] = true;
 }
 
 // Cuts each long stretch of the characters the run keeps that a kept isolate
@@ -361,9 +407,9 @@ void ZeroWidthRuns::leaveOut(std::size_t from, std::size_t to) {
     copied_ = to;
 }
 
-// Orders the isolates left out by place, each linked to the one that holds it.
+// Links each isolate left out, in order of place as the runs leave them, to
+// the one that holds it.
 void ZeroWidthRuns::linkPairs() {
-    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.open < b.open; });
     std::vector<std::size_t> enclosing;
     for (std::size_t p = 0; p < pairs_.size(); ++p) {
         while (!enclosing.empty() && pairs_[enclosing.back()].close < pairs_[p].open) enclosing.pop_back();

@@ -28,9 +28,12 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // embeddings, overrides and other controls of direction's state nest, so each
 // counts and ends a run. Isolates and their ends belong to a run: in its
 // middle, of the isolates it opens and closes that hold only invisible
-// characters, all but the first and last of a row go with what they hold
+// characters, all but the first and last of each kind in a row (the same
+// isolate around the same characters of direction) go with what they hold
 // (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut stretch by
-// stretch between the isolates kept. Isolates opened too deep for the levels
+// stretch between the isolates kept. A cut whose parts are measured as well
+// keeps the isolates that hold letters of direction whole: a part that ends
+// inside one reads what it holds. Isolates opened too deep for the levels
 // of direction go wherever they are (see `deepIsolates`). What the shaper
 // gives the text is unchanged: it skips the invisible characters while it
 // matches, so a match across a run, or from either end into it, stops at the
@@ -41,15 +44,18 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // run).
 class ZeroWidthRuns {
 public:
+    // What the cut is for: the text shaped whole, or its parts as well.
+    enum class Use : unsigned char { whole, parts };
+
     ZeroWidthRuns() = default;
     // The text outlives `cut()` and `cutOf`; the offsets need only this.
-    explicit ZeroWidthRuns(std::string_view text);
+    explicit ZeroWidthRuns(std::string_view text, Use use = Use::whole);
 
     std::string_view cut() const { return drops_.empty() ? text_ : std::string_view(owned_); }
     bool cutsAnything() const { return !drops_.empty(); }
     // The characters of text[from, to) the cut keeps, in it, and the isolates
     // left out that the part leaves open or ends: it measures and shapes as
-    // the part of the text does.
+    // the part of the text does. Only a cut for parts.
     std::string cutOf(std::size_t from, std::size_t to) const;
     // Where byte `byte` of the text is in the cut: a character the cut left
     // out is where the next one kept is.
@@ -82,6 +88,7 @@ private:
     std::vector<std::size_t> pairsAcross(std::size_t byte) const;
 
     std::string_view text_;
+    Use use_ = Use::whole;
     std::string owned_; // the cut, when it leaves anything out
     std::vector<Drop> drops_;
     std::vector<Pair> pairs_;

@@ -172,6 +172,71 @@ std::string randomControls(std::mt19937& random) {
     return run;
 }
 
+// A long run of isolates drawn at random: each opens left to right, right to
+// left or to its first strong character, holds invisible characters, marks
+// of direction among them, and now and then isolates of its own, and closes;
+// other invisible characters and marks come between them.
+std::string randomIsolates(std::mt19937& random) {
+    const char* opens[] = {"\u2066", "\u2067", "\u2068"};
+    const char* held[] = {"\u00AD", "\u200B", "\u200D", "\uFE00", "\u2060", "\u200E", "\u200F", "\u061C"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    // A few kinds of isolates, each drawn once, so a run repeats them as a
+    // text does, with some drawn anew.
+    auto isolate = [&](auto& self, std::size_t depth) -> std::string {
+        std::string group = opens[pick(std::size(opens))];
+        for (std::size_t k = 0, length = pick(4); k < length; ++k)
+            group += depth < 3 && pick(4) == 0 ? self(self, depth + 1) : std::string(held[pick(std::size(held))]);
+        return group + "\u2069";
+    };
+    std::vector<std::string> kinds;
+    for (std::size_t k = 0, count = 1 + pick(4); k < count; ++k) kinds.push_back(isolate(isolate, 0));
+    std::string run;
+    for (std::size_t k = 0, length = 10 + pick(60); k < length; ++k) {
+        const std::size_t draw = pick(10);
+        if (draw == 0)
+            run += held[pick(std::size(held))];
+        else if (draw == 1)
+            run += isolate(isolate, 0);
+        else
+            run += kinds[pick(kinds.size())];
+    }
+    return run;
+}
+
+// A text of words, numbers and neutral characters of both directions with
+// long runs of isolates between them.
+std::string randomTextOfIsolates(std::mt19937& random) {
+    static const std::vector<std::string> words = {
+        "AV",
+        "To",
+        "ok.",
+        "1",
+        "12",
+        "-",
+        "(",
+        ")",
+        " ",
+        "!",
+        "1/2",
+        "\u05e9\u05dc\u05d5\u05dd",
+        "\u05de\u05d4",
+        "\u0644",
+        "\u0627",
+        "\u0628\u0645",
+        "\u0663",
+        "\u0661\u0662",
+        "$",
+        "+",
+    };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::string text;
+    for (std::size_t piece = 0, pieces = 2 + pick(4); piece < pieces; ++piece) {
+        for (std::size_t w = 0, count = 1 + pick(3); w < count; ++w) text += words[pick(words.size())];
+        text += randomIsolates(random);
+    }
+    return text + words[pick(words.size())];
+}
+
 } // namespace
 
 // Letters that join, take a ligature or kern across runs of every kind of
@@ -233,6 +298,22 @@ TEST(ZeroWidthRuns, TextsAcrossInvisibleRunsShapeAsThePangoParagraphWhole) {
                 << before << codes(run) << " " << run.size() << " bytes " << after;
             EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << before << codes(run) << " " << run.size() << " bytes " << after;
         }
+    }
+}
+
+// Isolates that differ only in the direction they open, side by side in a row
+// after ends that close nothing: a bracket before the run resolves and
+// mirrors as in the whole paragraph.
+TEST(ZeroWidthRuns, IsolatesThatOpenAnotherDirectionAreOfAnotherKind) {
+    const std::string rightToLeft = "\u2067\u2068\u2069\u2069", firstStrong = "\u2068\u2068\u2069\u2069";
+    const std::string closingNothing = "\u2069\u2069", after = "\u2068\u2069\u2068\u2069\u2066\u2069\u2068\u2069";
+    const Font font = Font::system(14);
+    for (std::size_t count : {1, 10, 40}) {
+        const std::string text = "V\u0662)" + closingNothing + rightToLeft + closingNothing + rightToLeft +
+                                 repeated(firstStrong + rightToLeft, count) + after + "$\u05dd";
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << count;
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << count;
     }
 }
 
@@ -314,7 +395,7 @@ TEST(ZeroWidthRuns, IsolatesOpenedPastTheDeepestLevelGoWithTheirEnds) {
 TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartMeasuresAsThePart) {
     const std::string text = "ab" + repeated("\u200B", 40) + "c" + repeated("\u00AD", 4) + repeated("\u200B\u00AD", 30) +
                              "d\u2060e" + repeated("\u2060\u200D", 25) + "\u0644" + repeated("\u200C\u00AD", 20) + "\u0627";
-    const ZeroWidthRuns runs(text);
+    const ZeroWidthRuns runs(text, ZeroWidthRuns::Use::parts);
     ASSERT_TRUE(runs.cutsAnything());
     EXPECT_LT(runs.cut().size(), text.size() / 2);
     const Font font = Font::system(14);
@@ -346,7 +427,7 @@ TEST(ZeroWidthRuns, WhatTheCutKeepsOfAPartAmongIsolatesMeasuresAsThePart) {
                                 repeated("\u2068\u200B\u2066\u200D\u2069\u2069", 20) + "\u2069\u0627";
     const Font font = Font::system(14);
     for (const std::string& text : {closedAtOnce, holding}) {
-        const ZeroWidthRuns runs(text);
+        const ZeroWidthRuns runs(text, ZeroWidthRuns::Use::parts);
         ASSERT_TRUE(runs.cutsAnything());
         EXPECT_LT(runs.cut().size(), text.size() / 2);
         const std::vector<std::size_t> boundaries = characterStarts(text);
@@ -392,4 +473,35 @@ TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
         EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 40);
         EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 40);
     }
+}
+
+// Random texts of numbers, neutrals and letters of both directions between
+// long runs of isolates that hold invisible characters and marks of
+// direction: measured and shaped as Pango measures and shapes each whole.
+TEST(ZeroWidthRuns, RandomRunsOfIsolatesHoldingMarksShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1229);
+    const Font font = Font::system(14);
+    // The bytes the whole-text cuts leave out: the texts reach the cut.
+    std::size_t cut = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = randomTextOfIsolates(random);
+        const ZeroWidthRuns runs(text);
+        cut += text.size() - runs.cut().size();
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 400);
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 400);
+        // Heads and tails, as the label cuts them, from a cut for parts,
+        // measure as the parts themselves.
+        const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
+        const std::vector<std::size_t> starts = characterStarts(text);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(random)];
+            EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
+                << i << " " << at;
+            EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
+                        1e-9)
+                << i << " " << at;
+        }
+    }
+    EXPECT_GT(cut, 0u);
 }
