@@ -144,9 +144,9 @@ TEST(WorkingLineProgram, SoftHyphensAndZeroWidthRunsAreAnsweredPromptly) {
 
 // A paragraph drawn at random, of about `bytes` bytes: words of Latin, Hebrew
 // or Arabic (one script, or mixed) between runs of invisible characters of
-// every kind, each run a random mix of a few kinds in random order, and with
-// `withIsolates` isolates of direction and their ends among them.
-std::string randomLine(std::mt19937& random, std::size_t bytes, bool withIsolates) {
+// every kind, isolates of direction and their ends among them, each run a
+// random mix of a few kinds in random order.
+std::string randomLine(std::mt19937& random, std::size_t bytes) {
     static const std::vector<std::vector<std::string>> words = {
         {"Looking", "AV", "To", "Wave", "office", "flights", "Lisbon", "ok."},
         {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05de\u05d4", "\u05e0\u05e9\u05de\u05e2"},
@@ -166,9 +166,7 @@ std::string randomLine(std::mt19937& random, std::size_t bytes, bool withIsolate
         line += from[pick(from.size())];
         if (pick(3) == 0) line += ' ';
         std::vector<std::string> mix;
-        // The isolates and their ends come last among the kinds.
-        const std::size_t kinds = invisible.size() - (withIsolates ? 0 : 4);
-        for (std::size_t k = 0, count = 1 + pick(5); k < count; ++k) mix.push_back(invisible[pick(kinds)]);
+        for (std::size_t k = 0, count = 1 + pick(5); k < count; ++k) mix.push_back(invisible[pick(invisible.size())]);
         const std::size_t end = std::min(bytes, line.size() + pick(runBytes));
         while (line.size() < end) line += mix[pick(mix.size())];
         // A few controls of direction between runs.
@@ -185,15 +183,13 @@ TEST(WorkingLineProgram, RandomLinesOfInvisibleRunsAreAnsweredPromptly) {
     std::vector<View> views;
     for (std::size_t bytes : {200, 3'000, 100'000, 1'900'000}) {
         for (int i = 0; i < 3; ++i) {
-            // Near the cap, isolates that hold letters of direction still cost
-            // seconds, more under the sanitizers: only shorter lines hold isolates.
-            const std::string line = randomLine(random, bytes, bytes <= 100'000);
+            const std::string line = randomLine(random, bytes);
             views.push_back({"a working line of " + std::to_string(line.size()) + " bytes, " + std::to_string(i),
                              "thinking",
                              {{"workingLine", line}}});
         }
     }
-    views.push_back({"a transcript of invisible runs", "reply", {{"transcript", randomLine(random, 64'000, true)}}});
+    views.push_back({"a transcript of invisible runs", "reply", {{"transcript", randomLine(random, 64'000)}}});
     eachAnsweredWithin(views, std::chrono::seconds(60));
 }
 
