@@ -14,11 +14,12 @@
 // length: words of Hebrew are timed too), and a line of zero-width spaces and
 // non-joiners alternating, and lines of isolates of direction: opened and
 // closed in turn, opened far deeper than they nest around a word, then
-// closed, isolates of the first strong direction opened and never closed, and
-// isolates that hold soft hyphens or variation selectors, among soft hyphens. The label may cost no more than reading the line, so the time
-// grows with the line's length and no faster, and a line of any characters
-// costs a small multiple of a line of words as long: "vs_words" is that
-// multiple, the words line timed beside it.
+// closed, isolates of the first strong direction opened and never closed,
+// isolates that hold soft hyphens or variation selectors, among soft hyphens,
+// and isolates that hold marks of direction as well. The label may cost no
+// more than reading the line, so the time grows with the line's length and no
+// faster, and a line of any characters costs a small multiple of a line of
+// words as long: "vs_words" is that multiple, the words line timed beside it.
 namespace {
 
 enum class Kind {
@@ -33,7 +34,8 @@ enum class Kind {
     isolates,
     nestedIsolates,
     firstStrongIsolates,
-    isolatesHolding
+    isolatesHolding,
+    isolatesHoldingMarks
 };
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
@@ -75,6 +77,11 @@ std::string lineOf(long bytes, Kind kind) {
     case Kind::isolatesHolding: {
         std::string line(1, 'a');
         line += repeatedTo("\u2066\u00AD\u2069\u00AD\u2067\uFE00\u2069", size);
+        return line;
+    }
+    case Kind::isolatesHoldingMarks: {
+        std::string line(1, 'a');
+        line += repeatedTo("\u2066\u200F\u00AD\u2069\u2068\u200E\u2069\u2067\u061C\uFE00\u2069", size);
         return line;
     }
     }
@@ -127,3 +134,4 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, isolates, Kind::isolates)->Apply(labelLengths
 BENCHMARK_CAPTURE(BM_WorkingLabel, nestedIsolates, Kind::nestedIsolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, firstStrongIsolates, Kind::firstStrongIsolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, isolatesHolding, Kind::isolatesHolding)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, isolatesHoldingMarks, Kind::isolatesHoldingMarks)->Apply(labelLengths);
