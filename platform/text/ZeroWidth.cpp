@@ -207,8 +207,7 @@ std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
             ++next;
         }
     }
-    if (std::any_of(run.begin(), run.end(), [](const Character& c) { return bracketOf(c.code) != Bracket::none; }))
-        leaveIsolatesOut(places);
+    leaveIsolatesOut(places);
     cutStretches(places);
     for (std::size_t k = 0; k < run.size();) {
         if (fate[k] == Fate::kept) {
@@ -231,9 +230,8 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     std::vector<Fate>& fate = places.fate;
     if (run.size() <= 2 * zeroWidthRunEnds) return;
     // The pairs, and the ends or isolates left open among them, which divide
-    // the rows at the middle's top.
-    // Each isolate takes its place among the pairs as it opens, so they come
-    // in order of place; those never closed go after.
+    // the rows at the middle's top. Each isolate takes its place among the
+    // pairs as it opens, so they come in order of place.
     std::vector<Nest>& pairs = places.nests;
     std::vector<std::size_t>& open = places.open;
     std::vector<std::size_t>& slots = places.slots;
@@ -259,7 +257,7 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     std::erase_if(pairs, [](const Nest& pair) { return pair.close == SIZE_MAX; });
     if (pairs.empty()) return;
     placeInRows(places);
-    measureNests(places);
+    findKinds(places);
     markEndsOfRows(places);
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         Nest& pair = pairs[p];
@@ -304,7 +302,7 @@ void ZeroWidthRuns::placeInRows(Places& places) {
 // Each pair's kind, from the isolate it opens and what it holds right inside
 // it: the characters the library resolving direction does not set aside, and
 // the pairs, by their kinds.
-void ZeroWidthRuns::measureNests(Places& places) {
+void ZeroWidthRuns::findKinds(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Nest>& pairs = places.nests;
     std::vector<std::size_t>& inside = places.enclosing;
@@ -318,7 +316,7 @@ void ZeroWidthRuns::measureNests(Places& places) {
     const auto closeInnermost = [&] {
         Nest& pair = pairs[inside.back()];
         const std::string& held = holds[inside.size() - 1];
-        auto known = places.kindOf.find(std::string_view(held));
+        auto known = places.kindOf.find(held);
         if (known == places.kindOf.end()) known = places.kindOf.emplace(held, places.kindOf.size()).first;
         pair.kind = known->second;
         inside.pop_back();

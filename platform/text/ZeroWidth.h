@@ -79,7 +79,7 @@ private:
     std::size_t cutRun(std::size_t from, Places& places);
     void leaveIsolatesOut(Places& places);
     static void placeInRows(Places& places);
-    static void measureNests(Places& places);
+    static void findKinds(Places& places);
     static void markEndsOfRows(Places& places);
     void cutStretches(Places& places);
     void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
