@@ -80,6 +80,9 @@ std::size_t indexOf(char32_t c) {
 }
 constexpr std::size_t indexCount = 70 + 0x1000;
 
+// The bytes of an isolate of direction or its end.
+constexpr std::size_t isolateLength = 3;
+
 struct Character {
     std::size_t at;
     std::size_t length;
@@ -145,6 +148,11 @@ struct ZeroWidthRuns::Places {
     std::vector<std::string> holds;
     std::unordered_map<std::string, std::size_t, KeyedHash, std::equal_to<>> kindOf;
     std::vector<bool> endOfRow;
+    // For the parts: each pair's holder, each row's number across the text,
+    // and each group by its row and kind.
+    std::vector<std::size_t> holderOf;
+    std::vector<std::uint32_t> rowOf;
+    std::unordered_map<RowKind, std::uint32_t, RowKindHash> groupOf;
 };
 
 namespace {
@@ -175,6 +183,7 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_
     for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i).length ? cutRun(i, places) : i + 1;
     if (!drops_.empty()) owned_.append(text.substr(copied_));
     linkPairs();
+    if (use_ == Use::parts) indexHolders();
 }
 
 // Cuts the run of invisible characters that starts at `from`; returns its end.
@@ -224,7 +233,7 @@ std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
 
 // Of the isolates the middle of the run opens and closes, leaves out all but
 // the first and last of each kind in each row of them side by side, with all
-// they hold; a cut for parts keeps all that hold letters of direction.
+// they hold; a cut for parts notes those that hold letters of direction.
 void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Fate>& fate = places.fate;
@@ -266,13 +275,77 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         // and reads the letters of direction nearest each run along its level:
         // one left out has, before and after it in its row, one kept of its
         // kind, so each level keeps what opens and holds it first and last.
-        pair.left =
-            (pair.parent != SIZE_MAX && pairs[pair.parent].left) || (!places.endOfRow[p] && !(use_ == Use::parts && pair.letter));
+        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || !places.endOfRow[p];
         if (!pair.left) continue;
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
             std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
                       fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1, Fate::left);
         pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
+    }
+    if (use_ == Use::parts) keepHolders(places);
+}
+
+// Notes each pair of the run that holds a letter of direction, kept or left
+// out, with its group and row: a part that ends inside a row of them keeps the
+// first and last of each group it holds.
+void ZeroWidthRuns::keepHolders(Places& places) {
+    const std::vector<Character>& run = places.run;
+    const std::vector<Nest>& pairs = places.nests;
+    places.holderOf.assign(pairs.size(), noPair);
+    places.rowOf.assign(pairs.size() + places.open.size() + 1, UINT32_MAX);
+    places.groupOf.clear();
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const Nest& pair = pairs[p];
+        if (!pair.letter) continue;
+        // What holds a letter is held by one that holds it too.
+        const std::size_t parent = pair.parent == SIZE_MAX ? noPair : places.holderOf[pair.parent];
+        std::uint32_t& row = places.rowOf[places.row[p]];
+        if (row == UINT32_MAX) {
+            row = rows_++;
+            if (parent != noPair)
+                holders_[parent].rowInside = row;
+            else
+                topRows_.push_back({run[pair.open].at, run[pair.close].at, row});
+        }
+        if (parent == noPair) topRows_.back().to = run[pair.close].at;
+        const auto [group, added] = places.groupOf.try_emplace({row, pair.kind}, static_cast<std::uint32_t>(groupRow_.size()));
+        if (added) groupRow_.push_back(row);
+        places.holderOf[p] = holders_.size();
+        holders_.push_back({run[pair.open].at, run[pair.close].at, parent, group->second, UINT32_MAX, !pair.left});
+    }
+}
+
+// Lists each group's holders, and each row's groups by their first holder and
+// by their last.
+void ZeroWidthRuns::indexHolders() {
+    const std::size_t groups = groupRow_.size();
+    const auto sum = [](std::vector<std::uint32_t>& starts) {
+        for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    };
+    const auto startsOf = [](const std::vector<std::uint32_t>& starts) {
+        return std::vector<std::uint32_t>(starts.begin(), starts.end() - 1);
+    };
+    groupStart_.assign(groups + 1, 0);
+    for (const Holder& holder : holders_) ++groupStart_[holder.group + 1];
+    sum(groupStart_);
+    std::vector<std::uint32_t> next = startsOf(groupStart_);
+    groupHolders_.resize(holders_.size());
+    for (std::size_t h = 0; h < holders_.size(); ++h) groupHolders_[next[holders_[h].group]++] = static_cast<std::uint32_t>(h);
+    rowStart_.assign(rows_ + 1, 0);
+    for (std::uint32_t row : groupRow_) ++rowStart_[row + 1];
+    sum(rowStart_);
+    // Groups are numbered as their first holder comes.
+    next = startsOf(rowStart_);
+    rowByFirst_.resize(groups);
+    for (std::uint32_t g = 0; g < groups; ++g) rowByFirst_[next[groupRow_[g]]++] = g;
+    next = startsOf(rowStart_);
+    rowByLast_.resize(groups);
+    std::vector<bool> seen(groups, false);
+    for (std::size_t h = holders_.size(); h-- > 0;) {
+        const std::uint32_t g = holders_[h].group;
+        if (seen[g]) continue;
+        seen[g] = true;
+        rowByLast_[next[groupRow_[g]]++] = g;
     }
 }
 
@@ -445,27 +518,102 @@ std::vector<std::size_t> ZeroWidthRuns::pairsAcross(std::size_t byte) const {
     return {across.rbegin(), across.rend()};
 }
 
+// The rows of holders a part's end at `byte` cuts short: the row at the
+// run's top around it and those inside each holder kept around it, up to the
+// first holder left out around it.
+ZeroWidthRuns::PartEnd ZeroWidthRuns::partEnd(std::size_t byte) const {
+    PartEnd end;
+    auto after =
+        std::upper_bound(holders_.begin(), holders_.end(), byte, [](std::size_t b, const Holder& h) { return b <= h.open; });
+    std::size_t h = after == holders_.begin() ? noPair : static_cast<std::size_t>(after - holders_.begin()) - 1;
+    while (h != noPair && holders_[h].close < byte) h = holders_[h].parent;
+    std::vector<std::size_t> around;
+    for (; h != noPair; h = holders_[h].parent) around.push_back(h);
+    if (!around.empty()) {
+        end.rows.push_back(groupRow_[holders_[around.back()].group]);
+    } else {
+        auto top = std::upper_bound(topRows_.begin(), topRows_.end(), byte,
+                                    [](std::size_t b, const TopRow& row) { return b <= row.from; });
+        if (top != topRows_.begin() && byte <= (top - 1)->to) end.rows.push_back((top - 1)->row);
+    }
+    for (auto o = around.rbegin(); o != around.rend(); ++o) {
+        if (!holders_[*o].kept) {
+            end.inside = *o;
+            break;
+        }
+        if (holders_[*o].rowInside != UINT32_MAX) end.rows.push_back(holders_[*o].rowInside);
+    }
+    return end;
+}
+
+// Adds the holders left out that are the first or last of their group within
+// text[from, to), in the rows `end` cuts short: those whose first holder
+// starts before the part's end, or, at its start, whose last ends after it.
+void ZeroWidthRuns::restoreRows(const PartEnd& end, std::size_t from, std::size_t to, bool atStart,
+                                std::vector<std::size_t>& restored) const {
+    const auto byOpen = [this](std::uint32_t h, std::size_t b) { return holders_[h].open < b; };
+    for (std::uint32_t row : end.rows) {
+        const std::vector<std::uint32_t>& order = atStart ? rowByLast_ : rowByFirst_;
+        for (std::uint32_t k = rowStart_[row]; k < rowStart_[row + 1]; ++k) {
+            const std::uint32_t g = order[k];
+            const auto first = groupHolders_.begin() + groupStart_[g], last = groupHolders_.begin() + groupStart_[g + 1];
+            if (atStart ? holders_[*(last - 1)].open < from : holders_[*first].open >= to) break;
+            auto in = std::lower_bound(first, last, from, byOpen);
+            auto out = std::lower_bound(in, last, to, byOpen);
+            if (out != in && holders_[*(out - 1)].close + isolateLength > to) --out;
+            if (out == in) continue;
+            for (std::uint32_t h : {*in, *(out - 1)})
+                if (!holders_[h].kept) restored.push_back(h);
+        }
+    }
+}
+
 std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
     if (pairs_.empty()) return std::string(cut().substr(cutOffset(from), cutOffset(to) - cutOffset(from)));
-    // The part keeps the isolates left out that it ends or leaves open, where
-    // they are, as the part itself holds them.
-    std::vector<std::size_t> kept;
-    const std::vector<std::size_t> atStart = pairsAcross(from);
-    for (auto p = atStart.rbegin(); p != atStart.rend(); ++p)
-        if (pairs_[*p].close < to) kept.push_back(pairs_[*p].close);
+    // Inside a holder left out, the part is read as it is: from its start to
+    // the holder's end, and from the holder's isolate to the part's end.
+    const PartEnd start = partEnd(from), end = partEnd(to);
+    const std::size_t head = start.inside == noPair ? from : holders_[start.inside].close + isolateLength;
+    const std::size_t tail = end.inside == noPair ? to : holders_[end.inside].open;
+    if (head >= tail) return std::string(text_.substr(from, to - from));
+    struct Insert {
+        std::size_t at;
+        std::string_view bytes;
+    };
+    std::vector<Insert> inserts;
+    // The isolates left out that the part ends or leaves open, where they are.
+    for (std::size_t p : pairsAcross(from))
+        if (pairs_[p].close < to && pairs_[p].close >= head)
+            inserts.push_back({pairs_[p].close, text_.substr(pairs_[p].close, isolateLength)});
     for (std::size_t p : pairsAcross(to))
-        if (pairs_[p].open >= from) kept.push_back(pairs_[p].open);
-    std::sort(kept.begin(), kept.end());
-    std::string part;
-    std::size_t start = cutOffset(from);
-    for (std::size_t at : kept) {
-        const std::size_t place = cutOffset(at);
-        part += cut().substr(start, place - start);
-        part += text_.substr(at, zeroWidthAt(text_, at));
-        start = place;
+        if (pairs_[p].open >= from && pairs_[p].open < tail)
+            inserts.push_back({pairs_[p].open, text_.substr(pairs_[p].open, isolateLength)});
+    // The first and last holder of each group in the rows the part cuts short,
+    // where they are: as one kept of the group, which reads the same to the
+    // library resolving direction.
+    std::vector<std::size_t> restored;
+    restoreRows(start, from, to, true, restored);
+    restoreRows(end, from, to, false, restored);
+    std::sort(restored.begin(), restored.end());
+    restored.erase(std::unique(restored.begin(), restored.end()), restored.end());
+    for (std::size_t h : restored) {
+        const Holder& kept = holders_[groupHolders_[groupStart_[holders_[h].group]]];
+        const std::size_t at = cutOffset(kept.open);
+        if (holders_[h].open >= head && holders_[h].close + isolateLength <= tail)
+            inserts.push_back({holders_[h].open, cut().substr(at, cutOffset(kept.close) + isolateLength - at)});
     }
-    part += cut().substr(start, cutOffset(to) - start);
+    std::stable_sort(inserts.begin(), inserts.end(), [](const Insert& a, const Insert& b) { return a.at < b.at; });
+    std::string part(text_.substr(from, head - from));
+    std::size_t copied = cutOffset(head);
+    for (const Insert& insert : inserts) {
+        const std::size_t place = cutOffset(insert.at);
+        part += cut().substr(copied, place - copied);
+        part += insert.bytes;
+        copied = place;
+    }
+    part += cut().substr(copied, cutOffset(tail) - copied);
+    part += text_.substr(tail, to - tail);
     return part;
 }
 

@@ -31,10 +31,11 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // characters, all but the first and last of each kind in a row (the same
 // isolate around the same characters of direction) go with what they hold
 // (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut stretch by
-// stretch between the isolates kept. A cut whose parts are measured as well
-// keeps the isolates that hold letters of direction whole: a part that ends
-// inside one reads what it holds. Isolates opened too deep for the levels
-// of direction go wherever they are (see `deepIsolates`). What the shaper
+// stretch between the isolates kept. A part of a cut for parts keeps, of the
+// isolates that hold letters of direction in each row it ends inside, the
+// first and last of each kind within it, and reads an isolate left out that
+// it ends inside as it is (see `cutOf`). Isolates opened too deep for the
+// levels of direction go wherever they are (see `deepIsolates`). What the shaper
 // gives the text is unchanged: it skips the invisible characters while it
 // matches, so a match across a run, or from either end into it, stops at the
 // first character that stops it or matches, which the cut keeps, and a join
@@ -53,9 +54,12 @@ public:
 
     std::string_view cut() const { return drops_.empty() ? text_ : std::string_view(owned_); }
     bool cutsAnything() const { return !drops_.empty(); }
-    // The characters of text[from, to) the cut keeps, in it, and the isolates
-    // left out that the part leaves open or ends: it measures and shapes as
-    // the part of the text does. Only a cut for parts.
+    // The characters of text[from, to) the cut keeps, in it, the isolates
+    // left out that the part leaves open or ends, and the isolates left out
+    // that hold letters of direction and are the first or last of their kind
+    // in a row the part ends inside: it measures and shapes as the part of
+    // the text does, and costs about what the cut of the part costs. Only a
+    // cut for parts.
     std::string cutOf(std::size_t from, std::size_t to) const;
     // Where byte `byte` of the text is in the cut: a character the cut left
     // out is where the next one kept is.
@@ -73,6 +77,26 @@ private:
     struct Pair {
         std::size_t open, close, parent;
     };
+    // For the parts: an isolate that holds a letter of direction, kept or
+    // left out, by where it and its end start, the one that holds it, its
+    // group (its kind in its row) and the row of those it holds.
+    struct Holder {
+        std::size_t open, close, parent;
+        std::uint32_t group, rowInside;
+        bool kept;
+    };
+    // The holders of a row at a run's top, from the first one's isolate to
+    // the last one's end.
+    struct TopRow {
+        std::size_t from, to;
+        std::uint32_t row;
+    };
+    // What a part keeps at one of its ends: the rows of holders it cuts
+    // short, outermost first, and the holder left out it ends inside, if any.
+    struct PartEnd {
+        std::vector<std::uint32_t> rows;
+        std::size_t inside = noPair;
+    };
     static constexpr std::size_t noPair = SIZE_MAX;
     enum class Fate : unsigned char { kept, left };
     struct Places;
@@ -85,7 +109,12 @@ private:
     void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
     void leaveOut(std::size_t from, std::size_t to);
     void linkPairs();
+    void keepHolders(Places& places);
+    void indexHolders();
     std::vector<std::size_t> pairsAcross(std::size_t byte) const;
+    PartEnd partEnd(std::size_t byte) const;
+    void restoreRows(const PartEnd& end, std::size_t from, std::size_t to, bool atStart,
+                     std::vector<std::size_t>& restored) const;
 
     std::string_view text_;
     Use use_ = Use::whole;
@@ -93,6 +122,15 @@ private:
     std::vector<Drop> drops_;
     std::vector<Pair> pairs_;
     std::size_t copied_ = 0;
+    // For the parts: the holders in order of place; each group's holders in
+    // order (from groupStart_); each row's groups in order of their first
+    // holder and of their last one, backwards (from rowStart_); the rows at
+    // the runs' tops.
+    std::vector<Holder> holders_;
+    std::vector<std::uint32_t> groupRow_, groupStart_, groupHolders_;
+    std::vector<std::uint32_t> rowStart_, rowByFirst_, rowByLast_;
+    std::vector<TopRow> topRows_;
+    std::uint32_t rows_ = 0;
 };
 
 // `text` cut as above, or nothing when it holds no run to cut.

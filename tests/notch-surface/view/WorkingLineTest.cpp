@@ -292,11 +292,13 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossInvisibleRuns) {
                 expectTheRule(text, font, 4, 110, 1);
         }
     }
-    // Isolates that hold invisible characters, enough of them side by side
-    // for those in the middle to go.
-    for (const std::string isolate : {"\u2066\u00AD\u2069", "\u2067\uFE00\u200D\u2069\u200B"}) {
+    // Isolates that hold invisible characters, marks of direction among them,
+    // enough of them side by side for those in the middle to go.
+    for (const std::string isolate : {"\u2066\u00AD\u2069", "\u2067\uFE00\u200D\u2069\u200B",
+                                      "\u2066\u200F\u00AD\u2069\u2068\u200E\u2069\u2067\u061C\uFE00\u2069"}) {
         const std::string run = repeated(isolate, 30);
-        for (const std::string& text : {"\u0644" + run + "\u0627", "\u05e9 AV" + run + "AV To\u2026"})
+        for (const std::string& text :
+             {"\u0644" + run + "\u0627", "\u05e9 AV" + run + "AV To\u2026", "V 1) " + run + "( \u05dd$"})
             expectTheRule(text, font, 4, 110, 1);
     }
     const std::string mixed =
