@@ -16,7 +16,9 @@
 // closed in turn, opened far deeper than they nest around a word, then
 // closed, isolates of the first strong direction opened and never closed,
 // isolates that hold soft hyphens or variation selectors, among soft hyphens,
-// and isolates that hold marks of direction as well. The label may cost no
+// and isolates that hold marks of direction as well, and lines of embeddings
+// and overrides: opened and closed in turn, nested, and holding marks of
+// direction. The label may cost no
 // more than reading the line, so the time grows with the line's length and no
 // faster, and a line of any characters costs a small multiple of a line of
 // words as long: "vs_words" is that multiple, the words line timed beside it.
@@ -35,7 +37,10 @@ enum class Kind {
     nestedIsolates,
     firstStrongIsolates,
     isolatesHolding,
-    isolatesHoldingMarks
+    isolatesHoldingMarks,
+    embeddings,
+    nestedEmbeddings,
+    embeddingsHolding
 };
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
@@ -82,6 +87,16 @@ std::string lineOf(long bytes, Kind kind) {
     case Kind::isolatesHoldingMarks: {
         std::string line(1, 'a');
         line += repeatedTo("\u2066\u200F\u00AD\u2069\u2068\u200E\u2069\u2067\u061C\uFE00\u2069", size);
+        return line;
+    }
+    case Kind::embeddings:
+    case Kind::nestedEmbeddings:
+    case Kind::embeddingsHolding: {
+        const char* piece = kind == Kind::embeddings         ? "\u202A\u202C"
+                            : kind == Kind::nestedEmbeddings ? "\u202B\u202A\u202C\u202E\u202C\u202C"
+                                                             : "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C";
+        std::string line(1, 'a');
+        line += repeatedTo(piece, size);
         return line;
     }
     }
@@ -135,3 +150,6 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, nestedIsolates, Kind::nestedIsolates)->Apply(
 BENCHMARK_CAPTURE(BM_WorkingLabel, firstStrongIsolates, Kind::firstStrongIsolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, isolatesHolding, Kind::isolatesHolding)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, isolatesHoldingMarks, Kind::isolatesHoldingMarks)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, embeddings, Kind::embeddings)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, nestedEmbeddings, Kind::nestedEmbeddings)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHolding, Kind::embeddingsHolding)->Apply(labelLengths);
