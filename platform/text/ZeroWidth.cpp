@@ -147,6 +147,7 @@ struct ZeroWidthRuns::Places {
     // what a pair of each holds.
     std::vector<std::string> holds;
     std::unordered_map<std::string, std::size_t, KeyedHash, std::equal_to<>> kindOf;
+    std::string lastHeld;
     std::vector<bool> endOfRow;
     // For the parts: each pair's holder, each row's number across the text,
     // and each group by its row and kind.
@@ -386,12 +387,21 @@ void ZeroWidthRuns::findKinds(Places& places) {
         to += tag;
         to.append(reinterpret_cast<const char*>(&value), sizeof value);
     };
+    // A pair that holds what the one closed before it holds is of its kind,
+    // as in a row of pairs alike: no key to hash.
+    std::string& lastHeld = places.lastHeld;
+    std::size_t lastKind = 0;
+    lastHeld.clear();
     const auto closeInnermost = [&] {
         Nest& pair = pairs[inside.back()];
         const std::string& held = holds[inside.size() - 1];
-        auto known = places.kindOf.find(held);
-        if (known == places.kindOf.end()) known = places.kindOf.emplace(held, places.kindOf.size()).first;
-        pair.kind = known->second;
+        if (held != lastHeld) {
+            auto known = places.kindOf.find(held);
+            if (known == places.kindOf.end()) known = places.kindOf.emplace(held, places.kindOf.size()).first;
+            lastHeld = held;
+            lastKind = known->second;
+        }
+        pair.kind = lastKind;
         inside.pop_back();
         if (inside.empty()) return;
         add(holds[inside.size() - 1], 'p', pair.kind);
@@ -420,9 +430,16 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
     auto& kinds = places.kinds;
     kinds.clear();
+    // A pair of the row and kind of the one before it is found without hashing.
+    RowKind lastKey{SIZE_MAX, SIZE_MAX};
+    RowEnds* ends = nullptr;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
-        const auto [at, added] = kinds.try_emplace({places.row[p], pairs[p].kind}, RowEnds{p, p});
-        at->second.last = p;
+        const RowKind key{places.row[p], pairs[p].kind};
+        if (!(key == lastKey)) {
+            ends = &kinds.try_emplace(key, RowEnds{p, p}).first->second;
+            lastKey = key;
+        }
+        ends->last = p;
     }
     places.endOfRow.assign(pairs.size(), false);
     for (const auto& [kind, ends] : kinds) places.endOfRow[ends.first] = places.endOfRow[ends.last] = true;
