@@ -122,11 +122,6 @@ struct RowKindHash {
     }
 };
 
-// The first and last pair of a kind.
-struct RowEnds {
-    std::size_t first, last;
-};
-
 } // namespace
 
 // The first and the last place of each character in a run, made at the first
@@ -142,7 +137,9 @@ struct ZeroWidthRuns::Places {
     std::size_t nextDeep = 0;
     std::vector<Nest> nests;
     std::vector<std::size_t> open, slots, enclosing, row, stretch;
-    std::unordered_map<RowKind, RowEnds, RowKindHash> kinds;
+    // The pairs by row, where each row's start, and the first and last pair
+    // of each kind in the row at hand.
+    std::vector<std::size_t> byRow, rowStart, kindFirst, kindLast, kindsSeen;
     // What each pair open holds so far, by depth, and the kinds so far, by
     // what a pair of each holds.
     std::vector<std::string> holds;
@@ -158,56 +155,100 @@ struct ZeroWidthRuns::Places {
 
 namespace {
 
-// An isolate of direction and its end. Embeddings and overrides are not
-// paired: the library that resolves direction gives the text around their
-// pairs other levels when some go.
-enum class Bracket { none, isolate, endOfIsolate };
+// An isolate of direction and its end, or an embedding or override and the
+// end of one.
+enum class Bracket { none, isolate, endOfIsolate, embedding, endOfEmbedding };
 
 Bracket bracketOf(char32_t code) {
-    if (code < 0x2066 || code > 0x2069) return Bracket::none;
-    return code == 0x2069 ? Bracket::endOfIsolate : Bracket::isolate;
+    if (code >= 0x2066 && code <= 0x2069) return code == 0x2069 ? Bracket::endOfIsolate : Bracket::isolate;
+    if (code >= 0x202A && code <= 0x202E) return code == 0x202C ? Bracket::endOfEmbedding : Bracket::embedding;
+    return Bracket::none;
 }
 
+bool isEmbedding(Bracket bracket) { return bracket == Bracket::embedding || bracket == Bracket::endOfEmbedding; }
+
+// What an end closes: it pairs only with the last one still open, so an end
+// that would close others with it, or none, is left unpaired.
+Bracket openedBy(Bracket end) { return end == Bracket::endOfIsolate ? Bracket::isolate : Bracket::embedding; }
+
 // A character a run of invisible characters holds: one a cut may leave out,
-// or an isolate or its end.
-Found runCharacterAt(std::string_view text, std::size_t i) {
+// an isolate or its end, and, where they pair, an embedding or its end.
+Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
     const Found found = invisibleAt(text, i);
-    if (!countsEachTime(found.code) || bracketOf(found.code) != Bracket::none) return found;
+    const Bracket bracket = bracketOf(found.code);
+    if (!countsEachTime(found.code) || bracket == Bracket::isolate || bracket == Bracket::endOfIsolate) return found;
+    if (embeddings && isEmbedding(bracket)) return found;
     return {0, 0};
 }
+
+// Whether the library resolving direction sets the character aside.
+bool setAside(char32_t code) { return fribidi_get_bidi_type(code) == FRIBIDI_TYPE_BN; }
 
 } // namespace
 
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_(use) {
     Places places;
     places.deep = deepIsolates(text);
-    for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i).length ? cutRun(i, places) : i + 1;
+    for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i, true).length ? cutRuns(i, places) : i + 1;
     if (!drops_.empty()) owned_.append(text.substr(copied_));
     linkPairs();
     if (use_ == Use::parts) indexHolders();
 }
 
-// Cuts the run of invisible characters that starts at `from`; returns its end.
-//
-// Isolates too deep to keep go wherever they are. In the middle of a long run
-// (its ends kept as the shaper reads them), an isolate the run also closes
-// holds only invisible characters: it draws nothing, and only its first and
-// last among those side by side mark where the level changes, so the others
-// go whole, and so on inside those kept. Then each stretch of the rest that no
-// isolate or end kept divides is cut as a run of its own.
-std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
-    const std::string_view text = text_;
+// Cuts the run of invisible characters, embeddings and their ends included,
+// that starts at `from`; returns its end. Embeddings pair only in a run of
+// them and characters the library resolving direction sets aside: there they
+// hold nothing it reads, and a pair of them reads as another of its kind
+// that holds the same joiners. Beside isolates or marks they end a run, each
+// one: the levels those resolve to change with where each embedding is.
+std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     std::vector<Character>& run = places.run;
     run.clear();
+    bool embeddings = false, apart = true;
     for (std::size_t at = from;;) {
-        const Found found = runCharacterAt(text, at);
+        const Found found = runCharacterAt(text_, at, true);
         if (!found.length) break;
+        const bool embedding = isEmbedding(bracketOf(found.code));
+        embeddings = embeddings || embedding;
+        apart = apart && (embedding || setAside(found.code));
         run.push_back({at, found.length, found.code});
         at += found.length;
     }
     const std::size_t end = run.back().at + run.back().length;
+    if (!embeddings || apart) {
+        if (embeddings && use_ == Use::parts) pairedEmbeddings_.push_back({from, end});
+        cutRun(places);
+        return end;
+    }
+    for (std::size_t i = from; i < end;) {
+        if (!runCharacterAt(text_, i, false).length) {
+            ++i;
+            continue;
+        }
+        run.clear();
+        for (; runCharacterAt(text_, i, false).length; i += run.back().length) {
+            const Found found = runCharacterAt(text_, i, false);
+            run.push_back({i, found.length, found.code});
+        }
+        cutRun(places);
+    }
+    return end;
+}
+
+// Cuts the run of invisible characters in `places`.
+//
+// Isolates too deep to keep go wherever they are. In the middle of a long run
+// (its ends kept as the shaper reads them), an isolate, or an embedding, the
+// run also closes holds only invisible characters: it draws nothing, and only
+// its first and last among those side by side mark where the level changes,
+// so the others go whole, and so on inside those kept. Then each stretch of
+// the rest that no isolate, embedding or end kept divides is cut as a run of
+// its own.
+void ZeroWidthRuns::cutRun(Places& places) {
+    std::vector<Character>& run = places.run;
+    const std::size_t end = run.back().at + run.back().length;
     const bool reachesDeep = places.nextDeep < places.deep.size() && places.deep[places.nextDeep] < end;
-    if (run.size() <= 2 * zeroWidthRunEnds + 1 && !reachesDeep) return end;
+    if (run.size() <= 2 * zeroWidthRunEnds + 1 && !reachesDeep) return;
     std::vector<Fate>& fate = places.fate;
     fate.assign(run.size(), Fate::kept);
     for (std::size_t k = 0; k < run.size(); ++k) {
@@ -229,7 +270,6 @@ std::size_t ZeroWidthRuns::cutRun(std::size_t from, Places& places) {
         leaveOut(run[k].at, run[last - 1].at + run[last - 1].length);
         k = last;
     }
-    return end;
 }
 
 // Of the isolates the middle of the run opens and closes, leaves out all but
@@ -250,12 +290,12 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     slots.clear();
     for (std::size_t k = zeroWidthRunEnds; k + zeroWidthRunEnds < run.size(); ++k) {
         const Bracket bracket = fate[k] == Fate::kept ? bracketOf(run[k].code) : Bracket::none;
-        if (bracket == Bracket::isolate) {
+        if (bracket == Bracket::isolate || bracket == Bracket::embedding) {
             open.push_back(k);
             slots.push_back(pairs.size());
             pairs.push_back({k, SIZE_MAX, SIZE_MAX, false, 0, false});
-        } else if (bracket == Bracket::endOfIsolate) {
-            if (!open.empty() && bracketOf(run[open.back()].code) == Bracket::isolate) {
+        } else if (bracket != Bracket::none) {
+            if (!open.empty() && bracketOf(run[open.back()].code) == openedBy(bracket)) {
                 pairs[slots.back()].close = k;
                 open.pop_back();
                 slots.pop_back();
@@ -417,9 +457,13 @@ void ZeroWidthRuns::findKinds(Places& places) {
             continue;
         }
         if (inside.empty() || bracketOf(run[k].code) != Bracket::none) continue;
+        Nest& holder = pairs[inside.back()];
+        // An embedding's joiners are read by the letters beside the run: the
+        // shaper's text of one level runs through it.
+        const bool joiner = run[k].code == 0x200C || run[k].code == 0x200D;
+        if (joiner && bracketOf(run[holder.open].code) == Bracket::embedding) add(holds[inside.size() - 1], 'j', run[k].code);
         const FriBidiCharType type = fribidi_get_bidi_type(run[k].code);
         if (type == FRIBIDI_TYPE_BN) continue;
-        Nest& holder = pairs[inside.back()];
         holder.letter = holder.letter || FRIBIDI_IS_LETTER(type);
         add(holds[inside.size() - 1], 'c', type);
     }
@@ -428,21 +472,36 @@ void ZeroWidthRuns::findKinds(Places& places) {
 // Marks the first and last pair of each kind in each row.
 void ZeroWidthRuns::markEndsOfRows(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
-    auto& kinds = places.kinds;
-    kinds.clear();
-    // A pair of the row and kind of the one before it is found without hashing.
-    RowKind lastKey{SIZE_MAX, SIZE_MAX};
-    RowEnds* ends = nullptr;
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-        const RowKind key{places.row[p], pairs[p].kind};
-        if (!(key == lastKey)) {
-            ends = &kinds.try_emplace(key, RowEnds{p, p}).first->second;
-            lastKey = key;
-        }
-        ends->last = p;
-    }
+    const std::vector<std::size_t>& row = places.row;
+    // The pairs sorted by row, each row's in order of place: rows are
+    // numbered below the pairs and the characters left open.
+    const std::size_t rows = pairs.size() + places.open.size() + 1;
+    std::vector<std::size_t>& start = places.rowStart;
+    start.assign(rows + 2, 0);
+    for (std::size_t p = 0; p < pairs.size(); ++p) ++start[row[p] + 2];
+    for (std::size_t r = 2; r < start.size(); ++r) start[r] += start[r - 1];
+    std::vector<std::size_t>& byRow = places.byRow;
+    byRow.resize(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p) byRow[start[row[p] + 1]++] = p;
     places.endOfRow.assign(pairs.size(), false);
-    for (const auto& [kind, ends] : kinds) places.endOfRow[ends.first] = places.endOfRow[ends.last] = true;
+    places.kindFirst.assign(places.kindOf.size(), noPair);
+    places.kindLast.resize(places.kindOf.size());
+    std::vector<std::size_t>& seen = places.kindsSeen;
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t k = start[r]; k < start[r + 1]; ++k) {
+            const std::size_t p = byRow[k], kind = pairs[p].kind;
+            if (places.kindFirst[kind] == noPair) {
+                places.kindFirst[kind] = p;
+                seen.push_back(kind);
+            }
+            places.kindLast[kind] = p;
+        }
+        for (std::size_t kind : seen) {
+            places.endOfRow[places.kindFirst[kind]] = places.endOfRow[places.kindLast[kind]] = true;
+            places.kindFirst[kind] = noPair;
+        }
+        seen.clear();
+    }
 }
 
 // Cuts each long stretch of the characters the run keeps that a kept isolate
@@ -586,6 +645,28 @@ void ZeroWidthRuns::restoreRows(const PartEnd& end, std::size_t from, std::size_
 }
 
 std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
+    if (from >= to) return {};
+    // Inside a run of embeddings paired, the part is cut afresh, from where it
+    // starts to the run's end and from the run's start to where it ends: the
+    // letters and the ellipsis beside it read its own first and last of each
+    // kind, and its own ends.
+    const auto around = [this](std::size_t byte) -> const Span* {
+        auto after = std::upper_bound(pairedEmbeddings_.begin(), pairedEmbeddings_.end(), byte,
+                                      [](std::size_t b, const Span& run) { return b <= run.from; });
+        return after != pairedEmbeddings_.begin() && byte < (after - 1)->to ? &*(after - 1) : nullptr;
+    };
+    const auto afresh = [this](std::size_t a, std::size_t b) { return std::string(ZeroWidthRuns(text_.substr(a, b - a)).cut()); };
+    const Span* first = around(from);
+    const Span* last = around(to);
+    if (first && first == last) return afresh(from, to);
+    if (!first && !last) return partOf(from, to);
+    std::string part = first ? afresh(from, first->to) : std::string();
+    part += partOf(first ? first->to : from, last ? last->from : to);
+    if (last) part += afresh(last->from, to);
+    return part;
+}
+
+std::string ZeroWidthRuns::partOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
     if (pairs_.empty()) return std::string(cut().substr(cutOffset(from), cutOffset(to) - cutOffset(from)));
     // Inside a holder left out, the part is read as it is: from its start to

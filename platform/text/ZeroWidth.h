@@ -25,17 +25,19 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // A text with its long runs of invisible characters cut short, for the shaper.
 // A run keeps its first and last `zeroWidthRunEnds` characters and the first
 // and the last of each character it holds, in their order; the rest goes. The
-// embeddings, overrides and other controls of direction's state nest, so each
-// counts and ends a run. Isolates and their ends belong to a run: in its
-// middle, of the isolates it opens and closes that hold only invisible
-// characters, all but the first and last of each kind in a row (the same
-// isolate around the same characters of direction) go with what they hold
-// (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut stretch by
-// stretch between the isolates kept. A part of a cut for parts keeps, of the
-// isolates that hold letters of direction in each row it ends inside, the
-// first and last of each kind within it, and reads an isolate left out that
-// it ends inside as it is (see `cutOf`). Isolates opened too deep for the
-// levels of direction go wherever they are (see `deepIsolates`). What the shaper
+// controls of direction's state nest, so each counts and ends a run, but for
+// isolates and their ends, and for embeddings and overrides and their ends in
+// a run of nothing else but characters the library resolving direction sets
+// aside. In the middle of a run, of the pairs it opens and closes, all but the
+// first and last of each kind in a row (the same isolate or embedding around
+// the same characters of direction, and an embedding's joiners) go with what
+// they hold (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut
+// stretch by stretch between the pairs kept. A part of a cut for parts keeps,
+// of the isolates that hold letters of direction in each row it ends inside,
+// the first and last of each kind within it, reads an isolate left out that
+// it ends inside as it is, and is cut afresh inside a run of embeddings (see
+// `cutOf`). Isolates opened too deep for the levels of direction go wherever
+// they are (see `deepIsolates`). What the shaper
 // gives the text is unchanged: it skips the invisible characters while it
 // matches, so a match across a run, or from either end into it, stops at the
 // first character that stops it or matches, which the cut keeps, and a join
@@ -57,9 +59,10 @@ public:
     // The characters of text[from, to) the cut keeps, in it, the isolates
     // left out that the part leaves open or ends, and the isolates left out
     // that hold letters of direction and are the first or last of their kind
-    // in a row the part ends inside: it measures and shapes as the part of
-    // the text does, and costs about what the cut of the part costs. Only a
-    // cut for parts.
+    // in a row the part ends inside; inside a run of embeddings, the part's
+    // own cut: it measures and shapes as the part of the text does. Outside
+    // runs of embeddings it costs about what the cut of the part costs. Only
+    // a cut for parts.
     std::string cutOf(std::size_t from, std::size_t to) const;
     // Where byte `byte` of the text is in the cut: a character the cut left
     // out is where the next one kept is.
@@ -100,7 +103,8 @@ private:
     static constexpr std::size_t noPair = SIZE_MAX;
     enum class Fate : unsigned char { kept, left };
     struct Places;
-    std::size_t cutRun(std::size_t from, Places& places);
+    std::size_t cutRuns(std::size_t from, Places& places);
+    void cutRun(Places& places);
     void leaveIsolatesOut(Places& places);
     static void placeInRows(Places& places);
     static void findKinds(Places& places);
@@ -112,6 +116,7 @@ private:
     void keepHolders(Places& places);
     void indexHolders();
     std::vector<std::size_t> pairsAcross(std::size_t byte) const;
+    std::string partOf(std::size_t from, std::size_t to) const;
     PartEnd partEnd(std::size_t byte) const;
     void restoreRows(const PartEnd& end, std::size_t from, std::size_t to, bool atStart,
                      std::vector<std::size_t>& restored) const;
@@ -131,6 +136,11 @@ private:
     std::vector<std::uint32_t> rowStart_, rowByFirst_, rowByLast_;
     std::vector<TopRow> topRows_;
     std::uint32_t rows_ = 0;
+    // For the parts: the runs whose embeddings pair.
+    struct Span {
+        std::size_t from, to;
+    };
+    std::vector<Span> pairedEmbeddings_;
 };
 
 // `text` cut as above, or nothing when it holds no run to cut.

@@ -172,31 +172,60 @@ std::string randomControls(std::mt19937& random) {
     return run;
 }
 
-// A long run of isolates drawn at random: each opens left to right, right to
-// left or to its first strong character, holds invisible characters, marks
-// of direction among them, and now and then isolates of its own, and closes;
-// other invisible characters and marks come between them.
-std::string randomIsolates(std::mt19937& random) {
-    const char* opens[] = {"\u2066", "\u2067", "\u2068"};
-    const char* held[] = {"\u00AD", "\u200B", "\u200D", "\uFE00", "\u2060", "\u200E", "\u200F", "\u061C"};
+// What a random run is made of: what opens a group and what ends one, what
+// a group holds besides groups of its own, and whether ends and openings now
+// and then come alone.
+struct RunOf {
+    std::vector<const char*> opens;
+    const char* end;
+    std::vector<const char*> held;
+    bool alone;
+};
+
+// Isolates that open left to right, right to left or to their first strong
+// character, and hold invisible characters, marks of direction among them.
+const RunOf& isolatesHoldingMarks() {
+    static const RunOf run{{"\u2066", "\u2067", "\u2068"},
+                           "\u2069",
+                           {"\u00AD", "\u200B", "\u200D", "\uFE00", "\u2060", "\u200E", "\u200F", "\u061C"},
+                           false};
+    return run;
+}
+
+// Embeddings and overrides that hold characters the library resolving
+// direction sets aside, joiners among them, some left open or ending none.
+const RunOf& embeddingsHoldingNothingRead() {
+    static const RunOf run{
+        {"\u202A", "\u202B", "\u202D", "\u202E"}, "\u202C", {"\u00AD", "\u200B", "\u2060", "\u200D", "\u200C", "\uFEFF"}, true};
+    return run;
+}
+
+// A long run of groups drawn at random: each opens, holds what the run's
+// groups hold and now and then groups of its own, and ends; what groups hold
+// comes between them too.
+std::string randomRun(std::mt19937& random, const RunOf& of) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    // A few kinds of isolates, each drawn once, so a run repeats them as a
+    // A few kinds of groups, each drawn once, so a run repeats them as a
     // text does, with some drawn anew.
-    auto isolate = [&](auto& self, std::size_t depth) -> std::string {
-        std::string group = opens[pick(std::size(opens))];
+    auto group = [&](auto& self, std::size_t depth) -> std::string {
+        std::string drawn = of.opens[pick(of.opens.size())];
         for (std::size_t k = 0, length = pick(4); k < length; ++k)
-            group += depth < 3 && pick(4) == 0 ? self(self, depth + 1) : std::string(held[pick(std::size(held))]);
-        return group + "\u2069";
+            drawn += depth < 3 && pick(4) == 0 ? self(self, depth + 1) : std::string(of.held[pick(of.held.size())]);
+        return drawn + of.end;
     };
     std::vector<std::string> kinds;
-    for (std::size_t k = 0, count = 1 + pick(4); k < count; ++k) kinds.push_back(isolate(isolate, 0));
+    for (std::size_t k = 0, count = 1 + pick(4); k < count; ++k) kinds.push_back(group(group, 0));
     std::string run;
     for (std::size_t k = 0, length = 10 + pick(60); k < length; ++k) {
-        const std::size_t draw = pick(10);
+        const std::size_t draw = pick(of.alone ? 12 : 10);
         if (draw == 0)
-            run += held[pick(std::size(held))];
+            run += of.held[pick(of.held.size())];
         else if (draw == 1)
-            run += isolate(isolate, 0);
+            run += group(group, 0);
+        else if (of.alone && draw == 2)
+            run += of.end;
+        else if (of.alone && draw == 3)
+            run += of.opens[pick(of.opens.size())];
         else
             run += kinds[pick(kinds.size())];
     }
@@ -204,8 +233,8 @@ std::string randomIsolates(std::mt19937& random) {
 }
 
 // A text of words, numbers and neutral characters of both directions with
-// long runs of isolates between them.
-std::string randomTextOfIsolates(std::mt19937& random) {
+// long runs between them.
+std::string randomTextOfRuns(std::mt19937& random, const RunOf& of) {
     static const std::vector<std::string> words = {
         "AV",
         "To",
@@ -232,7 +261,7 @@ std::string randomTextOfIsolates(std::mt19937& random) {
     std::string text;
     for (std::size_t piece = 0, pieces = 2 + pick(4); piece < pieces; ++piece) {
         for (std::size_t w = 0, count = 1 + pick(3); w < count; ++w) text += words[pick(words.size())];
-        text += randomIsolates(random);
+        text += randomRun(random, of);
     }
     return text + words[pick(words.size())];
 }
@@ -475,23 +504,23 @@ TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
     }
 }
 
+namespace {
+
 // Random texts of numbers, neutrals and letters of both directions between
-// long runs of isolates that hold invisible characters and marks of
-// direction: measured and shaped as Pango measures and shapes each whole.
-TEST(ZeroWidthRuns, RandomRunsOfIsolatesHoldingMarksShapeAsThePangoParagraphWhole) {
-    std::mt19937 random(1229);
+// long runs: measured and shaped as Pango measures and shapes each whole, and
+// heads and tails, as the label cuts them, from a cut for parts, measured as
+// the parts themselves.
+void expectRandomRunsShapeAsThePangoParagraphWhole(std::mt19937& random, const RunOf& of) {
     const Font font = Font::system(14);
     // The bytes the whole-text cuts leave out: the texts reach the cut.
     std::size_t cut = 0;
     for (int i = 0; i < 300; ++i) {
-        const std::string text = randomTextOfIsolates(random);
+        const std::string text = randomTextOfRuns(random, of);
         const ZeroWidthRuns runs(text);
         cut += text.size() - runs.cut().size();
         const Whole whole = pangoWhole(text, font);
         EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 400);
         EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 400);
-        // Heads and tails, as the label cuts them, from a cut for parts,
-        // measure as the parts themselves.
         const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
         const std::vector<std::size_t> starts = characterStarts(text);
         for (int k = 0; k < 4; ++k) {
@@ -504,4 +533,36 @@ TEST(ZeroWidthRuns, RandomRunsOfIsolatesHoldingMarksShapeAsThePangoParagraphWhol
         }
     }
     EXPECT_GT(cut, 0u);
+}
+
+} // namespace
+
+// Between long runs of isolates that hold invisible characters and marks of
+// direction.
+TEST(ZeroWidthRuns, RandomRunsOfIsolatesHoldingMarksShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1229);
+    expectRandomRunsShapeAsThePangoParagraphWhole(random, isolatesHoldingMarks());
+}
+
+// Between long runs of embeddings and overrides that hold nothing the library
+// resolving direction reads, but for joiners, some left open or ending none.
+TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1230);
+    expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingNothingRead());
+}
+
+// A joiner in an embedding in the middle of a long run joins the letter
+// before the run to it: the level of the letter runs on through the run, and
+// the shaper reads it whole.
+TEST(ZeroWidthRuns, EmbeddingsThatHoldAJoinerAreOfAnotherKind) {
+    const std::string start = "\u0644\u202E\u202B\u202C\u2060\u202E\u202C\u202C\u202D\u202A\u202C\u202E\u202E\u202C\u202C";
+    const std::string joining = "\u202A\u200D\u202C", other = "\u202E\u202E\u202C\u202C";
+    const std::string end = "\u202A\u202C\u202E\u202B\u202C\u2060\u202E\u202C\u202C\u202E";
+    const Font font = Font::system(14);
+    for (std::size_t count : {1, 10, 40}) {
+        const std::string text = start + repeated(joining + other, count) + other + other + end;
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << count;
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << count;
+    }
 }
