@@ -184,6 +184,19 @@ Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
 // Whether the library resolving direction sets the character aside.
 bool setAside(char32_t code) { return fribidi_get_bidi_type(code) == FRIBIDI_TYPE_BN; }
 
+// The numbers below `count` sorted by their keys, below `keys`, each key's in
+// order, into `order`, and where each key's start into `starts`, with the end
+// after them: a counting sort, linear.
+template <class Number, class KeyOf>
+void sortByKey(std::size_t count, std::size_t keys, KeyOf keyOf, std::vector<Number>& starts, std::vector<Number>& order) {
+    starts.assign(keys + 2, 0);
+    for (std::size_t i = 0; i < count; ++i) ++starts[keyOf(i) + 2];
+    for (std::size_t k = 2; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) order[starts[keyOf(i) + 1]++] = static_cast<Number>(i);
+    starts.pop_back();
+}
+
 } // namespace
 
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_(use) {
@@ -221,14 +234,15 @@ std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
         return end;
     }
     for (std::size_t i = from; i < end;) {
-        if (!runCharacterAt(text_, i, false).length) {
+        Found found = runCharacterAt(text_, i, false);
+        if (!found.length) {
             ++i;
             continue;
         }
         run.clear();
-        for (; runCharacterAt(text_, i, false).length; i += run.back().length) {
-            const Found found = runCharacterAt(text_, i, false);
+        for (; found.length; found = runCharacterAt(text_, i, false)) {
             run.push_back({i, found.length, found.code});
+            i += found.length;
         }
         cutRun(places);
     }
@@ -360,26 +374,12 @@ void ZeroWidthRuns::keepHolders(Places& places) {
 // by their last.
 void ZeroWidthRuns::indexHolders() {
     const std::size_t groups = groupRow_.size();
-    const auto sum = [](std::vector<std::uint32_t>& starts) {
-        for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
-    };
-    const auto startsOf = [](const std::vector<std::uint32_t>& starts) {
-        return std::vector<std::uint32_t>(starts.begin(), starts.end() - 1);
-    };
-    groupStart_.assign(groups + 1, 0);
-    for (const Holder& holder : holders_) ++groupStart_[holder.group + 1];
-    sum(groupStart_);
-    std::vector<std::uint32_t> next = startsOf(groupStart_);
-    groupHolders_.resize(holders_.size());
-    for (std::size_t h = 0; h < holders_.size(); ++h) groupHolders_[next[holders_[h].group]++] = static_cast<std::uint32_t>(h);
-    rowStart_.assign(rows_ + 1, 0);
-    for (std::uint32_t row : groupRow_) ++rowStart_[row + 1];
-    sum(rowStart_);
+    sortByKey(
+        holders_.size(), groups, [this](std::size_t h) { return holders_[h].group; }, groupStart_, groupHolders_);
     // Groups are numbered as their first holder comes.
-    next = startsOf(rowStart_);
-    rowByFirst_.resize(groups);
-    for (std::uint32_t g = 0; g < groups; ++g) rowByFirst_[next[groupRow_[g]]++] = g;
-    next = startsOf(rowStart_);
+    sortByKey(
+        groups, rows_, [this](std::size_t g) { return groupRow_[g]; }, rowStart_, rowByFirst_);
+    std::vector<std::uint32_t> next(rowStart_.begin(), rowStart_.end() - 1);
     rowByLast_.resize(groups);
     std::vector<bool> seen(groups, false);
     for (std::size_t h = holders_.size(); h-- > 0;) {
@@ -477,12 +477,9 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
     // numbered below the pairs and the characters left open.
     const std::size_t rows = pairs.size() + places.open.size() + 1;
     std::vector<std::size_t>& start = places.rowStart;
-    start.assign(rows + 2, 0);
-    for (std::size_t p = 0; p < pairs.size(); ++p) ++start[row[p] + 2];
-    for (std::size_t r = 2; r < start.size(); ++r) start[r] += start[r - 1];
     std::vector<std::size_t>& byRow = places.byRow;
-    byRow.resize(pairs.size());
-    for (std::size_t p = 0; p < pairs.size(); ++p) byRow[start[row[p] + 1]++] = p;
+    sortByKey(
+        pairs.size(), rows, [&row](std::size_t p) { return row[p]; }, start, byRow);
     places.endOfRow.assign(pairs.size(), false);
     places.kindFirst.assign(places.kindOf.size(), noPair);
     places.kindLast.resize(places.kindOf.size());
