@@ -181,8 +181,8 @@ Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
     return {0, 0};
 }
 
-// Whether the library resolving direction sets the character aside.
-bool setAside(char32_t code) { return fribidi_get_bidi_type(code) == FRIBIDI_TYPE_BN; }
+// A zero-width joiner or non-joiner: the shaper reads it as it joins letters.
+bool isJoiner(char32_t code) { return code == 0x200C || code == 0x200D; }
 
 // The numbers below `count` sorted by their keys, below `keys`, each key's in
 // order, into `order`, and where each key's start into `starts`, with the end
@@ -210,25 +210,32 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_
 
 // Cuts the run of invisible characters, embeddings and their ends included,
 // that starts at `from`; returns its end. Embeddings pair only in a run of
-// them and characters the library resolving direction sets aside: there they
-// hold nothing it reads, and a pair of them reads as another of its kind
-// that holds the same joiners. Beside isolates or marks they end a run, each
-// one: the levels those resolve to change with where each embedding is.
+// them, characters the library resolving direction sets aside, and marks of
+// direction, but not marks and joiners both: there a pair of them reads as
+// another of its kind, which holds the same marks and joiners. Beside
+// isolates or characters that take the direction of what comes before them
+// (selectors, the grapheme joiner), each embedding ends a run: the levels
+// those resolve to change with where each embedding is. So does a mark where
+// joiners are: a mark starts a level of its own inside the run, and the
+// shaper reads the joiners before where the level starts.
 std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     std::vector<Character>& run = places.run;
     run.clear();
-    bool embeddings = false, apart = true;
+    bool embeddings = false, apart = true, marks = false, joiners = false;
     for (std::size_t at = from;;) {
         const Found found = runCharacterAt(text_, at, true);
         if (!found.length) break;
         const bool embedding = isEmbedding(bracketOf(found.code));
+        const FriBidiCharType type = fribidi_get_bidi_type(found.code);
         embeddings = embeddings || embedding;
-        apart = apart && (embedding || setAside(found.code));
+        marks = marks || FRIBIDI_IS_LETTER(type);
+        joiners = joiners || isJoiner(found.code);
+        apart = apart && (embedding || type == FRIBIDI_TYPE_BN || FRIBIDI_IS_LETTER(type));
         run.push_back({at, found.length, found.code});
         at += found.length;
     }
     const std::size_t end = run.back().at + run.back().length;
-    if (!embeddings || apart) {
+    if (!embeddings || (apart && !(marks && joiners))) {
         if (embeddings && use_ == Use::parts) pairedEmbeddings_.push_back({from, end});
         cutRun(places);
         return end;
@@ -460,8 +467,8 @@ void ZeroWidthRuns::findKinds(Places& places) {
         Nest& holder = pairs[inside.back()];
         // An embedding's joiners are read by the letters beside the run: the
         // shaper's text of one level runs through it.
-        const bool joiner = run[k].code == 0x200C || run[k].code == 0x200D;
-        if (joiner && bracketOf(run[holder.open].code) == Bracket::embedding) add(holds[inside.size() - 1], 'j', run[k].code);
+        if (isJoiner(run[k].code) && bracketOf(run[holder.open].code) == Bracket::embedding)
+            add(holds[inside.size() - 1], 'j', run[k].code);
         const FriBidiCharType type = fribidi_get_bidi_type(run[k].code);
         if (type == FRIBIDI_TYPE_BN) continue;
         holder.letter = holder.letter || FRIBIDI_IS_LETTER(type);

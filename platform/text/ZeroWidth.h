@@ -28,7 +28,8 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // controls of direction's state nest, so each counts and ends a run, but for
 // isolates and their ends, and for embeddings and overrides and their ends in
 // a run of nothing else but characters the library resolving direction sets
-// aside. In the middle of a run, of the pairs it opens and closes, all but the
+// aside and marks of direction (not marks and joiners both; see `cutRuns`).
+// In the middle of a run, of the pairs it opens and closes, all but the
 // first and last of each kind in a row (the same isolate or embedding around
 // the same characters of direction, and an embedding's joiners) go with what
 // they hold (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut

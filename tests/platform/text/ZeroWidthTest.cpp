@@ -200,6 +200,16 @@ const RunOf& embeddingsHoldingNothingRead() {
     return run;
 }
 
+// Embeddings and overrides that hold characters the library resolving
+// direction sets aside and marks of direction, some left open or ending none.
+const RunOf& embeddingsHoldingMarks() {
+    static const RunOf run{{"\u202A", "\u202B", "\u202D", "\u202E"},
+                           "\u202C",
+                           {"\u00AD", "\u200B", "\u2060", "\uFEFF", "\u200E", "\u200F", "\u061C"},
+                           true};
+    return run;
+}
+
 // A long run of groups drawn at random: each opens, holds what the run's
 // groups hold and now and then groups of its own, and ends; what groups hold
 // comes between them too.
@@ -549,6 +559,30 @@ TEST(ZeroWidthRuns, RandomRunsOfIsolatesHoldingMarksShapeAsThePangoParagraphWhol
 TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsShapeAsThePangoParagraphWhole) {
     std::mt19937 random(1230);
     expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingNothingRead());
+}
+
+// Between long runs of embeddings and overrides that hold marks of direction.
+TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsHoldingMarksShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1231);
+    expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingMarks());
+}
+
+// Marks and joiners among embeddings: a mark starts a level of its own in the
+// middle of the run, and an override turns the lam after it left to right,
+// so the shaper reads the lam with the joiners right before where its level
+// starts. Leaving out a pair there moves them.
+TEST(ZeroWidthRuns, MarksBesideJoinersAmongEmbeddingsKeepWhereALevelStarts) {
+    const std::string start = "\u202C\u202C\u202A\u200C\u202C\u200E\u202C\u202A";
+    const std::string alike = "\u202B\u202D\u200C\u202A\u200D\u202C\u202C\u202A\u200C\u202C\u200E\u202C";
+    const std::string other = "\u202A\u061C\u202C", joining = "\u202D\u200D\u200E\u202C";
+    const std::string end = "\u202D\u200C\u202A\u200C\u202C\u200E\u202C\u202D\u0644";
+    const Font font = Font::system(14);
+    for (std::size_t count : {1, 10, 40}) {
+        const std::string text = start + alike + other + repeated(alike, count) + joining + alike + end;
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << count;
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << count;
+    }
 }
 
 // A joiner in an embedding in the middle of a long run joins the letter
