@@ -146,6 +146,10 @@ struct ZeroWidthRuns::Places {
     std::unordered_map<std::string, std::size_t, KeyedHash, std::equal_to<>> kindOf;
     std::string lastHeld;
     std::vector<bool> endOfRow;
+    // The characters of the run the cut keeps whatever else goes, counted up
+    // to each, and whether run[from, to] holds one.
+    std::vector<std::uint32_t> guarded;
+    bool guardedIn(std::size_t from, std::size_t to) const { return guarded[to + 1] > guarded[from]; }
     // For the parts: each pair's holder, each row's number across the text,
     // and each group by its row and kind.
     std::vector<std::size_t> holderOf;
@@ -183,6 +187,13 @@ Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
 
 // A zero-width joiner or non-joiner: the shaper reads it as it joins letters.
 bool isJoiner(char32_t code) { return code == 0x200C || code == 0x200D; }
+
+// Whether the shaper takes the character into the cluster of the one before
+// it: the joiner, marks (variation selectors, the grapheme joiner) and tags.
+bool continuesCluster(char32_t c) {
+    return c == 0x200D || c == 0x034F || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F && c != 0x180E) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
 
 // The numbers below `count` sorted by their keys, below `keys`, each key's in
 // order, into `order`, and where each key's start into `starts`, with the end
@@ -279,6 +290,7 @@ void ZeroWidthRuns::cutRun(Places& places) {
             ++next;
         }
     }
+    guardClusters(places);
     leaveIsolatesOut(places);
     cutStretches(places);
     for (std::size_t k = 0; k < run.size();) {
@@ -291,6 +303,51 @@ void ZeroWidthRuns::cutRun(Places& places) {
         leaveOut(run[k].at, run[last - 1].at + run[last - 1].length);
         k = last;
     }
+}
+
+// Where the shaper reads a run against its script's own direction (an
+// override turning Arabic left to right), it turns the run cluster by
+// cluster, each a character with the joiners, marks and tags after it, and
+// keeps each cluster's order: a letter before the run reads the last joiner
+// of the first cluster that holds one, and a letter after it the first joiner
+// of the last. So the cut keeps, whatever else goes, the run's first cluster
+// start, those two clusters' starts and those joiners, and the start of the
+// cluster after the first: every joiner kept stays in the cluster it was in.
+void ZeroWidthRuns::guardClusters(Places& places) {
+    const std::vector<Character>& run = places.run;
+    std::vector<std::uint32_t>& guarded = places.guarded;
+    guarded.assign(run.size() + 1, 0);
+    if (std::none_of(run.begin(), run.end(), [](const Character& c) { return c.code == 0x200D; })) return;
+    constexpr std::size_t none = SIZE_MAX;
+    std::size_t head = none, firstJoiner = none, lastJoiner = none;
+    std::size_t guards[6] = {none, none, none, none, none, none};
+    enum { runStart, firstStart, firstLast, afterFirst, lastStart, lastFirst };
+    const auto endCluster = [&](std::size_t next) {
+        if (head == none || firstJoiner == none) return;
+        if (guards[firstStart] == none) {
+            guards[firstStart] = head;
+            guards[firstLast] = lastJoiner;
+            guards[afterFirst] = next;
+        }
+        guards[lastStart] = head;
+        guards[lastFirst] = firstJoiner;
+    };
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        if (!continuesCluster(run[k].code)) {
+            endCluster(k);
+            head = k;
+            firstJoiner = lastJoiner = none;
+            if (guards[runStart] == none) guards[runStart] = k;
+        }
+        if (head != none && isJoiner(run[k].code)) {
+            if (firstJoiner == none) firstJoiner = k;
+            lastJoiner = k;
+        }
+    }
+    endCluster(none);
+    for (std::size_t k : guards)
+        if (k != none) guarded[k + 1] = 1;
+    for (std::size_t k = 1; k <= run.size(); ++k) guarded[k] += guarded[k - 1];
 }
 
 // Of the isolates the middle of the run opens and closes, leaves out all but
@@ -337,7 +394,8 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         // and reads the letters of direction nearest each run along its level:
         // one left out has, before and after it in its row, one kept of its
         // kind, so each level keeps what opens and holds it first and last.
-        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) || !places.endOfRow[p];
+        pair.left = (pair.parent != SIZE_MAX && pairs[pair.parent].left) ||
+                    (!places.endOfRow[p] && !places.guardedIn(pair.open, pair.close));
         if (!pair.left) continue;
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
             std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
@@ -544,7 +602,8 @@ void ZeroWidthRuns::cutStretch(const std::vector<std::size_t>& stretch, Places& 
     }
     for (std::size_t j = zeroWidthRunEnds; j + zeroWidthRunEnds < stretch.size(); ++j) {
         const std::size_t index = indexOf(run[stretch[j]].code);
-        if (first[index] != j && last[index] != j) places.fate[stretch[j]] = Fate::left;
+        if (first[index] != j && last[index] != j && !places.guardedIn(stretch[j], stretch[j]))
+            places.fate[stretch[j]] = Fate::left;
     }
     for (std::size_t k : stretch) first[indexOf(run[k].code)] = none;
 }

@@ -23,8 +23,10 @@ std::size_t zeroWidthAt(std::string_view text, std::size_t i);
 constexpr std::size_t zeroWidthRunEnds = 8;
 
 // A text with its long runs of invisible characters cut short, for the shaper.
-// A run keeps its first and last `zeroWidthRunEnds` characters and the first
-// and the last of each character it holds, in their order; the rest goes. The
+// A run keeps its first and last `zeroWidthRunEnds` characters, the first
+// and the last of each character it holds, and what keeps the joiners read
+// across it in their clusters (see `guardClusters`), in their order; the rest
+// goes. The
 // controls of direction's state nest, so each counts and ends a run, but for
 // isolates and their ends, and for embeddings and overrides and their ends in
 // a run of nothing else but characters the library resolving direction sets
@@ -106,6 +108,7 @@ private:
     struct Places;
     std::size_t cutRuns(std::size_t from, Places& places);
     void cutRun(Places& places);
+    static void guardClusters(Places& places);
     void leaveIsolatesOut(Places& places);
     static void placeInRows(Places& places);
     static void findKinds(Places& places);

@@ -516,6 +516,78 @@ TEST(ZeroWidthRuns, RandomTextsShapeAsThePangoParagraphWhole) {
 
 namespace {
 
+// A text an override turns against its script, Arabic left to right or Latin
+// right to left, with long runs between its words: each of joiners and
+// non-joiners, with a few other invisible characters, selectors, tags and
+// embeddings among them, in random orders.
+std::string randomTurnedText(std::mt19937& random) {
+    static const std::vector<std::string> words = {
+        "\u0644", "\u0627", "\u0644\u0627", "\u0628\u0645", "\u0628", "\u0641\u064a", "\u0645\u0631\u062d\u0628\u0627",
+        "AV",     "fi"};
+    static const std::vector<std::string> others = {"\u00AD", "\u200B",     "\uFE00", "\u034F",      "\u2060",
+                                                    "\uFEFF", "\U000E0020", "\uFE0F", "\u202B\u202C"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::string text = pick(2) ? "\u202D" : "\u202E";
+    for (std::size_t piece = 0, pieces = 2 + pick(3); piece < pieces; ++piece) {
+        text += words[pick(words.size())];
+        std::vector<std::string> mix = {"\u200C", "\u200D"};
+        for (std::size_t k = 0, count = pick(3); k < count; ++k) mix.push_back(others[pick(others.size())]);
+        for (std::size_t k = 0, length = pick(120); k < length; ++k) text += mix[pick(mix.size())];
+    }
+    return text + words[pick(words.size())];
+}
+
+} // namespace
+
+// An override turns Arabic left to right, so the shaper reads the run turned
+// cluster by cluster, each a character and the joiners after it: the alef
+// before the run reads the last joiner of the first cluster that holds one,
+// the letter after it the first joiner of the last. Leaving out what starts a
+// cluster puts its joiners into the one before.
+TEST(ZeroWidthRuns, ARunAnOverrideTurnsKeepsEachJoinerInItsCluster) {
+    const std::string shy = repeated("\u00AD", 20);
+    const std::vector<std::string> texts = {
+        "\u0645\u202D\u0627" + shy + "\u200C" + shy + "\u200D" + shy + "\u0644",
+        "\u202D\u0627" + repeated("\u200D", 7) + "\u200C\u200D\u200C\u200C\u200D\u200D\u200D\u200C\u200D\u200D\u200D\u0628",
+    };
+    const Font font = Font::system(14);
+    for (const std::string& text : texts) {
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << codes(text, 80);
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << codes(text, 80);
+    }
+}
+
+// The shaper reads a run an override turns cluster by cluster, a cluster a
+// character with the joiners, selectors and tags after it: measured and
+// shaped as Pango measures and shapes each text whole, and heads and tails,
+// as the label cuts them, as the parts themselves.
+TEST(ZeroWidthRuns, RandomRunsAnOverrideTurnsShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1232);
+    const Font font = Font::system(14);
+    std::size_t cut = 0;
+    for (int i = 0; i < 600; ++i) {
+        const std::string text = randomTurnedText(random);
+        cut += text.size() - ZeroWidthRuns(text).cut().size();
+        const Whole whole = pangoWhole(text, font);
+        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 400);
+        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 400);
+        const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
+        const std::vector<std::size_t> starts = characterStarts(text);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(random)];
+            EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
+                << i << " " << at;
+            EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
+                        1e-9)
+                << i << " " << at;
+        }
+    }
+    EXPECT_GT(cut, 0u);
+}
+
+namespace {
+
 // Random texts of numbers, neutrals and letters of both directions between
 // long runs: measured and shaped as Pango measures and shapes each whole, and
 // heads and tails, as the label cuts them, from a cut for parts, measured as
