@@ -150,6 +150,10 @@ struct ZeroWidthRuns::Places {
     // to each, and whether run[from, to] holds one.
     std::vector<std::uint32_t> guarded;
     bool guardedIn(std::size_t from, std::size_t to) const { return guarded[to + 1] > guarded[from]; }
+    // Whether the run is cut only to see what the cut keeps, and what became
+    // of its characters before.
+    bool trial = false;
+    std::vector<Fate> before;
     // For the parts: each pair's holder, each row's number across the text,
     // and each group by its row and kind.
     std::vector<std::size_t> holderOf;
@@ -188,6 +192,19 @@ Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
 // A zero-width joiner or non-joiner: the shaper reads it as it joins letters.
 bool isJoiner(char32_t code) { return code == 0x200C || code == 0x200D; }
 
+// How many characters the shaper reads on each side of a run of text it is
+// given.
+constexpr std::size_t shaperContext = 5;
+
+bool holdsMarksAndJoiners(const std::vector<Character>& run) {
+    bool marks = false, joiners = false;
+    for (const Character& c : run) {
+        marks = marks || FRIBIDI_IS_LETTER(fribidi_get_bidi_type(c.code));
+        joiners = joiners || isJoiner(c.code);
+    }
+    return marks && joiners;
+}
+
 // Whether the shaper takes the character into the cluster of the one before
 // it: the joiner, marks (variation selectors, the grapheme joiner) and tags.
 bool continuesCluster(char32_t c) {
@@ -222,31 +239,27 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_
 // Cuts the run of invisible characters, embeddings and their ends included,
 // that starts at `from`; returns its end. Embeddings pair only in a run of
 // them, characters the library resolving direction sets aside, and marks of
-// direction, but not marks and joiners both: there a pair of them reads as
-// another of its kind, which holds the same marks and joiners. Beside
-// isolates or characters that take the direction of what comes before them
-// (selectors, the grapheme joiner), each embedding ends a run: the levels
-// those resolve to change with where each embedding is. So does a mark where
-// joiners are: a mark starts a level of its own inside the run, and the
-// shaper reads the joiners before where the level starts.
+// direction: there a pair of them reads as another of its kind, which holds
+// the same marks and joiners. Beside isolates or characters that take the
+// direction of what comes before them (selectors, the grapheme joiner), each
+// embedding ends a run: the levels those resolve to change with where each
+// embedding is.
 std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     std::vector<Character>& run = places.run;
     run.clear();
-    bool embeddings = false, apart = true, marks = false, joiners = false;
+    bool embeddings = false, apart = true;
     for (std::size_t at = from;;) {
         const Found found = runCharacterAt(text_, at, true);
         if (!found.length) break;
         const bool embedding = isEmbedding(bracketOf(found.code));
         const FriBidiCharType type = fribidi_get_bidi_type(found.code);
         embeddings = embeddings || embedding;
-        marks = marks || FRIBIDI_IS_LETTER(type);
-        joiners = joiners || isJoiner(found.code);
         apart = apart && (embedding || type == FRIBIDI_TYPE_BN || FRIBIDI_IS_LETTER(type));
         run.push_back({at, found.length, found.code});
         at += found.length;
     }
     const std::size_t end = run.back().at + run.back().length;
-    if (!embeddings || (apart && !(marks && joiners))) {
+    if (!embeddings || apart) {
         if (embeddings && use_ == Use::parts) pairedEmbeddings_.push_back({from, end});
         cutRun(places);
         return end;
@@ -291,6 +304,15 @@ void ZeroWidthRuns::cutRun(Places& places) {
         }
     }
     guardClusters(places);
+    if (holdsMarksAndJoiners(run)) {
+        places.before = fate;
+        places.trial = true;
+        leaveIsolatesOut(places);
+        cutStretches(places);
+        places.trial = false;
+        guardAroundMarks(places);
+        fate = places.before;
+    }
     leaveIsolatesOut(places);
     cutStretches(places);
     for (std::size_t k = 0; k < run.size();) {
@@ -350,6 +372,29 @@ void ZeroWidthRuns::guardClusters(Places& places) {
     for (std::size_t k = 1; k <= run.size(); ++k) guarded[k] += guarded[k - 1];
 }
 
+// A mark of direction may start or end a run of text of another level or
+// font in the middle of a run of invisible characters, and the shaper reads
+// the characters on each side of a run of text it is given: a joiner there
+// joins the letter of that run across the rest. Each mark the cut, as tried,
+// keeps, keeps those characters around it as they are, so wherever such a
+// run of text starts or ends, what the shaper reads beside it is unchanged:
+// it starts or ends at the first or last of each mark at its level, which the
+// cut keeps.
+void ZeroWidthRuns::guardAroundMarks(Places& places) {
+    const std::vector<Character>& run = places.run;
+    std::vector<std::uint32_t>& guarded = places.guarded;
+    // Guarded characters, from the counts, with those around each mark kept.
+    std::vector<bool> guard(run.size(), false);
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        if (guarded[k + 1] > guarded[k]) guard[k] = true;
+        if (places.fate[k] != Fate::kept || !FRIBIDI_IS_LETTER(fribidi_get_bidi_type(run[k].code))) continue;
+        const std::size_t from = k >= shaperContext ? k - shaperContext : 0;
+        std::fill(guard.begin() + static_cast<std::ptrdiff_t>(from),
+                  guard.begin() + static_cast<std::ptrdiff_t>(std::min(run.size(), k + shaperContext + 1)), true);
+    }
+    for (std::size_t k = 0; k < run.size(); ++k) guarded[k + 1] = guarded[k] + (guard[k] ? 1 : 0);
+}
+
 // Of the isolates the middle of the run opens and closes, leaves out all but
 // the first and last of each kind in each row of them side by side, with all
 // they hold; a cut for parts notes those that hold letters of direction.
@@ -400,9 +445,9 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         if (pair.parent == SIZE_MAX || !pairs[pair.parent].left)
             std::fill(fate.begin() + static_cast<std::ptrdiff_t>(pair.open),
                       fate.begin() + static_cast<std::ptrdiff_t>(pair.close) + 1, Fate::left);
-        pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
+        if (!places.trial) pairs_.push_back({run[pair.open].at, run[pair.close].at, 0});
     }
-    if (use_ == Use::parts) keepHolders(places);
+    if (use_ == Use::parts && !places.trial) keepHolders(places);
 }
 
 // Notes each pair of the run that holds a letter of direction, kept or left

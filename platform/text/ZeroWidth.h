@@ -24,13 +24,14 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 
 // A text with its long runs of invisible characters cut short, for the shaper.
 // A run keeps its first and last `zeroWidthRunEnds` characters, the first
-// and the last of each character it holds, and what keeps the joiners read
-// across it in their clusters (see `guardClusters`), in their order; the rest
-// goes. The
+// and the last of each character it holds, what keeps the joiners read
+// across it in their clusters (see `guardClusters`), and, beside joiners, the
+// characters around each mark of direction it keeps (see `guardAroundMarks`),
+// in their order; the rest goes. The
 // controls of direction's state nest, so each counts and ends a run, but for
 // isolates and their ends, and for embeddings and overrides and their ends in
 // a run of nothing else but characters the library resolving direction sets
-// aside and marks of direction (not marks and joiners both; see `cutRuns`).
+// aside and marks of direction.
 // In the middle of a run, of the pairs it opens and closes, all but the
 // first and last of each kind in a row (the same isolate or embedding around
 // the same characters of direction, and an embedding's joiners) go with what
@@ -109,6 +110,7 @@ private:
     std::size_t cutRuns(std::size_t from, Places& places);
     void cutRun(Places& places);
     static void guardClusters(Places& places);
+    static void guardAroundMarks(Places& places);
     void leaveIsolatesOut(Places& places);
     static void placeInRows(Places& places);
     static void findKinds(Places& places);

@@ -294,11 +294,13 @@ TEST(WorkingLine, MiddleTruncationAnswersAsTheRuleDoesAcrossInvisibleRuns) {
     }
     // Isolates that hold invisible characters, marks of direction among them,
     // and embeddings and overrides that hold joiners and soft hyphens, or
-    // marks, enough of them side by side for those in the middle to go.
+    // marks, or both, enough of them side by side for those in the middle to
+    // go.
     for (const std::string isolate : {"\u2066\u00AD\u2069", "\u2067\uFE00\u200D\u2069\u200B",
                                       "\u2066\u200F\u00AD\u2069\u2068\u200E\u2069\u2067\u061C\uFE00\u2069",
                                       "\u202B\u202A\u200D\u202C\u202E\u00AD\u202C\u202C\u202D\u202C",
-                                      "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C\u202E\u061C\u202C\u202D\u2060\u202C"}) {
+                                      "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C\u202E\u061C\u202C\u202D\u2060\u202C",
+                                      "\u202A\u200F\u200D\u202C\u202B\u200E\u200C\u202C\u200D\u200F"}) {
         const std::string run = repeated(isolate, 30);
         for (const std::string& text :
              {"\u0644" + run + "\u0627", "\u05e9 AV" + run + "AV To\u2026", "V 1) " + run + "( \u05dd$"})

@@ -210,6 +210,15 @@ const RunOf& embeddingsHoldingMarks() {
     return run;
 }
 
+// The same with joiners and non-joiners among what they hold.
+const RunOf& embeddingsHoldingMarksAndJoiners() {
+    static const RunOf run{{"\u202A", "\u202B", "\u202D", "\u202E"},
+                           "\u202C",
+                           {"\u00AD", "\u200B", "\u200D", "\u200C", "\uFEFF", "\u200E", "\u200F", "\u061C"},
+                           true};
+    return run;
+}
+
 // A long run of groups drawn at random: each opens, holds what the run's
 // groups hold and now and then groups of its own, and ends; what groups hold
 // comes between them too.
@@ -639,6 +648,13 @@ TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsHoldingMarksShapeAsThePangoParagraphWh
     expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingMarks());
 }
 
+// Between long runs of embeddings and overrides that hold marks of direction
+// and joiners.
+TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsHoldingMarksAndJoinersShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1233);
+    expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingMarksAndJoiners());
+}
+
 // Marks and joiners among embeddings: a mark starts a level of its own in the
 // middle of the run, and an override turns the lam after it left to right,
 // so the shaper reads the lam with the joiners right before where its level
@@ -654,6 +670,21 @@ TEST(ZeroWidthRuns, MarksBesideJoinersAmongEmbeddingsKeepWhereALevelStarts) {
         const Whole whole = pangoWhole(text, font);
         EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << count;
         EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << count;
+    }
+}
+
+// The yeh's run of text ends at the first mark of the other direction, and
+// the shaper reads the five characters after it: leaving marks out there
+// brings the joiner further on among them, and joins the yeh.
+TEST(ZeroWidthRuns, MarksBesideJoinersKeepWhatTheShaperReadsAroundThem) {
+    const std::string text = "\u064A" + repeated("\u200F", 5) + "\u200E" + repeated("\u200F", 3) + "\u200E\u200E\u200D\u200E" +
+                             repeated("\u200F", 2) + repeated("\u200D", 3);
+    const Font font = Font::system(14);
+    for (std::size_t count : {1, 10, 40}) {
+        const std::string line = text + repeated("\u200E\u200F\u200D", count) + "\u0628";
+        const Whole whole = pangoWhole(line, font);
+        EXPECT_NEAR(widthOf(line, font), whole.width, 1e-9) << count;
+        EXPECT_EQ(ourGlyphs(line, font), whole.glyphs) << count;
     }
 }
 
