@@ -108,20 +108,6 @@ struct Nest {
     bool letter;
 };
 
-// A kind of pair in a row.
-struct RowKind {
-    std::size_t row, kind;
-    bool operator==(const RowKind&) const = default;
-};
-static_assert(std::has_unique_object_representations_v<RowKind>);
-
-// Keyed: a text chooses its kinds.
-struct RowKindHash {
-    std::size_t operator()(const RowKind& kind) const {
-        return keyedHash(std::string_view(reinterpret_cast<const char*>(&kind), sizeof kind));
-    }
-};
-
 } // namespace
 
 // The first and the last place of each character in a run, made at the first
@@ -155,10 +141,11 @@ struct ZeroWidthRuns::Places {
     bool trial = false;
     std::vector<Fate> before;
     // For the parts: each pair's holder, each row's number across the text,
-    // and each group by its row and kind.
+    // and the group of each kind in the row at hand.
     std::vector<std::size_t> holderOf;
-    std::vector<std::uint32_t> rowOf;
-    std::unordered_map<RowKind, std::uint32_t, RowKindHash> groupOf;
+    std::vector<std::uint32_t> rowOf, groupOfKind;
+    // Whether the run pairs embeddings: all its pairs are holders.
+    bool embeddingRun = false;
 };
 
 namespace {
@@ -247,6 +234,7 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_
 std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     std::vector<Character>& run = places.run;
     run.clear();
+    places.embeddingRun = false;
     bool embeddings = false, apart = true;
     for (std::size_t at = from;;) {
         const Found found = runCharacterAt(text_, at, true);
@@ -260,7 +248,7 @@ std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     }
     const std::size_t end = run.back().at + run.back().length;
     if (!embeddings || apart) {
-        if (embeddings && use_ == Use::parts) pairedEmbeddings_.push_back({from, end});
+        places.embeddingRun = embeddings;
         cutRun(places);
         return end;
     }
@@ -458,10 +446,9 @@ void ZeroWidthRuns::keepHolders(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
     places.holderOf.assign(pairs.size(), noPair);
     places.rowOf.assign(pairs.size() + places.open.size() + 1, UINT32_MAX);
-    places.groupOf.clear();
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const Nest& pair = pairs[p];
-        if (!pair.letter) continue;
+        if (!pair.letter && !places.embeddingRun) continue;
         // What holds a letter is held by one that holds it too.
         const std::size_t parent = pair.parent == SIZE_MAX ? noPair : places.holderOf[pair.parent];
         std::uint32_t& row = places.rowOf[places.row[p]];
@@ -473,10 +460,28 @@ void ZeroWidthRuns::keepHolders(Places& places) {
                 topRows_.push_back({run[pair.open].at, run[pair.close].at, row});
         }
         if (parent == noPair) topRows_.back().to = run[pair.close].at;
-        const auto [group, added] = places.groupOf.try_emplace({row, pair.kind}, static_cast<std::uint32_t>(groupRow_.size()));
-        if (added) groupRow_.push_back(row);
         places.holderOf[p] = holders_.size();
-        holders_.push_back({run[pair.open].at, run[pair.close].at, parent, group->second, UINT32_MAX, !pair.left});
+        holders_.push_back({run[pair.open].at, run[pair.close].at, parent, UINT32_MAX, UINT32_MAX, !pair.left});
+    }
+    // Each holder's group, row by row from the pairs sorted by row: groups
+    // are numbered as the first holder of each comes in its row.
+    std::vector<std::uint32_t>& groupOfKind = places.groupOfKind;
+    std::vector<std::size_t>& seen = places.kindsSeen;
+    groupOfKind.assign(places.kindOf.size(), UINT32_MAX);
+    for (std::size_t r = 0; r + 1 < places.rowStart.size(); ++r) {
+        for (std::size_t k = places.rowStart[r]; k < places.rowStart[r + 1]; ++k) {
+            const std::size_t p = places.byRow[k], h = places.holderOf[p];
+            if (h == noPair) continue;
+            std::uint32_t& group = groupOfKind[pairs[p].kind];
+            if (group == UINT32_MAX) {
+                group = static_cast<std::uint32_t>(groupRow_.size());
+                groupRow_.push_back(places.rowOf[r]);
+                seen.push_back(pairs[p].kind);
+            }
+            holders_[h].group = group;
+        }
+        for (std::size_t kind : seen) groupOfKind[kind] = UINT32_MAX;
+        seen.clear();
     }
 }
 
@@ -753,28 +758,6 @@ void ZeroWidthRuns::restoreRows(const PartEnd& end, std::size_t from, std::size_
 }
 
 std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {
-    if (from >= to) return {};
-    // Inside a run of embeddings paired, the part is cut afresh, from where it
-    // starts to the run's end and from the run's start to where it ends: the
-    // letters and the ellipsis beside it read its own first and last of each
-    // kind, and its own ends.
-    const auto around = [this](std::size_t byte) -> const Span* {
-        auto after = std::upper_bound(pairedEmbeddings_.begin(), pairedEmbeddings_.end(), byte,
-                                      [](std::size_t b, const Span& run) { return b <= run.from; });
-        return after != pairedEmbeddings_.begin() && byte < (after - 1)->to ? &*(after - 1) : nullptr;
-    };
-    const auto afresh = [this](std::size_t a, std::size_t b) { return std::string(ZeroWidthRuns(text_.substr(a, b - a)).cut()); };
-    const Span* first = around(from);
-    const Span* last = around(to);
-    if (first && first == last) return afresh(from, to);
-    if (!first && !last) return partOf(from, to);
-    std::string part = first ? afresh(from, first->to) : std::string();
-    part += partOf(first ? first->to : from, last ? last->from : to);
-    if (last) part += afresh(last->from, to);
-    return part;
-}
-
-std::string ZeroWidthRuns::partOf(std::size_t from, std::size_t to) const {
     if (from >= to) return {};
     if (pairs_.empty()) return std::string(cut().substr(cutOffset(from), cutOffset(to) - cutOffset(from)));
     // Inside a holder left out, the part is read as it is: from its start to

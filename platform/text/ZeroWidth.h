@@ -37,11 +37,11 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // the same characters of direction, and an embedding's joiners) go with what
 // they hold (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut
 // stretch by stretch between the pairs kept. A part of a cut for parts keeps,
-// of the isolates that hold letters of direction in each row it ends inside,
-// the first and last of each kind within it, reads an isolate left out that
-// it ends inside as it is, and is cut afresh inside a run of embeddings (see
-// `cutOf`). Isolates opened too deep for the levels of direction go wherever
-// they are (see `deepIsolates`). What the shaper
+// of the isolates that hold letters of direction, and of the pairs in runs
+// whose embeddings pair, in each row it ends inside, the first and last of
+// each kind within it, and reads such a one left out that it ends inside as
+// it is (see `cutOf`). Isolates opened too deep for the levels of direction
+// go wherever they are (see `deepIsolates`). What the shaper
 // gives the text is unchanged: it skips the invisible characters while it
 // matches, so a match across a run, or from either end into it, stops at the
 // first character that stops it or matches, which the cut keeps, and a join
@@ -61,12 +61,11 @@ public:
     std::string_view cut() const { return drops_.empty() ? text_ : std::string_view(owned_); }
     bool cutsAnything() const { return !drops_.empty(); }
     // The characters of text[from, to) the cut keeps, in it, the isolates
-    // left out that the part leaves open or ends, and the isolates left out
-    // that hold letters of direction and are the first or last of their kind
-    // in a row the part ends inside; inside a run of embeddings, the part's
-    // own cut: it measures and shapes as the part of the text does. Outside
-    // runs of embeddings it costs about what the cut of the part costs. Only
-    // a cut for parts.
+    // and embeddings left out that the part leaves open or ends, and the
+    // holders left out (see `Holder`) that are the first or last of their
+    // kind in a row the part ends inside: it measures and shapes as the part
+    // of the text does, at about what the cut of the part costs. Only a cut
+    // for parts.
     std::string cutOf(std::size_t from, std::size_t to) const;
     // Where byte `byte` of the text is in the cut: a character the cut left
     // out is where the next one kept is.
@@ -84,9 +83,10 @@ private:
     struct Pair {
         std::size_t open, close, parent;
     };
-    // For the parts: an isolate that holds a letter of direction, kept or
-    // left out, by where it and its end start, the one that holds it, its
-    // group (its kind in its row) and the row of those it holds.
+    // For the parts: an isolate that holds a letter of direction, or any pair
+    // in a run whose embeddings pair, kept or left out, by where it and its
+    // end start, the one that holds it, its group (its kind in its row) and
+    // the row of those it holds.
     struct Holder {
         std::size_t open, close, parent;
         std::uint32_t group, rowInside;
@@ -122,7 +122,6 @@ private:
     void keepHolders(Places& places);
     void indexHolders();
     std::vector<std::size_t> pairsAcross(std::size_t byte) const;
-    std::string partOf(std::size_t from, std::size_t to) const;
     PartEnd partEnd(std::size_t byte) const;
     void restoreRows(const PartEnd& end, std::size_t from, std::size_t to, bool atStart,
                      std::vector<std::size_t>& restored) const;
@@ -142,11 +141,6 @@ private:
     std::vector<std::uint32_t> rowStart_, rowByFirst_, rowByLast_;
     std::vector<TopRow> topRows_;
     std::uint32_t rows_ = 0;
-    // For the parts: the runs whose embeddings pair.
-    struct Span {
-        std::size_t from, to;
-    };
-    std::vector<Span> pairedEmbeddings_;
 };
 
 // `text` cut as above, or nothing when it holds no run to cut.

@@ -18,7 +18,8 @@
 // isolates that hold soft hyphens or variation selectors, among soft hyphens,
 // and isolates that hold marks of direction as well, and lines of embeddings
 // and overrides: opened and closed in turn, nested, and holding marks of
-// direction. The label may cost no
+// direction, or marks and joiners, and a line of marks and joiners in turn.
+// The label may cost no
 // more than reading the line, so the time grows with the line's length and no
 // faster, and a line of any characters costs a small multiple of a line of
 // words as long: "vs_words" is that multiple, the words line timed beside it.
@@ -40,7 +41,9 @@ enum class Kind {
     isolatesHoldingMarks,
     embeddings,
     nestedEmbeddings,
-    embeddingsHolding
+    embeddingsHolding,
+    embeddingsHoldingJoiners,
+    marksAndJoiners
 };
 
 std::string repeatedTo(const std::string& piece, std::size_t bytes) {
@@ -91,10 +94,14 @@ std::string lineOf(long bytes, Kind kind) {
     }
     case Kind::embeddings:
     case Kind::nestedEmbeddings:
-    case Kind::embeddingsHolding: {
-        const char* piece = kind == Kind::embeddings         ? "\u202A\u202C"
-                            : kind == Kind::nestedEmbeddings ? "\u202B\u202A\u202C\u202E\u202C\u202C"
-                                                             : "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C";
+    case Kind::embeddingsHolding:
+    case Kind::embeddingsHoldingJoiners:
+    case Kind::marksAndJoiners: {
+        const char* piece = kind == Kind::embeddings                 ? "\u202A\u202C"
+                            : kind == Kind::nestedEmbeddings         ? "\u202B\u202A\u202C\u202E\u202C\u202C"
+                            : kind == Kind::embeddingsHolding        ? "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C"
+                            : kind == Kind::embeddingsHoldingJoiners ? "\u202A\u200F\u200D\u202C\u202B\u200E\u200C\u202C"
+                                                                     : "\u200E\u200D\u200F\u200C";
         std::string line(1, 'a');
         line += repeatedTo(piece, size);
         return line;
@@ -153,3 +160,5 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, isolatesHoldingMarks, Kind::isolatesHoldingMa
 BENCHMARK_CAPTURE(BM_WorkingLabel, embeddings, Kind::embeddings)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, nestedEmbeddings, Kind::nestedEmbeddings)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHolding, Kind::embeddingsHolding)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHoldingJoiners, Kind::embeddingsHoldingJoiners)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, marksAndJoiners, Kind::marksAndJoiners)->Apply(labelLengths);
