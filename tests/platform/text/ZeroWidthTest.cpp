@@ -567,46 +567,19 @@ TEST(ZeroWidthRuns, ARunAnOverrideTurnsKeepsEachJoinerInItsCluster) {
     }
 }
 
-// The shaper reads a run an override turns cluster by cluster, a cluster a
-// character with the joiners, selectors and tags after it: measured and
-// shaped as Pango measures and shapes each text whole, and heads and tails,
-// as the label cuts them, as the parts themselves.
-TEST(ZeroWidthRuns, RandomRunsAnOverrideTurnsShapeAsThePangoParagraphWhole) {
-    std::mt19937 random(1232);
-    const Font font = Font::system(14);
-    std::size_t cut = 0;
-    for (int i = 0; i < 600; ++i) {
-        const std::string text = randomTurnedText(random);
-        cut += text.size() - ZeroWidthRuns(text).cut().size();
-        const Whole whole = pangoWhole(text, font);
-        EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << i << codes(text, 400);
-        EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << i << codes(text, 400);
-        const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
-        const std::vector<std::size_t> starts = characterStarts(text);
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t at = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(random)];
-            EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
-                << i << " " << at;
-            EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
-                        1e-9)
-                << i << " " << at;
-        }
-    }
-    EXPECT_GT(cut, 0u);
-}
-
 namespace {
 
 // Random texts of numbers, neutrals and letters of both directions between
 // long runs: measured and shaped as Pango measures and shapes each whole, and
 // heads and tails, as the label cuts them, from a cut for parts, measured as
 // the parts themselves.
-void expectRandomRunsShapeAsThePangoParagraphWhole(std::mt19937& random, const RunOf& of) {
+template <class Draw>
+void expectRandomTextsShapeAsThePangoParagraphWhole(std::mt19937& random, int count, Draw draw) {
     const Font font = Font::system(14);
     // The bytes the whole-text cuts leave out: the texts reach the cut.
     std::size_t cut = 0;
-    for (int i = 0; i < 300; ++i) {
-        const std::string text = randomTextOfRuns(random, of);
+    for (int i = 0; i < count; ++i) {
+        const std::string text = draw();
         const ZeroWidthRuns runs(text);
         cut += text.size() - runs.cut().size();
         const Whole whole = pangoWhole(text, font);
@@ -626,7 +599,18 @@ void expectRandomRunsShapeAsThePangoParagraphWhole(std::mt19937& random, const R
     EXPECT_GT(cut, 0u);
 }
 
+void expectRandomRunsShapeAsThePangoParagraphWhole(std::mt19937& random, const RunOf& of) {
+    expectRandomTextsShapeAsThePangoParagraphWhole(random, 300, [&] { return randomTextOfRuns(random, of); });
+}
+
 } // namespace
+
+// The shaper reads a run an override turns cluster by cluster, a cluster a
+// character with the joiners, selectors and tags after it.
+TEST(ZeroWidthRuns, RandomRunsAnOverrideTurnsShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1232);
+    expectRandomTextsShapeAsThePangoParagraphWhole(random, 600, [&] { return randomTurnedText(random); });
+}
 
 // Between long runs of isolates that hold invisible characters and marks of
 // direction.
@@ -642,17 +626,13 @@ TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsShapeAsThePangoParagraphWhole) {
     expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingNothingRead());
 }
 
-// Between long runs of embeddings and overrides that hold marks of direction.
+// Between long runs of embeddings and overrides that hold marks of direction,
+// without joiners and with them.
 TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsHoldingMarksShapeAsThePangoParagraphWhole) {
-    std::mt19937 random(1231);
-    expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingMarks());
-}
-
-// Between long runs of embeddings and overrides that hold marks of direction
-// and joiners.
-TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsHoldingMarksAndJoinersShapeAsThePangoParagraphWhole) {
-    std::mt19937 random(1233);
-    expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsHoldingMarksAndJoiners());
+    for (const auto& [seed, of] : {std::pair{1231u, &embeddingsHoldingMarks()}, {1233u, &embeddingsHoldingMarksAndJoiners()}}) {
+        std::mt19937 random(seed);
+        expectRandomRunsShapeAsThePangoParagraphWhole(random, *of);
+    }
 }
 
 // Marks and joiners among embeddings: a mark starts a level of its own in the
