@@ -183,13 +183,15 @@ bool isJoiner(char32_t code) { return code == 0x200C || code == 0x200D; }
 // given.
 constexpr std::size_t shaperContext = 5;
 
+// A mark of direction: the invisible characters the library resolving
+// direction reads as letters.
+bool isMark(char32_t code) { return code == 0x200E || code == 0x200F || code == 0x061C; }
+
 bool holdsMarksAndJoiners(const std::vector<Character>& run) {
-    bool marks = false, joiners = false;
-    for (const Character& c : run) {
-        marks = marks || FRIBIDI_IS_LETTER(fribidi_get_bidi_type(c.code));
-        joiners = joiners || isJoiner(c.code);
-    }
-    return marks && joiners;
+    const auto holds = [&run](bool (*is)(char32_t)) {
+        return std::any_of(run.begin(), run.end(), [is](const Character& c) { return is(c.code); });
+    };
+    return holds(isJoiner) && holds(isMark);
 }
 
 // Whether the shaper takes the character into the cluster of the one before
@@ -375,7 +377,7 @@ void ZeroWidthRuns::guardAroundMarks(Places& places) {
     std::vector<bool> guard(run.size(), false);
     for (std::size_t k = 0; k < run.size(); ++k) {
         if (guarded[k + 1] > guarded[k]) guard[k] = true;
-        if (places.fate[k] != Fate::kept || !FRIBIDI_IS_LETTER(fribidi_get_bidi_type(run[k].code))) continue;
+        if (places.fate[k] != Fate::kept || !isMark(run[k].code)) continue;
         const std::size_t from = k >= shaperContext ? k - shaperContext : 0;
         std::fill(guard.begin() + static_cast<std::ptrdiff_t>(from),
                   guard.begin() + static_cast<std::ptrdiff_t>(std::min(run.size(), k + shaperContext + 1)), true);
