@@ -132,10 +132,15 @@ struct ZeroWidthRuns::Places {
     std::unordered_map<std::string, std::size_t, KeyedHash, std::equal_to<>> kindOf;
     std::string lastHeld;
     std::vector<bool> endOfRow;
-    // The characters of the run the cut keeps whatever else goes, counted up
-    // to each, and whether run[from, to] holds one.
+    // The characters of the run the cut keeps whatever else goes, and how
+    // many of them come before each: whether run[from, to] holds one.
+    std::vector<bool> guard;
     std::vector<std::uint32_t> guarded;
     bool guardedIn(std::size_t from, std::size_t to) const { return guarded[to + 1] > guarded[from]; }
+    void countGuards() {
+        guarded.assign(guard.size() + 1, 0);
+        for (std::size_t k = 0; k < guard.size(); ++k) guarded[k + 1] = guarded[k] + (guard[k] ? 1 : 0);
+    }
     // Whether the run is cut only to see what the cut keeps, and what became
     // of its characters before.
     bool trial = false;
@@ -175,6 +180,9 @@ Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
     if (embeddings && isEmbedding(bracket)) return found;
     return {0, 0};
 }
+
+// Whether the library resolving direction sets the character aside.
+bool setAside(char32_t code) { return fribidi_get_bidi_type(code) == FRIBIDI_TYPE_BN; }
 
 // A zero-width joiner or non-joiner: the shaper reads it as it joins letters.
 bool isJoiner(char32_t code) { return code == 0x200C || code == 0x200D; }
@@ -242,9 +250,8 @@ std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
         const Found found = runCharacterAt(text_, at, true);
         if (!found.length) break;
         const bool embedding = isEmbedding(bracketOf(found.code));
-        const FriBidiCharType type = fribidi_get_bidi_type(found.code);
         embeddings = embeddings || embedding;
-        apart = apart && (embedding || type == FRIBIDI_TYPE_BN || FRIBIDI_IS_LETTER(type));
+        apart = apart && (embedding || setAside(found.code) || isMark(found.code));
         run.push_back({at, found.length, found.code});
         at += found.length;
     }
@@ -294,6 +301,7 @@ void ZeroWidthRuns::cutRun(Places& places) {
         }
     }
     guardClusters(places);
+    places.countGuards();
     if (holdsMarksAndJoiners(run)) {
         places.before = fate;
         places.trial = true;
@@ -301,6 +309,7 @@ void ZeroWidthRuns::cutRun(Places& places) {
         cutStretches(places);
         places.trial = false;
         guardAroundMarks(places);
+        places.countGuards();
         fate = places.before;
     }
     leaveIsolatesOut(places);
@@ -327,8 +336,7 @@ void ZeroWidthRuns::cutRun(Places& places) {
 // cluster after the first: every joiner kept stays in the cluster it was in.
 void ZeroWidthRuns::guardClusters(Places& places) {
     const std::vector<Character>& run = places.run;
-    std::vector<std::uint32_t>& guarded = places.guarded;
-    guarded.assign(run.size() + 1, 0);
+    places.guard.assign(run.size(), false);
     if (std::none_of(run.begin(), run.end(), [](const Character& c) { return c.code == 0x200D; })) return;
     constexpr std::size_t none = SIZE_MAX;
     std::size_t head = none, firstJoiner = none, lastJoiner = none;
@@ -358,8 +366,7 @@ void ZeroWidthRuns::guardClusters(Places& places) {
     }
     endCluster(none);
     for (std::size_t k : guards)
-        if (k != none) guarded[k + 1] = 1;
-    for (std::size_t k = 1; k <= run.size(); ++k) guarded[k] += guarded[k - 1];
+        if (k != none) places.guard[k] = true;
 }
 
 // A mark of direction may start or end a run of text of another level or
@@ -372,22 +379,18 @@ void ZeroWidthRuns::guardClusters(Places& places) {
 // cut keeps.
 void ZeroWidthRuns::guardAroundMarks(Places& places) {
     const std::vector<Character>& run = places.run;
-    std::vector<std::uint32_t>& guarded = places.guarded;
-    // Guarded characters, from the counts, with those around each mark kept.
-    std::vector<bool> guard(run.size(), false);
+    std::vector<bool>& guard = places.guard;
     for (std::size_t k = 0; k < run.size(); ++k) {
-        if (guarded[k + 1] > guarded[k]) guard[k] = true;
         if (places.fate[k] != Fate::kept || !isMark(run[k].code)) continue;
         const std::size_t from = k >= shaperContext ? k - shaperContext : 0;
         std::fill(guard.begin() + static_cast<std::ptrdiff_t>(from),
                   guard.begin() + static_cast<std::ptrdiff_t>(std::min(run.size(), k + shaperContext + 1)), true);
     }
-    for (std::size_t k = 0; k < run.size(); ++k) guarded[k + 1] = guarded[k] + (guard[k] ? 1 : 0);
 }
 
 // Of the isolates the middle of the run opens and closes, leaves out all but
 // the first and last of each kind in each row of them side by side, with all
-// they hold; a cut for parts notes those that hold letters of direction.
+// they hold; a cut for parts notes the holders (see `keepHolders`).
 void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     const std::vector<Character>& run = places.run;
     std::vector<Fate>& fate = places.fate;
@@ -440,8 +443,8 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     if (use_ == Use::parts && !places.trial) keepHolders(places);
 }
 
-// Notes each pair of the run that holds a letter of direction, kept or left
-// out, with its group and row: a part that ends inside a row of them keeps the
+// Notes each pair of the run that holds a letter of direction, or every pair
+// where embeddings pair, kept or left out, with its group and row: a part that ends inside a row of them keeps the
 // first and last of each group it holds.
 void ZeroWidthRuns::keepHolders(Places& places) {
     const std::vector<Character>& run = places.run;
