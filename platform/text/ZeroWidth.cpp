@@ -106,6 +106,8 @@ struct Nest {
     std::size_t kind;
     // Whether it holds a letter of direction, at any depth.
     bool letter;
+    // Whether it is an embedding or holds one, at any depth.
+    bool embedded;
 };
 
 } // namespace
@@ -149,8 +151,11 @@ struct ZeroWidthRuns::Places {
     // and the group of each kind in the row at hand.
     std::vector<std::size_t> holderOf;
     std::vector<std::uint32_t> rowOf, groupOfKind;
-    // Whether the run pairs embeddings: all its pairs are holders.
+    // Whether the run pairs embeddings: all its pairs are holders. Beside
+    // isolates or selectors, in a row that holds embeddings, only pairs
+    // between two of their kind side by side go.
     bool embeddingRun = false;
+    bool alikeOnly = false;
 };
 
 namespace {
@@ -172,12 +177,10 @@ bool isEmbedding(Bracket bracket) { return bracket == Bracket::embedding || brac
 Bracket openedBy(Bracket end) { return end == Bracket::endOfIsolate ? Bracket::isolate : Bracket::embedding; }
 
 // A character a run of invisible characters holds: one a cut may leave out,
-// an isolate or its end, and, where they pair, an embedding or its end.
-Found runCharacterAt(std::string_view text, std::size_t i, bool embeddings) {
+// an isolate or embedding, or the end of one.
+Found runCharacterAt(std::string_view text, std::size_t i) {
     const Found found = invisibleAt(text, i);
-    const Bracket bracket = bracketOf(found.code);
-    if (!countsEachTime(found.code) || bracket == Bracket::isolate || bracket == Bracket::endOfIsolate) return found;
-    if (embeddings && isEmbedding(bracket)) return found;
+    if (!countsEachTime(found.code) || bracketOf(found.code) != Bracket::none) return found;
     return {0, 0};
 }
 
@@ -227,27 +230,26 @@ void sortByKey(std::size_t count, std::size_t keys, KeyOf keyOf, std::vector<Num
 ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_(use) {
     Places places;
     places.deep = deepIsolates(text);
-    for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i, true).length ? cutRuns(i, places) : i + 1;
+    for (std::size_t i = 0; i < text.size();) i = runCharacterAt(text, i).length ? cutRuns(i, places) : i + 1;
     if (!drops_.empty()) owned_.append(text.substr(copied_));
     linkPairs();
     if (use_ == Use::parts) indexHolders();
 }
 
 // Cuts the run of invisible characters, embeddings and their ends included,
-// that starts at `from`; returns its end. Embeddings pair only in a run of
-// them, characters the library resolving direction sets aside, and marks of
-// direction: there a pair of them reads as another of its kind, which holds
-// the same marks and joiners. Beside isolates or characters that take the
-// direction of what comes before them (selectors, the grapheme joiner), each
-// embedding ends a run: the levels those resolve to change with where each
-// embedding is.
+// that starts at `from`; returns its end. In a run of embeddings, characters
+// the library resolving direction sets aside, and marks of direction, a pair
+// of them reads as another of its kind, which holds the same marks and
+// joiners. Beside isolates or characters that take the direction of what
+// comes before them (selectors, the grapheme joiner), the levels a pair's
+// characters resolve to change with what is around it: there only a pair
+// between two of its kind, side by side, reads as they do.
 std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     std::vector<Character>& run = places.run;
     run.clear();
-    places.embeddingRun = false;
     bool embeddings = false, apart = true;
     for (std::size_t at = from;;) {
-        const Found found = runCharacterAt(text_, at, true);
+        const Found found = runCharacterAt(text_, at);
         if (!found.length) break;
         const bool embedding = isEmbedding(bracketOf(found.code));
         embeddings = embeddings || embedding;
@@ -255,26 +257,10 @@ std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
         run.push_back({at, found.length, found.code});
         at += found.length;
     }
-    const std::size_t end = run.back().at + run.back().length;
-    if (!embeddings || apart) {
-        places.embeddingRun = embeddings;
-        cutRun(places);
-        return end;
-    }
-    for (std::size_t i = from; i < end;) {
-        Found found = runCharacterAt(text_, i, false);
-        if (!found.length) {
-            ++i;
-            continue;
-        }
-        run.clear();
-        for (; found.length; found = runCharacterAt(text_, i, false)) {
-            run.push_back({i, found.length, found.code});
-            i += found.length;
-        }
-        cutRun(places);
-    }
-    return end;
+    places.embeddingRun = embeddings;
+    places.alikeOnly = embeddings && !apart;
+    cutRun(places);
+    return run.back().at + run.back().length;
 }
 
 // Cuts the run of invisible characters in `places`.
@@ -409,7 +395,7 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
         if (bracket == Bracket::isolate || bracket == Bracket::embedding) {
             open.push_back(k);
             slots.push_back(pairs.size());
-            pairs.push_back({k, SIZE_MAX, SIZE_MAX, false, 0, false});
+            pairs.push_back({k, SIZE_MAX, SIZE_MAX, false, 0, false, bracket == Bracket::embedding});
         } else if (bracket != Bracket::none) {
             if (!open.empty() && bracketOf(run[open.back()].code) == openedBy(bracket)) {
                 pairs[slots.back()].close = k;
@@ -566,6 +552,7 @@ void ZeroWidthRuns::findKinds(Places& places) {
         if (inside.empty()) return;
         add(holds[inside.size() - 1], 'p', pair.kind);
         pairs[inside.back()].letter = pairs[inside.back()].letter || pair.letter;
+        pairs[inside.back()].embedded = pairs[inside.back()].embedded || pair.embedded;
     };
     for (std::size_t k = pairs.front().open, next = 0; k <= pairs.back().close || !inside.empty(); ++k) {
         while (!inside.empty() && pairs[inside.back()].close < k) closeInnermost();
@@ -589,7 +576,9 @@ void ZeroWidthRuns::findKinds(Places& places) {
     }
 }
 
-// Marks the first and last pair of each kind in each row.
+// Marks the first and last pair of each kind in each row, and where only
+// pairs alike go, in a row that holds embeddings, every pair but those between
+// two of its kind side by side (see `markPairsBetweenOthers`).
 void ZeroWidthRuns::markEndsOfRows(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
     const std::vector<std::size_t>& row = places.row;
@@ -605,6 +594,12 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
     places.kindLast.resize(places.kindOf.size());
     std::vector<std::size_t>& seen = places.kindsSeen;
     for (std::size_t r = 0; r < rows; ++r) {
+        const auto from = byRow.begin() + static_cast<std::ptrdiff_t>(start[r]);
+        const auto to = byRow.begin() + static_cast<std::ptrdiff_t>(start[r + 1]);
+        if (places.alikeOnly && std::any_of(from, to, [&pairs](std::size_t p) { return pairs[p].embedded; })) {
+            markPairsBetweenOthers(start[r], start[r + 1], places);
+            continue;
+        }
         for (std::size_t k = start[r]; k < start[r + 1]; ++k) {
             const std::size_t p = byRow[k], kind = pairs[p].kind;
             if (places.kindFirst[kind] == noPair) {
@@ -618,6 +613,32 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
             places.kindFirst[kind] = noPair;
         }
         seen.clear();
+    }
+}
+
+// Marks each pair of the row in byRow[from, to) that lacks, right before or
+// right after it, a pair of its kind with nothing between them but characters
+// set aside (not joiners, which the shaper reads). Beside isolates, or
+// characters that take the direction of what comes before them, the levels
+// of a pair's characters hang on what is around it; around one between two
+// of its kind are the same as around each other such one, so such ones go
+// and what is around the rest is as it was.
+void ZeroWidthRuns::markPairsBetweenOthers(std::size_t from, std::size_t to, Places& places) {
+    const std::vector<Character>& run = places.run;
+    const std::vector<Nest>& pairs = places.nests;
+    const std::vector<std::size_t>& byRow = places.byRow;
+    const auto alike = [&](std::size_t a, std::size_t b) {
+        if (pairs[a].kind != pairs[b].kind) return false;
+        for (std::size_t k = pairs[a].close + 1; k < pairs[b].open; ++k)
+            if (places.fate[k] != Fate::kept || bracketOf(run[k].code) != Bracket::none || !setAside(run[k].code) ||
+                isJoiner(run[k].code))
+                return false;
+        return true;
+    };
+    for (std::size_t k = from; k < to; ++k) {
+        const bool afterOne = k > from && alike(byRow[k - 1], byRow[k]);
+        const bool beforeOne = k + 1 < to && alike(byRow[k], byRow[k + 1]);
+        places.endOfRow[byRow[k]] = !(afterOne && beforeOne);
     }
 }
 

@@ -29,13 +29,13 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // characters around each mark of direction it keeps (see `guardAroundMarks`),
 // in their order; the rest goes. The
 // controls of direction's state nest, so each counts and ends a run, but for
-// isolates and their ends, and for embeddings and overrides and their ends in
-// a run of nothing else but characters the library resolving direction sets
-// aside and marks of direction.
+// isolates, embeddings and overrides, and their ends.
 // In the middle of a run, of the pairs it opens and closes, all but the
 // first and last of each kind in a row (the same isolate or embedding around
 // the same characters of direction, and an embedding's joiners) go with what
-// they hold (see `ZeroWidthRuns::leaveIsolatesOut`), and what stays is cut
+// they hold (see `ZeroWidthRuns::leaveIsolatesOut`); in a row that holds
+// embeddings beside isolates, selectors or the grapheme joiner, only those
+// between two of their kind side by side. What stays is cut
 // stretch by stretch between the pairs kept. A part of a cut for parts keeps,
 // of the isolates that hold letters of direction, and of the pairs in runs
 // whose embeddings pair, in each row it ends inside, the first and last of
@@ -115,6 +115,7 @@ private:
     static void placeInRows(Places& places);
     static void findKinds(Places& places);
     static void markEndsOfRows(Places& places);
+    static void markPairsBetweenOthers(std::size_t from, std::size_t to, Places& places);
     void cutStretches(Places& places);
     void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
     void leaveOut(std::size_t from, std::size_t to);

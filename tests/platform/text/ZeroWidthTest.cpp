@@ -219,6 +219,22 @@ const RunOf& embeddingsHoldingMarksAndJoiners() {
     return run;
 }
 
+// Embeddings and overrides, and isolates, in and around each other, that
+// hold characters the library resolving direction sets aside, marks of
+// direction, variation selectors and the grapheme joiner, joiners among them,
+// some left open or ending none.
+const RunOf& embeddingsAndIsolates() {
+    static const RunOf run{
+        {"\u202A", "\u202B", "\u202D", "\u202E", "\u2066", "\u2067", "\u2068"},
+        "\u202C",
+        {"\u00AD", "\u200B", "\u200D", "\u200C", "\uFEFF", "\u200E", "\u200F", "\u061C", "\uFE00", "\u034F", "\uFE0F"},
+        true};
+    return run;
+}
+
+// The end of the isolate, or embedding or override, `open`.
+const char* endOf(const std::string& open) { return open >= "\u2066" && open <= "\u2068" ? "\u2069" : "\u202C"; }
+
 // A long run of groups drawn at random: each opens, holds what the run's
 // groups hold and now and then groups of its own, and ends; what groups hold
 // comes between them too.
@@ -227,10 +243,11 @@ std::string randomRun(std::mt19937& random, const RunOf& of) {
     // A few kinds of groups, each drawn once, so a run repeats them as a
     // text does, with some drawn anew.
     auto group = [&](auto& self, std::size_t depth) -> std::string {
-        std::string drawn = of.opens[pick(of.opens.size())];
+        const std::string open = of.opens[pick(of.opens.size())];
+        std::string drawn = open;
         for (std::size_t k = 0, length = pick(4); k < length; ++k)
             drawn += depth < 3 && pick(4) == 0 ? self(self, depth + 1) : std::string(of.held[pick(of.held.size())]);
-        return drawn + of.end;
+        return drawn + endOf(open);
     };
     std::vector<std::string> kinds;
     for (std::size_t k = 0, count = 1 + pick(4); k < count; ++k) kinds.push_back(group(group, 0));
@@ -633,6 +650,36 @@ TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsHoldingMarksShapeAsThePangoParagraphWh
         std::mt19937 random(seed);
         expectRandomRunsShapeAsThePangoParagraphWhole(random, *of);
     }
+}
+
+// Between long runs of embeddings and isolates in and around each other, that
+// hold marks of direction, selectors and joiners.
+TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsAndIsolatesShapeAsThePangoParagraphWhole) {
+    std::mt19937 random(1234);
+    expectRandomRunsShapeAsThePangoParagraphWhole(random, embeddingsAndIsolates());
+}
+
+// Beside an embedding that holds a letter of direction, an isolate's ends
+// resolve to the level of the text around them, not to the one of others of
+// its kind in its row: leaving out those of the row's middle drops the lowest
+// level between the plus and the T, which then come in the other order.
+// Where a row holds embeddings, only a pair between two of its kind side by
+// side goes, and a line of them costs two.
+TEST(ZeroWidthRuns, PairsAmongEmbeddingsAndIsolatesGoOnlyBetweenTwoOfTheirKind) {
+    const std::string marked = "\u2067\u200E\u2069";
+    const std::string run = "\u2069\u2067\u00AD\u200E\u2069\u202B\uFEFF\u202C" + marked + "\u200E\u202B\u2067\u2069\u202C" +
+                            marked + "\u202B\u202C" + marked + "\u202A\u061C\u202C" + marked + "\u202B\uFEFF\u202C" +
+                            "\u2066\u2068\u2069\u2069\u202A";
+    const std::string text = "\u200F\u202A\u202A\u202C\uFE0F\u202C+" + run + "T";
+    const std::string held = repeated("\u202B\u2067\u200F\u2069\u202C", 40);
+    const std::string line = "\u05e9\u05dc\u05d5\u05dd a" + held + "W" + held;
+    const Font font = Font::system(14);
+    for (const std::string& shaped : {text, line}) {
+        const Whole whole = pangoWhole(shaped, font);
+        EXPECT_NEAR(widthOf(shaped, font), whole.width, 1e-9) << codes(shaped, 200);
+        EXPECT_EQ(ourGlyphs(shaped, font), whole.glyphs) << codes(shaped, 200);
+    }
+    EXPECT_LT(ZeroWidthRuns(line).cut().size(), 200u);
 }
 
 // Marks and joiners among embeddings: a mark starts a level of its own in the
