@@ -152,10 +152,17 @@ struct ZeroWidthRuns::Places {
     std::vector<std::size_t> holderOf;
     std::vector<std::uint32_t> rowOf, groupOfKind;
     // Whether the run pairs embeddings: all its pairs are holders. Beside
-    // isolates or selectors, in a row that holds embeddings, only pairs
-    // between two of their kind side by side go.
+    // isolates or selectors, in a row that holds embeddings, only pairs in the
+    // middle of a repeat go.
     bool embeddingRun = false;
     bool alikeOnly = false;
+    // The repeats found, as rows' pairs byRow[first, first + length) that
+    // repeat every `period`.
+    struct Repeat {
+        std::size_t first, length, period;
+    };
+    std::vector<Repeat> repeats;
+    std::vector<bool> clean;
 };
 
 namespace {
@@ -410,6 +417,7 @@ void ZeroWidthRuns::leaveIsolatesOut(Places& places) {
     if (pairs.empty()) return;
     placeInRows(places);
     findKinds(places);
+    places.repeats.clear();
     markEndsOfRows(places);
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         Nest& pair = pairs[p];
@@ -474,6 +482,13 @@ void ZeroWidthRuns::keepHolders(Places& places) {
         for (std::size_t kind : seen) groupOfKind[kind] = UINT32_MAX;
         seen.clear();
     }
+    for (const Places::Repeat& repeat : places.repeats) {
+        const std::size_t first = places.byRow[repeat.first];
+        repeats_.push_back({places.rowOf[places.row[first]], static_cast<std::uint32_t>(repeatHolders_.size()),
+                            static_cast<std::uint32_t>(repeat.length), static_cast<std::uint32_t>(repeat.period)});
+        for (std::size_t k = repeat.first; k < repeat.first + repeat.length; ++k)
+            repeatHolders_.push_back(static_cast<std::uint32_t>(places.holderOf[places.byRow[k]]));
+    }
 }
 
 // Lists each group's holders, and each row's groups by their first holder and
@@ -494,6 +509,8 @@ void ZeroWidthRuns::indexHolders() {
         seen[g] = true;
         rowByLast_[next[groupRow_[g]]++] = g;
     }
+    sortByKey(
+        repeats_.size(), rows_, [this](std::size_t r) { return repeats_[r].row; }, rowRepeatStart_, rowRepeats_);
 }
 
 // Each pair's row: the pair that holds it, or the stretch of the middle's top
@@ -577,8 +594,8 @@ void ZeroWidthRuns::findKinds(Places& places) {
 }
 
 // Marks the first and last pair of each kind in each row, and where only
-// pairs alike go, in a row that holds embeddings, every pair but those between
-// two of its kind side by side (see `markPairsBetweenOthers`).
+// pairs alike go, in a row that holds embeddings, every pair but those in the
+// middle of a repeat (see `markRepeats`).
 void ZeroWidthRuns::markEndsOfRows(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
     const std::vector<std::size_t>& row = places.row;
@@ -597,7 +614,7 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
         const auto from = byRow.begin() + static_cast<std::ptrdiff_t>(start[r]);
         const auto to = byRow.begin() + static_cast<std::ptrdiff_t>(start[r + 1]);
         if (places.alikeOnly && std::any_of(from, to, [&pairs](std::size_t p) { return pairs[p].embedded; })) {
-            markPairsBetweenOthers(start[r], start[r + 1], places);
+            markRepeats(start[r], start[r + 1], places);
             continue;
         }
         for (std::size_t k = start[r]; k < start[r + 1]; ++k) {
@@ -616,29 +633,63 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
     }
 }
 
-// Marks each pair of the row in byRow[from, to) that lacks, right before or
-// right after it, a pair of its kind with nothing between them but characters
-// set aside (not joiners, which the shaper reads). Beside isolates, or
-// characters that take the direction of what comes before them, the levels
-// of a pair's characters hang on what is around it; around one between two
-// of its kind are the same as around each other such one, so such ones go
-// and what is around the rest is as it was.
-void ZeroWidthRuns::markPairsBetweenOthers(std::size_t from, std::size_t to, Places& places) {
+// The longest repeats a row holds, of up to this many pairs.
+constexpr std::size_t longestRepeated = 4;
+
+// Marks each pair of the row in byRow[from, to) but those in the middle of a
+// repeat: where some pairs come again and again, side by side with nothing
+// between them but characters set aside (not joiners, which the shaper
+// reads), all but the first and last time go. Beside isolates, or characters
+// that take the direction of what comes before them, the levels of a pair's
+// characters hang on what is around it; in a repeat, what is around each time
+// is the same, so the times in the middle go and what is around the rest is
+// as it was.
+void ZeroWidthRuns::markRepeats(std::size_t from, std::size_t to, Places& places) {
     const std::vector<Character>& run = places.run;
     const std::vector<Nest>& pairs = places.nests;
     const std::vector<std::size_t>& byRow = places.byRow;
-    const auto alike = [&](std::size_t a, std::size_t b) {
-        if (pairs[a].kind != pairs[b].kind) return false;
-        for (std::size_t k = pairs[a].close + 1; k < pairs[b].open; ++k)
-            if (places.fate[k] != Fate::kept || bracketOf(run[k].code) != Bracket::none || !setAside(run[k].code) ||
-                isJoiner(run[k].code))
-                return false;
-        return true;
+    // clean[k]: nothing but characters set aside between the pair at k and the next.
+    std::vector<bool>& clean = places.clean;
+    clean.assign(to - from, false);
+    for (std::size_t k = from; k + 1 < to; ++k) {
+        bool nothing = true;
+        for (std::size_t c = pairs[byRow[k]].close + 1; c < pairs[byRow[k + 1]].open && nothing; ++c)
+            nothing = places.fate[c] == Fate::kept && bracketOf(run[c].code) == Bracket::none && setAside(run[c].code) &&
+                      !isJoiner(run[c].code);
+        clean[k - from] = nothing;
+    }
+    // Whether the pair at k and the one `period` after it are alike and side
+    // by side with those between.
+    const auto again = [&](std::size_t k, std::size_t period) {
+        return k + period < to && clean[k - from] && pairs[byRow[k]].kind == pairs[byRow[k + period]].kind;
     };
-    for (std::size_t k = from; k < to; ++k) {
-        const bool afterOne = k > from && alike(byRow[k - 1], byRow[k]);
-        const bool beforeOne = k + 1 < to && alike(byRow[k], byRow[k + 1]);
-        places.endOfRow[byRow[k]] = !(afterOne && beforeOne);
+    for (std::size_t k = from; k < to; ++k) places.endOfRow[byRow[k]] = true;
+    for (std::size_t i = from; i < to;) {
+        std::size_t period = 1;
+        for (; period <= longestRepeated; ++period) {
+            std::size_t k = i;
+            while (k < i + 2 * period && again(k, period)) ++k;
+            if (k == i + 2 * period) break;
+        }
+        if (period > longestRepeated) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 2 * period;
+        while (again(end, period)) ++end;
+        end += period;
+        // The last time's pairs are side by side too.
+        for (std::size_t k = end - period; k + 1 < end; ++k)
+            if (!clean[k - from]) end = k + 1;
+        const std::size_t times = (end - i) / period;
+        if (times < 3) {
+            ++i;
+            continue;
+        }
+        // The first and the last time, with what is left after it, stay.
+        for (std::size_t k = i + period; k < i + (times - 1) * period; ++k) places.endOfRow[byRow[k]] = false;
+        if (use_ == Use::parts && !places.trial) places.repeats.push_back({i, end - i, period});
+        i = end;
     }
 }
 
@@ -780,7 +831,37 @@ void ZeroWidthRuns::restoreRows(const PartEnd& end, std::size_t from, std::size_
             for (std::uint32_t h : {*in, *(out - 1)})
                 if (!holders_[h].kept) restored.push_back(h);
         }
+        for (std::uint32_t k = rowRepeatStart_[row]; k < rowRepeatStart_[row + 1]; ++k)
+            restoreRepeat(repeats_[rowRepeats_[k]], from, to, atStart, restored);
     }
+}
+
+// Adds the holders left out of a repeat that text[from, to) cuts short which
+// its own cut would keep: a whole time at its start, or at its end, from
+// where a time starts, so that what follows it, or comes before it, is the
+// next time of the repeat, as in the repeat.
+void ZeroWidthRuns::restoreRepeat(const Repeat& repeat, std::size_t from, std::size_t to, bool atStart,
+                                  std::vector<std::size_t>& restored) const {
+    const auto first = repeatHolders_.begin() + repeat.first, last = first + repeat.length;
+    const std::size_t period = repeat.period;
+    std::size_t begin = 0, end = 0;
+    if (atStart) {
+        // The holders at or after the part's start.
+        const std::size_t s = static_cast<std::size_t>(
+            std::partition_point(first, last, [&](std::uint32_t h) { return holders_[h].open < from; }) - first);
+        if (s == 0 || s == repeat.length) return;
+        begin = s;
+        end = std::min<std::size_t>(repeat.length, (s + 2 * period - 1) / period * period);
+    } else {
+        // The holders wholly before the part's end.
+        const std::size_t t = static_cast<std::size_t>(
+            std::partition_point(first, last, [&](std::uint32_t h) { return holders_[h].close + isolateLength <= to; }) - first);
+        if (t <= period || t == repeat.length) return;
+        begin = (t - period) / period * period;
+        end = t;
+    }
+    for (std::size_t k = begin; k < end; ++k)
+        if (!holders_[first[k]].kept) restored.push_back(first[k]);
 }
 
 std::string ZeroWidthRuns::cutOf(std::size_t from, std::size_t to) const {

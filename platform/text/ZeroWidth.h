@@ -34,13 +34,15 @@ constexpr std::size_t zeroWidthRunEnds = 8;
 // first and last of each kind in a row (the same isolate or embedding around
 // the same characters of direction, and an embedding's joiners) go with what
 // they hold (see `ZeroWidthRuns::leaveIsolatesOut`); in a row that holds
-// embeddings beside isolates, selectors or the grapheme joiner, only those
-// between two of their kind side by side. What stays is cut
+// embeddings beside isolates, selectors or the grapheme joiner, only those in
+// the middle of pairs that come again and again side by side (see
+// `markRepeats`). What stays is cut
 // stretch by stretch between the pairs kept. A part of a cut for parts keeps,
 // of the isolates that hold letters of direction, and of the pairs in runs
 // whose embeddings pair, in each row it ends inside, the first and last of
-// each kind within it, and reads such a one left out that it ends inside as
-// it is (see `cutOf`). Isolates opened too deep for the levels of direction
+// each kind within it, and of such a repeat, a whole time from where one
+// starts, and reads such a one left out that it ends inside as it is (see
+// `cutOf`). Isolates opened too deep for the levels of direction
 // go wherever they are (see `deepIsolates`). What the shaper
 // gives the text is unchanged: it skips the invisible characters while it
 // matches, so a match across a run, or from either end into it, stops at the
@@ -98,6 +100,12 @@ private:
         std::size_t from, to;
         std::uint32_t row;
     };
+    // Holders of a row side by side, repeatHolders_[first, first + length),
+    // that come again every `period` holders: all but the first and last time
+    // are left out.
+    struct Repeat {
+        std::uint32_t row, first, length, period;
+    };
     // What a part keeps at one of its ends: the rows of holders it cuts
     // short, outermost first, and the holder left out it ends inside, if any.
     struct PartEnd {
@@ -114,8 +122,8 @@ private:
     void leaveIsolatesOut(Places& places);
     static void placeInRows(Places& places);
     static void findKinds(Places& places);
-    static void markEndsOfRows(Places& places);
-    static void markPairsBetweenOthers(std::size_t from, std::size_t to, Places& places);
+    void markEndsOfRows(Places& places);
+    void markRepeats(std::size_t from, std::size_t to, Places& places);
     void cutStretches(Places& places);
     void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
     void leaveOut(std::size_t from, std::size_t to);
@@ -126,6 +134,8 @@ private:
     PartEnd partEnd(std::size_t byte) const;
     void restoreRows(const PartEnd& end, std::size_t from, std::size_t to, bool atStart,
                      std::vector<std::size_t>& restored) const;
+    void restoreRepeat(const Repeat& repeat, std::size_t from, std::size_t to, bool atStart,
+                       std::vector<std::size_t>& restored) const;
 
     std::string_view text_;
     Use use_ = Use::whole;
@@ -141,6 +151,9 @@ private:
     std::vector<std::uint32_t> groupRow_, groupStart_, groupHolders_;
     std::vector<std::uint32_t> rowStart_, rowByFirst_, rowByLast_;
     std::vector<TopRow> topRows_;
+    // The repeats, and each row's (from rowRepeatStart_).
+    std::vector<Repeat> repeats_;
+    std::vector<std::uint32_t> repeatHolders_, rowRepeatStart_, rowRepeats_;
     std::uint32_t rows_ = 0;
 };
 

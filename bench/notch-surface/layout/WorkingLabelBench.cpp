@@ -19,7 +19,8 @@
 // and isolates that hold marks of direction as well, and lines of embeddings
 // and overrides: opened and closed in turn, nested, and holding marks of
 // direction, or marks and joiners, or isolates that hold marks, or marks and
-// variation selectors, and a line of marks and joiners in turn.
+// variation selectors, those last of both directions in turn, and a line of
+// marks and joiners in turn.
 // The label may cost no
 // more than reading the line, so the time grows with the line's length and no
 // faster, and a line of any characters costs a small multiple of a line of
@@ -46,6 +47,7 @@ enum class Kind {
     embeddingsHoldingJoiners,
     embeddingsHoldingIsolates,
     embeddingsHoldingSelectors,
+    embeddingsHoldingSelectorsInTurn,
     marksAndJoiners
 };
 
@@ -101,14 +103,16 @@ std::string lineOf(long bytes, Kind kind) {
     case Kind::embeddingsHoldingJoiners:
     case Kind::embeddingsHoldingIsolates:
     case Kind::embeddingsHoldingSelectors:
+    case Kind::embeddingsHoldingSelectorsInTurn:
     case Kind::marksAndJoiners: {
-        const char* piece = kind == Kind::embeddings                   ? "\u202A\u202C"
-                            : kind == Kind::nestedEmbeddings           ? "\u202B\u202A\u202C\u202E\u202C\u202C"
-                            : kind == Kind::embeddingsHolding          ? "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C"
-                            : kind == Kind::embeddingsHoldingJoiners   ? "\u202A\u200F\u200D\u202C\u202B\u200E\u200C\u202C"
-                            : kind == Kind::embeddingsHoldingIsolates  ? "\u202B\u2067\u200F\u2069\u202C"
-                            : kind == Kind::embeddingsHoldingSelectors ? "\u202B\u200F\uFE00\u202C"
-                                                                       : "\u200E\u200D\u200F\u200C";
+        const char* piece = kind == Kind::embeddings                         ? "\u202A\u202C"
+                            : kind == Kind::nestedEmbeddings                 ? "\u202B\u202A\u202C\u202E\u202C\u202C"
+                            : kind == Kind::embeddingsHolding                ? "\u202A\u200F\u00AD\u202C\u202B\u200E\u202C"
+                            : kind == Kind::embeddingsHoldingJoiners         ? "\u202A\u200F\u200D\u202C\u202B\u200E\u200C\u202C"
+                            : kind == Kind::embeddingsHoldingIsolates        ? "\u202B\u2067\u200F\u2069\u202C"
+                            : kind == Kind::embeddingsHoldingSelectors       ? "\u202B\u200F\uFE00\u202C"
+                            : kind == Kind::embeddingsHoldingSelectorsInTurn ? "\u202B\u200F\uFE00\u202C\u202A\u200E\uFE00\u202C"
+                                                                             : "\u200E\u200D\u200F\u200C";
         std::string line(1, 'a');
         line += repeatedTo(piece, size);
         return line;
@@ -170,4 +174,5 @@ BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHolding, Kind::embeddingsHolding)->
 BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHoldingJoiners, Kind::embeddingsHoldingJoiners)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHoldingIsolates, Kind::embeddingsHoldingIsolates)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHoldingSelectors, Kind::embeddingsHoldingSelectors)->Apply(labelLengths);
+BENCHMARK_CAPTURE(BM_WorkingLabel, embeddingsHoldingSelectorsInTurn, Kind::embeddingsHoldingSelectorsInTurn)->Apply(labelLengths);
 BENCHMARK_CAPTURE(BM_WorkingLabel, marksAndJoiners, Kind::marksAndJoiners)->Apply(labelLengths);

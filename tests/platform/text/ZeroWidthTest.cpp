@@ -663,9 +663,9 @@ TEST(ZeroWidthRuns, RandomRunsOfEmbeddingsAndIsolatesShapeAsThePangoParagraphWho
 // resolve to the level of the text around them, not to the one of others of
 // its kind in its row: leaving out those of the row's middle drops the lowest
 // level between the plus and the T, which then come in the other order.
-// Where a row holds embeddings, only a pair between two of its kind side by
-// side goes, and a line of them costs two.
-TEST(ZeroWidthRuns, PairsAmongEmbeddingsAndIsolatesGoOnlyBetweenTwoOfTheirKind) {
+// Where a row holds embeddings, only pairs in the middle of a repeat go, and a
+// line of one pair again and again costs two.
+TEST(ZeroWidthRuns, PairsAmongEmbeddingsAndIsolatesGoOnlyInTheMiddleOfARepeat) {
     const std::string marked = "\u2067\u200E\u2069";
     const std::string run = "\u2069\u2067\u00AD\u200E\u2069\u202B\uFEFF\u202C" + marked + "\u200E\u202B\u2067\u2069\u202C" +
                             marked + "\u202B\u202C" + marked + "\u202A\u061C\u202C" + marked + "\u202B\uFEFF\u202C" +
@@ -680,6 +680,34 @@ TEST(ZeroWidthRuns, PairsAmongEmbeddingsAndIsolatesGoOnlyBetweenTwoOfTheirKind) 
         EXPECT_EQ(ourGlyphs(shaped, font), whole.glyphs) << codes(shaped, 200);
     }
     EXPECT_LT(ZeroWidthRuns(line).cut().size(), 200u);
+}
+
+// Pairs that come again and again side by side among embeddings, beside
+// selectors, the grapheme joiner and isolates: the first and last time stay,
+// and a head or tail that ends inside keeps a whole time from where one
+// starts, measuring as the part itself does.
+TEST(ZeroWidthRuns, RepeatsAmongEmbeddingsKeepTheirFirstAndLastTime) {
+    const Font font = Font::system(14);
+    for (const std::string repeat : {"\u202B\u200F\uFE00\u202C\u202A\u200E\uFE00\u202C",
+                                     "\u202B\u2067\u200F\u2069\u202C\u2066\u200E\u2069\u202E\u034F\u202C"}) {
+        for (const auto& [before, after] : {std::pair<std::string, std::string>{"\u05e9\u05dc\u05d5\u05dd a", "W"},
+                                            {"\u0644 1", "( -T"},
+                                            {"AV", "\u0627 \u05de\u05d4"}}) {
+            const std::string text = before + repeated(repeat, 40) + after;
+            const Whole whole = pangoWhole(text, font);
+            EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << codes(text, 80);
+            EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << codes(text, 80);
+            EXPECT_LT(ZeroWidthRuns(text).cut().size(), 5 * repeat.size());
+            const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
+            for (std::size_t at : characterStarts(text)) {
+                EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
+                    << codes(text, 80) << " " << at;
+                EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
+                            1e-9)
+                    << codes(text, 80) << " " << at;
+            }
+        }
+    }
 }
 
 // Marks and joiners among embeddings: a mark starts a level of its own in the
