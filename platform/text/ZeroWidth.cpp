@@ -511,6 +511,9 @@ void ZeroWidthRuns::indexHolders() {
     }
     sortByKey(
         repeats_.size(), rows_, [this](std::size_t r) { return repeats_[r].row; }, rowRepeatStart_, rowRepeats_);
+    leftBefore_.assign(groupHolders_.size() + 1, 0);
+    for (std::size_t k = 0; k < groupHolders_.size(); ++k)
+        leftBefore_[k + 1] = leftBefore_[k] + (holders_[groupHolders_[k]].kept ? 0 : 1);
 }
 
 // Each pair's row: the pair that holds it, or the stretch of the middle's top
@@ -629,7 +632,31 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
             places.endOfRow[places.kindFirst[kind]] = places.endOfRow[places.kindLast[kind]] = true;
             places.kindFirst[kind] = noPair;
         }
+        keepEvenCounts(start[r], start[r + 1], places);
         seen.clear();
+    }
+}
+
+// Keeps one more pair of each kind in the row byRow[from, to) of which an odd
+// number would go: the library resolving direction reads a grapheme joiner
+// right after an isolate one way or the other by how many came before, so
+// only as many as keep that count even go.
+void ZeroWidthRuns::keepEvenCounts(std::size_t from, std::size_t to, Places& places) {
+    const std::vector<Nest>& pairs = places.nests;
+    std::vector<std::size_t>& firstGoing = places.kindFirst;
+    std::vector<std::size_t>& going = places.kindLast;
+    for (std::size_t k = from; k < to; ++k) {
+        const std::size_t p = places.byRow[k], kind = pairs[p].kind;
+        if (places.endOfRow[p] || places.guardedIn(pairs[p].open, pairs[p].close)) continue;
+        if (firstGoing[kind] == noPair) {
+            firstGoing[kind] = p;
+            going[kind] = 0;
+        }
+        ++going[kind];
+    }
+    for (std::size_t kind : places.kindsSeen) {
+        if (firstGoing[kind] != noPair && going[kind] % 2 == 1) places.endOfRow[firstGoing[kind]] = true;
+        firstGoing[kind] = noPair;
     }
 }
 
@@ -686,8 +713,10 @@ void ZeroWidthRuns::markRepeats(std::size_t from, std::size_t to, Places& places
             ++i;
             continue;
         }
-        // The first and the last time, with what is left after it, stay.
-        for (std::size_t k = i + period; k < i + (times - 1) * period; ++k) places.endOfRow[byRow[k]] = false;
+        // The first and the last time, with what is left after it, stay, and
+        // one more where an odd number would go (see `keepEvenCounts`).
+        const std::size_t going = (times - 2) / 2 * 2;
+        for (std::size_t k = i + period; k < i + (1 + going) * period; ++k) places.endOfRow[byRow[k]] = false;
         if (use_ == Use::parts && !places.trial) places.repeats.push_back({i, end - i, period});
         i = end;
     }
@@ -830,10 +859,27 @@ void ZeroWidthRuns::restoreRows(const PartEnd& end, std::size_t from, std::size_
             if (out == in) continue;
             for (std::uint32_t h : {*in, *(out - 1)})
                 if (!holders_[h].kept) restored.push_back(h);
+            if (rowRepeatStart_[row] == rowRepeatStart_[row + 1]) keepEvenCount(in, out, restored);
         }
         for (std::uint32_t k = rowRepeatStart_[row]; k < rowRepeatStart_[row + 1]; ++k)
             restoreRepeat(repeats_[rowRepeats_[k]], from, to, atStart, restored);
     }
+}
+
+// Adds one more holder left out of those of one group in groupHolders_
+// [in, out) when, but for the first and last, an odd number of them are left
+// out: the part leaves out as many of a kind as keep the count even, as a
+// cut does (see `keepEvenCounts`).
+void ZeroWidthRuns::keepEvenCount(std::vector<std::uint32_t>::const_iterator in, std::vector<std::uint32_t>::const_iterator out,
+                                  std::vector<std::size_t>& restored) const {
+    const std::size_t first = static_cast<std::size_t>(in - groupHolders_.begin());
+    const std::size_t last = static_cast<std::size_t>(out - groupHolders_.begin()) - 1;
+    if (last <= first + 1) return;
+    // Left out between the first and the last.
+    if ((leftBefore_[last] - leftBefore_[first + 1]) % 2 == 0) return;
+    const auto between = leftBefore_.begin() + static_cast<std::ptrdiff_t>(first + 1);
+    const auto next = std::upper_bound(between, leftBefore_.begin() + static_cast<std::ptrdiff_t>(last), *between);
+    restored.push_back(groupHolders_[static_cast<std::size_t>(next - leftBefore_.begin()) - 1]);
 }
 
 // Adds the holders left out of a repeat that text[from, to) cuts short which

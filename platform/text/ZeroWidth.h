@@ -124,6 +124,7 @@ private:
     static void findKinds(Places& places);
     void markEndsOfRows(Places& places);
     void markRepeats(std::size_t from, std::size_t to, Places& places);
+    static void keepEvenCounts(std::size_t from, std::size_t to, Places& places);
     void cutStretches(Places& places);
     void cutStretch(const std::vector<std::size_t>& stretch, Places& places);
     void leaveOut(std::size_t from, std::size_t to);
@@ -135,6 +136,8 @@ private:
     void restoreRows(const PartEnd& end, std::size_t from, std::size_t to, bool atStart,
                      std::vector<std::size_t>& restored) const;
     void restoreRepeat(const Repeat& repeat, std::size_t from, std::size_t to, bool atStart,
+                       std::vector<std::size_t>& restored) const;
+    void keepEvenCount(std::vector<std::uint32_t>::const_iterator in, std::vector<std::uint32_t>::const_iterator out,
                        std::vector<std::size_t>& restored) const;
 
     std::string_view text_;
@@ -154,6 +157,8 @@ private:
     // The repeats, and each row's (from rowRepeatStart_).
     std::vector<Repeat> repeats_;
     std::vector<std::uint32_t> repeatHolders_, rowRepeatStart_, rowRepeats_;
+    // How many of groupHolders_ before each are left out.
+    std::vector<std::uint32_t> leftBefore_;
     std::uint32_t rows_ = 0;
 };
 

@@ -710,6 +710,32 @@ TEST(ZeroWidthRuns, RepeatsAmongEmbeddingsKeepTheirFirstAndLastTime) {
     }
 }
 
+// The library resolving direction reads the "-T" after a row of isolates that
+// each start with a grapheme joiner one way or the other by how many came
+// before: as many of a kind go as keep that count even, in a text and in each
+// head and tail of it.
+TEST(ZeroWidthRuns, IsolatesThatStartWithAGraphemeJoinerGoInEvenNumbers) {
+    const std::string joined = "\u2067\u034F\u200E\u2069";
+    const Font font = Font::system(14);
+    for (std::size_t count : {6, 7, 10, 11, 40}) {
+        const std::string row = "\u200E\u2069\u2067\u034F\u200C\u200E\u2069" + repeated(joined, count) +
+                                "\u2067\u2067\u034F\u200E\u2069\u2067\u034F\u2069-T";
+        for (const std::string& text : {"\u2026" + row, "\u200C" + row}) {
+            const Whole whole = pangoWhole(text, font);
+            EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << count;
+            EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << count;
+            const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
+            for (std::size_t at : characterStarts(text)) {
+                EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
+                    << count << " " << at;
+                EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
+                            1e-9)
+                    << count << " " << at;
+            }
+        }
+    }
+}
+
 // Marks and joiners among embeddings: a mark starts a level of its own in the
 // middle of the run, and an override turns the lam after it left to right,
 // so the shaper reads the lam with the joiners right before where its level
