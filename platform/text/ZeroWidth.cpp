@@ -155,7 +155,7 @@ struct ZeroWidthRuns::Places {
     // isolates or selectors, in a row that holds embeddings, only pairs in the
     // middle of a repeat go.
     bool embeddingRun = false;
-    bool alikeOnly = false;
+    bool repeatsOnly = false;
     // The repeats found, as rows' pairs byRow[first, first + length) that
     // repeat every `period`.
     struct Repeat {
@@ -249,8 +249,9 @@ ZeroWidthRuns::ZeroWidthRuns(std::string_view text, Use use) : text_(text), use_
 // of them reads as another of its kind, which holds the same marks and
 // joiners. Beside isolates or characters that take the direction of what
 // comes before them (selectors, the grapheme joiner), the levels a pair's
-// characters resolve to change with what is around it: there only a pair
-// between two of its kind, side by side, reads as they do.
+// characters resolve to change with what is around it: there, in a row that
+// holds embeddings, only pairs in the middle of a repeat read as those around
+// them (see `markRepeats`).
 std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
     std::vector<Character>& run = places.run;
     run.clear();
@@ -265,7 +266,7 @@ std::size_t ZeroWidthRuns::cutRuns(std::size_t from, Places& places) {
         at += found.length;
     }
     places.embeddingRun = embeddings;
-    places.alikeOnly = embeddings && !apart;
+    places.repeatsOnly = embeddings && !apart;
     cutRun(places);
     return run.back().at + run.back().length;
 }
@@ -597,7 +598,7 @@ void ZeroWidthRuns::findKinds(Places& places) {
 }
 
 // Marks the first and last pair of each kind in each row, and where only
-// pairs alike go, in a row that holds embeddings, every pair but those in the
+// repeats go, in a row that holds embeddings, every pair but those in the
 // middle of a repeat (see `markRepeats`).
 void ZeroWidthRuns::markEndsOfRows(Places& places) {
     const std::vector<Nest>& pairs = places.nests;
@@ -616,7 +617,7 @@ void ZeroWidthRuns::markEndsOfRows(Places& places) {
     for (std::size_t r = 0; r < rows; ++r) {
         const auto from = byRow.begin() + static_cast<std::ptrdiff_t>(start[r]);
         const auto to = byRow.begin() + static_cast<std::ptrdiff_t>(start[r + 1]);
-        if (places.alikeOnly && std::any_of(from, to, [&pairs](std::size_t p) { return pairs[p].embedded; })) {
+        if (places.repeatsOnly && std::any_of(from, to, [&pairs](std::size_t p) { return pairs[p].embedded; })) {
             markRepeats(start[r], start[r + 1], places);
             continue;
         }
