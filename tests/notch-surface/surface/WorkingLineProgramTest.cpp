@@ -3,6 +3,7 @@
 // answered, with the program's memory near where a short line leaves it. Lines
 // of soft hyphens and zero-width runs are answered as promptly.
 #include "platform/core/Json.h"
+#include "platform/core/LeakCheck.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -33,14 +34,23 @@ struct Outcome {
 };
 
 // Each view, then a flush, through one program: each flush answered within
-// `limit`, and the program ends cleanly with its input.
+// `given` (longer under the sanitizers, see `sanitizedSlowdown`), and the
+// program ends cleanly with its input.
 struct View {
     std::string name;
     std::string state;
     platform::Json payload;
 };
 
-void eachAnsweredWithin(const std::vector<View>& views, std::chrono::seconds limit) {
+// How much longer a limit is under the sanitizers: each allocation there
+// unwinds its whole stack for the leak check's suppressions, so a line near the
+// cap costs tens of times what it costs otherwise, and a busy machine reached
+// the unscaled limit. A cost that grows with the square of a line's length, as
+// these tests guard against, grows as much there.
+constexpr int sanitizedSlowdown = 10;
+
+void eachAnsweredWithin(const std::vector<View>& views, std::chrono::seconds given) {
+    const std::chrono::seconds limit = given * (platform::leakCheckBuild() ? sanitizedSlowdown : 1);
     vesk::test::TempDir home;
     ChildProcess child(programPath("notch-surface"), {},
                        {.env = {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path(), "TMPDIR=" + home.path()}});
