@@ -682,8 +682,7 @@ void ZeroWidthRuns::markRepeats(std::size_t from, std::size_t to, Places& places
     for (std::size_t k = from; k + 1 < to; ++k) {
         bool nothing = true;
         for (std::size_t c = pairs[byRow[k]].close + 1; c < pairs[byRow[k + 1]].open && nothing; ++c)
-            nothing = places.fate[c] == Fate::kept && bracketOf(run[c].code) == Bracket::none && setAside(run[c].code) &&
-                      !isJoiner(run[c].code);
+            nothing = places.fate[c] == Fate::kept && setAside(run[c].code) && !isJoiner(run[c].code);
         clean[k - from] = nothing;
     }
     // Whether the pair at k and the one `period` after it are alike and side

@@ -586,6 +586,17 @@ TEST(ZeroWidthRuns, ARunAnOverrideTurnsKeepsEachJoinerInItsCluster) {
 
 namespace {
 
+// The head of `text` up to `at` and its tail from there, each cut from
+// `forParts`, measure beside an ellipsis, as the label measures them, as the
+// parts themselves do.
+void expectHeadAndTailMeasureAsTheParts(const ZeroWidthRuns& forParts, const std::string& text, std::size_t at, const Font& font,
+                                        const std::string& note) {
+    EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
+        << note << " " << at;
+    EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font), 1e-9)
+        << note << " " << at;
+}
+
 // Random texts of numbers, neutrals and letters of both directions between
 // long runs: measured and shaped as Pango measures and shapes each whole, and
 // heads and tails, as the label cuts them, from a cut for parts, measured as
@@ -606,11 +617,7 @@ void expectRandomTextsShapeAsThePangoParagraphWhole(std::mt19937& random, int co
         const std::vector<std::size_t> starts = characterStarts(text);
         for (int k = 0; k < 4; ++k) {
             const std::size_t at = starts[std::uniform_int_distribution<std::size_t>(0, starts.size() - 1)(random)];
-            EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
-                << i << " " << at;
-            EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
-                        1e-9)
-                << i << " " << at;
+            expectHeadAndTailMeasureAsTheParts(forParts, text, at, font, std::to_string(i));
         }
     }
     EXPECT_GT(cut, 0u);
@@ -699,13 +706,8 @@ TEST(ZeroWidthRuns, RepeatsAmongEmbeddingsKeepTheirFirstAndLastTime) {
             EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << codes(text, 80);
             EXPECT_LT(ZeroWidthRuns(text).cut().size(), 5 * repeat.size());
             const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
-            for (std::size_t at : characterStarts(text)) {
-                EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
-                    << codes(text, 80) << " " << at;
-                EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
-                            1e-9)
-                    << codes(text, 80) << " " << at;
-            }
+            for (std::size_t at : characterStarts(text))
+                expectHeadAndTailMeasureAsTheParts(forParts, text, at, font, codes(text, 80));
         }
     }
 }
@@ -725,13 +727,8 @@ TEST(ZeroWidthRuns, IsolatesThatStartWithAGraphemeJoinerGoInEvenNumbers) {
             EXPECT_NEAR(widthOf(text, font), whole.width, 1e-9) << count;
             EXPECT_EQ(ourGlyphs(text, font), whole.glyphs) << count;
             const ZeroWidthRuns forParts(text, ZeroWidthRuns::Use::parts);
-            for (std::size_t at : characterStarts(text)) {
-                EXPECT_NEAR(widthOf(forParts.cutOf(0, at) + "\u2026", font), widthOf(text.substr(0, at) + "\u2026", font), 1e-9)
-                    << count << " " << at;
-                EXPECT_NEAR(widthOf("\u2026" + forParts.cutOf(at, text.size()), font), widthOf("\u2026" + text.substr(at), font),
-                            1e-9)
-                    << count << " " << at;
-            }
+            for (std::size_t at : characterStarts(text))
+                expectHeadAndTailMeasureAsTheParts(forParts, text, at, font, std::to_string(count));
         }
     }
 }
